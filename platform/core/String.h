@@ -1,0 +1,141 @@
+#pragma once
+// CString holds code page 932 bytes, exactly like the ANSI string of the framework the
+// program was designed against: lengths, indexes and limits count bytes. Searching never
+// matches inside a double-byte character (0x5C '\\' is a valid trail byte of CP932).
+#include <cstdarg>
+#include <string>
+
+#include "platform/core/Types.h"
+
+// CP932 lead byte: 0x81-0x9F or 0xE0-0xFC.
+inline BOOL IsDBCSLeadByte(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+class CString {
+public:
+    CString() = default;
+    CString(const CString&) = default;
+    CString(CString&&) noexcept = default;
+    CString(LPCSTR psz) : m_s(psz ? psz : "") {}
+    CString(LPCSTR pch, int nLength) : m_s(pch ? pch : "", pch && nLength > 0 ? nLength : 0) {}
+    CString(char ch, int nRepeat = 1) : m_s(nRepeat > 0 ? nRepeat : 0, ch) {}
+    CString(const unsigned char* psz) : CString(reinterpret_cast<LPCSTR>(psz)) {}
+    explicit CString(const std::string& s) : m_s(s) {}
+
+    CString& operator=(const CString&) = default;
+    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(LPCSTR psz) { m_s.assign(psz ? psz : ""); return *this; }
+    CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
+
+    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
+    CString& operator+=(LPCSTR psz) { if (psz) m_s += psz; return *this; }
+    CString& operator+=(char ch) { m_s += ch; return *this; }
+
+    int GetLength() const { return static_cast<int>(m_s.size()); }
+    BOOL IsEmpty() const { return m_s.empty(); }
+    void Empty() { m_s.clear(); }
+
+    char GetAt(int i) const { return m_s.at(static_cast<size_t>(i)); }
+    void SetAt(int i, char ch) { m_s.at(static_cast<size_t>(i)) = ch; }
+    char operator[](int i) const { return GetAt(i); }
+
+    operator LPCSTR() const { return m_s.c_str(); }
+    LPCSTR GetString() const { return m_s.c_str(); }
+    const std::string& str() const { return m_s; }
+
+    // The buffer holds at least nMinLength bytes plus a terminator; the length becomes
+    // max(current, nMinLength) until ReleaseBuffer says how much is text.
+    LPSTR GetBuffer(int nMinLength = 0);
+    LPSTR GetBufferSetLength(int nLength);
+    void ReleaseBuffer(int nNewLength = -1);
+    void FreeExtra() { m_s.shrink_to_fit(); }
+
+    CString Left(int nCount) const;
+    CString Right(int nCount) const;
+    CString Mid(int nFirst) const;
+    CString Mid(int nFirst, int nCount) const;
+    CString SpanIncluding(LPCSTR pszCharSet) const;
+    CString SpanExcluding(LPCSTR pszCharSet) const;
+
+    int Find(char ch, int nStart = 0) const;
+    int Find(LPCSTR pszSub, int nStart = 0) const;
+    int ReverseFind(char ch) const;
+    int FindOneOf(LPCSTR pszCharSet) const;
+
+    int Replace(char chOld, char chNew);
+    int Replace(LPCSTR pszOld, LPCSTR pszNew);
+    int Remove(char ch);
+    int Insert(int nIndex, char ch);
+    int Insert(int nIndex, LPCSTR psz);
+    int Delete(int nIndex, int nCount = 1);
+
+    CString& TrimLeft();
+    CString& TrimLeft(char chTarget);
+    CString& TrimLeft(LPCSTR pszTargets);
+    CString& TrimRight();
+    CString& TrimRight(char chTarget);
+    CString& TrimRight(LPCSTR pszTargets);
+    CString& Trim() { TrimRight(); return TrimLeft(); }
+    CString& Trim(char ch) { TrimRight(ch); return TrimLeft(ch); }
+    CString& Trim(LPCSTR psz) { TrimRight(psz); return TrimLeft(psz); }
+
+    CString& MakeUpper();
+    CString& MakeLower();
+    CString& MakeReverse();
+
+    int Compare(LPCSTR psz) const;
+    int CompareNoCase(LPCSTR psz) const;
+    int Collate(LPCSTR psz) const { return Compare(psz); }
+
+    CString Tokenize(LPCSTR pszTokens, int& iStart) const;
+
+    void Format(LPCSTR pszFormat, ...);
+    void AppendFormat(LPCSTR pszFormat, ...);
+    void FormatV(LPCSTR pszFormat, va_list args);
+    void AppendFormatV(LPCSTR pszFormat, va_list args);
+
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
+    friend CString operator+(const CString& a, LPCSTR b) { CString r(a); r += b; return r; }
+    friend CString operator+(LPCSTR a, const CString& b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
+    friend CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+
+private:
+    // Byte index of each character start is found by walking from the beginning:
+    // a byte after a lead byte is always a trail byte.
+    std::string m_s;
+};
+
+inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
+inline bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
+inline bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
+inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+inline bool operator!=(const CString& a, LPCSTR b) { return !(a == b); }
+inline bool operator!=(LPCSTR a, const CString& b) { return !(a == b); }
+inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+inline bool operator<(const CString& a, LPCSTR b) { return a.Compare(b) < 0; }
+inline bool operator<(LPCSTR a, const CString& b) { return b.Compare(a) > 0; }
+inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+inline bool operator>(const CString& a, LPCSTR b) { return a.Compare(b) > 0; }
+inline bool operator>(LPCSTR a, const CString& b) { return b.Compare(a) < 0; }
+inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+inline bool operator<=(const CString& a, LPCSTR b) { return a.Compare(b) <= 0; }
+inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator>=(const CString& a, LPCSTR b) { return a.Compare(b) >= 0; }
+
+// Multibyte helpers of the C runtime, CP932-aware.
+const unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub);
+const unsigned char* _mbschr(const unsigned char* str, unsigned int c);
+const unsigned char* _mbsrchr(const unsigned char* str, unsigned int c);
+int _mbscmp(const unsigned char* a, const unsigned char* b);
+int _mbsicmp(const unsigned char* a, const unsigned char* b);
+int _mbsncmp(const unsigned char* a, const unsigned char* b, size_t count);
+size_t _mbslen(const unsigned char* str);
+const unsigned char* _mbsinc(const unsigned char* p);
+int _ismbblead(unsigned int c);
+int _stricmp(const char* a, const char* b);
+int _strnicmp(const char* a, const char* b, size_t n);
+char* _strupr(char* s);
+char* _strlwr(char* s);
+
+// Byte offset in psz that starts the character containing byte nIndex.
+int CharStartOf(LPCSTR psz, int nIndex);

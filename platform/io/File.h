@@ -1,0 +1,80 @@
+#pragma once
+// CFile with the framework's open flags and Windows share modes. Share modes are kept
+// between processes (on this machine and on network shares) with open-file-description
+// locks on reserved byte offsets far past any real content, so a second writer sees
+// sharingViolation exactly where Windows would report it. Paths are CP932 in the Windows
+// spelling ("C:\\x\\1A.BLD" or "dir\\1A.BLD"); OsPath turns them into the OS form.
+#include <string>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Time.h"
+
+struct CFileStatus {
+    CTime m_ctime;
+    CTime m_mtime;
+    CTime m_atime;
+    ULONGLONG m_size = 0;
+    BYTE m_attribute = 0;
+    char m_szFullName[MAX_PATH] = {};
+};
+
+class CFile : public CObject {
+    DECLARE_DYNAMIC(CFile)
+public:
+    enum OpenFlags {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000
+    };
+    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04,
+                     volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+
+    CFile();
+    CFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException*
+    ~CFile() override;
+
+    // FALSE with *pError filled on failure.
+    virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    virtual UINT Read(void* lpBuf, UINT nCount);
+    virtual void Write(const void* lpBuf, UINT nCount);
+    virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
+    ULONGLONG SeekToEnd() { return Seek(0, end); }
+    void SeekToBegin() { Seek(0, begin); }
+    virtual ULONGLONG GetPosition() const;
+    virtual ULONGLONG GetLength() const;
+    virtual void SetLength(ULONGLONG dwNewLen);
+    virtual void Flush();
+    virtual void Close();
+    virtual void Abort(); // closes without throwing
+    BOOL GetStatus(CFileStatus& rStatus) const;
+    static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
+    static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName); // throws
+    static void Remove(LPCSTR lpszFileName);                    // throws
+
+    virtual CString GetFilePath() const { return m_strFileName; }
+    virtual CString GetFileName() const;
+    BOOL IsOpen() const { return m_fd >= 0; }
+    int GetDescriptor() const { return m_fd; }
+
+protected:
+    int m_fd = -1;
+    UINT m_nOpenFlags = 0;
+    CString m_strFileName;
+};
+
+// The OS path (UTF-8, '/' separators) of a CP932 path in Windows spelling. A backslash
+// that is the trail byte of a double-byte character stays part of that character.
+std::string OsPath(LPCSTR lpszPath);
+// The reverse: an OS path as the program spells it (CP932, backslashes).
+CString ProgramPath(const std::string& osPath);
