@@ -1,5 +1,6 @@
-# Installs the Debian packages given as arguments when any of them is missing.
-# apt-get update runs at most once per call, and only when something must be installed.
+# Installs the Debian packages that are missing. The lists live in scripts/packages/:
+# build-*.txt for building the programs, test-*.txt for the tests besides (one package a
+# line, # starts a comment). apt-get update runs once, and only when something is missing.
 ensure_packages() {
     local missing=()
     local pkg
@@ -19,10 +20,14 @@ ensure_packages() {
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config zlib1g-dev)
-# What the tests need besides.
-TEST_PACKAGES=(googletest libgtest-dev libgmock-dev)
+# Prints the packages of the lists matching the pattern (build or test).
+package_list() {
+    local f
+    for f in scripts/packages/"$1"-*.txt; do
+        [ -e "$f" ] || continue
+        sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$f"
+    done
+}
