@@ -8,6 +8,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/io/MemFile.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -544,4 +545,47 @@ TEST(ArchiveObjectTest, DamagedObjectIsDeletedNotLeaked)
               CArchiveException::endOfFile);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(CArchiveTestRecord::s_nLive, nLiveBefore);
+}
+
+// ---- through a file on disk ----
+
+TEST(ArchiveFileTest, RoundTripThroughARealFileRewrittenInPlace)
+{
+    std::string dir = TestSupport::MakeTempSubdir("archive");
+    CString path = ProgramPath(dir) + "\\建物.BLD";
+    ArchiveBytes longer;
+    longer.Byte(9).Str("長い名前の古い建物").Time(1750035600).Str(CString('x', 300));
+    {
+        CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite);
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<BYTE>(9) << CString("長い名前の古い建物") << CTime(1750035600)
+           << CString('x', 300);
+        ar.Close();
+        file.Close();
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(OsPath(path)), longer.bytes());
+
+    // A save opens without truncating and writes the shorter image from the start.
+    {
+        CFile file(path, CFile::modeWrite | CFile::shareDenyWrite);
+        CArchive ar(&file, CArchive::store);
+        ar << static_cast<BYTE>(9) << CString("新") << CTime(1750035601);
+        ar.Close();
+        file.Close();
+    }
+    std::string shorter = ArchiveBytes().Byte(9).Str("新").Time(1750035601).bytes();
+    EXPECT_EQ(TestSupport::ReadFileBytes(OsPath(path)),
+              shorter + longer.bytes().substr(shorter.size()));
+
+    CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+    CArchive ar(&file, CArchive::load, 102400);
+    BYTE by;
+    CString s;
+    CTime t;
+    ar >> by >> s >> t;
+    EXPECT_EQ(by, 9);
+    EXPECT_EQ(s, "新");
+    EXPECT_EQ(t.GetTime(), 1750035601);
+    ar.Close();
+    EXPECT_EQ(file.GetPosition(), shorter.size());
 }
