@@ -88,7 +88,9 @@ public:
             for (INT_PTR i = 0; i < nCount; ++i)
                 m_data[static_cast<size_t>(nIndex + i)] = value;
         } else {
-            Guarded([&] { m_data.insert(m_data.begin() + nIndex, static_cast<size_t>(nCount), value); });
+            Guarded([&] {
+                m_data.insert(m_data.begin() + nIndex, static_cast<size_t>(nCount), value);
+            });
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -366,9 +367,14 @@ CArchive& CArchive::operator>>(CString& s)
     }
     // The length is checked against the stream before any memory is taken for it.
     CheckCount(nLength, 1);
-    std::string bytes(nLength, '\0');
-    ReadExact(bytes.data(), nLength);
-    s = CString(bytes);
+    if (nLength > 0x7FFFFFFFu) // more than a CString can hold
+        Throw(CArchiveException::badIndex);
+    // Read into a fresh string, so the target keeps its value when the read fails.
+    CString text;
+    LPSTR p = text.GetBufferSetLength(static_cast<int>(nLength));
+    ReadExact(p, nLength);
+    text.ReleaseBuffer(static_cast<int>(nLength));
+    s = std::move(text);
     return *this;
 }
 
