@@ -147,7 +147,9 @@ TEST(SingleInstanceTest, HeldWhileTheOtherProcessRunsFreeWhenItEnds)
 
 TEST(SingleInstanceTest, TestingNeverTakesTheName)
 {
-    const char* name = "never taken";
+    static int run = 0; // a fresh name each run, so no lock file is there yet
+    std::string fresh = "never taken " + std::to_string(++run);
+    const char* name = fresh.c_str();
     EXPECT_FALSE(CSingleInstance::IsHeld(name));
     EXPECT_EQ(nullptr, OpenMutex(MUTEX_ALL_ACCESS, FALSE, name));
     EXPECT_FALSE(LockFileExists(name)) << "asking makes no file";
