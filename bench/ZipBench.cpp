@@ -21,11 +21,15 @@ const int kTenancies = 19000;
 
 // A record file that looks like ours: length-prefixed texts, money and dates in binary,
 // and stretches of zeroed slots.
-std::string RecordBytes(unsigned seed, size_t size)
-{
-    static const char* const texts[] = {"ヴェルクイスト第一ビル", "東京都千代田区丸の内一丁目",
-                                        "山田　太郎", "ヤマダ　タロウ", "普通預金", "敷金",
-                                        "管理費", "駐車場"};
+std::string RecordBytes(unsigned seed, size_t size) {
+    static const char* const texts[] = {"ヴェルクイスト第一ビル",
+                                        "東京都千代田区丸の内一丁目",
+                                        "山田　太郎",
+                                        "ヤマダ　タロウ",
+                                        "普通預金",
+                                        "敷金",
+                                        "管理費",
+                                        "駐車場"};
     std::string out;
     unsigned x = seed * 2654435761u + 1;
     while (out.size() < size) {
@@ -53,8 +57,7 @@ std::string RecordBytes(unsigned seed, size_t size)
     return out;
 }
 
-const std::string& DataFolder()
-{
+const std::string& DataFolder() {
     static std::string folder;
     if (!folder.empty())
         return folder;
@@ -77,8 +80,7 @@ const std::string& DataFolder()
     return folder;
 }
 
-void BM_ZipWriterDataFolder(benchmark::State& state)
-{
+void BM_ZipWriterDataFolder(benchmark::State& state) {
     const std::string folder = DataFolder();
     std::vector<std::string> names;
     char name[32];
@@ -108,8 +110,7 @@ void BM_ZipWriterDataFolder(benchmark::State& state)
 }
 BENCHMARK(BM_ZipWriterDataFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ZipCommandDataFolder(benchmark::State& state)
-{
+void BM_ZipCommandDataFolder(benchmark::State& state) {
     const std::string folder = DataFolder();
     if (system("command -v zip >/dev/null 2>&1") != 0) {
         state.SkipWithError("zip is not installed");

@@ -2,25 +2,19 @@
 // Reads comma-separated lists (downloaded lists, the bank-master import) one line at a
 // time. No quoting rules beyond one pair of enclosing quotes; an empty line ends the data.
 //
-// Stand-in base: until the file layer's CStdioFile lands, the class opens and reads its
-// file itself with the same calls (Open, Close, ReadString); it then derives from
-// CStdioFile and these go.
-#include <cstdio>
+// Until the file layer has CStdioFile, the line reading it would inherit (ReadString) is
+// here, over CFile; the class then derives from CStdioFile and ReadString goes.
 #include <vector>
 
-#include "platform/core/Exception.h"
-#include "platform/core/String.h"
+#include "platform/io/File.h"
 
-class CCsvFile {
+class CCsvFile : public CFile {
 public:
     CCsvFile();
-    ~CCsvFile();
-    CCsvFile(const CCsvFile&) = delete;
-    CCsvFile& operator=(const CCsvFile&) = delete;
+    ~CCsvFile() override;
 
-    // Opens for reading; FALSE with *pError filled on failure.
-    BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-    void Close();
+    BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
+
     // The next line without its line end (CR LF or LF); FALSE at the end of the file.
     // Throws CFileException* on a read error.
     BOOL ReadString(CString& rString);
@@ -35,6 +29,7 @@ public:
     std::vector<CString> m_arrFields;
 
 private:
-    FILE* m_pStream = nullptr;
-    CString m_strFileName;
+    // Read-ahead, so that a line is not read a byte per call.
+    std::vector<char> m_buffer;
+    size_t m_nNext = 0;
 };

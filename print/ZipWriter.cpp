@@ -1,15 +1,10 @@
 #include "print/ZipWriter.h"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Codepage.h"
 
 namespace {
 
@@ -26,54 +21,33 @@ const DWORD kSigEnd = 0x06054B50;
 const DWORD kSigEnd64 = 0x06064B50;
 const DWORD kSigLocator64 = 0x07064B50;
 
-UINT& LastError()
-{
+UINT& LastError() {
     static UINT code = 0;
     return code;
 }
 
-void Put16(std::string& s, unsigned v)
-{
+void Put16(std::string& s, unsigned v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);
 }
 
-void Put32(std::string& s, uint64_t v)
-{
+void Put32(std::string& s, uint64_t v) {
     for (int i = 0; i < 4; ++i)
         s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void Put64(std::string& s, uint64_t v)
-{
+void Put64(std::string& s, uint64_t v) {
     for (int i = 0; i < 8; ++i)
         s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-void Put32(BYTE* p, uint64_t v)
-{
+void Put32(BYTE* p, uint64_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
 }
 
-// Until the file layer takes over, paths are turned into OS paths here: backslashes become
-// '/', except where 0x5C is the trail byte of a double-byte character.
-std::string ToOsPath(LPCSTR lpszPath)
-{
-    CString path(lpszPath);
-    std::string bytes = path.str();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size())
-            ++i;
-        else if (bytes[i] == '\\')
-            bytes[i] = '/';
-    }
-    return CStringToUtf8(CString(bytes));
-}
-
 // Names are kept in the program's code page; the folder separator is '/' inside a ZIP.
-std::string EntryName(LPCSTR lpszName)
-{
+std::string EntryName(LPCSTR lpszName) {
     std::string name(lpszName);
     for (size_t i = 0; i < name.size(); ++i) {
         if (IsDBCSLeadByte(static_cast<BYTE>(name[i])) && i + 1 < name.size())
@@ -85,8 +59,7 @@ std::string EntryName(LPCSTR lpszName)
 }
 
 // Entries that are compressed already gain nothing from deflate.
-bool IsCompressedName(const std::string& name)
-{
+bool IsCompressedName(const std::string& name) {
     static const char* const kStored[] = {".Z",   ".zip", ".zoo", ".arc",
                                           ".lzh", ".arj", ".gz",  ".tgz"};
     size_t dot = name.rfind('.');
@@ -99,8 +72,7 @@ bool IsCompressedName(const std::string& name)
     return false;
 }
 
-void DosDateTime(const struct tm& t, WORD& wDate, WORD& wTime)
-{
+void DosDateTime(const struct tm& t, WORD& wDate, WORD& wTime) {
     unsigned year = static_cast<unsigned>(t.tm_year + 1900 - 1980) % 128u;
     wDate = static_cast<WORD>(year * 512 + (t.tm_mon + 1) * 32 + t.tm_mday);
     wTime = static_cast<WORD>(t.tm_hour * 2048 + t.tm_min * 32 + t.tm_sec / 2);
@@ -108,8 +80,7 @@ void DosDateTime(const struct tm& t, WORD& wDate, WORD& wTime)
 
 // Info-ZIP extended timestamp: the local field carries all three times, the central one
 // the modification time only.
-void LocalTimeExtra(BYTE* p, int64_t mtime, int64_t atime, int64_t ctime)
-{
+void LocalTimeExtra(BYTE* p, int64_t mtime, int64_t atime, int64_t ctime) {
     p[0] = 0x55;
     p[1] = 0x54;
     p[2] = 13;
@@ -120,8 +91,7 @@ void LocalTimeExtra(BYTE* p, int64_t mtime, int64_t atime, int64_t ctime)
     Put32(p + 13, static_cast<uint64_t>(ctime));
 }
 
-void CentralTimeExtra(BYTE* p, int64_t mtime)
-{
+void CentralTimeExtra(BYTE* p, int64_t mtime) {
     p[0] = 0x55;
     p[1] = 0x54;
     p[2] = 5;
@@ -130,36 +100,21 @@ void CentralTimeExtra(BYTE* p, int64_t mtime)
     Put32(p + 5, static_cast<uint64_t>(mtime));
 }
 
-int64_t CreationTime(int fd, const struct stat& st)
-{
-    struct statx stx;
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &stx) == 0 && (stx.stx_mask & STATX_BTIME))
-        return stx.stx_btime.tv_sec;
-    return st.st_ctime;
-}
-
 } // namespace
 
 // One entry's source: an open file read through the copy buffer, or a memory block read
 // in place.
 struct CZipWriter::Source {
-    int fd = -1;
+    CFile file;
     const BYTE* pBlock = nullptr;
     uint64_t nSize = 0;
     uint64_t nRead = 0;
     DWORD dwCrc = 0;
     bool bFailed = false;
 
-    ~Source()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-
     // The next piece of the source (empty at the end or on a read error), counted and
     // added to the CRC.
-    const BYTE* Next(std::vector<BYTE>& buffer, size_t& n)
-    {
+    const BYTE* Next(std::vector<BYTE>& buffer, size_t& n) {
         const BYTE* p = nullptr;
         n = 0;
         if (pBlock) {
@@ -167,15 +122,13 @@ struct CZipWriter::Source {
             n = static_cast<size_t>(left < kBufferSize ? left : kBufferSize);
             p = pBlock + nRead;
         } else {
-            ssize_t got;
-            do
-                got = ::read(fd, buffer.data(), buffer.size());
-            while (got < 0 && errno == EINTR);
-            if (got < 0) {
+            try {
+                n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()));
+            } catch (CException* e) {
+                e->Delete();
                 bFailed = true;
                 return nullptr;
             }
-            n = static_cast<size_t>(got);
             p = buffer.data();
         }
         nRead += n;
@@ -186,65 +139,59 @@ struct CZipWriter::Source {
 
 CZipWriter::CZipWriter() : m_copyBuffer(kBufferSize), m_outBuffer(kBufferSize) {}
 
-CZipWriter::~CZipWriter()
-{
+CZipWriter::~CZipWriter() {
     if (m_pDeflate) {
         deflateEnd(m_pDeflate);
         delete m_pDeflate;
     }
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
-BOOL CZipWriter::Create(LPCSTR lpszPath)
-{
-    m_fd = ::open(ToOsPath(lpszPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return m_fd >= 0;
+BOOL CZipWriter::Create(LPCSTR lpszPath) {
+    return m_file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
 }
 
-BOOL CZipWriter::CloseFile()
-{
-    int fd = m_fd;
-    m_fd = -1;
-    return fd < 0 || ::close(fd) == 0;
-}
-
-// Every byte that reaches the file moves the position, so that a failed entry cannot put
-// the offsets of the entries after it out of step with the file.
-BOOL CZipWriter::WriteAll(const void* p, size_t n)
-{
-    const BYTE* pb = static_cast<const BYTE*>(p);
-    while (n > 0) {
-        ssize_t done = ::write(m_fd, pb, n);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return FALSE;
-        pb += done;
-        n -= static_cast<size_t>(done);
-        m_nPosition += static_cast<uint64_t>(done);
+BOOL CZipWriter::CloseFile() {
+    try {
+        m_file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
     }
     return TRUE;
 }
 
-BOOL CZipWriter::WriteAt(uint64_t nOffset, const void* p, size_t n)
-{
-    const BYTE* pb = static_cast<const BYTE*>(p);
-    while (n > 0) {
-        ssize_t done = ::pwrite(m_fd, pb, n, static_cast<off_t>(m_nBase + nOffset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return FALSE;
-        pb += done;
-        n -= static_cast<size_t>(done);
-        nOffset += static_cast<uint64_t>(done);
+BOOL CZipWriter::WriteAll(const void* p, UINT n) {
+    try {
+        m_file.Write(p, n);
+        m_nPosition += n;
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
     }
-    return TRUE;
+    // Part of the bytes may have reached the file: the position follows the file, so that
+    // a failed entry cannot put the offsets of the entries after it out of step.
+    try {
+        m_nPosition = m_file.GetPosition() - m_nBase;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return FALSE;
 }
 
-std::string CZipWriter::LocalHeader(const Entry& e, const BYTE* pExtra, bool bZip64) const
-{
+// Rewrites bytes already written (a local header), then returns to the end.
+BOOL CZipWriter::WriteAt(uint64_t nOffset, const void* p, UINT n) {
+    try {
+        m_file.Seek(static_cast<LONGLONG>(m_nBase + nOffset), CFile::begin);
+        m_file.Write(p, n);
+        m_file.Seek(static_cast<LONGLONG>(m_nBase + m_nPosition), CFile::begin);
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}
+
+std::string CZipWriter::LocalHeader(const Entry& e, const BYTE* pExtra, bool bZip64) const {
     std::string h;
     Put32(h, kSigLocal);
     Put16(h, bZip64 ? kVersionNeededZip64 : kVersionNeeded);
@@ -268,8 +215,7 @@ std::string CZipWriter::LocalHeader(const Entry& e, const BYTE* pExtra, bool bZi
     return h;
 }
 
-std::string CZipWriter::CentralRecord(const Entry& e) const
-{
+std::string CZipWriter::CentralRecord(const Entry& e) const {
     std::string zip64;
     if (e.nUncompressed >= kMax32)
         Put64(zip64, e.nUncompressed);
@@ -306,8 +252,7 @@ std::string CZipWriter::CentralRecord(const Entry& e) const
     return r;
 }
 
-UINT CZipWriter::Add(LPCSTR lpszName, const void* pSource, UINT nLength, int nKind)
-{
+UINT CZipWriter::Add(LPCSTR lpszName, const void* pSource, UINT nLength, int nKind) {
     if (!lpszName || !*lpszName || strlen(lpszName) >= static_cast<size_t>(kMaxName))
         return ZIP_ERR_ARGUMENT;
     Entry e;
@@ -319,27 +264,26 @@ UINT CZipWriter::Add(LPCSTR lpszName, const void* pSource, UINT nLength, int nKi
     if (nKind == ZIP_SOURCE_FILE) {
         if (!pSource)
             return ZIP_ERR_ARGUMENT;
-        src.fd = ::open(ToOsPath(static_cast<LPCSTR>(pSource)).c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (src.fd < 0 || fstat(src.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        CFileStatus status;
+        if (!src.file.Open(static_cast<LPCSTR>(pSource),
+                           CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary) ||
+            !src.file.GetStatus(status))
             return ZIP_ERR_OPEN;
-        src.nSize = static_cast<uint64_t>(st.st_size);
-        const bool bReadOnly = !(st.st_mode & S_IWUSR);
-        // The archive bit counts as always set here; a read-only file stays read-only
-        // when unpacked.
-        DWORD attr = 0x20 | (bReadOnly ? 0x01 : 0x00);
+        src.nSize = status.m_size;
+        const bool bReadOnly = (status.m_attribute & CFile::readOnly) != 0;
         DWORD mode = 0x8100 | (bReadOnly ? 0 : 0x0080);
-        e.dwExternalAttr = (attr & 0x37) | (mode << 16);
-        mtime = st.st_mtime;
-        atime = st.st_atime;
-        ctime = CreationTime(src.fd, st);
+        e.dwExternalAttr = (status.m_attribute & 0x37u) | (mode << 16);
+        mtime = status.m_mtime.GetTime();
+        atime = status.m_atime.GetTime();
+        ctime = status.m_ctime.GetTime();
         // The DOS time is the file system's own time (UTC), as it stands on the file.
         struct tm t;
         time_t tt = static_cast<time_t>(mtime);
         gmtime_r(&tt, &t);
         DosDateTime(t, e.wDosDate, e.wDosTime);
     } else {
-        if (!pSource || nLength == 0)
+        // Any other kind would read a path, or whatever it is, as a block of memory.
+        if (nKind != ZIP_SOURCE_MEMORY || !pSource || nLength == 0)
             return ZIP_ERR_ARGUMENT;
         src.pBlock = static_cast<const BYTE*>(pSource);
         src.nSize = nLength;
@@ -366,7 +310,7 @@ UINT CZipWriter::Add(LPCSTR lpszName, const void* pSource, UINT nLength, int nKi
     e.nUncompressed = src.nSize;
     e.nLocalOffset = m_nPosition;
     std::string header = LocalHeader(e, localExtra, bZip64);
-    if (!WriteAll(header.data(), header.size()))
+    if (!WriteAll(header.data(), static_cast<UINT>(header.size())))
         return ZIP_ERR_WRITE;
 
     const uint64_t nDataStart = m_nPosition;
@@ -382,14 +326,13 @@ UINT CZipWriter::Add(LPCSTR lpszName, const void* pSource, UINT nLength, int nKi
 
     e.wFlags = e.wMethod == 8 ? 2 : 0;
     header = LocalHeader(e, localExtra, bZip64);
-    if (!WriteAt(e.nLocalOffset, header.data(), header.size()))
+    if (!WriteAt(e.nLocalOffset, header.data(), static_cast<UINT>(header.size())))
         return ZIP_ERR_WRITE;
     m_entries.push_back(std::move(e));
     return ZIP_OK;
 }
 
-UINT CZipWriter::Store(Source& src, Entry& e)
-{
+UINT CZipWriter::Store(Source& src, Entry& e) {
     for (;;) {
         size_t n;
         const BYTE* p = src.Next(m_copyBuffer, n);
@@ -397,13 +340,12 @@ UINT CZipWriter::Store(Source& src, Entry& e)
             return ZIP_ERR_WRITE;
         if (n == 0)
             return ZIP_OK;
-        if (!WriteAll(p, n))
+        if (!WriteAll(p, static_cast<UINT>(n)))
             return ZIP_ERR_WRITE;
     }
 }
 
-UINT CZipWriter::Deflate(Source& src, Entry& e)
-{
+UINT CZipWriter::Deflate(Source& src, Entry& e) {
     if (!m_pDeflate) {
         m_pDeflate = new z_stream();
         if (deflateInit2(m_pDeflate, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
@@ -433,21 +375,20 @@ UINT CZipWriter::Deflate(Source& src, Entry& e)
         if (rc == Z_STREAM_ERROR)
             return ZIP_ERR_WRITE;
         size_t produced = m_outBuffer.size() - z.avail_out;
-        if (produced > 0 && !WriteAll(m_outBuffer.data(), produced))
+        if (produced > 0 && !WriteAll(m_outBuffer.data(), static_cast<UINT>(produced)))
             return ZIP_ERR_WRITE;
         if (rc == Z_STREAM_END)
             return ZIP_OK;
     }
 }
 
-UINT CZipWriter::AddCentralDirectory()
-{
+UINT CZipWriter::AddCentralDirectory() {
     const uint64_t nStart = m_nPosition;
     const uint64_t nCount = m_entries.size();
     UINT code = ZIP_OK;
     for (const Entry& e : m_entries) {
         std::string r = CentralRecord(e);
-        if (!WriteAll(r.data(), r.size())) {
+        if (!WriteAll(r.data(), static_cast<UINT>(r.size()))) {
             code = ZIP_ERR_WRITE;
             break;
         }
@@ -484,11 +425,10 @@ UINT CZipWriter::AddCentralDirectory()
     Put32(end, nSize >= kMax32 ? kMax32 : nSize);
     Put32(end, nStart >= kMax32 ? kMax32 : nStart);
     Put16(end, 0); // comment length
-    return WriteAll(end.data(), end.size()) ? ZIP_OK : ZIP_ERR_WRITE;
+    return WriteAll(end.data(), static_cast<UINT>(end.size())) ? ZIP_OK : ZIP_ERR_WRITE;
 }
 
-CZipHandle* ZipCreate(LPCSTR lpszPath)
-{
+CZipHandle* ZipCreate(LPCSTR lpszPath) {
     CZipWriter* pWriter = new CZipWriter;
     if (!lpszPath || !pWriter->Create(lpszPath)) {
         delete pWriter;
@@ -502,8 +442,7 @@ CZipHandle* ZipCreate(LPCSTR lpszPath)
     return pHandle;
 }
 
-UINT ZipAdd(CZipHandle* pHandle, LPCSTR lpszName, const void* pSource, UINT nLength, int nKind)
-{
+UINT ZipAdd(CZipHandle* pHandle, LPCSTR lpszName, const void* pSource, UINT nLength, int nKind) {
     UINT code;
     if (!pHandle)
         code = ZIP_ERR_ARGUMENT;
@@ -515,8 +454,7 @@ UINT ZipAdd(CZipHandle* pHandle, LPCSTR lpszName, const void* pSource, UINT nLen
     return code;
 }
 
-UINT ZipClose(CZipHandle* pHandle)
-{
+UINT ZipClose(CZipHandle* pHandle) {
     UINT code = ZIP_OK;
     if (!pHandle) {
         code = ZIP_ERR_ARGUMENT;
@@ -537,4 +475,6 @@ UINT ZipClose(CZipHandle* pHandle)
     return code;
 }
 
-UINT ZipGetLastError() { return LastError(); }
+UINT ZipGetLastError() {
+    return LastError();
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/String.h"
+#include "platform/io/File.h"
 #include "print/ZipHandle.h"
 
 struct z_stream_s;
@@ -65,12 +66,12 @@ private:
     UINT WriteData(Source& src, Entry& e);
     UINT Deflate(Source& src, Entry& e);
     UINT Store(Source& src, Entry& e);
-    BOOL WriteAll(const void* p, size_t n);
-    BOOL WriteAt(uint64_t nOffset, const void* p, size_t n);
+    BOOL WriteAll(const void* p, UINT n);
+    BOOL WriteAt(uint64_t nOffset, const void* p, UINT n);
     std::string LocalHeader(const Entry& e, const BYTE* pExtra, bool bZip64) const;
     std::string CentralRecord(const Entry& e) const;
 
-    int m_fd = -1;
+    CFile m_file;
     // Offsets stored in the archive come from this counter, not from the file.
     uint64_t m_nPosition = 0;
     uint64_t m_nBase = 0; // where the archive starts inside the output file
@@ -84,8 +85,7 @@ private:
 
 // A new writer handle, or null when the file cannot be created (last error 0x200).
 CZipHandle* ZipCreate(LPCSTR lpszPath);
-UINT ZipAdd(CZipHandle* pHandle, LPCSTR lpszName, const void* pSource, UINT nLength,
-            int nKind);
+UINT ZipAdd(CZipHandle* pHandle, LPCSTR lpszName, const void* pSource, UINT nLength, int nKind);
 // Ends the archive and frees the writer and the handle (unless the handle is not a
 // writer's). The handle must not be used afterwards.
 UINT ZipClose(CZipHandle* pHandle);

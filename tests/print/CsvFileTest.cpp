@@ -13,16 +13,14 @@ protected:
     void SetUp() override { m_dir = TestSupport::MakeTempSubdir("csv"); }
 
     // Writes the bytes to a file and opens it; the path in the program's spelling.
-    void OpenWith(CCsvFile& csv, const std::string& bytes)
-    {
+    void OpenWith(CCsvFile& csv, const std::string& bytes) {
         TestSupport::WriteFileBytes(m_dir + "/list.csv", bytes);
         CString path = Utf8ToCString(m_dir) + "\\list.csv";
-        ASSERT_TRUE(csv.Open(path, 0));
+        ASSERT_TRUE(csv.Open(path, CFile::modeRead | CFile::typeText));
     }
 
     // The fields of every line ReadLine delivers, as GetField hands them out.
-    std::vector<std::vector<CString>> ReadAll(const std::string& bytes)
-    {
+    std::vector<std::vector<CString>> ReadAll(const std::string& bytes) {
         CCsvFile csv;
         OpenWith(csv, bytes);
         std::vector<std::vector<CString>> lines;
@@ -41,8 +39,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(CsvFileTest, SplitsEachLineIntoFields)
-{
+TEST_F(CsvFileTest, SplitsEachLineIntoFields) {
     using Fields = std::vector<CString>;
     struct Case {
         const char* what;
@@ -54,8 +51,7 @@ TEST_F(CsvFileTest, SplitsEachLineIntoFields)
         {"empty middle field", "a,,b\n", {"a", "", "b"}, {}},
         {"trailing comma", "a,b,\n", {"a", "b", ""}, {}},
         {"comma only", ",\n", {"", ""}, {}},
-        {"comma inside quotes still splits", "\"x,y\",z\n", {"x", "y", "z"},
-         {"\"x", "y\"", "z"}},
+        {"comma inside quotes still splits", "\"x,y\",z\n", {"x", "y", "z"}, {"\"x", "y\"", "z"}},
         {"one quote", "\"\n", {""}, {"\""}},
         {"two quotes", "a,\"\"\n", {"a", ""}, {"a", "\"\""}},
         {"quote at the start only", "\"abc,d\n", {"abc", "d"}, {"\"abc", "d"}},
@@ -81,8 +77,7 @@ TEST_F(CsvFileTest, SplitsEachLineIntoFields)
     }
 }
 
-TEST_F(CsvFileTest, AnEmptyLineEndsTheData)
-{
+TEST_F(CsvFileTest, AnEmptyLineEndsTheData) {
     auto lines = ReadAll("1,a\n2,b\n\n3,c\n");
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(CString("b"), lines[1][1]);
@@ -94,8 +89,19 @@ TEST_F(CsvFileTest, AnEmptyLineEndsTheData)
     EXPECT_EQ(CString("bc"), lines[1][1]);
 }
 
-TEST_F(CsvFileTest, FieldsPastTheLineLeaveTheOutputAlone)
-{
+TEST_F(CsvFileTest, LongLinesAreReadWhole) {
+    std::string bytes;
+    for (char c : {'a', 'b', 'c'})
+        bytes += std::string(3000, c) + "," + c + "\r\n";
+    auto lines = ReadAll(bytes);
+    ASSERT_EQ(3u, lines.size());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(CString(std::string(3000, static_cast<char>('a' + i))), lines[i][0]);
+        EXPECT_EQ(CString(std::string(1, static_cast<char>('a' + i))), lines[i][1]);
+    }
+}
+
+TEST_F(CsvFileTest, FieldsPastTheLineLeaveTheOutputAlone) {
     CCsvFile csv;
     OpenWith(csv, "a,b,c\n");
     CString out("unchanged");
@@ -109,11 +115,10 @@ TEST_F(CsvFileTest, FieldsPastTheLineLeaveTheOutputAlone)
     EXPECT_EQ(CString("c"), out);
 }
 
-TEST_F(CsvFileTest, MissingFileFailsToOpen)
-{
+TEST_F(CsvFileTest, MissingFileFailsToOpen) {
     CCsvFile csv;
     CFileException error;
-    EXPECT_FALSE(csv.Open(Utf8ToCString(m_dir) + "\\none.csv", 0, &error));
+    EXPECT_FALSE(csv.Open(Utf8ToCString(m_dir) + "\\none.csv", CFile::modeRead, &error));
     EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
     EXPECT_FALSE(csv.ReadLine());
 }

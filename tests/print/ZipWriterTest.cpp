@@ -24,15 +24,15 @@ struct Header {
     std::string name, extra;
 };
 
-unsigned Get16(const std::string& b, size_t at)
-{
+unsigned Get16(const std::string& b, size_t at) {
     return static_cast<BYTE>(b.at(at)) | static_cast<BYTE>(b.at(at + 1)) << 8;
 }
 
-DWORD Get32(const std::string& b, size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
+DWORD Get32(const std::string& b, size_t at) {
+    return Get16(b, at) | Get16(b, at + 2) << 16;
+}
 
-Header ReadLocal(const std::string& b, size_t at)
-{
+Header ReadLocal(const std::string& b, size_t at) {
     Header h;
     h.sig = Get32(b, at);
     h.flags = Get16(b, at + 6);
@@ -49,8 +49,7 @@ Header ReadLocal(const std::string& b, size_t at)
 }
 
 // The central records of an archive without ZIP64 records, in order.
-std::vector<Header> ReadCentral(const std::string& b)
-{
+std::vector<Header> ReadCentral(const std::string& b) {
     size_t end = b.size() - 22;
     EXPECT_EQ(0x06054B50u, Get32(b, end));
     size_t count = Get16(b, end + 10);
@@ -80,8 +79,7 @@ std::vector<Header> ReadCentral(const std::string& b)
     return records;
 }
 
-std::string Hex(const std::string& s)
-{
+std::string Hex(const std::string& s) {
     static const char* digits = "0123456789abcdef";
     std::string out;
     for (unsigned char c : s) {
@@ -91,8 +89,7 @@ std::string Hex(const std::string& s)
     return out;
 }
 
-std::string RunOutput(const std::string& command)
-{
+std::string RunOutput(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p)
@@ -106,15 +103,13 @@ std::string RunOutput(const std::string& command)
     return out;
 }
 
-bool UnzipTestPasses(const std::string& zip)
-{
+bool UnzipTestPasses(const std::string& zip) {
     return RunOutput("unzip -tqq '" + zip + "' 2>&1").find("exit=0") != std::string::npos;
 }
 
 // Debian's Python checks every CRC and lists "name-hex size content-hex-or-crc" per entry.
 // Names carry no UTF-8 flag, so Python reads them as cp437, which maps back byte for byte.
-std::map<std::string, std::string> PythonRead(const std::string& zip, bool bContent = true)
-{
+std::map<std::string, std::string> PythonRead(const std::string& zip, bool bContent = true) {
     std::string script =
         "import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -144,10 +139,9 @@ std::map<std::string, std::string> PythonRead(const std::string& zip, bool bCont
     return entries;
 }
 
-DWORD Crc(const std::string& s)
-{
-    return static_cast<DWORD>(crc32(0, reinterpret_cast<const Bytef*>(s.data()),
-                                    static_cast<uInt>(s.size())));
+DWORD Crc(const std::string& s) {
+    return static_cast<DWORD>(
+        crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
 
 class ZipWriterTest : public ::testing::Test {
@@ -161,8 +155,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(ZipWriterTest, ArchiveWithoutEntriesIsTheEndRecordAlone)
-{
+TEST_F(ZipWriterTest, ArchiveWithoutEntriesIsTheEndRecordAlone) {
     CZipHandle* h = ZipCreate(ProgramFile("empty.zip"));
     ASSERT_NE(nullptr, h);
     EXPECT_EQ(0u, ZipClose(h));
@@ -175,8 +168,7 @@ TEST_F(ZipWriterTest, ArchiveWithoutEntriesIsTheEndRecordAlone)
     TestSupport::SaveArtifact(OsFile("empty.zip"), "empty");
 }
 
-TEST_F(ZipWriterTest, EntriesReadBackWithTheirNamesContentsAndMethods)
-{
+TEST_F(ZipWriterTest, EntriesReadBackWithTheirNamesContentsAndMethods) {
     std::string text;
     for (int i = 0; i < 4000; ++i)
         text += "<row r=\"" + std::to_string(i) + "\"><c t=\"s\"><v>1</v></c></row>\n";
@@ -189,10 +181,10 @@ TEST_F(ZipWriterTest, EntriesReadBackWithTheirNamesContentsAndMethods)
     TestSupport::WriteFileBytes(OsFile("ZERO.TVL"), "");
 
     struct Case {
-        const char* given;    // name handed to ZipAdd
-        const char* stored;   // name in the archive
-        std::string content;  // the data (of the file for kind 2)
-        const char* file;     // kind 2 source file, else from memory
+        const char* given;   // name handed to ZipAdd
+        const char* stored;  // name in the archive
+        std::string content; // the data (of the file for kind 2)
+        const char* file;    // kind 2 source file, else from memory
         WORD method;
     };
     const Case cases[] = {
@@ -256,13 +248,11 @@ TEST_F(ZipWriterTest, EntriesReadBackWithTheirNamesContentsAndMethods)
     std::map<std::string, std::string> read = PythonRead(zip);
     EXPECT_EQ("exit=0", read["#status"]);
     for (const Case& c : cases)
-        EXPECT_EQ(std::to_string(c.content.size()) + " " + Hex(c.content),
-                  read[Hex(c.stored)])
+        EXPECT_EQ(std::to_string(c.content.size()) + " " + Hex(c.content), read[Hex(c.stored)])
             << c.stored;
 }
 
-TEST_F(ZipWriterTest, MemoryEntriesTakeTheLocalClock)
-{
+TEST_F(ZipWriterTest, MemoryEntriesTakeTheLocalClock) {
     __time64_t when = 0;
     ASSERT_TRUE(Clock::ParseLocal("2018-04-16 14:03:59", &when));
     Clock::Freeze(when);
@@ -292,8 +282,7 @@ TEST_F(ZipWriterTest, MemoryEntriesTakeTheLocalClock)
     TestSupport::SaveArtifact(OsFile("clock.zip"), "clock");
 }
 
-TEST_F(ZipWriterTest, FileEntriesKeepTheFileTimeAndWriteProtection)
-{
+TEST_F(ZipWriterTest, FileEntriesKeepTheFileTimeAndWriteProtection) {
     // 2019-12-31 23:59:58 UTC, which is already 2020 in Tokyo: the DOS time stays UTC.
     const time_t mtime = 1577836798;
     for (const char* name : {"RW.BLD", "RO.BLD"}) {
@@ -322,8 +311,7 @@ TEST_F(ZipWriterTest, FileEntriesKeepTheFileTimeAndWriteProtection)
     TestSupport::SaveArtifact(OsFile("files.zip"), "files");
 }
 
-TEST_F(ZipWriterTest, BadCallsReturnTheirCodeAndWriteNothing)
-{
+TEST_F(ZipWriterTest, BadCallsReturnTheirCodeAndWriteNothing) {
     EXPECT_EQ(nullptr, ZipCreate(ProgramFile("missing\\out.zip")));
     EXPECT_EQ(0x200u, ZipGetLastError());
 
@@ -355,6 +343,7 @@ TEST_F(ZipWriterTest, BadCallsReturnTheirCodeAndWriteNothing)
         {"name of 260 bytes", longName.c_str(), "x", 1, ZIP_SOURCE_MEMORY, 0x10000},
         {"zero length", "a.xml", "x", 0, ZIP_SOURCE_MEMORY, 0x10000},
         {"null block", "a.xml", nullptr, 1, ZIP_SOURCE_MEMORY, 0x10000},
+        {"unknown kind", "a.xml", "x", 1, 4, 0x10000},
         {"null path", "a.BLD", nullptr, 0, ZIP_SOURCE_FILE, 0x10000},
         {"missing file", "a.BLD", (LPCSTR)missing, 0, ZIP_SOURCE_FILE, 0x200},
         {"folder", "a.BLD", (LPCSTR)dir, 0, ZIP_SOURCE_FILE, 0x200},
@@ -377,9 +366,37 @@ TEST_F(ZipWriterTest, BadCallsReturnTheirCodeAndWriteNothing)
     TestSupport::SaveArtifact(OsFile("bad.zip"), "bad-calls");
 }
 
+TEST_F(ZipWriterTest, ArchiveIsHeldWhileOpenAndSourcesMustBeFree) {
+    TestSupport::WriteFileBytes(OsFile("HELD.TVL"), "held");
+    CFile holder;
+    ASSERT_TRUE(holder.Open(ProgramFile("HELD.TVL"), CFile::modeReadWrite | CFile::shareExclusive));
+    CZipHandle* h = ZipCreate(ProgramFile("held.zip"));
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(0x200u, ZipAdd(h, "HELD.TVL", (LPCSTR)ProgramFile("HELD.TVL"), 0, ZIP_SOURCE_FILE));
+
+    CFile reader;
+    CFileException error;
+    EXPECT_FALSE(
+        reader.Open(ProgramFile("held.zip"), CFile::modeRead | CFile::shareDenyNone, &error));
+    EXPECT_EQ(CFileException::sharingViolation, error.m_cause);
+    EXPECT_EQ(nullptr, ZipCreate(ProgramFile("held.zip")));
+    EXPECT_EQ(0x200u, ZipGetLastError());
+    EXPECT_EQ(0u, ZipClose(h));
+    EXPECT_TRUE(reader.Open(ProgramFile("held.zip"), CFile::modeRead | CFile::shareDenyNone));
+    EXPECT_EQ(22u, reader.GetLength());
+}
+
+// A full disk is reported, by the entry and by the close, never as a finished archive.
+TEST_F(ZipWriterTest, WriteFailuresAreReported) {
+    CZipHandle* h = ZipCreate("\\dev\\full");
+    ASSERT_NE(nullptr, h);
+    EXPECT_EQ(0x400u, ZipAdd(h, "a.xml", "<a/>", 4, ZIP_SOURCE_MEMORY));
+    EXPECT_EQ(0x400u, ZipClose(h));
+    EXPECT_EQ(0x400u, ZipGetLastError());
+}
+
 // Past 65,535 entries the end record cannot count them: ZIP64 records carry the count.
-TEST_F(ZipWriterTest, MoreThan65535EntriesStayReadable)
-{
+TEST_F(ZipWriterTest, MoreThan65535EntriesStayReadable) {
     const int count = 65535 + 10;
     CZipHandle* h = ZipCreate(ProgramFile("many.zip"));
     ASSERT_NE(nullptr, h);
@@ -405,8 +422,7 @@ TEST_F(ZipWriterTest, MoreThan65535EntriesStayReadable)
 
 // A file over 4 GiB (sparse, so it costs no disk space itself) is stored, as its name ends
 // in ".gz": its sizes and the offset of the entry after it need ZIP64 fields.
-TEST_F(ZipWriterTest, ArchiveOver4GiBStaysReadable)
-{
+TEST_F(ZipWriterTest, ArchiveOver4GiBStaysReadable) {
     const off_t size = (off_t(1) << 32) + 4096;
     const std::string tail = "end of a very large file";
     {
