@@ -168,7 +168,7 @@ BOOL CZipWriter::WriteAll(const void* p, UINT n) {
     } catch (CException* e) {
         e->Delete();
     }
-    // Part of the bytes may have reached the file: the position follows the file, so that
+    // Some of the bytes may have reached the file: the position follows the file, so that
     // a failed entry cannot put the offsets of the entries after it out of step.
     try {
         m_nPosition = m_file.GetPosition() - m_nBase;
