@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -423,6 +425,11 @@ TEST_F(ZipWriterTest, MoreThan65535EntriesStayReadable) {
 // A file over 4 GiB (sparse, so it costs no disk space itself) is stored, as its name ends
 // in ".gz": its sizes and the offset of the entry after it need ZIP64 fields.
 TEST_F(ZipWriterTest, ArchiveOver4GiBStaysReadable) {
+    // The archive itself takes 4 GiB of real disk for a moment.
+    struct statvfs fs;
+    if (statvfs(TestSupport::TempDir().c_str(), &fs) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < (6ULL << 30))
+        GTEST_SKIP() << "less than 6 GiB free for the 4 GiB archive";
     const off_t size = (off_t(1) << 32) + 4096;
     const std::string tail = "end of a very large file";
     {
