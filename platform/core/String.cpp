@@ -16,6 +16,18 @@ size_t CharLen(const std::string& s, size_t i)
     return (IsLead(s, i) && i + 1 < s.size()) ? 2 : 1;
 }
 
+// The first character start at or after pos, found without walking from the beginning (a
+// loop of Find calls over a long text stays linear): the bytes before pos that could be
+// lead bytes pair up from the last byte that cannot, so pos is a trail byte exactly when
+// their number is odd.
+size_t BoundaryFrom(const std::string& s, size_t pos)
+{
+    size_t run = 0;
+    while (run < pos && IsLead(s, pos - 1 - run))
+        ++run;
+    return (run % 2 && pos < s.size()) ? pos + 1 : pos;
+}
+
 bool InSet(LPCSTR set, const std::string& s, size_t i, size_t len)
 {
     if (!set)
@@ -116,8 +128,9 @@ int CString::Find(char ch, int nStart) const
 {
     if (nStart < 0 || nStart >= GetLength())
         return -1;
-    for (size_t i = 0; i < m_s.size(); i += CharLen(m_s, i)) {
-        if (static_cast<int>(i) >= nStart && m_s[i] == ch && CharLen(m_s, i) == 1)
+    for (size_t i = BoundaryFrom(m_s, static_cast<size_t>(nStart)); i < m_s.size();
+         i += CharLen(m_s, i)) {
+        if (m_s[i] == ch && CharLen(m_s, i) == 1)
             return static_cast<int>(i);
     }
     return -1;
@@ -128,11 +141,8 @@ int CString::Find(LPCSTR pszSub, int nStart) const
     if (!pszSub || nStart < 0 || nStart > GetLength())
         return -1;
     size_t subLen = strlen(pszSub);
-    for (size_t i = 0; i <= m_s.size(); i += (i < m_s.size() ? CharLen(m_s, i) : 1)) {
-        if (static_cast<int>(i) < nStart)
-            continue;
-        if (i + subLen > m_s.size())
-            break;
+    for (size_t i = BoundaryFrom(m_s, static_cast<size_t>(nStart)); i + subLen <= m_s.size();
+         i += CharLen(m_s, i)) {
         if (memcmp(m_s.data() + i, pszSub, subLen) == 0)
             return static_cast<int>(i);
     }
@@ -319,7 +329,7 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
         iStart = -1;
         return CString();
     }
-    size_t i = static_cast<size_t>(iStart);
+    size_t i = BoundaryFrom(m_s, static_cast<size_t>(iStart));
     while (i < m_s.size() && InSet(pszTokens, m_s, i, CharLen(m_s, i)))
         i += CharLen(m_s, i);
     if (i >= m_s.size()) {

@@ -198,8 +198,14 @@ TEST(StringTest, FindNeverMatchesATrailByte)
         {s.FindOneOf("ソ"), 2},    {CString(kSo).ReverseFind('\\'), -1},
         // a start in the middle of a character begins at the next whole one
         {CString("表\\").Find('\\', 1), 2},
+        // "亜" is 0x88 0x9F: a trail byte that could be a lead byte
+        {CString("亜表\\").Find('\\', 1), 4},
+        {CString("亜表\\").Find('\\', 3), 4},
+        {CString("亜表\\").Find("\\", 3), 4},
+        {CString("亜表").Find('\\', 3), -1},
         // "ア" is 0x83 0x41: its trail byte is the letter A
         {CString("アA").Find('A'), 2},
+        {CString("アA").Find("A", 1), 2},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(cases[i].want, cases[i].got) << "case " << i;
