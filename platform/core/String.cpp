@@ -418,7 +418,8 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
             if (w < 0)
                 flags += '-';
             // unsigned: -INT_MIN does not fit an int
-            width = std::to_string(w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w));
+            unsigned magnitude = w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w);
+            width = std::to_string(magnitude);
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
@@ -535,10 +536,11 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
         case 'A':
             AppendOne(out, spec + conv, va_arg(args, double));
             break;
-        case 'p':
-            AppendOne(out, "%016llX",
-                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(args, void*))));
+        case 'p': {
+            uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+            AppendOne(out, "%016llX", static_cast<unsigned long long>(v));
             break;
+        }
         case 'n':
             // Writing through a format is never wanted; the argument is skipped.
             (void)va_arg(args, int*);
@@ -665,7 +667,10 @@ size_t _mbslen(const unsigned char* str)
     return n;
 }
 
-int _stricmp(const char* a, const char* b) { return CompareChars(U(a), U(b), SIZE_MAX, true, true); }
+int _stricmp(const char* a, const char* b)
+{
+    return CompareChars(U(a), U(b), SIZE_MAX, true, true);
+}
 
 int _strnicmp(const char* a, const char* b, size_t n)
 {

@@ -38,7 +38,10 @@ public:
 
     // An index outside the text reads as the terminator and writes nothing: a slip such as
     // s[s.GetLength() - 1] on an empty text must not end the program.
-    char GetAt(int i) const { return i >= 0 && i < GetLength() ? m_s[static_cast<size_t>(i)] : '\0'; }
+    char GetAt(int i) const
+    {
+        return i >= 0 && i < GetLength() ? m_s[static_cast<size_t>(i)] : '\0';
+    }
     void SetAt(int i, char ch)
     {
         if (i >= 0 && i < GetLength())

@@ -223,9 +223,11 @@ TEST(StringTest, EditsLeaveTrailBytesAlone)
     const Case cases[] = {
         {"表\\ソ", [](CString s) { n = s.Replace('\\', '/'); return s; }, "表/ソ", 1},
         {"表ソ", [](CString s) { n = s.Replace('\\', '/'); return s; }, "表ソ", 0},
-        {"表\\\\ソ\\\\", [](CString s) { n = s.Replace("\\\\", "\\"); return s; }, "表\\ソ\\", 2},
+        {"表\\\\ソ\\\\", [](CString s) { n = s.Replace("\\\\", "\\"); return s; },
+         "表\\ソ\\", 2},
         {"表ソ表", [](CString s) { n = s.Replace("\\", "/"); return s; }, "表ソ表", 0},
-        {"ソ表ソ", [](CString s) { n = s.Replace("ソ", "[ソ]"); return s; }, "[ソ]表[ソ]", 2},
+        {"ソ表ソ", [](CString s) { n = s.Replace("ソ", "[ソ]"); return s; }, "[ソ]表[ソ]",
+         2},
         {"aaa", [](CString s) { n = s.Replace("a", "aa"); return s; }, "aaaaaa", 3},
         {"abc", [](CString s) { n = s.Replace("", "x"); return s; }, "abc", 0},
         {"abc", [](CString s) { n = s.Replace("b", nullptr); return s; }, "ac", 1},
@@ -298,7 +300,8 @@ TEST(StringTest, FormatUsesWindowsWidths)
         {F("%hd", 70000), "4464"},
         {F("%I64d", 5000000000LL), "5000000000"},
         {F("%I64d", -5000000000LL), "-5000000000"},
-        {F("%I64u|%I64X", 18446744073709551615ULL, 0x123456789ULL), "18446744073709551615|123456789"},
+        {F("%I64u|%I64X", 18446744073709551615ULL, 0x123456789ULL),
+         "18446744073709551615|123456789"},
         {F("%lld", 1LL << 40), "1099511627776"},
         // a 64-bit value between 32-bit ones must not shift the arguments after it
         {F("%ld %I64d %d", -1, 5000000000LL, 7), "-1 5000000000 7"},
