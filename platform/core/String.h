@@ -132,8 +132,7 @@ private:
     void FormatCall(LPCSTR pszFormat, ...);
     void AppendFormatCall(LPCSTR pszFormat, ...);
 
-    // Byte index of each character start is found by walking from the beginning:
-    // a byte after a lead byte is always a trail byte.
+    // CP932 bytes; the byte after a lead byte is always its trail byte, whatever its value.
     std::string m_s;
 };
 
