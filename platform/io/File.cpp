@@ -118,6 +118,8 @@ void ErrorFromErrno(int nErrno, const std::string& osPath, int* pCause, LONG* pO
         std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : osPath.substr(0, slash));
         struct stat st;
         os = (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
+    } else if (nErrno == EXDEV) {
+        os = 17; // ERROR_NOT_SAME_DEVICE: the caller may copy instead
     }
     *pOsError = os;
     *pCause = CFileException::OsErrorToException(os);
