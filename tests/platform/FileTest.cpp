@@ -6,6 +6,7 @@
 
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
+#include "platform/io/StdioFile.h"
 #include "tests/support/TestEnvironment.h"
 
 using TestSupport::ReadFileBytes;
@@ -260,6 +261,102 @@ TEST_F(FileTest, RenameAndRemove)
         EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
         e->Delete();
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// CStdioFile
+
+namespace {
+
+class StdioFileTest : public FileTest {};
+
+TEST_F(StdioFileTest, TextModeKeepsWindowsLineEnds)
+{
+    {
+        CStdioFile out(P("EMPLOYEE.TXT"), CFile::modeCreate | CFile::modeWrite);
+        out.WriteString("山田\n");
+        out.WriteString("");
+        out.WriteString("佐藤\n\nlast");
+    } // the destructor writes what is still buffered
+    EXPECT_EQ(ReadFileBytes(Os("EMPLOYEE.TXT")), std::string("山田\r\n佐藤\r\n\r\nlast"));
+
+    WriteFileBytes(Os("in.txt"), std::string("a\r\nb\rc\n\r\nend"));
+    CStdioFile in(P("in.txt"), CFile::modeRead | CFile::shareDenyNone);
+    const char* expected[] = {"a", "b\rc", "", "end"}; // a lone CR is text
+    CString line;
+    for (const char* e : expected) {
+        ASSERT_TRUE(in.ReadString(line));
+        EXPECT_EQ(line, CString(e));
+    }
+    EXPECT_FALSE(in.ReadString(line));
+    EXPECT_TRUE(line.IsEmpty());
+}
+
+TEST_F(StdioFileTest, BinaryModeLeavesBytesAlone)
+{
+    {
+        CStdioFile out(P("b.dat"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        out.WriteString("x\ny\r\n");
+        out.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(Os("b.dat")), "x\ny\r\n");
+    CStdioFile in(P("b.dat"), CFile::modeRead | CFile::typeBinary);
+    CString line;
+    ASSERT_TRUE(in.ReadString(line));
+    EXPECT_EQ(line, CString("x"));
+    ASSERT_TRUE(in.ReadString(line));
+    EXPECT_EQ(line, CString("y\r"));
+}
+
+TEST_F(StdioFileTest, BufferReadsSplitLongLinesAndKeepTheNewline)
+{
+    // 1023 bytes per piece, as a 1024-byte buffer holds; CR LF across the file layer's
+    // own 4096-byte reads must still arrive as one newline.
+    std::string longLine(4095, 'x');
+    WriteFileBytes(Os("list.txt"), longLine + "\r\nshort\r\n");
+    CStdioFile in(P("list.txt"), CFile::modeRead);
+    char buf[1024];
+    std::string pieces;
+    int count = 0;
+    while (in.ReadString(buf, sizeof buf)) {
+        EXPECT_LE(strlen(buf), 1023u);
+        pieces += buf;
+        ++count;
+    }
+    EXPECT_EQ(count, 6); // 4095 = 4 x 1023 + 3, then "xxx\n", then "short\n"
+    EXPECT_EQ(pieces, longLine + "\nshort\n");
+}
+
+TEST_F(StdioFileTest, PositionsFollowBufferedReadsAndWrites)
+{
+    WriteFileBytes(Os("p.txt"), "one\r\ntwo\r\n");
+    CStdioFile f(P("p.txt"), CFile::modeReadWrite);
+    CString line;
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(f.GetPosition(), 5u);
+    f.WriteString("TWO\n"); // overwrites from where reading stopped
+    EXPECT_EQ(f.GetPosition(), 10u);
+    EXPECT_EQ(f.GetLength(), 10u);
+    f.SeekToBegin();
+    ASSERT_TRUE(f.ReadString(line));
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(line, CString("TWO"));
+    f.Close();
+    EXPECT_EQ(ReadFileBytes(Os("p.txt")), "one\r\nTWO\r\n");
+}
+
+TEST_F(StdioFileTest, ErrorsAreThoseOfCFile)
+{
+    CStdioFile f;
+    CFileException e;
+    EXPECT_FALSE(f.Open(P("none.txt"), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    CFile holder(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite);
+    EXPECT_FALSE(f.Open(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e));
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    EXPECT_TRUE(f.Open(P("none.txt"), CFile::modeRead | CFile::shareDenyNone, &e));
 }
 
 } // namespace
