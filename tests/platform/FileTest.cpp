@@ -176,6 +176,21 @@ TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse)
     EXPECT_EQ(ReadFileBytes(Os("r.txt")), "abc");
 }
 
+TEST_F(FileTest, AFullDiskIsReportedAsSuch)
+{
+    CFile f;
+    ASSERT_TRUE(f.Open("\\dev\\full", CFile::modeWrite | CFile::shareDenyNone));
+    try {
+        f.Write("x", 1);
+        ADD_FAILURE() << "wrote to a full device";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::diskFull);
+        EXPECT_EQ(e->m_lOsError, 112);
+        EXPECT_EQ(e->m_strFileName, CString("\\dev\\full"));
+        e->Delete();
+    }
+}
+
 TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing)
 {
     WriteFileBytes(Os("1a.bld"), "lower");

@@ -191,43 +191,52 @@ TEST_F(ShareModeTest, TheLockGoesWithItsHolder)
     EXPECT_EQ(TryOpen(P("1A.TVL"), kLock), 0);
 }
 
-TEST_F(ShareModeTest, OnlyOneOfManySimultaneousEditorsWins)
+// Openers that start at the same instant: of editors (who pass the gate one at a time)
+// exactly one wins; of exclusive readers (who cannot take the gate on a read-only file)
+// never more than one.
+TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass)
 {
-    const int kEditors = 8;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    int results[2];
-    ASSERT_EQ(pipe(results), 0);
-    std::vector<pid_t> pids;
-    for (int i = 0; i < kEditors; ++i) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(go[1]);
-            char c;
-            while (read(go[0], &c, 1) < 0 && errno == EINTR) {
+    struct Race {
+        UINT flags;
+        int minWinners;
+    };
+    for (Race race : {Race{kLock, 1}, Race{kExclusive, 0}}) {
+        const int kOpeners = 8;
+        int go[2], results[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(results), 0);
+        std::vector<pid_t> pids;
+        for (int i = 0; i < kOpeners; ++i) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char c;
+                while (read(go[0], &c, 1) < 0 && errno == EINTR) {
+                }
+                CFile f;
+                char won = f.Open(P("1A.TVL"), race.flags) ? 1 : 0;
+                if (write(results[1], &won, 1) != 1)
+                    _exit(2);
+                usleep(200000); // keep holding while the others try
+                _exit(0);
             }
-            CFile f;
-            char won = f.Open(P("1A.TVL"), kLock) ? 1 : 0;
-            if (write(results[1], &won, 1) != 1)
-                _exit(2);
-            usleep(200000); // keep holding while the others try
-            _exit(0);
+            pids.push_back(pid);
         }
-        pids.push_back(pid);
+        close(go[0]);
+        close(go[1]); // all start at once
+        int winners = 0;
+        for (int i = 0; i < kOpeners; ++i) {
+            char won = 0;
+            ASSERT_EQ(read(results[0], &won, 1), 1);
+            winners += won;
+        }
+        for (pid_t pid : pids)
+            waitpid(pid, nullptr, 0);
+        close(results[0]);
+        close(results[1]);
+        EXPECT_LE(winners, 1) << race.flags;
+        EXPECT_GE(winners, race.minWinners) << race.flags;
     }
-    close(go[0]);
-    close(go[1]); // all start at once
-    int winners = 0;
-    for (int i = 0; i < kEditors; ++i) {
-        char won = 0;
-        ASSERT_EQ(read(results[0], &won, 1), 1);
-        winners += won;
-    }
-    for (pid_t pid : pids)
-        waitpid(pid, nullptr, 0);
-    close(results[0]);
-    close(results[1]);
-    EXPECT_EQ(winners, 1);
 }
 
 TEST_F(ShareModeTest, DeleteAndMoveRefuseAHeldFile)
