@@ -13,20 +13,17 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 
 namespace {
 
-int CharLength(LPCSTR p)
-{
+int CharLength(LPCSTR p) {
     return IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
 }
 
-bool SameChar(LPCSTR a, LPCSTR b, int n)
-{
+bool SameChar(LPCSTR a, LPCSTR b, int n) {
     if (n == 2)
         return a[0] == b[0] && a[1] == b[1];
     return tolower(static_cast<unsigned char>(*a)) == tolower(static_cast<unsigned char>(*b));
 }
 
-bool Match(LPCSTR pattern, LPCSTR name)
-{
+bool Match(LPCSTR pattern, LPCSTR name) {
     while (*pattern) {
         if (*pattern == '*') {
             while (*pattern == '*')
@@ -55,8 +52,7 @@ bool Match(LPCSTR pattern, LPCSTR name)
     return !*name;
 }
 
-bool MatchFileName(const CString& pattern, const CString& name)
-{
+bool MatchFileName(const CString& pattern, const CString& name) {
     if (Match(pattern, name))
         return true;
     // "*.*" and "x.*" also take names that have no extension at all.
@@ -68,8 +64,7 @@ bool MatchFileName(const CString& pattern, const CString& name)
 
 } // namespace
 
-BOOL CFileFind::FindFile(LPCSTR pstrName, DWORD)
-{
+BOOL CFileFind::FindFile(LPCSTR pstrName, DWORD) {
     Close();
     CString spec(pstrName && *pstrName ? pstrName : "*.*");
     int sep = FindLastPathSeparator(spec);
@@ -81,7 +76,8 @@ BOOL CFileFind::FindFile(LPCSTR pstrName, DWORD)
         m_strRoot = spec.Left(sep);
     }
     // "C:\" and "\" keep their separator: the root of the tree.
-    std::string dir = sep < 0 ? std::string(".") : OsPath(sep == 0 ? CString("\\") : spec.Left(sep + 1));
+    std::string dir =
+        sep < 0 ? std::string(".") : OsPath(sep == 0 ? CString("\\") : spec.Left(sep + 1));
     if (pattern.IsEmpty())
         return FALSE;
 
@@ -124,89 +120,77 @@ BOOL CFileFind::FindFile(LPCSTR pstrName, DWORD)
     return m_entries.empty() ? FALSE : TRUE;
 }
 
-BOOL CFileFind::FindNextFile()
-{
+BOOL CFileFind::FindNextFile() {
     if (m_nIndex + 1 >= static_cast<int>(m_entries.size()))
         return FALSE;
     ++m_nIndex;
     return m_nIndex + 1 < static_cast<int>(m_entries.size()) ? TRUE : FALSE;
 }
 
-void CFileFind::Close()
-{
+void CFileFind::Close() {
     m_entries.clear();
     m_nIndex = -1;
     m_strRoot.Empty();
 }
 
-const CFileStatus* CFileFind::Current() const
-{
+const CFileStatus* CFileFind::Current() const {
     if (m_nIndex < 0 || m_nIndex >= static_cast<int>(m_entries.size()))
         return nullptr;
     return &m_entries[static_cast<size_t>(m_nIndex)].status;
 }
 
-CString CFileFind::GetFileName() const
-{
+CString CFileFind::GetFileName() const {
     if (!Current())
         return CString();
     return m_entries[static_cast<size_t>(m_nIndex)].name;
 }
 
-CString CFileFind::GetFilePath() const
-{
+CString CFileFind::GetFilePath() const {
     if (!Current())
         return CString();
     return m_strRoot + "\\" + GetFileName();
 }
 
-CString CFileFind::GetFileTitle() const
-{
+CString CFileFind::GetFileTitle() const {
     CString name = GetFileName();
     int dot = name.ReverseFind('.');
     return dot <= 0 ? name : name.Left(dot);
 }
 
-ULONGLONG CFileFind::GetLength() const
-{
+ULONGLONG CFileFind::GetLength() const {
     const CFileStatus* s = Current();
     return s ? s->m_size : 0;
 }
 
-BOOL CFileFind::GetLastWriteTime(CTime& refTime) const
-{
+BOOL CFileFind::GetLastWriteTime(CTime& refTime) const {
     const CFileStatus* s = Current();
     if (s)
         refTime = s->m_mtime;
     return s != nullptr;
 }
 
-BOOL CFileFind::GetCreationTime(CTime& refTime) const
-{
+BOOL CFileFind::GetCreationTime(CTime& refTime) const {
     const CFileStatus* s = Current();
     if (s)
         refTime = s->m_ctime;
     return s != nullptr;
 }
 
-BOOL CFileFind::GetLastAccessTime(CTime& refTime) const
-{
+BOOL CFileFind::GetLastAccessTime(CTime& refTime) const {
     const CFileStatus* s = Current();
     if (s)
         refTime = s->m_atime;
     return s != nullptr;
 }
 
-BOOL CFileFind::IsDots() const
-{
+BOOL CFileFind::IsDots() const {
     if (!IsDirectory())
         return FALSE;
     CString name = GetFileName();
     return name == "." || name == "..";
 }
 
-BOOL CFileFind::MatchesMask(DWORD dwMask) const
-{
+BOOL CFileFind::MatchesMask(DWORD dwMask) const {
     const CFileStatus* s = Current();
     return s && (s->m_attribute & dwMask) != 0;
 }

@@ -15,8 +15,7 @@
 
 namespace {
 
-void SetErrnoFrom(const CFileException& e)
-{
+void SetErrnoFrom(const CFileException& e) {
     switch (e.m_cause) {
     case CFileException::fileNotFound:
     case CFileException::badPath:
@@ -37,22 +36,19 @@ void SetErrnoFrom(const CFileException& e)
     }
 }
 
-std::string ParentOf(const std::string& path)
-{
+std::string ParentOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path)
-{
+std::string BaseOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Absolute(const std::string& path)
-{
+std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;
     char cwd[PATH_MAX];
@@ -61,8 +57,7 @@ std::string Absolute(const std::string& path)
     return std::string(cwd) + "/" + path;
 }
 
-std::string XdgHome(const char* variable, const char* fallback)
-{
+std::string XdgHome(const char* variable, const char* fallback) {
     const char* v = getenv(variable);
     if (v && v[0] == '/')
         return v;
@@ -70,8 +65,7 @@ std::string XdgHome(const char* variable, const char* fallback)
     return std::string(home && *home ? home : "/") + "/" + fallback;
 }
 
-bool MakeFolders(const std::string& path, mode_t mode)
-{
+bool MakeFolders(const std::string& path, mode_t mode) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
@@ -81,8 +75,7 @@ bool MakeFolders(const std::string& path, mode_t mode)
     return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const char* p, size_t n)
-{
+bool WriteAll(int fd, const char* p, size_t n) {
     while (n > 0) {
         ssize_t w = write(fd, p, n);
         if (w < 0) {
@@ -98,8 +91,7 @@ bool WriteAll(int fd, const char* p, size_t n)
 
 // Writes the whole content of srcFd, its permissions and times to a new file beside
 // target, made durable, then renames it over target. Nothing is left behind on failure.
-bool CopyInto(int srcFd, const std::string& target)
-{
+bool CopyInto(int srcFd, const std::string& target) {
     struct stat st;
     if (fstat(srcFd, &st) != 0)
         return false;
@@ -135,8 +127,7 @@ bool CopyInto(int srcFd, const std::string& target)
 
 // Opens a file the way Windows opens it to replace or remove it: nobody else may have it
 // open. A file we may not read is let through unheld, as the removal itself decides then.
-BOOL HoldExclusive(CFile& hold, LPCSTR lpszName)
-{
+BOOL HoldExclusive(CFile& hold, LPCSTR lpszName) {
     CFileException e;
     if (hold.Open(lpszName, CFile::modeReadWrite | CFile::shareExclusive, &e))
         return TRUE;
@@ -150,8 +141,7 @@ BOOL HoldExclusive(CFile& hold, LPCSTR lpszName)
 }
 
 // RFC 2396 escaping of the path in a .trashinfo record.
-std::string EscapeTrashPath(const std::string& path)
-{
+std::string EscapeTrashPath(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
@@ -168,8 +158,7 @@ std::string EscapeTrashPath(const std::string& path)
 
 } // namespace
 
-BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists)
-{
+BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
     CFile in;
     CFileException e;
     if (!in.Open(lpExistingFileName, CFile::modeRead | CFile::shareDenyWrite, &e)) {
@@ -190,8 +179,7 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
     return CopyInto(in.GetDescriptor(), target) ? TRUE : FALSE;
 }
 
-BOOL DeleteFile(LPCSTR lpFileName)
-{
+BOOL DeleteFile(LPCSTR lpFileName) {
     try {
         CFile::Remove(lpFileName);
         return TRUE;
@@ -202,8 +190,7 @@ BOOL DeleteFile(LPCSTR lpFileName)
     }
 }
 
-BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
-{
+BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
     bool otherDevice = false;
     try {
         CFile::Rename(lpExistingFileName, lpNewFileName);
@@ -225,20 +212,17 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName)
     return FALSE;
 }
 
-BOOL CreateDirectory(LPCSTR lpPathName, LPVOID)
-{
+BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
     std::string path = OsPath(lpPathName);
     return !path.empty() && mkdir(path.c_str(), 0777) == 0;
 }
 
-BOOL RemoveDirectory(LPCSTR lpPathName)
-{
+BOOL RemoveDirectory(LPCSTR lpPathName) {
     std::string path = OsPathExisting(lpPathName);
     return !path.empty() && rmdir(path.c_str()) == 0;
 }
 
-DWORD GetFileAttributes(LPCSTR lpFileName)
-{
+DWORD GetFileAttributes(LPCSTR lpFileName) {
     CFileStatus status;
     if (!CFile::GetStatus(lpFileName, status)) {
         errno = ENOENT;
@@ -247,8 +231,7 @@ DWORD GetFileAttributes(LPCSTR lpFileName)
     return status.m_attribute ? status.m_attribute : FILE_ATTRIBUTE_NORMAL;
 }
 
-DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer)
-{
+DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
     std::string dir;
     const char* tmp = getenv("TMPDIR");
     if (tmp && tmp[0] == '/') {
@@ -270,8 +253,7 @@ DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer)
     return n;
 }
 
-DWORD GetModuleFileName(HMODULE, LPSTR lpFilename, DWORD nSize)
-{
+DWORD GetModuleFileName(const void*, LPSTR lpFilename, DWORD nSize) {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n < 0 || !lpFilename || nSize == 0)
@@ -288,8 +270,7 @@ DWORD GetModuleFileName(HMODULE, LPSTR lpFilename, DWORD nSize)
     return len;
 }
 
-BOOL MoveToTrash(LPCSTR lpszPath)
-{
+BOOL MoveToTrash(LPCSTR lpszPath) {
     std::string source = Absolute(OsPathExisting(lpszPath));
     struct stat st;
     if (lstat(source.c_str(), &st) != 0)
@@ -322,8 +303,8 @@ BOOL MoveToTrash(LPCSTR lpszPath)
     localtime_r(&t, &tm);
     char date[32];
     strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::string record = "[Trash Info]\nPath=" + EscapeTrashPath(source) +
-                         "\nDeletionDate=" + date + "\n";
+    std::string record =
+        "[Trash Info]\nPath=" + EscapeTrashPath(source) + "\nDeletionDate=" + date + "\n";
     bool ok = WriteAll(fd, record.data(), record.size());
     ok = close(fd) == 0 && ok;
 

@@ -4,8 +4,6 @@
 // as Windows refuses them (see CFile). A failed call leaves errno set.
 #include "platform/core/String.h"
 
-typedef void* HMODULE;
-
 #define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
@@ -32,9 +30,9 @@ DWORD GetFileAttributes(LPCSTR lpFileName);
 // this user's own ($XDG_CACHE_HOME/Tavelin/tmp), never a place other users can write.
 // Returns the length without the terminator, or the size needed when the buffer is short.
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);
-// The path of the running program (whatever hModule is). Returns the length copied; a
-// short buffer gets a truncated, terminated path and the result nSize.
-DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+// The path of the running program, whatever module handle is given (NULL as a rule).
+// Returns the length copied; a short buffer gets a truncated, terminated path and nSize.
+DWORD GetModuleFileName(const void* hModule, LPSTR lpFilename, DWORD nSize);
 
 // Moves a file or folder to the desktop's trash ($XDG_DATA_HOME/Trash, with its
 // .trashinfo record), from where the user can restore it. Refused while anybody holds it.

@@ -8,15 +8,13 @@ namespace {
 const size_t kBufferSize = 4096;
 }
 
-CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags)
-{
+CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) {
     CFileException e;
     if (!Open(lpszFileName, nOpenFlags, &e))
         AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
-CStdioFile::~CStdioFile()
-{
+CStdioFile::~CStdioFile() {
     try {
         FlushOutput();
     } catch (CException* e) {
@@ -25,14 +23,12 @@ CStdioFile::~CStdioFile()
     Abort();
 }
 
-BOOL CStdioFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
-{
+BOOL CStdioFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     return CFile::Open(lpszFileName, nOpenFlags, pError);
 }
 
-int CStdioFile::RawByte()
-{
+int CStdioFile::RawByte() {
     if (m_inPos >= m_in.size()) {
         FlushOutput();
         m_in.resize(kBufferSize);
@@ -45,8 +41,7 @@ int CStdioFile::RawByte()
     return static_cast<unsigned char>(m_in[m_inPos++]);
 }
 
-int CStdioFile::NextByte()
-{
+int CStdioFile::NextByte() {
     int c = RawByte();
     if (c != '\r' || !IsText())
         return c;
@@ -58,8 +53,7 @@ int CStdioFile::NextByte()
     return c;
 }
 
-BOOL CStdioFile::ReadString(CString& rString)
-{
+BOOL CStdioFile::ReadString(CString& rString) {
     rString.Empty();
     std::string line;
     int c;
@@ -74,8 +68,7 @@ BOOL CStdioFile::ReadString(CString& rString)
     return any ? TRUE : FALSE;
 }
 
-LPSTR CStdioFile::ReadString(LPSTR lpsz, UINT nMax)
-{
+LPSTR CStdioFile::ReadString(LPSTR lpsz, UINT nMax) {
     if (!lpsz || nMax == 0)
         return nullptr;
     UINT n = 0;
@@ -91,14 +84,12 @@ LPSTR CStdioFile::ReadString(LPSTR lpsz, UINT nMax)
     return n == 0 && nMax > 1 ? nullptr : lpsz;
 }
 
-void CStdioFile::WriteString(LPCSTR lpsz)
-{
+void CStdioFile::WriteString(LPCSTR lpsz) {
     if (lpsz)
         Write(lpsz, static_cast<UINT>(strlen(lpsz)));
 }
 
-UINT CStdioFile::Read(void* lpBuf, UINT nCount)
-{
+UINT CStdioFile::Read(void* lpBuf, UINT nCount) {
     char* p = static_cast<char*>(lpBuf);
     UINT n = 0;
     for (int c; n < nCount && (c = NextByte()) >= 0;)
@@ -106,8 +97,7 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount)
     return n;
 }
 
-void CStdioFile::Write(const void* lpBuf, UINT nCount)
-{
+void CStdioFile::Write(const void* lpBuf, UINT nCount) {
     if (!IsOpen())
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     if (!CanWrite())
@@ -123,18 +113,15 @@ void CStdioFile::Write(const void* lpBuf, UINT nCount)
         FlushOutput();
 }
 
-void CStdioFile::FlushOutput() const
-{
+void CStdioFile::FlushOutput() const {
     if (m_out.empty())
         return;
     std::string pending;
     pending.swap(m_out);
-    const_cast<CStdioFile*>(this)->CFile::Write(pending.data(),
-                                                static_cast<UINT>(pending.size()));
+    const_cast<CStdioFile*>(this)->CFile::Write(pending.data(), static_cast<UINT>(pending.size()));
 }
 
-void CStdioFile::DropInput() const
-{
+void CStdioFile::DropInput() const {
     // The system's position is past what is buffered but not yet read: step back to it.
     size_t unread = m_in.size() - m_inPos;
     m_in.clear();
@@ -143,38 +130,32 @@ void CStdioFile::DropInput() const
         const_cast<CStdioFile*>(this)->CFile::Seek(-static_cast<LONGLONG>(unread), current);
 }
 
-ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom)
-{
+ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom) {
     FlushOutput();
     DropInput();
     return CFile::Seek(lOff, nFrom);
 }
 
-ULONGLONG CStdioFile::GetPosition() const
-{
+ULONGLONG CStdioFile::GetPosition() const {
     return CFile::GetPosition() - (m_in.size() - m_inPos) + m_out.size();
 }
 
-ULONGLONG CStdioFile::GetLength() const
-{
+ULONGLONG CStdioFile::GetLength() const {
     FlushOutput();
     return CFile::GetLength();
 }
 
-void CStdioFile::SetLength(ULONGLONG dwNewLen)
-{
+void CStdioFile::SetLength(ULONGLONG dwNewLen) {
     FlushOutput();
     DropInput();
     CFile::SetLength(dwNewLen);
 }
 
-void CStdioFile::Flush()
-{
+void CStdioFile::Flush() {
     FlushOutput();
 }
 
-void CStdioFile::Close()
-{
+void CStdioFile::Close() {
     if (!IsOpen())
         return;
     try {
@@ -188,8 +169,7 @@ void CStdioFile::Close()
     CFile::Close();
 }
 
-void CStdioFile::Abort()
-{
+void CStdioFile::Abort() {
     m_in.clear();
     m_inPos = 0;
     m_out.clear();

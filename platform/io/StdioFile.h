@@ -12,7 +12,7 @@ class CStdioFile : public CFile {
 public:
     CStdioFile() = default;
     CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException*
-    ~CStdioFile() override; // writes what is buffered, without throwing
+    ~CStdioFile() override;                           // writes what is buffered, without throwing
 
     BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
 

@@ -15,8 +15,7 @@ namespace {
 
 class FileFindTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_dir = TestSupport::MakeTempSubdir("find");
         for (const char* name : {"1A.BLD", "2b.bld", "3C.Bld", "4D.BLDX", "5E.BL", "README",
                                  "1A.TVL", "家賃表.BLD", "表ソ.txt"})
@@ -26,8 +25,7 @@ protected:
     CString P(const char* name) const { return ProgramPath(m_dir) + "\\" + name; }
     std::string Os(const char* name) const { return m_dir + "/" + Cp932ToUtf8(name, strlen(name)); }
 
-    std::vector<CString> Names(const CString& pattern)
-    {
+    std::vector<CString> Names(const CString& pattern) {
         std::vector<CString> names;
         CFileFind ff;
         BOOL more = ff.FindFile(pattern);
@@ -41,8 +39,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(FileFindTest, MatchesPatternsWithoutRegardToCase)
-{
+TEST_F(FileFindTest, MatchesPatternsWithoutRegardToCase) {
     struct Case {
         const char* pattern;
         std::vector<CString> names; // in name order, case ignored
@@ -53,8 +50,8 @@ TEST_F(FileFindTest, MatchesPatternsWithoutRegardToCase)
         {"1a.*", {"1A.BLD", "1A.TVL"}},
         {"?A.BLD", {"1A.BLD"}},
         {"家賃?.BLD", {"家賃表.BLD"}}, // a double-byte character is one character
-        {"表*", {"表ソ.txt"}},          // a trail byte 0x5C is no separator
-        {"readme.*", {"README"}},       // ".*" also fits a name without extension
+        {"表*", {"表ソ.txt"}},         // a trail byte 0x5C is no separator
+        {"readme.*", {"README"}},      // ".*" also fits a name without extension
         {"backup", {"BACKUP"}},
         {"*.XYZ", {}},
     };
@@ -62,8 +59,7 @@ TEST_F(FileFindTest, MatchesPatternsWithoutRegardToCase)
         EXPECT_EQ(Names(P(c.pattern)), c.names) << c.pattern;
 }
 
-TEST_F(FileFindTest, ListsEverythingWithDotsAndFolders)
-{
+TEST_F(FileFindTest, ListsEverythingWithDotsAndFolders) {
     std::vector<CString> all = Names(P("*.*"));
     ASSERT_EQ(all.size(), 12u);
     EXPECT_EQ(all[0], CString("."));
@@ -87,8 +83,7 @@ TEST_F(FileFindTest, ListsEverythingWithDotsAndFolders)
     EXPECT_EQ(folders, 1);
 }
 
-TEST_F(FileFindTest, DescribesEachEntry)
-{
+TEST_F(FileFindTest, DescribesEachEntry) {
     struct utimbuf times = {1750000000, 1750000000};
     utime(Os("家賃表.BLD").c_str(), &times);
     CFileFind ff;
@@ -109,8 +104,7 @@ TEST_F(FileFindTest, DescribesEachEntry)
     EXPECT_TRUE(ff.GetFileName().IsEmpty());
 }
 
-TEST_F(FileFindTest, MissingOrEmptyFoldersFindNothing)
-{
+TEST_F(FileFindTest, MissingOrEmptyFoldersFindNothing) {
     CFileFind ff;
     EXPECT_FALSE(ff.FindFile(P("none\\*.BLD")));
     mkdir(Os("empty").c_str(), 0700);

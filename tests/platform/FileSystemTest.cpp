@@ -17,21 +17,18 @@ namespace {
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_dir = TestSupport::MakeTempSubdir("fs");
         mkdir(Os("BACKUP").c_str(), 0700);
     }
     CString P(const char* name) const { return ProgramPath(m_dir) + "\\" + name; }
     std::string Os(const char* name) const { return m_dir + "/" + Cp932ToUtf8(name, strlen(name)); }
-    bool Exists(const std::string& os) const
-    {
+    bool Exists(const std::string& os) const {
         struct stat st;
         return lstat(os.c_str(), &st) == 0;
     }
     // Entries of a folder besides "." and "..".
-    int CountEntries(const std::string& os) const
-    {
+    int CountEntries(const std::string& os) const {
         int n = 0;
         if (DIR* d = opendir(os.c_str())) {
             while (struct dirent* e = readdir(d))
@@ -43,8 +40,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(FileSystemTest, CopyKeepsContentAndTimeAndReplacesOnlyWhenAllowed)
-{
+TEST_F(FileSystemTest, CopyKeepsContentAndTimeAndReplacesOnlyWhenAllowed) {
     WriteFileBytes(Os("1A.TVL"), "new record");
     struct utimbuf times = {1700000000, 1750000000};
     utime(Os("1A.TVL").c_str(), &times);
@@ -65,8 +61,7 @@ TEST_F(FileSystemTest, CopyKeepsContentAndTimeAndReplacesOnlyWhenAllowed)
     EXPECT_FALSE(CopyFile(P("1A.TVL"), P("nofolder\\1A.TVL"), FALSE));
 }
 
-TEST_F(FileSystemTest, CopyRefusesAFileBeingWrittenOrADestinationInUse)
-{
+TEST_F(FileSystemTest, CopyRefusesAFileBeingWrittenOrADestinationInUse) {
     WriteFileBytes(Os("1A.TVL"), "record");
     WriteFileBytes(Os("BACKUP/1A.TVL"), "good old copy");
     {
@@ -84,8 +79,7 @@ TEST_F(FileSystemTest, CopyRefusesAFileBeingWrittenOrADestinationInUse)
     EXPECT_EQ(ReadFileBytes(Os("BACKUP/1A.TVL")), "good old copy");
 }
 
-TEST_F(FileSystemTest, MoveDeleteAndFolders)
-{
+TEST_F(FileSystemTest, MoveDeleteAndFolders) {
     WriteFileBytes(Os("a.txt"), "a");
     WriteFileBytes(Os("b.txt"), "b");
     EXPECT_FALSE(MoveFile(P("a.txt"), P("b.txt")));
@@ -102,18 +96,19 @@ TEST_F(FileSystemTest, MoveDeleteAndFolders)
     EXPECT_TRUE(CreateDirectory(P("新しい")));
     EXPECT_FALSE(CreateDirectory(P("新しい")));
     EXPECT_FALSE(CreateDirectory(P("no\\deeper")));
-    EXPECT_EQ(GetFileAttributes(P("新しい")), DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(GetFileAttributes(P("新しい")),
+              DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_TRUE(RemoveDirectory(P("新しい")));
     EXPECT_EQ(GetFileAttributes(P("新しい")), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(RemoveDirectory(P("BACKUP"))); // not empty
 
     WriteFileBytes(Os("ro.txt"), "x");
     chmod(Os("ro.txt").c_str(), 0444);
-    EXPECT_EQ(GetFileAttributes(P("ro.txt")), DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(GetFileAttributes(P("ro.txt")),
+              DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
 }
 
-TEST_F(FileSystemTest, TempAndProgramPaths)
-{
+TEST_F(FileSystemTest, TempAndProgramPaths) {
     char buf[MAX_PATH];
     DWORD n = GetTempPath(sizeof buf, buf);
     ASSERT_GT(n, 1u);
@@ -124,7 +119,7 @@ TEST_F(FileSystemTest, TempAndProgramPaths)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     if (!getenv("TMPDIR"))
         EXPECT_EQ(st.st_mode & 0777, 0700u); // nobody else can plant files there
-    EXPECT_EQ(GetTempPath(2, buf), n + 1);  // too short: the size needed
+    EXPECT_EQ(GetTempPath(2, buf), n + 1);   // too short: the size needed
 
     n = GetModuleFileName(nullptr, buf, sizeof buf);
     ASSERT_GT(n, 0u);
@@ -134,8 +129,7 @@ TEST_F(FileSystemTest, TempAndProgramPaths)
     EXPECT_EQ(strlen(buf), 4u);
 }
 
-TEST_F(FileSystemTest, TrashKeepsWhatTheDesktopNeedsToRestore)
-{
+TEST_F(FileSystemTest, TrashKeepsWhatTheDesktopNeedsToRestore) {
     WriteFileBytes(Os("古い 書類.rtf"), "first");
     ASSERT_TRUE(MoveToTrash(P("古い 書類.rtf")));
     EXPECT_FALSE(Exists(Os("古い 書類.rtf")));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "platform/core/Codepage.h"
@@ -15,15 +16,16 @@ using TestSupport::WriteFileBytes;
 namespace {
 
 // The program spells paths the Windows way and in CP932.
-CString Prog(const std::string& osPath) { return ProgramPath(osPath); }
+CString Prog(const std::string& osPath) {
+    return ProgramPath(osPath);
+}
 
 struct PathCase {
     const char* program;
     const char* os;
 };
 
-TEST(OsPathTest, MapsWindowsSpellingToOsPaths)
-{
+TEST(OsPathTest, MapsWindowsSpellingToOsPaths) {
     const PathCase cases[] = {
         {"\\data\\1A.BLD", "/data/1A.BLD"},
         {"C:\\data\\1A.BLD", "/data/1A.BLD"},
@@ -42,8 +44,7 @@ TEST(OsPathTest, MapsWindowsSpellingToOsPaths)
     }
 }
 
-TEST(OsPathTest, TrailByteBackslashSurvivesTheRoundTrip)
-{
+TEST(OsPathTest, TrailByteBackslashSurvivesTheRoundTrip) {
     CString program("\\tmp\\表\\ソ");
     std::string os = OsPath(program);
     EXPECT_EQ(os, "/tmp/\xE8\xA1\xA8/\xE3\x82\xBD");
@@ -61,8 +62,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(FileTest, WritesReadsSeeksAndSizes)
-{
+TEST_F(FileTest, WritesReadsSeeksAndSizes) {
     CFile f;
     ASSERT_TRUE(f.Open(P("a.bin"), CFile::modeCreate | CFile::modeReadWrite));
     f.Write("0123456789", 10);
@@ -84,17 +84,16 @@ TEST_F(FileTest, WritesReadsSeeksAndSizes)
     EXPECT_EQ(ReadFileBytes(Os("a.bin")), "01ab4");
 }
 
-TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate)
-{
+TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate) {
     struct Case {
         UINT flags;
         const char* after; // content after writing "xy" at the start
     };
     const Case cases[] = {
-        {CFile::modeWrite | CFile::shareDenyWrite, "xy3456"},                       // 33
-        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-             CFile::shareDenyWrite, "xy3456"},                                       // 12321
-        {CFile::modeCreate | CFile::modeWrite, "xy"},                                // 4097
+        {CFile::modeWrite | CFile::shareDenyWrite, "xy3456"}, // 33
+        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyWrite,
+         "xy3456"},                                   // 12321
+        {CFile::modeCreate | CFile::modeWrite, "xy"}, // 4097
         {CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, "xy"},
     };
     for (const Case& c : cases) {
@@ -107,8 +106,7 @@ TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate)
     }
 }
 
-TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate)
-{
+TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate) {
     CFile f;
     CFileException e;
     EXPECT_FALSE(f.Open(P("new.TVL"), CFile::modeWrite | CFile::shareDenyWrite, &e));
@@ -120,8 +118,7 @@ TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate)
     EXPECT_EQ(st.st_size, 0);
 }
 
-TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes)
-{
+TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes) {
     mkdir(Os("folder").c_str(), 0700);
     struct Case {
         CString path;
@@ -147,8 +144,7 @@ TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes)
     }
 }
 
-TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse)
-{
+TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse) {
     try {
         CFile f(P("missing"), CFile::modeRead | CFile::shareDenyNone);
         ADD_FAILURE() << "opened a missing file";
@@ -176,8 +172,7 @@ TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse)
     EXPECT_EQ(ReadFileBytes(Os("r.txt")), "abc");
 }
 
-TEST_F(FileTest, AFullDiskIsReportedAsSuch)
-{
+TEST_F(FileTest, AFullDiskIsReportedAsSuch) {
     CFile f;
     ASSERT_TRUE(f.Open("\\dev\\full", CFile::modeWrite | CFile::shareDenyNone));
     try {
@@ -191,8 +186,7 @@ TEST_F(FileTest, AFullDiskIsReportedAsSuch)
     }
 }
 
-TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing)
-{
+TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing) {
     WriteFileBytes(Os("1a.bld"), "lower");
     CFile f;
     ASSERT_TRUE(f.Open(P("1A.BLD"), 64));
@@ -217,8 +211,7 @@ TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing)
     EXPECT_NE(stat(Os("2B.TVL").c_str(), &st), 0);
 }
 
-TEST_F(FileTest, NamesAndStatus)
-{
+TEST_F(FileTest, NamesAndStatus) {
     WriteFileBytes(Os("家賃.TVL"), "12345");
     struct utimbuf times = {1700000000, 1750000000};
     utime(Os("家賃.TVL").c_str(), &times);
@@ -248,8 +241,22 @@ TEST_F(FileTest, NamesAndStatus)
     EXPECT_TRUE(none.m_attribute & CFile::directory);
 }
 
-TEST_F(FileTest, RenameAndRemove)
-{
+TEST_F(FileTest, RelativeNamesAreKeptAsFullPaths) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    CFile f;
+    BOOL opened = f.Open("rel.txt", CFile::modeCreate | CFile::modeWrite);
+    CFileStatus status;
+    BOOL found = CFile::GetStatus("rel.txt", status);
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(f.GetFilePath(), P("rel.txt"));
+    ASSERT_TRUE(found);
+    EXPECT_STREQ(status.m_szFullName, P("rel.txt"));
+}
+
+TEST_F(FileTest, RenameAndRemove) {
     WriteFileBytes(Os("a.txt"), "a");
     WriteFileBytes(Os("b.txt"), "b");
     try {
@@ -287,8 +294,7 @@ namespace {
 
 class StdioFileTest : public FileTest {};
 
-TEST_F(StdioFileTest, TextModeKeepsWindowsLineEnds)
-{
+TEST_F(StdioFileTest, TextModeKeepsWindowsLineEnds) {
     {
         CStdioFile out(P("EMPLOYEE.TXT"), CFile::modeCreate | CFile::modeWrite);
         out.WriteString("山田\n");
@@ -309,8 +315,7 @@ TEST_F(StdioFileTest, TextModeKeepsWindowsLineEnds)
     EXPECT_TRUE(line.IsEmpty());
 }
 
-TEST_F(StdioFileTest, BinaryModeLeavesBytesAlone)
-{
+TEST_F(StdioFileTest, BinaryModeLeavesBytesAlone) {
     {
         CStdioFile out(P("b.dat"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         out.WriteString("x\ny\r\n");
@@ -325,8 +330,7 @@ TEST_F(StdioFileTest, BinaryModeLeavesBytesAlone)
     EXPECT_EQ(line, CString("y\r"));
 }
 
-TEST_F(StdioFileTest, BufferReadsSplitLongLinesAndKeepTheNewline)
-{
+TEST_F(StdioFileTest, BufferReadsSplitLongLinesAndKeepTheNewline) {
     // 1023 bytes per piece, as a 1024-byte buffer holds; CR LF across the file layer's
     // own 4096-byte reads must still arrive as one newline.
     std::string longLine(4095, 'x');
@@ -344,8 +348,7 @@ TEST_F(StdioFileTest, BufferReadsSplitLongLinesAndKeepTheNewline)
     EXPECT_EQ(pieces, longLine + "\nshort\n");
 }
 
-TEST_F(StdioFileTest, PositionsFollowBufferedReadsAndWrites)
-{
+TEST_F(StdioFileTest, PositionsFollowBufferedReadsAndWrites) {
     WriteFileBytes(Os("p.txt"), "one\r\ntwo\r\n");
     CStdioFile f(P("p.txt"), CFile::modeReadWrite);
     CString line;
@@ -362,14 +365,14 @@ TEST_F(StdioFileTest, PositionsFollowBufferedReadsAndWrites)
     EXPECT_EQ(ReadFileBytes(Os("p.txt")), "one\r\nTWO\r\n");
 }
 
-TEST_F(StdioFileTest, ErrorsAreThoseOfCFile)
-{
+TEST_F(StdioFileTest, ErrorsAreThoseOfCFile) {
     CStdioFile f;
     CFileException e;
     EXPECT_FALSE(f.Open(P("none.txt"), CFile::modeRead, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     CFile holder(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite);
-    EXPECT_FALSE(f.Open(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e));
+    EXPECT_FALSE(
+        f.Open(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
     EXPECT_TRUE(f.Open(P("none.txt"), CFile::modeRead | CFile::shareDenyNone, &e));
 }

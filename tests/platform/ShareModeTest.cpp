@@ -27,8 +27,7 @@ const UINT kExclusive = 0;      // modeRead, no sharing
 // forked before the test opens anything itself, so it inherits no descriptor of ours.
 class Holder {
 public:
-    Holder(const CString& path, UINT flags)
-    {
+    Holder(const CString& path, UINT flags) {
         int result[2], command[2];
         if (pipe(result) != 0 || pipe(command) != 0)
             abort();
@@ -61,8 +60,7 @@ public:
     // 0 when the open succeeded, else the CFileException cause.
     int Status() const { return m_status; }
 
-    void Exit()
-    {
+    void Exit() {
         if (m_pid <= 0)
             return;
         close(m_command);
@@ -70,8 +68,7 @@ public:
         m_pid = -1;
     }
 
-    void Kill()
-    {
+    void Kill() {
         kill(m_pid, SIGKILL);
         close(m_command);
         waitpid(m_pid, nullptr, 0);
@@ -85,8 +82,7 @@ private:
 };
 
 // Opens in this process; 0 on success, else the cause (the error code must then be 32).
-int TryOpen(const CString& path, UINT flags)
-{
+int TryOpen(const CString& path, UINT flags) {
     CFile f;
     CFileException e;
     if (f.Open(path, flags, &e))
@@ -104,14 +100,14 @@ struct Combination {
 
 // Windows' answers for the combinations the program meets.
 const Combination kCombinations[] = {
-    {kLock, kLock, false},         // the edit lock: a second editor is refused
+    {kLock, kLock, false}, // the edit lock: a second editor is refused
     {kLock, kCreateLock, false},
-    {kLock, kRead, true},          // but everybody may read
+    {kLock, kRead, true}, // but everybody may read
     {kLock, kExclusive, false},
     {kLock, kList, false},
     {kCreateLock, kLock, false},
     {kRead, kRead, true},
-    {kRead, kLock, true},          // a reader does not stop the lock
+    {kRead, kLock, true}, // a reader does not stop the lock
     {kRead, kExclusive, false},
     {kRead, kList, false},
     {kExclusive, kRead, false},
@@ -129,8 +125,7 @@ const Combination kCombinations[] = {
 
 class ShareModeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_dir = TestSupport::MakeTempSubdir("share");
         WriteFileBytes(m_dir + "/1A.TVL", "record");
     }
@@ -139,15 +134,13 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(ShareModeTest, TwoProcessesSeeTheConflictsWindowsWouldReport)
-{
+TEST_F(ShareModeTest, TwoProcessesSeeTheConflictsWindowsWouldReport) {
     for (const Combination& c : kCombinations) {
         WriteFileBytes(Os("1A.TVL"), "record");
         Holder holder(P("1A.TVL"), c.holder);
         ASSERT_EQ(holder.Status(), 0) << c.holder;
         std::string before = ReadFileBytes(Os("1A.TVL"));
-        EXPECT_EQ(TryOpen(P("1A.TVL"), c.second),
-                  c.allowed ? 0 : CFileException::sharingViolation)
+        EXPECT_EQ(TryOpen(P("1A.TVL"), c.second), c.allowed ? 0 : CFileException::sharingViolation)
             << "held with " << c.holder << ", opened with " << c.second;
         // A refused opener that would have emptied the file left it alone.
         if (!c.allowed)
@@ -155,23 +148,20 @@ TEST_F(ShareModeTest, TwoProcessesSeeTheConflictsWindowsWouldReport)
     }
 }
 
-TEST_F(ShareModeTest, TwoOpenersInOneProcessConflictAlike)
-{
+TEST_F(ShareModeTest, TwoOpenersInOneProcessConflictAlike) {
     for (const Combination& c : kCombinations) {
         WriteFileBytes(Os("1A.TVL"), "record");
         CFile first;
         ASSERT_TRUE(first.Open(P("1A.TVL"), c.holder));
         std::string before = ReadFileBytes(Os("1A.TVL"));
-        EXPECT_EQ(TryOpen(P("1A.TVL"), c.second),
-                  c.allowed ? 0 : CFileException::sharingViolation)
+        EXPECT_EQ(TryOpen(P("1A.TVL"), c.second), c.allowed ? 0 : CFileException::sharingViolation)
             << "held with " << c.holder << ", opened with " << c.second;
         if (!c.allowed)
             EXPECT_EQ(ReadFileBytes(Os("1A.TVL")), before) << c.holder << " " << c.second;
     }
 }
 
-TEST_F(ShareModeTest, TheLockGoesWithItsHolder)
-{
+TEST_F(ShareModeTest, TheLockGoesWithItsHolder) {
     {
         Holder holder(P("1A.TVL"), kLock);
         EXPECT_EQ(TryOpen(P("1A.TVL"), kLock), CFileException::sharingViolation);
@@ -194,8 +184,7 @@ TEST_F(ShareModeTest, TheLockGoesWithItsHolder)
 // Openers that start at the same instant: of editors (who pass the gate one at a time)
 // exactly one wins; of exclusive readers (who cannot take the gate on a read-only file)
 // never more than one.
-TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass)
-{
+TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass) {
     struct Race {
         UINT flags;
         int minWinners;
@@ -239,8 +228,7 @@ TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass)
     }
 }
 
-TEST_F(ShareModeTest, DeleteAndMoveRefuseAHeldFile)
-{
+TEST_F(ShareModeTest, DeleteAndMoveRefuseAHeldFile) {
     {
         Holder holder(P("1A.TVL"), kRead);
         EXPECT_FALSE(DeleteFile(P("1A.TVL")));
@@ -268,8 +256,7 @@ TEST_F(ShareModeTest, DeleteAndMoveRefuseAHeldFile)
     EXPECT_EQ(GetFileAttributes(P("moved.TVL")), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(ShareModeTest, ChildProcessesInheritNoFile)
-{
+TEST_F(ShareModeTest, ChildProcessesInheritNoFile) {
     CFile f(P("1A.TVL"), kLock);
     int flags = fcntl(f.GetDescriptor(), F_GETFD);
     EXPECT_TRUE(flags & FD_CLOEXEC);
