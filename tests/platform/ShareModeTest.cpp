@@ -191,14 +191,16 @@ TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass) {
     };
     for (Race race : {Race{kLock, 1}, Race{kExclusive, 0}}) {
         const int kOpeners = 8;
-        int go[2], results[2];
+        int go[2], results[2], done[2];
         ASSERT_EQ(pipe(go), 0);
         ASSERT_EQ(pipe(results), 0);
+        ASSERT_EQ(pipe(done), 0);
         std::vector<pid_t> pids;
         for (int i = 0; i < kOpeners; ++i) {
             pid_t pid = fork();
             if (pid == 0) {
                 close(go[1]);
+                close(done[1]);
                 char c;
                 while (read(go[0], &c, 1) < 0 && errno == EINTR) {
                 }
@@ -206,7 +208,9 @@ TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass) {
                 char won = f.Open(P("1A.TVL"), race.flags) ? 1 : 0;
                 if (write(results[1], &won, 1) != 1)
                     _exit(2);
-                usleep(200000); // keep holding while the others try
+                // Keep holding until every opener has answered.
+                while (read(done[0], &c, 1) < 0 && errno == EINTR) {
+                }
                 _exit(0);
             }
             pids.push_back(pid);
@@ -219,6 +223,8 @@ TEST_F(ShareModeTest, SimultaneousOpenersNeverBothPass) {
             ASSERT_EQ(read(results[0], &won, 1), 1);
             winners += won;
         }
+        close(done[0]);
+        close(done[1]);
         for (pid_t pid : pids)
             waitpid(pid, nullptr, 0);
         close(results[0]);
