@@ -23,6 +23,12 @@ public:
     virtual POSITION GetFirstDocPosition() const = 0;
     virtual CDocument* GetNextDoc(POSITION& rPos) const = 0;
     virtual BOOL GetDocString(CString& rString, enum DocStringIndex index) const;
+    virtual void AddDocument(CDocument* pDoc);
+    virtual void RemoveDocument(CDocument* pDoc);
+    virtual CDocument* CreateNewDocument();
+    virtual CFrameWnd* CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther);
+    virtual void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+    virtual void SetDefaultTitle(CDocument* pDocument);
     // The template's document string (seven fields split by newlines); read from the string
     // table under the resource id unless set here.
     void SetDocStrings(LPCSTR lpszDocStrings) { m_strDocStrings = lpszDocStrings; }
