@@ -63,6 +63,7 @@ struct CUiState {
     HWND hActive = nullptr;
     HWND hCapture = nullptr;
     std::deque<MSG> queue;
+    const MSG* pCurrentMsg = nullptr; // the message being handled, for Default()
     BOOL bQuit = FALSE;
     int nQuitCode = 0;
     CDialogDriver driver;

@@ -1,5 +1,7 @@
 #include "platform/ui/WinApp.h"
 
+#include <cstring>
+
 #include "platform/core/Codepage.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/ResourceSet.h"
@@ -48,6 +50,10 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    // A main window still open when the program object goes closes with it.
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->DestroyWindow();
+    m_pMainWnd = nullptr;
     for (CDocTemplate* t : m_templates)
         delete t;
     m_templates.clear();
@@ -183,7 +189,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
         LPCSTR param = m_args[i];
         BOOL bFlag = FALSE;
         BOOL bLast = i + 1 == m_args.size();
-        if (param[0] == '-' || param[0] == '/') {
+        // '/' marks a switch only without a further slash: a Unix path is a file to open.
+        if (param[0] == '-' || (param[0] == '/' && !strchr(param + 1, '/'))) {
             bFlag = TRUE;
             ++param;
         }

@@ -218,10 +218,8 @@ void CWnd::DestroyNode(HWND h)
     ui.live.erase(h);
     CWnd* pWnd = h->pWnd;
     std::unique_ptr<CWnd> pDefault = std::move(h->pDefaultWnd);
-    if (pWnd) {
+    if (pWnd)
         pWnd->m_hWnd = nullptr;
-        pWnd->m_lastMsg = MSG{};
-    }
     delete h;
     // Last: objects that delete themselves (frames, views, modeless boxes) do it here.
     if (pWnd && pWnd != pDefault.get())
@@ -853,10 +851,13 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     CWnd* pTarget = m_hWnd->pWnd ? m_hWnd->pWnd : this;
     MSG msg{m_hWnd, message, wParam, lParam, 0, {0, 0}};
-    const MSG* previous = pTarget->m_pCurrentMsg;
-    pTarget->m_pCurrentMsg = &msg;
+    // The message in hand lives with the thread: a handler may destroy (and delete) the
+    // object that takes it.
+    CUiState& ui = AfxGetUiState();
+    const MSG* previous = ui.pCurrentMsg;
+    ui.pCurrentMsg = &msg;
     LRESULT result = pTarget->WindowProc(message, wParam, lParam);
-    pTarget->m_pCurrentMsg = previous;
+    ui.pCurrentMsg = previous;
     return result;
 }
 
@@ -983,9 +984,10 @@ BOOL CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHand
 
 LRESULT CWnd::Default()
 {
-    if (!m_pCurrentMsg)
+    const MSG* current = AfxGetUiState().pCurrentMsg;
+    if (!current)
         return 0;
-    MSG m = *m_pCurrentMsg;
+    MSG m = *current;
     return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 

@@ -209,8 +209,6 @@ protected:
 
 private:
     friend class CDialog;
-    const MSG* m_pCurrentMsg = nullptr;
-    MSG m_lastMsg{};
     static void DestroyNode(HWND hWnd);
     static void MoveFocusFrom(HWND hWnd);
     void SetFocusTo(HWND hNew);
