@@ -5,6 +5,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/TabCtrl.h"
 
 CWnd* AfxCreateControlObject(LPCSTR lpszClass)
 {
@@ -19,6 +20,8 @@ CWnd* AfxCreateControlObject(LPCSTR lpszClass)
         return new CComboBox;
     if (cls.CompareNoCase("ListBox") == 0)
         return new CListBox;
+    if (cls.CompareNoCase("SysTabControl32") == 0)
+        return new CTabCtrl;
     return new CWnd;
 }
 
