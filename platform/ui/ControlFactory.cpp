@@ -4,7 +4,11 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/TabCtrl.h"
 
 CWnd* AfxCreateControlObject(LPCSTR lpszClass)
@@ -20,6 +24,14 @@ CWnd* AfxCreateControlObject(LPCSTR lpszClass)
         return new CComboBox;
     if (cls.CompareNoCase("ListBox") == 0)
         return new CListBox;
+    if (cls.CompareNoCase("SysListView32") == 0)
+        return new CListCtrl;
+    if (cls.CompareNoCase("SysTreeView32") == 0)
+        return new CTreeCtrl;
+    if (cls.CompareNoCase("msctls_updown32") == 0)
+        return new CSpinButtonCtrl;
+    if (cls.CompareNoCase("msctls_progress32") == 0)
+        return new CProgressCtrl;
     if (cls.CompareNoCase("SysTabControl32") == 0)
         return new CTabCtrl;
     return new CWnd;

@@ -7,7 +7,7 @@
 class CDocument;
 class CFrameWnd;
 
-typedef struct __POSITION* POSITION;
+
 
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)

@@ -145,6 +145,7 @@ protected:                                                                      
 #define AFX_SCROLL_(message, memberFxn)                                                           \
     {message, 0, 0, 0,                                                                            \
      AFX_INVOKE_(AFX_TARGET_->memberFxn(LOWORD(c.wParam), (short)HIWORD(c.wParam),                \
-                                        reinterpret_cast<CScrollBar*>(c.lParam)))},
+                                        reinterpret_cast<CScrollBar*>(                            \
+                                            CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))},
 #define ON_WM_HSCROLL() AFX_SCROLL_(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_(WM_VSCROLL, OnVScroll)

@@ -4,6 +4,9 @@
 #include "platform/core/Types.h"
 #include "platform/gdi/Point.h"
 
+// An opaque place in a list, as the collections use it.
+typedef struct __POSITION* POSITION;
+
 struct HWND__;
 typedef HWND__* HWND;
 struct HMENU__;
