@@ -424,3 +424,11 @@ int CCairoBackend::AbortDoc()
     m_bInDoc = m_bInPage = false;
     return 1;
 }
+
+// fontconfig keeps its configuration and font cache for the life of the process and
+// frees nothing at exit; under the leak checker of the sanitizer builds that is not ours
+// to report. (One definition per program: extend this list rather than adding another.)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

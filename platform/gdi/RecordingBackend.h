@@ -1,6 +1,7 @@
 #pragma once
 // A surface that draws nothing and keeps every call it is told about, for tests and for the
-// headless windows. Text is measured with a fixed table, so geometry is the same on every
+// headless windows, and besides the primitives those calls came down to on the device
+// ("Fill", "Line", "String", "Bitmap"), so that a test can see where a text landed. Text is measured with a fixed table, so geometry is the same on every
 // machine: a single-byte character is half the font's character height wide (or the
 // font's width when it asks for one), a double-byte character twice that; a line is the
 // character height high.
@@ -16,22 +17,31 @@ public:
     static CSize HeadlessExtent(const CString& text, int nHeight, int nWidth = 0);
 
     const std::vector<CGdiCall>& Calls() const { return m_calls; }
-    void Clear() { m_calls.clear(); }
+    const std::vector<CGdiCall>& Output() const { return m_output; }
+    void Clear()
+    {
+        m_calls.clear();
+        m_output.clear();
+    }
 
     CDeviceCaps GetCaps() const override { return m_caps; }
-    void FillRect(const RECT&, COLORREF) override {}
-    void DrawLine(POINT, POINT, const CDevicePen&) override {}
-    void DrawString(POINT, const CString&, const CDeviceFont&, COLORREF, const RECT*) override {}
+    void FillRect(const RECT& rc, COLORREF cr) override;
+    void DrawLine(POINT from, POINT to, const CDevicePen& pen) override;
+    void DrawString(POINT topLeft, const CString& text, const CDeviceFont& font, COLORREF crText,
+                    const RECT* lpClip) override;
     CSize MeasureString(const CString& text, const CDeviceFont& font) override
     {
         return HeadlessExtent(text, font.nHeight, font.nWidth);
     }
     void GetFontMetrics(const CDeviceFont& font, TEXTMETRIC* pMetrics) override;
-    void DrawBitmap(const CBitmap&, const RECT&, const RECT&) override {}
-    void SetClip(const RECT*) override {}
+    void DrawBitmap(const CBitmap& bitmap, const RECT& src, const RECT& dst) override;
+    void SetClip(const RECT* lpClip) override;
     void OnCall(const CGdiCall& call) override { m_calls.push_back(call); }
 
 private:
     CDeviceCaps m_caps;
     std::vector<CGdiCall> m_calls;
+    std::vector<CGdiCall> m_output;
+    bool m_bClip = false;
+    CRect m_clip;
 };

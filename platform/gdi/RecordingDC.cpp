@@ -20,4 +20,16 @@ std::vector<CGdiCall> CRecordingDC::GetCalls(LPCSTR lpszName) const
     return found;
 }
 
+const std::vector<CGdiCall>& CRecordingDC::GetOutput() const { return m_pRecorder->Output(); }
+
+std::vector<CGdiCall> CRecordingDC::GetOutput(LPCSTR lpszName) const
+{
+    std::vector<CGdiCall> found;
+    for (const CGdiCall& out : m_pRecorder->Output()) {
+        if (out.m_strName == lpszName)
+            found.push_back(out);
+    }
+    return found;
+}
+
 void CRecordingDC::ClearCalls() { m_pRecorder->Clear(); }

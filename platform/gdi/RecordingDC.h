@@ -14,6 +14,11 @@ public:
     const std::vector<CGdiCall>& GetCalls() const;
     // The calls of one name ("DrawText", "LineTo" ...) in order.
     std::vector<CGdiCall> GetCalls(LPCSTR lpszName) const;
+    // What the calls came down to on the device: "Fill" (rectangle, m_crFill), "Line" (two
+    // points, m_crPen), "String" (text box, then the clip box when DrawText clips; m_strText,
+    // m_crText), "Bitmap" (destination, then source rectangle).
+    const std::vector<CGdiCall>& GetOutput() const;
+    std::vector<CGdiCall> GetOutput(LPCSTR lpszName) const;
     void ClearCalls();
 
 private:
