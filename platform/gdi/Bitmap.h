@@ -23,7 +23,10 @@ public:
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
-    uint32_t GetPixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_nWidth + x]; }
+    uint32_t GetPixel(int x, int y) const
+    {
+        return m_pixels[static_cast<size_t>(y) * m_nWidth + x];
+    }
     // As a COLORREF (0x00BBGGRR).
     COLORREF GetPixelColor(int x, int y) const;
     std::vector<uint32_t>& Pixels() { return m_pixels; }

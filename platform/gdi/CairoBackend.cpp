@@ -31,7 +31,8 @@ PangoFontDescription* Describe(const CDeviceFont& font)
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, font.strFamily.c_str());
     pango_font_description_set_absolute_size(desc, static_cast<double>(font.nHeight) * PANGO_SCALE);
-    pango_font_description_set_weight(desc, static_cast<PangoWeight>(std::clamp(font.nWeight, 100, 1000)));
+    pango_font_description_set_weight(
+        desc, static_cast<PangoWeight>(std::clamp(font.nWeight, 100, 1000)));
     pango_font_description_set_style(desc, font.bItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return desc;
 }
@@ -253,7 +254,8 @@ void CCairoBackend::GetFontMetrics(const CDeviceFont& font, TEXTMETRIC* pMetrics
                                                     pango_language_from_string("ja"));
     double asc = pango_font_metrics_get_ascent(m) / static_cast<double>(PANGO_SCALE);
     double desc_ = pango_font_metrics_get_descent(m) / static_cast<double>(PANGO_SCALE);
-    double ave = pango_font_metrics_get_approximate_char_width(m) / static_cast<double>(PANGO_SCALE);
+    double ave =
+        pango_font_metrics_get_approximate_char_width(m) / static_cast<double>(PANGO_SCALE);
     pango_font_metrics_unref(m);
     pango_font_description_free(desc);
     g_object_unref(layout);

@@ -240,14 +240,14 @@ CSize CDC::SetWindowExt(int cx, int cy)
 
 int CDC::MapX(int x) const
 {
-    return MulDivRound(static_cast<long long>(x) - m_windowOrg.x, m_viewportExt.cx, m_windowExt.cx) +
-           m_viewportOrg.x;
+    return MulDivRound(static_cast<long long>(x) - m_windowOrg.x, m_viewportExt.cx,
+                       m_windowExt.cx) + m_viewportOrg.x;
 }
 
 int CDC::MapY(int y) const
 {
-    return MulDivRound(static_cast<long long>(y) - m_windowOrg.y, m_viewportExt.cy, m_windowExt.cy) +
-           m_viewportOrg.y;
+    return MulDivRound(static_cast<long long>(y) - m_windowOrg.y, m_viewportExt.cy,
+                       m_windowExt.cy) + m_viewportOrg.y;
 }
 
 CPoint CDC::ToDevice(POINT p) const { return CPoint(MapX(p.x), MapY(p.y)); }
@@ -998,8 +998,12 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
         return TRUE;
     if (inside != src) {
         // Only the part that exists is copied, to the matching part of the destination.
-        auto mapX = [&](int sx) { return d1.x + MulDivRound(sx - src.left, d2.x - d1.x, src.Width()); };
-        auto mapY = [&](int sy) { return d1.y + MulDivRound(sy - src.top, d2.y - d1.y, src.Height()); };
+        auto mapX = [&](int sx) {
+            return d1.x + MulDivRound(sx - src.left, d2.x - d1.x, src.Width());
+        };
+        auto mapY = [&](int sy) {
+            return d1.y + MulDivRound(sy - src.top, d2.y - d1.y, src.Height());
+        };
         CPoint n1(mapX(inside.left), mapY(inside.top)), n2(mapX(inside.right), mapY(inside.bottom));
         d1 = n1;
         d2 = n2;

@@ -221,7 +221,7 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount
         return TRUE;
     const BYTE* src = static_cast<const BYTE*>(lpBits);
     size_t stride = nBitcount == 32 ? static_cast<size_t>(nWidth) * 4
-                                    : (static_cast<size_t>(nWidth) * 3 + 3) & ~static_cast<size_t>(3);
+                                    : (static_cast<size_t>(nWidth) * 3 + 3) / 4 * 4;
     size_t step = nBitcount / 8;
     for (int y = 0; y < nHeight; ++y) {
         const BYTE* row = src + stride * y;

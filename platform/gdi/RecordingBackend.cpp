@@ -81,8 +81,10 @@ void CRecordingBackend::DrawString(POINT topLeft, const CString& text, const CDe
 
 void CRecordingBackend::DrawBitmap(const CBitmap& bitmap, const RECT& src, const RECT& dst)
 {
-    m_output.push_back(Primitive("Bitmap", {CPoint(dst.left, dst.top), CPoint(dst.right, dst.bottom),
-                                            CPoint(src.left, src.top), CPoint(src.right, src.bottom)}));
+    m_output.push_back(Primitive("Bitmap", {CPoint(dst.left, dst.top),
+                                            CPoint(dst.right, dst.bottom),
+                                            CPoint(src.left, src.top),
+                                            CPoint(src.right, src.bottom)}));
 }
 
 void CRecordingBackend::SetClip(const RECT* lpClip)

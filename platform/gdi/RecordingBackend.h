@@ -1,10 +1,11 @@
 #pragma once
 // A surface that draws nothing and keeps every call it is told about, for tests and for the
 // headless windows, and besides the primitives those calls came down to on the device
-// ("Fill", "Line", "String", "Bitmap"), so that a test can see where a text landed. Text is measured with a fixed table, so geometry is the same on every
-// machine: a single-byte character is half the font's character height wide (or the
-// font's width when it asks for one), a double-byte character twice that; a line is the
-// character height high.
+// ("Fill", "Line", "String", "Bitmap"), so that a test can see where a text landed.
+// Text is measured with a fixed table, so geometry is the same on every machine: a
+// single-byte character is half the font's character height wide (or the font's width
+// when it asks for one), a double-byte character twice that; a line is the character
+// height high.
 #include <vector>
 
 #include "platform/gdi/DCBackend.h"

@@ -48,10 +48,21 @@ std::string ToOsPath(LPCSTR lpszPath)
 
 BYTE Clamp(long v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-uint32_t Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t Le32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t Le16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void Put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF); }
-void Put16(std::string& s, uint16_t v) { s += static_cast<char>(v & 0xFF); s += static_cast<char>(v >> 8); }
+void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string& s, uint16_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
 
 int DpiFromPixelsPerMetre(uint32_t ppm) { return static_cast<int>((ppm * 254ULL + 5000) / 10000); }
 
@@ -169,7 +180,8 @@ const char* DecodeGif(const BYTE* d, size_t n, CPicture& pic)
         result = kErrTooLarge;
     } else {
         const SavedImage& img = gif->SavedImages[0];
-        const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
+        const ColorMapObject* map =
+            img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
         if (!map || !img.RasterBits) {
             result = kErrBroken;
         } else {
@@ -389,8 +401,11 @@ const char* DecodePng(const BYTE* d, size_t n, CPicture& pic)
         for (png_uint_32 x = 0; x < w; ++x) {
             const BYTE* p = rows[y] + x * 4;
             int a = p[3];
-            auto blend = [a](int v) { return static_cast<BYTE>((v * a + 255 * (255 - a) + 127) / 255); };
-            pic.SetPixel(static_cast<int>(x), static_cast<int>(y), blend(p[0]), blend(p[1]), blend(p[2]));
+            auto blend = [a](int v) {
+                return static_cast<BYTE>((v * a + 255 * (255 - a) + 127) / 255);
+            };
+            pic.SetPixel(static_cast<int>(x), static_cast<int>(y), blend(p[0]), blend(p[1]),
+                         blend(p[2]));
         }
     }
     return nullptr;

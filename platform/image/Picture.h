@@ -48,7 +48,10 @@ public:
     void SetYDpi(int nDpi) { m_nYDpi = nDpi < 0 ? 0 : nDpi; }
     // 0 to 100; 90 until set.
     int GetJpegQuality() const { return m_nJpegQuality; }
-    void SetJpegQuality(int nQuality) { m_nJpegQuality = nQuality < 0 ? 0 : (nQuality > 100 ? 100 : nQuality); }
+    void SetJpegQuality(int nQuality)
+    {
+        m_nJpegQuality = nQuality < 0 ? 0 : (nQuality > 100 ? 100 : nQuality);
+    }
 
     // RGB triples, top row first, no padding.
     const std::vector<BYTE>& GetPixels() const { return m_pixels; }

@@ -81,7 +81,8 @@ TEST(FileDCTest, PngPagesShowTheFrameAndTheLine)
     ASSERT_TRUE(page.Load(Utf8ToCString(pages[0]), CPicture::formatPng));
     EXPECT_EQ(827, page.GetWidth()); // A4 at 100 dpi
     auto at = [&](int x, int y) {
-        const BYTE* p = page.GetPixels().data() + (static_cast<size_t>(y) * page.GetWidth() + x) * 3;
+        size_t at = (static_cast<size_t>(y) * page.GetWidth() + x) * 3;
+        const BYTE* p = page.GetPixels().data() + at;
         return RGB(p[0], p[1], p[2]);
     };
     // At 100 dpi the cell (850, -1500)-(4850, -1800) twips is (59, 104)-(337, 125) pixels.

@@ -15,8 +15,16 @@
 
 namespace {
 
-void Put32(std::string& s, uint32_t v) { for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF); }
-void Put16(std::string& s, uint16_t v) { s += static_cast<char>(v & 0xFF); s += static_cast<char>(v >> 8); }
+void Put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string& s, uint16_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
 
 // A BMP with a 40-byte header; pixel rows given as they lie in the file.
 std::string MakeBmp(int w, int h, int bpp, const std::vector<uint32_t>& palette,
@@ -108,6 +116,14 @@ std::string MakeJpeg(const std::string& path)
     return TestSupport::ReadFileBytes(path);
 }
 
+// A copy of the bytes with some of them replaced (offset, new byte).
+std::string WithBytes(std::string s, std::initializer_list<std::pair<size_t, char>> changes)
+{
+    for (const auto& c : changes)
+        s[c.first] = c.second;
+    return s;
+}
+
 COLORREF At(const CPicture& pic, int x, int y)
 {
     const BYTE* p = pic.GetPixels().data() + (static_cast<size_t>(y) * pic.GetWidth() + x) * 3;
@@ -151,7 +167,8 @@ TEST_F(PictureTest, LoadsBmpInItsDepthsAndDirections)
     std::string mono = MakeBmp(2, 1, 1, {0x000000, 0xFFFFFF}, std::string("\x40\x00\x00\x00", 4));
 
     CPicture pic;
-    ASSERT_TRUE(pic.LoadMemory(pal8.data(), pal8.size(), CPicture::formatBmp)) << pic.GetLastError();
+    ASSERT_TRUE(pic.LoadMemory(pal8.data(), pal8.size(), CPicture::formatBmp))
+        << pic.GetLastError();
     EXPECT_EQ(3, pic.GetWidth());
     EXPECT_EQ(8, pic.GetBpp());
     EXPECT_EQ(96, pic.GetXDpi());
@@ -159,12 +176,14 @@ TEST_F(PictureTest, LoadsBmpInItsDepthsAndDirections)
     EXPECT_EQ(RGB(255, 0, 0), At(pic, 1, 0));
     EXPECT_EQ(RGB(0, 255, 0), At(pic, 2, 1));
 
-    ASSERT_TRUE(pic.LoadMemory(top24.data(), top24.size(), CPicture::formatBmp)) << pic.GetLastError();
+    ASSERT_TRUE(pic.LoadMemory(top24.data(), top24.size(), CPicture::formatBmp))
+        << pic.GetLastError();
     EXPECT_EQ(2, pic.GetHeight());
     EXPECT_EQ(RGB(255, 0, 0), At(pic, 0, 0));
     EXPECT_EQ(RGB(0, 255, 0), At(pic, 0, 1));
 
-    ASSERT_TRUE(pic.LoadMemory(mono.data(), mono.size(), CPicture::formatBmp)) << pic.GetLastError();
+    ASSERT_TRUE(pic.LoadMemory(mono.data(), mono.size(), CPicture::formatBmp))
+        << pic.GetLastError();
     EXPECT_EQ(RGB(0, 0, 0), At(pic, 0, 0));
     EXPECT_EQ(RGB(255, 255, 255), At(pic, 1, 0));
     EXPECT_EQ(1, pic.GetBpp());
@@ -225,10 +244,11 @@ TEST_F(PictureTest, UnreadableFilesFailCleanlyAndKeepThePicture)
     const Case cases[] = {
         {"bmp cut", bmp.substr(0, bmp.size() - 3), CPicture::formatBmp},
         {"bmp header only", bmp.substr(0, 20), CPicture::formatBmp},
-        {"bmp huge", [&] { std::string s = bmp; s[19] = '\x7F'; s[23] = '\x7F'; return s; }(), CPicture::formatBmp},
+        {"bmp huge", WithBytes(bmp, {{19, '\x7F'}, {23, '\x7F'}}), CPicture::formatBmp},
         {"gif cut", gif.substr(0, gif.size() / 2), CPicture::formatGif},
         {"png cut", png.substr(0, png.size() - 20), CPicture::formatPng},
-        {"png bad crc", [&] { std::string s = png; s[40] ^= 0x55; return s; }(), CPicture::formatPng},
+        {"png bad crc", WithBytes(png, {{40, static_cast<char>(png[40] ^ 0x55)}}),
+         CPicture::formatPng},
         {"jpeg cut", jpg.substr(0, jpg.size() / 2), CPicture::formatJpeg},
         {"jpeg as png", jpg, CPicture::formatPng},
         {"text", "not a picture at all", CPicture::formatJpeg},
@@ -247,7 +267,8 @@ TEST_F(PictureTest, UnreadableFilesFailCleanlyAndKeepThePicture)
     EXPECT_EQ(CString("画像ファイルを開けません"), pic.GetLastError());
     std::string cut = jpg.substr(0, jpg.size() / 2);
     pic.LoadMemory(cut.data(), cut.size(), CPicture::formatJpeg);
-    EXPECT_EQ(CString("画像データが壊れているか、途中で切れています"), pic.GetLastError());
+    EXPECT_EQ(CString("画像データが壊れているか、途中で切れています"),
+              pic.GetLastError());
 }
 
 TEST_F(PictureTest, JpegQualityChangesTheSize)
