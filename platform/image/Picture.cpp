@@ -14,8 +14,8 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "platform/core/Codepage.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/io/File.h"
 
 namespace {
 
@@ -28,23 +28,6 @@ const char* const kErrUnsupported = "この形式の画像には対応してい�
 const char* const kErrTooLarge = "画像が大きすぎます";
 const char* const kErrEmpty = "画像がありません";
 const char* const kErrWrite = "画像ファイルを書き込めません";
-
-// The OS form of a CP932 path: backslashes (never a trail byte) become '/', then UTF-8.
-std::string ToOsPath(LPCSTR lpszPath)
-{
-    CString s(lpszPath ? lpszPath : "");
-    CString out;
-    for (int i = 0; i < s.GetLength(); ++i) {
-        char c = s[i];
-        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < s.GetLength()) {
-            out += c;
-            out += s[++i];
-        } else {
-            out += c == '\\' ? '/' : c;
-        }
-    }
-    return CStringToUtf8(out);
-}
 
 BYTE Clamp(long v) { return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -509,7 +492,7 @@ void CPicture::SetPixel(int x, int y, BYTE r, BYTE g, BYTE b)
 
 BOOL CPicture::Load(LPCSTR lpszPath, int nFormat)
 {
-    std::ifstream in(ToOsPath(lpszPath), std::ios::binary);
+    std::ifstream in(OsPathExisting(lpszPath ? lpszPath : ""), std::ios::binary);
     if (!lpszPath || !*lpszPath || !in)
         return Fail(kErrOpen);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -563,7 +546,7 @@ BOOL CPicture::Save(LPCSTR lpszPath, int nFormat)
         return Fail(kErrUnsupported);
     if (!Encode(nFormat, data))
         return Fail(kErrWrite);
-    std::string path = ToOsPath(lpszPath);
+    std::string path = OsPath(lpszPath ? lpszPath : "");
     FILE* f = lpszPath && *lpszPath ? fopen(path.c_str(), "wbe") : nullptr;
     if (!f)
         return Fail(kErrWrite);
