@@ -285,7 +285,7 @@ TEST_F(PictureTest, JpegQualityChangesTheSize)
     pic.SetYDpi(96);
     std::string path = File("noise.jpg");
     ASSERT_TRUE(pic.Save(ProgramPath(path), CPicture::formatJpeg));
-    TestSupport::SaveArtifact(path, "jpeg");
+    TestSupport::SaveArtifact(path, "picture");
     CPicture back;
     ASSERT_TRUE(back.Load(ProgramPath(path), CPicture::formatJpeg));
     EXPECT_EQ(64, back.GetWidth());
@@ -306,7 +306,7 @@ TEST_F(PictureTest, BmpIsWrittenAsAnUncompressed24BitFile)
     pic.SetYDpi(300);
     std::string path = File("out.bmp");
     ASSERT_TRUE(pic.Save(ProgramPath(path), CPicture::formatBmp));
-    TestSupport::SaveArtifact(path, "bmp");
+    TestSupport::SaveArtifact(path, "picture");
     std::string expected = "BM";
     Put32(expected, 54 + 16);
     Put32(expected, 0);
