@@ -149,6 +149,83 @@ int ReadGif(GifFileType* gif, GifByteType* buf, int len)
     return static_cast<int>(take);
 }
 
+// Read record by record rather than all at once, so that an image's size is checked before
+// anything is allocated for it.
+const char* ReadFirstGifImage(GifFileType* gif, CPicture& pic)
+{
+    if (gif->SWidth <= 0 || gif->SHeight <= 0)
+        return kErrBroken;
+    if (static_cast<long long>(gif->SWidth) * gif->SHeight > kMaxPixels)
+        return kErrTooLarge;
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return kErrBroken;
+        if (type == TERMINATE_RECORD_TYPE)
+            return kErrBroken; // no image in the file
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) != GIF_OK)
+                return kErrBroken;
+            GraphicsControlBlock gcb;
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext &&
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                transparent = gcb.TransparentColor;
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) != GIF_OK)
+                    return kErrBroken;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif) != GIF_OK)
+            return kErrBroken;
+        const GifImageDesc& desc = gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0)
+            return kErrBroken;
+        if (static_cast<long long>(desc.Width) * desc.Height > kMaxPixels)
+            return kErrTooLarge;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map)
+            return kErrBroken;
+        std::vector<GifPixelType> raster(static_cast<size_t>(desc.Width) * desc.Height);
+        if (desc.Interlace) {
+            static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < desc.Height; y += step[pass])
+                    if (DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * desc.Width,
+                                    desc.Width) != GIF_OK)
+                        return kErrBroken;
+        } else {
+            for (int y = 0; y < desc.Height; ++y)
+                if (DGifGetLine(gif, raster.data() + static_cast<size_t>(y) * desc.Width,
+                                desc.Width) != GIF_OK)
+                    return kErrBroken;
+        }
+        // Outside the first image, and in its transparent pixels, the picture is white.
+        pic.Create(gif->SWidth, gif->SHeight, 8);
+        for (int y = 0; y < desc.Height; ++y) {
+            int py = desc.Top + y;
+            if (py < 0 || py >= gif->SHeight)
+                continue;
+            for (int x = 0; x < desc.Width; ++x) {
+                int px = desc.Left + x;
+                if (px < 0 || px >= gif->SWidth)
+                    continue;
+                int idx = raster[static_cast<size_t>(y) * desc.Width + x];
+                if (idx == transparent || idx >= map->ColorCount)
+                    continue;
+                const GifColorType& c = map->Colors[idx];
+                pic.SetPixel(px, py, c.Red, c.Green, c.Blue);
+            }
+        }
+        return nullptr;
+    }
+}
+
 const char* DecodeGif(const BYTE* d, size_t n, CPicture& pic)
 {
     GifSource src{d, n, 0};
@@ -156,42 +233,7 @@ const char* DecodeGif(const BYTE* d, size_t n, CPicture& pic)
     GifFileType* gif = DGifOpen(&src, ReadGif, &err);
     if (!gif)
         return kErrBroken;
-    const char* result = nullptr;
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || gif->SWidth <= 0 || gif->SHeight <= 0) {
-        result = kErrBroken;
-    } else if (static_cast<long long>(gif->SWidth) * gif->SHeight > kMaxPixels) {
-        result = kErrTooLarge;
-    } else {
-        const SavedImage& img = gif->SavedImages[0];
-        const ColorMapObject* map =
-            img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-        if (!map || !img.RasterBits) {
-            result = kErrBroken;
-        } else {
-            pic.Create(gif->SWidth, gif->SHeight, 8);
-            // Outside the first image (and in its transparent pixels) the picture is white.
-            int transparent = -1;
-            GraphicsControlBlock gcb;
-            if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK)
-                transparent = gcb.TransparentColor;
-            const GifImageDesc& desc = img.ImageDesc;
-            for (int y = 0; y < desc.Height; ++y) {
-                int py = desc.Top + y;
-                if (py < 0 || py >= gif->SHeight)
-                    continue;
-                for (int x = 0; x < desc.Width; ++x) {
-                    int px = desc.Left + x;
-                    if (px < 0 || px >= gif->SWidth)
-                        continue;
-                    int idx = img.RasterBits[static_cast<size_t>(y) * desc.Width + x];
-                    if (idx == transparent || idx >= map->ColorCount)
-                        continue;
-                    const GifColorType& c = map->Colors[idx];
-                    pic.SetPixel(px, py, c.Red, c.Green, c.Blue);
-                }
-            }
-        }
-    }
+    const char* result = ReadFirstGifImage(gif, pic);
     DGifCloseFile(gif, &err);
     return result;
 }

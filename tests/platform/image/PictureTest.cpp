@@ -67,6 +67,25 @@ std::string MakeGif(const std::string& path)
     return TestSupport::ReadFileBytes(path);
 }
 
+// An interlaced 2 x 8 GIF whose row y has colour index y % 4, its rows stored in the
+// interlaced order (0, 4, 2, 6, 1, 3, 5, 7).
+std::string MakeInterlacedGif(const std::string& path)
+{
+    int err = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+    GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, 2, 8, 2, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 2, 8, true, nullptr);
+    for (int y : {0, 4, 2, 6, 1, 3, 5, 7}) {
+        GifPixelType row[2] = {static_cast<GifPixelType>(y % 4), static_cast<GifPixelType>(y % 4)};
+        EGifPutLine(gif, row, 2);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    return TestSupport::ReadFileBytes(path);
+}
+
 // An RGBA PNG at 300 dpi whose second pixel is half transparent red.
 std::string MakePng(const std::string& path)
 {
@@ -208,6 +227,13 @@ TEST_F(PictureTest, LoadsGifPngAndJpegMadeByTheirLibraries)
     EXPECT_EQ(CPicture::formatGif, pic.GetType());
     EXPECT_EQ(RGB(255, 0, 0), At(pic, 1, 0));
     EXPECT_EQ(RGB(0, 0, 255), At(pic, 0, 1));
+    EXPECT_TRUE(pic.IncreaseBpp(24));
+
+    MakeInterlacedGif(File("i.gif"));
+    ASSERT_TRUE(pic.Load(ProgramPath(File("i.gif")), CPicture::formatGif)) << pic.GetLastError();
+    const COLORREF byIndex[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(byIndex[y % 4], At(pic, 1, y)) << y;
 
     ASSERT_TRUE(pic.Load(ProgramPath(png), CPicture::formatPng)) << pic.GetLastError();
     EXPECT_EQ(3, pic.GetWidth());
@@ -246,6 +272,9 @@ TEST_F(PictureTest, UnreadableFilesFailCleanlyAndKeepThePicture)
         {"bmp header only", bmp.substr(0, 20), CPicture::formatBmp},
         {"bmp huge", WithBytes(bmp, {{19, '\x7F'}, {23, '\x7F'}}), CPicture::formatBmp},
         {"gif cut", gif.substr(0, gif.size() / 2), CPicture::formatGif},
+        {"gif image huge",
+         WithBytes(gif, {{30, '\xFF'}, {31, '\xFF'}, {32, '\xFF'}, {33, '\xFF'}}),
+         CPicture::formatGif},
         {"png cut", png.substr(0, png.size() - 20), CPicture::formatPng},
         {"png bad crc", WithBytes(png, {{40, static_cast<char>(png[40] ^ 0x55)}}),
          CPicture::formatPng},
@@ -254,6 +283,7 @@ TEST_F(PictureTest, UnreadableFilesFailCleanlyAndKeepThePicture)
         {"text", "not a picture at all", CPicture::formatJpeg},
         {"one byte", "B", CPicture::formatBmp},
     };
+    ASSERT_EQ(',', gif[25]); // the image descriptor follows the 4-colour table
     CPicture pic;
     ASSERT_TRUE(pic.LoadMemory(gif.data(), gif.size(), CPicture::formatGif));
     for (const Case& c : cases) {
@@ -263,6 +293,12 @@ TEST_F(PictureTest, UnreadableFilesFailCleanlyAndKeepThePicture)
         EXPECT_EQ(4, pic.GetWidth()); // the GIF is still there
         EXPECT_EQ(CPicture::formatGif, pic.GetType());
     }
+    // A huge image is refused before anything is allocated for it.
+    EXPECT_EQ(CString("画像が大きすぎます"), [&] {
+        CPicture p;
+        p.LoadMemory(cases[4].data.data(), cases[4].data.size(), CPicture::formatGif);
+        return p.GetLastError();
+    }());
     EXPECT_FALSE(pic.Load(ProgramPath(File("missing.png")), CPicture::formatPng));
     EXPECT_EQ(CString("画像ファイルを開けません"), pic.GetLastError());
     std::string cut = jpg.substr(0, jpg.size() / 2);
