@@ -9,14 +9,12 @@
 
 namespace {
 
-bool IsNameByte(char c)
-{
+bool IsNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The first name followed by "(": the function a rule would name.
-CString FirstFunctionName(const CString& text)
-{
+CString FirstFunctionName(const CString& text) {
     const int n = text.GetLength();
     for (int i = 0; i < n;) {
         if (!IsNameByte(text[i]) || (text[i] >= '0' && text[i] <= '9')) {
@@ -37,8 +35,7 @@ CString FirstFunctionName(const CString& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CString text(reinterpret_cast<const char*>(data), static_cast<int>(size));
     CParser parser;
     parser.SetSource(text);

@@ -13,34 +13,59 @@ struct SymbolEntry {
 };
 
 const SymbolEntry kTokenTable[] = {
-    {"{", 16}, {"}", 17}, {"(", 18}, {")", 19}, {"[", 20}, {"]", 21}, {",", 32}, {";", 33},
-    {".", 34}, {"->", 35}, {"?", 36}, {":", 37}, {"\"", 38}, {"'", 39},
-    {"++", 40}, {"--", 41}, {"!", 48}, {"~", 49}, {"+", 50}, {"-", 51}, {"*", 52}, {"/", 53},
-    {"%", 54},
-    {"^", 55}, {"&", 56}, {"|", 57}, {"&&", 58}, {"||", 59}, {">>", 60}, {"<<", 61},
-    {"==", 64}, {"!=", 65}, {"<", 66}, {"<=", 67}, {">", 68}, {">=", 69},
-    {"=", 80}, {"+=", 81}, {"-=", 82}, {"*=", 83}, {"/=", 84}, {"<<=", 86}, {">>=", 87},
-    {"|=", 88}, {"&=", 89}, {"^=", 90}, {"%=", 91},
-    {"if", 96}, {"else", 97}, {"while", 98}, {"do", 99}, {"break", 100}, {"switch", 101},
-    {"case", 102}, {"default", 103}, {"continue", 104}, {"return", 105}, {"for", 106},
-    {"goto", 107},
-    {"char", 160}, {"int", 161}, {"short", 162}, {"long", 163}, {"void", 176}, {"BYTE", 177},
-    {"WORD", 178}, {"DWORD", 179}, {"BOOL", 180},
+    {"{", 16},         {"}", 17},       {"(", 18},       {")", 19},     {"[", 20},
+    {"]", 21},         {",", 32},       {";", 33},       {".", 34},     {"->", 35},
+    {"?", 36},         {":", 37},       {"\"", 38},      {"'", 39},     {"++", 40},
+    {"--", 41},        {"!", 48},       {"~", 49},       {"+", 50},     {"-", 51},
+    {"*", 52},         {"/", 53},       {"%", 54},       {"^", 55},     {"&", 56},
+    {"|", 57},         {"&&", 58},      {"||", 59},      {">>", 60},    {"<<", 61},
+    {"==", 64},        {"!=", 65},      {"<", 66},       {"<=", 67},    {">", 68},
+    {">=", 69},        {"=", 80},       {"+=", 81},      {"-=", 82},    {"*=", 83},
+    {"/=", 84},        {"<<=", 86},     {">>=", 87},     {"|=", 88},    {"&=", 89},
+    {"^=", 90},        {"%=", 91},      {"if", 96},      {"else", 97},  {"while", 98},
+    {"do", 99},        {"break", 100},  {"switch", 101}, {"case", 102}, {"default", 103},
+    {"continue", 104}, {"return", 105}, {"for", 106},    {"goto", 107}, {"char", 160},
+    {"int", 161},      {"short", 162},  {"long", 163},   {"void", 176}, {"BYTE", 177},
+    {"WORD", 178},     {"DWORD", 179},  {"BOOL", 180},
 };
 
 enum {
-    BI_ISALNUM = 0, BI_ISALPHA = 1, BI_ISCNTRL = 2, BI_ISDIGIT = 3, BI_ISLOWER = 4,
-    BI_ISPRINT = 5, BI_ISPUNCT = 6, BI_ISSPACE = 7, BI_ISUPPER = 8, BI_ISXDIGIT = 9,
-    BI_ISLEADBYTE = 10, BI_TOLOWER = 13, BI_TOUPPER = 14, BI_ABS = 64, BI_ATOI = 65,
-    BI_ATOL = 66, BI_LABS = 68,
+    BI_ISALNUM = 0,
+    BI_ISALPHA = 1,
+    BI_ISCNTRL = 2,
+    BI_ISDIGIT = 3,
+    BI_ISLOWER = 4,
+    BI_ISPRINT = 5,
+    BI_ISPUNCT = 6,
+    BI_ISSPACE = 7,
+    BI_ISUPPER = 8,
+    BI_ISXDIGIT = 9,
+    BI_ISLEADBYTE = 10,
+    BI_TOLOWER = 13,
+    BI_TOUPPER = 14,
+    BI_ABS = 64,
+    BI_ATOI = 65,
+    BI_ATOL = 66,
+    BI_LABS = 68,
 };
 
 const SymbolEntry kBuiltinTable[] = {
-    {"isalnum", BI_ISALNUM}, {"isalpha", BI_ISALPHA}, {"iscntrl", BI_ISCNTRL},
-    {"isdigit", BI_ISDIGIT}, {"islower", BI_ISLOWER}, {"isprint", BI_ISPRINT},
-    {"ispunct", BI_ISPUNCT}, {"isspace", BI_ISSPACE}, {"isupper", BI_ISUPPER},
-    {"isxdigit", BI_ISXDIGIT}, {"isleadbyte", BI_ISLEADBYTE}, {"tolower", BI_TOLOWER},
-    {"toupper", BI_TOUPPER}, {"abs", BI_ABS}, {"atoi", BI_ATOI}, {"atol", BI_ATOL},
+    {"isalnum", BI_ISALNUM},
+    {"isalpha", BI_ISALPHA},
+    {"iscntrl", BI_ISCNTRL},
+    {"isdigit", BI_ISDIGIT},
+    {"islower", BI_ISLOWER},
+    {"isprint", BI_ISPRINT},
+    {"ispunct", BI_ISPUNCT},
+    {"isspace", BI_ISSPACE},
+    {"isupper", BI_ISUPPER},
+    {"isxdigit", BI_ISXDIGIT},
+    {"isleadbyte", BI_ISLEADBYTE},
+    {"tolower", BI_TOLOWER},
+    {"toupper", BI_TOUPPER},
+    {"abs", BI_ABS},
+    {"atoi", BI_ATOI},
+    {"atol", BI_ATOL},
     {"labs", BI_LABS},
 };
 
@@ -99,8 +124,7 @@ const SymbolEntry kErrorTexts[] = {
     {"'%c' : ｴｽｹｰﾌﾟ ｼｰｹﾝｽとして正しく認識されませんでした。", 4129},
 };
 
-LPCSTR ErrorText(int nCode)
-{
+LPCSTR ErrorText(int nCode) {
     for (const SymbolEntry& e : kErrorTexts)
         if (e.nCode == nCode)
             return e.pszText;
@@ -108,38 +132,56 @@ LPCSTR ErrorText(int nCode)
 }
 
 // The language classifies single bytes by ASCII alone; bytes above 127 are in no class.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsUpper(int c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(int c) { return c >= 'a' && c <= 'z'; }
-bool IsAlpha(int c) { return IsUpper(c) || IsLower(c); }
-bool IsAlnum(int c) { return IsAlpha(c) || IsDigit(c); }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsSpace(int c) { return c == ' ' || (c >= 9 && c <= 13); }
-bool IsPrint(int c) { return c >= 32 && c <= 126; }
-int HexValue(int c) { return IsDigit(c) ? c - '0' : (IsUpper(c) ? c - 'A' : c - 'a') + 10; }
-int Byte(char c) { return static_cast<BYTE>(c); }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool IsUpper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(int c) {
+    return c >= 'a' && c <= 'z';
+}
+bool IsAlpha(int c) {
+    return IsUpper(c) || IsLower(c);
+}
+bool IsAlnum(int c) {
+    return IsAlpha(c) || IsDigit(c);
+}
+bool IsHexDigit(int c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsSpace(int c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+bool IsPrint(int c) {
+    return c >= 32 && c <= 126;
+}
+int HexValue(int c) {
+    return IsDigit(c) ? c - '0' : (IsUpper(c) ? c - 'A' : c - 'a') + 10;
+}
+int Byte(char c) {
+    return static_cast<BYTE>(c);
+}
 
-bool IsTypeKeyword(int nToken)
-{
+bool IsTypeKeyword(int nToken) {
     return (nToken >= CParser::TYPE_CHAR && nToken <= CParser::TYPE_LONG) ||
            (nToken >= CParser::TYPE_VOID && nToken <= CParser::TYPE_BOOL);
 }
 
-bool IsAssignOp(int nToken)
-{
+bool IsAssignOp(int nToken) {
     return nToken >= CParser::TK_ASSIGN && nToken <= CParser::TK_MOD_ASSIGN && nToken != 85;
 }
 
-bool IsName(int nToken)
-{
+bool IsName(int nToken) {
     return nToken == CParser::TK_IDENT || nToken == CParser::TK_VARIABLE ||
            nToken == CParser::TK_FUNCTION || nToken == CParser::TK_BUILTIN;
 }
 
 // Casts and the result of a run narrow to the declared width; nothing else does.
-int Narrow(int nValue, int nType)
-{
+int Narrow(int nValue, int nType) {
     switch (nType) {
     case CParser::TYPE_CHAR:
         return static_cast<signed char>(nValue & 0xFF);
@@ -165,8 +207,7 @@ const int kStringHandleBase = 0x40000000;
 // endless recursion ends with a formula error rather than a stack overflow.
 class CParser::CNestGuard {
 public:
-    explicit CNestGuard(CParser* pParser) : m_pParser(pParser)
-    {
+    explicit CNestGuard(CParser* pParser) : m_pParser(pParser) {
         m_bOk = ++pParser->m_nNesting <= MAX_NESTING;
         if (!m_bOk) {
             pParser->ShowError(ERR_NESTING);
@@ -184,11 +225,9 @@ private:
 CParser::CParser()
     : m_nResult(0), m_nPass(0), m_nErrorCode(0), m_chCur(' '), m_nToken(TK_END),
       m_nDeclType(TYPE_INT), m_nConstValue(0), m_nLine(1), m_nPos(0), m_nBodyPos(0),
-      m_pSource(nullptr), m_nSourceLen(0), m_nTokenStart(0), m_bBreak(FALSE),
-      m_bContinue(FALSE), m_bReturn(FALSE), m_nArgCount(0), m_pDeclared(nullptr),
-      m_bFailed(FALSE), m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nCallDepth(0),
-      m_nNesting(0), m_nSteps(0)
-{
+      m_pSource(nullptr), m_nSourceLen(0), m_nTokenStart(0), m_bBreak(FALSE), m_bContinue(FALSE),
+      m_bReturn(FALSE), m_nArgCount(0), m_pDeclared(nullptr), m_bFailed(FALSE),
+      m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nCallDepth(0), m_nNesting(0), m_nSteps(0) {
     for (const SymbolEntry& e : kTokenTable)
         m_mapSymbols[e.pszText] = e.nCode;
     for (const SymbolEntry& e : kBuiltinTable) {
@@ -199,8 +238,7 @@ CParser::CParser()
         slot = {TYPE_INT, 0};
 }
 
-CParser::~CParser()
-{
+CParser::~CParser() {
     delete[] m_pSource;
     for (CVariable* pVar : m_arrVariables)
         delete pVar;
@@ -208,8 +246,7 @@ CParser::~CParser()
         delete pFunc;
 }
 
-BOOL CParser::SetSource(const CString& source)
-{
+BOOL CParser::SetSource(const CString& source) {
     delete[] m_pSource;
     m_nSourceLen = source.GetLength();
     m_pSource = new BYTE[m_nSourceLen > 0 ? m_nSourceLen : 1];
@@ -223,8 +260,7 @@ BOOL CParser::SetSource(const CString& source)
     return TRUE;
 }
 
-BOOL CParser::SetArg(int index, int ignored, int value)
-{
+BOOL CParser::SetArg(int index, int ignored, int value) {
     if (index >= 1 && index <= 6) {
         m_args[index - 1] = {TYPE_INT, value};
         m_nArgCount = index;
@@ -234,8 +270,7 @@ BOOL CParser::SetArg(int index, int ignored, int value)
 
 // ---- scanner ----
 
-BOOL CParser::ReadChar()
-{
+BOOL CParser::ReadChar() {
     if (m_pSource == nullptr || m_nPos >= m_nSourceLen || m_pSource[m_nPos] == 0xFF) {
         m_chCur = ' ';
         return FALSE;
@@ -248,8 +283,7 @@ BOOL CParser::ReadChar()
 
 // A scan error ends the pass or the run: the token becomes the end so that every routine
 // in progress unwinds without reading further.
-BOOL CParser::FailScan()
-{
+BOOL CParser::FailScan() {
     // The message names the line where reading stopped.
     m_nTokenStart = m_nPos > 0 ? m_nPos - 1 : 0;
     ShowError(0);
@@ -258,8 +292,7 @@ BOOL CParser::FailScan()
     return FALSE;
 }
 
-BOOL CParser::ScanToken()
-{
+BOOL CParser::ScanToken() {
     if (m_bFailed) {
         m_nToken = TK_END;
         m_strToken.Empty();
@@ -488,24 +521,21 @@ BOOL CParser::ScanToken()
     return TRUE;
 }
 
-BOOL CParser::ScanFrom(int nPos)
-{
+BOOL CParser::ScanFrom(int nPos) {
     m_nPos = nPos;
-    m_nLine = 1 + static_cast<int>(std::lower_bound(m_arrLineEnds.begin(), m_arrLineEnds.end(),
-                                                    nPos) -
-                                   m_arrLineEnds.begin());
+    m_nLine =
+        1 + static_cast<int>(std::lower_bound(m_arrLineEnds.begin(), m_arrLineEnds.end(), nPos) -
+                             m_arrLineEnds.begin());
     ReadChar();
     return ScanToken();
 }
 
-void CParser::SaveState(ScanState& state) const
-{
-    state = {m_nPos,        m_chCur,      m_nLine,       m_strToken, m_nToken,
+void CParser::SaveState(ScanState& state) const {
+    state = {m_nPos,        m_chCur,      m_nLine,       m_strToken,  m_nToken,
              m_nConstValue, m_strLiteral, m_nTokenStart, m_nErrorCode};
 }
 
-void CParser::RestoreState(const ScanState& state)
-{
+void CParser::RestoreState(const ScanState& state) {
     m_nPos = state.nPos;
     m_chCur = state.chCur;
     m_nLine = state.nLine;
@@ -518,8 +548,7 @@ void CParser::RestoreState(const ScanState& state)
 }
 
 // The kind of the token after the current one, without moving and without messages.
-int CParser::PeekToken()
-{
+int CParser::PeekToken() {
     ScanState state;
     SaveState(state);
     BOOL bFailed = m_bFailed;
@@ -533,19 +562,19 @@ int CParser::PeekToken()
 }
 
 // Where the current token begins; the end of the text for the end token.
-int CParser::TokenPos() const { return m_nTokenStart; }
+int CParser::TokenPos() const {
+    return m_nTokenStart;
+}
 
 // The line of the current token. The scanner's own count is already past the character
 // after the token, which is the next line when the token ends one.
-int CParser::TokenLine() const
-{
-    return 1 + static_cast<int>(std::lower_bound(m_arrLineEnds.begin(), m_arrLineEnds.end(),
-                                                 m_nTokenStart) -
-                                m_arrLineEnds.begin());
+int CParser::TokenLine() const {
+    return 1 + static_cast<int>(
+                   std::lower_bound(m_arrLineEnds.begin(), m_arrLineEnds.end(), m_nTokenStart) -
+                   m_arrLineEnds.begin());
 }
 
-int CParser::ShowError(int nCode, LPCSTR pszName)
-{
+int CParser::ShowError(int nCode, LPCSTR pszName) {
     if (nCode == 0)
         nCode = m_nErrorCode;
     else
@@ -568,8 +597,7 @@ int CParser::ShowError(int nCode, LPCSTR pszName)
 
 // ---- declarations ----
 
-int CParser::ReadType()
-{
+int CParser::ReadType() {
     int nType = TYPE_INT;
     while (IsTypeKeyword(m_nToken) || m_nToken == TK_STAR) {
         if (m_nToken == TK_STAR)
@@ -581,10 +609,11 @@ int CParser::ReadType()
     return nType;
 }
 
-void CParser::ParseType() { m_nDeclType = ReadType(); }
+void CParser::ParseType() {
+    m_nDeclType = ReadType();
+}
 
-BOOL CParser::Compile()
-{
+BOOL CParser::Compile() {
     m_nPos = 0;
     m_nLine = 1;
     m_bFailed = FALSE;
@@ -648,8 +677,7 @@ BOOL CParser::Compile()
 
 // At file level (bLocal FALSE) the declarator declares a global or a function; in a block
 // it declares a local "_l_" variable, and only in running mode (bSkip FALSE).
-BOOL CParser::ParseDeclarator(BOOL bSkip, BOOL bLocal)
-{
+BOOL CParser::ParseDeclarator(BOOL bSkip, BOOL bLocal) {
     m_pDeclared = nullptr;
     if (m_nToken == TK_STAR) {
         ShowError(997);
@@ -698,8 +726,7 @@ BOOL CParser::ParseDeclarator(BOOL bSkip, BOOL bLocal)
     return TRUE;
 }
 
-BOOL CParser::ParseParameters()
-{
+BOOL CParser::ParseParameters() {
     m_arrParams.clear();
     if (m_nToken == TK_RPAREN) {
         ScanToken();
@@ -728,8 +755,7 @@ BOOL CParser::ParseParameters()
     }
 }
 
-CVariable* CParser::DeclareVariable()
-{
+CVariable* CParser::DeclareVariable() {
     CVariable* pVar = new CVariable;
     pVar->m_strName = m_strDeclName;
     pVar->m_nType = m_nDeclType;
@@ -739,8 +765,7 @@ CVariable* CParser::DeclareVariable()
     return pVar;
 }
 
-CFunction* CParser::DeclareFunction(int nBodyPos)
-{
+CFunction* CParser::DeclareFunction(int nBodyPos) {
     CFunction* pFunc = new CFunction;
     pFunc->m_strName = m_strDeclName;
     pFunc->m_nReturnType = m_nDeclType;
@@ -753,8 +778,7 @@ CFunction* CParser::DeclareFunction(int nBodyPos)
     return pFunc;
 }
 
-CFunction* CParser::FindFunction(const CString& name)
-{
+CFunction* CParser::FindFunction(const CString& name) {
     for (auto it = m_arrFunctions.rbegin(); it != m_arrFunctions.rend(); ++it)
         if ((*it)->m_strName == name)
             return *it;
@@ -762,8 +786,7 @@ CFunction* CParser::FindFunction(const CString& name)
 }
 
 // A global is found before a local, a local before a parameter, and the newest first.
-CVariable* CParser::FindVariable(const CString& name)
-{
+CVariable* CParser::FindVariable(const CString& name) {
     for (const char* pszPrefix : {"", "_l_", "_a_"}) {
         const CString full = pszPrefix + name;
         for (auto it = m_arrVariables.rbegin(); it != m_arrVariables.rend(); ++it)
@@ -773,8 +796,7 @@ CVariable* CParser::FindVariable(const CString& name)
     return nullptr;
 }
 
-void CParser::RemoveVariable(const CString& name)
-{
+void CParser::RemoveVariable(const CString& name) {
     for (auto it = m_arrVariables.rbegin(); it != m_arrVariables.rend(); ++it) {
         if ((*it)->m_strName == name) {
             delete *it;
@@ -786,8 +808,7 @@ void CParser::RemoveVariable(const CString& name)
 
 // ---- running ----
 
-BOOL CParser::Execute(const CString& name)
-{
+BOOL CParser::Execute(const CString& name) {
     // A text whose declaration pass failed is not run: its loops and switches were never
     // all recorded. The user hears why once per parser.
     if (m_nPass != 2) {
@@ -814,8 +835,7 @@ BOOL CParser::Execute(const CString& name)
     return bOk;
 }
 
-BOOL CParser::RunFunction(const CString& name)
-{
+BOOL CParser::RunFunction(const CString& name) {
     if (m_nCallDepth >= MAX_CALL_DEPTH) {
         ShowError(ERR_CALL_DEPTH, name);
         m_bFailed = TRUE;
@@ -886,8 +906,7 @@ BOOL CParser::RunFunction(const CString& name)
     return bOk;
 }
 
-BOOL CParser::CountStep()
-{
+BOOL CParser::CountStep() {
     if (++m_nSteps <= MAX_STEPS)
         return TRUE;
     ShowError(ERR_STEPS);
@@ -895,8 +914,7 @@ BOOL CParser::CountStep()
     return FALSE;
 }
 
-BOOL CParser::RunBlock(BOOL bSkip)
-{
+BOOL CParser::RunBlock(BOOL bSkip) {
     std::vector<CString> locals;
     BOOL bOk = TRUE;
     while (bOk && IsTypeKeyword(m_nToken)) {
@@ -948,8 +966,7 @@ BOOL CParser::RunBlock(BOOL bSkip)
     return bOk && !m_bFailed;
 }
 
-BOOL CParser::RunStatement(BOOL bSkip)
-{
+BOOL CParser::RunStatement(BOOL bSkip) {
     CNestGuard guard(this);
     if (!guard || (!bSkip && !CountStep()))
         return FALSE;
@@ -1075,15 +1092,13 @@ BOOL CParser::RunStatement(BOOL bSkip)
     return bOk && !m_bFailed;
 }
 
-BOOL CParser::RecordPosition(const CString& key)
-{
+BOOL CParser::RecordPosition(const CString& key) {
     if (m_nPass == 1)
         m_mapPositions[key.str()] = TokenPos();
     return !m_bFailed;
 }
 
-BOOL CParser::FindPosition(const CString& key, int& nPos) const
-{
+BOOL CParser::FindPosition(const CString& key, int& nPos) const {
     auto it = m_mapPositions.find(key.str());
     if (it == m_mapPositions.end())
         return FALSE;
@@ -1091,8 +1106,7 @@ BOOL CParser::FindPosition(const CString& key, int& nPos) const
     return TRUE;
 }
 
-BOOL CParser::PopEndPosition(BOOL bLoop)
-{
+BOOL CParser::PopEndPosition(BOOL bLoop) {
     if (m_arrEndStack.empty())
         return FALSE;
     int nEnd = static_cast<int>(m_arrEndStack.back());
@@ -1104,8 +1118,7 @@ BOOL CParser::PopEndPosition(BOOL bLoop)
     return !m_bFailed;
 }
 
-BOOL CParser::RunWhile(BOOL bSkip)
-{
+BOOL CParser::RunWhile(BOOL bSkip) {
     ScanToken();
     if (m_nToken != TK_LPAREN) {
         ShowError(703);
@@ -1155,8 +1168,7 @@ BOOL CParser::RunWhile(BOOL bSkip)
     return PopEndPosition(TRUE);
 }
 
-BOOL CParser::RunDo(BOOL bSkip)
-{
+BOOL CParser::RunDo(BOOL bSkip) {
     ScanToken();
     const int nBody = m_nTokenStart;
     CString key;
@@ -1217,8 +1229,7 @@ BOOL CParser::RunDo(BOOL bSkip)
     return PopEndPosition(TRUE);
 }
 
-BOOL CParser::RunFor(BOOL bSkip)
-{
+BOOL CParser::RunFor(BOOL bSkip) {
     ScanToken();
     if (m_nToken != TK_LPAREN) {
         ShowError(711);
@@ -1299,8 +1310,7 @@ BOOL CParser::RunFor(BOOL bSkip)
     return PopEndPosition(TRUE);
 }
 
-BOOL CParser::RunSwitch(BOOL bSkip)
-{
+BOOL CParser::RunSwitch(BOOL bSkip) {
     const int nSwitch = m_nTokenStart;
     ScanToken();
     if (m_nToken != TK_LPAREN) {
@@ -1380,8 +1390,7 @@ BOOL CParser::RunSwitch(BOOL bSkip)
 
 // ---- expressions ----
 
-int CParser::EvalExpression(BOOL bSkip)
-{
+int CParser::EvalExpression(BOOL bSkip) {
     int nValue = EvalAssignment(bSkip);
     while (m_nToken == TK_COMMA) {
         ScanToken();
@@ -1390,8 +1399,7 @@ int CParser::EvalExpression(BOOL bSkip)
     return nValue;
 }
 
-int CParser::Apply(int nOp, int a, int b)
-{
+int CParser::Apply(int nOp, int a, int b) {
     const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
     switch (nOp) {
     case TK_OROR:
@@ -1448,8 +1456,7 @@ int CParser::Apply(int nOp, int a, int b)
     }
 }
 
-int CParser::EvalAssignment(BOOL bSkip)
-{
+int CParser::EvalAssignment(BOOL bSkip) {
     CNestGuard guard(this);
     if (!guard)
         return 0;
@@ -1481,8 +1488,7 @@ int CParser::EvalAssignment(BOOL bSkip)
     return EvalConditional(bSkip, &nFirst);
 }
 
-int CParser::EvalConditional(BOOL bSkip, const int* pFirst)
-{
+int CParser::EvalConditional(BOOL bSkip, const int* pFirst) {
     CNestGuard guard(this);
     if (!guard)
         return 0;
@@ -1503,17 +1509,16 @@ int CParser::EvalConditional(BOOL bSkip, const int* pFirst)
     return nCond ? nThen : nElse;
 }
 
-#define TAVELIN_BINARY_LEVEL(Name, Next, Test)                                                    \
-    int CParser::Name(BOOL bSkip, const int* pFirst)                                            \
-    {                                                                                           \
-        int nValue = Next(bSkip, pFirst);                                                       \
-        while (Test) {                                                                          \
-            const int nOp = m_nToken;                                                           \
-            ScanToken();                                                                        \
-            int nRight = Next(bSkip, nullptr);                                                  \
-            nValue = bSkip ? 0 : Apply(nOp, nValue, nRight);                                    \
-        }                                                                                       \
-        return nValue;                                                                          \
+#define TAVELIN_BINARY_LEVEL(Name, Next, Test)                                                     \
+    int CParser::Name(BOOL bSkip, const int* pFirst) {                                             \
+        int nValue = Next(bSkip, pFirst);                                                          \
+        while (Test) {                                                                             \
+            const int nOp = m_nToken;                                                              \
+            ScanToken();                                                                           \
+            int nRight = Next(bSkip, nullptr);                                                     \
+            nValue = bSkip ? 0 : Apply(nOp, nValue, nRight);                                       \
+        }                                                                                          \
+        return nValue;                                                                             \
     }
 
 TAVELIN_BINARY_LEVEL(EvalLogicalOr, EvalLogicalAnd, m_nToken == TK_OROR)
@@ -1524,13 +1529,11 @@ TAVELIN_BINARY_LEVEL(EvalBitAnd, EvalEquality, m_nToken == TK_AND)
 TAVELIN_BINARY_LEVEL(EvalEquality, EvalRelational, m_nToken == TK_EQ || m_nToken == TK_NE)
 TAVELIN_BINARY_LEVEL(EvalRelational, EvalShift, m_nToken >= TK_LT && m_nToken <= TK_GE)
 TAVELIN_BINARY_LEVEL(EvalShift, EvalAdditive, m_nToken == TK_SHL || m_nToken == TK_SHR)
-TAVELIN_BINARY_LEVEL(EvalAdditive, EvalMultiplicative,
-                     m_nToken == TK_PLUS || m_nToken == TK_MINUS)
+TAVELIN_BINARY_LEVEL(EvalAdditive, EvalMultiplicative, m_nToken == TK_PLUS || m_nToken == TK_MINUS)
 
 #undef TAVELIN_BINARY_LEVEL
 
-int CParser::EvalMultiplicative(BOOL bSkip, const int* pFirst)
-{
+int CParser::EvalMultiplicative(BOOL bSkip, const int* pFirst) {
     int nValue = pFirst ? *pFirst : EvalCast(bSkip);
     while (m_nToken == TK_STAR || m_nToken == TK_SLASH || m_nToken == TK_PERCENT) {
         const int nOp = m_nToken;
@@ -1541,8 +1544,7 @@ int CParser::EvalMultiplicative(BOOL bSkip, const int* pFirst)
     return nValue;
 }
 
-int CParser::EvalCast(BOOL bSkip)
-{
+int CParser::EvalCast(BOOL bSkip) {
     if (m_nToken != TK_LPAREN)
         return EvalUnary(bSkip);
     CNestGuard guard(this);
@@ -1568,8 +1570,7 @@ int CParser::EvalCast(BOOL bSkip)
     return nValue;
 }
 
-int CParser::EvalUnary(BOOL bSkip)
-{
+int CParser::EvalUnary(BOOL bSkip) {
     const int nOp = m_nToken;
     switch (nOp) {
     case TK_INC:
@@ -1615,8 +1616,7 @@ int CParser::EvalUnary(BOOL bSkip)
     }
 }
 
-int CParser::EvalPostfix(BOOL bSkip)
-{
+int CParser::EvalPostfix(BOOL bSkip) {
     if (m_nToken == TK_FUNCTION)
         return CallFunction(bSkip);
     if (m_nToken == TK_BUILTIN)
@@ -1655,8 +1655,7 @@ int CParser::EvalPostfix(BOOL bSkip)
     return pVar ? pVar->m_nValue : 0;
 }
 
-int CParser::EvalPrimary(BOOL bSkip)
-{
+int CParser::EvalPrimary(BOOL bSkip) {
     switch (m_nToken) {
     case TK_CONST: {
         const int nValue = m_nConstValue;
@@ -1700,8 +1699,7 @@ int CParser::EvalPrimary(BOOL bSkip)
     }
 }
 
-int CParser::CallFunction(BOOL bSkip)
-{
+int CParser::CallFunction(BOOL bSkip) {
     const CString name = m_strToken;
     ScanToken();
     if (m_nToken != TK_LPAREN) {
@@ -1756,8 +1754,7 @@ int CParser::CallFunction(BOOL bSkip)
     return m_nResult;
 }
 
-int CParser::StringValue(int nHandle) const
-{
+int CParser::StringValue(int nHandle) const {
     const uint32_t nIndex = static_cast<uint32_t>(nHandle) - kStringHandleBase;
     if (nIndex >= m_arrStrings.size())
         return 0;
@@ -1774,8 +1771,7 @@ int CParser::StringValue(int nHandle) const
     return static_cast<int>(bNegative ? 0u - nValue : nValue);
 }
 
-int CParser::CallBuiltin(BOOL bSkip)
-{
+int CParser::CallBuiltin(BOOL bSkip) {
     const int nCode = m_mapBuiltins[m_strToken.str()];
     ScanToken();
     if (m_nToken != TK_LPAREN) {

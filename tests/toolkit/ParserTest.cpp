@@ -10,15 +10,13 @@
 namespace {
 
 // Formula texts are stored with CR LF line ends; "\n" in the sources below stands for one.
-CString Source(const std::string& text)
-{
+CString Source(const std::string& text) {
     CString s(text.c_str(), static_cast<int>(text.size()));
     s.Replace("\n", "\r\n");
     return s;
 }
 
-std::vector<CString> TakeMessages()
-{
+std::vector<CString> TakeMessages() {
     std::vector<CString> texts;
     for (const CScriptedMessageBox::Shown& shown : AfxGetScriptedMessageBox().GetShown())
         texts.push_back(shown.text);
@@ -34,8 +32,7 @@ struct Outcome {
 };
 
 // The order every caller of the system follows: source, compile, arguments, run, result.
-Outcome RunFormula(const std::string& text, const char* pszFunction, std::vector<int> args = {})
-{
+Outcome RunFormula(const std::string& text, const char* pszFunction, std::vector<int> args = {}) {
     AfxGetScriptedMessageBox().ClearShown();
     CParser parser;
     parser.SetSource(Source(text));
@@ -56,8 +53,7 @@ struct ResultCase {
 };
 
 // Every case must compile and run without a single message.
-void ExpectResults(const std::vector<ResultCase>& cases)
-{
+void ExpectResults(const std::vector<ResultCase>& cases) {
     for (const ResultCase& c : cases) {
         SCOPED_TRACE(c.source);
         Outcome outcome = RunFormula(c.source, "f", c.args);
@@ -68,8 +64,7 @@ void ExpectResults(const std::vector<ResultCase>& cases)
     }
 }
 
-TEST(ParserTest, IntegerArithmeticWrapsAndDividesUnsigned)
-{
+TEST(ParserTest, IntegerArithmeticWrapsAndDividesUnsigned) {
     ExpectResults({
         {"int f(int u) { return u * 150 / 100; }", {30}, 45},
         {"int f() { return 7 - 3 - 2; }", {}, 2},
@@ -94,14 +89,14 @@ TEST(ParserTest, IntegerArithmeticWrapsAndDividesUnsigned)
     });
 }
 
-TEST(ParserTest, ConstantsInEveryNotation)
-{
+TEST(ParserTest, ConstantsInEveryNotation) {
     ExpectResults({
         {"int f() { return 0x1F + 0X1f + 017; }", {}, 77},
         {"int f() { return 'A' + '\\101' + '\\x41'; }", {}, 195},
         {"int f() { return '\\n' + '\\t' + '\\\\' + '\\''; }", {}, 10 + 9 + 92 + 39},
         {"int f() { return '\\a' + '\\b' + '\\f' + '\\r' + '\\v' + '\\\"' + '\\?'; }",
-         {}, 7 + 8 + 12 + 13 + 11 + 34 + 63},
+         {},
+         7 + 8 + 12 + 13 + 11 + 34 + 63},
         {"int f() { return 10UL + 5lu + 3u + 2L; }", {}, 20},
         {"int f() { return 4294967297; }", {}, 1},
         // A character constant without its closing quote ends at its character.
@@ -113,8 +108,7 @@ TEST(ParserTest, ConstantsInEveryNotation)
     });
 }
 
-TEST(ParserTest, CastsAndReturnTypesNarrow)
-{
+TEST(ParserTest, CastsAndReturnTypesNarrow) {
     ExpectResults({
         {"int f() { return (char)300; }", {}, 44},
         {"int f() { return (char)200; }", {}, -56},
@@ -131,8 +125,7 @@ TEST(ParserTest, CastsAndReturnTypesNarrow)
     });
 }
 
-TEST(ParserTest, AssignmentsAndIncrements)
-{
+TEST(ParserTest, AssignmentsAndIncrements) {
     ExpectResults({
         {"int f() { int a, b; a = b = 5; return a * 10 + b; }", {}, 55},
         {"int f() { int x; x = 5; return x++ * 100 + x; }", {}, 506},
@@ -141,7 +134,8 @@ TEST(ParserTest, AssignmentsAndIncrements)
         {"int f() { int x; x = 256; x >>= 2; x <<= 1; x %= 100; return x; }", {}, 28},
         {"int f() { int x; x = 7; x += 3; x -= 1; x *= 4; x /= 6; x |= 16; x &= 0x1C; x ^= 5; "
          "return x; }",
-         {}, 17},
+         {},
+         17},
         {"int f() { int x; x = -8; x /= 2; return x; }", {}, 2147483644},
         {"int f() { int x; x = 1; x <<= 33; return x; }", {}, 2},
         {"int f() { int x = 3, y = x * 2; return y; }", {}, 6},
@@ -149,8 +143,7 @@ TEST(ParserTest, AssignmentsAndIncrements)
     });
 }
 
-TEST(ParserTest, DeclarationsAtFileLevel)
-{
+TEST(ParserTest, DeclarationsAtFileLevel) {
     ExpectResults({
         {"int g = 150 * 2;\nint f() { return g; }", {}, 300},
         {"int g = 1;\nint g = 2;\nint f() { return g; }", {}, 2},
@@ -165,8 +158,7 @@ TEST(ParserTest, DeclarationsAtFileLevel)
     });
 }
 
-TEST(ParserTest, NamesResolveGlobalFirstThenLocalThenParameter)
-{
+TEST(ParserTest, NamesResolveGlobalFirstThenLocalThenParameter) {
     ExpectResults({
         // A function without a local x sees the local x of its caller.
         {"int g() { return x; }\nint f() { int x; x = 9; return g(); }", {}, 9},
@@ -177,25 +169,29 @@ TEST(ParserTest, NamesResolveGlobalFirstThenLocalThenParameter)
     });
 }
 
-TEST(ParserTest, LoopsBreakAndContinue)
-{
+TEST(ParserTest, LoopsBreakAndContinue) {
     ExpectResults({
         {"int f() { int i, s; s = 0; for (i = 0; ; i++) { if (i == 5) break; s += i; } return s; }",
-         {}, 10},
+         {},
+         10},
         {"int f() { int i; for (i = 0; i < 5; ) i += 2; return i; }", {}, 6},
         {"int f() { int i, s; s = 0; for (i = 0; i < 10; i++) { if (i % 2) continue; s += i; } "
          "return s; }",
-         {}, 20},
+         {},
+         20},
         {"int f() { int i, s; i = 0; s = 0; while (i < 10) { i++; if (i % 2) continue; s += i; } "
          "return s; }",
-         {}, 30},
+         {},
+         30},
         {"int f() { int i, s; i = 0; s = 0; do { i++; if (i % 2) continue; s += i; } "
          "while (i < 10); return s; }",
-         {}, 30},
+         {},
+         30},
         {"int f() { int n; n = 0; do n++; while (0); return n; }", {}, 1},
         {"int f() { int i, j, c; c = 0; for (i = 0; i < 3; i++) for (j = 0; j < 10; j++) "
          "{ if (j == 2) break; c++; } return c; }",
-         {}, 6},
+         {},
+         6},
         {"int f() { int i; i = 0; while (1) { if (++i == 4) return i * 10; } return 0; }", {}, 40},
         // A loop in the branch not taken is passed over once, never repeated.
         {"int f() { int n; n = 0; if (n) while (1) n++; else n = 3; return n; }", {}, 3},
@@ -206,8 +202,7 @@ TEST(ParserTest, LoopsBreakAndContinue)
     });
 }
 
-TEST(ParserTest, SwitchJumpsFallsThroughAndBreaks)
-{
+TEST(ParserTest, SwitchJumpsFallsThroughAndBreaks) {
     const char* kPick = "int f(int u) { switch (u) { case 1: return 10; case 2: return 20; "
                         "default: return 99; } return 0; }";
     ExpectResults({
@@ -216,20 +211,24 @@ TEST(ParserTest, SwitchJumpsFallsThroughAndBreaks)
         {"int f(int u) { int r; r = 1; switch (u) { case 1: r = 10; } return r; }", {3}, 1},
         {"int f(int u) { int r; r = 0; switch (u) { case 1: r += 1; case 2: r += 2; break; "
          "case 3: r += 4; } return r; }",
-         {1}, 3},
-        {"int f(int u) { switch (u) { case 1: return 10; case 1: return 11; } return 0; }", {1}, 11},
+         {1},
+         3},
+        {"int f(int u) { switch (u) { case 1: return 10; case 1: return 11; } return 0; }",
+         {1},
+         11},
         {"int f(int u) { switch (u) { case -1: return 5; case 2 - 4: return 6; } return 0; }",
-         {-2}, 6},
+         {-2},
+         6},
         {"int f(int u) { switch (u) { case 1: case 2: case 3: return 7; } return 0; }", {2}, 7},
         {"int f() { int i, s; s = 0; for (i = 0; i < 5; i++) { switch (i) { case 1: continue; "
          "case 3: s += 100; break; } s += i; } return s; }",
-         {}, 109},
+         {},
+         109},
         {"int f(int u) { switch (u) { case 'a': return 1; default: } return 2; }", {0}, 2},
     });
 }
 
-int WaterReference(int u, int d)
-{
+int WaterReference(int u, int d) {
     int base = d == 13 ? 860 : d == 20 ? 1170 : d == 25 ? 1460 : 3435;
     int charge = 0;
     if (u > 5)
@@ -264,8 +263,7 @@ const char kWaterFormula[] = "/* 上水道 */\n"
                              "    return (base + charge) * 110 / 100;\n"
                              "}\n";
 
-TEST(ParserTest, TieredWaterTariff)
-{
+TEST(ParserTest, TieredWaterTariff) {
     CParser parser;
     parser.SetSource(Source(kWaterFormula));
     ASSERT_TRUE(parser.Compile());
@@ -282,8 +280,7 @@ TEST(ParserTest, TieredWaterTariff)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST(ParserTest, TariffsWithLoopsAndRounding)
-{
+TEST(ParserTest, TariffsWithLoopsAndRounding) {
     // Sewer: 560 yen up to 8 m3, then a price per m3 that rises by tier, counted in a loop.
     const char* kSewer = "int f(int u) { int i, c; c = 560; for (i = 8; i < u; i++) {\n"
                          "  if (i < 20) c += 110; else if (i < 30) c += 140; else c += 170; }\n"
@@ -313,8 +310,7 @@ TEST(ParserTest, TariffsWithLoopsAndRounding)
     });
 }
 
-TEST(ParserTest, QuickTableFromOneParser)
-{
+TEST(ParserTest, QuickTableFromOneParser) {
     // Turning a formula into a quick table compiles once and runs it for every usage.
     CParser parser;
     parser.SetSource(Source("int f(int u, int d) { return u * 100; }"));
@@ -342,8 +338,7 @@ TEST(ParserTest, QuickTableFromOneParser)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST(ParserTest, SlotsKeepTheirValuesBetweenRuns)
-{
+TEST(ParserTest, SlotsKeepTheirValuesBetweenRuns) {
     // The water caller's second run sets only the usage; the diameter stays. A helper the
     // formula calls with two arguments of its own must not change that.
     CParser parser;
@@ -360,31 +355,33 @@ TEST(ParserTest, SlotsKeepTheirValuesBetweenRuns)
     EXPECT_EQ(257, parser.m_nResult);
 }
 
-TEST(ParserTest, CallsInsideArgumentsKeepTheOuterArguments)
-{
+TEST(ParserTest, CallsInsideArgumentsKeepTheOuterArguments) {
     ExpectResults({
         {"int g(int a, int b) { return a * 100 + b; }\n"
          "int f() { return g(1, g(2, 3)); }",
-         {}, 100 + 203},
+         {},
+         100 + 203},
         // Parameters beyond the arguments given take the caller's slots, as the first run
         // gets the slots its caller set.
         {"int g(int a, int b) { return b; }\nint f(int u, int d) { return g(u); }", {1, 13}, 13},
     });
 }
 
-TEST(ParserTest, BuiltinFunctions)
-{
+TEST(ParserTest, BuiltinFunctions) {
     ExpectResults({
         {"int f() { return isalnum('a') && isalnum('7') && !isalnum('!') && !isalnum(300); }",
-         {}, 1},
+         {},
+         1},
         {"int f() { return isalpha('Z') && !isalpha('1') && !isalpha(200); }", {}, 1},
         {"int f() { return iscntrl(0) && iscntrl(31) && iscntrl(127) && !iscntrl(' '); }", {}, 1},
         {"int f() { return isdigit('0') && isdigit('9') && !isdigit('a'); }", {}, 1},
         {"int f() { return islower('q') && !islower('Q'); }", {}, 1},
         {"int f() { return isprint(' ') && isprint(126) && !isprint(127) && !isprint(200); }",
-         {}, 1},
+         {},
+         1},
         {"int f() { return ispunct('!') && ispunct('~') && !ispunct(' ') && !ispunct('a'); }",
-         {}, 1},
+         {},
+         1},
         {"int f() { return isspace(' ') && isspace(9) && isspace(13) && !isspace(14); }", {}, 1},
         {"int f() { return isupper('Q') && !isupper('q'); }", {}, 1},
         {"int f() { return isxdigit('f') && isxdigit('F') && !isxdigit('g'); }", {}, 1},
@@ -404,16 +401,15 @@ TEST(ParserTest, BuiltinFunctions)
     });
 }
 
-TEST(ParserTest, LiteralsInALoopAreKeptOnce)
-{
+TEST(ParserTest, LiteralsInALoopAreKeptOnce) {
     ExpectResults({
         {"int f() { int i, s; s = 0; for (i = 0; i < 1000; i++) s += atoi(\"2\"); return s; }",
-         {}, 2000},
+         {},
+         2000},
     });
 }
 
-TEST(ParserTest, NamesThatNoLongerLiveReadZeroAndAreNeverWritten)
-{
+TEST(ParserTest, NamesThatNoLongerLiveReadZeroAndAreNeverWritten) {
     // After f has run, "x" still scans as its parameter, though none is alive.
     CParser parser;
     parser.SetSource(Source("int f(int x) { return x; }\n"
@@ -430,8 +426,7 @@ TEST(ParserTest, NamesThatNoLongerLiveReadZeroAndAreNeverWritten)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST(ParserTest, FailedRunKeepsTheLastReturnedValue)
-{
+TEST(ParserTest, FailedRunKeepsTheLastReturnedValue) {
     CParser parser;
     parser.SetSource(Source("int f(int u) { if (u == 1) return 7; y = 1; return 8; }"));
     ASSERT_TRUE(parser.Compile());
@@ -453,8 +448,7 @@ TEST(ParserTest, FailedRunKeepsTheLastReturnedValue)
     EXPECT_EQ(44, narrow.m_nResult);
 }
 
-TEST(ParserTest, SourceOfOnlyCommentsCompilesButHasNoFunction)
-{
+TEST(ParserTest, SourceOfOnlyCommentsCompilesButHasNoFunction) {
     Outcome outcome = RunFormula("  // 料金\n/* なし */\n", "f");
     EXPECT_TRUE(outcome.bCompiled);
     EXPECT_FALSE(outcome.bExecuted);
@@ -462,13 +456,13 @@ TEST(ParserTest, SourceOfOnlyCommentsCompilesButHasNoFunction)
               outcome.messages);
 }
 
-TEST(ParserTest, EmptySourceOrFirstTokenUnreadable)
-{
+TEST(ParserTest, EmptySourceOrFirstTokenUnreadable) {
     struct Case {
         std::string source;
         std::vector<CString> messages;
     } cases[] = {
-        {"", {"ソースコードがありません", " : error C790 : f : 計算式に誤りがあるため実行できません"}},
+        {"",
+         {"ソースコードがありません", " : error C790 : f : 計算式に誤りがあるため実行できません"}},
         {"\xFFint f() { return 1; }",
          {"ソースコードがありません", " : error C790 : f : 計算式に誤りがあるため実行できません"}},
         {"# int f() { return 1; }",
@@ -485,8 +479,7 @@ TEST(ParserTest, EmptySourceOrFirstTokenUnreadable)
     }
 }
 
-TEST(ParserTest, ByteFFEndsTheSource)
-{
+TEST(ParserTest, ByteFFEndsTheSource) {
     ExpectResults({{"int f() { return 3; }\xFF garbage ###", {}, 3}});
 }
 
@@ -495,8 +488,7 @@ struct ErrorCase {
     std::vector<CString> messages; // every box shown, compiling and then running "f"
 };
 
-void ExpectErrors(const std::vector<ErrorCase>& cases)
-{
+void ExpectErrors(const std::vector<ErrorCase>& cases) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.pszSource);
         Outcome outcome = RunFormula(c.pszSource, "f");
@@ -506,8 +498,7 @@ void ExpectErrors(const std::vector<ErrorCase>& cases)
 
 const CString kNotRun = " : error C790 : f : 計算式に誤りがあるため実行できません";
 
-TEST(ParserTest, StatementErrors)
-{
+TEST(ParserTest, StatementErrors) {
     ExpectErrors({
         {"int f() { y = 1; return 1; }", {" : error C700 : y : 未定義の識別子です"}},
         {"int f() { goto x; }", {" : error C700 : goto : 未定義の識別子です", kNotRun}},
@@ -554,8 +545,7 @@ TEST(ParserTest, StatementErrors)
     });
 }
 
-TEST(ParserTest, ExpressionErrorsGiveZeroAndGoOn)
-{
+TEST(ParserTest, ExpressionErrorsGiveZeroAndGoOn) {
     ExpectErrors({
         {"int g(int a) { return a; }\nint f() { return g(1, 2, 3, 4, 5, 6, 7); }",
          {" : error C724 : 関数引数の数は最大６個までです"}},
@@ -566,7 +556,8 @@ TEST(ParserTest, ExpressionErrorsGiveZeroAndGoOn)
          {"(1) : error C801 : 基本式の終わりの')'がありません",
           "(1) : error C801 : 基本式の終わりの')'がありません"}},
         {"int f() { return 1 + ; }",
-         {"(1) : error C802 : 基本式に誤りがあります", "(1) : error C802 : 基本式に誤りがあります"}},
+         {"(1) : error C802 : 基本式に誤りがあります",
+          "(1) : error C802 : 基本式に誤りがあります"}},
         {"int f() { return abs; }",
          {"(1) : error C804 : 関数名の後に'('がありません",
           "(1) : error C804 : 関数名の後に'('がありません"}},
@@ -596,8 +587,7 @@ TEST(ParserTest, ExpressionErrorsGiveZeroAndGoOn)
     });
 }
 
-TEST(ParserTest, DeclarationErrors)
-{
+TEST(ParserTest, DeclarationErrors) {
     ExpectErrors({
         {"int f() { return 1; }\nint f() { return 2; }",
          {"(2) : error C815 : 関数は既に本体を持っています"}},
@@ -620,10 +610,10 @@ TEST(ParserTest, DeclarationErrors)
     EXPECT_EQ(1, RunFormula("int f() { return 1; }\nint f() { return 2; }", "f").nResult);
 }
 
-TEST(ParserTest, ScannerErrors)
-{
+TEST(ParserTest, ScannerErrors) {
     ExpectErrors({
-        {"int f() { return 1 # 2; }", {"(1) : error C996 : このシンボルは使用できません.", kNotRun}},
+        {"int f() { return 1 # 2; }",
+         {"(1) : error C996 : このシンボルは使用できません.", kNotRun}},
         {"int f() { return 料金; }", {"(1) : error C996 : このシンボルは使用できません.", kNotRun}},
         {"int f() { return 1 /", {"(1) : error C1004 : 予期せぬEOFを検出しました.", kNotRun}},
         {"int f() { return 1; }\n/* open",
@@ -635,18 +625,19 @@ TEST(ParserTest, ScannerErrors)
         {"int f() { return 1; } \"x\"",
          {"(1) : error C2001 : 定数が 2 行目に続いています。", kNotRun}},
         {"int f() { return 0x",
-         {"(1) : error C2153 : 16 進型定数で 0x、0X の後には、少なくとも 1 桁の 16 進数が必要です。",
+         {"(1) : error C2153 : 16 進型定数で 0x、0X の後には、少なくとも 1 桁の 16 "
+          "進数が必要です。",
           kNotRun}},
         {"int f() { return '\\x",
-         {"(1) : error C2153 : 16 進型定数で 0x、0X の後には、少なくとも 1 桁の 16 進数が必要です。",
+         {"(1) : error C2153 : 16 進型定数で 0x、0X の後には、少なくとも 1 桁の 16 "
+          "進数が必要です。",
           kNotRun}},
         {"int f() { return '\\q'; }",
          {"(1) : error C4129 : 'q' : ｴｽｹｰﾌﾟ ｼｰｹﾝｽとして正しく認識されませんでした。", kNotRun}},
     });
 }
 
-TEST(ParserTest, ScannerJoinsOperatorsAndSkipsDoubleByteTextInCommentsAndLiterals)
-{
+TEST(ParserTest, ScannerJoinsOperatorsAndSkipsDoubleByteTextInCommentsAndLiterals) {
     ExpectResults({
         {"int f() { int x; x = 1024; x>>=2; x<<=1; x%=100; return x>>1; }", {}, 6},
         {"int f() { return 8>>1<<2; }", {}, 16},
@@ -658,10 +649,9 @@ TEST(ParserTest, ScannerJoinsOperatorsAndSkipsDoubleByteTextInCommentsAndLiteral
     });
 }
 
-TEST(ParserTest, ErrorHeadNamesTheLineOfTheToken)
-{
-    Outcome outcome = RunFormula("int f(int u)\n{\n    int x;\n    x = u / 0;\n    return x;\n}\n", "f",
-                          {30});
+TEST(ParserTest, ErrorHeadNamesTheLineOfTheToken) {
+    Outcome outcome =
+        RunFormula("int f(int u)\n{\n    int x;\n    x = u / 0;\n    return x;\n}\n", "f", {30});
     EXPECT_EQ(std::vector<CString>({"(4) : error C812 : 0で割り算しました"}), outcome.messages);
     EXPECT_EQ(0, outcome.nResult);
     // After a jump back to a loop's condition the line is still right.
@@ -671,8 +661,7 @@ TEST(ParserTest, ErrorHeadNamesTheLineOfTheToken)
     EXPECT_EQ(std::vector<CString>({"(7) : error C812 : 0で割り算しました"}), outcome.messages);
 }
 
-TEST(ParserTest, AnErrorMetOnEveryRoundIsShownOncePerRun)
-{
+TEST(ParserTest, AnErrorMetOnEveryRoundIsShownOncePerRun) {
     const char* kLoop = "int f(int u) { int i, s; s = 0;\n"
                         "  for (i = 0; i < u; i++) s += 100 / (i - i);\n"
                         "  return s + 1; }";
@@ -693,8 +682,7 @@ TEST(ParserTest, AnErrorMetOnEveryRoundIsShownOncePerRun)
               outcome.messages);
 }
 
-TEST(ParserTest, DivisionByZeroInAssignmentOrUnchosenArm)
-{
+TEST(ParserTest, DivisionByZeroInAssignmentOrUnchosenArm) {
     Outcome outcome = RunFormula("int f() { int x; x = 9; x /= 0; return x + 1; }", "f");
     EXPECT_EQ(1, outcome.nResult);
     EXPECT_EQ(std::vector<CString>({"(1) : error C812 : 0で割り算しました"}), outcome.messages);
@@ -704,8 +692,7 @@ TEST(ParserTest, DivisionByZeroInAssignmentOrUnchosenArm)
     EXPECT_EQ(std::vector<CString>({"(1) : error C812 : 0で割り算しました"}), outcome.messages);
 }
 
-TEST(ParserTest, MissingFunctionAndRunAfterFailedCompile)
-{
+TEST(ParserTest, MissingFunctionAndRunAfterFailedCompile) {
     CParser missing;
     missing.SetSource(Source("int f() { return 1; }"));
     missing.Compile();
@@ -731,8 +718,7 @@ TEST(ParserTest, MissingFunctionAndRunAfterFailedCompile)
               TakeMessages());
 }
 
-TEST(ParserTest, RecursionStopsAtTheDepthLimit)
-{
+TEST(ParserTest, RecursionStopsAtTheDepthLimit) {
     const char* kCount = "int f(int n) { if (n == 0) return 0; return f(n - 1) + 1; }";
     Outcome outcome = RunFormula(kCount, "f", {CParser::MAX_CALL_DEPTH - 1});
     EXPECT_TRUE(outcome.bExecuted);
@@ -750,7 +736,8 @@ TEST(ParserTest, RecursionStopsAtTheDepthLimit)
     EXPECT_EQ(1u, outcome.messages.size());
 
     // The same from a global initializer ends the declaration pass.
-    outcome = RunFormula("int g(int n) { return g(n + 1); }\nint x = g(0);\nint f() { return x; }", "f");
+    outcome =
+        RunFormula("int g(int n) { return g(n + 1); }\nint x = g(0);\nint f() { return x; }", "f");
     EXPECT_FALSE(outcome.bCompiled);
     EXPECT_EQ(std::vector<CString>(
                   {"(1) : error C830 : g : 関数の呼び出しが深すぎます（再帰の上限を超えました）",
@@ -758,8 +745,7 @@ TEST(ParserTest, RecursionStopsAtTheDepthLimit)
               outcome.messages);
 }
 
-TEST(ParserTest, EndlessLoopsStopAtTheStepBudget)
-{
+TEST(ParserTest, EndlessLoopsStopAtTheStepBudget) {
     const CString kSteps =
         "(1) : error C832 : 計算の手順が上限を超えました（終わらない繰り返しの可能性があります）";
     for (const char* pszSource : {
@@ -777,17 +763,17 @@ TEST(ParserTest, EndlessLoopsStopAtTheStepBudget)
     }
     // A long but finite loop is well inside the budget.
     ExpectResults({{"int f(int u) { int i, s; s = 0; for (i = 0; i < u; i++) s += 2; return s; }",
-                    {100000}, 200000}});
+                    {100000},
+                    200000}});
 }
 
-TEST(ParserTest, DeepNestingEndsWithAFormulaError)
-{
+TEST(ParserTest, DeepNestingEndsWithAFormulaError) {
     const CString kNesting = "(1) : error C831 : 式または文の入れ子が深すぎます";
     const int kDepth = 5000;
-    std::string parens = "int f() { return " + std::string(kDepth, '(') + "1" +
-                         std::string(kDepth, ')') + "; }";
-    std::string blocks = "int f() { " + std::string(kDepth, '{') + std::string(kDepth, '}') +
-                         " return 1; }";
+    std::string parens =
+        "int f() { return " + std::string(kDepth, '(') + "1" + std::string(kDepth, ')') + "; }";
+    std::string blocks =
+        "int f() { " + std::string(kDepth, '{') + std::string(kDepth, '}') + " return 1; }";
     std::string unary = "int f() { return " + std::string(kDepth, '!') + " 1; }";
     std::string ifs = "int f() { ";
     for (int i = 0; i < kDepth; ++i)
@@ -800,9 +786,10 @@ TEST(ParserTest, DeepNestingEndsWithAFormulaError)
         EXPECT_EQ(std::vector<CString>({kNesting, kNotRun}), outcome.messages);
     }
     // Nesting real formulas use is nowhere near the limit.
-    ExpectResults({{"int f() { return " + std::string(100, '(') + "1" + std::string(100, ')') +
-                        "; }",
-                    {}, 1}});
+    ExpectResults(
+        {{"int f() { return " + std::string(100, '(') + "1" + std::string(100, ')') + "; }",
+          {},
+          1}});
 }
 
 } // namespace
