@@ -15,7 +15,8 @@ void Freeze(__time64_t t);
 void StartAt(__time64_t t);
 // Back to the system clock (and TAVELIN_NOW, if set).
 void Release();
-// Parses "YYYY-MM-DD[ T]HH:MM[:SS]" or "YYYY-MM-DD" as local time; FALSE when malformed.
+// Parses "YYYY-MM-DD[ T]HH:MM[:SS]" or "YYYY-MM-DD" (years 1970-3000) as local time;
+// FALSE when malformed or not a real date.
 BOOL ParseLocal(const char* text, __time64_t* pTime);
 } // namespace Clock
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Codepage.h"
+
 namespace {
 
 struct MessageBoxState {
@@ -46,7 +48,7 @@ int CScriptedMessageBox::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
     } else if (m_bStrict) {
         // An unexpected box in a strict test: say which one and stop the run, since the
         // code under test would otherwise go on with an answer nobody chose.
-        fprintf(stderr, "unexpected message box: %s\n", lpszText ? lpszText : "");
+        fprintf(stderr, "unexpected message box: %s\n", CStringToUtf8(CString(lpszText)).c_str());
         abort();
     } else {
         answer = DefaultAnswer(nType);

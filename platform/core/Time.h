@@ -53,7 +53,8 @@ public:
     int GetDayOfWeek() const; // 1 = Sunday
     struct tm* GetLocalTm(struct tm* ptm) const;
 
-    // strftime conversions (%Y %m %d %H %M %S %y %a %A %b %B %j %p %c %x %X %%), CP932 result.
+    // strftime conversions (%Y %m %d %H %M %S %a %b %z %% ...) with the C locale's English
+    // names whatever locale the process is in; the format's own text is CP932 and is kept.
     CString Format(LPCSTR pszFormat) const;
 
     CTimeSpan operator-(CTime t) const { return CTimeSpan(m_time - t.m_time); }

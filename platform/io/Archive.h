@@ -10,23 +10,29 @@ class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
 
+    // nBufSize is the size of the read-ahead or write-behind buffer; lpBuf, when given,
+    // is used as that buffer and stays the caller's.
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+    // Flushes an archive that was neither closed nor aborted (unless bNoFlushOnDelete);
+    // an error at that point is swallowed, so close explicitly to hear of it.
     ~CArchive();
 
     BOOL IsLoading() const { return (m_nMode & load) != 0; }
     BOOL IsStoring() const { return (m_nMode & load) == 0; }
     CFile* GetFile() const { return m_pFile; }
 
+    // Raw bytes. Read returns how many it got (fewer only at the end of the file).
     UINT Read(void* lpBuf, UINT nMax);
     void Write(const void* lpBuf, UINT nMax);
+    // Storing: writes the buffer to the file. Loading: drops the read-ahead and puts the
+    // file position back after the last byte consumed.
     void Flush();
+    // Flush, then detach from the file (the file stays open; its owner closes it).
     void Close();
+    // Detach without writing what is buffered; never throws.
     void Abort();
-
-    // Strings
-    void WriteString(LPCSTR lpsz); // no terminator, no prefix
-    BOOL ReadString(CString& rString);
-    LPSTR ReadString(LPSTR lpsz, UINT nMax);
 
     // Counts: 16-bit, or 0xFFFF followed by 32 bits.
     DWORD_PTR ReadCount();
@@ -41,17 +47,17 @@ public:
     CArchive& operator<<(signed char ch);
     CArchive& operator<<(WORD w);
     CArchive& operator<<(short w);
-    CArchive& operator<<(int i);   // also LONG (int32_t)
-    CArchive& operator<<(UINT u);  // also DWORD (uint32_t)
+    CArchive& operator<<(int i);  // also LONG (int32_t)
+    CArchive& operator<<(UINT u); // also DWORD (uint32_t)
     CArchive& operator<<(LONGLONG dwdw);
     CArchive& operator<<(ULONGLONG dwdw);
     CArchive& operator<<(float f);
     CArchive& operator<<(double d);
-    CArchive& operator<<(bool b);
     CArchive& operator<<(const CString& s);
     CArchive& operator<<(LPCSTR psz);
     CArchive& operator<<(const CTime& t);
-    CArchive& operator<<(const CTimeSpan& t);
+    // No stored field is a C++ bool; its width would be a guess. Name the width instead.
+    CArchive& operator<<(bool b) = delete;
 
     CArchive& operator>>(BYTE& by);
     CArchive& operator>>(char& ch);
@@ -64,10 +70,10 @@ public:
     CArchive& operator>>(ULONGLONG& dwdw);
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
-    CArchive& operator>>(bool& b);
     CArchive& operator>>(CString& s);
+    // Reads the tagged 64-bit form and also the bare signed 32-bit form of older files.
     CArchive& operator>>(CTime& t);
-    CArchive& operator>>(CTimeSpan& t);
+    CArchive& operator>>(bool& b) = delete;
 
     // Bytes still to be read: what is buffered plus what the file holds past its position.
     ULONGLONG GetRemaining() const;
@@ -79,15 +85,18 @@ public:
     CString m_strFileName;
 
 private:
-    void FillBuffer(UINT nBytesNeeded);
+    // Reads exactly nCount bytes or throws CArchiveException(endOfFile).
+    void ReadExact(void* lpBuf, UINT nCount);
+    void WriteBuffer();
+    UINT FillBuffer();
+    [[noreturn]] void Throw(int cause) const;
+    void CheckOpen() const;
 
     CFile* m_pFile;
     UINT m_nMode;
-    // Buffer management is the implementation's own.
     BYTE* m_lpBufStart = nullptr;
     BYTE* m_lpBufCur = nullptr;
     BYTE* m_lpBufMax = nullptr;
     UINT m_nBufSize;
     BOOL m_bUserBuf = FALSE;
-    BOOL m_bClosed = FALSE;
 };

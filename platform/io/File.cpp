@@ -1,19 +1,536 @@
-// Placeholder until the file layer lands: lets CFile's derived classes link.
 #include "platform/io/File.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/Codepage.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
+// ---------------------------------------------------------------------------------------
+// Paths
+
+int FindLastPathSeparator(LPCSTR lpszPath) {
+    int last = -1;
+    if (!lpszPath)
+        return last;
+    for (int i = 0; lpszPath[i]; ++i) {
+        BYTE c = static_cast<BYTE>(lpszPath[i]);
+        if (IsDBCSLeadByte(c) && lpszPath[i + 1]) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/')
+            last = i;
+    }
+    return last;
+}
+
+std::string OsPath(LPCSTR lpszPath) {
+    if (!lpszPath)
+        return std::string();
+    std::string cp;
+    size_t n = strlen(lpszPath);
+    size_t i = 0;
+    // A drive letter means nothing here; "C:\x" and "C:/x" stand for "/x".
+    if (n >= 3 && isalpha(static_cast<unsigned char>(lpszPath[0])) && lpszPath[1] == ':' &&
+        (lpszPath[2] == '\\' || lpszPath[2] == '/'))
+        i = 2;
+    for (; i < n; ++i) {
+        BYTE c = static_cast<BYTE>(lpszPath[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < n) {
+            cp += lpszPath[i];
+            cp += lpszPath[++i];
+            continue;
+        }
+        cp += c == '\\' ? '/' : static_cast<char>(c);
+    }
+    return Cp932ToUtf8(cp.data(), cp.size());
+}
+
+CString ProgramPath(const std::string& osPath) {
+    CString s = Utf8ToCString(osPath);
+    // '/' is never a trail byte of CP932, so a plain replacement is safe.
+    s.Replace('/', '\\');
+    return s;
+}
+
+namespace {
+
+// A relative name completed with the current folder, as the framework keeps full paths.
+CString FullName(const CString& name) {
+    if (name.IsEmpty() || name[0] == '\\' || name[0] == '/' ||
+        (name.GetLength() >= 2 && name[1] == ':'))
+        return name;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return name;
+    return ProgramPath(cwd) + "\\" + name;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x != y && tolower(x) != tolower(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string OsPathExisting(LPCSTR lpszPath) {
+    std::string path = OsPath(lpszPath);
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        return path;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return path;
+    std::string found;
+    while (struct dirent* e = readdir(d)) {
+        if (EqualNoCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    if (found.empty())
+        return path;
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + found;
+}
+
+// ---------------------------------------------------------------------------------------
+// Errors
+
+namespace {
+
+void ErrorFromErrno(int nErrno, const std::string& osPath, int* pCause, LONG* pOsError) {
+    LONG os = CFileException::ErrnoToOsError(nErrno);
+    if (nErrno == ENOENT) {
+        // A missing folder is a bad path (3), a missing file in an existing folder is 2.
+        size_t slash = osPath.rfind('/');
+        std::string dir =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : osPath.substr(0, slash));
+        struct stat st;
+        os = (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
+    } else if (nErrno == EXDEV) {
+        os = 17; // ERROR_NOT_SAME_DEVICE: the caller may copy instead
+    }
+    *pOsError = os;
+    *pCause = CFileException::OsErrorToException(os);
+}
+
+[[noreturn]] void ThrowFileErrno(int nErrno, const std::string& osPath, LPCSTR lpszFileName) {
+    int cause;
+    LONG os;
+    ErrorFromErrno(nErrno, osPath, &cause, &os);
+    AfxThrowFileException(cause, os, lpszFileName);
+}
+
+void FillStatus(const struct stat& st, const struct statx* pStx, LPCSTR lpszFullName,
+                CFileStatus& rStatus) {
+    rStatus.m_mtime = CTime(static_cast<__time64_t>(st.st_mtime));
+    rStatus.m_atime = CTime(static_cast<__time64_t>(st.st_atime));
+    __time64_t created = st.st_ctime;
+    if (pStx && (pStx->stx_mask & STATX_BTIME))
+        created = pStx->stx_btime.tv_sec;
+    rStatus.m_ctime = CTime(created);
+    rStatus.m_size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+    BYTE attr = CFile::archive; // counts as always set
+    if (S_ISDIR(st.st_mode))
+        attr |= CFile::directory;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attr |= CFile::readOnly;
+    int sep = FindLastPathSeparator(lpszFullName);
+    if (lpszFullName && lpszFullName[sep + 1] == '.')
+        attr |= CFile::hidden;
+    rStatus.m_attribute = attr;
+    size_t n = lpszFullName ? strlen(lpszFullName) : 0;
+    if (n >= MAX_PATH)
+        n = static_cast<size_t>(CharStartOf(lpszFullName, MAX_PATH - 1));
+    if (n)
+        memcpy(rStatus.m_szFullName, lpszFullName, n);
+    rStatus.m_szFullName[n] = '\0';
+}
+
+BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStatus) {
+    struct stat st;
+    if (osPath.empty() || stat(osPath.c_str(), &st) != 0)
+        return FALSE;
+    struct statx stx;
+    bool haveStx = statx(AT_FDCWD, osPath.c_str(), 0, STATX_BTIME, &stx) == 0;
+    FillStatus(st, haveStx ? &stx : nullptr, lpszFullName, rStatus);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------
+// Share modes
+
+// One byte per meaning, far past any real content; locks there never touch data, also on
+// shares where byte-range locks are mandatory.
+const off_t kBase = static_cast<off_t>(1) << 62;
+enum Marker { kRead = 0, kWrite = 1, kDenyRead = 2, kDenyWrite = 3, kGate = 4 };
+
+int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kBase + marker;
+    fl.l_len = 1;
+    int r;
+    do {
+        r = fcntl(fd, cmd, &fl);
+    } while (r != 0 && errno == EINTR);
+    return r;
+}
+
+// TRUE when an opener other than this open file holds the marker.
+bool HeldByOther(int fd, int marker) {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kBase + marker;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+bool LocksUnsupported(int nErrno) {
+    return nErrno == ENOLCK || nErrno == EOPNOTSUPP || nErrno == ENOSYS || nErrno == EINVAL;
+}
+
+int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
+    bool reads = nAccess != CFile::modeWrite;
+    bool writes = nAccess != CFile::modeRead;
+    bool denyRead = nShare == CFile::shareCompat || nShare == CFile::shareExclusive ||
+                    nShare == CFile::shareDenyRead;
+    bool denyWrite = nShare != CFile::shareDenyNone && nShare != CFile::shareDenyRead;
+
+    // The gate makes check-then-set one step for openers that can take a write lock. The
+    // markers are set before the check, so even an opener without the gate never passes
+    // together with a conflicting one; at worst both are refused, and then a retry after a
+    // short pause sorts them out.
+    const int kAttempts = bCanWriteLock ? 1 : 4;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool gated = false;
+        if (bCanWriteLock) {
+            for (int waited = 0; waited < 5000; ++waited) {
+                if (Lock(fd, F_WRLCK, kGate) == 0) {
+                    gated = true;
+                    break;
+                }
+                if (errno != EAGAIN && errno != EACCES)
+                    break;
+                usleep(1000);
+            }
+        }
+        const int markers[] = {reads ? kRead : -1, writes ? kWrite : -1, denyRead ? kDenyRead : -1,
+                               denyWrite ? kDenyWrite : -1};
+        for (int m : markers) {
+            if (m >= 0 && Lock(fd, F_RDLCK, m) != 0) {
+                int err = errno;
+                if (gated)
+                    Lock(fd, F_UNLCK, kGate);
+                // Without byte-range locks (some FUSE mounts) share modes cannot be kept;
+                // the file opens as if every opener shared everything.
+                return LocksUnsupported(err) ? 0 : err;
+            }
+        }
+        bool conflict =
+            (reads && HeldByOther(fd, kDenyRead)) || (writes && HeldByOther(fd, kDenyWrite)) ||
+            (denyRead && HeldByOther(fd, kRead)) || (denyWrite && HeldByOther(fd, kWrite));
+        if (gated)
+            Lock(fd, F_UNLCK, kGate);
+        if (!conflict)
+            return 0;
+        for (int m : markers)
+            if (m >= 0)
+                Lock(fd, F_UNLCK, m);
+        if (attempt + 1 < kAttempts)
+            usleep(static_cast<useconds_t>(1000 * (1 + (getpid() + attempt * 7) % 5)));
+    }
+    return EBUSY;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// CFile
+
 CFile::CFile() = default;
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) { AfxThrowNotSupportedException(); }
-CFile::~CFile() = default;
-BOOL CFile::Open(LPCSTR, UINT, CFileException*) { return FALSE; }
-UINT CFile::Read(void*, UINT) { AfxThrowNotSupportedException(); }
-void CFile::Write(const void*, UINT) { AfxThrowNotSupportedException(); }
-ULONGLONG CFile::Seek(LONGLONG, UINT) { AfxThrowNotSupportedException(); }
-ULONGLONG CFile::GetPosition() const { AfxThrowNotSupportedException(); }
-ULONGLONG CFile::GetLength() const { AfxThrowNotSupportedException(); }
-void CFile::SetLength(ULONGLONG) { AfxThrowNotSupportedException(); }
-void CFile::Flush() {}
-void CFile::Close() {}
-void CFile::Abort() {}
-CString CFile::GetFileName() const { return m_strFileName; }
+
+CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
+    CFileException e;
+    if (!Open(lpszFileName, nOpenFlags, &e))
+        AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+}
+
+CFile::~CFile() {
+    Abort();
+}
+
+BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    Abort();
+    CString name(lpszFileName);
+    std::string path = OsPathExisting(name);
+    auto fail = [&](int nErrno) {
+        if (pError) {
+            ErrorFromErrno(nErrno, path, &pError->m_cause, &pError->m_lOsError);
+            pError->m_strFileName = name;
+        }
+        return FALSE;
+    };
+    if (path.empty()) {
+        if (pError) {
+            pError->m_cause = CFileException::badPath;
+            pError->m_lOsError = 3;
+            pError->m_strFileName = name;
+        }
+        return FALSE;
+    }
+
+    UINT access = nOpenFlags & 3;
+    UINT share = nOpenFlags & 0x70;
+    // A writer is opened read-write as well: the share-mode markers are read locks, which
+    // need a readable descriptor. Read and Write still keep to the mode asked for.
+    int oflags = (access == modeRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    if (nOpenFlags & modeCreate)
+        oflags |= O_CREAT;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), oflags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EACCES : errno;
+        ::close(fd);
+        return fail(err);
+    }
+    int err = AcquireShare(fd, access, share, access != modeRead);
+    if (err != 0) {
+        ::close(fd);
+        return fail(err);
+    }
+    // Truncate only once the share check has passed: a refused opener must not empty the
+    // file that somebody else holds.
+    if ((nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate) && st.st_size != 0 &&
+        ftruncate(fd, 0) != 0) {
+        err = errno;
+        ::close(fd);
+        return fail(err);
+    }
+    m_fd = fd;
+    m_nOpenFlags = nOpenFlags;
+    m_strFileName = FullName(name);
+    return TRUE;
+}
+
+void CFile::ThrowErrno(int nErrno) const {
+    ThrowFileErrno(nErrno, OsPath(m_strFileName), m_strFileName);
+}
+
+UINT CFile::Read(void* lpBuf, UINT nCount) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    if (!CanRead())
+        AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
+    char* p = static_cast<char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        ssize_t r = ::read(m_fd, p + done, nCount - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        if (r == 0)
+            break;
+        done += static_cast<UINT>(r);
+    }
+    return done;
+}
+
+void CFile::Write(const void* lpBuf, UINT nCount) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    if (!CanWrite())
+        AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
+    const char* p = static_cast<const char*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+        ssize_t r = ::write(m_fd, p + done, nCount - done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowErrno(errno);
+        }
+        done += static_cast<UINT>(r);
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    int whence = nFrom == begin ? SEEK_SET : nFrom == current ? SEEK_CUR : SEEK_END;
+    off_t r = lseek(m_fd, static_cast<off_t>(lOff), whence);
+    if (r < 0) {
+        if (errno == EINVAL) // before the start of the file
+            AfxThrowFileException(CFileException::badSeek, 131, m_strFileName);
+        ThrowErrno(errno);
+    }
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    off_t r = lseek(m_fd, 0, SEEK_CUR);
+    if (r < 0)
+        ThrowErrno(errno);
+    return static_cast<ULONGLONG>(r);
+}
+
+ULONGLONG CFile::GetLength() const {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        ThrowErrno(errno);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG dwNewLen) {
+    if (m_fd < 0)
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    if (!CanWrite())
+        AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
+    if (ftruncate(m_fd, static_cast<off_t>(dwNewLen)) != 0)
+        ThrowErrno(errno);
+}
+
+void CFile::Flush() {
+    if (m_fd < 0 || !CanWrite())
+        return;
+    if (fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        ThrowErrno(errno);
+}
+
+void CFile::Close() {
+    if (m_fd < 0)
+        return;
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        ThrowErrno(errno);
+}
+
+void CFile::Abort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+BOOL CFile::GetStatus(CFileStatus& rStatus) const {
+    if (m_fd < 0)
+        return FALSE;
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        return FALSE;
+    struct statx stx;
+    bool haveStx = statx(m_fd, "", AT_EMPTY_PATH, STATX_BTIME, &stx) == 0;
+    FillStatus(st, haveStx ? &stx : nullptr, m_strFileName, rStatus);
+    return TRUE;
+}
+
+BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
+    return StatPath(OsPathExisting(lpszFileName), FullName(lpszFileName), rStatus);
+}
+
+CString CFile::GetFileName() const {
+    int sep = FindLastPathSeparator(m_strFileName);
+    return m_strFileName.Mid(sep + 1);
+}
+
+CString CFile::GetFileTitle() const {
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+namespace {
+
+// Holds a file as an exclusive opener would, so that removing or renaming it is refused
+// while anybody else has it open, and nobody opens it in the middle. FALSE with the error
+// filled when it is held or missing; a file we may not read is let through unheld.
+BOOL HoldForChange(CFile& hold, LPCSTR lpszFileName, CFileException& e) {
+    if (hold.Open(lpszFileName, CFile::modeReadWrite | CFile::shareExclusive, &e))
+        return TRUE;
+    if (e.m_cause != CFileException::accessDenied)
+        return FALSE;
+    if (hold.Open(lpszFileName, CFile::modeRead | CFile::shareExclusive, &e))
+        return TRUE;
+    return e.m_cause == CFileException::accessDenied;
+}
+
+} // namespace
+
+void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
+    std::string from = OsPathExisting(lpszOldName);
+    std::string to = OsPathExisting(lpszNewName);
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0)
+        ThrowFileErrno(errno, from, lpszOldName);
+    struct stat stTo;
+    if (lstat(to.c_str(), &stTo) == 0) {
+        // Only a change of case of the same file may meet an existing name.
+        if (stTo.st_ino != st.st_ino || stTo.st_dev != st.st_dev)
+            AfxThrowFileException(CFileException::OsErrorToException(183), 183, lpszOldName);
+        to = OsPath(lpszNewName);
+    }
+    CFile hold;
+    CFileException e;
+    if (!S_ISDIR(st.st_mode) && !HoldForChange(hold, lpszOldName, e))
+        AfxThrowFileException(e.m_cause, e.m_lOsError, lpszOldName);
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        int err = errno;
+        if (err == EEXIST && to != from)
+            AfxThrowFileException(CFileException::OsErrorToException(183), 183, lpszOldName);
+        // File systems without the no-replace flag: the existence test above has to do.
+        if ((err != EINVAL && err != ENOSYS && err != EEXIST) ||
+            ::rename(from.c_str(), to.c_str()) != 0) {
+            err = err == EINVAL || err == ENOSYS || err == EEXIST ? errno : err;
+            hold.Abort();
+            ThrowFileErrno(err, to, lpszNewName);
+        }
+    }
+}
+
+void CFile::Remove(LPCSTR lpszFileName) {
+    std::string path = OsPathExisting(lpszFileName);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        ThrowFileErrno(errno, path, lpszFileName);
+    if (S_ISDIR(st.st_mode))
+        AfxThrowFileException(CFileException::accessDenied, 5, lpszFileName);
+    CFile hold;
+    CFileException e;
+    if (!HoldForChange(hold, lpszFileName, e))
+        AfxThrowFileException(e.m_cause, e.m_lOsError, lpszFileName);
+    if (unlink(path.c_str()) != 0)
+        ThrowFileErrno(errno, path, lpszFileName);
+}

@@ -10,11 +10,11 @@
 #include "platform/core/Time.h"
 
 struct CFileStatus {
-    CTime m_ctime;
+    CTime m_ctime; // creation time where the file system keeps one, else the change time
     CTime m_mtime;
     CTime m_atime;
     ULONGLONG m_size = 0;
-    BYTE m_attribute = 0;
+    BYTE m_attribute = 0; // CFile::Attribute bits
     char m_szFullName[MAX_PATH] = {};
 };
 
@@ -25,27 +25,37 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
-        shareCompat = 0x0000,
+        shareCompat = 0x0000, // no sharing at all, like shareExclusive
         shareExclusive = 0x0010,
         shareDenyWrite = 0x0020,
         shareDenyRead = 0x0030,
         shareDenyNone = 0x0040,
-        modeNoInherit = 0x0080,
+        modeNoInherit = 0x0080, // always so: every file is opened close-on-exec
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
         typeBinary = 0x8000
     };
-    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04,
-                     volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum Attribute {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
+    };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
 
     CFile();
     CFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException*
-    ~CFile() override;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    ~CFile() override; // closes without throwing
 
-    // FALSE with *pError filled on failure.
+    // FALSE with *pError filled on failure. A file that is open is closed first.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    // Bytes read; fewer than nCount only at the end of the file.
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
     virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
@@ -54,27 +64,44 @@ public:
     virtual ULONGLONG GetPosition() const;
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG dwNewLen);
+    // Pushes the written data to the disk (fdatasync), as the saves rely on it.
     virtual void Flush();
+    // Throws when the system reports a failure on closing (late write errors of network
+    // shares arrive there); the file is closed in any case.
     virtual void Close();
     virtual void Abort(); // closes without throwing
     BOOL GetStatus(CFileStatus& rStatus) const;
     static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
-    static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName); // throws
-    static void Remove(LPCSTR lpszFileName);                    // throws
+    // Both refuse a file that another opener holds (sharingViolation); Rename refuses an
+    // existing new name. They throw CFileException*.
+    static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
+    static void Remove(LPCSTR lpszFileName);
 
     virtual CString GetFilePath() const { return m_strFileName; }
     virtual CString GetFileName() const;
+    virtual CString GetFileTitle() const;
     BOOL IsOpen() const { return m_fd >= 0; }
     int GetDescriptor() const { return m_fd; }
 
 protected:
+    [[noreturn]] void ThrowErrno(int nErrno) const;
+    BOOL CanRead() const { return (m_nOpenFlags & 3) != modeWrite; }
+    BOOL CanWrite() const { return (m_nOpenFlags & 3) != modeRead; }
+
     int m_fd = -1;
     UINT m_nOpenFlags = 0;
     CString m_strFileName;
 };
 
 // The OS path (UTF-8, '/' separators) of a CP932 path in Windows spelling. A backslash
-// that is the trail byte of a double-byte character stays part of that character.
+// that is the trail byte of a double-byte character stays part of that character. A drive
+// prefix ("C:") is dropped when a separator follows it, so "C:\\x" is the absolute "/x";
+// without one ("C:x") the bytes are kept as a name.
 std::string OsPath(LPCSTR lpszPath);
+// OsPath for a file that should exist: when the exact name is missing, a name in the same
+// folder that differs only in case is taken instead, as Windows would find it.
+std::string OsPathExisting(LPCSTR lpszPath);
 // The reverse: an OS path as the program spells it (CP932, backslashes).
 CString ProgramPath(const std::string& osPath);
+// The byte index of the last path separator ('\\' or '/') that is not a trail byte, or -1.
+int FindLastPathSeparator(LPCSTR lpszPath);

@@ -1,0 +1,5 @@
+#include "platform/core/DWordArray.h"
+
+IMPLEMENT_DYNAMIC(CDWordArray, CObject)
+
+void CDWordArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }

@@ -1,0 +1,5 @@
+#include "platform/core/ObList.h"
+
+IMPLEMENT_DYNAMIC(CObList, CObject)
+
+void CObList::Serialize(CArchive&) { AfxThrowNotSupportedException(); }

@@ -1,0 +1,5 @@
+#include "platform/core/PtrArray.h"
+
+IMPLEMENT_DYNAMIC(CPtrArray, CObject)
+
+void CPtrArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }

@@ -1,0 +1,5 @@
+#include "platform/core/UIntArray.h"
+
+IMPLEMENT_DYNAMIC(CUIntArray, CObject)
+
+void CUIntArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }

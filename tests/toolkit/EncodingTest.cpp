@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/Codepage.h"
+#include "toolkit/Encoding.h"
+#include "toolkit/WidthFold.h"
+
+namespace {
+
+std::string Hex(const std::string& s)
+{
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        snprintf(buf, sizeof buf, "%02X", c);
+        out += (out.empty() ? "" : " ");
+        out += buf;
+    }
+    return out;
+}
+
+// Decodes ISO-2022-JP with the C library, as a mail reader would.
+std::string JisToUtf8(const std::string& jis)
+{
+    iconv_t cd = iconv_open("UTF-8", "ISO-2022-JP");
+    std::string out(jis.size() * 4 + 16, '\0');
+    char* in = const_cast<char*>(jis.data());
+    size_t inLeft = jis.size(), outLeft = out.size();
+    char* o = &out[0];
+    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1))
+        return "<invalid>";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+} // namespace
+
+TEST(EncodingTest, SjisToJisLayout)
+{
+    struct Case {
+        const char* text;
+        const char* hex;
+    } cases[] = {
+        {"", ""},
+        {"ABC", "41 42 43"},
+        {"日本", "1B 24 40 46 7C 4B 5C 1B 28 4A"},
+        {"A字B", "41 1B 24 40 3B 7A 1B 28 4A 42"},
+        {"表示", "1B 24 40 49 3D 3C 28 1B 28 4A"}, // 0x5C trail byte
+        {"ｱｲ", "1B 24 40 25 22 25 24 1B 28 4A"},   // half-width kana go out full-width
+        {"ｶﾞ", "1B 24 40 25 2C 1B 28 4A"},
+    };
+    for (const Case& c : cases) {
+        std::string jis = SjisToJis(c.text);
+        EXPECT_EQ(c.hex, Hex(jis)) << c.text;
+        char buf[64];
+        EXPECT_EQ(static_cast<int>(jis.size()), SjisToJis(c.text, buf));
+        EXPECT_EQ(static_cast<int>(jis.size()), SjisToJisLength(c.text));
+    }
+}
+
+TEST(EncodingTest, VendorCharactersNeverBecomeZeroBytes)
+{
+    struct Case {
+        const char* text; // CP932 bytes
+        const char* utf8; // what a mail reader shows
+    } cases[] = {
+        {"\x87\x90", "≒"},  // NEC row 13 copy of a JIS X 0208 symbol
+        {"\xFA\x5B", "∵"},  // IBM extension copy
+        {"\x87\x40", "〓"},  // circled one: no JIS X 0208 form
+        {"\xFB\xFC", "〓"},  // 髙
+        {"\xFA\xB1", "〓"},  // 﨑
+        {"\xF0\x40", "〓"},  // user-defined area
+        {"\xED\x40", "〓"},  // NEC-selected IBM extension kanji
+    };
+    for (const Case& c : cases) {
+        std::string jis = SjisToJis(c.text);
+        EXPECT_EQ(std::string::npos, jis.find('\0')) << Hex(jis);
+        EXPECT_EQ(CStringToUtf8(c.utf8), JisToUtf8(jis)) << Hex(c.text);
+    }
+    // A whole sentence reads back through a real decoder.
+    CString text("山田様　来月の家賃は８５，０００円です。①");
+    EXPECT_EQ(CStringToUtf8("山田様　来月の家賃は８５，０００円です。〓"), JisToUtf8(SjisToJis(text)));
+}
+
+TEST(EncodingTest, MailHeaderIsOneEncodedWord)
+{
+    EXPECT_STREQ("=?iso-2022-jp?B?" "?=", EncodeMailHeaderJis(""));
+    EXPECT_STREQ("=?iso-2022-jp?B?GyRAJUYlOSVIGyhK?=", EncodeMailHeaderJis("テスト"));
+    EXPECT_STREQ("=?iso-2022-jp?B?SGVsbG8=?=", EncodeMailHeaderJis("Hello"));
+    // Far longer than the old fixed buffers: it grows instead of overflowing.
+    CString longText;
+    for (int i = 0; i < 2000; ++i)
+        longText += "長";
+    CString word(EncodeMailHeaderJis(longText));
+    EXPECT_EQ(0, word.Find("=?iso-2022-jp?B?"));
+    EXPECT_GT(word.GetLength(), 5000);
+}
+
+TEST(EncodingTest, Utf8RoundTrip)
+{
+    std::unique_ptr<char[]> utf8(AnsiToUtf8("家賃 ｱ ＡＢＣ"));
+    EXPECT_STREQ("家賃 ｱ ＡＢＣ", CString(Utf8ToCString(utf8.get())).GetString());
+    EXPECT_EQ(std::string("\xE5\xAE\xB6\xE8\xB3\x83 \xEF\xBD\xB1 \xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3"),
+              std::string(utf8.get()));
+    std::unique_ptr<char[]> ansi(Utf8ToAnsi(utf8.get()));
+    EXPECT_STREQ("家賃 ｱ ＡＢＣ", ansi.get());
+    std::unique_ptr<char[]> emoji(Utf8ToAnsi("a\xF0\x9F\x98\x80z"));
+    EXPECT_STREQ("a〓z", emoji.get());
+    std::unique_ptr<char[]> empty(AnsiToUtf8(""));
+    EXPECT_STREQ("", empty.get());
+}
+
+TEST(EncodingTest, BankRecordCodeSets)
+{
+    BYTE record[122];
+    memset(record, ' ', 120);
+    record[120] = '\r';
+    record[121] = '\n';
+    BYTE untouched[122];
+    memcpy(untouched, record, sizeof record);
+    ConvertToEbcdic(record, 0);
+    EXPECT_EQ(0, memcmp(record, untouched, sizeof record));
+    ConvertToEbcdic(record, 5);
+    EXPECT_EQ(0, memcmp(record, untouched, sizeof record));
+    ConvertToEbcdic(record, 1);
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(0x40, record[i]);
+    EXPECT_EQ(0x0D, record[120]);
+    EXPECT_EQ(0x25, record[121]);
+
+    struct Case {
+        BYTE c;
+        BYTE set1, set2, set3, set4;
+    } cases[] = {
+        {0xB1, 0x81, 0x81, 0x81, 0x59}, // ｱ
+        {'0', 0xF0, 0xF0, 0xF0, 0xF0},  {'9', 0xF9, 0xF9, 0xF9, 0xF9},
+        {'A', 0xC1, 0xC1, 0xC1, 0xC1},  {'Z', 0xE9, 0xE9, 0xE9, 0xE9},
+        {'\n', 0x25, 0x15, 0x25, 0x25}, {0x5C, 0x5B, 0xE0, 0x5B, 0xE0},
+        {'$', 0xE0, 0x5B, 0xE0, 0x5B},  {'a', 0x62, 0x59, 0x57, 0x81},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.set1, EbcdicOf(c.c, 1)) << int(c.c);
+        EXPECT_EQ(c.set2, EbcdicOf(c.c, 2)) << int(c.c);
+        EXPECT_EQ(c.set3, EbcdicOf(c.c, 3)) << int(c.c);
+        EXPECT_EQ(c.set4, EbcdicOf(c.c, 4)) << int(c.c);
+    }
+    EXPECT_EQ(EbcdicOf(0x1A, 3), EbcdicOf(0x92, 3)); // the one byte code set 3 shares
+}
+
+// Code sets 1-3 put the half-width katakana where EBCDIK has them; the C library's
+// EBCDIC-JP-KANA table (decoding to full-width kana) says where that is.
+TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik)
+{
+    std::map<char16_t, BYTE> ebcdik;
+    iconv_t cd = iconv_open("UTF-16LE", "EBCDIC-JP-KANA");
+    ASSERT_NE(reinterpret_cast<iconv_t>(-1), cd);
+    for (int e = 0x41; e < 0x100; ++e) {
+        char in[1] = {static_cast<char>(e)};
+        char out[8];
+        char* pin = in;
+        char* pout = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        if (iconv(cd, &pin, &inLeft, &pout, &outLeft) != static_cast<size_t>(-1) &&
+            outLeft == sizeof out - 2)
+            ebcdik.emplace(static_cast<char16_t>(static_cast<BYTE>(out[0]) |
+                                                 (static_cast<BYTE>(out[1]) << 8)),
+                           static_cast<BYTE>(e));
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+
+    int checked = 0;
+    for (int b = 0xA1; b <= 0xDF; ++b) {
+        char16_t u;
+        if (b == 0xDE || b == 0xDF) {
+            u = b == 0xDE ? u'\u309B' : u'\u309C';
+        } else {
+            CString full(static_cast<char>(b));
+            ToFullWidth(full, 1);
+            std::u16string w = Cp932ToUtf16(full.GetString(), static_cast<size_t>(full.GetLength()));
+            ASSERT_EQ(1u, w.size());
+            u = w[0];
+        }
+        auto it = ebcdik.find(u);
+        if (it == ebcdik.end())
+            continue;
+        for (int set = 1; set <= 3; ++set)
+            EXPECT_EQ(it->second, EbcdicOf(static_cast<BYTE>(b), set)) << std::hex << b << " set " << set;
+        ++checked;
+    }
+    EXPECT_GE(checked, 60);
+}
