@@ -66,15 +66,17 @@ CString FormatMailDate(__time64_t t)
 void CMailMessage::PrepareHeader()
 {
     AddHeaderLine("From: " + m_sFrom);
-    if (GetRecipientCount() > 0) {
-        CString to = "To: ";
-        for (int i = 0; i < GetRecipientCount(); ++i) {
-            if (i)
-                to += ",";
-            to += m_arrRecipients[i].m_sDisplayName + "<" + m_arrRecipients[i].m_sAddress + ">";
-        }
-        AddHeaderLine(to);
+    // Empty entries ("a;" leaves one) are nobody and would make the line unreadable.
+    CString to;
+    for (int i = 0; i < GetRecipientCount(); ++i) {
+        const CRecipient& r = m_arrRecipients[i];
+        if (r.m_sAddress.IsEmpty())
+            continue;
+        to += to.IsEmpty() ? "To: " : ",";
+        to += r.m_sDisplayName + "<" + r.m_sAddress + ">";
     }
+    if (!to.IsEmpty())
+        AddHeaderLine(to);
     m_timeDate = CTime::GetCurrentTime().GetTime();
     AddHeaderLine("Date: " + FormatMailDate(m_timeDate));
     AddHeaderLine("Subject: " + m_sSubject);

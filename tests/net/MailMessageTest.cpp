@@ -19,8 +19,8 @@ TEST(MailMessageTest, SplitsRecipientLists)
         {"a;b", TRUE, {{"a", ""}, {"b", ""}}, "To: <a>,<b>"},
         {"山田 太郎 <yamada@example.jp>", TRUE, {{"yamada@example.jp", "山田 太郎 "}},
          "To: 山田 太郎 <yamada@example.jp>"},
-        {"a;", TRUE, {{"a", ""}, {"", ""}}, "To: <a>,<>"},
-        {"", TRUE, {{"", ""}}, "To: <>"},
+        {"a;", TRUE, {{"a", ""}, {"", ""}}, "To: <a>"},
+        {"", TRUE, {{"", ""}}, nullptr},
         {"a;b<c;d", FALSE, {{"a", ""}}, "To: <a>"},
         {"x>y<z", FALSE, {}, nullptr},
     };

@@ -36,7 +36,7 @@ class Handler:
         with open(base + ".json", "w") as f:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                        "tls": session.ssl is not None,
-                       "login": (session.login_data or b"").decode("ascii", "replace")}, f)
+                       "login": (session.auth_data or b"").decode("ascii", "replace")}, f)
         return "250 Message accepted"
 
 
