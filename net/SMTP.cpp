@@ -111,20 +111,51 @@ void CSMTP::CloseAfterFailure()
     m_pending.clear();
 }
 
-BOOL CSMTP::ReadReply()
+size_t CSMTP::FindReplyEnd(const char* pText, size_t nLength)
 {
     // A reply is complete with its first line whose code is not followed by "-"; anything
     // after it belongs to the next reply.
+    size_t nLineStart = 0;
+    for (size_t i = 0; i < nLength; ++i) {
+        if (pText[i] != '\n')
+            continue;
+        bool bContinued = i - nLineStart >= 4 && pText[nLineStart + 3] == '-';
+        if (!bContinued)
+            return i + 1;
+        nLineStart = i + 1;
+    }
+    return 0;
+}
+
+int CSMTP::ReplyCodeOf(const CString& sReply)
+{
+    int nCode = 0;
+    for (int i = 0; i < 3 && i < sReply.GetLength() && isdigit(static_cast<BYTE>(sReply[i])); ++i)
+        nCode = nCode * 10 + (sReply[i] - '0');
+    return nCode;
+}
+
+bool CSMTP::OffersStartTls(const CString& sEhloReply)
+{
+    int nStart = 0;
+    for (CString line = sEhloReply.Tokenize("\r\n", nStart); nStart >= 0;
+         line = sEhloReply.Tokenize("\r\n", nStart)) {
+        CString keyword = line.Mid(4);
+        keyword.Trim();
+        if (keyword.CompareNoCase("STARTTLS") == 0)
+            return true;
+    }
+    return false;
+}
+
+BOOL CSMTP::ReadReply()
+{
     for (;;) {
-        size_t nLineStart = 0;
-        for (size_t nl; (nl = m_pending.find('\n', nLineStart)) != std::string::npos;
-             nLineStart = nl + 1) {
-            bool bContinued = nl - nLineStart >= 4 && m_pending[nLineStart + 3] == '-';
-            if (!bContinued) {
-                m_sReply = CString(m_pending.substr(0, nl + 1));
-                m_pending.erase(0, nl + 1);
-                return TRUE;
-            }
+        size_t nEnd = FindReplyEnd(m_pending.data(), m_pending.size());
+        if (nEnd) {
+            m_sReply = CString(m_pending.substr(0, nEnd));
+            m_pending.erase(0, nEnd);
+            return TRUE;
         }
         if (m_pending.size() > kMaxReply) {
             m_sError = "メールサーバーの応答が長すぎます。送信設定を確認してください。";
@@ -146,15 +177,6 @@ BOOL CSMTP::ReadReply()
     }
 }
 
-int CSMTP::ReplyCode() const
-{
-    int nCode = 0;
-    for (int i = 0; i < 3 && i < m_sReply.GetLength() && isdigit(static_cast<BYTE>(m_sReply[i]));
-         ++i)
-        nCode = nCode * 10 + (m_sReply[i] - '0');
-    return nCode;
-}
-
 BOOL CSMTP::CheckReply(int nIndex)
 {
     m_sReply.Empty();
@@ -172,15 +194,7 @@ BOOL CSMTP::CheckReply(int nIndex)
 
 BOOL CSMTP::StartTlsIfOffered(const CString& sClientName)
 {
-    bool bOffered = false;
-    int nStart = 0;
-    for (CString line = m_sReply.Tokenize("\r\n", nStart); nStart >= 0;
-         line = m_sReply.Tokenize("\r\n", nStart)) {
-        CString keyword = line.Mid(4);
-        keyword.Trim();
-        if (keyword.CompareNoCase("STARTTLS") == 0)
-            bOffered = true;
-    }
+    bool bOffered = OffersStartTls(m_sReply);
     if (!bOffered) {
         if (m_bAllowPlainLogin)
             return TRUE;

@@ -46,6 +46,14 @@ public:
     // The last whole reply read (all its lines).
     const CString& GetLastReply() const { return m_sReply; }
 
+    // Reply parsing, on bytes from the server: the length of the first whole reply in
+    // the text (through the line end of its first line without "-" after the code), 0 while
+    // it is incomplete; the code of a reply (0 when it does not start with digits); whether
+    // an EHLO reply offers STARTTLS.
+    static size_t FindReplyEnd(const char* pText, size_t nLength);
+    static int ReplyCodeOf(const CString& sReply);
+    static bool OffersStartTls(const CString& sEhloReply);
+
     CString m_sError;
     BOOL m_bConnected = FALSE;
     UINT m_nPort = 25;
@@ -59,7 +67,7 @@ private:
     BOOL SendText(LPCSTR lpszText, int nLength = -1);
     // Reads one reply, all its lines, into m_sReply; FALSE with m_sError on a socket error.
     BOOL ReadReply();
-    int ReplyCode() const;
+    int ReplyCode() const { return ReplyCodeOf(m_sReply); }
     void CloseAfterFailure();
     BOOL StartTlsIfOffered(const CString& sClientName);
 

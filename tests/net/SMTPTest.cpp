@@ -458,6 +458,20 @@ TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit)
     EXPECT_EQ(CString("Must be connected"), idle.m_sError);
 }
 
+TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit)
+{
+    MailTest::ScriptedServer server;
+    ASSERT_TRUE(server.Start("backlog\n"));
+    CSMTP smtp("127.0.0.1");
+    smtp.SetAccount("", "", "127.0.0.1", server.process.Port());
+    smtp.SetTimeouts(1000, 1000);
+    unsigned long long start = GetTickCount64();
+    EXPECT_FALSE(smtp.Connect());
+    EXPECT_EQ(CString("メールサーバーに接続できません。送信設定を確認してください"), smtp.m_sError);
+    EXPECT_GE(GetTickCount64() - start, 900u);
+    EXPECT_LT(GetTickCount64() - start, 3000u);
+}
+
 TEST(SmtpConnectTest, UnreachableServerIsReportedPlainly)
 {
     // A port nobody listens on, and a name that does not resolve.
