@@ -6,8 +6,7 @@
 
 #include "net/SMTP.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* p = reinterpret_cast<const char*>(data);
     size_t nLeft = size;
     while (nLeft > 0) {

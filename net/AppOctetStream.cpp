@@ -10,8 +10,7 @@ namespace {
 const int kPiece = 54; // one line of 72 Base64 characters
 }
 
-CString CAppOctetStream::BuildHeader(CMIMEMessage::CMIMEPart* pPart)
-{
+CString CAppOctetStream::BuildHeader(CMIMEMessage::CMIMEPart* pPart) {
     CString s;
     if (m_nContentKind == CMIMEMessage::INLINE_OCTETSTREAM) {
         s.Format("Content-Type: %s\r\n", (LPCSTR)GetContentTypeString());
@@ -35,8 +34,7 @@ CString CAppOctetStream::BuildHeader(CMIMEMessage::CMIMEPart* pPart)
     return s;
 }
 
-BOOL CAppOctetStream::EncodeFile(CFile& file, CStrBuilder& body)
-{
+BOOL CAppOctetStream::EncodeFile(CFile& file, CStrBuilder& body) {
     CBase64 coder;
     body.BeginFast();
     BOOL bComplete = TRUE;
@@ -68,8 +66,7 @@ BOOL CAppOctetStream::EncodeFile(CFile& file, CStrBuilder& body)
     return bComplete;
 }
 
-void CAppOctetStream::EncodeMemory(const CString& data, CStrBuilder& body)
-{
+void CAppOctetStream::EncodeMemory(const CString& data, CStrBuilder& body) {
     CBase64 coder;
     body.BeginFast();
     int nPos = 0;
@@ -83,8 +80,7 @@ void CAppOctetStream::EncodeMemory(const CString& data, CStrBuilder& body)
     body.EndFast();
 }
 
-BOOL CAppOctetStream::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* pMessage)
-{
+BOOL CAppOctetStream::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* pMessage) {
     m_pMessage = pMessage;
     pMessage->m_body.Append(BuildHeader(pPart));
     if (pPart->m_dwPartFlags & CMIMEMessage::PART_IN_MEMORY) {
@@ -95,7 +91,8 @@ BOOL CAppOctetStream::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* p
     sError.Format("添付ファイル「%s」を読み込めないため、メールを送信できません。",
                   (LPCSTR)pPart->m_sContent);
     CFile file;
-    if (!file.Open(pPart->m_sContent, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
+    if (!file.Open(pPart->m_sContent,
+                   CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
         pMessage->SetFormatError(sError);
         return FALSE;
     }

@@ -1,26 +1,27 @@
 #include "net/MIMEContainer.h"
 
-CString CMIMEContainer::GetContentTypeString()
-{
+CString CMIMEContainer::GetContentTypeString() {
     switch (m_nContentKind) {
-    case CMIMEMessage::MULTIPART_MIXED: return "multipart/mixed";
-    case CMIMEMessage::MULTIPART_ALTERNATIVE: return "multipart/alternative";
-    case CMIMEMessage::MULTIPART_RELATED: return "multipart/related";
-    default: return "multipart/UNKNOWN";
+    case CMIMEMessage::MULTIPART_MIXED:
+        return "multipart/mixed";
+    case CMIMEMessage::MULTIPART_ALTERNATIVE:
+        return "multipart/alternative";
+    case CMIMEMessage::MULTIPART_RELATED:
+        return "multipart/related";
+    default:
+        return "multipart/UNKNOWN";
     }
 }
 
-CString CMIMEContainer::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwFlags)
-{
+CString CMIMEContainer::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwFlags) {
     CString s;
-    s.Format("Content-Type: %s;%s\r\n\tboundary=_%c%s", (LPCSTR)GetContentTypeString(),
-             lpszParams, m_pMessage->m_chBoundaryNesting, MIME_BOUNDARY_TEXT);
+    s.Format("Content-Type: %s;%s\r\n\tboundary=_%c%s", (LPCSTR)GetContentTypeString(), lpszParams,
+             m_pMessage->m_chBoundaryNesting, MIME_BOUNDARY_TEXT);
     s += "\r\n\r\n";
     return s;
 }
 
-void CMIMEContainer::AppendDelimiter(CStrBuilder& body)
-{
+void CMIMEContainer::AppendDelimiter(CStrBuilder& body) {
     if (!body.EndsWithCrLf())
         body.Append("\r\n");
     body.Append("\r\n");
@@ -29,8 +30,7 @@ void CMIMEContainer::AppendDelimiter(CStrBuilder& body)
     body.Append(s);
 }
 
-void CMIMEContainer::AppendCloseDelimiter(CStrBuilder& body)
-{
+void CMIMEContainer::AppendCloseDelimiter(CStrBuilder& body) {
     if (!body.EndsWithCrLf())
         body.Append("\r\n");
     CString s;
@@ -38,8 +38,7 @@ void CMIMEContainer::AppendCloseDelimiter(CStrBuilder& body)
     body.Append(s);
 }
 
-BOOL CMIMEContainer::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* pMessage)
-{
+BOOL CMIMEContainer::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* pMessage) {
     m_pMessage = pMessage;
     CStrBuilder& body = pMessage->m_body;
     body.Append(BuildHeader(pPart->m_sContent, pPart->m_sParams, pPart->m_dwPartFlags));

@@ -12,8 +12,7 @@ public:
     // Appends the part (header and data) to the message body; FALSE when it could not.
     virtual BOOL AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* pMessage);
     virtual BOOL AppendText(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding,
-                            CStrBuilder& body, CMIMEMessage* pMessage)
-    {
+                            CStrBuilder& body, CMIMEMessage* pMessage) {
         return FALSE;
     }
     virtual CString GetContentTypeString() = 0;

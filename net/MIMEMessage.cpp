@@ -7,30 +7,25 @@
 IMPLEMENT_DYNAMIC(CMIMEMessage, CMailMessage)
 
 CMIMEMessage::CMIMEPart::CMIMEPart(LPCSTR lpszContent, int nContentKind, DWORD dwFlags)
-    : m_dwPartFlags(dwFlags), m_nContentKind(nContentKind), m_sContent(lpszContent)
-{
+    : m_dwPartFlags(dwFlags), m_nContentKind(nContentKind), m_sContent(lpszContent) {
     TrimMailWhiteSpace(m_sContent, true, true);
 }
 
-CMIMEMessage::CMIMEPart::~CMIMEPart()
-{
+CMIMEMessage::CMIMEPart::~CMIMEPart() {
     while (!m_listSubParts.IsEmpty())
         delete m_listSubParts.RemoveHead();
 }
 
-CMIMEMessage::CMIMETypeManager::~CMIMETypeManager()
-{
+CMIMEMessage::CMIMETypeManager::~CMIMETypeManager() {
     while (!m_listAgents.IsEmpty())
         delete m_listAgents.RemoveHead();
 }
 
-void CMIMEMessage::CMIMETypeManager::RegisterAgent(CMIMEContentAgent* pAgent)
-{
+void CMIMEMessage::CMIMETypeManager::RegisterAgent(CMIMEContentAgent* pAgent) {
     m_listAgents.AddTail(pAgent);
 }
 
-CMIMEContentAgent* CMIMEMessage::CMIMETypeManager::FindAgent(int nContentKind) const
-{
+CMIMEContentAgent* CMIMEMessage::CMIMETypeManager::FindAgent(int nContentKind) const {
     for (POSITION pos = m_listAgents.GetHeadPosition(); pos;) {
         CMIMEContentAgent* pAgent = m_listAgents.GetNext(pos);
         if (pAgent->m_nContentKind == nContentKind)
@@ -39,8 +34,7 @@ CMIMEContentAgent* CMIMEMessage::CMIMETypeManager::FindAgent(int nContentKind) c
     return nullptr;
 }
 
-CMIMEMessage::CMIMEMessage()
-{
+CMIMEMessage::CMIMEMessage() {
     m_typeManager.RegisterAgent(new CTextPlain(TEXT_PLAIN, m_nLineWidth));
     m_typeManager.RegisterAgent(new CAppOctetStream(APPLICATION_OCTETSTREAM));
     m_typeManager.RegisterAgent(new CAppOctetStream(INLINE_OCTETSTREAM));
@@ -50,11 +44,12 @@ CMIMEMessage::CMIMEMessage()
     m_typeManager.RegisterAgent(new CMIMEContainer(MULTIPART_ALTERNATIVE));
 }
 
-CMIMEMessage::~CMIMEMessage() { delete m_pRootPart; }
+CMIMEMessage::~CMIMEMessage() {
+    delete m_pRootPart;
+}
 
-CMIMEMessage::CMIMEPart* CMIMEMessage::AddPart(LPCSTR lpszContent, int nContentKind,
-                                               DWORD dwFlags, BOOL bNameInType)
-{
+CMIMEMessage::CMIMEPart* CMIMEMessage::AddPart(LPCSTR lpszContent, int nContentKind, DWORD dwFlags,
+                                               BOOL bNameInType) {
     if (bNameInType)
         dwFlags |= PART_NAME_IN_TYPE;
     CMIMEPart* pPart = new CMIMEPart(lpszContent, nContentKind, dwFlags);
@@ -67,8 +62,7 @@ CMIMEMessage::CMIMEPart* CMIMEMessage::AddPart(LPCSTR lpszContent, int nContentK
     return pPart;
 }
 
-void CMIMEMessage::PrepareHeader()
-{
+void CMIMEMessage::PrepareHeader() {
     CMailMessage::PrepareHeader();
     AddHeaderLine("MIME-Version: 1.0");
     // The root part writes its own Content-Type; a second one in the header would leave
@@ -77,8 +71,7 @@ void CMIMEMessage::PrepareHeader()
         AddHeaderLine("Content-Type: text/plain; charset=ISO-2022-JP");
 }
 
-void CMIMEMessage::PrepareBody()
-{
+void CMIMEMessage::PrepareBody() {
     if (!m_body.IsEmpty()) {
         DWORD dwFlags = m_nCharset < 3 ? ENCODING_7BIT : ENCODING_8BIT;
         if (m_pRootPart)

@@ -9,8 +9,7 @@ IMPLEMENT_DYNAMIC(CMailMessage, CObject)
 
 CMailMessage::CMailMessage() : m_sMailer("Tavelin2") {}
 
-BOOL CMailMessage::AddRecipientList(LPCSTR lpszRecipients)
-{
+BOOL CMailMessage::AddRecipientList(LPCSTR lpszRecipients) {
     CString text(lpszRecipients);
     int nStart = 0;
     for (;;) {
@@ -34,8 +33,7 @@ BOOL CMailMessage::AddRecipientList(LPCSTR lpszRecipients)
     }
 }
 
-BOOL CMailMessage::GetRecipientAt(int nIndex, CString& sAddress, CString& sDisplayName) const
-{
+BOOL CMailMessage::GetRecipientAt(int nIndex, CString& sAddress, CString& sDisplayName) const {
     if (nIndex < 0 || nIndex >= GetRecipientCount())
         return FALSE;
     sAddress = m_arrRecipients[nIndex].m_sAddress;
@@ -43,14 +41,19 @@ BOOL CMailMessage::GetRecipientAt(int nIndex, CString& sAddress, CString& sDispl
     return TRUE;
 }
 
-void CMailMessage::StartHeader() { m_sHeader = ""; }
+void CMailMessage::StartHeader() {
+    m_sHeader = "";
+}
 
-void CMailMessage::AddHeaderLine(LPCSTR lpszLine) { m_sHeader.AppendFormat("%s\r\n", lpszLine); }
+void CMailMessage::AddHeaderLine(LPCSTR lpszLine) {
+    m_sHeader.AppendFormat("%s\r\n", lpszLine);
+}
 
-void CMailMessage::EndHeader() { m_sHeader += "\r\n"; }
+void CMailMessage::EndHeader() {
+    m_sHeader += "\r\n";
+}
 
-CString FormatMailDate(__time64_t t)
-{
+CString FormatMailDate(__time64_t t) {
     CTime time(t);
     struct tm tmLocal = {};
     time.GetLocalTm(&tmLocal);
@@ -63,8 +66,7 @@ CString FormatMailDate(__time64_t t)
     return s;
 }
 
-void CMailMessage::PrepareHeader()
-{
+void CMailMessage::PrepareHeader() {
     AddHeaderLine("From: " + m_sFrom);
     // Empty entries ("a;" leaves one) are nobody and would make the line unreadable.
     CString to;
@@ -83,14 +85,12 @@ void CMailMessage::PrepareHeader()
     AddHeaderLine("X-Mailer: " + m_sMailer);
 }
 
-void CMailMessage::PrepareBody()
-{
+void CMailMessage::PrepareBody() {
     if (!m_body.EndsWithCrLf())
         m_body.Append("\r\n");
 }
 
-BOOL CMailMessage::CheckHeaderValues(CString& sError) const
-{
+BOOL CMailMessage::CheckHeaderValues(CString& sError) const {
     auto hasBreak = [](const CString& s) { return s.FindOneOf("\r\n") >= 0; };
     if (hasBreak(m_sFrom)) {
         sError = "差出人に改行文字が含まれているため、メールを送信できません。";
@@ -105,7 +105,8 @@ BOOL CMailMessage::CheckHeaderValues(CString& sError) const
         return FALSE;
     }
     for (int i = 0; i < GetRecipientCount(); ++i) {
-        if (hasBreak(m_arrRecipients[i].m_sAddress) || hasBreak(m_arrRecipients[i].m_sDisplayName)) {
+        if (hasBreak(m_arrRecipients[i].m_sAddress) ||
+            hasBreak(m_arrRecipients[i].m_sDisplayName)) {
             sError.Format("宛先（%d 件目）に改行文字が含まれているため、メールを送信できません。",
                           i + 1);
             return FALSE;
@@ -114,8 +115,7 @@ BOOL CMailMessage::CheckHeaderValues(CString& sError) const
     return TRUE;
 }
 
-void CMailMessage::SetFormatError(LPCSTR lpszError)
-{
+void CMailMessage::SetFormatError(LPCSTR lpszError) {
     if (m_sFormatError.IsEmpty())
         m_sFormatError = lpszError;
 }

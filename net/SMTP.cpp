@@ -24,8 +24,7 @@ const ReplyExpectation kReplies[] = {
 // A reply longer than this is no SMTP server's; reading stops rather than growing forever.
 const size_t kMaxReply = 64 * 1024;
 
-CString SocketErrorText(int nError)
-{
+CString SocketErrorText(int nError) {
     struct Entry {
         int nError;
         const char* pszText;
@@ -70,10 +69,11 @@ const char kMask[] = "********";
 
 CSMTP::CSMTP(LPCSTR lpszServerName) : m_sError("OK"), m_sServerHostName(lpszServerName) {}
 
-CSMTP::~CSMTP() { Disconnect(); }
+CSMTP::~CSMTP() {
+    Disconnect();
+}
 
-void CSMTP::SetAccount(LPCSTR lpszUser, LPCSTR lpszPassword, LPCSTR lpszServer, UINT nPort)
-{
+void CSMTP::SetAccount(LPCSTR lpszUser, LPCSTR lpszPassword, LPCSTR lpszServer, UINT nPort) {
     m_sUser = lpszUser;
     m_sPassword = lpszPassword;
     if (lpszServer) {
@@ -82,20 +82,17 @@ void CSMTP::SetAccount(LPCSTR lpszUser, LPCSTR lpszPassword, LPCSTR lpszServer, 
     }
 }
 
-void CSMTP::SetTimeouts(DWORD dwConnectMs, DWORD dwReplyMs)
-{
+void CSMTP::SetTimeouts(DWORD dwConnectMs, DWORD dwReplyMs) {
     m_dwConnectTimeout = dwConnectMs;
     m_dwReplyTimeout = dwReplyMs;
 }
 
-void CSMTP::Trace(LPCSTR lpszText)
-{
+void CSMTP::Trace(LPCSTR lpszText) {
     if (m_pHost)
         m_pHost->WriteSmtpLog(lpszText);
 }
 
-BOOL CSMTP::SendText(LPCSTR lpszText, int nLength)
-{
+BOOL CSMTP::SendText(LPCSTR lpszText, int nLength) {
     if (nLength < 0)
         nLength = static_cast<int>(strlen(lpszText));
     if (SMTPServer.Send(lpszText, nLength) == nLength)
@@ -105,14 +102,12 @@ BOOL CSMTP::SendText(LPCSTR lpszText, int nLength)
     return FALSE;
 }
 
-void CSMTP::CloseAfterFailure()
-{
+void CSMTP::CloseAfterFailure() {
     SMTPServer.Close();
     m_pending.clear();
 }
 
-size_t CSMTP::FindReplyEnd(const char* pText, size_t nLength)
-{
+size_t CSMTP::FindReplyEnd(const char* pText, size_t nLength) {
     // A reply is complete with its first line whose code is not followed by "-"; anything
     // after it belongs to the next reply.
     size_t nLineStart = 0;
@@ -127,16 +122,14 @@ size_t CSMTP::FindReplyEnd(const char* pText, size_t nLength)
     return 0;
 }
 
-int CSMTP::ReplyCodeOf(const CString& sReply)
-{
+int CSMTP::ReplyCodeOf(const CString& sReply) {
     int nCode = 0;
     for (int i = 0; i < 3 && i < sReply.GetLength() && isdigit(static_cast<BYTE>(sReply[i])); ++i)
         nCode = nCode * 10 + (sReply[i] - '0');
     return nCode;
 }
 
-bool CSMTP::OffersStartTls(const CString& sEhloReply)
-{
+bool CSMTP::OffersStartTls(const CString& sEhloReply) {
     int nStart = 0;
     for (CString line = sEhloReply.Tokenize("\r\n", nStart); nStart >= 0;
          line = sEhloReply.Tokenize("\r\n", nStart)) {
@@ -148,8 +141,7 @@ bool CSMTP::OffersStartTls(const CString& sEhloReply)
     return false;
 }
 
-BOOL CSMTP::ReadReply()
-{
+BOOL CSMTP::ReadReply() {
     for (;;) {
         size_t nEnd = FindReplyEnd(m_pending.data(), m_pending.size());
         if (nEnd) {
@@ -177,8 +169,7 @@ BOOL CSMTP::ReadReply()
     }
 }
 
-BOOL CSMTP::CheckReply(int nIndex)
-{
+BOOL CSMTP::CheckReply(int nIndex) {
     m_sReply.Empty();
     if (!ReadReply()) {
         Trace(m_sError);
@@ -192,8 +183,7 @@ BOOL CSMTP::CheckReply(int nIndex)
     return FALSE;
 }
 
-BOOL CSMTP::StartTlsIfOffered(const CString& sClientName)
-{
+BOOL CSMTP::StartTlsIfOffered(const CString& sClientName) {
     bool bOffered = OffersStartTls(m_sReply);
     if (!bOffered) {
         if (m_bAllowPlainLogin)
@@ -209,7 +199,8 @@ BOOL CSMTP::StartTlsIfOffered(const CString& sClientName)
         return FALSE;
     // Nothing the server sent before the handshake may count as said over TLS.
     m_pending.clear();
-    if (!SMTPServer.StartTls(m_sServerHostName, m_sCaFile.IsEmpty() ? nullptr : (LPCSTR)m_sCaFile)) {
+    if (!SMTPServer.StartTls(m_sServerHostName,
+                             m_sCaFile.IsEmpty() ? nullptr : (LPCSTR)m_sCaFile)) {
         m_sError.Format("メールサーバーとの暗号化通信を始められません（%s）。サーバー名と証明書を"
                         "確認してください。",
                         (LPCSTR)SMTPServer.GetTlsError());
@@ -223,8 +214,7 @@ BOOL CSMTP::StartTlsIfOffered(const CString& sClientName)
     return SendText(line) && CheckReply(GENERIC_SUCCESS);
 }
 
-BOOL CSMTP::Connect()
-{
+BOOL CSMTP::Connect() {
     Trace("START Connect...");
     if (m_bConnected) {
         Trace("already connected.");
@@ -277,8 +267,8 @@ BOOL CSMTP::Connect()
         CBase64 coder;
         s.Format("> Encode(%s)", kMask);
         Trace(s);
-        if (!SendText(coder.Encode(m_sUser, m_sUser.GetLength()) + "\r\n")
-            || !CheckReply(AUTH_CHALLENGE)) {
+        if (!SendText(coder.Encode(m_sUser, m_sUser.GetLength()) + "\r\n") ||
+            !CheckReply(AUTH_CHALLENGE)) {
             CloseAfterFailure();
             Trace("Can't send m_user.");
             return FALSE;
@@ -301,8 +291,7 @@ BOOL CSMTP::Connect()
     return TRUE;
 }
 
-BOOL CSMTP::FormatMailMessage(CMailMessage* pMessage)
-{
+BOOL CSMTP::FormatMailMessage(CMailMessage* pMessage) {
     Trace("Start FormatMailMessage");
     CString sError;
     if (!pMessage->CheckHeaderValues(sError)) {
@@ -325,8 +314,7 @@ BOOL CSMTP::FormatMailMessage(CMailMessage* pMessage)
     return TRUE;
 }
 
-CString CSMTP::PrepareDataBody(CMailMessage* pMessage)
-{
+CString CSMTP::PrepareDataBody(CMailMessage* pMessage) {
     CStrBuilder wire;
     wire.BeginFast();
     const CString& body = pMessage->m_body.GetString();
@@ -348,8 +336,7 @@ CString CSMTP::PrepareDataBody(CMailMessage* pMessage)
     return wire.GetString();
 }
 
-BOOL CSMTP::transmit_message(CMailMessage* pMessage)
-{
+BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
     Trace("Start transmit_message");
     if (!m_bConnected) {
         m_sError = "Must be connected";
@@ -435,8 +422,7 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage)
     return TRUE;
 }
 
-BOOL CSMTP::Disconnect()
-{
+BOOL CSMTP::Disconnect() {
     Trace("START Discconnect...");
     if (!m_bConnected) {
         Trace("already discconected");

@@ -12,8 +12,14 @@
 class CSMTP {
 public:
     // Reply indexes for CheckReply.
-    enum { GENERIC_SUCCESS, CONNECT_SUCCESS, DATA_SUCCESS, QUIT_SUCCESS, AUTH_CHALLENGE,
-           AUTH_SUCCESS };
+    enum {
+        GENERIC_SUCCESS,
+        CONNECT_SUCCESS,
+        DATA_SUCCESS,
+        QUIT_SUCCESS,
+        AUTH_CHALLENGE,
+        AUTH_SUCCESS
+    };
 
     explicit CSMTP(LPCSTR lpszServerName);
     CSMTP(const CSMTP&) = delete;

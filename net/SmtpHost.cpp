@@ -5,16 +5,14 @@
 #include "platform/io/File.h"
 
 namespace {
-CString LogPath(LPCSTR lpszOtherDir)
-{
+CString LogPath(LPCSTR lpszOtherDir) {
     CString path;
     path.Format("%s\\SMTP.TXT", lpszOtherDir);
     return path;
 }
 } // namespace
 
-BOOL CreateSmtpLogFile(LPCSTR lpszOtherDir)
-{
+BOOL CreateSmtpLogFile(LPCSTR lpszOtherDir) {
     CFile file;
     if (!file.Open(LogPath(lpszOtherDir),
                    CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone))
@@ -23,8 +21,7 @@ BOOL CreateSmtpLogFile(LPCSTR lpszOtherDir)
     return TRUE;
 }
 
-BOOL AppendSmtpLogRecord(LPCSTR lpszOtherDir, LPCSTR lpszText)
-{
+BOOL AppendSmtpLogRecord(LPCSTR lpszOtherDir, LPCSTR lpszText) {
     CString record;
     record.Format("%lu:%s\r\n", GetTickCount(), lpszText);
     CFile file;

@@ -24,8 +24,7 @@ BOOL AppendSmtpLogRecord(LPCSTR lpszOtherDir, LPCSTR lpszText);
 class CSmtpTrace : public CSmtpHost {
 public:
     CString GetSmtpLocalAddress() const override { return m_strLocalAddress; }
-    void WriteSmtpLog(LPCSTR lpszText) override
-    {
+    void WriteSmtpLog(LPCSTR lpszText) override {
         if (m_bSmtpLog)
             AppendSmtpLogRecord(m_strOtherDir, lpszText);
     }

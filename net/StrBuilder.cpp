@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-void CStrBuilder::Reserve(int nCapacity)
-{
+void CStrBuilder::Reserve(int nCapacity) {
     // Commit what is written, then grow the storage; the bytes past the length are scratch.
     m_str.GetBufferSetLength(nCapacity);
     m_nCapacity = nCapacity;
 }
 
-void CStrBuilder::BeginFast()
-{
+void CStrBuilder::BeginFast() {
     if (m_nStep)
         return;
     m_nStep = kFastStep;
@@ -18,8 +16,7 @@ void CStrBuilder::BeginFast()
     Reserve(m_nLength + kFastStep);
 }
 
-void CStrBuilder::EndFast()
-{
+void CStrBuilder::EndFast() {
     if (!m_nStep)
         return;
     m_str.GetBufferSetLength(m_nLength);
@@ -27,8 +24,7 @@ void CStrBuilder::EndFast()
     m_nCapacity = 0;
 }
 
-void CStrBuilder::AppendChar(char c)
-{
+void CStrBuilder::AppendChar(char c) {
     if (!m_nStep) {
         m_str += c;
         return;
@@ -38,14 +34,12 @@ void CStrBuilder::AppendChar(char c)
     m_str.GetBuffer()[m_nLength++] = c;
 }
 
-void CStrBuilder::Append(LPCSTR lpszText)
-{
+void CStrBuilder::Append(LPCSTR lpszText) {
     if (lpszText)
         Append(lpszText, static_cast<int>(strlen(lpszText)));
 }
 
-void CStrBuilder::Append(LPCSTR lpch, int nLength)
-{
+void CStrBuilder::Append(LPCSTR lpch, int nLength) {
     if (!lpch || nLength <= 0)
         return;
     if (!m_nStep) {
@@ -62,16 +56,14 @@ void CStrBuilder::Append(LPCSTR lpch, int nLength)
     m_nLength += nLength;
 }
 
-void CStrBuilder::Empty()
-{
+void CStrBuilder::Empty() {
     m_str.Empty();
     m_nLength = 0;
     if (m_nStep)
         Reserve(m_nStep);
 }
 
-BOOL CStrBuilder::EndsWithCrLf() const
-{
+BOOL CStrBuilder::EndsWithCrLf() const {
     int n = GetLength();
     if (n < 2)
         return FALSE;

@@ -6,15 +6,13 @@ namespace {
 
 const char kWhite[] = " \t\r\n\v\f";
 
-bool StartsWithIdeographicSpace(const CString& s, int i)
-{
+bool StartsWithIdeographicSpace(const CString& s, int i) {
     return static_cast<BYTE>(s[i]) == 0x81 && static_cast<BYTE>(s[i + 1]) == 0x40;
 }
 
 } // namespace
 
-void TrimMailWhiteSpace(CString& s, bool bLeft, bool bRight)
-{
+void TrimMailWhiteSpace(CString& s, bool bLeft, bool bRight) {
     if (bLeft) {
         int i = 0;
         for (;;) {
@@ -32,8 +30,8 @@ void TrimMailWhiteSpace(CString& s, bool bLeft, bool bRight)
             int n = s.GetLength();
             if (n > 0 && strchr(kWhite, s[n - 1]) && s[n - 1]) {
                 s = s.Left(n - 1);
-            } else if (n >= 2 && CharStartOf(s, n - 2) == n - 2
-                       && StartsWithIdeographicSpace(s, n - 2)) {
+            } else if (n >= 2 && CharStartOf(s, n - 2) == n - 2 &&
+                       StartsWithIdeographicSpace(s, n - 2)) {
                 s = s.Left(n - 2);
             } else {
                 break;
@@ -42,8 +40,7 @@ void TrimMailWhiteSpace(CString& s, bool bLeft, bool bRight)
     }
 }
 
-CString CTextPlain::GetContentTypeString()
-{
+CString CTextPlain::GetContentTypeString() {
     static const char* const kCharsets[] = {"us-ascii", "iso-8859-1", "iso-2022-jp", "shift-jis",
                                             "euc-jp",   "utf-7",      "utf-8"};
     CString s = m_nContentKind == CMIMEMessage::TEXT_HTML ? "text/html;\r\n\t" : "text/plain;";
@@ -52,8 +49,7 @@ CString CTextPlain::GetContentTypeString()
     return s;
 }
 
-CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding)
-{
+CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding) {
     CString s;
     s.Format("Content-Type: %s%s\r\n", (LPCSTR)GetContentTypeString(), lpszParams);
     s += "Content-Transfer-Encoding: ";
@@ -74,8 +70,7 @@ CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwE
     return s;
 }
 
-CString CTextPlain::WrapLines(LPCSTR lpszText)
-{
+CString CTextPlain::WrapLines(LPCSTR lpszText) {
     CString s(lpszText);
     int nBreak = 0;
     int nCounter = 0;
@@ -99,8 +94,7 @@ CString CTextPlain::WrapLines(LPCSTR lpszText)
 }
 
 BOOL CTextPlain::AppendText(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding,
-                            CStrBuilder& body, CMIMEMessage* pMessage)
-{
+                            CStrBuilder& body, CMIMEMessage* pMessage) {
     m_nCharset = pMessage->m_nCharset;
     body.Append(BuildHeader(lpszContent, lpszParams, dwEncoding));
     body.Append(WrapLines(lpszContent));

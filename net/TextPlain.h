@@ -6,9 +6,7 @@
 class CTextPlain : public CMIMEContentAgent {
 public:
     CTextPlain(int nContentKind, int nLineWidth)
-        : CMIMEContentAgent(nContentKind), m_nLineWidth(nLineWidth)
-    {
-    }
+        : CMIMEContentAgent(nContentKind), m_nLineWidth(nLineWidth) {}
     BOOL AppendText(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding, CStrBuilder& body,
                     CMIMEMessage* pMessage) override;
     CString GetContentTypeString() override;

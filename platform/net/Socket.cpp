@@ -9,6 +9,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <csignal>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,10 +18,11 @@
 
 namespace {
 
-SSL* Ssl(void* p) { return static_cast<SSL*>(p); }
+SSL* Ssl(void* p) {
+    return static_cast<SSL*>(p);
+}
 
-CString OpenSslErrorText()
-{
+CString OpenSslErrorText() {
     CString text;
     for (unsigned long e = ERR_get_error(); e != 0; e = ERR_get_error()) {
         char buf[256];
@@ -31,50 +34,105 @@ CString OpenSslErrorText()
     return text;
 }
 
+// OpenSSL writes with write(), which raises SIGPIPE on a connection the peer has closed;
+// the signal is held back for this thread while TLS writes and discarded if it came.
+class SigPipeGuard {
+public:
+    SigPipeGuard() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigpending(&m_pending);
+        m_bWasPending = sigismember(&m_pending, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
+    }
+    ~SigPipeGuard() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_bWasPending && sigismember(&pending, SIGPIPE)) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            timespec zero = {0, 0};
+            sigtimedwait(&pipe, nullptr, &zero);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+
+private:
+    sigset_t m_old;
+    sigset_t m_pending;
+    bool m_bWasPending;
+};
+
 } // namespace
 
 CSocket::CSocket() = default;
 
-CSocket::~CSocket() { Close(); }
+CSocket::~CSocket() {
+    Close();
+}
 
-BOOL CSocket::Create()
-{
+BOOL CSocket::Create() {
     Close();
     m_nLastError = 0;
     return TRUE;
 }
 
-void CSocket::SetTimeouts(DWORD dwConnectMs, DWORD dwIoMs)
-{
+void CSocket::SetTimeouts(DWORD dwConnectMs, DWORD dwIoMs) {
     m_dwConnectTimeout = dwConnectMs;
     m_dwIoTimeout = dwIoMs;
 }
 
-unsigned long long CSocket::Deadline(DWORD dwMs) const
-{
+unsigned long long CSocket::Deadline(DWORD dwMs) const {
     return dwMs ? GetTickCount64() + dwMs : 0;
 }
 
-void CSocket::SetErrorFromErrno(int err)
-{
+void CSocket::SetErrorFromErrno(int err) {
     switch (err) {
-    case ECONNRESET: case EPIPE: m_nLastError = WSAECONNRESET; break;
-    case ECONNABORTED: m_nLastError = WSAECONNABORTED; break;
-    case ECONNREFUSED: m_nLastError = WSAECONNREFUSED; break;
-    case ETIMEDOUT: case EAGAIN: m_nLastError = WSAETIMEDOUT; break;
-    case ENETDOWN: m_nLastError = WSAENETDOWN; break;
-    case ENETUNREACH: m_nLastError = WSAENETUNREACH; break;
-    case EHOSTUNREACH: m_nLastError = WSAEHOSTUNREACH; break;
-    case ENOTCONN: m_nLastError = WSAENOTCONN; break;
-    case ENOTSOCK: case EBADF: m_nLastError = WSAENOTSOCK; break;
-    case EINVAL: m_nLastError = WSAEINVAL; break;
-    case EMSGSIZE: m_nLastError = WSAEMSGSIZE; break;
-    default: m_nLastError = 10000 + err; break; // never one of the named codes
+    case ECONNRESET:
+    case EPIPE:
+        m_nLastError = WSAECONNRESET;
+        break;
+    case ECONNABORTED:
+        m_nLastError = WSAECONNABORTED;
+        break;
+    case ECONNREFUSED:
+        m_nLastError = WSAECONNREFUSED;
+        break;
+    case ETIMEDOUT:
+    case EAGAIN:
+        m_nLastError = WSAETIMEDOUT;
+        break;
+    case ENETDOWN:
+        m_nLastError = WSAENETDOWN;
+        break;
+    case ENETUNREACH:
+        m_nLastError = WSAENETUNREACH;
+        break;
+    case EHOSTUNREACH:
+        m_nLastError = WSAEHOSTUNREACH;
+        break;
+    case ENOTCONN:
+        m_nLastError = WSAENOTCONN;
+        break;
+    case ENOTSOCK:
+    case EBADF:
+        m_nLastError = WSAENOTSOCK;
+        break;
+    case EINVAL:
+        m_nLastError = WSAEINVAL;
+        break;
+    case EMSGSIZE:
+        m_nLastError = WSAEMSGSIZE;
+        break;
+    default:
+        m_nLastError = 10000 + err;
+        break; // never one of the named codes
     }
 }
 
-BOOL CSocket::WaitFor(short events, unsigned long long deadline)
-{
+BOOL CSocket::WaitFor(short events, unsigned long long deadline) {
     for (;;) {
         int wait = -1;
         if (deadline) {
@@ -96,8 +154,7 @@ BOOL CSocket::WaitFor(short events, unsigned long long deadline)
     }
 }
 
-BOOL CSocket::Connect(LPCSTR lpszHostAddress, UINT nHostPort)
-{
+BOOL CSocket::Connect(LPCSTR lpszHostAddress, UINT nHostPort) {
     Close();
     addrinfo hints = {};
     hints.ai_family = AF_UNSPEC;
@@ -105,8 +162,8 @@ BOOL CSocket::Connect(LPCSTR lpszHostAddress, UINT nHostPort)
     addrinfo* list = nullptr;
     char port[16];
     snprintf(port, sizeof port, "%u", nHostPort);
-    if (!lpszHostAddress || !*lpszHostAddress
-        || getaddrinfo(lpszHostAddress, port, &hints, &list) != 0) {
+    if (!lpszHostAddress || !*lpszHostAddress ||
+        getaddrinfo(lpszHostAddress, port, &hints, &list) != 0) {
         m_nLastError = WSAHOST_NOT_FOUND;
         return FALSE;
     }
@@ -114,8 +171,7 @@ BOOL CSocket::Connect(LPCSTR lpszHostAddress, UINT nHostPort)
     m_nLastError = WSAECONNREFUSED;
     for (addrinfo* a = list; a; a = a->ai_next) {
         // Non-blocking throughout: every wait goes through poll with its deadline.
-        m_fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                      a->ai_protocol);
+        m_fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (m_fd < 0) {
             SetErrorFromErrno(errno);
             continue;
@@ -144,8 +200,7 @@ BOOL CSocket::Connect(LPCSTR lpszHostAddress, UINT nHostPort)
     return TRUE;
 }
 
-int CSocket::Send(const void* lpBuf, int nLength)
-{
+int CSocket::Send(const void* lpBuf, int nLength) {
     if (m_fd < 0) {
         m_nLastError = WSAENOTCONN;
         return SOCKET_ERROR;
@@ -155,14 +210,19 @@ int CSocket::Send(const void* lpBuf, int nLength)
     unsigned long long deadline = Deadline(m_dwIoTimeout);
     while (sent < nLength) {
         if (m_pSsl) {
-            int n = SSL_write(Ssl(m_pSsl), p + sent, nLength - sent);
+            int n;
+            {
+                SigPipeGuard guard;
+                n = SSL_write(Ssl(m_pSsl), p + sent, nLength - sent);
+            }
             if (n > 0) {
                 sent += n;
+                deadline = Deadline(m_dwIoTimeout); // the limit is on silence, not on size
                 continue;
             }
             int e = SSL_get_error(Ssl(m_pSsl), n);
-            if ((e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline))
-                || (e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)))
+            if ((e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)) ||
+                (e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)))
                 continue;
             if (e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_WANT_READ)
                 m_nLastError = WSAECONNRESET;
@@ -171,6 +231,7 @@ int CSocket::Send(const void* lpBuf, int nLength)
         ssize_t n = send(m_fd, p + sent, static_cast<size_t>(nLength - sent), MSG_NOSIGNAL);
         if (n >= 0) {
             sent += static_cast<int>(n);
+            deadline = Deadline(m_dwIoTimeout);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!WaitFor(POLLOUT, deadline))
                 return SOCKET_ERROR;
@@ -182,8 +243,7 @@ int CSocket::Send(const void* lpBuf, int nLength)
     return sent;
 }
 
-int CSocket::Receive(void* lpBuf, int nLength)
-{
+int CSocket::Receive(void* lpBuf, int nLength) {
     if (m_fd < 0) {
         m_nLastError = WSAENOTCONN;
         return SOCKET_ERROR;
@@ -197,8 +257,8 @@ int CSocket::Receive(void* lpBuf, int nLength)
             int e = SSL_get_error(Ssl(m_pSsl), n);
             if (e == SSL_ERROR_ZERO_RETURN)
                 return 0;
-            if ((e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline))
-                || (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)))
+            if ((e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)) ||
+                (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)))
                 continue;
             if (e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_WANT_READ)
                 m_nLastError = WSAECONNRESET;
@@ -217,8 +277,7 @@ int CSocket::Receive(void* lpBuf, int nLength)
     }
 }
 
-BOOL CSocket::StartTls(LPCSTR lpszHostName, LPCSTR lpszCaFile)
-{
+BOOL CSocket::StartTls(LPCSTR lpszHostName, LPCSTR lpszCaFile) {
     m_strTlsError.Empty();
     if (m_fd < 0 || m_pSsl) {
         m_strTlsError = "not connected";
@@ -245,8 +304,8 @@ BOOL CSocket::StartTls(LPCSTR lpszHostName, LPCSTR lpszCaFile)
     SSL_set_fd(ssl, m_fd);
     // The name (or address) we connected to is the one the certificate must carry.
     unsigned char addr[16];
-    bool bIsAddress = inet_pton(AF_INET, lpszHostName, addr) == 1
-                      || inet_pton(AF_INET6, lpszHostName, addr) == 1;
+    bool bIsAddress =
+        inet_pton(AF_INET, lpszHostName, addr) == 1 || inet_pton(AF_INET6, lpszHostName, addr) == 1;
     if (bIsAddress) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), lpszHostName);
     } else {
@@ -259,14 +318,14 @@ BOOL CSocket::StartTls(LPCSTR lpszHostName, LPCSTR lpszCaFile)
         if (n == 1)
             return TRUE;
         int e = SSL_get_error(ssl, n);
-        if ((e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline))
-            || (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)))
+        if ((e == SSL_ERROR_WANT_READ && WaitFor(POLLIN, deadline)) ||
+            (e == SSL_ERROR_WANT_WRITE && WaitFor(POLLOUT, deadline)))
             continue;
         long verify = SSL_get_verify_result(ssl);
         if (verify != X509_V_OK)
             m_strTlsError = X509_verify_cert_error_string(verify);
-        else if (m_nLastError == WSAETIMEDOUT && (e == SSL_ERROR_WANT_READ
-                                                  || e == SSL_ERROR_WANT_WRITE))
+        else if (m_nLastError == WSAETIMEDOUT &&
+                 (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE))
             m_strTlsError = "timed out";
         else
             m_strTlsError = OpenSslErrorText();
@@ -278,9 +337,9 @@ BOOL CSocket::StartTls(LPCSTR lpszHostName, LPCSTR lpszCaFile)
     }
 }
 
-void CSocket::Close()
-{
+void CSocket::Close() {
     if (m_pSsl) {
+        SigPipeGuard guard;
         SSL_shutdown(Ssl(m_pSsl)); // best effort; the descriptor is non-blocking
         SSL_free(Ssl(m_pSsl));
         m_pSsl = nullptr;

@@ -44,7 +44,8 @@ public:
     void Close();
     BOOL IsOpen() const { return m_fd >= 0; }
 
-    // Milliseconds; 0 waits without limit.
+    // Milliseconds; 0 waits without limit. The I/O limit holds for each receive and for
+    // each stretch of a send in which nothing goes out, so large bodies are not cut off.
     void SetTimeouts(DWORD dwConnectMs, DWORD dwIoMs);
     int GetLastError() const { return m_nLastError; }
 

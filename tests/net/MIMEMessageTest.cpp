@@ -16,22 +16,19 @@ namespace {
 const char kBoundary[] = "_0_TAVELIN__Mailer__Part_Boundary_";
 
 // 54 and 55 bytes covering the whole byte range, as attachments.
-std::string Bytes(int n)
-{
+std::string Bytes(int n) {
     std::string s;
     for (int i = 0; i < n; ++i)
         s += static_cast<char>((i * 37 + 11) & 0xFF);
     return s;
 }
 
-std::string B64(const std::string& s)
-{
+std::string B64(const std::string& s) {
     CBase64 coder;
     return coder.Encode(s.data(), static_cast<int>(s.size())).str();
 }
 
-void Format(CMailMessage& m)
-{
+void Format(CMailMessage& m) {
     CSMTP smtp("unused");
     ASSERT_TRUE(smtp.FormatMailMessage(&m)) << smtp.m_sError;
 }
@@ -44,8 +41,7 @@ public:
 
 } // namespace
 
-TEST(MIMEMessageTest, TextOnlyMessageHasOneContentType)
-{
+TEST(MIMEMessageTest, TextOnlyMessageHasOneContentType) {
     Clock::Freeze(CTime(2018, 4, 16, 9, 5, 3).GetTime());
     CMIMEMessage m;
     m.m_sFrom = "<kanri@example.jp>";
@@ -74,8 +70,7 @@ TEST(MIMEMessageTest, TextOnlyMessageHasOneContentType)
     EXPECT_EQ(CString("\r\n"), empty.m_body.GetString());
 }
 
-TEST(MIMEMessageTest, MultipartWithAttachmentsOfFiftyFourAndFiftyFiveBytes)
-{
+TEST(MIMEMessageTest, MultipartWithAttachmentsOfFiftyFourAndFiftyFiveBytes) {
     std::string dir = TestSupport::MakeTempSubdir("attach");
     std::string b54 = Bytes(54), b55 = Bytes(55);
     TestSupport::WriteFileBytes(dir + "/A54.BIN", b54);
@@ -85,31 +80,39 @@ TEST(MIMEMessageTest, MultipartWithAttachmentsOfFiftyFourAndFiftyFiveBytes)
     m.m_sFrom = "<kanri@example.jp>";
     m.AddRecipientList("a@example.jp");
     // Attachments first, blanks around a path: the text still leads and the path is trimmed.
-    m.AddPart(("  " + dir + "/A54.BIN \t").c_str(), CMIMEMessage::APPLICATION_OCTETSTREAM, 0,
-              TRUE);
+    m.AddPart(("  " + dir + "/A54.BIN \t").c_str(), CMIMEMessage::APPLICATION_OCTETSTREAM, 0, TRUE);
     m.AddPart((dir + "/A55.BIN").c_str(), CMIMEMessage::APPLICATION_OCTETSTREAM, 0, TRUE);
     m.m_body.Append("本文です");
     Format(m);
 
     std::string b = kBoundary;
-    std::string expected =
-        "Content-Type: multipart/mixed;\r\n\tboundary=" + b + "\r\n\r\n"
-        "This is a multi-part message in MIME format.\r\n\r\n"
-        "\r\n--" + b + "\r\n"
-        "Content-Type: text/plain;charset=\"iso-2022-jp\"\r\n"
-        "Content-Transfer-Encoding: 7Bit\r\n\r\n"
-        "本文です\r\n"
-        "\r\n--" + b + "\r\n"
-        "Content-Type: application/octet-stream; file=A54.BIN\r\n"
-        "Content-Transfer-Encoding: base64\r\n"
-        "Content-Disposition: attachment; filename=A54.BIN\r\n\r\n" +
-        B64(b54) + "\r\n\r\n\r\n"
-        "\r\n--" + b + "\r\n"
-        "Content-Type: application/octet-stream; file=A55.BIN\r\n"
-        "Content-Transfer-Encoding: base64\r\n"
-        "Content-Disposition: attachment; filename=A55.BIN\r\n\r\n" +
-        B64(b55.substr(0, 54)) + "\r\n" + B64(b55.substr(54)) + "\r\n\r\n"
-        "--" + b + "--\r\n";
+    std::string expected = "Content-Type: multipart/mixed;\r\n\tboundary=" + b +
+                           "\r\n\r\n"
+                           "This is a multi-part message in MIME format.\r\n\r\n"
+                           "\r\n--" +
+                           b +
+                           "\r\n"
+                           "Content-Type: text/plain;charset=\"iso-2022-jp\"\r\n"
+                           "Content-Transfer-Encoding: 7Bit\r\n\r\n"
+                           "本文です\r\n"
+                           "\r\n--" +
+                           b +
+                           "\r\n"
+                           "Content-Type: application/octet-stream; file=A54.BIN\r\n"
+                           "Content-Transfer-Encoding: base64\r\n"
+                           "Content-Disposition: attachment; filename=A54.BIN\r\n\r\n" +
+                           B64(b54) +
+                           "\r\n\r\n\r\n"
+                           "\r\n--" +
+                           b +
+                           "\r\n"
+                           "Content-Type: application/octet-stream; file=A55.BIN\r\n"
+                           "Content-Transfer-Encoding: base64\r\n"
+                           "Content-Disposition: attachment; filename=A55.BIN\r\n\r\n" +
+                           B64(b55.substr(0, 54)) + "\r\n" + B64(b55.substr(54)) +
+                           "\r\n\r\n"
+                           "--" +
+                           b + "--\r\n";
     EXPECT_EQ(expected, m.m_body.GetString().str());
     EXPECT_EQ(72u, B64(b54).size());
     EXPECT_EQ(4u, B64(b55.substr(54)).size()); // two characters and "=="
@@ -120,8 +123,24 @@ TEST(MIMEMessageTest, MultipartWithAttachmentsOfFiftyFourAndFiftyFiveBytes)
     EXPECT_EQ(2, m.calls.back());
 }
 
-TEST(MIMEMessageTest, MemoryAndInlineParts)
-{
+TEST(MIMEMessageTest, PartContentLosesWhiteSpaceOfBothCodePages) {
+    struct Case {
+        const char* content;
+        const char* stored;
+    } cases[] = {
+        {" \t\r\nC:\\DATA\\A.LST\v\f ", "C:\\DATA\\A.LST"},
+        {"　 ファイル.txt　", "ファイル.txt"},
+        // 0x88 0x81 is one character; its trail byte and the "@" after it are no blank.
+        {"\x88\x81@", "\x88\x81@"},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        CMIMEMessage::CMIMEPart part(c.content, CMIMEMessage::APPLICATION_OCTETSTREAM, 0);
+        EXPECT_EQ(CString(c.stored), part.m_sContent);
+    }
+}
+
+TEST(MIMEMessageTest, MemoryAndInlineParts) {
     struct Case {
         int length;
         const char* tail; // after the Base64 lines
@@ -145,8 +164,8 @@ TEST(MIMEMessageTest, MemoryAndInlineParts)
     }
 
     CMIMEMessage m;
-    CMIMEMessage::CMIMEPart* p = m.AddPart(nullptr, CMIMEMessage::INLINE_OCTETSTREAM,
-                                           CMIMEMessage::PART_IN_MEMORY, FALSE);
+    CMIMEMessage::CMIMEPart* p =
+        m.AddPart(nullptr, CMIMEMessage::INLINE_OCTETSTREAM, CMIMEMessage::PART_IN_MEMORY, FALSE);
     p->m_sContent = "abc";
     p->m_sParams = "photo1@tavelin";
     Format(m);
@@ -156,8 +175,7 @@ TEST(MIMEMessageTest, MemoryAndInlineParts)
                                             "YWJj\r\n\r\n"));
 }
 
-TEST(MIMEMessageTest, UnreadableAttachmentFailsTheMailNamingTheFile)
-{
+TEST(MIMEMessageTest, UnreadableAttachmentFailsTheMailNamingTheFile) {
     std::string missing = TestSupport::MakeTempSubdir("gone") + "/NOFILE.DAT";
     CMIMEMessage m;
     m.m_body.Append("text");
@@ -174,8 +192,7 @@ TEST(MIMEMessageTest, UnreadableAttachmentFailsTheMailNamingTheFile)
     EXPECT_NE(-1, smtp.m_sError.Find(missing.c_str()));
 }
 
-TEST(MIMEMessageTest, TextPartHeadersByKindCharsetAndEncoding)
-{
+TEST(MIMEMessageTest, TextPartHeadersByKindCharsetAndEncoding) {
     struct Case {
         int kind;
         int charset;
@@ -212,8 +229,7 @@ TEST(MIMEMessageTest, TextPartHeadersByKindCharsetAndEncoding)
                                            "Content-Transfer-Encoding: 8bit\r\n\r\n物件\r\n"));
 }
 
-TEST(MIMEMessageTest, WrapsLongLinesAtTheLastBlank)
-{
+TEST(MIMEMessageTest, WrapsLongLinesAtTheLastBlank) {
     CTextPlain agent(CMIMEMessage::TEXT_PLAIN, 500);
     std::string shortLines = std::string(499, 'a') + "\r\n" + std::string(10, 'b') + " c";
     EXPECT_EQ(shortLines, agent.WrapLines(shortLines.c_str()).str());
@@ -224,13 +240,13 @@ TEST(MIMEMessageTest, WrapsLongLinesAtTheLastBlank)
     EXPECT_EQ(CString(""), agent.WrapLines(nullptr));
 }
 
-TEST(MIMEMessageTest, NestedContainerWritesThePreambleOnce)
-{
+TEST(MIMEMessageTest, NestedContainerWritesThePreambleOnce) {
     CMIMEMessage m;
     m.m_body.Append("t");
-    CMIMEMessage::CMIMEPart* inner = m.AddPart(nullptr, CMIMEMessage::MULTIPART_ALTERNATIVE, 0, FALSE);
-    CMIMEMessage::CMIMEPart* leaf = new CMIMEMessage::CMIMEPart(nullptr, CMIMEMessage::INLINE_OCTETSTREAM,
-                                                                CMIMEMessage::PART_IN_MEMORY);
+    CMIMEMessage::CMIMEPart* inner =
+        m.AddPart(nullptr, CMIMEMessage::MULTIPART_ALTERNATIVE, 0, FALSE);
+    CMIMEMessage::CMIMEPart* leaf = new CMIMEMessage::CMIMEPart(
+        nullptr, CMIMEMessage::INLINE_OCTETSTREAM, CMIMEMessage::PART_IN_MEMORY);
     leaf->m_sContent = "z";
     inner->m_listSubParts.AddTail(leaf);
     Format(m);
@@ -243,8 +259,7 @@ TEST(MIMEMessageTest, NestedContainerWritesThePreambleOnce)
     EXPECT_EQ('0', m.m_chBoundaryNesting);
 }
 
-TEST(MIMEMessageTest, DataBodyStuffsDotsAndEndsLinesWithCrLf)
-{
+TEST(MIMEMessageTest, DataBodyStuffsDotsAndEndsLinesWithCrLf) {
     CMailMessage m;
     m.m_body.Append(".first\n..two\r\n.\nplain\rcr\nlast.\n");
     CSMTP smtp("unused");

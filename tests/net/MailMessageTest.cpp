@@ -8,8 +8,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
 
-TEST(MailMessageTest, SplitsRecipientLists)
-{
+TEST(MailMessageTest, SplitsRecipientLists) {
     struct Case {
         const char* text;
         BOOL result;
@@ -17,7 +16,9 @@ TEST(MailMessageTest, SplitsRecipientLists)
         const char* toLine;
     } cases[] = {
         {"a;b", TRUE, {{"a", ""}, {"b", ""}}, "To: <a>,<b>"},
-        {"山田 太郎 <yamada@example.jp>", TRUE, {{"yamada@example.jp", "山田 太郎 "}},
+        {"山田 太郎 <yamada@example.jp>",
+         TRUE,
+         {{"yamada@example.jp", "山田 太郎 "}},
          "To: 山田 太郎 <yamada@example.jp>"},
         {"a;", TRUE, {{"a", ""}, {"", ""}}, "To: <a>"},
         {"", TRUE, {{"", ""}}, nullptr},
@@ -50,8 +51,7 @@ TEST(MailMessageTest, SplitsRecipientLists)
     EXPECT_EQ(CString("kept"), name);
 }
 
-TEST(MailMessageTest, RendersThePlainHeaderAndBody)
-{
+TEST(MailMessageTest, RendersThePlainHeaderAndBody) {
     Clock::Freeze(CTime(2018, 4, 16, 9, 5, 3).GetTime());
     CMailMessage m;
     m.m_sFrom = "<kanri@example.jp>";
@@ -82,8 +82,7 @@ TEST(MailMessageTest, RendersThePlainHeaderAndBody)
     EXPECT_EQ(CString("\r\n"), empty.m_body.GetString());
 }
 
-TEST(MailMessageTest, DateCarriesTheLocalOffset)
-{
+TEST(MailMessageTest, DateCarriesTheLocalOffset) {
     // Any zone, west and east, with minutes; POSIX zone strings need no tzdata.
     struct Case {
         const char* tz;
@@ -103,8 +102,7 @@ TEST(MailMessageTest, DateCarriesTheLocalOffset)
     tzset();
 }
 
-TEST(MailMessageTest, RefusesLineBreaksInHeaderValues)
-{
+TEST(MailMessageTest, RefusesLineBreaksInHeaderValues) {
     struct Case {
         const char* from;
         const char* subject;
@@ -130,8 +128,7 @@ TEST(MailMessageTest, RefusesLineBreaksInHeaderValues)
     }
 }
 
-TEST(StrBuilderTest, FastModeKeepsEveryByteAcrossSteps)
-{
+TEST(StrBuilderTest, FastModeKeepsEveryByteAcrossSteps) {
     CStrBuilder b;
     b.Append("head:");
     b.BeginFast();

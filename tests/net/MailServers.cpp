@@ -17,14 +17,12 @@ extern char** environ;
 
 namespace MailTest {
 
-std::string ScriptPath(const char* name)
-{
+std::string ScriptPath(const char* name) {
     std::string here = __FILE__;
     return here.substr(0, here.rfind('/') + 1) + name;
 }
 
-bool ServerProcess::Start(const char* script, const std::vector<std::string>& args)
-{
+bool ServerProcess::Start(const char* script, const std::vector<std::string>& args) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -57,8 +55,7 @@ bool ServerProcess::Start(const char* script, const std::vector<std::string>& ar
     return m_port != 0;
 }
 
-void ServerProcess::Wait()
-{
+void ServerProcess::Wait() {
     if (m_pid > 0) {
         // The scripted peer ends with its connection; never wait for ever on a broken one.
         for (int i = 0; i < 200; ++i) {
@@ -73,8 +70,7 @@ void ServerProcess::Wait()
     }
 }
 
-void ServerProcess::Stop()
-{
+void ServerProcess::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         int status;
@@ -83,21 +79,18 @@ void ServerProcess::Stop()
     }
 }
 
-bool ScriptedServer::Start(const std::string& steps)
-{
+bool ScriptedServer::Start(const std::string& steps) {
     folder = TestSupport::MakeTempSubdir("scripted");
     TestSupport::WriteFileBytes(folder + "/script.txt", steps);
     return process.Start("scripted_server.py", {folder + "/script.txt", folder + "/transcript"});
 }
 
-std::string ScriptedServer::Transcript()
-{
+std::string ScriptedServer::Transcript() {
     process.Wait();
     return TestSupport::ReadFileBytes(folder + "/transcript");
 }
 
-std::map<std::string, std::string> ReadMail(const std::string& emlPath)
-{
+std::map<std::string, std::string> ReadMail(const std::string& emlPath) {
     std::map<std::string, std::string> result;
     std::string command = "/usr/bin/python3 '" + ScriptPath("read_mail.py") + "' '" + emlPath + "'";
     FILE* f = popen(command.c_str(), "r");

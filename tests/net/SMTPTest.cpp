@@ -19,42 +19,40 @@ namespace {
 const char kUser[] = "tavelin";
 const char kPassword[] = "s3cret pass";
 
-std::string Utf8(LPCSTR cp932) { return CStringToUtf8(CString(cp932)); }
+std::string Utf8(LPCSTR cp932) {
+    return CStringToUtf8(CString(cp932));
+}
 
 // A tenant mail as the senders make it: ISO-2022-JP body, encoded subject and name.
-void FillTenantMail(CMIMEMessage& m, LPCSTR recipients)
-{
+void FillTenantMail(CMIMEMessage& m, LPCSTR recipients) {
     m.m_sFrom.Format("\"%s\" <kanri@example.jp>", EncodeMailHeaderJis("ベルク不動産"));
     m.m_sSubject = EncodeMailHeaderJis("家賃のお知らせ");
-    m.m_body.Append(SjisToJis("山田様\r\n\r\n今月の家賃は 65,000 円です。\r\n.\r\n.以上\r\n").c_str());
+    m.m_body.Append(
+        SjisToJis("山田様\r\n\r\n今月の家賃は 65,000 円です。\r\n.\r\n.以上\r\n").c_str());
     m.AddRecipientList(recipients);
 }
 
 // The aiosmtpd server: every message it accepts lands in its folder.
 class MailServerTest : public ::testing::Test {
 protected:
-    void StartServer(bool bTls)
-    {
+    void StartServer(bool bTls) {
         m_folder = TestSupport::MakeTempSubdir("smtpd");
         std::vector<std::string> args = {m_folder};
         if (bTls)
             args.push_back("--tls");
         ASSERT_TRUE(m_server.Start("mail_server.py", args));
     }
-    std::string Received(int n, const char* ext)
-    {
+    std::string Received(int n, const char* ext) {
         return TestSupport::ReadFileBytes(m_folder + "/" + std::to_string(n) + ext);
     }
     bool ReceivedAny() { return access((m_folder + "/1.eml").c_str(), F_OK) == 0; }
-    void SetServer(CSMTP& smtp, LPCSTR user = "", LPCSTR password = "")
-    {
+    void SetServer(CSMTP& smtp, LPCSTR user = "", LPCSTR password = "") {
         smtp.SetAccount(user, password, "127.0.0.1", m_server.Port());
         smtp.SetTimeouts(5000, 10000);
         smtp.SetHost(&m_trace);
     }
     std::string Trace() { return TestSupport::ReadFileBytes(m_traceDir + "/SMTP.TXT"); }
-    void SetUp() override
-    {
+    void SetUp() override {
         m_traceDir = TestSupport::MakeTempSubdir("other");
         m_trace.m_strOtherDir = m_traceDir.c_str();
         ASSERT_TRUE(CreateSmtpLogFile(m_trace.m_strOtherDir));
@@ -69,8 +67,7 @@ protected:
 
 } // namespace
 
-TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail)
-{
+TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail) {
     StartServer(false);
     CMIMEMessage m;
     FillTenantMail(m, "yamada@example.jp;Sato <sato@example.jp>;");
@@ -97,7 +94,8 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail)
     EXPECT_EQ("1", mail["content-type-count"]);
     EXPECT_EQ("text/plain", mail["part0.type"]);
     EXPECT_EQ("iso-2022-jp", mail["part0.charset"]);
-    EXPECT_EQ(Utf8("山田様\\n\\n今月の家賃は 65,000 円です。\\n.\\n.以上\\n\\n"), mail["part0.text"]);
+    EXPECT_EQ(Utf8("山田様\\n\\n今月の家賃は 65,000 円です。\\n.\\n.以上\\n\\n"),
+              mail["part0.text"]);
     EXPECT_EQ("2025-06-16T10:00:00+09:00", mail["date"]);
     EXPECT_EQ("0", mail["defects"]);
 
@@ -108,8 +106,7 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail)
     EXPECT_EQ(std::string::npos, trace.find("AUTH"));
 }
 
-TEST_F(MailServerTest, MultipartWithAttachments)
-{
+TEST_F(MailServerTest, MultipartWithAttachments) {
     StartServer(false);
     std::string dir = TestSupport::MakeTempSubdir("files");
     std::string b54, b55;
@@ -131,7 +128,8 @@ TEST_F(MailServerTest, MultipartWithAttachments)
     smtp.Disconnect();
 
     std::string path = m_folder + "/1.eml";
-    EXPECT_EQ(m.m_sHeader.str() + m.m_body.GetString().str() + "\r\n", TestSupport::ReadFileBytes(path));
+    EXPECT_EQ(m.m_sHeader.str() + m.m_body.GetString().str() + "\r\n",
+              TestSupport::ReadFileBytes(path));
     TestSupport::SaveArtifact(path, "multipart");
     auto mail = MailTest::ReadMail(path);
     auto hex = [](const std::string& s) {
@@ -153,8 +151,7 @@ TEST_F(MailServerTest, MultipartWithAttachments)
     EXPECT_EQ("0", mail["defects"]);
 }
 
-TEST_F(MailServerTest, LoginOverPlainConnectionOnlyWhenAllowed)
-{
+TEST_F(MailServerTest, LoginOverPlainConnectionOnlyWhenAllowed) {
     StartServer(false);
     {
         // No STARTTLS offered: the password is not sent unless the account allows it.
@@ -192,8 +189,7 @@ TEST_F(MailServerTest, LoginOverPlainConnectionOnlyWhenAllowed)
         EXPECT_EQ(std::string::npos, trace.find(secret)) << secret;
 }
 
-TEST_F(MailServerTest, StartTlsWithAVerifiedCertificate)
-{
+TEST_F(MailServerTest, StartTlsWithAVerifiedCertificate) {
     StartServer(true);
     {
         // The self-signed certificate is no system authority's: refused before the login.
@@ -217,8 +213,7 @@ TEST_F(MailServerTest, StartTlsWithAVerifiedCertificate)
     EXPECT_EQ(m.m_sHeader.str() + m.m_body.GetString().str() + "\r\n", Received(1, ".eml"));
 }
 
-TEST_F(MailServerTest, RefusedOrMissingRecipientSendsNothing)
-{
+TEST_F(MailServerTest, RefusedOrMissingRecipientSendsNothing) {
     StartServer(false);
     struct Case {
         const char* recipients;
@@ -248,28 +243,24 @@ TEST_F(MailServerTest, RefusedOrMissingRecipientSendsNothing)
 class ScriptedSmtpTest : public ::testing::Test {
 protected:
     void Start(const std::string& steps) { ASSERT_TRUE(m_server.Start(steps)); }
-    void SetServer(CSMTP& smtp, LPCSTR user = "", LPCSTR password = "")
-    {
+    void SetServer(CSMTP& smtp, LPCSTR user = "", LPCSTR password = "") {
         smtp.SetAccount(user, password, "127.0.0.1", m_server.process.Port());
         smtp.SetTimeouts(5000, 1500);
         smtp.SetHost(&m_trace);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         m_trace.m_strOtherDir = TestSupport::MakeTempSubdir("other").c_str();
         ASSERT_TRUE(CreateSmtpLogFile(m_trace.m_strOtherDir));
         m_trace.m_bSmtpLog = TRUE;
     }
-    std::string Trace()
-    {
+    std::string Trace() {
         return TestSupport::ReadFileBytes(std::string(m_trace.m_strOtherDir) + "/SMTP.TXT");
     }
     MailTest::ScriptedServer m_server;
     CSmtpTrace m_trace;
 };
 
-TEST_F(ScriptedSmtpTest, SplitAndMultiLineRepliesKeepTheDialogueInStep)
-{
+TEST_F(ScriptedSmtpTest, SplitAndMultiLineRepliesKeepTheDialogueInStep) {
     Start("send 220-mx.test ESMTP\\r\\n220-more\n"
           "sleep 0.2\n"
           "send  text\\r\\n220 ready\\r\\n\n"
@@ -312,8 +303,7 @@ TEST_F(ScriptedSmtpTest, SplitAndMultiLineRepliesKeepTheDialogueInStep)
               m_server.Transcript());
 }
 
-TEST_F(ScriptedSmtpTest, WrongPasswordFailsTheConnect)
-{
+TEST_F(ScriptedSmtpTest, WrongPasswordFailsTheConnect) {
     Start("send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250 AUTH LOGIN\\r\\n\n"
           "line\nsend 334 VXNlcm5hbWU6\\r\\n\nline\nsend 334 UGFzc3dvcmQ6\\r\\n\n"
           "line\nsend 535 5.7.8 Authentication credentials invalid\\r\\n\nhang\n");
@@ -327,8 +317,7 @@ TEST_F(ScriptedSmtpTest, WrongPasswordFailsTheConnect)
     EXPECT_EQ(std::string::npos, Trace().find("d3Jvbmc=")); // Base64 of the password
 }
 
-TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData)
-{
+TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData) {
     Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\n"
           "line\nsend 250 OK\\r\\n\n"
           "line\nsend 250 OK\\r\\n\n"
@@ -354,8 +343,7 @@ TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData)
               m_server.Transcript());
 }
 
-TEST_F(ScriptedSmtpTest, InjectionAttemptsNeverReachTheWire)
-{
+TEST_F(ScriptedSmtpTest, InjectionAttemptsNeverReachTheWire) {
     Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nsend 221 bye\\r\\n\n");
     CSMTP smtp("127.0.0.1");
     SetServer(smtp);
@@ -389,8 +377,7 @@ TEST_F(ScriptedSmtpTest, InjectionAttemptsNeverReachTheWire)
     EXPECT_EQ("HELO localhost\r\nQUIT\r\n", m_server.Transcript());
 }
 
-TEST_F(ScriptedSmtpTest, StalledServerTimesOut)
-{
+TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
     struct Case {
         const char* steps;
         bool connects;
@@ -425,8 +412,7 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut)
     }
 }
 
-TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure)
-{
+TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
     Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nclose\n");
     CMIMEMessage m;
     FillTenantMail(m, "a@example.jp");
@@ -440,8 +426,7 @@ TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure)
     EXPECT_FALSE(smtp.m_bConnected);
 }
 
-TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit)
-{
+TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
     Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nsend 221 bye\\r\\n\n");
     {
         CSMTP smtp("127.0.0.1");
@@ -458,8 +443,7 @@ TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit)
     EXPECT_EQ(CString("Must be connected"), idle.m_sError);
 }
 
-TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit)
-{
+TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit) {
     MailTest::ScriptedServer server;
     ASSERT_TRUE(server.Start("backlog\n"));
     CSMTP smtp("127.0.0.1");
@@ -472,8 +456,7 @@ TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit)
     EXPECT_LT(GetTickCount64() - start, 3000u);
 }
 
-TEST(SmtpConnectTest, UnreachableServerIsReportedPlainly)
-{
+TEST(SmtpConnectTest, UnreachableServerIsReportedPlainly) {
     // A port nobody listens on, and a name that does not resolve.
     for (const char* host : {"127.0.0.1", "no-such-host.invalid"}) {
         CSMTP smtp(host);
@@ -485,8 +468,7 @@ TEST(SmtpConnectTest, UnreachableServerIsReportedPlainly)
     }
 }
 
-TEST(SmtpTraceTest, RecordsOnlyIntoAnExistingFile)
-{
+TEST(SmtpTraceTest, RecordsOnlyIntoAnExistingFile) {
     CSmtpTrace trace;
     std::string dir = TestSupport::MakeTempSubdir("other");
     trace.m_strOtherDir = dir.c_str();
