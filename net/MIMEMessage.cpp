@@ -8,7 +8,9 @@ IMPLEMENT_DYNAMIC(CMIMEMessage, CMailMessage)
 
 CMIMEMessage::CMIMEPart::CMIMEPart(LPCSTR lpszContent, int nContentKind, DWORD dwFlags)
     : m_dwPartFlags(dwFlags), m_nContentKind(nContentKind), m_sContent(lpszContent) {
-    TrimMailWhiteSpace(m_sContent, true, true);
+    // A path may come with blanks around it; data held in memory is kept byte for byte.
+    if (!(dwFlags & PART_IN_MEMORY))
+        TrimMailWhiteSpace(m_sContent, true, true);
 }
 
 CMIMEMessage::CMIMEPart::~CMIMEPart() {

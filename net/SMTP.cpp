@@ -146,6 +146,7 @@ BOOL CSMTP::ReadReply() {
         size_t nEnd = FindReplyEnd(m_pending.data(), m_pending.size());
         if (nEnd) {
             m_sReply = CString(m_pending.substr(0, nEnd));
+            m_nReplyCode = ReplyCodeOf(m_sReply);
             m_pending.erase(0, nEnd);
             return TRUE;
         }
@@ -161,7 +162,10 @@ BOOL CSMTP::ReadReply() {
         }
         if (n == 0) {
             // Closed by the server: what came is the reply, and an empty one matches nothing.
+            // Closed by the server: what came is traced, but a reply cut short (or none at
+            // all) matches no expected code.
             m_sReply = CString(m_pending);
+            m_nReplyCode = 0;
             m_pending.clear();
             return TRUE;
         }
@@ -171,6 +175,7 @@ BOOL CSMTP::ReadReply() {
 
 BOOL CSMTP::CheckReply(int nIndex) {
     m_sReply.Empty();
+    m_nReplyCode = 0;
     if (!ReadReply()) {
         Trace(m_sError);
         return FALSE;

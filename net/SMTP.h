@@ -73,7 +73,7 @@ private:
     BOOL SendText(LPCSTR lpszText, int nLength = -1);
     // Reads one reply, all its lines, into m_sReply; FALSE with m_sError on a socket error.
     BOOL ReadReply();
-    int ReplyCode() const { return ReplyCodeOf(m_sReply); }
+    int ReplyCode() const { return m_nReplyCode; }
     void CloseAfterFailure();
     BOOL StartTlsIfOffered(const CString& sClientName);
 
@@ -83,5 +83,6 @@ private:
     DWORD m_dwConnectTimeout = 30000;
     DWORD m_dwReplyTimeout = 120000;
     CString m_sReply;
+    int m_nReplyCode = 0; // 0 for a reply cut short by a closed connection
     std::string m_pending; // bytes received after the last whole reply
 };

@@ -138,6 +138,9 @@ TEST(MIMEMessageTest, PartContentLosesWhiteSpaceOfBothCodePages) {
         CMIMEMessage::CMIMEPart part(c.content, CMIMEMessage::APPLICATION_OCTETSTREAM, 0);
         EXPECT_EQ(CString(c.stored), part.m_sContent);
     }
+    CMIMEMessage::CMIMEPart data(" data\r\n", CMIMEMessage::APPLICATION_OCTETSTREAM,
+                                 CMIMEMessage::PART_IN_MEMORY);
+    EXPECT_EQ(CString(" data\r\n"), data.m_sContent);
 }
 
 TEST(MIMEMessageTest, MemoryAndInlineParts) {

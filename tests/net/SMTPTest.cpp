@@ -412,18 +412,36 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
     }
 }
 
-TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
-    Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nclose\n");
-    CMIMEMessage m;
-    FillTenantMail(m, "a@example.jp");
-    CSMTP smtp("127.0.0.1");
-    SetServer(smtp);
-    ASSERT_TRUE(smtp.FormatMailMessage(&m));
-    ASSERT_TRUE(smtp.Connect());
-    EXPECT_FALSE(smtp.transmit_message(&m));
-    EXPECT_EQ(CString("0:SMTP server error"), smtp.m_sError);
-    EXPECT_FALSE(smtp.Disconnect());
-    EXPECT_FALSE(smtp.m_bConnected);
+TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure)
+{
+    struct Case {
+        const char* steps;
+        bool connects;
+    } cases[] = {
+        // Gone after MAIL.
+        {"send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nclose\n", true},
+        // Gone in the middle of a reply whose first line looked good.
+        {"send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250\nclose\n", false},
+    };
+    for (const Case& c : cases) {
+        MailTest::ScriptedServer server;
+        ASSERT_TRUE(server.Start(c.steps));
+        CMIMEMessage m;
+        FillTenantMail(m, "a@example.jp");
+        CSMTP smtp("127.0.0.1");
+        smtp.SetAccount("", "", "127.0.0.1", server.process.Port());
+        smtp.SetTimeouts(5000, 5000);
+        ASSERT_TRUE(smtp.FormatMailMessage(&m));
+        ASSERT_EQ(c.connects, !!smtp.Connect()) << c.steps;
+        if (c.connects) {
+            EXPECT_FALSE(smtp.transmit_message(&m));
+            EXPECT_EQ(CString("0:SMTP server error"), smtp.m_sError);
+            EXPECT_FALSE(smtp.Disconnect());
+        } else {
+            EXPECT_EQ(CString("0:SMTP server error"), smtp.m_sError);
+        }
+        EXPECT_FALSE(smtp.m_bConnected);
+    }
 }
 
 TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
