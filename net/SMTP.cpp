@@ -161,7 +161,6 @@ BOOL CSMTP::ReadReply() {
             return FALSE;
         }
         if (n == 0) {
-            // Closed by the server: what came is the reply, and an empty one matches nothing.
             // Closed by the server: what came is traced, but a reply cut short (or none at
             // all) matches no expected code.
             m_sReply = CString(m_pending);

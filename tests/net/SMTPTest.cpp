@@ -161,6 +161,7 @@ TEST_F(MailServerTest, LoginOverPlainConnectionOnlyWhenAllowed) {
         SetServer(smtp, kUser, kPassword);
         EXPECT_FALSE(smtp.Connect());
         EXPECT_NE(-1, smtp.m_sError.Find("STARTTLS")) << smtp.m_sError;
+        EXPECT_EQ(std::string::npos, Trace().find(":> AUTH LOGIN"));
         EXPECT_FALSE(smtp.m_bConnected);
     }
     CMIMEMessage m;
@@ -196,7 +197,9 @@ TEST_F(MailServerTest, StartTlsWithAVerifiedCertificate) {
         CSMTP smtp("127.0.0.1");
         SetServer(smtp, kUser, kPassword);
         EXPECT_FALSE(smtp.Connect());
-        EXPECT_NE(-1, smtp.m_sError.Find("暗号化通信")) << smtp.m_sError;
+        EXPECT_NE(-1, smtp.m_sError.Find("暗号化通信を始められません")) << smtp.m_sError;
+        EXPECT_NE(std::string::npos, Trace().find(":Can't start TLS.\r\n"));
+        EXPECT_EQ(std::string::npos, Trace().find(":> AUTH LOGIN"));
     }
     CMIMEMessage m;
     FillTenantMail(m, "yamada@example.jp");
