@@ -106,6 +106,29 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail) {
     EXPECT_EQ(std::string::npos, trace.find("AUTH"));
 }
 
+TEST_F(MailServerTest, ShiftJisListingMailReadsBack)
+{
+    StartServer(false);
+    CMIMEMessage m;
+    m.m_sFrom = "<listing@example.jp>";
+    m.m_sSubject = "KORVANE";
+    m.m_nCharset = 3;
+    m.m_body.Append("物件番号\t101\r\n賃料\t65000\r\n");
+    m.AddRecipientList("feed@example.jp");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    ASSERT_TRUE(smtp.FormatMailMessage(&m));
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    ASSERT_TRUE(smtp.transmit_message(&m)) << smtp.m_sError;
+    smtp.Disconnect();
+    std::string path = m_folder + "/1.eml";
+    TestSupport::SaveArtifact(path, "shiftjis");
+    auto mail = MailTest::ReadMail(path);
+    EXPECT_EQ("shift-jis", mail["part0.charset"]);
+    EXPECT_EQ(Utf8("物件番号\t101\\n賃料\t65000\\n\\n"), mail["part0.text"]);
+    EXPECT_EQ("0", mail["defects"]);
+}
+
 TEST_F(MailServerTest, MultipartWithAttachments) {
     StartServer(false);
     std::string dir = TestSupport::MakeTempSubdir("files");
