@@ -6,10 +6,11 @@ IMPLEMENT_SERIAL(CLeader, CObject, 1)
 
 CLeader::CLeader() : m_nVersion(1), m_strLicenseNo("　　知事　第　　　号") {}
 
-CLeader::CLeader(const CLeader& other) : CObject() { *this = other; }
+CLeader::CLeader(const CLeader& other) : CObject() {
+    *this = other;
+}
 
-CLeader& CLeader::operator=(const CLeader& other)
-{
+CLeader& CLeader::operator=(const CLeader& other) {
     m_nVersion = other.m_nVersion;
     m_strName = other.m_strName;
     m_strLicenseNo = other.m_strLicenseNo;
@@ -21,12 +22,9 @@ CLeader& CLeader::operator=(const CLeader& other)
 
 CLeader::~CLeader() = default;
 
-void CLeader::Serialize(CArchive& ar)
-{
+void CLeader::Serialize(CArchive& ar) {
     if (ar.IsStoring())
-        ar << m_nVersion << m_strName << m_strLicenseNo << m_strText3 << m_strText4
-           << m_strText5;
+        ar << m_nVersion << m_strName << m_strLicenseNo << m_strText3 << m_strText4 << m_strText5;
     else
-        ar >> m_nVersion >> m_strName >> m_strLicenseNo >> m_strText3 >> m_strText4 >>
-            m_strText5;
+        ar >> m_nVersion >> m_strName >> m_strLicenseNo >> m_strText3 >> m_strText4 >> m_strText5;
 }

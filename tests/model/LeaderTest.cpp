@@ -8,14 +8,12 @@
 
 namespace {
 
-std::string Store(CLeader& leader)
-{
+std::string Store(CLeader& leader) {
     return StoreImage([&](CArchive& ar) { leader.Serialize(ar); });
 }
 
-ArchiveBytes Image(BYTE nVersion, const CString& name, const CString& license,
-                   const CString& t3, const CString& t4, const CString& t5)
-{
+ArchiveBytes Image(BYTE nVersion, const CString& name, const CString& license, const CString& t3,
+                   const CString& t4, const CString& t5) {
     ArchiveBytes b;
     b.Byte(nVersion).Str(name).Str(license).Str(t3).Str(t4).Str(t5);
     return b;
@@ -23,19 +21,18 @@ ArchiveBytes Image(BYTE nVersion, const CString& name, const CString& license,
 
 } // namespace
 
-TEST(LeaderTest, NewRecordStoresVersionOneAndTheRegistrationTemplate)
-{
+TEST(LeaderTest, NewRecordStoresVersionOneAndTheRegistrationTemplate) {
     CLeader leader;
     EXPECT_EQ(1, leader.m_nVersion);
     EXPECT_EQ(CString(), leader.m_strName);
     EXPECT_EQ(CString("　　知事　第　　　号"), leader.m_strLicenseNo);
     // Ten full-width characters: a one-byte length prefix of 20.
-    EXPECT_EQ(ToHex(Image(1, "", "　　知事　第　　　号", "", "", "").bytes()), ToHex(Store(leader)));
+    EXPECT_EQ(ToHex(Image(1, "", "　　知事　第　　　号", "", "", "").bytes()),
+              ToHex(Store(leader)));
     EXPECT_EQ(0x14, static_cast<BYTE>(Store(leader)[2]));
 }
 
-TEST(LeaderTest, LoadsFiveTextsWhateverTheVersionAndWritesTheSameBytesBack)
-{
+TEST(LeaderTest, LoadsFiveTextsWhateverTheVersionAndWritesTheSameBytesBack) {
     const CString longText('X', 300); // needs the three-byte length prefix
     struct Case {
         BYTE version;
@@ -62,11 +59,11 @@ TEST(LeaderTest, LoadsFiveTextsWhateverTheVersionAndWritesTheSameBytesBack)
     }
 }
 
-TEST(LeaderTest, LoadStopsAtTheRecordsEndInsideAList)
-{
+TEST(LeaderTest, LoadStopsAtTheRecordsEndInsideAList) {
     // Two managers back to back, as the settings record keeps them: each load takes only
     // its own bytes.
-    std::string bytes = Image(1, "一", "", "", "", "").bytes() + Image(3, "二", "", "", "", "").bytes();
+    std::string bytes =
+        Image(1, "一", "", "", "", "").bytes() + Image(3, "二", "", "", "", "").bytes();
     CLeader first, second;
     EXPECT_EQ(0u, LoadImage(bytes, [&](CArchive& ar) {
                   first.Serialize(ar);
@@ -77,8 +74,7 @@ TEST(LeaderTest, LoadStopsAtTheRecordsEndInsideAList)
     EXPECT_EQ(3, second.m_nVersion);
 }
 
-TEST(LeaderTest, TruncatedImageRaisesEndOfFile)
-{
+TEST(LeaderTest, TruncatedImageRaisesEndOfFile) {
     std::string bytes = Image(1, "山田", "登録", "", "", "").bytes();
     for (size_t cut : {size_t(0), size_t(1), size_t(4), bytes.size() - 1}) {
         SCOPED_TRACE(cut);
@@ -93,8 +89,7 @@ TEST(LeaderTest, TruncatedImageRaisesEndOfFile)
     }
 }
 
-TEST(LeaderTest, AssignmentCopiesVersionAndAllTexts)
-{
+TEST(LeaderTest, AssignmentCopiesVersionAndAllTexts) {
     CLeader source;
     source.m_nVersion = 9;
     source.m_strName = "佐藤";
@@ -109,8 +104,7 @@ TEST(LeaderTest, AssignmentCopiesVersionAndAllTexts)
     EXPECT_EQ(Store(source), Store(copy));
 }
 
-TEST(LeaderTest, RegisteredForCreationByNameWithSchemaOne)
-{
+TEST(LeaderTest, RegisteredForCreationByNameWithSchemaOne) {
     CRuntimeClass* pClass = CRuntimeClass::FromName("CLeader");
     ASSERT_EQ(RUNTIME_CLASS(CLeader), pClass);
     EXPECT_EQ(1u, pClass->m_wSchema);
