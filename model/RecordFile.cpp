@@ -1,7 +1,6 @@
 #include "model/RecordFile.h"
 
 #include "platform/core/MessageBox.h"
-#include "platform/core/Runtime.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
 
@@ -18,12 +17,15 @@ CString TenancyFileName(DWORD nCustId) {
 }
 
 CString BackupPathOf(LPCSTR lpszPath) {
-    char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
-    _splitpath(lpszPath, drive, dir, fname, ext);
-    CString folder = CString(dir) + "BACKUP";
-    char path[_MAX_PATH];
-    _makepath(path, drive, folder, fname, ext);
-    return path;
+    // Split by hand rather than through the run time's fixed-size parts, which would cut a
+    // deep folder of a network share short and so name no file at all.
+    CString path(lpszPath);
+    int sep = FindLastPathSeparator(path);
+    int start = sep + 1;
+    if (sep < 0 && path.GetLength() >= 2 && !IsDBCSLeadByte(static_cast<BYTE>(path[0])) &&
+        path[1] == ':')
+        start = 2; // "C:NAME" keeps its drive in front
+    return path.Left(start) + "BACKUP\\" + path.Mid(start);
 }
 
 BOOL LoadBackupInto(LPCSTR lpszPath, CObject& record) {

@@ -116,6 +116,11 @@ TEST(RecordFileTest, BackupPathIsTheSameNameInTheBackupSubfolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.backup), BackupPathOf(c.path)) << c.path;
+
+    // A drive without a folder, and a folder deeper than the Windows limit of 260 bytes.
+    EXPECT_EQ(CString("C:BACKUP\\1A.TVL"), BackupPathOf("C:1A.TVL"));
+    const CString deep = "\\\\nas\\" + CString('d', 300);
+    EXPECT_EQ(deep + "\\BACKUP\\1A.TVL", BackupPathOf(deep + "\\1A.TVL"));
 }
 
 TEST_F(RecordFolderTest, LoadFromBackupReadsTheCopyAndMarksTheRecordModified) {
