@@ -1,65 +1,33 @@
 #include "print/CsvFile.h"
 
-CCsvFile::CCsvFile() = default;
-
-CCsvFile::~CCsvFile() {
-    m_arrFields.clear();
-    Abort();
-}
-
-BOOL CCsvFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    m_buffer.clear();
-    m_nNext = 0;
-    return CFile::Open(lpszFileName, nOpenFlags, pError);
-}
-
-BOOL CCsvFile::ReadString(CString& rString) {
-    rString.Empty();
-    std::string line;
-    bool bAny = false;
-    for (;;) {
-        if (m_nNext == m_buffer.size()) {
-            m_buffer.resize(4096);
-            m_nNext = 0;
-            m_buffer.resize(Read(m_buffer.data(), static_cast<UINT>(m_buffer.size())));
-            if (m_buffer.empty())
-                break;
-        }
-        bAny = true;
-        char ch = m_buffer[m_nNext++];
-        if (ch == '\n') {
-            // Only a real line end goes: a last line without one keeps every character.
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            break;
-        }
-        line += ch;
-    }
-    rString = CString(line);
-    return bAny;
-}
+CCsvFile::~CCsvFile() { m_arrFields.RemoveAll(); }
 
 BOOL CCsvFile::ReadLine() {
-    m_arrFields.clear();
+    m_arrFields.RemoveAll();
     CString line;
+    // The text mode of the file turns CR LF into one line end and removes only that: a
+    // last line without one keeps every character.
     if (!IsOpen() || !ReadString(line) || line.IsEmpty())
         return FALSE;
     // A comma byte never occurs inside a double-byte character, so bytes split safely.
-    m_arrFields.emplace_back();
+    CString field;
     for (int i = 0; i < line.GetLength(); ++i) {
         char ch = line.GetAt(i);
-        if (ch == ',')
-            m_arrFields.emplace_back();
-        else
-            m_arrFields.back() += ch;
+        if (ch == ',') {
+            m_arrFields.Add(field);
+            field.Empty();
+        } else {
+            field += ch;
+        }
     }
+    m_arrFields.Add(field);
     return TRUE;
 }
 
 BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_arrFields.size())
+    if (nIndex < 0 || nIndex >= m_arrFields.GetSize())
         return FALSE;
-    CString field = m_arrFields[static_cast<size_t>(nIndex)];
+    CString field = m_arrFields[nIndex];
     if (!field.IsEmpty() && field.GetAt(0) == '"')
         field = field.Mid(1);
     if (!field.IsEmpty() && field.GetAt(field.GetLength() - 1) == '"')

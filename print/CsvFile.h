@@ -1,23 +1,13 @@
 #pragma once
 // Reads comma-separated lists (downloaded lists, the bank-master import) one line at a
 // time. No quoting rules beyond one pair of enclosing quotes; an empty line ends the data.
-//
-// Until the file layer has CStdioFile, the line reading it would inherit (ReadString) is
-// here, over CFile; the class then derives from CStdioFile and ReadString goes.
-#include <vector>
+#include "platform/core/StringArray.h"
+#include "platform/io/StdioFile.h"
 
-#include "platform/io/File.h"
-
-class CCsvFile : public CFile {
+class CCsvFile : public CStdioFile {
 public:
-    CCsvFile();
+    CCsvFile() = default;
     ~CCsvFile() override;
-
-    BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
-
-    // The next line without its line end (CR LF or LF); FALSE at the end of the file.
-    // Throws CFileException* on a read error.
-    BOOL ReadString(CString& rString);
 
     // Reads the next line and splits it at every comma; FALSE at the end or on an empty
     // line, with no fields.
@@ -26,10 +16,5 @@ public:
     // end; FALSE, with rOut unchanged, when there is no such field.
     BOOL GetField(CString& rOut, int nIndex) const;
 
-    std::vector<CString> m_arrFields;
-
-private:
-    // Read-ahead, so that a line is not read a byte per call.
-    std::vector<char> m_buffer;
-    size_t m_nNext = 0;
+    CStringArray m_arrFields;
 };

@@ -29,10 +29,10 @@ protected:
             CString field;
             for (int i = 0; csv.GetField(field, i); ++i)
                 fields.push_back(field);
-            EXPECT_EQ(csv.m_arrFields.size(), fields.size());
+            EXPECT_EQ(static_cast<size_t>(csv.m_arrFields.GetSize()), fields.size());
             lines.push_back(fields);
         }
-        EXPECT_TRUE(csv.m_arrFields.empty());
+        EXPECT_EQ(0, csv.m_arrFields.GetSize());
         return lines;
     }
 
@@ -67,7 +67,10 @@ TEST_F(CsvFileTest, SplitsEachLineIntoFields) {
         CCsvFile csv;
         OpenWith(csv, c.bytes);
         ASSERT_TRUE(csv.ReadLine());
-        EXPECT_EQ(c.raw.empty() ? c.fields : c.raw, csv.m_arrFields);
+        Fields raw;
+        for (int i = 0; i < csv.m_arrFields.GetSize(); ++i)
+            raw.push_back(csv.m_arrFields[i]);
+        EXPECT_EQ(c.raw.empty() ? c.fields : c.raw, raw);
         Fields fields;
         CString field;
         for (int i = 0; csv.GetField(field, i); ++i)
