@@ -41,22 +41,3 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
 {
     return Profile().WriteString(lpszSection, lpszEntry, lpszValue);
 }
-
-BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, BYTE** ppData, UINT* pBytes)
-{
-    *ppData = nullptr;
-    *pBytes = 0;
-    std::string bytes;
-    if (!Profile().GetBinary(lpszSection, lpszEntry, bytes))
-        return FALSE;
-    // The caller frees the block with delete[], as the framework's callers do.
-    *ppData = new BYTE[bytes.size() ? bytes.size() : 1];
-    memcpy(*ppData, bytes.data(), bytes.size());
-    *pBytes = static_cast<UINT>(bytes.size());
-    return TRUE;
-}
-
-BOOL CWinApp::WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes)
-{
-    return Profile().WriteBinary(lpszSection, lpszEntry, pData, nBytes);
-}
