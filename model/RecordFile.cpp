@@ -1,5 +1,7 @@
 #include "model/RecordFile.h"
 
+#include "app/TavelinApp.h"
+
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
@@ -14,6 +16,22 @@ CString TenancyFileName(DWORD nCustId) {
     CString name;
     name.Format("%X.TVL", nCustId);
     return name;
+}
+
+namespace {
+
+CString DataFolder() {
+    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir;
+}
+
+} // namespace
+
+CString BuildingFilePath(DWORD nBuildingId) {
+    return DataFolder() + "\\" + BuildingFileName(nBuildingId);
+}
+
+CString TenancyFilePath(DWORD nCustId) {
+    return DataFolder() + "\\" + TenancyFileName(nCustId);
 }
 
 CString BackupPathOf(LPCSTR lpszPath) {

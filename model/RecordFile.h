@@ -42,6 +42,11 @@ const int RECORD_BULK_ARCHIVE_BUFFER = 102400;
 CString BuildingFileName(DWORD nBuildingId);
 CString TenancyFileName(DWORD nCustId);
 
+// "%s\\%X.BLD" and "%s\\%X.TVL" in the data folder. Reaches up to the application object's
+// data folder (`CTavelinApp::m_strDataDir`).
+CString BuildingFilePath(DWORD nBuildingId);
+CString TenancyFilePath(DWORD nCustId);
+
 // The file of the same name in the subfolder "BACKUP" of the file's folder.
 CString BackupPathOf(LPCSTR lpszPath);
 

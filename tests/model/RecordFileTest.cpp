@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "app/TavelinApp.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
@@ -99,6 +100,16 @@ TEST(RecordFileTest, FileNamesAreTheNumberInUpperCaseHex) {
         EXPECT_EQ(CString(c.building), BuildingFileName(c.id));
         EXPECT_EQ(CString(c.tenancy), TenancyFileName(c.id));
     }
+}
+
+TEST(RecordFileTest, RecordPathsLieInTheApplicationsDataFolder) {
+    const CString saved = theApp.m_strDataDir;
+    theApp.m_strDataDir = "\\\\server\\共有\\DATA";
+    EXPECT_EQ(CString("\\\\server\\共有\\DATA\\684F7E20.BLD"), BuildingFilePath(0x684F7E20));
+    EXPECT_EQ(CString("\\\\server\\共有\\DATA\\1A.TVL"), TenancyFilePath(0x1A));
+    EXPECT_EQ(CString("\\\\server\\共有\\DATA\\BACKUP\\1A.TVL"),
+              BackupPathOf(TenancyFilePath(0x1A)));
+    theApp.m_strDataDir = saved;
 }
 
 TEST(RecordFileTest, BackupPathIsTheSameNameInTheBackupSubfolder) {
