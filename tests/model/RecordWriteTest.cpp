@@ -163,6 +163,7 @@ TEST_F(RecordWriteTest, ASaveKilledInPlaceIsFinishedByTheNextWriter) {
     std::string trailer =
         ArchiveBytes().Int64(static_cast<LONGLONG>(newImage.size())).Dword(crc).Raw("REDO").bytes();
     EXPECT_EQ(ToHex(newImage + trailer), ToHex(ReadFileBytes(m_osCopy)));
+    TestSupport::SaveArtifact(m_osCopy, "redo-copy");
 
     // Readers already see the new record, not the mixture.
     EXPECT_EQ(CString("新しい記録"), Load());
