@@ -380,8 +380,8 @@ void CEnv::ReloadIfChanged() {
 }
 
 void CEnv::LoadPasswords() {
-    // A password this PC never stored keeps what the shared file held: files of older
-    // programs carry it there, and the next save moves it here.
+    // A password this PC never stored keeps what the shared file held: files written
+    // before the passwords moved carry it there, and the next save moves it here.
     CProfile profile(GetPasswordFilePath());
     CString s = profile.GetString(kPasswordSection, kSupportPasswordEntry, kNoEntry);
     if (s != kNoEntry)

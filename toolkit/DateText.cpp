@@ -23,7 +23,7 @@ struct Era {
 };
 
 // Newest first, so that the era of a date is the first whose first day it reaches. The
-// initials are tested in the order the older programs tested them, 令和 last.
+// initials are tested H, S, T, M and then R (kInitialOrder).
 const Era kEras[] = {
     {"令和", 'R', 'r', 2018, 2019, 5, 1, true},    {"平成", 'H', 'h', 1988, 1989, 1, 8, true},
     {"昭和", 'S', 's', 1925, 1926, 12, 25, false}, {"大正", 'T', 't', 1911, 1912, 7, 30, false},

@@ -281,7 +281,7 @@ TEST_F(EnvTest, EveryStoredVersionReads) {
     Fill(full, 13);
     for (int v = 1; v <= 14; ++v) {
         SCOPED_TRACE(v);
-        // An old program's file: only the groups of its version, passwords in clear.
+        // A file of that version: only its groups, passwords in clear as they once were.
         CEnv loaded;
         Load(loaded, Image(full, static_cast<BYTE>(v), true));
         EXPECT_EQ(v, loaded.m_nVersion);
@@ -460,7 +460,7 @@ TEST_F(EnvTest, PasswordsOfAnOldFileMoveToThisPC) {
     ASSERT_TRUE(e.Save());
     EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(m_file).find("s3cret"));
 
-    // This PC's own password wins over whatever another program left in the file; a
+    // This PC's own password wins over whatever an earlier version left in the file; a
     // password file that others could read is closed to them on the next save.
     ASSERT_EQ(0, chmod(CEnv::GetPasswordFilePath().c_str(), 0644));
     e.m_strSupportPassword = "newer";
