@@ -1081,12 +1081,12 @@ BOOL CPostCodeBook::MatchTownPattern(const CString& strPattern, const CString& s
             p += CharBytes(p);
         CString lead(static_cast<LPCSTR>(pattern), static_cast<int>(p - pattern));
         CString tail(p);
-        if (tail.IsEmpty() || lead.IsEmpty())
-            return FALSE;
-        if (!StartsWith(rest, lead))
+        if (tail.IsEmpty() || !StartsWith(rest, lead))
             return FALSE;
         if (StartsWith(tail, "その他"))
             return TRUE;
+        if (lead.IsEmpty()) // nothing to take off: the same pattern would come round again
+            return FALSE;
         rest = rest.Mid(lead.GetLength());
         pattern = tail;
         m_strPattern = pattern;
