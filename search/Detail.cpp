@@ -4,8 +4,7 @@
 
 IMPLEMENT_SERIAL(CDetail, CObject, 0)
 
-void CDetail::Serialize(CArchive& ar)
-{
+void CDetail::Serialize(CArchive& ar) {
     if (ar.IsStoring())
         ar << m_strTown << m_strNote << m_strCode;
     else

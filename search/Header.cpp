@@ -4,8 +4,7 @@
 
 IMPLEMENT_SERIAL(CHeader, CObject, 0)
 
-void CHeader::Serialize(CArchive& ar)
-{
+void CHeader::Serialize(CArchive& ar) {
     if (ar.IsStoring())
         ar << m_wCount;
     else

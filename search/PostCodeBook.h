@@ -37,7 +37,8 @@ public:
     // From m_strQuery; see the results below.
     BOOL FindPostCode();
 
-    BOOL MatchTownPattern(const CString& strPattern, const CString& strRest, const CString& strCode);
+    BOOL MatchTownPattern(const CString& strPattern, const CString& strRest,
+                          const CString& strCode);
     BOOL NextChar();
     void PushBackChar(const CString& strChar);
     BOOL NextToken();

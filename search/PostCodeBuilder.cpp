@@ -14,8 +14,7 @@ namespace {
 
 // One line of the list split into its fields; quotes removed ("" inside a quoted field is
 // a quote). FALSE when a quote is left open.
-BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields)
-{
+BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields) {
     fields.clear();
     std::string field;
     bool quoted = false;
@@ -48,8 +47,7 @@ BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields)
     return !quoted;
 }
 
-BOOL AllDigits(const CString& s, int nLength)
-{
+BOOL AllDigits(const CString& s, int nLength) {
     if (s.GetLength() != nLength)
         return FALSE;
     for (int i = 0; i < nLength; ++i) {
@@ -60,23 +58,20 @@ BOOL AllDigits(const CString& s, int nLength)
 }
 
 // Full-width parentheses counted by character, so a trail byte never counts.
-int CountChar(const CString& s, LPCSTR ch)
-{
+int CountChar(const CString& s, LPCSTR ch) {
     int n = 0;
     for (int at = s.Find(ch); at >= 0; at = s.Find(ch, at + 2))
         ++n;
     return n;
 }
 
-BOOL EndsWithText(const CString& s, LPCSTR tail)
-{
+BOOL EndsWithText(const CString& s, LPCSTR tail) {
     int n = static_cast<int>(strlen(tail));
     return s.GetLength() >= n && s.Right(n) == tail &&
            CharStartOf(s, s.GetLength() - n) == s.GetLength() - n;
 }
 
-std::string TakeBytes(CMemFile& file)
-{
+std::string TakeBytes(CMemFile& file) {
     ULONGLONG length = file.GetLength();
     BYTE* data = file.Detach();
     std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
@@ -86,8 +81,7 @@ std::string TakeBytes(CMemFile& file)
 
 } // namespace
 
-BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText)
-{
+BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText) {
     if (nLine > 0)
         m_strError.Format("%d 行目: %s", nLine, lpszText);
     else
@@ -95,8 +89,7 @@ BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText)
     return FALSE;
 }
 
-int CPostCodeBuilder::GetMunicipalityCount() const
-{
+int CPostCodeBuilder::GetMunicipalityCount() const {
     std::vector<int> cities;
     for (const Row& row : m_rows)
         cities.push_back(row.nCity);
@@ -104,8 +97,7 @@ int CPostCodeBuilder::GetMunicipalityCount() const
     return static_cast<int>(std::unique(cities.begin(), cities.end()) - cities.begin());
 }
 
-BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath)
-{
+BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath) {
     CFile file;
     CFileException error;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &error))
@@ -127,8 +119,7 @@ BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath)
     }
 }
 
-BOOL CPostCodeBuilder::AddCsv(const std::string& bytes)
-{
+BOOL CPostCodeBuilder::AddCsv(const std::string& bytes) {
     std::vector<CString> fields;
     Row* open = nullptr; // a row whose parenthesis has not closed yet
     int openLine = 0;
@@ -170,7 +161,8 @@ BOOL CPostCodeBuilder::AddCsv(const std::string& bytes)
                 return Fail(openLine, "町域名の括弧が閉じないまま次の郵便番号になっています。");
             open->strTown += fields[8];
         } else {
-            m_rows.push_back(Row{nCity, m_nLines, fields[6], fields[7], fields[8], CString(), code});
+            m_rows.push_back(
+                Row{nCity, m_nLines, fields[6], fields[7], fields[8], CString(), code});
             open = &m_rows.back();
             openLine = m_nLines;
         }
@@ -202,8 +194,7 @@ BOOL CPostCodeBuilder::AddCsv(const std::string& bytes)
 }
 
 BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
-                                   CPostPrefixTable& prefixes)
-{
+                                   CPostPrefixTable& prefixes) {
     std::vector<const Row*> order;
     for (const Row& row : m_rows)
         order.push_back(&row);
@@ -234,7 +225,9 @@ BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
             for (; i < order.size() && order[i]->nCity == first.nCity; ++i) {
                 const Row& row = *order[i];
                 if (row.strPref != first.strPref || row.strCity != first.strCity)
-                    return Fail(row.nLine, "同じ全国地方公共団体コードに別の都道府県名か市区町村名があります。");
+                    return Fail(
+                        row.nLine,
+                        "同じ全国地方公共団体コードに別の都道府県名か市区町村名があります。");
                 if (codes.size() >= CPostCodeBook::nDetailSlots)
                     return Fail(row.nLine, "一つの市区町村の住所が上限の 2000 件を超えています。");
                 CDetail detail;
@@ -266,8 +259,7 @@ BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
     return TRUE;
 }
 
-BOOL CPostCodeBuilder::WriteFiles(LPCSTR lpszIndexPath)
-{
+BOOL CPostCodeBuilder::WriteFiles(LPCSTR lpszIndexPath) {
     std::string index, records;
     CPostPrefixTable* prefixes = new CPostPrefixTable;
     std::unique_ptr<CPostPrefixTable> owner(prefixes);

@@ -28,8 +28,8 @@ public:
 
 private:
     struct Row {
-        int nCity;      // local-government code
-        int nLine;      // first line in the list
+        int nCity; // local-government code
+        int nLine; // first line in the list
         CString strPref;
         CString strCity;
         CString strTown;

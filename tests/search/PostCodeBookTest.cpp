@@ -16,17 +16,17 @@
 namespace {
 
 // The book is large (2000 record slots and the whole index): keep it off the stack.
-std::unique_ptr<CPostCodeBook> NewBook() { return std::make_unique<CPostCodeBook>(); }
+std::unique_ptr<CPostCodeBook> NewBook() {
+    return std::make_unique<CPostCodeBook>();
+}
 
-::testing::AssertionResult BeginsWith(const CString& text, const char* start)
-{
+::testing::AssertionResult BeginsWith(const CString& text, const char* start) {
     if (text.Left(static_cast<int>(strlen(start))) == start)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << text << " does not begin with " << CString(start);
 }
 
-::testing::AssertionResult EndsWith(const CString& text, const char* end)
-{
+::testing::AssertionResult EndsWith(const CString& text, const char* end) {
     if (text.Right(static_cast<int>(strlen(end))) == end)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << text << " does not end with " << CString(end);
@@ -37,8 +37,7 @@ struct Chooser {
     std::vector<CString> asked; // default extensions
     std::vector<CString> answers;
 
-    void Attach(CPostCodeBook& book)
-    {
+    void Attach(CPostCodeBook& book) {
         book.m_pfnChooseFile = [this](LPCSTR ext, LPCSTR, CString& path) {
             asked.push_back(ext);
             if (answers.empty() || answers.front().IsEmpty())
@@ -52,17 +51,14 @@ struct Chooser {
 
 class PostCodeBookTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_index = new std::string(BuildFixtureDictionary("dictionary"));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_index;
         s_index = nullptr;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         book = NewBook();
         ASSERT_TRUE(book->Open(ProgramPath(*s_index)));
     }
@@ -74,8 +70,7 @@ protected:
 };
 std::string* PostCodeBookTest::s_index = nullptr;
 
-TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns)
-{
+TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns) {
     CString all = book->GetCandidates("");
     EXPECT_TRUE(BeginsWith(all, "東京都,神奈川県,千葉県,埼玉県,茨城県,"));
     EXPECT_TRUE(EndsWith(all, ",熊本県,宮崎県,鹿児島県,沖縄県"));
@@ -87,11 +82,11 @@ TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns)
         {"東京都", "千代田区,渋谷区,府中市"},
         {"北海道", "札幌市北区,伊達市,石狩郡当別町"},
         {"東京都千代田区", "千代田,霞が関,霞が関霞が関ビル,永田町山王パークタワー,永田町"},
-        {"東京都千代田区丸", ""},         // text after the municipality
-        {"神奈川県", ""},                // a prefecture the dictionary lacks
-        {"千葉県鎌ヶ谷市", "初富"},       // small ヶ for the index's ケ
-        {"静岡県伊豆ノ国市", "長岡"},     // ノ for の
-        {"東京都府中市", ""},             // only the whole-municipality record
+        {"東京都千代田区丸", ""},     // text after the municipality
+        {"神奈川県", ""},             // a prefecture the dictionary lacks
+        {"千葉県鎌ヶ谷市", "初富"},   // small ヶ for the index's ケ
+        {"静岡県伊豆ノ国市", "長岡"}, // ノ for の
+        {"東京都府中市", ""},         // only the whole-municipality record
         {"大字東京都", ""},
     };
     for (const Case& c : cases) {
@@ -100,8 +95,7 @@ TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns)
     }
 }
 
-TEST_F(PostCodeBookTest, AddressFromPostCode)
-{
+TEST_F(PostCodeBookTest, AddressFromPostCode) {
     struct Case {
         const char* code;
         const char* expected;
@@ -116,10 +110,10 @@ TEST_F(PostCodeBookTest, AddressFromPostCode)
         {"1830000", "東京都府中市"},
         {"6008300", "京都府京都市下京区試験町３００"},
         {"5300001", "大阪府大阪市北区梅田（１～３丁目）"},
-        {"1000002", ""},  // not in the dictionary
-        {"0000000", ""},  // a prefix nobody uses
-        {"100000", ""},   // six digits
-        {"10000011", ""}, // eight digits
+        {"1000002", ""},   // not in the dictionary
+        {"0000000", ""},   // a prefix nobody uses
+        {"100000", ""},    // six digits
+        {"10000011", ""},  // eight digits
         {"100－0001", ""}, // full-width hyphen
         {"１０００００１", ""},
         {"100-000-1", ""},
@@ -131,8 +125,7 @@ TEST_F(PostCodeBookTest, AddressFromPostCode)
     }
 }
 
-TEST_F(PostCodeBookTest, ReadsEachMunicipalityFromItsOwnOffset)
-{
+TEST_F(PostCodeBookTest, ReadsEachMunicipalityFromItsOwnOffset) {
     // The big municipality fills the archive's read-ahead; the next look-up must not read
     // that buffered data as its own.
     EXPECT_EQ(book->AddressFromPostCode("6008001"), "京都府京都市下京区試験町００１");
@@ -151,8 +144,7 @@ struct FindCase {
     const char* rest;
 };
 
-TEST_F(PostCodeBookTest, FindPostCodeFromAddress)
-{
+TEST_F(PostCodeBookTest, FindPostCodeFromAddress) {
     const FindCase cases[] = {
         {"東京都千代田区千代田１－１", "100-0001", "東京都千代田区", "千代田１－１"},
         {"東京都千代田区千代田1-1", "100-0001", "東京都千代田区", "千代田１－１"},
@@ -175,11 +167,15 @@ TEST_F(PostCodeBookTest, FindPostCodeFromAddress)
         {"福島県伊達市字梁川町", "960-0701", "福島県伊達市", "梁川町"},
         {"福島県伊達市大字梁川町１", "960-0701", "福島県伊達市", "大字梁川町１"},
         {"千葉県鎌ヶ谷市初富", "273-0121", "千葉県鎌ケ谷市", "初富"},
-        {"岩手県岩手郡岩手町沼宮内第２地割１２３", "028-0111", "岩手県岩手郡岩手町", "沼宮内第２地割１２３"},
-        {"岩手県岩手郡岩手町川口第１１地割５", "028-0501", "岩手県岩手郡岩手町", "川口第１１地割５"},
+        {"岩手県岩手郡岩手町沼宮内第２地割１２３", "028-0111", "岩手県岩手郡岩手町",
+         "沼宮内第２地割１２３"},
+        {"岩手県岩手郡岩手町川口第１１地割５", "028-0501", "岩手県岩手郡岩手町",
+         "川口第１１地割５"},
         // Buildings: a floor record decides; an unlisted floor takes the building's code.
-        {"東京都千代田区霞が関霞が関ビル１階", "100-6001", "東京都千代田区", "霞が関霞が関ビル１階"},
-        {"東京都千代田区霞が関霞が関ビル９階", "100-6090", "東京都千代田区", "霞が関霞が関ビル９階"},
+        {"東京都千代田区霞が関霞が関ビル１階", "100-6001", "東京都千代田区",
+         "霞が関霞が関ビル１階"},
+        {"東京都千代田区霞が関霞が関ビル９階", "100-6090", "東京都千代田区",
+         "霞が関霞が関ビル９階"},
         {"東京都千代田区霞が関３丁目", "100-0013", "東京都千代田区", "霞が関３丁目"},
         // "次のビルを除く" after the building's own record no longer supplies the fallback.
         {"東京都千代田区永田町山王パークタワー９階", "100-6190", "東京都千代田区",
@@ -202,8 +198,7 @@ TEST_F(PostCodeBookTest, FindPostCodeFromAddress)
     }
 }
 
-TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords)
-{
+TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords) {
     const CPostPrefixTable& written = book->GetPrefixTable();
     EXPECT_EQ(written.Get(1), "北海道札幌市北区");
     EXPECT_EQ(written.Get(2), "北海道札幌市北区|北海道石狩郡当別町");
@@ -228,12 +223,13 @@ TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords)
     auto third = NewBook();
     ASSERT_TRUE(third->Open(ProgramPath(dir) + "\\PostCode.IDX"));
     ASSERT_EQ(AfxGetScriptedMessageBox().GetShown().size(), 1u);
-    EXPECT_NE(AfxGetScriptedMessageBox().GetShown()[0].text.Find("1 行目が「000」で始まっていません。"), -1);
+    EXPECT_NE(
+        AfxGetScriptedMessageBox().GetShown()[0].text.Find("1 行目が「000」で始まっていません。"),
+        -1);
     EXPECT_EQ(third->GetPrefixTable().Get(2), written.Get(2));
 }
 
-TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver)
-{
+TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver) {
     std::string dir = TestSupport::MakeTempSubdir("pfx");
     for (const char* ext : {".IDX", ".dat"})
         TestSupport::WriteFileBytes(dir + "/PostCode" + ext,
@@ -252,8 +248,7 @@ TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver
     EXPECT_EQ(other->AddressFromPostCode("0010010"), ""); // 001 is empty in this table
 }
 
-TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile)
-{
+TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile) {
     std::string dir = BuildFixtureDictionary("names");
     dir = dir.substr(0, dir.rfind('/'));
     CString folder = ProgramPath(dir);
@@ -262,9 +257,9 @@ TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile)
         bool opens;
     } cases[] = {
         {folder + "\\PostCode.IDX", true},
-        {folder + "\\PostCode.idx", true},  // the exact name is missing: found regardless of case
-        {folder + "\\PostCode.TXT", true},  // another extension becomes .idx
-        {folder + "\\PostCode", true},      // none: .idx appended
+        {folder + "\\PostCode.idx", true}, // the exact name is missing: found regardless of case
+        {folder + "\\PostCode.TXT", true}, // another extension becomes .idx
+        {folder + "\\PostCode", true},     // none: .idx appended
         {folder + "\\Other.IDX", false},
     };
     for (const Case& c : cases) {
@@ -286,8 +281,7 @@ TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile)
     }
 }
 
-TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
-{
+TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun) {
     std::string index = BuildFixtureDictionary("ask");
     std::string dir = index.substr(0, index.rfind('/'));
     std::string empty = TestSupport::MakeTempSubdir("empty");
@@ -327,8 +321,7 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
 
 // An index image: count, 47 prefectures and 3400 municipalities, as given.
 std::string IndexImage(WORD count, const std::vector<std::tuple<const char*, WORD, WORD>>& prefs,
-                       const std::vector<std::tuple<const char*, DWORD, WORD>>& munis)
-{
+                       const std::vector<std::tuple<const char*, DWORD, WORD>>& munis) {
     ArchiveBytes b;
     b.Word(count);
     for (size_t i = 0; i < 47; ++i) {
@@ -346,8 +339,7 @@ std::string IndexImage(WORD count, const std::vector<std::tuple<const char*, WOR
     return b.bytes();
 }
 
-TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables)
-{
+TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables) {
     std::string records = ArchiveBytes().Str("千代田").Str("").Str("1000001").bytes();
     struct Case {
         const char* what;
@@ -388,8 +380,7 @@ TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables)
     }
 }
 
-TEST(PostCodeBookLimits, DamagedFilesFailCleanly)
-{
+TEST(PostCodeBookLimits, DamagedFilesFailCleanly) {
     std::string index = BuildFixtureDictionary("damaged");
     std::string whole = TestSupport::ReadFileBytes(index);
 
@@ -397,8 +388,9 @@ TEST(PostCodeBookLimits, DamagedFilesFailCleanly)
     // what was read before the damage stays usable.
     std::string dir = TestSupport::MakeTempSubdir("short");
     TestSupport::WriteFileBytes(dir + "/PostCode.IDX", whole.substr(0, whole.size() - 100));
-    TestSupport::WriteFileBytes(dir + "/PostCode.dat",
-                                TestSupport::ReadFileBytes(index.substr(0, index.size() - 4) + ".dat"));
+    TestSupport::WriteFileBytes(
+        dir + "/PostCode.dat",
+        TestSupport::ReadFileBytes(index.substr(0, index.size() - 4) + ".dat"));
     AfxGetScriptedMessageBox().ClearShown();
     auto book = NewBook();
     Chooser chooser;
@@ -416,8 +408,9 @@ TEST(PostCodeBookLimits, DamagedFilesFailCleanly)
     std::string cut = TestSupport::MakeTempSubdir("cut");
     TestSupport::WriteFileBytes(cut + "/PostCode.IDX", whole);
     TestSupport::WriteFileBytes(cut + "/PostCode.dat", "\x03");
-    TestSupport::WriteFileBytes(cut + "/PostCode.pfx",
-                                TestSupport::ReadFileBytes(index.substr(0, index.size() - 4) + ".pfx"));
+    TestSupport::WriteFileBytes(
+        cut + "/PostCode.pfx",
+        TestSupport::ReadFileBytes(index.substr(0, index.size() - 4) + ".pfx"));
     auto other = NewBook();
     ASSERT_TRUE(other->Open(ProgramPath(cut) + "\\PostCode.IDX"));
     AfxGetScriptedMessageBox().ClearShown();

@@ -12,14 +12,12 @@
 
 namespace {
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte)
-{
+TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte) {
     // Out of code order, a town continued on the next line, and the whole-municipality row.
     std::string csv = KenAllRow("13101", "1000001", "東京都", "千代田区", "千代田") +
                       KenAllRow("01102", "0010010", "北海道", "札幌市北区", "北十条西（１～") +
@@ -54,7 +52,10 @@ TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte)
     std::string prefixes;
     for (int i = 0; i < 1000; ++i) {
         CString line;
-        line.Format("%03d\t%s\n", i, i == 1 ? "北海道札幌市北区" : i == 100 ? "東京都千代田区" : "");
+        line.Format("%03d\t%s\n", i,
+                    i == 1     ? "北海道札幌市北区"
+                    : i == 100 ? "東京都千代田区"
+                               : "");
         prefixes += line.str();
     }
 
@@ -66,8 +67,7 @@ TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte)
     TestSupport::SaveArtifact(dir + "/PostCode.pfx", "postcode-prefixes");
 }
 
-TEST(PostCodeBuilder, FixtureListBuildsAndKeepsItsShape)
-{
+TEST(PostCodeBuilder, FixtureListBuildsAndKeepsItsShape) {
     CPostCodeBuilder builder;
     ASSERT_TRUE(builder.AddCsv(FixtureKenAll())) << builder.GetError();
     EXPECT_EQ(builder.GetMunicipalityCount(), 17);
@@ -85,8 +85,7 @@ struct BadList {
     const char* message;
 };
 
-TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing)
-{
+TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing) {
     std::string good = KenAllRow("13101", "1000001", "東京都", "千代田区", "千代田");
     std::string manyRecords, manyCities;
     for (int i = 0; i <= 2000; ++i) {
@@ -100,7 +99,8 @@ TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing)
         manyCities += KenAllRow(city, "1000001", "北海道", CString(city) + "市", "");
     }
     const BadList cases[] = {
-        {"too few columns", "13101,\"100  \",\"1000001\",\"東京都\"\r\n", "2 行目: 項目の数が 15 ではありません。"},
+        {"too few columns", "13101,\"100  \",\"1000001\",\"東京都\"\r\n",
+         "2 行目: 項目の数が 15 ではありません。"},
         {"code not seven digits", KenAllRow("13101", "100001", "東京都", "千代田区", "千代田"),
          "2 行目: 郵便番号が 7 桁の数字ではありません。"},
         {"prefecture out of range", KenAllRow("48101", "1000001", "東京都", "千代田区", "千代田"),
@@ -123,8 +123,8 @@ TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing)
         SCOPED_TRACE(c.what);
         CPostCodeBuilder builder;
         std::string dir = TestSupport::MakeTempSubdir("bad");
-        BOOL ok = builder.AddCsv(good + c.csv) &&
-                  builder.WriteFiles(ProgramPath(dir) + "\\PostCode.IDX");
+        BOOL ok =
+            builder.AddCsv(good + c.csv) && builder.WriteFiles(ProgramPath(dir) + "\\PostCode.IDX");
         EXPECT_FALSE(ok);
         EXPECT_NE(builder.GetError().Find(c.message), -1) << builder.GetError();
         EXPECT_FALSE(Exists(dir + "/PostCode.IDX"));
@@ -133,8 +133,7 @@ TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing)
     }
 }
 
-TEST(PostCodeBuilder, ReadsTheListFromAFile)
-{
+TEST(PostCodeBuilder, ReadsTheListFromAFile) {
     std::string dir = TestSupport::MakeTempSubdir("list");
     TestSupport::WriteFileBytes(dir + "/KEN_ALL.CSV", FixtureKenAll());
     CPostCodeBuilder builder;

@@ -8,16 +8,14 @@
 #include "tests/support/TestEnvironment.h"
 
 std::string KenAllRow(const char* city, const char* code, const char* pref, const char* name,
-                      const char* town)
-{
+                      const char* town) {
     CString row;
     row.Format("%s,\"%.5s\",\"%s\",\"ｹﾝ\",\"ｼ\",\"ﾁｮｳ\",\"%s\",\"%s\",\"%s\",0,0,0,0,0,0\r\n", city,
                code, code, pref, name, town);
     return row.str();
 }
 
-std::string FixtureKenAll()
-{
+std::string FixtureKenAll() {
     std::string s;
     // Out of local-government order on purpose: the builder sorts the municipalities.
     s += KenAllRow("13101", "1000000", "東京都", "千代田区", "以下に掲載がない場合");
@@ -25,7 +23,8 @@ std::string FixtureKenAll()
     s += KenAllRow("13101", "1000013", "東京都", "千代田区", "霞が関（次のビルを除く）");
     s += KenAllRow("13101", "1006090", "東京都", "千代田区", "霞が関霞が関ビル（地階・階層不明）");
     s += KenAllRow("13101", "1006001", "東京都", "千代田区", "霞が関霞が関ビル（１階）");
-    s += KenAllRow("13101", "1006190", "東京都", "千代田区", "永田町山王パークタワー（地階・階層不明）");
+    s += KenAllRow("13101", "1006190", "東京都", "千代田区",
+                   "永田町山王パークタワー（地階・階層不明）");
     s += KenAllRow("13101", "1006101", "東京都", "千代田区", "永田町山王パークタワー（１階）");
     s += KenAllRow("13101", "1000014", "東京都", "千代田区", "永田町（次のビルを除く）");
     s += KenAllRow("13113", "1500002", "東京都", "渋谷区", "渋谷");
@@ -69,8 +68,7 @@ std::string FixtureKenAll()
     return s;
 }
 
-std::string BuildFixtureDictionary(const char* folder)
-{
+std::string BuildFixtureDictionary(const char* folder) {
     std::string dir = TestSupport::MakeTempSubdir(folder);
     CPostCodeBuilder builder;
     EXPECT_TRUE(builder.AddCsv(FixtureKenAll())) << builder.GetError();

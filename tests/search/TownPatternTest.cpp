@@ -20,8 +20,7 @@ struct MatchCase {
     bool matches;
 };
 
-TEST_F(TownPatternTest, NotesAgainstHouseNumbers)
-{
+TEST_F(TownPatternTest, NotesAgainstHouseNumbers) {
     const MatchCase cases[] = {
         // A chōme range.
         {"１～３丁目", "２丁目５番", true},
@@ -94,15 +93,13 @@ TEST_F(TownPatternTest, NotesAgainstHouseNumbers)
     }
 }
 
-TEST_F(TownPatternTest, AnEmptyRestLeavesTheCodeAsFallback)
-{
+TEST_F(TownPatternTest, AnEmptyRestLeavesTheCodeAsFallback) {
     book->m_strFallbackCode.Empty();
     EXPECT_FALSE(book->MatchTownPattern("駅前", "", "1234567"));
     EXPECT_EQ(book->m_strFallbackCode, "123-4567");
 }
 
-TEST_F(TownPatternTest, TokensOfThePatternLanguage)
-{
+TEST_F(TownPatternTest, TokensOfThePatternLanguage) {
     struct Case {
         const char* pattern;
         std::vector<const char*> tokens;
@@ -132,16 +129,17 @@ TEST_F(TownPatternTest, TokensOfThePatternLanguage)
     }
 }
 
-TEST_F(TownPatternTest, HouseNumbersOfTheAddress)
-{
+TEST_F(TownPatternTest, HouseNumbersOfTheAddress) {
     struct Case {
         const char* rest;
         int n1, n2, n3;
     } cases[] = {
-        {"２丁目５番", 2, 5, 0},     {"５－３", 0, 5, 3},         {"１－２－３", 1, 2, 3},
-        {"３丁目４番５号", 3, 4, 5}, {"１２階", 0, 0, 12},        {"１２Ｆ", 0, 0, 12},
-        {"第２地割１２３", 2, 123, 0}, {"十二番地三", 0, 12, 3}, {"霞が関ビル", 0, 0, 0},
-        {"", 0, 0, 0},               {"５の７", 0, 5, 7},         {"１線南２", 1, 2, 0},
+        {"２丁目５番", 2, 5, 0},       {"５－３", 0, 5, 3},
+        {"１－２－３", 1, 2, 3},       {"３丁目４番５号", 3, 4, 5},
+        {"１２階", 0, 0, 12},          {"１２Ｆ", 0, 0, 12},
+        {"第２地割１２３", 2, 123, 0}, {"十二番地三", 0, 12, 3},
+        {"霞が関ビル", 0, 0, 0},       {"", 0, 0, 0},
+        {"５の７", 0, 5, 7},           {"１線南２", 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rest);
