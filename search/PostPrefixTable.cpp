@@ -83,6 +83,12 @@ CString CPostPrefixTable::FromBytes(const std::string& bytes) {
             error.Format("%d 行目が「%03d」で始まっていません。", i + 1, i);
             return error;
         }
+        if (line.find('\0') != std::string::npos) {
+            Clear();
+            CString error;
+            error.Format("%d 行目に文字でないバイトがあります。", i + 1);
+            return error;
+        }
         m_texts[i] = CString(line.substr(4));
         if (m_texts[i].Find(",") >= 0) { // a comma would split the pickers' lists
             Clear();
