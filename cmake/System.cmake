@@ -11,3 +11,9 @@ if(system_sources)
     add_library(tavelin_system STATIC ${system_sources})
     target_link_libraries(tavelin_system PUBLIC platform)
 endif()
+
+# The ZIP archive writer deflates with zlib.
+if(TARGET tavelin_system)
+    find_package(ZLIB REQUIRED)
+    target_link_libraries(tavelin_system PUBLIC ZLIB::ZLIB)
+endif()

@@ -1,5 +1,7 @@
 #include "platform/core/String.h"
 
+#include "platform/core/Codepage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,18 @@ bool IsLead(const std::string& s, size_t i) { return IsDBCSLeadByte(static_cast<
 size_t CharLen(const std::string& s, size_t i)
 {
     return (IsLead(s, i) && i + 1 < s.size()) ? 2 : 1;
+}
+
+// The first character start at or after pos, found without walking from the beginning (a
+// loop of Find calls over a long text stays linear): the bytes before pos that could be
+// lead bytes pair up from the last byte that cannot, so pos is a trail byte exactly when
+// their number is odd.
+size_t BoundaryFrom(const std::string& s, size_t pos)
+{
+    size_t run = 0;
+    while (run < pos && IsLead(s, pos - 1 - run))
+        ++run;
+    return (run % 2 && pos < s.size()) ? pos + 1 : pos;
 }
 
 bool InSet(LPCSTR set, const std::string& s, size_t i, size_t len)
@@ -114,8 +128,9 @@ int CString::Find(char ch, int nStart) const
 {
     if (nStart < 0 || nStart >= GetLength())
         return -1;
-    for (size_t i = 0; i < m_s.size(); i += CharLen(m_s, i)) {
-        if (static_cast<int>(i) >= nStart && m_s[i] == ch && CharLen(m_s, i) == 1)
+    for (size_t i = BoundaryFrom(m_s, static_cast<size_t>(nStart)); i < m_s.size();
+         i += CharLen(m_s, i)) {
+        if (m_s[i] == ch && CharLen(m_s, i) == 1)
             return static_cast<int>(i);
     }
     return -1;
@@ -126,11 +141,8 @@ int CString::Find(LPCSTR pszSub, int nStart) const
     if (!pszSub || nStart < 0 || nStart > GetLength())
         return -1;
     size_t subLen = strlen(pszSub);
-    for (size_t i = 0; i <= m_s.size(); i += (i < m_s.size() ? CharLen(m_s, i) : 1)) {
-        if (static_cast<int>(i) < nStart)
-            continue;
-        if (i + subLen > m_s.size())
-            break;
+    for (size_t i = BoundaryFrom(m_s, static_cast<size_t>(nStart)); i + subLen <= m_s.size();
+         i += CharLen(m_s, i)) {
         if (memcmp(m_s.data() + i, pszSub, subLen) == 0)
             return static_cast<int>(i);
     }
@@ -289,10 +301,12 @@ CString& CString::MakeLower()
 
 CString& CString::MakeReverse()
 {
-    std::string out;
-    out.reserve(m_s.size());
-    for (size_t i = 0; i < m_s.size(); i += CharLen(m_s, i))
-        out.insert(0, m_s, i, CharLen(m_s, i));
+    // Reverse the bytes, then put each double-byte character's pair back in order.
+    std::string out(m_s.rbegin(), m_s.rend());
+    for (size_t i = 0; i < m_s.size(); i += CharLen(m_s, i)) {
+        if (CharLen(m_s, i) == 2)
+            std::swap(out[m_s.size() - 1 - i], out[m_s.size() - 2 - i]);
+    }
     m_s.swap(out);
     return *this;
 }
@@ -315,7 +329,7 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
         iStart = -1;
         return CString();
     }
-    size_t i = static_cast<size_t>(iStart);
+    size_t i = BoundaryFrom(m_s, static_cast<size_t>(iStart));
     while (i < m_s.size() && InSet(pszTokens, m_s, i, CharLen(m_s, i)))
         i += CharLen(m_s, i);
     if (i >= m_s.size()) {
@@ -329,7 +343,7 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
     return CString(m_s.substr(begin, i - begin));
 }
 
-void CString::Format(LPCSTR pszFormat, ...)
+void CString::FormatCall(LPCSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
@@ -337,7 +351,7 @@ void CString::Format(LPCSTR pszFormat, ...)
     va_end(args);
 }
 
-void CString::AppendFormat(LPCSTR pszFormat, ...)
+void CString::AppendFormatCall(LPCSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
@@ -347,20 +361,43 @@ void CString::AppendFormat(LPCSTR pszFormat, ...)
 
 void CString::FormatV(LPCSTR pszFormat, va_list args)
 {
-    m_s.clear();
-    AppendFormatV(pszFormat, args);
+    // The arguments may point into this very string (s.Format("%s様", (LPCSTR)s)).
+    CString result;
+    result.AppendFormatV(pszFormat, args);
+    m_s.swap(result.m_s);
 }
 
-// printf with the Windows sizes: plain and 'l' integers are 32-bit, "I64" and "ll" are
-// 64-bit, 'h' is 16-bit. Each conversion is handed to snprintf with a length modifier that
-// matches the type actually taken from the argument list.
+namespace {
+
+// snprintf of one conversion into out, whatever its length.
+void AppendOne(std::string& out, const std::string& spec, ...)
+{
+    va_list args, again;
+    va_start(args, spec);
+    va_copy(again, args);
+    char buf[256];
+    int n = vsnprintf(buf, sizeof buf, spec.c_str(), args);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+        out.append(buf, static_cast<size_t>(n));
+    } else if (n > 0) {
+        std::string big(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(&big[0], big.size(), spec.c_str(), again);
+        out.append(big, 0, static_cast<size_t>(n));
+    }
+    va_end(again);
+    va_end(args);
+}
+
+} // namespace
+
+// Each conversion is handed to snprintf with a length modifier that matches the type
+// actually taken from the argument list, so the Windows widths hold whatever the host's.
 void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
 {
     if (!pszFormat)
         return;
     const char* p = pszFormat;
     std::string out;
-    char buf[512];
     while (*p) {
         if (*p != '%') {
             out += *p++;
@@ -377,30 +414,37 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
             flags += *p++;
         std::string width;
         if (*p == '*') {
-            width = std::to_string(va_arg(args, int));
+            int w = va_arg(args, int);
+            if (w < 0)
+                flags += '-';
+            // unsigned: -INT_MIN does not fit an int
+            unsigned magnitude = w < 0 ? 0u - static_cast<unsigned>(w) : static_cast<unsigned>(w);
+            width = std::to_string(magnitude);
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
                 width += *p++;
         }
         std::string precision;
-        bool hasPrecision = false;
         if (*p == '.') {
-            hasPrecision = true;
             ++p;
+            precision = ".";
             if (*p == '*') {
-                precision = std::to_string(va_arg(args, int));
+                int prec = va_arg(args, int);
+                // a negative precision counts as none
+                precision = prec < 0 ? std::string() : "." + std::to_string(prec);
                 ++p;
             } else {
                 while (*p >= '0' && *p <= '9')
                     precision += *p++;
             }
         }
-        enum { kInt, kShort, kInt64, kSize } size = kInt;
+        enum { kInt, kShort, kLong, kInt64, kSize } size = kInt;
         if (*p == 'h') {
             size = kShort;
             ++p;
         } else if (*p == 'l') {
+            size = kLong;
             ++p;
             if (*p == 'l') {
                 size = kInt64;
@@ -414,6 +458,9 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
         } else if (*p == 'I' || *p == 'z') {
             size = kSize;
             ++p;
+        } else if (*p == 'w') {
+            size = kLong; // %ws, %wc: wide
+            ++p;
         } else if (*p == 'L') {
             ++p;
         }
@@ -423,8 +470,7 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
             break;
         }
         ++p;
-        std::string spec = "%" + flags + width + (hasPrecision ? "." + precision : "");
-        int n = 0;
+        std::string spec = "%" + flags + width + precision;
         switch (conv) {
         case 'd':
         case 'i': {
@@ -437,7 +483,7 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
                 v = static_cast<short>(va_arg(args, int));
             else
                 v = va_arg(args, int);
-            n = snprintf(buf, sizeof buf, (spec + "lld").c_str(), v);
+            AppendOne(out, spec + "lld", v);
             break;
         }
         case 'u':
@@ -453,29 +499,32 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
                 v = static_cast<unsigned short>(va_arg(args, unsigned int));
             else
                 v = va_arg(args, unsigned int);
-            n = snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), v);
+            AppendOne(out, spec + "ll" + conv, v);
             break;
         }
         case 'c':
         case 'C': {
-            char c = static_cast<char>(va_arg(args, int));
-            n = snprintf(buf, sizeof buf, (spec + "c").c_str(), c);
+            int v = va_arg(args, int);
+            if ((conv == 'C' && size != kShort) || (conv == 'c' && size == kLong)) {
+                // a UTF-16 character
+                std::u16string wide(1, static_cast<char16_t>(v));
+                AppendOne(out, spec + "s", Utf16ToCString(wide).GetString());
+            } else {
+                AppendOne(out, spec + "c", static_cast<int>(static_cast<char>(v)));
+            }
             break;
         }
         case 's':
         case 'S': {
-            const char* s = va_arg(args, const char*);
-            if (!s)
-                s = "(null)";
-            // Strings may be longer than the scratch buffer: format them straight in.
-            int len = snprintf(nullptr, 0, (spec + "s").c_str(), s);
-            if (len > 0) {
-                std::string tmp(static_cast<size_t>(len) + 1, '\0');
-                snprintf(&tmp[0], tmp.size(), (spec + "s").c_str(), s);
-                tmp.resize(static_cast<size_t>(len));
-                out += tmp;
+            if ((conv == 'S' && size != kShort) || (conv == 's' && size == kLong)) {
+                const WCHAR* w = va_arg(args, const WCHAR*);
+                CString text = w ? Utf16ToCString(std::u16string(w)) : CString("(null)");
+                AppendOne(out, spec + "s", text.GetString());
+            } else {
+                const char* s = va_arg(args, const char*);
+                AppendOne(out, spec + "s", s ? s : "(null)");
             }
-            continue;
+            break;
         }
         case 'f':
         case 'F':
@@ -484,32 +533,75 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
         case 'g':
         case 'G':
         case 'a':
-        case 'A': {
-            double v = va_arg(args, double);
-            n = snprintf(buf, sizeof buf, (spec + conv).c_str(), v);
+        case 'A':
+            AppendOne(out, spec + conv, va_arg(args, double));
             break;
-        }
         case 'p': {
-            void* v = va_arg(args, void*);
-            n = snprintf(buf, sizeof buf, "%08llX",
-                         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(v)));
+            uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+            AppendOne(out, "%016llX", static_cast<unsigned long long>(v));
             break;
         }
         case 'n':
             // Writing through a format is never wanted; the argument is skipped.
             (void)va_arg(args, int*);
-            continue;
+            break;
         default:
             out.append(specStart, p);
-            continue;
+            break;
         }
-        if (n > 0)
-            out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
     }
     m_s += out;
 }
 
 // ---- C runtime multibyte helpers ----
+
+namespace {
+
+// The character at p as one code (lead * 256 + trail for a double-byte character) and
+// the number of bytes it takes; a lead byte right before the terminator stands alone.
+unsigned NextChar(const unsigned char* p, size_t* len)
+{
+    if (IsDBCSLeadByte(*p) && p[1]) {
+        *len = 2;
+        return static_cast<unsigned>(p[0]) << 8 | p[1];
+    }
+    *len = 1;
+    return *p;
+}
+
+unsigned FoldAscii(unsigned c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Compares at most maxChars characters (or bytes, when countBytes).
+int CompareChars(const unsigned char* a, const unsigned char* b, size_t max, bool countBytes,
+                 bool noCase)
+{
+    size_t done = 0;
+    while (done < max) {
+        size_t na, nb;
+        unsigned ca = NextChar(a, &na), cb = NextChar(b, &nb);
+        if (countBytes && max - done == 1) {
+            // the limit ends after a lead byte: only that byte counts
+            ca = na == 2 ? a[0] : ca;
+            cb = nb == 2 ? b[0] : cb;
+        }
+        if (noCase) {
+            ca = FoldAscii(ca);
+            cb = FoldAscii(cb);
+        }
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (!ca)
+            return 0;
+        a += na;
+        b += nb;
+        done += countBytes ? na : 1;
+    }
+    return 0;
+}
+
+const unsigned char* U(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+
+} // namespace
 
 const unsigned char* _mbsinc(const unsigned char* p)
 {
@@ -532,9 +624,8 @@ const unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub)
 const unsigned char* _mbschr(const unsigned char* str, unsigned int c)
 {
     for (const unsigned char* p = str;; p = _mbsinc(p)) {
-        bool dbcs = IsDBCSLeadByte(*p) && p[1];
-        unsigned int ch = dbcs ? (static_cast<unsigned>(p[0]) << 8 | p[1]) : *p;
-        if (ch == c)
+        size_t len;
+        if (NextChar(p, &len) == c)
             return p;
         if (!*p)
             return nullptr;
@@ -545,9 +636,8 @@ const unsigned char* _mbsrchr(const unsigned char* str, unsigned int c)
 {
     const unsigned char* found = nullptr;
     for (const unsigned char* p = str;; p = _mbsinc(p)) {
-        bool dbcs = IsDBCSLeadByte(*p) && p[1];
-        unsigned int ch = dbcs ? (static_cast<unsigned>(p[0]) << 8 | p[1]) : *p;
-        if (ch == c)
+        size_t len;
+        if (NextChar(p, &len) == c)
             found = p;
         if (!*p)
             return found;
@@ -556,46 +646,17 @@ const unsigned char* _mbsrchr(const unsigned char* str, unsigned int c)
 
 int _mbscmp(const unsigned char* a, const unsigned char* b)
 {
-    int r = strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return CompareChars(a, b, SIZE_MAX, false, false);
 }
 
 int _mbsncmp(const unsigned char* a, const unsigned char* b, size_t count)
 {
-    // count is in characters
-    for (size_t i = 0; i < count; ++i) {
-        size_t na = (IsDBCSLeadByte(*a) && a[1]) ? 2 : 1;
-        size_t nb = (IsDBCSLeadByte(*b) && b[1]) ? 2 : 1;
-        unsigned ca = na == 2 ? (static_cast<unsigned>(a[0]) << 8 | a[1]) : a[0];
-        unsigned cb = nb == 2 ? (static_cast<unsigned>(b[0]) << 8 | b[1]) : b[0];
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            return 0;
-        a += na;
-        b += nb;
-    }
-    return 0;
+    return CompareChars(a, b, count, false, false);
 }
 
 int _mbsicmp(const unsigned char* a, const unsigned char* b)
 {
-    for (;;) {
-        bool da = IsDBCSLeadByte(*a) && a[1];
-        bool db = IsDBCSLeadByte(*b) && b[1];
-        unsigned ca = da ? (static_cast<unsigned>(a[0]) << 8 | a[1]) : a[0];
-        unsigned cb = db ? (static_cast<unsigned>(b[0]) << 8 | b[1]) : b[0];
-        if (!da && ca >= 'A' && ca <= 'Z')
-            ca += 'a' - 'A';
-        if (!db && cb >= 'A' && cb <= 'Z')
-            cb += 'a' - 'A';
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            return 0;
-        a += da ? 2 : 1;
-        b += db ? 2 : 1;
-    }
+    return CompareChars(a, b, SIZE_MAX, false, true);
 }
 
 size_t _mbslen(const unsigned char* str)
@@ -608,34 +669,17 @@ size_t _mbslen(const unsigned char* str)
 
 int _stricmp(const char* a, const char* b)
 {
-    for (;; ++a, ++b) {
-        int ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z')
-            ca += 'a' - 'A';
-        if (cb >= 'A' && cb <= 'Z')
-            cb += 'a' - 'A';
-        if (ca != cb || !ca)
-            return ca - cb;
-    }
+    return CompareChars(U(a), U(b), SIZE_MAX, true, true);
 }
 
 int _strnicmp(const char* a, const char* b, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
-        int ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca += 'a' - 'A';
-        if (cb >= 'A' && cb <= 'Z')
-            cb += 'a' - 'A';
-        if (ca != cb || !ca)
-            return ca - cb;
-    }
-    return 0;
+    return CompareChars(U(a), U(b), n, true, true);
 }
 
 char* _strupr(char* s)
 {
-    for (char* p = s; *p; ++p)
+    for (char* p = s; *p; p = const_cast<char*>(reinterpret_cast<const char*>(_mbsinc(U(p)))))
         if (*p >= 'a' && *p <= 'z')
             *p = static_cast<char>(*p - 'a' + 'A');
     return s;
@@ -643,7 +687,7 @@ char* _strupr(char* s)
 
 char* _strlwr(char* s)
 {
-    for (char* p = s; *p; ++p)
+    for (char* p = s; *p; p = const_cast<char*>(reinterpret_cast<const char*>(_mbsinc(U(p)))))
         if (*p >= 'A' && *p <= 'Z')
             *p = static_cast<char>(*p - 'A' + 'a');
     return s;

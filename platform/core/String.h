@@ -2,8 +2,10 @@
 // CString holds code page 932 bytes, exactly like the ANSI string of the framework the
 // program was designed against: lengths, indexes and limits count bytes. Searching never
 // matches inside a double-byte character (0x5C '\\' is a valid trail byte of CP932).
+// Left/Mid/Right/Insert/Delete work on bytes, as fixed-width records need.
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Types.h"
 
@@ -34,8 +36,17 @@ public:
     BOOL IsEmpty() const { return m_s.empty(); }
     void Empty() { m_s.clear(); }
 
-    char GetAt(int i) const { return m_s.at(static_cast<size_t>(i)); }
-    void SetAt(int i, char ch) { m_s.at(static_cast<size_t>(i)) = ch; }
+    // An index outside the text reads as the terminator and writes nothing: a slip such as
+    // s[s.GetLength() - 1] on an empty text must not end the program.
+    char GetAt(int i) const
+    {
+        return i >= 0 && i < GetLength() ? m_s[static_cast<size_t>(i)] : '\0';
+    }
+    void SetAt(int i, char ch)
+    {
+        if (i >= 0 && i < GetLength())
+            m_s[static_cast<size_t>(i)] = ch;
+    }
     char operator[](int i) const { return GetAt(i); }
 
     operator LPCSTR() const { return m_s.c_str(); }
@@ -88,8 +99,17 @@ public:
 
     CString Tokenize(LPCSTR pszTokens, int& iStart) const;
 
-    void Format(LPCSTR pszFormat, ...);
-    void AppendFormat(LPCSTR pszFormat, ...);
+    // printf with the Windows widths: %d %ld %u %x are 32-bit, %I64d and %lld 64-bit, %hd
+    // 16-bit; %S, %ls and %lc take UTF-16 text. A CString argument is passed as its text, as
+    // the framework's string allowed; other class objects are refused at compile time.
+    template <class... Args> void Format(LPCSTR pszFormat, const Args&... args)
+    {
+        FormatCall(pszFormat, PassFormatArg(args)...);
+    }
+    template <class... Args> void AppendFormat(LPCSTR pszFormat, const Args&... args)
+    {
+        AppendFormatCall(pszFormat, PassFormatArg(args)...);
+    }
     void FormatV(LPCSTR pszFormat, va_list args);
     void AppendFormatV(LPCSTR pszFormat, va_list args);
 
@@ -100,8 +120,19 @@ public:
     friend CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
 
 private:
-    // Byte index of each character start is found by walking from the beginning:
-    // a byte after a lead byte is always a trail byte.
+    template <class T> static auto PassFormatArg(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<std::decay_t<T>>,
+                      "pass text to Format as LPCSTR");
+        return v;
+    }
+    static LPCSTR PassFormatArg(const CString& s) { return s.m_s.c_str(); }
+    // The Windows long double is a double: %Lf reads one.
+    static double PassFormatArg(long double v) { return static_cast<double>(v); }
+    void FormatCall(LPCSTR pszFormat, ...);
+    void AppendFormatCall(LPCSTR pszFormat, ...);
+
+    // CP932 bytes; the byte after a lead byte is always its trail byte, whatever its value.
     std::string m_s;
 };
 
@@ -119,10 +150,14 @@ inline bool operator>(const CString& a, LPCSTR b) { return a.Compare(b) > 0; }
 inline bool operator>(LPCSTR a, const CString& b) { return b.Compare(a) < 0; }
 inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
 inline bool operator<=(const CString& a, LPCSTR b) { return a.Compare(b) <= 0; }
+inline bool operator<=(LPCSTR a, const CString& b) { return b.Compare(a) >= 0; }
 inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
 inline bool operator>=(const CString& a, LPCSTR b) { return a.Compare(b) >= 0; }
+inline bool operator>=(LPCSTR a, const CString& b) { return b.Compare(a) <= 0; }
 
-// Multibyte helpers of the C runtime, CP932-aware.
+// Multibyte helpers of the C runtime, CP932-aware. Comparisons order characters by their
+// code (a double-byte character is lead * 256 + trail), so a half-width katakana sorts
+// before every double-byte character.
 const unsigned char* _mbsstr(const unsigned char* str, const unsigned char* sub);
 const unsigned char* _mbschr(const unsigned char* str, unsigned int c);
 const unsigned char* _mbsrchr(const unsigned char* str, unsigned int c);
@@ -132,6 +167,8 @@ int _mbsncmp(const unsigned char* a, const unsigned char* b, size_t count);
 size_t _mbslen(const unsigned char* str);
 const unsigned char* _mbsinc(const unsigned char* p);
 int _ismbblead(unsigned int c);
+// Case folding touches ASCII letters only, never a trail byte (0x41-0x5A and 0x61-0x7A
+// are trail bytes of CP932 too).
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t n);
 char* _strupr(char* s);

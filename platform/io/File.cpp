@@ -1,6 +1,7 @@
 #include "platform/io/File.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +15,7 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 // ---------------------------------------------------------------------------------------
 // Paths
 
-int FindLastPathSeparator(LPCSTR lpszPath)
-{
+int FindLastPathSeparator(LPCSTR lpszPath) {
     int last = -1;
     if (!lpszPath)
         return last;
@@ -31,8 +31,7 @@ int FindLastPathSeparator(LPCSTR lpszPath)
     return last;
 }
 
-std::string OsPath(LPCSTR lpszPath)
-{
+std::string OsPath(LPCSTR lpszPath) {
     if (!lpszPath)
         return std::string();
     std::string cp;
@@ -54,8 +53,7 @@ std::string OsPath(LPCSTR lpszPath)
     return Cp932ToUtf8(cp.data(), cp.size());
 }
 
-CString ProgramPath(const std::string& osPath)
-{
+CString ProgramPath(const std::string& osPath) {
     CString s = Utf8ToCString(osPath);
     // '/' is never a trail byte of CP932, so a plain replacement is safe.
     s.Replace('/', '\\');
@@ -64,8 +62,18 @@ CString ProgramPath(const std::string& osPath)
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
+// A relative name completed with the current folder, as the framework keeps full paths.
+CString FullName(const CString& name) {
+    if (name.IsEmpty() || name[0] == '\\' || name[0] == '/' ||
+        (name.GetLength() >= 2 && name[1] == ':'))
+        return name;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return name;
+    return ProgramPath(cwd) + "\\" + name;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -79,8 +87,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string OsPathExisting(LPCSTR lpszPath)
-{
+std::string OsPathExisting(LPCSTR lpszPath) {
     std::string path = OsPath(lpszPath);
     struct stat st;
     if (path.empty() || lstat(path.c_str(), &st) == 0 || errno != ENOENT)
@@ -109,22 +116,23 @@ std::string OsPathExisting(LPCSTR lpszPath)
 
 namespace {
 
-void ErrorFromErrno(int nErrno, const std::string& osPath, int* pCause, LONG* pOsError)
-{
+void ErrorFromErrno(int nErrno, const std::string& osPath, int* pCause, LONG* pOsError) {
     LONG os = CFileException::ErrnoToOsError(nErrno);
     if (nErrno == ENOENT) {
         // A missing folder is a bad path (3), a missing file in an existing folder is 2.
         size_t slash = osPath.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : osPath.substr(0, slash));
+        std::string dir =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : osPath.substr(0, slash));
         struct stat st;
         os = (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 2 : 3;
+    } else if (nErrno == EXDEV) {
+        os = 17; // ERROR_NOT_SAME_DEVICE: the caller may copy instead
     }
     *pOsError = os;
     *pCause = CFileException::OsErrorToException(os);
 }
 
-[[noreturn]] void ThrowFileErrno(int nErrno, const std::string& osPath, LPCSTR lpszFileName)
-{
+[[noreturn]] void ThrowFileErrno(int nErrno, const std::string& osPath, LPCSTR lpszFileName) {
     int cause;
     LONG os;
     ErrorFromErrno(nErrno, osPath, &cause, &os);
@@ -132,8 +140,7 @@ void ErrorFromErrno(int nErrno, const std::string& osPath, int* pCause, LONG* pO
 }
 
 void FillStatus(const struct stat& st, const struct statx* pStx, LPCSTR lpszFullName,
-                CFileStatus& rStatus)
-{
+                CFileStatus& rStatus) {
     rStatus.m_mtime = CTime(static_cast<__time64_t>(st.st_mtime));
     rStatus.m_atime = CTime(static_cast<__time64_t>(st.st_atime));
     __time64_t created = st.st_ctime;
@@ -158,8 +165,7 @@ void FillStatus(const struct stat& st, const struct statx* pStx, LPCSTR lpszFull
     rStatus.m_szFullName[n] = '\0';
 }
 
-BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStatus)
-{
+BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStatus) {
     struct stat st;
     if (osPath.empty() || stat(osPath.c_str(), &st) != 0)
         return FALSE;
@@ -177,8 +183,7 @@ BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStat
 const off_t kBase = static_cast<off_t>(1) << 62;
 enum Marker { kRead = 0, kWrite = 1, kDenyRead = 2, kDenyWrite = 3, kGate = 4 };
 
-int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK)
-{
+int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK) {
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -192,8 +197,7 @@ int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK)
 }
 
 // TRUE when an opener other than this open file holds the marker.
-bool HeldByOther(int fd, int marker)
-{
+bool HeldByOther(int fd, int marker) {
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -204,13 +208,11 @@ bool HeldByOther(int fd, int marker)
     return fl.l_type != F_UNLCK;
 }
 
-bool LocksUnsupported(int nErrno)
-{
+bool LocksUnsupported(int nErrno) {
     return nErrno == ENOLCK || nErrno == EOPNOTSUPP || nErrno == ENOSYS || nErrno == EINVAL;
 }
 
-int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock)
-{
+int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
     bool reads = nAccess != CFile::modeWrite;
     bool writes = nAccess != CFile::modeRead;
     bool denyRead = nShare == CFile::shareCompat || nShare == CFile::shareExclusive ||
@@ -235,8 +237,8 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock)
                 usleep(1000);
             }
         }
-        const int markers[] = {reads ? kRead : -1, writes ? kWrite : -1,
-                               denyRead ? kDenyRead : -1, denyWrite ? kDenyWrite : -1};
+        const int markers[] = {reads ? kRead : -1, writes ? kWrite : -1, denyRead ? kDenyRead : -1,
+                               denyWrite ? kDenyWrite : -1};
         for (int m : markers) {
             if (m >= 0 && Lock(fd, F_RDLCK, m) != 0) {
                 int err = errno;
@@ -247,10 +249,9 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock)
                 return LocksUnsupported(err) ? 0 : err;
             }
         }
-        bool conflict = (reads && HeldByOther(fd, kDenyRead)) ||
-                        (writes && HeldByOther(fd, kDenyWrite)) ||
-                        (denyRead && HeldByOther(fd, kRead)) ||
-                        (denyWrite && HeldByOther(fd, kWrite));
+        bool conflict =
+            (reads && HeldByOther(fd, kDenyRead)) || (writes && HeldByOther(fd, kDenyWrite)) ||
+            (denyRead && HeldByOther(fd, kRead)) || (denyWrite && HeldByOther(fd, kWrite));
         if (gated)
             Lock(fd, F_UNLCK, kGate);
         if (!conflict)
@@ -271,20 +272,17 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock)
 
 CFile::CFile() = default;
 
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags)
-{
+CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
     CFileException e;
     if (!Open(lpszFileName, nOpenFlags, &e))
         AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
-CFile::~CFile()
-{
+CFile::~CFile() {
     Abort();
 }
 
-BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
-{
+BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     CString name(lpszFileName);
     std::string path = OsPathExisting(name);
@@ -338,17 +336,15 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     }
     m_fd = fd;
     m_nOpenFlags = nOpenFlags;
-    m_strFileName = name;
+    m_strFileName = FullName(name);
     return TRUE;
 }
 
-void CFile::ThrowErrno(int nErrno) const
-{
+void CFile::ThrowErrno(int nErrno) const {
     ThrowFileErrno(nErrno, OsPath(m_strFileName), m_strFileName);
 }
 
-UINT CFile::Read(void* lpBuf, UINT nCount)
-{
+UINT CFile::Read(void* lpBuf, UINT nCount) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     if (!CanRead())
@@ -369,8 +365,7 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
     return done;
 }
 
-void CFile::Write(const void* lpBuf, UINT nCount)
-{
+void CFile::Write(const void* lpBuf, UINT nCount) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     if (!CanWrite())
@@ -388,8 +383,7 @@ void CFile::Write(const void* lpBuf, UINT nCount)
     }
 }
 
-ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom)
-{
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     int whence = nFrom == begin ? SEEK_SET : nFrom == current ? SEEK_CUR : SEEK_END;
@@ -402,8 +396,7 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom)
     return static_cast<ULONGLONG>(r);
 }
 
-ULONGLONG CFile::GetPosition() const
-{
+ULONGLONG CFile::GetPosition() const {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     off_t r = lseek(m_fd, 0, SEEK_CUR);
@@ -412,8 +405,7 @@ ULONGLONG CFile::GetPosition() const
     return static_cast<ULONGLONG>(r);
 }
 
-ULONGLONG CFile::GetLength() const
-{
+ULONGLONG CFile::GetLength() const {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     struct stat st;
@@ -422,8 +414,7 @@ ULONGLONG CFile::GetLength() const
     return static_cast<ULONGLONG>(st.st_size);
 }
 
-void CFile::SetLength(ULONGLONG dwNewLen)
-{
+void CFile::SetLength(ULONGLONG dwNewLen) {
     if (m_fd < 0)
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
     if (!CanWrite())
@@ -432,16 +423,14 @@ void CFile::SetLength(ULONGLONG dwNewLen)
         ThrowErrno(errno);
 }
 
-void CFile::Flush()
-{
+void CFile::Flush() {
     if (m_fd < 0 || !CanWrite())
         return;
     if (fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
         ThrowErrno(errno);
 }
 
-void CFile::Close()
-{
+void CFile::Close() {
     if (m_fd < 0)
         return;
     int fd = m_fd;
@@ -450,15 +439,13 @@ void CFile::Close()
         ThrowErrno(errno);
 }
 
-void CFile::Abort()
-{
+void CFile::Abort() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-BOOL CFile::GetStatus(CFileStatus& rStatus) const
-{
+BOOL CFile::GetStatus(CFileStatus& rStatus) const {
     if (m_fd < 0)
         return FALSE;
     struct stat st;
@@ -470,19 +457,16 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const
     return TRUE;
 }
 
-BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus)
-{
-    return StatPath(OsPathExisting(lpszFileName), lpszFileName, rStatus);
+BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
+    return StatPath(OsPathExisting(lpszFileName), FullName(lpszFileName), rStatus);
 }
 
-CString CFile::GetFileName() const
-{
+CString CFile::GetFileName() const {
     int sep = FindLastPathSeparator(m_strFileName);
     return m_strFileName.Mid(sep + 1);
 }
 
-CString CFile::GetFileTitle() const
-{
+CString CFile::GetFileTitle() const {
     CString name = GetFileName();
     int dot = name.ReverseFind('.');
     return dot < 0 ? name : name.Left(dot);
@@ -493,8 +477,7 @@ namespace {
 // Holds a file as an exclusive opener would, so that removing or renaming it is refused
 // while anybody else has it open, and nobody opens it in the middle. FALSE with the error
 // filled when it is held or missing; a file we may not read is let through unheld.
-BOOL HoldForChange(CFile& hold, LPCSTR lpszFileName, CFileException& e)
-{
+BOOL HoldForChange(CFile& hold, LPCSTR lpszFileName, CFileException& e) {
     if (hold.Open(lpszFileName, CFile::modeReadWrite | CFile::shareExclusive, &e))
         return TRUE;
     if (e.m_cause != CFileException::accessDenied)
@@ -506,8 +489,7 @@ BOOL HoldForChange(CFile& hold, LPCSTR lpszFileName, CFileException& e)
 
 } // namespace
 
-void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)
-{
+void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
     std::string from = OsPathExisting(lpszOldName);
     std::string to = OsPathExisting(lpszNewName);
     struct stat st;
@@ -538,8 +520,7 @@ void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName)
     }
 }
 
-void CFile::Remove(LPCSTR lpszFileName)
-{
+void CFile::Remove(LPCSTR lpszFileName) {
     std::string path = OsPathExisting(lpszFileName);
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)

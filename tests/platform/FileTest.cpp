@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
+#include "platform/io/StdioFile.h"
 #include "tests/support/TestEnvironment.h"
 
 using TestSupport::ReadFileBytes;
@@ -14,15 +16,16 @@ using TestSupport::WriteFileBytes;
 namespace {
 
 // The program spells paths the Windows way and in CP932.
-CString Prog(const std::string& osPath) { return ProgramPath(osPath); }
+CString Prog(const std::string& osPath) {
+    return ProgramPath(osPath);
+}
 
 struct PathCase {
     const char* program;
     const char* os;
 };
 
-TEST(OsPathTest, MapsWindowsSpellingToOsPaths)
-{
+TEST(OsPathTest, MapsWindowsSpellingToOsPaths) {
     const PathCase cases[] = {
         {"\\data\\1A.BLD", "/data/1A.BLD"},
         {"C:\\data\\1A.BLD", "/data/1A.BLD"},
@@ -41,8 +44,7 @@ TEST(OsPathTest, MapsWindowsSpellingToOsPaths)
     }
 }
 
-TEST(OsPathTest, TrailByteBackslashSurvivesTheRoundTrip)
-{
+TEST(OsPathTest, TrailByteBackslashSurvivesTheRoundTrip) {
     CString program("\\tmp\\表\\ソ");
     std::string os = OsPath(program);
     EXPECT_EQ(os, "/tmp/\xE8\xA1\xA8/\xE3\x82\xBD");
@@ -60,8 +62,7 @@ protected:
     std::string m_dir;
 };
 
-TEST_F(FileTest, WritesReadsSeeksAndSizes)
-{
+TEST_F(FileTest, WritesReadsSeeksAndSizes) {
     CFile f;
     ASSERT_TRUE(f.Open(P("a.bin"), CFile::modeCreate | CFile::modeReadWrite));
     f.Write("0123456789", 10);
@@ -83,17 +84,16 @@ TEST_F(FileTest, WritesReadsSeeksAndSizes)
     EXPECT_EQ(ReadFileBytes(Os("a.bin")), "01ab4");
 }
 
-TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate)
-{
+TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate) {
     struct Case {
         UINT flags;
         const char* after; // content after writing "xy" at the start
     };
     const Case cases[] = {
-        {CFile::modeWrite | CFile::shareDenyWrite, "xy3456"},                       // 33
-        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-             CFile::shareDenyWrite, "xy3456"},                                       // 12321
-        {CFile::modeCreate | CFile::modeWrite, "xy"},                                // 4097
+        {CFile::modeWrite | CFile::shareDenyWrite, "xy3456"}, // 33
+        {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyWrite,
+         "xy3456"},                                   // 12321
+        {CFile::modeCreate | CFile::modeWrite, "xy"}, // 4097
         {CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, "xy"},
     };
     for (const Case& c : cases) {
@@ -106,8 +106,7 @@ TEST_F(FileTest, TruncatesOnlyWhenCreatingWithoutNoTruncate)
     }
 }
 
-TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate)
-{
+TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate) {
     CFile f;
     CFileException e;
     EXPECT_FALSE(f.Open(P("new.TVL"), CFile::modeWrite | CFile::shareDenyWrite, &e));
@@ -119,8 +118,7 @@ TEST_F(FileTest, CreatesMissingFilesOnlyWithModeCreate)
     EXPECT_EQ(st.st_size, 0);
 }
 
-TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes)
-{
+TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes) {
     mkdir(Os("folder").c_str(), 0700);
     struct Case {
         CString path;
@@ -146,8 +144,7 @@ TEST_F(FileTest, ReportsCausesAndWindowsErrorCodes)
     }
 }
 
-TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse)
-{
+TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse) {
     try {
         CFile f(P("missing"), CFile::modeRead | CFile::shareDenyNone);
         ADD_FAILURE() << "opened a missing file";
@@ -175,8 +172,21 @@ TEST_F(FileTest, ThrowingConstructorAndReadOnlyMisuse)
     EXPECT_EQ(ReadFileBytes(Os("r.txt")), "abc");
 }
 
-TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing)
-{
+TEST_F(FileTest, AFullDiskIsReportedAsSuch) {
+    CFile f;
+    ASSERT_TRUE(f.Open("\\dev\\full", CFile::modeWrite | CFile::shareDenyNone));
+    try {
+        f.Write("x", 1);
+        ADD_FAILURE() << "wrote to a full device";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::diskFull);
+        EXPECT_EQ(e->m_lOsError, 112);
+        EXPECT_EQ(e->m_strFileName, CString("\\dev\\full"));
+        e->Delete();
+    }
+}
+
+TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing) {
     WriteFileBytes(Os("1a.bld"), "lower");
     CFile f;
     ASSERT_TRUE(f.Open(P("1A.BLD"), 64));
@@ -201,8 +211,7 @@ TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing)
     EXPECT_NE(stat(Os("2B.TVL").c_str(), &st), 0);
 }
 
-TEST_F(FileTest, NamesAndStatus)
-{
+TEST_F(FileTest, NamesAndStatus) {
     WriteFileBytes(Os("家賃.TVL"), "12345");
     struct utimbuf times = {1700000000, 1750000000};
     utime(Os("家賃.TVL").c_str(), &times);
@@ -232,8 +241,22 @@ TEST_F(FileTest, NamesAndStatus)
     EXPECT_TRUE(none.m_attribute & CFile::directory);
 }
 
-TEST_F(FileTest, RenameAndRemove)
-{
+TEST_F(FileTest, RelativeNamesAreKeptAsFullPaths) {
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    CFile f;
+    BOOL opened = f.Open("rel.txt", CFile::modeCreate | CFile::modeWrite);
+    CFileStatus status;
+    BOOL found = CFile::GetStatus("rel.txt", status);
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(f.GetFilePath(), P("rel.txt"));
+    ASSERT_TRUE(found);
+    EXPECT_STREQ(status.m_szFullName, P("rel.txt"));
+}
+
+TEST_F(FileTest, RenameAndRemove) {
     WriteFileBytes(Os("a.txt"), "a");
     WriteFileBytes(Os("b.txt"), "b");
     try {
@@ -260,6 +283,98 @@ TEST_F(FileTest, RenameAndRemove)
         EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
         e->Delete();
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// CStdioFile
+
+namespace {
+
+class StdioFileTest : public FileTest {};
+
+TEST_F(StdioFileTest, TextModeKeepsWindowsLineEnds) {
+    {
+        CStdioFile out(P("EMPLOYEE.TXT"), CFile::modeCreate | CFile::modeWrite);
+        out.WriteString("山田\n");
+        out.WriteString("");
+        out.WriteString("佐藤\n\nlast");
+    } // the destructor writes what is still buffered
+    EXPECT_EQ(ReadFileBytes(Os("EMPLOYEE.TXT")), std::string("山田\r\n佐藤\r\n\r\nlast"));
+
+    WriteFileBytes(Os("in.txt"), std::string("a\r\nb\rc\n\r\nend"));
+    CStdioFile in(P("in.txt"), CFile::modeRead | CFile::shareDenyNone);
+    const char* expected[] = {"a", "b\rc", "", "end"}; // a lone CR is text
+    CString line;
+    for (const char* e : expected) {
+        ASSERT_TRUE(in.ReadString(line));
+        EXPECT_EQ(line, CString(e));
+    }
+    EXPECT_FALSE(in.ReadString(line));
+    EXPECT_TRUE(line.IsEmpty());
+}
+
+TEST_F(StdioFileTest, BinaryModeLeavesBytesAlone) {
+    {
+        CStdioFile out(P("b.dat"), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        out.WriteString("x\ny\r\n");
+        out.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(Os("b.dat")), "x\ny\r\n");
+    CStdioFile in(P("b.dat"), CFile::modeRead | CFile::typeBinary);
+    CString line;
+    ASSERT_TRUE(in.ReadString(line));
+    EXPECT_EQ(line, CString("x"));
+    ASSERT_TRUE(in.ReadString(line));
+    EXPECT_EQ(line, CString("y\r"));
+}
+
+TEST_F(StdioFileTest, BufferReadsSplitLongLinesAndKeepTheNewline) {
+    // 1023 bytes per piece, as a 1024-byte buffer holds; CR LF across the file layer's
+    // own 4096-byte reads must still arrive as one newline.
+    std::string longLine(4095, 'x');
+    WriteFileBytes(Os("list.txt"), longLine + "\r\nshort\r\n");
+    CStdioFile in(P("list.txt"), CFile::modeRead);
+    char buf[1024];
+    std::string pieces;
+    int count = 0;
+    while (in.ReadString(buf, sizeof buf)) {
+        EXPECT_LE(strlen(buf), 1023u);
+        pieces += buf;
+        ++count;
+    }
+    EXPECT_EQ(count, 6); // 4095 = 4 x 1023 + 3, then "xxx\n", then "short\n"
+    EXPECT_EQ(pieces, longLine + "\nshort\n");
+}
+
+TEST_F(StdioFileTest, PositionsFollowBufferedReadsAndWrites) {
+    WriteFileBytes(Os("p.txt"), "one\r\ntwo\r\n");
+    CStdioFile f(P("p.txt"), CFile::modeReadWrite);
+    CString line;
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(f.GetPosition(), 5u);
+    f.WriteString("TWO\n"); // overwrites from where reading stopped
+    EXPECT_EQ(f.GetPosition(), 10u);
+    EXPECT_EQ(f.GetLength(), 10u);
+    f.SeekToBegin();
+    ASSERT_TRUE(f.ReadString(line));
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(line, CString("TWO"));
+    f.Close();
+    EXPECT_EQ(ReadFileBytes(Os("p.txt")), "one\r\nTWO\r\n");
+}
+
+TEST_F(StdioFileTest, ErrorsAreThoseOfCFile) {
+    CStdioFile f;
+    CFileException e;
+    EXPECT_FALSE(f.Open(P("none.txt"), CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    CFile holder(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite);
+    EXPECT_FALSE(
+        f.Open(P("none.txt"), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e));
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    EXPECT_TRUE(f.Open(P("none.txt"), CFile::modeRead | CFile::shareDenyNone, &e));
 }
 
 } // namespace

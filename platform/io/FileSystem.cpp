@@ -1,0 +1,328 @@
+#include "platform/io/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/Clock.h"
+#include "platform/io/File.h"
+
+namespace {
+
+void SetErrnoFrom(const CFileException& e) {
+    switch (e.m_cause) {
+    case CFileException::fileNotFound:
+    case CFileException::badPath:
+        errno = ENOENT;
+        break;
+    case CFileException::sharingViolation:
+        errno = EBUSY;
+        break;
+    case CFileException::accessDenied:
+        errno = EACCES;
+        break;
+    case CFileException::diskFull:
+        errno = ENOSPC;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
+std::string XdgHome(const char* variable, const char* fallback) {
+    const char* v = getenv(variable);
+    if (v && v[0] == '/')
+        return v;
+    const char* home = getenv("HOME");
+    return std::string(home && *home ? home : "/") + "/" + fallback;
+}
+
+bool MakeFolders(const std::string& path, mode_t mode) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::string parent = ParentOf(path);
+    if (parent != path && !MakeFolders(parent, mode))
+        return false;
+    return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Writes the whole content of srcFd, its permissions and times to a new file beside
+// target, made durable, then renames it over target. Nothing is left behind on failure.
+bool CopyInto(int srcFd, const std::string& target) {
+    struct stat st;
+    if (fstat(srcFd, &st) != 0)
+        return false;
+    std::string temp = ParentOf(target) + "/." + BaseOf(target) + ".XXXXXX";
+    int out = mkostemp(&temp[0], O_CLOEXEC);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    char buf[65536];
+    for (off_t pos = 0; ok;) {
+        ssize_t r = pread(srcFd, buf, sizeof buf, pos);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            ok = r == 0;
+            break;
+        }
+        ok = WriteAll(out, buf, static_cast<size_t>(r));
+        pos += r;
+    }
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ok && fchmod(out, st.st_mode & 0777) == 0 && futimens(out, times) == 0 &&
+         fdatasync(out) == 0;
+    int err = errno;
+    ok = close(out) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    err = ok ? errno : err;
+    unlink(temp.c_str());
+    errno = err;
+    return false;
+}
+
+// Opens a file the way Windows opens it to replace or remove it: nobody else may have it
+// open. A file we may not read is let through unheld, as the removal itself decides then.
+BOOL HoldExclusive(CFile& hold, LPCSTR lpszName) {
+    CFileException e;
+    if (hold.Open(lpszName, CFile::modeReadWrite | CFile::shareExclusive, &e))
+        return TRUE;
+    if (e.m_cause == CFileException::accessDenied &&
+        hold.Open(lpszName, CFile::modeRead | CFile::shareExclusive, &e))
+        return TRUE;
+    if (e.m_cause == CFileException::accessDenied)
+        return TRUE;
+    SetErrnoFrom(e);
+    return FALSE;
+}
+
+// RFC 2396 escaping of the path in a .trashinfo record.
+std::string EscapeTrashPath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (isalnum(c) || strchr("/-_.!~*'()", c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+    CFile in;
+    CFileException e;
+    if (!in.Open(lpExistingFileName, CFile::modeRead | CFile::shareDenyWrite, &e)) {
+        SetErrnoFrom(e);
+        return FALSE;
+    }
+    std::string target = OsPathExisting(lpNewFileName);
+    struct stat st;
+    CFile hold;
+    if (lstat(target.c_str(), &st) == 0) {
+        if (bFailIfExists || S_ISDIR(st.st_mode)) {
+            errno = bFailIfExists ? EEXIST : EISDIR;
+            return FALSE;
+        }
+        if (!HoldExclusive(hold, lpNewFileName))
+            return FALSE;
+    }
+    return CopyInto(in.GetDescriptor(), target) ? TRUE : FALSE;
+}
+
+BOOL DeleteFile(LPCSTR lpFileName) {
+    try {
+        CFile::Remove(lpFileName);
+        return TRUE;
+    } catch (CFileException* e) {
+        SetErrnoFrom(*e);
+        e->Delete();
+        return FALSE;
+    }
+}
+
+BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+    bool otherDevice = false;
+    try {
+        CFile::Rename(lpExistingFileName, lpNewFileName);
+        return TRUE;
+    } catch (CFileException* e) {
+        otherDevice = e->m_lOsError == 17; // ERROR_NOT_SAME_DEVICE
+        SetErrnoFrom(*e);
+        e->Delete();
+    }
+    if (!otherDevice)
+        return FALSE;
+    if (!CopyFile(lpExistingFileName, lpNewFileName, TRUE))
+        return FALSE;
+    if (DeleteFile(lpExistingFileName))
+        return TRUE;
+    int err = errno;
+    unlink(OsPath(lpNewFileName).c_str());
+    errno = err;
+    return FALSE;
+}
+
+BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
+    std::string path = OsPath(lpPathName);
+    return !path.empty() && mkdir(path.c_str(), 0777) == 0;
+}
+
+BOOL RemoveDirectory(LPCSTR lpPathName) {
+    std::string path = OsPathExisting(lpPathName);
+    return !path.empty() && rmdir(path.c_str()) == 0;
+}
+
+DWORD GetFileAttributes(LPCSTR lpFileName) {
+    CFileStatus status;
+    if (!CFile::GetStatus(lpFileName, status)) {
+        errno = ENOENT;
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return status.m_attribute ? status.m_attribute : FILE_ATTRIBUTE_NORMAL;
+}
+
+DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
+    std::string dir;
+    const char* tmp = getenv("TMPDIR");
+    if (tmp && tmp[0] == '/') {
+        dir = tmp;
+    } else {
+        dir = XdgHome("XDG_CACHE_HOME", ".cache") + "/Tavelin/tmp";
+        if (!MakeFolders(dir, 0700))
+            return 0;
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    CString path = ProgramPath(dir);
+    if (path.IsEmpty() || path[path.GetLength() - 1] != '\\')
+        path += '\\';
+    DWORD n = static_cast<DWORD>(path.GetLength());
+    if (!lpBuffer || nBufferLength <= n)
+        return n + 1;
+    memcpy(lpBuffer, static_cast<LPCSTR>(path), n + 1);
+    return n;
+}
+
+DWORD GetModuleFileName(const void*, LPSTR lpFilename, DWORD nSize) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n < 0 || !lpFilename || nSize == 0)
+        return 0;
+    CString path = ProgramPath(std::string(buf, static_cast<size_t>(n)));
+    DWORD len = static_cast<DWORD>(path.GetLength());
+    if (len >= nSize) {
+        int cut = CharStartOf(path, static_cast<int>(nSize - 1));
+        memcpy(lpFilename, static_cast<LPCSTR>(path), static_cast<size_t>(cut));
+        lpFilename[cut] = '\0';
+        return nSize;
+    }
+    memcpy(lpFilename, static_cast<LPCSTR>(path), len + 1);
+    return len;
+}
+
+BOOL MoveToTrash(LPCSTR lpszPath) {
+    std::string source = Absolute(OsPathExisting(lpszPath));
+    struct stat st;
+    if (lstat(source.c_str(), &st) != 0)
+        return FALSE;
+    std::string trash = XdgHome("XDG_DATA_HOME", ".local/share") + "/Trash";
+    if (!MakeFolders(trash + "/files", 0700) || !MakeFolders(trash + "/info", 0700))
+        return FALSE;
+
+    // The record's name is taken first (O_EXCL), so two removals never pick the same one.
+    std::string name = BaseOf(source);
+    std::string info;
+    int fd = -1;
+    for (int i = 1; fd < 0 && i < 10000; ++i) {
+        std::string candidate = i == 1 ? name : name + "." + std::to_string(i);
+        struct stat existing;
+        if (lstat((trash + "/files/" + candidate).c_str(), &existing) == 0)
+            continue;
+        info = trash + "/info/" + candidate + ".trashinfo";
+        fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return FALSE;
+        if (fd >= 0)
+            name = candidate;
+    }
+    if (fd < 0)
+        return FALSE;
+    __time64_t now = _time64(nullptr);
+    time_t t = static_cast<time_t>(now);
+    struct tm tm;
+    localtime_r(&t, &tm);
+    char date[32];
+    strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::string record =
+        "[Trash Info]\nPath=" + EscapeTrashPath(source) + "\nDeletionDate=" + date + "\n";
+    bool ok = WriteAll(fd, record.data(), record.size());
+    ok = close(fd) == 0 && ok;
+
+    CFile hold;
+    if (ok && !S_ISDIR(st.st_mode))
+        ok = HoldExclusive(hold, lpszPath) != FALSE;
+    std::string target = trash + "/files/" + name;
+    if (ok && rename(source.c_str(), target.c_str()) != 0) {
+        // Another file system (a network share): copy the file home, then remove it.
+        ok = errno == EXDEV && S_ISREG(st.st_mode) && hold.IsOpen() &&
+             CopyInto(hold.GetDescriptor(), target) && unlink(source.c_str()) == 0;
+        if (!ok)
+            unlink(target.c_str());
+    }
+    if (!ok) {
+        int err = errno;
+        unlink(info.c_str());
+        errno = err;
+    }
+    return ok ? TRUE : FALSE;
+}

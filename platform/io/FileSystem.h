@@ -1,0 +1,39 @@
+#pragma once
+// The file-system calls the program makes, with their Windows names and results: paths in
+// the Windows spelling (CP932), BOOL results, and files that somebody holds open refused
+// as Windows refuses them (see CFile). A failed call leaves errno set.
+#include "platform/core/String.h"
+
+#define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+
+// Copies the content, the permissions and the modification time. The source must not be
+// held for writing by anybody, nor the destination held at all. The copy is written beside
+// the destination and renamed over it, so a failed copy leaves the old one whole.
+BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+// Refused while anybody holds the file open.
+BOOL DeleteFile(LPCSTR lpFileName);
+// Refused while anybody holds the file open, or when the new name exists. Between file
+// systems the file is copied and the original deleted.
+BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+BOOL CreateDirectory(LPCSTR lpPathName, LPVOID lpSecurityAttributes = nullptr);
+BOOL RemoveDirectory(LPCSTR lpPathName);
+// FILE_ATTRIBUTE_* bits, or INVALID_FILE_ATTRIBUTES when the path does not exist.
+DWORD GetFileAttributes(LPCSTR lpFileName);
+
+// The temporary folder with its trailing backslash: $TMPDIR when set, else a folder of
+// this user's own ($XDG_CACHE_HOME/Tavelin/tmp), never a place other users can write.
+// Returns the length without the terminator, or the size needed when the buffer is short.
+DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);
+// The path of the running program, whatever module handle is given (NULL as a rule).
+// Returns the length copied; a short buffer gets a truncated, terminated path and nSize.
+DWORD GetModuleFileName(const void* hModule, LPSTR lpFilename, DWORD nSize);
+
+// Moves a file or folder to the desktop's trash ($XDG_DATA_HOME/Trash, with its
+// .trashinfo record), from where the user can restore it. Refused while anybody holds it.
+BOOL MoveToTrash(LPCSTR lpszPath);
