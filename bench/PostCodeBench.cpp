@@ -19,7 +19,8 @@ struct Sample {
     std::vector<CString> addresses;
 };
 
-Sample* LoadSample() {
+Sample* LoadSample()
+{
     static Sample* sample = [] {
         const char* dir = getenv("TAVELIN_POSTCODE_DIR");
         if (!dir || !*dir)
@@ -52,7 +53,8 @@ Sample* LoadSample() {
     return sample;
 }
 
-void BM_AddressFromPostCode10000(benchmark::State& state) {
+void BM_AddressFromPostCode10000(benchmark::State& state)
+{
     Sample* s = LoadSample();
     if (!s) {
         state.SkipWithError("TAVELIN_POSTCODE_DIR names no dictionary");
@@ -65,7 +67,8 @@ void BM_AddressFromPostCode10000(benchmark::State& state) {
 }
 BENCHMARK(BM_AddressFromPostCode10000)->Unit(benchmark::kMillisecond);
 
-void BM_FindPostCode10000(benchmark::State& state) {
+void BM_FindPostCode10000(benchmark::State& state)
+{
     Sample* s = LoadSample();
     if (!s) {
         state.SkipWithError("TAVELIN_POSTCODE_DIR names no dictionary");
@@ -80,7 +83,8 @@ void BM_FindPostCode10000(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPostCode10000)->Unit(benchmark::kMillisecond);
 
-void BM_OpenDictionary(benchmark::State& state) {
+void BM_OpenDictionary(benchmark::State& state)
+{
     const char* dir = getenv("TAVELIN_POSTCODE_DIR");
     if (!dir || !*dir) {
         state.SkipWithError("TAVELIN_POSTCODE_DIR names no dictionary");

@@ -14,19 +14,22 @@
 
 namespace {
 
-void Check(bool ok) {
+void Check(bool ok)
+{
     if (!ok)
         abort();
 }
 
 std::string Row(const char* city, const char* code, const char* pref, const char* name,
-                const char* town) {
+                const char* town)
+{
     return std::string(city) + ",\"" + std::string(code, 5) + "\",\"" + code +
            "\",\"ｹﾝ\",\"ｼ\",\"ﾁｮｳ\",\"" + pref + "\",\"" + name + "\",\"" + town +
            "\",0,0,0,0,0,0\r\n";
 }
 
-const std::string& SmallList() {
+const std::string& SmallList()
+{
     static const std::string list =
         Row("01102", "0010000", "北海道", "札幌市北区", "以下に掲載がない場合") +
         Row("01102", "0010010", "北海道", "札幌市北区", "北十条西（１～４丁目）") +
@@ -43,7 +46,8 @@ const std::string& SmallList() {
 
 // A private folder, made once per process and removed at its end (kept on the heap so that
 // it outlives the exit handler).
-const std::string& Folder() {
+const std::string& Folder()
+{
     static const std::string* folder = [] {
         const char* tmp = getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/postcodefuzz.XXXXXX";
@@ -58,7 +62,8 @@ const std::string& Folder() {
     return *folder;
 }
 
-void WriteBytes(const std::string& osPath, const std::string& bytes) {
+void WriteBytes(const std::string& osPath, const std::string& bytes)
+{
     FILE* f = fopen(osPath.c_str(), "wb");
     Check(f != nullptr);
     Check(fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
@@ -66,7 +71,8 @@ void WriteBytes(const std::string& osPath, const std::string& bytes) {
 }
 
 // The three files of the small list.
-void SmallImages(std::string& index, std::string& records, std::string& prefixes) {
+void SmallImages(std::string& index, std::string& records, std::string& prefixes)
+{
     static std::string s_index, s_records, s_prefixes;
     if (s_index.empty()) {
         CPostCodeBuilder builder;
@@ -81,7 +87,8 @@ void SmallImages(std::string& index, std::string& records, std::string& prefixes
     prefixes = s_prefixes;
 }
 
-void Lookups(CPostCodeBook& book, const std::string& extra) {
+void Lookups(CPostCodeBook& book, const std::string& extra)
+{
     static const char* const kAddresses[] = {"",
                                              "北海道",
                                              "北海道札幌市北区",
@@ -106,7 +113,8 @@ void Lookups(CPostCodeBook& book, const std::string& extra) {
 
 // Opens a dictionary of the given files and runs the look-ups over it.
 void OpenAndLook(const std::string& index, const std::string& records, const std::string* prefixes,
-                 const std::string& extra) {
+                 const std::string& extra)
+{
     std::string base = Folder() + "/PostCode";
     WriteBytes(base + ".IDX", index);
     WriteBytes(base + ".dat", records);
@@ -121,7 +129,8 @@ void OpenAndLook(const std::string& index, const std::string& records, const std
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     AfxGetScriptedMessageBox().ClearShown();
     if (size == 0)
         return 0;

@@ -15,16 +15,13 @@ const char* const kNoGroup[] = {"の", "ノ"};
 // Large enough for any house number; keeps a long run of digits from overflowing.
 const int kNumberCap = 99999999;
 
-BOOL SameChar(LPCSTR a, int na, LPCSTR b, int nb) {
-    return na == nb && memcmp(a, b, na) == 0;
-}
+BOOL SameChar(LPCSTR a, int na, LPCSTR b, int nb) { return na == nb && memcmp(a, b, na) == 0; }
 
-BOOL IsChar(LPCSTR p, LPCSTR ch) {
-    return StartsWith(p, ch) && CharBytes(p) == (int)strlen(ch);
-}
+BOOL IsChar(LPCSTR p, LPCSTR ch) { return StartsWith(p, ch) && CharBytes(p) == (int)strlen(ch); }
 
 // 0-9 for a full-width digit at p, else -1.
-int FullWidthDigit(LPCSTR p) {
+int FullWidthDigit(LPCSTR p)
+{
     static const char* const kDigits[] = {"０", "１", "２", "３", "４",
                                           "５", "６", "７", "８", "９"};
     for (int i = 0; i < 10; ++i) {
@@ -34,7 +31,8 @@ int FullWidthDigit(LPCSTR p) {
     return -1;
 }
 
-int KanjiDigit(LPCSTR p) {
+int KanjiDigit(LPCSTR p)
+{
     for (int i = 0; i < 10; ++i) {
         if (IsChar(p, kKanjiDigits[i]))
             return i;
@@ -43,7 +41,8 @@ int KanjiDigit(LPCSTR p) {
 }
 
 // 10, 100 or 1000 for 十, 百, 千, else 0.
-int KanjiMultiplier(LPCSTR p) {
+int KanjiMultiplier(LPCSTR p)
+{
     if (IsChar(p, "十"))
         return 10;
     if (IsChar(p, "百"))
@@ -53,7 +52,8 @@ int KanjiMultiplier(LPCSTR p) {
     return 0;
 }
 
-BOOL InGroup(LPCSTR a, LPCSTR b, const char* const* group, int n) {
+BOOL InGroup(LPCSTR a, LPCSTR b, const char* const* group, int n)
+{
     BOOL inA = FALSE, inB = FALSE;
     for (int i = 0; i < n; ++i) {
         inA = inA || IsChar(a, group[i]);
@@ -62,7 +62,8 @@ BOOL InGroup(LPCSTR a, LPCSTR b, const char* const* group, int n) {
     return inA && inB;
 }
 
-BOOL SameDigitPair(LPCSTR a, LPCSTR b) {
+BOOL SameDigitPair(LPCSTR a, LPCSTR b)
+{
     for (const auto& pair : kDigitPairs) {
         if ((IsChar(a, pair[0]) || IsChar(a, pair[1])) &&
             (IsChar(b, pair[0]) || IsChar(b, pair[1])))
@@ -71,23 +72,27 @@ BOOL SameDigitPair(LPCSTR a, LPCSTR b) {
     return FALSE;
 }
 
-int Grow(int value, int digit) {
+int Grow(int value, int digit)
+{
     return value > (kNumberCap - digit) / 10 ? kNumberCap : value * 10 + digit;
 }
 
 } // namespace
 
-int CharBytes(LPCSTR p) {
+int CharBytes(LPCSTR p)
+{
     if (!p || !*p)
         return 0;
     return (IsDBCSLeadByte(static_cast<BYTE>(p[0])) && p[1]) ? 2 : 1;
 }
 
-BOOL StartsWith(LPCSTR lpszText, LPCSTR lpszStart) {
+BOOL StartsWith(LPCSTR lpszText, LPCSTR lpszStart)
+{
     return strncmp(lpszText, lpszStart, strlen(lpszStart)) == 0;
 }
 
-int MatchNamePrefixLength(LPCSTR lpszText, LPCSTR lpszName) {
+int MatchNamePrefixLength(LPCSTR lpszText, LPCSTR lpszName)
+{
     if (!*lpszName)
         return 0;
     LPCSTR text = lpszText;
@@ -109,15 +114,18 @@ int MatchNamePrefixLength(LPCSTR lpszText, LPCSTR lpszName) {
     return static_cast<int>(text - lpszText);
 }
 
-int MatchNamePrefix(LPCSTR lpszText, LPCSTR lpszName) {
+int MatchNamePrefix(LPCSTR lpszText, LPCSTR lpszName)
+{
     return MatchNamePrefixLength(lpszText, lpszName) ? static_cast<int>(strlen(lpszName)) : 0;
 }
 
-BOOL IsNumeral(LPCSTR p) {
+BOOL IsNumeral(LPCSTR p)
+{
     return FullWidthDigit(p) >= 0 || KanjiDigit(p) >= 0 || KanjiMultiplier(p) > 0;
 }
 
-int KanjiNumber(LPCSTR lpszText) {
+int KanjiNumber(LPCSTR lpszText)
+{
     LPCSTR p = lpszText;
     if (FullWidthDigit(p) >= 0) {
         int value = 0;
@@ -152,7 +160,8 @@ int KanjiNumber(LPCSTR lpszText) {
     return value;
 }
 
-BOOL IsNumberStart(LPCSTR lpszText) {
+BOOL IsNumberStart(LPCSTR lpszText)
+{
     if (FullWidthDigit(lpszText) >= 0)
         return TRUE;
     if (!IsNumeral(lpszText))
@@ -172,13 +181,15 @@ BOOL IsNumberStart(LPCSTR lpszText) {
     return FALSE;
 }
 
-CString FormatPostCode(const CString& strCode) {
+CString FormatPostCode(const CString& strCode)
+{
     if (strCode.Find('-') >= 0)
         return strCode;
     return strCode.Left(3) + "-" + strCode.Mid(3);
 }
 
-CString ToFullWidthAddress(CString& strText) {
+CString ToFullWidthAddress(CString& strText)
+{
     // Full-width forms of 0x20-0x7E; letters fold to capitals.
     static const char* const kAscii[] = {
         "　", "！", "”",  "＃", "＄", "％", "＆", "’",  "（", "）", "＊", "＋", "，", "－",

@@ -4,7 +4,8 @@
 
 IMPLEMENT_SERIAL(CDetail, CObject, 0)
 
-void CDetail::Serialize(CArchive& ar) {
+void CDetail::Serialize(CArchive& ar)
+{
     if (ar.IsStoring())
         ar << m_strTown << m_strNote << m_strCode;
     else

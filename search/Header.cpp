@@ -4,7 +4,8 @@
 
 IMPLEMENT_SERIAL(CHeader, CObject, 0)
 
-void CHeader::Serialize(CArchive& ar) {
+void CHeader::Serialize(CArchive& ar)
+{
     if (ar.IsStoring())
         ar << m_wCount;
     else

@@ -4,7 +4,8 @@
 
 IMPLEMENT_SERIAL(CIndex1, CObject, 0)
 
-void CIndex1::Serialize(CArchive& ar) {
+void CIndex1::Serialize(CArchive& ar)
+{
     if (ar.IsStoring())
         ar << m_strName << m_wCount << m_wFirst;
     else

@@ -4,7 +4,8 @@
 
 IMPLEMENT_SERIAL(CIndex2, CObject, 0)
 
-void CIndex2::Serialize(CArchive& ar) {
+void CIndex2::Serialize(CArchive& ar)
+{
     if (ar.IsStoring())
         ar << m_strName << m_dwOffset << m_wCount;
     else

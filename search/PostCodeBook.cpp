@@ -17,7 +17,8 @@ const char kPrefectureList[] =
 const char* const kBuildingWords[] = {"ビル",         "タワー",   "プレイス",    "サンシャイン",
                                       "アークヒルズ", "モノリス", "オペラシティ"};
 
-BOOL IsAnyOf(const CString& s, std::initializer_list<LPCSTR> words) {
+BOOL IsAnyOf(const CString& s, std::initializer_list<LPCSTR> words)
+{
     for (LPCSTR w : words) {
         if (s == w)
             return TRUE;
@@ -25,25 +26,16 @@ BOOL IsAnyOf(const CString& s, std::initializer_list<LPCSTR> words) {
     return FALSE;
 }
 
-BOOL IsC1(const CString& t) {
-    return IsAnyOf(t, {"丁目", "線", "線南", "地割"});
-}
-BOOL IsC2(const CString& t) {
-    return IsAnyOf(t, {"番地", "番"});
-}
-BOOL IsC3(const CString& t) {
-    return IsAnyOf(t, {"区", "号", "階", "部"});
-}
-BOOL IsSep(const CString& t) {
-    return IsAnyOf(t, {"－", "の"});
-}
+BOOL IsC1(const CString& t) { return IsAnyOf(t, {"丁目", "線", "線南", "地割"}); }
+BOOL IsC2(const CString& t) { return IsAnyOf(t, {"番地", "番"}); }
+BOOL IsC3(const CString& t) { return IsAnyOf(t, {"区", "号", "階", "部"}); }
+BOOL IsSep(const CString& t) { return IsAnyOf(t, {"－", "の"}); }
 
 // The first character of a text (one or two bytes).
-CString FirstChar(LPCSTR p) {
-    return CString(p, CharBytes(p));
-}
+CString FirstChar(LPCSTR p) { return CString(p, CharBytes(p)); }
 
-BOOL EndsWith(const CString& s, LPCSTR tail) {
+BOOL EndsWith(const CString& s, LPCSTR tail)
+{
     int n = static_cast<int>(strlen(tail));
     return s.GetLength() >= n && s.Right(n) == tail &&
            CharStartOf(s, s.GetLength() - n) == s.GetLength() - n;
@@ -51,7 +43,8 @@ BOOL EndsWith(const CString& s, LPCSTR tail) {
 
 // Where the text matches the name, counted on the text cut at the name's length (the
 // prefecture and municipality comparisons), or 0.
-int MatchCut(const CString& text, const CString& name) {
+int MatchCut(const CString& text, const CString& name)
+{
     return MatchNamePrefix(text.Left(name.GetLength()), name);
 }
 
@@ -63,9 +56,12 @@ struct TokenState {
 } // namespace
 
 CPostCodeBook::CPostCodeBook()
-    : m_bBuilding(FALSE), m_pDataArchive(nullptr), m_nRangeKind(0), m_bOpened(FALSE) {}
+    : m_bBuilding(FALSE), m_pDataArchive(nullptr), m_nRangeKind(0), m_bOpened(FALSE)
+{
+}
 
-CPostCodeBook::~CPostCodeBook() {
+CPostCodeBook::~CPostCodeBook()
+{
     if (m_pDataArchive) {
         m_pDataArchive->Abort();
         delete m_pDataArchive;
@@ -74,7 +70,8 @@ CPostCodeBook::~CPostCodeBook() {
     m_fileData.Abort();
 }
 
-void CPostCodeBook::OpenIfNeeded(const CString& strOtherDir) {
+void CPostCodeBook::OpenIfNeeded(const CString& strOtherDir)
+{
     if (m_bOpened)
         return;
     CString path = strOtherDir;
@@ -85,8 +82,8 @@ void CPostCodeBook::OpenIfNeeded(const CString& strOtherDir) {
     m_bOpened = TRUE;
 }
 
-BOOL CPostCodeBook::OpenShared(CFile& file, CString& strPath, LPCSTR lpszDefExt,
-                               LPCSTR lpszFilter) {
+BOOL CPostCodeBook::OpenShared(CFile& file, CString& strPath, LPCSTR lpszDefExt, LPCSTR lpszFilter)
+{
     while (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite)) {
         CString chosen = strPath;
         if (!m_pfnChooseFile || !m_pfnChooseFile(lpszDefExt, lpszFilter, chosen))
@@ -96,7 +93,8 @@ BOOL CPostCodeBook::OpenShared(CFile& file, CString& strPath, LPCSTR lpszDefExt,
     return TRUE;
 }
 
-BOOL CPostCodeBook::Open(LPCSTR lpszPath) {
+BOOL CPostCodeBook::Open(LPCSTR lpszPath)
+{
     m_strFileName = lpszPath;
     if (m_strFileName.Right(4).CompareNoCase(".idx") != 0) {
         int dot = m_strFileName.ReverseFind('.');
@@ -156,7 +154,8 @@ BOOL CPostCodeBook::Open(LPCSTR lpszPath) {
     return TRUE;
 }
 
-CString CPostCodeBook::CheckIndexLimits() {
+CString CPostCodeBook::CheckIndexLimits()
+{
     CString error;
     if (m_header.m_wCount > CHeader::nMunicipalities) {
         error.Format(
@@ -187,7 +186,8 @@ CString CPostCodeBook::CheckIndexLimits() {
     return error;
 }
 
-int CPostCodeBook::ReadDetails(int nMunicipality) {
+int CPostCodeBook::ReadDetails(int nMunicipality)
+{
     if (!m_pDataArchive || nMunicipality < 0 || nMunicipality >= m_header.m_wCount)
         return 0;
     const CIndex2& muni = m_header.m_index2[nMunicipality];
@@ -206,7 +206,8 @@ int CPostCodeBook::ReadDetails(int nMunicipality) {
     return count;
 }
 
-void CPostCodeBook::DerivePrefixTable() {
+void CPostCodeBook::DerivePrefixTable()
+{
     m_prefixTable.Clear();
     CString codes[nDetailSlots];
     for (int p = 0; p < CHeader::nPrefectures; ++p) {
@@ -221,7 +222,8 @@ void CPostCodeBook::DerivePrefixTable() {
     }
 }
 
-int CPostCodeBook::FindPrefecture(const CString& strText) const {
+int CPostCodeBook::FindPrefecture(const CString& strText) const
+{
     for (int p = 0; p < CHeader::nPrefectures; ++p) {
         if (MatchCut(strText, m_header.m_index1[p].m_strName))
             return p;
@@ -229,7 +231,8 @@ int CPostCodeBook::FindPrefecture(const CString& strText) const {
     return -1;
 }
 
-int CPostCodeBook::FindMunicipality(int nPrefecture, const CString& strText) const {
+int CPostCodeBook::FindMunicipality(int nPrefecture, const CString& strText) const
+{
     const CIndex1& pref = m_header.m_index1[nPrefecture];
     for (int i = pref.m_wFirst; i < pref.m_wFirst + pref.m_wCount; ++i) {
         if (MatchCut(strText, m_header.m_index2[i].m_strName))
@@ -238,7 +241,8 @@ int CPostCodeBook::FindMunicipality(int nPrefecture, const CString& strText) con
     return -1;
 }
 
-int CPostCodeBook::PrefectureOf(int nMunicipality) const {
+int CPostCodeBook::PrefectureOf(int nMunicipality) const
+{
     for (int p = 0; p < CHeader::nPrefectures; ++p) {
         const CIndex1& pref = m_header.m_index1[p];
         if (nMunicipality >= pref.m_wFirst && nMunicipality < pref.m_wFirst + pref.m_wCount)
@@ -247,7 +251,8 @@ int CPostCodeBook::PrefectureOf(int nMunicipality) const {
     return -1;
 }
 
-CString CPostCodeBook::GetCandidates(const CString& strAddress) {
+CString CPostCodeBook::GetCandidates(const CString& strAddress)
+{
     m_strCandidates.Empty();
     if (strAddress.IsEmpty()) {
         m_strCandidates = kPrefectureList;
@@ -286,7 +291,8 @@ CString CPostCodeBook::GetCandidates(const CString& strAddress) {
     return m_strCandidates;
 }
 
-CString CPostCodeBook::AddressFromPostCode(const CString& strCode) {
+CString CPostCodeBook::AddressFromPostCode(const CString& strCode)
+{
     m_strAddress.Empty();
     CString code = strCode;
     int hyphen = code.Find('-');
@@ -327,7 +333,8 @@ CString CPostCodeBook::AddressFromPostCode(const CString& strCode) {
     return m_strAddress;
 }
 
-BOOL CPostCodeBook::FindPostCode() {
+BOOL CPostCodeBook::FindPostCode()
+{
     CString q = ToFullWidthAddress(m_strQuery);
     m_strFoundAddress.Empty();
     m_strFoundRest.Empty();
@@ -407,7 +414,8 @@ BOOL CPostCodeBook::FindPostCode() {
 
 // Whether the record in the slot decides the search for the rest q; records that only
 // fit loosely leave their code as the fallback.
-BOOL CPostCodeBook::MatchDetail(int nSlot, CString& q) {
+BOOL CPostCodeBook::MatchDetail(int nSlot, CString& q)
+{
     const CDetail& d = m_details[nSlot];
     const CString& town = d.m_strTown;
     const CString& note = d.m_strNote;
@@ -453,7 +461,8 @@ BOOL CPostCodeBook::MatchDetail(int nSlot, CString& q) {
 
 // --- Town-area pattern matcher ------------------------------------------------------------
 
-BOOL CPostCodeBook::NextChar() {
+BOOL CPostCodeBook::NextChar()
+{
     if (m_strPattern.IsEmpty()) {
         m_strChar.Empty();
         return FALSE;
@@ -463,12 +472,14 @@ BOOL CPostCodeBook::NextChar() {
     return TRUE;
 }
 
-void CPostCodeBook::PushBackChar(const CString& strChar) {
+void CPostCodeBook::PushBackChar(const CString& strChar)
+{
     m_strPattern = m_strChar + m_strPattern;
     m_strChar = strChar;
 }
 
-BOOL CPostCodeBook::NextToken() {
+BOOL CPostCodeBook::NextToken()
+{
     m_strToken.Empty();
     auto skip = [this](int nChars) {
         for (int i = 0; i < nChars; ++i)
@@ -547,19 +558,14 @@ BOOL CPostCodeBook::NextToken() {
     return TRUE;
 }
 
-BOOL CPostCodeBook::IsNumberToken() const {
-    return IsNumberStart(m_strToken);
-}
+BOOL CPostCodeBook::IsNumberToken() const { return IsNumberStart(m_strToken); }
 
-int CPostCodeBook::TokenNumber() const {
-    return KanjiNumber(m_strToken);
-}
+int CPostCodeBook::TokenNumber() const { return KanjiNumber(m_strToken); }
 
-void CPostCodeBook::AddNumber(int n1, int n2, int n3) {
-    m_arrNumbers.Add(CNumAddress(n1, n2, n3));
-}
+void CPostCodeBook::AddNumber(int n1, int n2, int n3) { m_arrNumbers.Add(CNumAddress(n1, n2, n3)); }
 
-CString CPostCodeBook::ParseNumberList() {
+CString CPostCodeBook::ParseNumberList()
+{
     auto next = [this] { NextToken(); };
     auto save = [this] { return TokenState{m_strChar, m_strPattern, m_strToken}; };
     auto restore = [this](const TokenState& s) {
@@ -895,7 +901,8 @@ CString CPostCodeBook::ParseNumberList() {
     return m_strToken;
 }
 
-void CPostCodeBook::ParseAddressNumbers(const CString& strRest) {
+void CPostCodeBook::ParseAddressNumbers(const CString& strRest)
+{
     m_numWork = CNumAddress();
     LPCSTR p = strRest;
     auto readRun = [&p] {
@@ -957,7 +964,8 @@ void CPostCodeBook::ParseAddressNumbers(const CString& strRest) {
     m_numWork.m_n3 = x3;
 }
 
-BOOL CPostCodeBook::CompareGroup() const {
+BOOL CPostCodeBook::CompareGroup() const
+{
     const CNumAddress& w = m_numWork;
     INT_PTR n = m_arrNumbers.GetSize();
     auto e = [this](int i) -> const CNumAddress& { return m_arrNumbers[i]; };
@@ -1011,7 +1019,8 @@ BOOL CPostCodeBook::CompareGroup() const {
 }
 
 BOOL CPostCodeBook::MatchTownPattern(const CString& strPattern, const CString& strRest,
-                                     const CString& strCode) {
+                                     const CString& strCode)
+{
     CString pattern = strPattern;
     CString rest = strRest; // the working copy a literal prefix is taken from
     m_strPattern = pattern;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/io/Archive.h"
+#include "platform/io/FileSystem.h"
 #include "platform/io/MemFile.h"
 #include "search/Detail.h"
 #include "search/Header.h"
@@ -14,7 +15,8 @@ namespace {
 
 // One line of the list split into its fields; quotes removed ("" inside a quoted field is
 // a quote). FALSE when a quote is left open.
-BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields) {
+BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields)
+{
     fields.clear();
     std::string field;
     bool quoted = false;
@@ -47,7 +49,8 @@ BOOL SplitCsvLine(const std::string& line, std::vector<CString>& fields) {
     return !quoted;
 }
 
-BOOL AllDigits(const CString& s, int nLength) {
+BOOL AllDigits(const CString& s, int nLength)
+{
     if (s.GetLength() != nLength)
         return FALSE;
     for (int i = 0; i < nLength; ++i) {
@@ -58,20 +61,23 @@ BOOL AllDigits(const CString& s, int nLength) {
 }
 
 // Full-width parentheses counted by character, so a trail byte never counts.
-int CountChar(const CString& s, LPCSTR ch) {
+int CountChar(const CString& s, LPCSTR ch)
+{
     int n = 0;
     for (int at = s.Find(ch); at >= 0; at = s.Find(ch, at + 2))
         ++n;
     return n;
 }
 
-BOOL EndsWithText(const CString& s, LPCSTR tail) {
+BOOL EndsWithText(const CString& s, LPCSTR tail)
+{
     int n = static_cast<int>(strlen(tail));
     return s.GetLength() >= n && s.Right(n) == tail &&
            CharStartOf(s, s.GetLength() - n) == s.GetLength() - n;
 }
 
-std::string TakeBytes(CMemFile& file) {
+std::string TakeBytes(CMemFile& file)
+{
     ULONGLONG length = file.GetLength();
     BYTE* data = file.Detach();
     std::string bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
@@ -81,7 +87,8 @@ std::string TakeBytes(CMemFile& file) {
 
 } // namespace
 
-BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText) {
+BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText)
+{
     if (nLine > 0)
         m_strError.Format("%d 行目: %s", nLine, lpszText);
     else
@@ -89,7 +96,8 @@ BOOL CPostCodeBuilder::Fail(int nLine, LPCSTR lpszText) {
     return FALSE;
 }
 
-int CPostCodeBuilder::GetMunicipalityCount() const {
+int CPostCodeBuilder::GetMunicipalityCount() const
+{
     std::vector<int> cities;
     for (const Row& row : m_rows)
         cities.push_back(row.nCity);
@@ -97,7 +105,8 @@ int CPostCodeBuilder::GetMunicipalityCount() const {
     return static_cast<int>(std::unique(cities.begin(), cities.end()) - cities.begin());
 }
 
-BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath) {
+BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath)
+{
     CFile file;
     CFileException error;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &error))
@@ -119,7 +128,8 @@ BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath) {
     }
 }
 
-BOOL CPostCodeBuilder::AddCsv(const std::string& bytes) {
+BOOL CPostCodeBuilder::AddCsv(const std::string& bytes)
+{
     std::vector<CString> fields;
     Row* open = nullptr; // a row whose parenthesis has not closed yet
     int openLine = 0;
@@ -194,7 +204,8 @@ BOOL CPostCodeBuilder::AddCsv(const std::string& bytes) {
 }
 
 BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
-                                   CPostPrefixTable& prefixes) {
+                                   CPostPrefixTable& prefixes)
+{
     std::vector<const Row*> order;
     for (const Row& row : m_rows)
         order.push_back(&row);
@@ -217,6 +228,8 @@ BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
             const Row& first = *order[i];
             if (nMuni >= CHeader::nMunicipalities)
                 return Fail(0, "市区町村の数が索引の上限 3400 を超えています。");
+            if (!pref.m_strName.IsEmpty() && pref.m_strName != first.strPref)
+                return Fail(first.nLine, "同じ都道府県のコードに別の都道府県名があります。");
             pref.m_strName = first.strPref;
             CIndex2& muni = header->m_index2[nMuni];
             muni.m_strName = first.strCity;
@@ -259,7 +272,8 @@ BOOL CPostCodeBuilder::BuildImages(std::string& index, std::string& records,
     return TRUE;
 }
 
-BOOL CPostCodeBuilder::WriteFiles(LPCSTR lpszIndexPath) {
+BOOL CPostCodeBuilder::WriteFiles(LPCSTR lpszIndexPath)
+{
     std::string index, records;
     CPostPrefixTable* prefixes = new CPostPrefixTable;
     std::unique_ptr<CPostPrefixTable> owner(prefixes);
@@ -273,18 +287,29 @@ BOOL CPostCodeBuilder::WriteFiles(LPCSTR lpszIndexPath) {
     CString idxPath = CString(lpszIndexPath);
     if (dot <= sep)
         idxPath += ".IDX";
+    // Each file is written whole beside its final name first, so a failure leaves the
+    // dictionary that was there (or none) rather than a part of a new one.
+    const CString finals[] = {base + ".dat", idxPath, base + ".pfx"};
+    const std::string images[] = {records, index, prefixes->ToBytes()};
     try {
-        auto write = [](const CString& path, const std::string& bytes) {
-            CFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-            file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        for (int i = 0; i < 3; ++i) {
+            CFile file(finals[i] + ".new",
+                       CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+            file.Write(images[i].data(), static_cast<UINT>(images[i].size()));
+            file.Flush();
             file.Close();
-        };
-        write(base + ".dat", records);
-        write(idxPath, index);
-        prefixes->Write(base + ".pfx");
+        }
+        for (const CString& path : finals) {
+            CFileStatus status;
+            if (CFile::GetStatus(path, status))
+                CFile::Remove(path);
+            CFile::Rename(path + ".new", path);
+        }
     } catch (CException* e) {
         m_strError = e->GetMessage();
         e->Delete();
+        for (const CString& path : finals)
+            DeleteFile(path + ".new");
         return FALSE;
     }
     return TRUE;

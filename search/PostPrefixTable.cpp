@@ -9,7 +9,8 @@ namespace {
 // A real table is under 100 KB; anything far larger is not one.
 const ULONGLONG kMaxFileBytes = 4 * 1024 * 1024;
 
-int PrefixOf(const CString& strCode) {
+int PrefixOf(const CString& strCode)
+{
     if (strCode.GetLength() < 3)
         return -1;
     int value = 0;
@@ -24,12 +25,14 @@ int PrefixOf(const CString& strCode) {
 
 } // namespace
 
-void CPostPrefixTable::Clear() {
+void CPostPrefixTable::Clear()
+{
     for (CString& text : m_texts)
         text.Empty();
 }
 
-BOOL CPostPrefixTable::IsEmpty() const {
+BOOL CPostPrefixTable::IsEmpty() const
+{
     for (const CString& text : m_texts) {
         if (!text.IsEmpty())
             return FALSE;
@@ -38,7 +41,8 @@ BOOL CPostPrefixTable::IsEmpty() const {
 }
 
 void CPostPrefixTable::AddMunicipality(const CString& strCandidate, const CString* pCodes,
-                                       int nCodes) {
+                                       int nCodes)
+{
     bool seen[nPrefixes] = {};
     for (int i = 0; i < nCodes; ++i) {
         int prefix = PrefixOf(pCodes[i]);
@@ -52,7 +56,8 @@ void CPostPrefixTable::AddMunicipality(const CString& strCandidate, const CStrin
     }
 }
 
-std::string CPostPrefixTable::ToBytes() const {
+std::string CPostPrefixTable::ToBytes() const
+{
     std::string bytes;
     for (int i = 0; i < nPrefixes; ++i) {
         CString line;
@@ -62,7 +67,8 @@ std::string CPostPrefixTable::ToBytes() const {
     return bytes;
 }
 
-CString CPostPrefixTable::FromBytes(const std::string& bytes) {
+CString CPostPrefixTable::FromBytes(const std::string& bytes)
+{
     Clear();
     size_t pos = 0;
     for (int i = 0; i < nPrefixes; ++i) {
@@ -104,7 +110,8 @@ CString CPostPrefixTable::FromBytes(const std::string& bytes) {
     return CString();
 }
 
-CString CPostPrefixTable::Read(LPCSTR lpszPath) {
+CString CPostPrefixTable::Read(LPCSTR lpszPath)
+{
     Clear();
     CFile file;
     CFileException error;
@@ -128,11 +135,4 @@ CString CPostPrefixTable::Read(LPCSTR lpszPath) {
         Clear();
         return text;
     }
-}
-
-void CPostPrefixTable::Write(LPCSTR lpszPath) const {
-    std::string bytes = ToBytes();
-    CFile file(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
 }

@@ -17,9 +17,8 @@ public:
     BOOL IsEmpty() const;
 
     // The file form; Read returns an empty text when it took the file, else why not (and
-    // leaves the table empty). Write throws CFileException*.
+    // leaves the table empty).
     CString Read(LPCSTR lpszPath);
-    void Write(LPCSTR lpszPath) const;
     std::string ToBytes() const;
     CString FromBytes(const std::string& bytes);
 

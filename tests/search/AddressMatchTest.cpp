@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(AddressMatch, KanjiNumber) {
+TEST(AddressMatch, KanjiNumber)
+{
     struct Case {
         const char* text;
         int value;
@@ -29,7 +30,8 @@ TEST(AddressMatch, KanjiNumber) {
     }
 }
 
-TEST(AddressMatch, MatchNamePrefix) {
+TEST(AddressMatch, MatchNamePrefix)
+{
     struct Case {
         const char* text;
         const char* name;
@@ -55,7 +57,8 @@ TEST(AddressMatch, MatchNamePrefix) {
     EXPECT_EQ(MatchNamePrefixLength("大字梁川町１", "梁川町"), 10);
 }
 
-TEST(AddressMatch, IsNumberStart) {
+TEST(AddressMatch, IsNumberStart)
+{
     struct Case {
         const char* text;
         bool start;
@@ -70,12 +73,14 @@ TEST(AddressMatch, IsNumberStart) {
     }
 }
 
-TEST(AddressMatch, FormatPostCode) {
+TEST(AddressMatch, FormatPostCode)
+{
     EXPECT_EQ(FormatPostCode("1234567"), "123-4567");
     EXPECT_EQ(FormatPostCode("123-4567"), "123-4567");
 }
 
-TEST(AddressMatch, ToFullWidthAddress) {
+TEST(AddressMatch, ToFullWidthAddress)
+{
     struct Case {
         const char* text;
         const char* folded;

@@ -16,17 +16,17 @@
 namespace {
 
 // The book is large (2000 record slots and the whole index): keep it off the stack.
-std::unique_ptr<CPostCodeBook> NewBook() {
-    return std::make_unique<CPostCodeBook>();
-}
+std::unique_ptr<CPostCodeBook> NewBook() { return std::make_unique<CPostCodeBook>(); }
 
-::testing::AssertionResult BeginsWith(const CString& text, const char* start) {
+::testing::AssertionResult BeginsWith(const CString& text, const char* start)
+{
     if (text.Left(static_cast<int>(strlen(start))) == start)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << text << " does not begin with " << CString(start);
 }
 
-::testing::AssertionResult EndsWith(const CString& text, const char* end) {
+::testing::AssertionResult EndsWith(const CString& text, const char* end)
+{
     if (text.Right(static_cast<int>(strlen(end))) == end)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << text << " does not end with " << CString(end);
@@ -37,7 +37,8 @@ struct Chooser {
     std::vector<CString> asked; // default extensions
     std::vector<CString> answers;
 
-    void Attach(CPostCodeBook& book) {
+    void Attach(CPostCodeBook& book)
+    {
         book.m_pfnChooseFile = [this](LPCSTR ext, LPCSTR, CString& path) {
             asked.push_back(ext);
             if (answers.empty() || answers.front().IsEmpty())
@@ -51,14 +52,17 @@ struct Chooser {
 
 class PostCodeBookTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         s_index = new std::string(BuildFixtureDictionary("dictionary"));
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete s_index;
         s_index = nullptr;
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         book = NewBook();
         ASSERT_TRUE(book->Open(ProgramPath(*s_index)));
     }
@@ -70,7 +74,8 @@ protected:
 };
 std::string* PostCodeBookTest::s_index = nullptr;
 
-TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns) {
+TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns)
+{
     CString all = book->GetCandidates("");
     EXPECT_TRUE(BeginsWith(all, "東京都,神奈川県,千葉県,埼玉県,茨城県,"));
     EXPECT_TRUE(EndsWith(all, ",熊本県,宮崎県,鹿児島県,沖縄県"));
@@ -95,7 +100,8 @@ TEST_F(PostCodeBookTest, CandidatesGoFromPrefecturesToMunicipalitiesToTowns) {
     }
 }
 
-TEST_F(PostCodeBookTest, AddressFromPostCode) {
+TEST_F(PostCodeBookTest, AddressFromPostCode)
+{
     struct Case {
         const char* code;
         const char* expected;
@@ -125,7 +131,8 @@ TEST_F(PostCodeBookTest, AddressFromPostCode) {
     }
 }
 
-TEST_F(PostCodeBookTest, ReadsEachMunicipalityFromItsOwnOffset) {
+TEST_F(PostCodeBookTest, ReadsEachMunicipalityFromItsOwnOffset)
+{
     // The big municipality fills the archive's read-ahead; the next look-up must not read
     // that buffered data as its own.
     EXPECT_EQ(book->AddressFromPostCode("6008001"), "京都府京都市下京区試験町００１");
@@ -144,7 +151,8 @@ struct FindCase {
     const char* rest;
 };
 
-TEST_F(PostCodeBookTest, FindPostCodeFromAddress) {
+TEST_F(PostCodeBookTest, FindPostCodeFromAddress)
+{
     const FindCase cases[] = {
         {"東京都千代田区千代田１－１", "100-0001", "東京都千代田区", "千代田１－１"},
         {"東京都千代田区千代田1-1", "100-0001", "東京都千代田区", "千代田１－１"},
@@ -198,7 +206,8 @@ TEST_F(PostCodeBookTest, FindPostCodeFromAddress) {
     }
 }
 
-TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords) {
+TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords)
+{
     const CPostPrefixTable& written = book->GetPrefixTable();
     EXPECT_EQ(written.Get(1), "北海道札幌市北区");
     EXPECT_EQ(written.Get(2), "北海道札幌市北区|北海道石狩郡当別町");
@@ -229,7 +238,8 @@ TEST_F(PostCodeBookTest, PrefixTableIsReadFromItsFileOrDerivedFromTheRecords) {
     EXPECT_EQ(third->GetPrefixTable().Get(2), written.Get(2));
 }
 
-TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver) {
+TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver)
+{
     std::string dir = TestSupport::MakeTempSubdir("pfx");
     for (const char* ext : {".IDX", ".dat"})
         TestSupport::WriteFileBytes(dir + "/PostCode" + ext,
@@ -248,7 +258,8 @@ TEST_F(PostCodeBookTest, CandidatesOfTheTableThatTheDictionaryLacksArePassedOver
     EXPECT_EQ(other->AddressFromPostCode("0010010"), ""); // 001 is empty in this table
 }
 
-TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile) {
+TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile)
+{
     std::string dir = BuildFixtureDictionary("names");
     dir = dir.substr(0, dir.rfind('/'));
     CString folder = ProgramPath(dir);
@@ -281,7 +292,8 @@ TEST(PostCodeBookOpen, NamesTheIndexAndItsRecordsFile) {
     }
 }
 
-TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun) {
+TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
+{
     std::string index = BuildFixtureDictionary("ask");
     std::string dir = index.substr(0, index.rfind('/'));
     std::string empty = TestSupport::MakeTempSubdir("empty");
@@ -321,7 +333,8 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun) {
 
 // An index image: count, 47 prefectures and 3400 municipalities, as given.
 std::string IndexImage(WORD count, const std::vector<std::tuple<const char*, WORD, WORD>>& prefs,
-                       const std::vector<std::tuple<const char*, DWORD, WORD>>& munis) {
+                       const std::vector<std::tuple<const char*, DWORD, WORD>>& munis)
+{
     ArchiveBytes b;
     b.Word(count);
     for (size_t i = 0; i < 47; ++i) {
@@ -339,7 +352,8 @@ std::string IndexImage(WORD count, const std::vector<std::tuple<const char*, WOR
     return b.bytes();
 }
 
-TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables) {
+TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables)
+{
     std::string records = ArchiveBytes().Str("千代田").Str("").Str("1000001").bytes();
     struct Case {
         const char* what;
@@ -380,7 +394,8 @@ TEST(PostCodeBookLimits, RefusesIndexesBeyondTheFixedTables) {
     }
 }
 
-TEST(PostCodeBookLimits, DamagedFilesFailCleanly) {
+TEST(PostCodeBookLimits, DamagedFilesFailCleanly)
+{
     std::string index = BuildFixtureDictionary("damaged");
     std::string whole = TestSupport::ReadFileBytes(index);
 

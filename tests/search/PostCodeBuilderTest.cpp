@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sys/stat.h>
 
 #include "platform/io/File.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte) {
+TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte)
+{
     // Out of code order, a town continued on the next line, and the whole-municipality row.
     std::string csv = KenAllRow("13101", "1000001", "東京都", "千代田区", "千代田") +
                       KenAllRow("01102", "0010010", "北海道", "札幌市北区", "北十条西（１～") +
@@ -67,7 +70,8 @@ TEST(PostCodeBuilder, WritesTheDictionaryFilesByteForByte) {
     TestSupport::SaveArtifact(dir + "/PostCode.pfx", "postcode-prefixes");
 }
 
-TEST(PostCodeBuilder, FixtureListBuildsAndKeepsItsShape) {
+TEST(PostCodeBuilder, FixtureListBuildsAndKeepsItsShape)
+{
     CPostCodeBuilder builder;
     ASSERT_TRUE(builder.AddCsv(FixtureKenAll())) << builder.GetError();
     EXPECT_EQ(builder.GetMunicipalityCount(), 17);
@@ -85,7 +89,8 @@ struct BadList {
     const char* message;
 };
 
-TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing) {
+TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing)
+{
     std::string good = KenAllRow("13101", "1000001", "東京都", "千代田区", "千代田");
     std::string manyRecords, manyCities;
     for (int i = 0; i <= 2000; ++i) {
@@ -118,6 +123,8 @@ TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing) {
         {"2001 records in one municipality", manyRecords,
          "一つの市区町村の住所が上限の 2000 件を超えています。"},
         {"3401 municipalities", manyCities, "市区町村の数が索引の上限 3400 を超えています。"},
+        {"two names for one prefecture", KenAllRow("13102", "1040061", "東京府", "中央区", "銀座"),
+         "2 行目: 同じ都道府県のコードに別の都道府県名があります。"},
     };
     for (const BadList& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +140,26 @@ TEST(PostCodeBuilder, RefusesDamagedListsAndWritesNothing) {
     }
 }
 
-TEST(PostCodeBuilder, ReadsTheListFromAFile) {
+TEST(PostCodeBuilder, ADictionaryInUseIsNotReplaced)
+{
+    std::string index = BuildFixtureDictionary("inuse");
+    std::string dir = index.substr(0, index.rfind('/'));
+    std::string before = TestSupport::ReadFileBytes(dir + "/PostCode.dat");
+    auto book = std::make_unique<CPostCodeBook>();
+    ASSERT_TRUE(book->Open(ProgramPath(index))); // holds the records file, writers denied
+
+    CPostCodeBuilder builder;
+    ASSERT_TRUE(builder.AddCsv(KenAllRow("13101", "1000001", "東京都", "千代田区", "千代田")));
+    EXPECT_FALSE(builder.WriteFiles(ProgramPath(index)));
+    EXPECT_NE(builder.GetError().Find("使用中"), -1) << builder.GetError();
+    EXPECT_EQ(TestSupport::ReadFileBytes(dir + "/PostCode.dat"), before);
+    for (const char* ext : {".IDX.new", ".dat.new", ".pfx.new"})
+        EXPECT_FALSE(Exists(dir + "/PostCode" + ext)) << ext;
+    EXPECT_EQ(book->AddressFromPostCode("1500002"), "東京都渋谷区渋谷");
+}
+
+TEST(PostCodeBuilder, ReadsTheListFromAFile)
+{
     std::string dir = TestSupport::MakeTempSubdir("list");
     TestSupport::WriteFileBytes(dir + "/KEN_ALL.CSV", FixtureKenAll());
     CPostCodeBuilder builder;

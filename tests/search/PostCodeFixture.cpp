@@ -8,14 +8,16 @@
 #include "tests/support/TestEnvironment.h"
 
 std::string KenAllRow(const char* city, const char* code, const char* pref, const char* name,
-                      const char* town) {
+                      const char* town)
+{
     CString row;
     row.Format("%s,\"%.5s\",\"%s\",\"ｹﾝ\",\"ｼ\",\"ﾁｮｳ\",\"%s\",\"%s\",\"%s\",0,0,0,0,0,0\r\n", city,
                code, code, pref, name, town);
     return row.str();
 }
 
-std::string FixtureKenAll() {
+std::string FixtureKenAll()
+{
     std::string s;
     // Out of local-government order on purpose: the builder sorts the municipalities.
     s += KenAllRow("13101", "1000000", "東京都", "千代田区", "以下に掲載がない場合");
@@ -68,7 +70,8 @@ std::string FixtureKenAll() {
     return s;
 }
 
-std::string BuildFixtureDictionary(const char* folder) {
+std::string BuildFixtureDictionary(const char* folder)
+{
     std::string dir = TestSupport::MakeTempSubdir(folder);
     CPostCodeBuilder builder;
     EXPECT_TRUE(builder.AddCsv(FixtureKenAll())) << builder.GetError();

@@ -14,7 +14,8 @@ namespace {
 
 class PostCodeRealData : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         const char* dir = getenv("TAVELIN_POSTCODE_DIR");
         if (!dir || !*dir)
             GTEST_SKIP() << "TAVELIN_POSTCODE_DIR is not set";
@@ -25,7 +26,8 @@ protected:
     std::unique_ptr<CPostCodeBook> book;
 };
 
-TEST_F(PostCodeRealData, IndexAndPrefixTable) {
+TEST_F(PostCodeRealData, IndexAndPrefixTable)
+{
     const CHeader& header = book->GetHeader();
     EXPECT_GT(header.m_wCount, 1700);
     EXPECT_LE(header.m_wCount, 3400);
@@ -43,7 +45,8 @@ TEST_F(PostCodeRealData, IndexAndPrefixTable) {
         EXPECT_EQ(table.Get(empty), "") << empty;
 }
 
-TEST_F(PostCodeRealData, AddressesOfRealCodes) {
+TEST_F(PostCodeRealData, AddressesOfRealCodes)
+{
     struct Case {
         const char* code;
         const char* address;
@@ -70,7 +73,8 @@ TEST_F(PostCodeRealData, AddressesOfRealCodes) {
     }
 }
 
-TEST_F(PostCodeRealData, CodesOfRealAddresses) {
+TEST_F(PostCodeRealData, CodesOfRealAddresses)
+{
     struct Case {
         const char* query;
         const char* code; // nullptr: not found

@@ -20,7 +20,8 @@ struct MatchCase {
     bool matches;
 };
 
-TEST_F(TownPatternTest, NotesAgainstHouseNumbers) {
+TEST_F(TownPatternTest, NotesAgainstHouseNumbers)
+{
     const MatchCase cases[] = {
         // A chōme range.
         {"１～３丁目", "２丁目５番", true},
@@ -93,13 +94,15 @@ TEST_F(TownPatternTest, NotesAgainstHouseNumbers) {
     }
 }
 
-TEST_F(TownPatternTest, AnEmptyRestLeavesTheCodeAsFallback) {
+TEST_F(TownPatternTest, AnEmptyRestLeavesTheCodeAsFallback)
+{
     book->m_strFallbackCode.Empty();
     EXPECT_FALSE(book->MatchTownPattern("駅前", "", "1234567"));
     EXPECT_EQ(book->m_strFallbackCode, "123-4567");
 }
 
-TEST_F(TownPatternTest, TokensOfThePatternLanguage) {
+TEST_F(TownPatternTest, TokensOfThePatternLanguage)
+{
     struct Case {
         const char* pattern;
         std::vector<const char*> tokens;
@@ -129,7 +132,8 @@ TEST_F(TownPatternTest, TokensOfThePatternLanguage) {
     }
 }
 
-TEST_F(TownPatternTest, HouseNumbersOfTheAddress) {
+TEST_F(TownPatternTest, HouseNumbersOfTheAddress)
+{
     struct Case {
         const char* rest;
         int n1, n2, n3;

@@ -7,7 +7,8 @@
 #include "platform/io/File.h"
 #include "search/PostCodeBuilder.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         fprintf(stderr, "%s\n",
                 CStringToUtf8("使い方: tavelin_postcode KEN_ALL.CSV 出力先/PostCode.IDX").c_str());
