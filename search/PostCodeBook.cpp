@@ -188,6 +188,12 @@ CString CPostCodeBook::CheckIndexLimits()
 
 int CPostCodeBook::ReadDetails(int nMunicipality)
 {
+    int count = LoadDetails(nMunicipality);
+    return count < 0 ? 0 : count;
+}
+
+int CPostCodeBook::LoadDetails(int nMunicipality)
+{
     if (!m_pDataArchive || nMunicipality < 0 || nMunicipality >= m_header.m_wCount)
         return 0;
     const CIndex2& muni = m_header.m_index2[nMunicipality];
@@ -201,7 +207,7 @@ int CPostCodeBook::ReadDetails(int nMunicipality)
     } catch (CException* e) {
         e->ReportError();
         e->Delete();
-        return 0;
+        return -1;
     }
     return count;
 }
@@ -213,7 +219,9 @@ void CPostCodeBook::DerivePrefixTable()
     for (int p = 0; p < CHeader::nPrefectures; ++p) {
         const CIndex1& pref = m_header.m_index1[p];
         for (int i = pref.m_wFirst; i < pref.m_wFirst + pref.m_wCount; ++i) {
-            int count = ReadDetails(i);
+            int count = LoadDetails(i);
+            if (count < 0)
+                return; // said once; a damaged records file gives only part of the table
             for (int k = 0; k < count; ++k)
                 codes[k] = m_details[k].m_strCode;
             m_prefixTable.AddMunicipality(pref.m_strName + m_header.m_index2[i].m_strName, codes,

@@ -81,6 +81,8 @@ public:
     std::function<BOOL(LPCSTR lpszDefExt, LPCSTR lpszFilter, CString& strPath)> m_pfnChooseFile;
 
 private:
+    // ReadDetails, but -1 when the records could not be read.
+    int LoadDetails(int nMunicipality);
     BOOL OpenShared(CFile& file, CString& strPath, LPCSTR lpszDefExt, LPCSTR lpszFilter);
     // An empty text when the loaded index keeps its limits; else why not, with the index
     // reduced so that no look-up can leave its tables.

@@ -308,6 +308,19 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
     EXPECT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(book->AddressFromPostCode("1500002"), "東京都渋谷区渋谷");
 
+    // A settings folder with or without its trailing backslash.
+    for (CString folder : {ProgramPath(dir), ProgramPath(dir) + "\\"}) {
+        auto found = NewBook();
+        Chooser never;
+        never.Attach(*found);
+        found->OpenIfNeeded(folder);
+        EXPECT_TRUE(never.asked.empty());
+        EXPECT_EQ(found->m_strFileName, ProgramPath(dir) + "\\PostCode.dat");
+        // Opening again starts afresh on the same files.
+        EXPECT_TRUE(found->Open(ProgramPath(index)));
+        EXPECT_EQ(found->AddressFromPostCode("1500002"), "東京都渋谷区渋谷");
+    }
+
     // Cancelled: never asked again in this run.
     auto cancelled = NewBook();
     Chooser none;
@@ -433,6 +446,15 @@ TEST(PostCodeBookLimits, DamagedFilesFailCleanly)
     EXPECT_EQ(AfxGetScriptedMessageBox().GetShown().size(), 1u);
     other->m_strQuery = "東京都渋谷区渋谷";
     EXPECT_FALSE(other->FindPostCode());
+
+    // The same without its prefix table: deriving it says so once, not per municipality.
+    std::string cutNoTable = TestSupport::MakeTempSubdir("cutnotable");
+    TestSupport::WriteFileBytes(cutNoTable + "/PostCode.IDX", whole);
+    TestSupport::WriteFileBytes(cutNoTable + "/PostCode.dat", "\x03");
+    AfxGetScriptedMessageBox().ClearShown();
+    auto third = NewBook();
+    EXPECT_TRUE(third->Open(ProgramPath(cutNoTable) + "\\PostCode.IDX"));
+    EXPECT_EQ(AfxGetScriptedMessageBox().GetShown().size(), 1u);
 }
 
 } // namespace
