@@ -4,8 +4,7 @@
 #include "platform/core/Types.h"
 #include "platform/gdi/Point.h"
 
-// An opaque place in a list, as the collections use it.
-typedef struct __POSITION* POSITION;
+#include "platform/core/Position.h"
 
 struct HWND__;
 typedef HWND__* HWND;

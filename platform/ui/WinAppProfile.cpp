@@ -1,8 +1,5 @@
 // The profile calls of the application, kept apart so that a program links the INI code
 // only when it uses the profile.
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/ui/WinApp.h"
 
 std::string CWinApp::GetProfilePath() const

@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/platform/ui/resources/resource.h"
 
 namespace {
@@ -272,6 +273,29 @@ TEST_F(WinAppTest, OpeningAMissingFileOrARefusedDocumentFailsStartUp)
         EXPECT_FALSE(app.InitInstance());
         EXPECT_TRUE(AfxGetUiState().topLevel.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinAppTest, ProfileValuesLiveInTheRegistryKeysIniFile)
+{
+    CTestApp app;
+    app.m_pszAppName = "Tavelin";
+    app.SetRegistryKey("VOR");
+    EXPECT_STREQ(app.m_pszRegistryKey, "VOR");
+    EXPECT_STREQ(app.m_pszProfileName, "Tavelin");
+    const std::string path = app.GetProfilePath();
+    EXPECT_EQ(path.substr(path.size() - 16), "/VOR/Tavelin.ini");
+
+    EXPECT_EQ(app.GetProfileInt("env", "ENABLE", 1023), 1023u);
+    EXPECT_EQ(app.GetProfileString("env", "IMAGE", "VQ"), "VQ");
+    EXPECT_TRUE(app.WriteProfileInt("env", "VERSION", 2));
+    EXPECT_TRUE(app.WriteProfileString("env", "USER", "管理者"));
+    EXPECT_EQ(app.GetProfileInt("env", "VERSION", 0), 2u);
+    EXPECT_EQ(app.GetProfileString("env", "USER"), "管理者");
+    EXPECT_FALSE(TestSupport::ReadFileBytes(path).empty());
 }
 
 } // namespace
