@@ -95,6 +95,14 @@ BOOL CPostCodeBook::OpenShared(CFile& file, CString& strPath, LPCSTR lpszDefExt,
 
 BOOL CPostCodeBook::Open(LPCSTR lpszPath)
 {
+    // A second Open starts from nothing rather than leave an archive on a reopened file.
+    if (m_pDataArchive) {
+        m_pDataArchive->Abort();
+        delete m_pDataArchive;
+        m_pDataArchive = nullptr;
+    }
+    m_fileData.Abort();
+    m_prefixTable.Clear();
     m_strFileName = lpszPath;
     if (m_strFileName.Right(4).CompareNoCase(".idx") != 0) {
         int dot = m_strFileName.ReverseFind('.');
