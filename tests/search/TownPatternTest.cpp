@@ -71,6 +71,12 @@ TEST_F(TownPatternTest, NotesAgainstHouseNumbers)
         {"１丁目「１～５」～２丁目「１～３」", "１丁目６", false},
         {"１丁目「１～５」～２丁目「１～３」", "２丁目２", true},
         {"１丁目「１～５」～２丁目「１～３」", "２丁目４", false},
+        // Two house numbers named in brackets are excluded.
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "２丁目", true},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "１丁目２番３号", false},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "１丁目２番４号", true},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "４丁目５番６号", false},
+        {"１丁目「２番３号」、４丁目「５番６号」を除く", "４丁目７番", true},
         // A group that fails hands over to the next; after the last the match fails.
         {"１～３丁目、５丁目", "５丁目", true},
         {"１～３丁目、５丁目", "４丁目", false},
