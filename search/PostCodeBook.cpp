@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "search/AddressMatch.h"
@@ -70,11 +71,11 @@ CPostCodeBook::~CPostCodeBook()
     m_fileData.Abort();
 }
 
-void CPostCodeBook::OpenIfNeeded(const CString& strOtherDir)
+void CPostCodeBook::OpenIfNeeded()
 {
     if (m_bOpened)
         return;
-    CString path = strOtherDir;
+    CString path = static_cast<CTavelinApp*>(AfxGetApp())->m_strOtherDir;
     if (path.IsEmpty() || FindLastPathSeparator(path) != path.GetLength() - 1)
         path += "\\";
     path += "PostCode.IDX";

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "tests/search/PostCodeFixture.h"
@@ -30,6 +31,15 @@ std::unique_ptr<CPostCodeBook> NewBook() { return std::make_unique<CPostCodeBook
     if (text.Right(static_cast<int>(strlen(end))) == end)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << text << " does not end with " << CString(end);
+}
+
+// OpenIfNeeded with the application's settings folder set to the given one.
+void OpenIn(CPostCodeBook& book, const CString& strOtherDir)
+{
+    CString saved = theApp.m_strOtherDir;
+    theApp.m_strOtherDir = strOtherDir;
+    book.OpenIfNeeded();
+    theApp.m_strOtherDir = saved;
 }
 
 // Records the file questions the book asks, answering from a list ("" cancels).
@@ -303,7 +313,7 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
     Chooser chooser;
     chooser.answers = {ProgramPath(index)};
     chooser.Attach(*book);
-    book->OpenIfNeeded(ProgramPath(empty) + "\\");
+    OpenIn(*book, ProgramPath(empty) + "\\");
     EXPECT_TRUE(book->m_bOpened);
     EXPECT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(book->AddressFromPostCode("1500002"), "東京都渋谷区渋谷");
@@ -313,7 +323,7 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
         auto found = NewBook();
         Chooser never;
         never.Attach(*found);
-        found->OpenIfNeeded(folder);
+        OpenIn(*found, folder);
         EXPECT_TRUE(never.asked.empty());
         EXPECT_EQ(found->m_strFileName, ProgramPath(dir) + "\\PostCode.dat");
         // Opening again starts afresh on the same files.
@@ -325,8 +335,8 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
     auto cancelled = NewBook();
     Chooser none;
     none.Attach(*cancelled);
-    cancelled->OpenIfNeeded(ProgramPath(empty));
-    cancelled->OpenIfNeeded(ProgramPath(empty));
+    OpenIn(*cancelled, ProgramPath(empty));
+    OpenIn(*cancelled, ProgramPath(empty));
     EXPECT_EQ(none.asked.size(), 1u);
     EXPECT_EQ(cancelled->GetCandidates("東京都"), "");
     EXPECT_TRUE(BeginsWith(cancelled->GetCandidates(""), "東京都,"));
@@ -338,7 +348,7 @@ TEST(PostCodeBookOpen, AsksForMissingFilesAndOpensOnlyOncePerRun)
     Chooser dataChooser;
     dataChooser.answers = {ProgramPath(dir) + "\\PostCode.dat"};
     dataChooser.Attach(*partial);
-    partial->OpenIfNeeded(ProgramPath(noData));
+    OpenIn(*partial, ProgramPath(noData));
     ASSERT_EQ(dataChooser.asked.size(), 1u);
     EXPECT_EQ(dataChooser.asked[0], ".dat");
     EXPECT_EQ(partial->AddressFromPostCode("1500002"), "東京都渋谷区渋谷");
