@@ -1,0 +1,5 @@
+#include "updater/QuilletApp.h"
+
+CQuilletApp theApp;
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
