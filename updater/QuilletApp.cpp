@@ -4,8 +4,7 @@
 
 CQuilletApp::CQuilletApp() : CWinApp("Quillet"), m_nDownloadSite(1) {}
 
-BYTE CQuilletApp::DownloadSiteOf(const std::vector<CString>& args)
-{
+BYTE CQuilletApp::DownloadSiteOf(const std::vector<CString>& args) {
     BYTE site = 1;
     for (size_t i = 1; i < args.size(); ++i) {
         const CString& a = args[i];
@@ -15,8 +14,7 @@ BYTE CQuilletApp::DownloadSiteOf(const std::vector<CString>& args)
     return site;
 }
 
-BOOL CQuilletApp::InitInstance()
-{
+BOOL CQuilletApp::InitInstance() {
     m_nDownloadSite = DownloadSiteOf(GetArguments());
     CQuilletDlg dlg;
     m_pMainWnd = &dlg;

@@ -40,20 +40,22 @@ const char* const kSiteEntries[4] = {"DownloadSite1", "DownloadSite2", "Download
 const char* const kSitePaths[4] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
                                    "/tavelin3/tavelin.exe", "/tavelin_kv/tavelin.exe"};
 
-std::string ProfilePath() { return CProfile::PathFor(kRegistryKey, kProfileApp); }
+std::string ProfilePath() {
+    return CProfile::PathFor(kRegistryKey, kProfileApp);
+}
 
-BOOL Exists(const CString& path) { return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+BOOL Exists(const CString& path) {
+    return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The framework's message for a failed file operation on the path (errno from the call).
-void ReportFileError(const CString& path)
-{
+void ReportFileError(const CString& path) {
     LONG os = CFileException::ErrnoToOsError(errno);
     CFileException e(CFileException::OsErrorToException(os), os, path);
     e.ReportError();
 }
 
-int DownloadSite()
-{
+int DownloadSite() {
     CQuilletApp* app = dynamic_cast<CQuilletApp*>(AfxGetApp());
     int site = app ? app->m_nDownloadSite : 1;
     return site >= 1 && site <= 4 ? site : 1;
@@ -62,12 +64,11 @@ int DownloadSite()
 } // namespace
 
 BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
-    ON_WM_TIMER()
-    ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+ON_WM_TIMER()
+ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 END_MESSAGE_MAP()
 
-CQuilletDlg::CQuilletDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nRenameTries(60)
-{
+CQuilletDlg::CQuilletDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nRenameTries(60) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
     // A long folder must not be cut short: the program beside it would be missed.
     char path[4096];
@@ -79,8 +80,7 @@ CQuilletDlg::CQuilletDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nRenameTries(
     }
 }
 
-CString CQuilletDlg::SiteUrl(int nSite)
-{
+CString CQuilletDlg::SiteUrl(int nSite) {
     if (nSite < 1 || nSite > 4)
         return CString();
     CProfile profile(ProfilePath());
@@ -95,8 +95,7 @@ CString CQuilletDlg::SiteUrl(int nSite)
     return base + kSitePaths[nSite - 1];
 }
 
-BOOL CQuilletDlg::OnInitDialog()
-{
+BOOL CQuilletDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     // The About box is reached through the window menu's command IDM_ABOUTBOX, which the
     // window back end offers when string IDS_ABOUTBOX is not empty.
@@ -106,14 +105,12 @@ BOOL CQuilletDlg::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CQuilletDlg::OnSysCommandMessage(WPARAM wParam, LPARAM lParam)
-{
+LRESULT CQuilletDlg::OnSysCommandMessage(WPARAM wParam, LPARAM lParam) {
     OnSysCommand(static_cast<UINT>(wParam), lParam);
     return 0;
 }
 
-void CQuilletDlg::OnSysCommand(UINT nID, LPARAM lParam)
-{
+void CQuilletDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
@@ -122,8 +119,7 @@ void CQuilletDlg::OnSysCommand(UINT nID, LPARAM lParam)
     }
 }
 
-void CQuilletDlg::OnTimer(UINT_PTR nIDEvent)
-{
+void CQuilletDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kTimerUpdate) {
         CDialog::OnTimer(nIDEvent);
         return;
@@ -141,8 +137,7 @@ void CQuilletDlg::OnTimer(UINT_PTR nIDEvent)
     PostMessage(WM_CLOSE);
 }
 
-BOOL CQuilletDlg::UpdateProgram()
-{
+BOOL CQuilletDlg::UpdateProgram() {
     CString strProgram = m_strProgramDir + kProgramName;
     CString strOld = m_strProgramDir + kOldName;
     CString strNew = m_strProgramDir + kDownloadName;
@@ -157,7 +152,8 @@ BOOL CQuilletDlg::UpdateProgram()
         return TRUE;
     }
 
-    SetDlgItemText(IDC_STATUS_TEXT, "Velquistのプログラム本体をダウンロード中です。しばらくお待ちください");
+    SetDlgItemText(IDC_STATUS_TEXT,
+                   "Velquistのプログラム本体をダウンロード中です。しばらくお待ちください");
     CProfile profile(ProfilePath());
     CString strKey = profile.GetString(kServerSection, kKeyEntry, "");
     strKey.Trim();
@@ -186,8 +182,7 @@ BOOL CQuilletDlg::UpdateProgram()
 }
 
 BOOL CQuilletDlg::SwapPrograms(const CString& strNew, const CString& strProgram,
-                               const CString& strOld, BOOL* pbKeepWindow)
-{
+                               const CString& strOld, BOOL* pbKeepWindow) {
     // The new program gets the old one's permissions (it must stay executable).
     struct stat st;
     mode_t mode = stat(OsPath(strProgram).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
@@ -229,8 +224,7 @@ BOOL CQuilletDlg::SwapPrograms(const CString& strNew, const CString& strProgram,
     return TRUE;
 }
 
-BOOL StartProgram(const CString& strProgram, const CString& strFolder)
-{
+BOOL StartProgram(const CString& strProgram, const CString& strFolder) {
     std::string program = OsPath(strProgram);
     std::string folder = OsPath(strFolder);
     posix_spawnattr_t attr;

@@ -18,8 +18,7 @@ namespace {
 const size_t kKeyBytes = 32;
 const size_t kSignatureBytes = 64;
 
-bool DecodeKey(const std::string& text, std::vector<unsigned char>& key)
-{
+bool DecodeKey(const std::string& text, std::vector<unsigned char>& key) {
     std::string t;
     for (char c : text) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
@@ -37,8 +36,7 @@ bool DecodeKey(const std::string& text, std::vector<unsigned char>& key)
     return true;
 }
 
-BOOL Refuse(CString* pWhy, const char* text)
-{
+BOOL Refuse(CString* pWhy, const char* text) {
     if (pWhy)
         *pWhy = text;
     return FALSE;
@@ -47,8 +45,7 @@ BOOL Refuse(CString* pWhy, const char* text)
 } // namespace
 
 BOOL VerifyReleaseSignature(const std::string& osFile, const std::string& signature,
-                            LPCSTR lpszPublicKey, CString* pWhy)
-{
+                            LPCSTR lpszPublicKey, CString* pWhy) {
     std::vector<unsigned char> key;
     if (!lpszPublicKey || !DecodeKey(lpszPublicKey, key))
         return Refuse(pWhy, "署名確認用の公開鍵が正しくありません");
@@ -68,8 +65,8 @@ BOOL VerifyReleaseSignature(const std::string& osFile, const std::string& signat
     int rc = 0;
     if (ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1) {
         rc = EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(signature.data()),
-                              signature.size(),
-                              reinterpret_cast<const unsigned char*>(data.data()), data.size());
+                              signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                              data.size());
     }
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(pkey);

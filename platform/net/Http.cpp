@@ -16,14 +16,12 @@ namespace {
 const char kDownload[] = "ダウンロード";
 const char kSend[] = "送信";
 
-bool StartsWithNoCase(const std::string& s, const char* prefix)
-{
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
     size_t n = strlen(prefix);
     return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
-CString CauseOf(CURLcode code, const char* detail)
-{
+CString CauseOf(CURLcode code, const char* detail) {
     const char* what;
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -80,8 +78,7 @@ struct Request {
     const char* operation;
     CString host;
 
-    BOOL Fail(const CString& cause, int status = 0)
-    {
+    BOOL Fail(const CString& cause, int status = 0) {
         if (pError) {
             pError->m_strHost = host;
             pError->m_strOperation = operation;
@@ -94,8 +91,7 @@ struct Request {
 
 // Reads the URL; only http and https reach the library, so a file: or other URL that came
 // from outside can never read or write anything local.
-BOOL CheckUrl(LPCSTR lpszUrl, Request& req)
-{
+BOOL CheckUrl(LPCSTR lpszUrl, Request& req) {
     DWORD service = 0;
     CString object;
     INTERNET_PORT port = 0;
@@ -114,8 +110,7 @@ struct Easy {
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string url;
 
-    Easy(LPCSTR lpszUrl, const CHttpOptions& o) : url(CStringToUtf8(CString(lpszUrl)))
-    {
+    Easy(LPCSTR lpszUrl, const CHttpOptions& o) : url(CStringToUtf8(CString(lpszUrl))) {
         curl = curl_easy_init();
         if (!curl)
             return;
@@ -134,8 +129,7 @@ struct Easy {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
     }
-    ~Easy()
-    {
+    ~Easy() {
         if (headers)
             curl_slist_free_all(headers);
         if (curl)
@@ -144,16 +138,14 @@ struct Easy {
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
 
-    int Status() const
-    {
+    int Status() const {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         return static_cast<int>(status);
     }
 };
 
-CString ServerError(int status)
-{
+CString ServerError(int status) {
     CString s;
     s.Format("サーバーがエラー(%d)を返しました", status);
     return s;
@@ -164,8 +156,7 @@ struct FileSink {
     int err = 0;
 };
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* user)
-{
+size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     FileSink* sink = static_cast<FileSink*>(user);
     size_t total = size * count;
     size_t done = 0;
@@ -188,8 +179,7 @@ struct MemorySink {
     bool tooLarge = false;
 };
 
-size_t WriteToMemory(char* data, size_t size, size_t count, void* user)
-{
+size_t WriteToMemory(char* data, size_t size, size_t count, void* user) {
     MemorySink* sink = static_cast<MemorySink*>(user);
     size_t total = size * count;
     if (sink->out->size() + total > sink->limit) {
@@ -200,8 +190,7 @@ size_t WriteToMemory(char* data, size_t size, size_t count, void* user)
     return total;
 }
 
-size_t CollectHeader(char* data, size_t size, size_t count, void* user)
-{
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
     auto* headers = static_cast<std::vector<std::pair<CString, CString>>*>(user);
     size_t total = size * count;
     std::string line(data, total);
@@ -222,8 +211,7 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user)
     return total;
 }
 
-mode_t NewFileMode(const std::string& osTarget)
-{
+mode_t NewFileMode(const std::string& osTarget) {
     struct stat st;
     if (stat(osTarget.c_str(), &st) == 0)
         return st.st_mode & 07777;
@@ -235,8 +223,7 @@ mode_t NewFileMode(const std::string& osTarget)
 } // namespace
 
 BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject,
-                 INTERNET_PORT& nPort)
-{
+                 INTERNET_PORT& nPort) {
     dwServiceType = AFX_INET_SERVICE_UNK;
     strServer.Empty();
     strObject.Empty();
@@ -312,8 +299,7 @@ BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CStri
     return TRUE;
 }
 
-CString CHttpError::GetMessage() const
-{
+CString CHttpError::GetMessage() const {
     CString s;
     if (m_strHost.IsEmpty())
         s.Format("%sに失敗しました。%s", (LPCSTR)m_strOperation, (LPCSTR)m_strCause);
@@ -323,8 +309,7 @@ CString CHttpError::GetMessage() const
     return s;
 }
 
-BOOL CHttpReply::GetHeader(LPCSTR lpszName, CString& rValue) const
-{
+BOOL CHttpReply::GetHeader(LPCSTR lpszName, CString& rValue) const {
     for (const auto& h : m_headers) {
         if (h.first.CompareNoCase(lpszName) == 0) {
             rValue = h.second;
@@ -336,8 +321,7 @@ BOOL CHttpReply::GetHeader(LPCSTR lpszName, CString& rValue) const
 }
 
 BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
-                     const CHttpOptions& options)
-{
+                     const CHttpOptions& options) {
     Request req{pError, kDownload, CString()};
     if (!CheckUrl(lpszUrl, req))
         return FALSE;
@@ -404,8 +388,7 @@ BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
 }
 
 BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpError* pError,
-                const CHttpOptions& options)
-{
+                const CHttpOptions& options) {
     rBytes.clear();
     Request req{pError, kDownload, CString()};
     if (!CheckUrl(lpszUrl, req))
@@ -433,8 +416,7 @@ BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpErro
 }
 
 BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size_t nBody,
-                 CHttpReply& rReply, CHttpError* pError, const CHttpOptions& options)
-{
+                 CHttpReply& rReply, CHttpError* pError, const CHttpOptions& options) {
     rReply = CHttpReply();
     Request req{pError, kSend, CString()};
     if (!CheckUrl(lpszUrl, req))
@@ -468,7 +450,6 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
 }
 
 HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
-                          void* lpfnCB)
-{
+                          void* lpfnCB) {
     return AfxHttpDownload(szURL, szFileName) ? S_OK : E_FAIL;
 }

@@ -67,8 +67,8 @@ struct CHttpReply {
 BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError = nullptr,
                      const CHttpOptions& options = CHttpOptions());
 // Fetches a small reply (status 2xx) into memory; more than nMaxBytes is a failure.
-BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes,
-                CHttpError* pError = nullptr, const CHttpOptions& options = CHttpOptions());
+BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpError* pError = nullptr,
+                const CHttpOptions& options = CHttpOptions());
 // Sends a POST with the body as given under the content type given (for example
 // "multipart/form-data; boundary=..."). TRUE when a reply was read, whatever its status;
 // the status, headers and body are in rReply.
@@ -80,4 +80,6 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
 // every download goes to the server and there is no cache entry to delete.
 HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
                           void* lpfnCB);
-inline BOOL DeleteUrlCacheEntry(LPCSTR lpszUrlName) { return TRUE; }
+inline BOOL DeleteUrlCacheEntry(LPCSTR lpszUrlName) {
+    return TRUE;
+}

@@ -28,14 +28,12 @@ namespace {
 
 const char kMutex[] = "Velquist Ver 2.0";
 
-bool FileExists(const std::string& path)
-{
+bool FileExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string Base64(const unsigned char* data, size_t n)
-{
+std::string Base64(const unsigned char* data, size_t n) {
     std::vector<unsigned char> out(4 * ((n + 2) / 3) + 1);
     int len = EVP_EncodeBlock(out.data(), data, static_cast<int>(n));
     return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(len));
@@ -49,15 +47,13 @@ public:
     TestKey(const TestKey&) = delete;
     TestKey& operator=(const TestKey&) = delete;
 
-    std::string Public() const
-    {
+    std::string Public() const {
         unsigned char pub[32];
         size_t n = sizeof pub;
         EVP_PKEY_get_raw_public_key(m_pkey, pub, &n);
         return Base64(pub, n);
     }
-    std::string Sign(const std::string& data) const
-    {
+    std::string Sign(const std::string& data) const {
         unsigned char sig[64];
         size_t n = sizeof sig;
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -73,8 +69,7 @@ private:
 };
 
 // Runs a program to its end; TRUE when it ended with status 0. Its output goes to *pOutput.
-bool RunTool(const std::vector<std::string>& args, std::string* pOutput)
-{
+bool RunTool(const std::vector<std::string>& args, std::string* pOutput) {
     std::string command;
     for (const std::string& a : args)
         command += "'" + a + "' ";
@@ -92,18 +87,19 @@ bool RunTool(const std::vector<std::string>& args, std::string* pOutput)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-CProfile MainProfile() { return CProfile(CProfile::PathFor("VOR", "Tavelin")); }
+CProfile MainProfile() {
+    return CProfile(CProfile::PathFor("VOR", "Tavelin"));
+}
 
 class QuilletTest : public ::testing::Test {
 protected:
     QuilletTest()
         : m_bin(TestSupport::MakeTempSubdir("bin")), m_www(TestSupport::MakeTempSubdir("www")),
-          m_marker(TestSupport::MakeTempSubdir("started") + "/marker"), m_server(m_www)
-    {
+          m_marker(TestSupport::MakeTempSubdir("started") + "/marker"), m_server(m_www) {
         AfxGetResources().Clear();
         CString error;
-        EXPECT_TRUE(AfxGetResources().ParseFile(TAVELIN_SOURCE_DIR "/resources/quillet/updater.rc",
-                                                &error))
+        EXPECT_TRUE(
+            AfxGetResources().ParseFile(TAVELIN_SOURCE_DIR "/resources/quillet/updater.rc", &error))
             << error;
         CProfile profile = MainProfile();
         profile.WriteString("Server", nullptr, nullptr);
@@ -114,18 +110,16 @@ protected:
         WriteProgram(m_bin + "/tavelin", m_old);
     }
 
-    std::string Stub(const char* name) const
-    {
+    std::string Stub(const char* name) const {
         return std::string("#!/bin/sh\necho ") + name + " >> '" + m_marker + "'\n";
     }
-    static void WriteProgram(const std::string& path, const std::string& text)
-    {
+    static void WriteProgram(const std::string& path, const std::string& text) {
         WriteFileBytes(path, text);
         chmod(path.c_str(), 0755);
     }
     // Puts a program on the server, with its signature unless one is given.
-    void Publish(const std::string& path, const std::string& data, const std::string* sig = nullptr)
-    {
+    void Publish(const std::string& path, const std::string& data,
+                 const std::string* sig = nullptr) {
         std::string file = m_www + path;
         mkdir(file.substr(0, file.rfind('/')).c_str(), 0755);
         WriteFileBytes(file, data);
@@ -135,8 +129,7 @@ protected:
     // Runs the updater as the program does, its timer fired as the clock would; onFired
     // sees the window after each firing that left it open.
     void Run(std::vector<const char*> switches = {},
-             std::function<void(CQuilletDlg&)> onFired = nullptr)
-    {
+             std::function<void(CQuilletDlg&)> onFired = nullptr) {
         std::vector<const char*> args = {"quillet"};
         args.insert(args.end(), switches.begin(), switches.end());
         m_app.SetCommandLine(static_cast<int>(args.size()), args.data());
@@ -156,8 +149,7 @@ protected:
     }
 
     // What the started program wrote ("" when nothing was started within some seconds).
-    std::string Started() const
-    {
+    std::string Started() const {
         for (int i = 0; i < 200; ++i) {
             std::string s = FileExists(m_marker) ? ReadFileBytes(m_marker) : std::string();
             if (!s.empty() && s.back() == '\n')
@@ -166,19 +158,16 @@ protected:
         }
         return std::string();
     }
-    std::vector<CString> Messages() const
-    {
+    std::vector<CString> Messages() const {
         std::vector<CString> texts;
         for (const auto& s : AfxGetScriptedMessageBox().GetShown())
             texts.push_back(s.text);
         return texts;
     }
-    std::string Requests() const
-    {
+    std::string Requests() const {
         return FileExists(m_www + "/requests.log") ? ReadFileBytes(m_www + "/requests.log") : "";
     }
-    void ExpectNoLeftovers() const
-    {
+    void ExpectNoLeftovers() const {
         EXPECT_FALSE(FileExists(m_bin + "/tavelin.download"));
         std::string ls;
         if (DIR* d = opendir(m_bin.c_str())) {
@@ -198,8 +187,7 @@ protected:
     UINT m_nFirstElapse = 0;
 };
 
-TEST(QuilletCommandLine, TheLastSiteSwitchWins)
-{
+TEST(QuilletCommandLine, TheLastSiteSwitchWins) {
     struct Case {
         std::vector<const char*> args;
         BYTE site;
@@ -228,8 +216,7 @@ TEST(QuilletCommandLine, TheLastSiteSwitchWins)
     }
 }
 
-TEST_F(QuilletTest, WaitsForTheMainProgramThenPutsTheSignedDownloadInPlaceAndStartsIt)
-{
+TEST_F(QuilletTest, WaitsForTheMainProgramThenPutsTheSignedDownloadInPlaceAndStartsIt) {
     Publish("/tavelin/tavelin.exe", m_new);
     CSingleInstance guard(kMutex);
     ASSERT_TRUE(guard.Create());
@@ -255,8 +242,7 @@ TEST_F(QuilletTest, WaitsForTheMainProgramThenPutsTheSignedDownloadInPlaceAndSta
     ExpectNoLeftovers();
 }
 
-TEST_F(QuilletTest, AStaleOldCopyMakesWayForTheCurrentProgram)
-{
+TEST_F(QuilletTest, AStaleOldCopyMakesWayForTheCurrentProgram) {
     WriteProgram(m_bin + "/tavelin_old", Stub("stale"));
     Publish("/tavelin/tavelin.exe", m_new);
     Run();
@@ -265,8 +251,7 @@ TEST_F(QuilletTest, AStaleOldCopyMakesWayForTheCurrentProgram)
     EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin_old"));
 }
 
-TEST_F(QuilletTest, EachSiteHasItsOwnAddress)
-{
+TEST_F(QuilletTest, EachSiteHasItsOwnAddress) {
     const char* const entries[] = {"DownloadSite1", "DownloadSite2", "DownloadSite3", "WebServer"};
     const char* const paths[] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
                                  "/tavelin3/tavelin.exe", "/tavelin_kv/tavelin.exe"};
@@ -277,8 +262,7 @@ TEST_F(QuilletTest, EachSiteHasItsOwnAddress)
         // Only the chosen site is set, so a wrong choice finds no address.
         profile.WriteString("Server", "DownloadSite1", nullptr);
         profile.WriteString("Server", entries[site - 1], (m_server.Base() + "/").c_str());
-        EXPECT_EQ(CString((m_server.Base() + paths[site - 1]).c_str()),
-                  CQuilletDlg::SiteUrl(site));
+        EXPECT_EQ(CString((m_server.Base() + paths[site - 1]).c_str()), CQuilletDlg::SiteUrl(site));
         std::string program = Stub(entries[site - 1]);
         Publish(paths[site - 1], program);
         Run({switches[site - 1]});
@@ -291,8 +275,7 @@ TEST_F(QuilletTest, EachSiteHasItsOwnAddress)
 }
 
 // Whatever goes wrong with the download, the old program stays in place and is started.
-TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram)
-{
+TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram) {
     TestKey otherKey;
     const std::string badSig = m_key.Sign(m_new + "x");
     const std::string otherSig = otherKey.Sign(m_new);
@@ -343,8 +326,7 @@ TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram)
     }
 }
 
-TEST_F(QuilletTest, WithoutADownloadAddressTheOldProgramIsStartedUnchanged)
-{
+TEST_F(QuilletTest, WithoutADownloadAddressTheOldProgramIsStartedUnchanged) {
     MainProfile().WriteString("Server", "DownloadSite1", nullptr);
     Publish("/tavelin2/tavelin.exe", m_new);
     MainProfile().WriteString("Server", "DownloadSite2", m_server.Base().c_str());
@@ -358,8 +340,7 @@ TEST_F(QuilletTest, WithoutADownloadAddressTheOldProgramIsStartedUnchanged)
     EXPECT_GE(shown[0].Find("DownloadSite1"), 0) << shown[0];
 }
 
-TEST_F(QuilletTest, TheBuiltInKeyIsUsedWhenTheProfileNamesNone)
-{
+TEST_F(QuilletTest, TheBuiltInKeyIsUsedWhenTheProfileNamesNone) {
     MainProfile().WriteString("Server", "UpdateKey", nullptr);
     Publish("/tavelin/tavelin.exe", m_new);
     Run();
@@ -369,14 +350,14 @@ TEST_F(QuilletTest, TheBuiltInKeyIsUsedWhenTheProfileNamesNone)
     EXPECT_GE(Messages()[0].Find("署名が一致しません"), 0);
 }
 
-TEST_F(QuilletTest, AProgramThatCannotBeRenamedIsGivenUpAfterSomeTries)
-{
+TEST_F(QuilletTest, AProgramThatCannotBeRenamedIsGivenUpAfterSomeTries) {
     Publish("/tavelin/tavelin.exe", m_new);
     m_nRenameTries = 2;
     {
         // Someone still holds the program, as another PC running it from a share would.
         CFile held;
-        ASSERT_TRUE(held.Open((m_bin + "/tavelin").c_str(), CFile::modeRead | CFile::shareDenyWrite));
+        ASSERT_TRUE(
+            held.Open((m_bin + "/tavelin").c_str(), CFile::modeRead | CFile::shareDenyWrite));
         Run();
     }
     EXPECT_EQ("old\n", Started());
@@ -387,14 +368,12 @@ TEST_F(QuilletTest, AProgramThatCannotBeRenamedIsGivenUpAfterSomeTries)
     EXPECT_GE(Messages()[0].Find("プログラムを置き換えられませんでした"), 0) << Messages()[0];
 }
 
-TEST_F(QuilletTest, CancelWhileWaitingChangesNothing)
-{
+TEST_F(QuilletTest, CancelWhileWaitingChangesNothing) {
     Publish("/tavelin/tavelin.exe", m_new);
     CSingleInstance guard(kMutex);
     ASSERT_TRUE(guard.Create());
-    Run({}, [](CQuilletDlg& dlg) {
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-    });
+    Run({},
+        [](CQuilletDlg& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED)); });
     ASSERT_EQ(1u, AfxGetDialogDriver().GetOpened().size());
     EXPECT_EQ(IDCANCEL, AfxGetDialogDriver().GetOpened()[0].nResult);
     EXPECT_EQ("", Requests());
@@ -402,8 +381,7 @@ TEST_F(QuilletTest, CancelWhileWaitingChangesNothing)
     EXPECT_FALSE(FileExists(m_marker));
 }
 
-TEST_F(QuilletTest, TheAboutCommandOfTheWindowMenuOpensTheVersionBox)
-{
+TEST_F(QuilletTest, TheAboutCommandOfTheWindowMenuOpensTheVersionBox) {
     CString error;
     ASSERT_TRUE(AfxGetResources().Parse(
         "100 DIALOGEX 0, 0, 200, 60\nCAPTION \"Quilletのﾊﾞｰｼﾞｮﾝ情報\"\nBEGIN\n"
@@ -424,8 +402,7 @@ TEST_F(QuilletTest, TheAboutCommandOfTheWindowMenuOpensTheVersionBox)
 }
 
 // The signing tool and the updater agree on keys and signatures.
-TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted)
-{
+TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted) {
     std::string dir = TestSupport::MakeTempSubdir("release");
     std::string secret = dir + "/release.secret";
     std::string pub;

@@ -24,8 +24,7 @@
 
 namespace {
 
-int Usage()
-{
+int Usage() {
     fprintf(stderr, "usage: tavelin-sign keygen <secret-key-file>\n"
                     "       tavelin-sign public <secret-key-file>\n"
                     "       tavelin-sign sign <secret-key-file> <file>...\n"
@@ -33,15 +32,13 @@ int Usage()
     return 2;
 }
 
-std::string Encode(const unsigned char* data, size_t n)
-{
+std::string Encode(const unsigned char* data, size_t n) {
     std::vector<unsigned char> out(4 * ((n + 2) / 3) + 1);
     int len = EVP_EncodeBlock(out.data(), data, static_cast<int>(n));
     return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(len));
 }
 
-bool Decode32(std::string text, std::vector<unsigned char>& out)
-{
+bool Decode32(std::string text, std::vector<unsigned char>& out) {
     std::string t;
     for (char c : text) {
         if (!isspace(static_cast<unsigned char>(c)))
@@ -56,8 +53,7 @@ bool Decode32(std::string text, std::vector<unsigned char>& out)
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& data)
-{
+bool ReadFile(const std::string& path, std::string& data) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -65,8 +61,7 @@ bool ReadFile(const std::string& path, std::string& data)
     return !in.bad();
 }
 
-bool WriteFile(const std::string& path, const std::string& data, mode_t mode, bool exclusive)
-{
+bool WriteFile(const std::string& path, const std::string& data, mode_t mode, bool exclusive) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
     int fd = open(path.c_str(), flags, mode);
     if (fd < 0)
@@ -76,8 +71,7 @@ bool WriteFile(const std::string& path, const std::string& data, mode_t mode, bo
     return close(fd) == 0 && ok;
 }
 
-EVP_PKEY* LoadSecret(const std::string& path)
-{
+EVP_PKEY* LoadSecret(const std::string& path) {
     std::string text;
     std::vector<unsigned char> seed;
     if (!ReadFile(path, text) || !Decode32(text, seed)) {
@@ -87,8 +81,7 @@ EVP_PKEY* LoadSecret(const std::string& path)
     return EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size());
 }
 
-bool PrintPublic(EVP_PKEY* pkey)
-{
+bool PrintPublic(EVP_PKEY* pkey) {
     unsigned char pub[32];
     size_t n = sizeof pub;
     if (EVP_PKEY_get_raw_public_key(pkey, pub, &n) != 1 || n != 32)
@@ -97,8 +90,7 @@ bool PrintPublic(EVP_PKEY* pkey)
     return true;
 }
 
-int KeyGen(const std::string& path)
-{
+int KeyGen(const std::string& path) {
     EVP_PKEY* pkey = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
     unsigned char seed[32];
     size_t n = sizeof seed;
@@ -118,8 +110,7 @@ int KeyGen(const std::string& path)
     return ok ? 0 : 1;
 }
 
-int Public(const std::string& keyPath)
-{
+int Public(const std::string& keyPath) {
     EVP_PKEY* pkey = LoadSecret(keyPath);
     if (!pkey)
         return 1;
@@ -128,8 +119,7 @@ int Public(const std::string& keyPath)
     return ok ? 0 : 1;
 }
 
-int Sign(const std::string& keyPath, const std::vector<std::string>& files)
-{
+int Sign(const std::string& keyPath, const std::vector<std::string>& files) {
     EVP_PKEY* pkey = LoadSecret(keyPath);
     if (!pkey)
         return 1;
@@ -149,8 +139,8 @@ int Sign(const std::string& keyPath, const std::vector<std::string>& files)
                                  data.size()) == 1 &&
                   n == sizeof sig;
         EVP_MD_CTX_free(ctx);
-        if (!ok || !WriteFile(file + ".sig", std::string(reinterpret_cast<char*>(sig), n), 0644,
-                              false)) {
+        if (!ok ||
+            !WriteFile(file + ".sig", std::string(reinterpret_cast<char*>(sig), n), 0644, false)) {
             fprintf(stderr, "tavelin-sign: cannot sign %s\n", file.c_str());
             rc = 1;
         }
@@ -159,8 +149,7 @@ int Sign(const std::string& keyPath, const std::vector<std::string>& files)
     return rc;
 }
 
-int Verify(const std::string& publicKey, const std::string& file)
-{
+int Verify(const std::string& publicKey, const std::string& file) {
     std::vector<unsigned char> key;
     std::string data, sig;
     if (!Decode32(publicKey, key)) {
@@ -173,10 +162,10 @@ int Verify(const std::string& publicKey, const std::string& file)
     }
     EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size());
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = pkey && ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
-              EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
-                               reinterpret_cast<const unsigned char*>(data.data()),
-                               data.size()) == 1;
+    bool ok =
+        pkey && ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
+        EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
+                         reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(pkey);
     printf("%s: %s\n", file.c_str(), ok ? "good signature" : "BAD signature");
@@ -185,8 +174,7 @@ int Verify(const std::string& publicKey, const std::string& file)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3)
         return Usage();
     std::string command = argv[1];

@@ -23,8 +23,7 @@ struct ParseCase {
     INTERNET_PORT port;
 };
 
-TEST(HttpParseUrl, SplitsHttpAndHttpsAndRefusesTheRest)
-{
+TEST(HttpParseUrl, SplitsHttpAndHttpsAndRefusesTheRest) {
     const ParseCase cases[] = {
         {"http://example.jp/tavelin_kv/get_latlng.php", TRUE, AFX_INET_SERVICE_HTTP, "example.jp",
          "/tavelin_kv/get_latlng.php", 80},
@@ -62,8 +61,7 @@ class HttpTest : public ::testing::Test {
 protected:
     HttpTest()
         : m_www(TestSupport::MakeTempSubdir("www")), m_out(TestSupport::MakeTempSubdir("out")),
-          m_server(m_www)
-    {
+          m_server(m_www) {
         for (int i = 0; i < 70000; ++i)
             m_payload += static_cast<char>((i * 7 + i / 251) & 0xFF);
         WriteFileBytes(m_www + "/file.bin", m_payload);
@@ -73,8 +71,7 @@ protected:
     CString OutPath(const char* name) const { return CString((m_out + "/" + name).c_str()); }
 
     // Files of the output folder, to see that no partial download is left behind.
-    std::vector<std::string> OutFiles() const
-    {
+    std::vector<std::string> OutFiles() const {
         std::vector<std::string> names;
         DIR* d = opendir(m_out.c_str());
         while (dirent* e = readdir(d)) {
@@ -93,8 +90,7 @@ protected:
     std::string m_payload;
 };
 
-TEST_F(HttpTest, DownloadWritesTheWholeFileAndReplacesAnOldOne)
-{
+TEST_F(HttpTest, DownloadWritesTheWholeFileAndReplacesAnOldOne) {
     WriteFileBytes(m_out + "/files.csv", "old list");
     CHttpError error;
     ASSERT_TRUE(AfxHttpDownload(Url("/file.bin"), OutPath("files.csv"), &error))
@@ -105,8 +101,7 @@ TEST_F(HttpTest, DownloadWritesTheWholeFileAndReplacesAnOldOne)
     EXPECT_EQ(m_payload, ReadFileBytes(m_out + "/copy.bin"));
 }
 
-TEST_F(HttpTest, AFailedDownloadKeepsTheOldFileAndNamesHostOperationAndCause)
-{
+TEST_F(HttpTest, AFailedDownloadKeepsTheOldFileAndNamesHostOperationAndCause) {
     // A port that was free a moment ago and has nobody listening.
     std::string closed;
     {
@@ -140,8 +135,7 @@ TEST_F(HttpTest, AFailedDownloadKeepsTheOldFileAndNamesHostOperationAndCause)
     EXPECT_EQ(E_FAIL, URLDownloadToFile(nullptr, Url("/missing.bin"), OutPath("x"), 0, nullptr));
 }
 
-TEST_F(HttpTest, OnlyHttpAddressesAreFetched)
-{
+TEST_F(HttpTest, OnlyHttpAddressesAreFetched) {
     CHttpError error;
     std::string bytes;
     EXPECT_FALSE(AfxHttpGet("file:///etc/passwd", bytes, 100000, &error));
@@ -152,8 +146,7 @@ TEST_F(HttpTest, OnlyHttpAddressesAreFetched)
     EXPECT_TRUE(OutFiles().empty());
 }
 
-TEST_F(HttpTest, AStalledServerIsGivenUp)
-{
+TEST_F(HttpTest, AStalledServerIsGivenUp) {
     CHttpOptions options;
     options.nStallTimeout = 1;
     CHttpError error;
@@ -162,8 +155,7 @@ TEST_F(HttpTest, AStalledServerIsGivenUp)
     EXPECT_TRUE(OutFiles().empty());
 }
 
-TEST_F(HttpTest, GetIntoMemoryHasALimit)
-{
+TEST_F(HttpTest, GetIntoMemoryHasALimit) {
     std::string bytes;
     CHttpError error;
     ASSERT_TRUE(AfxHttpGet(Url("/file.bin"), bytes, m_payload.size(), &error));
@@ -174,11 +166,11 @@ TEST_F(HttpTest, GetIntoMemoryHasALimit)
 }
 
 // A form as the maker's server receives it: multipart fields with URL-encoded values.
-TEST_F(HttpTest, PostSendsTheBodyAsBuiltWithTheUserAgent)
-{
+TEST_F(HttpTest, PostSendsTheBodyAsBuiltWithTheUserAgent) {
     const std::string boundary = "---------------------------0000412300001A2B";
-    std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"K\"\r\n\r\n16\r\n" +
-                       "--" + boundary + "\r\nContent-Disposition: form-data; name=\"B\"\r\n\r\n" +
+    std::string body = "--" + boundary +
+                       "\r\nContent-Disposition: form-data; name=\"K\"\r\n\r\n16\r\n" + "--" +
+                       boundary + "\r\nContent-Disposition: form-data; name=\"B\"\r\n\r\n" +
                        "2018041601\r\n--" + boundary + "--\r\n";
     body += std::string("\0\xff", 2); // any byte travels
     std::string type = "multipart/form-data; boundary=" + boundary;
@@ -200,12 +192,11 @@ TEST_F(HttpTest, PostSendsTheBodyAsBuiltWithTheUserAgent)
     EXPECT_FALSE(reply.GetHeader("X-None", value));
 }
 
-TEST_F(HttpTest, PostReportsTheServersStatusAndTransportFailures)
-{
+TEST_F(HttpTest, PostReportsTheServersStatusAndTransportFailures) {
     CHttpReply reply;
     CHttpError error;
-    ASSERT_TRUE(AfxHttpPost(Url("/status/404"), "multipart/form-data; boundary=x", "", 0, reply,
-                            &error));
+    ASSERT_TRUE(
+        AfxHttpPost(Url("/status/404"), "multipart/form-data; boundary=x", "", 0, reply, &error));
     EXPECT_EQ(404, reply.m_nStatus);
     EXPECT_EQ("error page", reply.m_body);
 

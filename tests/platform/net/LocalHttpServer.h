@@ -14,8 +14,7 @@
 
 class CLocalHttpServer {
 public:
-    explicit CLocalHttpServer(const std::string& root)
-    {
+    explicit CLocalHttpServer(const std::string& root) {
         // A proxy of the environment must not see requests to this machine.
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         setenv("no_proxy", "127.0.0.1,localhost", 1);
@@ -57,8 +56,7 @@ public:
     std::string Url(const std::string& path) const { return Base() + path; }
 
 private:
-    void Stop()
-    {
+    void Stop() {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             int status;
