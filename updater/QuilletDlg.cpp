@@ -1,6 +1,7 @@
 #include "updater/QuilletDlg.h"
 
 #include <cerrno>
+#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 
@@ -133,7 +134,14 @@ void CQuilletDlg::OnTimer(UINT_PTR nIDEvent) {
     }
     if (!UpdateProgram())
         return;
-    StartProgram(m_strProgramDir + kProgramName, m_strProgramDir);
+    CString strProgram = m_strProgramDir + kProgramName;
+    if (!StartProgram(strProgram, m_strProgramDir)) {
+        // What the desktop would say; the updater ends all the same.
+        CString msg;
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)strProgram,
+                   (LPCSTR)Utf8ToCString(strerror(errno)));
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    }
     PostMessage(WM_CLOSE);
 }
 
@@ -242,5 +250,6 @@ BOOL StartProgram(const CString& strProgram, const CString& strFolder) {
     int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    errno = rc;
     return rc == 0;
 }

@@ -251,6 +251,24 @@ TEST_F(QuilletTest, AStaleOldCopyMakesWayForTheCurrentProgram) {
     EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin_old"));
 }
 
+TEST_F(QuilletTest, AnOldCopyThatCannotBeDeletedKeepsTheProgramAsItIs) {
+    const std::string stale = Stub("stale");
+    WriteProgram(m_bin + "/tavelin_old", stale);
+    Publish("/tavelin/tavelin.exe", m_new);
+    {
+        CFile held;
+        ASSERT_TRUE(
+            held.Open((m_bin + "/tavelin_old").c_str(), CFile::modeRead | CFile::shareDenyWrite));
+        Run();
+    }
+    EXPECT_EQ("old\n", Started());
+    EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+    EXPECT_EQ(stale, ReadFileBytes(m_bin + "/tavelin_old"));
+    ExpectNoLeftovers();
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_GE(Messages()[0].Find("tavelin_old"), 0) << Messages()[0];
+}
+
 TEST_F(QuilletTest, EachSiteHasItsOwnAddress) {
     const char* const entries[] = {"DownloadSite1", "DownloadSite2", "DownloadSite3", "WebServer"};
     const char* const paths[] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
@@ -272,6 +290,27 @@ TEST_F(QuilletTest, EachSiteHasItsOwnAddress) {
         unlink(m_marker.c_str());
     }
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(QuilletTest, WithoutAnOldProgramTheDownloadIsPutInPlace) {
+    unlink((m_bin + "/tavelin").c_str());
+    Publish("/tavelin/tavelin.exe", m_new);
+    Run();
+    EXPECT_EQ("new\n", Started());
+    EXPECT_EQ(m_new, ReadFileBytes(m_bin + "/tavelin"));
+    EXPECT_FALSE(FileExists(m_bin + "/tavelin_old"));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(QuilletTest, WithNeitherProgramNorDownloadTheUserIsTold) {
+    unlink((m_bin + "/tavelin").c_str());
+    Run();
+    std::vector<CString> shown = Messages();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(0, shown[0].Find("ダウンロードに失敗しました")) << shown[0];
+    EXPECT_GE(shown[1].Find("を起動できませんでした"), 0) << shown[1];
+    EXPECT_FALSE(FileExists(m_bin + "/tavelin"));
+    ExpectNoLeftovers();
 }
 
 // Whatever goes wrong with the download, the old program stays in place and is started.
