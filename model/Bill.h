@@ -8,13 +8,13 @@ class CBill : public CObject {
     DECLARE_SERIAL(CBill)
 public:
     enum {
-        kindContract = 0, // 契約
-        kindMonthly = 1,  // 月額
-        kindRenewal = 2,  // 更新
-        kindMoveOut = 3,  // 退去
-        kindArrears = 4,  // 滞納: carried from earlier bills as "滞納分"
+        kindContract = 0,  // 契約
+        kindMonthly = 1,   // 月額
+        kindRenewal = 2,   // 更新
+        kindMoveOut = 3,   // 退去
+        kindArrears = 4,   // 滞納: carried from earlier bills as "滞納分"
         kindOfficeFee = 5, // 事務
-        kindAdvance = 6   // 立替
+        kindAdvance = 6    // 立替
     };
 
     CBill();

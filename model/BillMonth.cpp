@@ -11,8 +11,7 @@ namespace {
 const BYTE kCurrentVersion = 4;
 
 // "a|b|" -> "a", "b", "": every "|" ends a name, and what follows the last one is a name.
-void SplitNames(const CString& strNames, CStringArray& names)
-{
+void SplitNames(const CString& strNames, CStringArray& names) {
     CString rest = strNames;
     int i;
     while ((i = rest.Find('|')) >= 0) {
@@ -22,18 +21,23 @@ void SplitNames(const CString& strNames, CStringArray& names)
     names.Add(rest);
 }
 
-BOOL Contains(const CString& strText, LPCSTR lpszPart) { return strText.Find(lpszPart) >= 0; }
+BOOL Contains(const CString& strText, LPCSTR lpszPart) {
+    return strText.Find(lpszPart) >= 0;
+}
 
 } // namespace
 
 CBillMonth::CBillMonth() : m_nVersion(kCurrentVersion), m_nTotal(0), m_nState(0), m_nCustNo(0) {}
 
-CBillMonth::~CBillMonth() { RemoveAllLines(); }
+CBillMonth::~CBillMonth() {
+    RemoveAllLines();
+}
 
-void CBillMonth::RemoveAllLines() { DeleteRecords(m_arrLines); }
+void CBillMonth::RemoveAllLines() {
+    DeleteRecords(m_arrLines);
+}
 
-CBillMonth& CBillMonth::operator=(const CBillMonth& other)
-{
+CBillMonth& CBillMonth::operator=(const CBillMonth& other) {
     if (this == &other)
         return *this;
     m_nVersion = other.m_nVersion;
@@ -51,8 +55,7 @@ CBillMonth& CBillMonth::operator=(const CBillMonth& other)
     return *this;
 }
 
-void CBillMonth::Serialize(CArchive& ar)
-{
+void CBillMonth::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_nVersion = kCurrentVersion;
         ar << m_nVersion;
@@ -90,8 +93,7 @@ void CBillMonth::Serialize(CArchive& ar)
     m_nVersion = kCurrentVersion;
 }
 
-int CBillMonth::GetTotal(BYTE nFilter) const
-{
+int CBillMonth::GetTotal(BYTE nFilter) const {
     int nTotal = 0;
     for (INT_PTR i = 0; i < m_arrLines.GetSize(); ++i) {
         const CBill* pLine = m_arrLines.GetAt(i);
@@ -99,21 +101,45 @@ int CBillMonth::GetTotal(BYTE nFilter) const
         BYTE k = pLine->m_nKind;
         BOOL bKeep = FALSE;
         switch (nFilter) {
-        case totalAll: bKeep = TRUE; break;
+        case totalAll:
+            bKeep = TRUE;
+            break;
         case totalWithoutArrearsAndFees:
             bKeep = k != CBill::kindArrears && k != CBill::kindOfficeFee;
             break;
-        case totalWithoutArrears: bKeep = k != CBill::kindArrears; break;
-        case totalArrears: bKeep = k == CBill::kindArrears; break;
-        case totalPositive: bKeep = v > 0; break;
-        case totalMonthlyPositive: bKeep = k == CBill::kindMonthly && v > 0; break;
-        case totalOtherPositive: bKeep = k != CBill::kindMonthly && v > 0; break;
-        case totalNotPositive: bKeep = v <= 0; break;
-        case totalNegative: bKeep = v < 0; break;
-        case totalWithoutManagementFee: bKeep = !Contains(pLine->m_strName, "管理手数料"); break;
-        case totalCommonFee: bKeep = Contains(pLine->m_strName, "共益費"); break;
-        case totalPositiveWithoutAdvances: bKeep = k != CBill::kindAdvance && v > 0; break;
-        default: bKeep = FALSE; break;
+        case totalWithoutArrears:
+            bKeep = k != CBill::kindArrears;
+            break;
+        case totalArrears:
+            bKeep = k == CBill::kindArrears;
+            break;
+        case totalPositive:
+            bKeep = v > 0;
+            break;
+        case totalMonthlyPositive:
+            bKeep = k == CBill::kindMonthly && v > 0;
+            break;
+        case totalOtherPositive:
+            bKeep = k != CBill::kindMonthly && v > 0;
+            break;
+        case totalNotPositive:
+            bKeep = v <= 0;
+            break;
+        case totalNegative:
+            bKeep = v < 0;
+            break;
+        case totalWithoutManagementFee:
+            bKeep = !Contains(pLine->m_strName, "管理手数料");
+            break;
+        case totalCommonFee:
+            bKeep = Contains(pLine->m_strName, "共益費");
+            break;
+        case totalPositiveWithoutAdvances:
+            bKeep = k != CBill::kindAdvance && v > 0;
+            break;
+        default:
+            bKeep = FALSE;
+            break;
         }
         if (bKeep)
             nTotal += v;
@@ -121,8 +147,7 @@ int CBillMonth::GetTotal(BYTE nFilter) const
     return nTotal;
 }
 
-int CBillMonth::GetTotalOfNames(CString strNames) const
-{
+int CBillMonth::GetTotalOfNames(CString strNames) const {
     CStringArray names;
     SplitNames(strNames, names);
     int nTotal = 0;
@@ -136,13 +161,11 @@ int CBillMonth::GetTotalOfNames(CString strNames) const
     return nTotal;
 }
 
-int CBillMonth::GetTotalOfNamesText(LPCSTR lpszNames) const
-{
+int CBillMonth::GetTotalOfNamesText(LPCSTR lpszNames) const {
     return GetTotalOfNames(CString(lpszNames));
 }
 
-int CBillMonth::FindBillByNames(CString strNames, int& nValue) const
-{
+int CBillMonth::FindBillByNames(CString strNames, int& nValue) const {
     CStringArray names;
     SplitNames(strNames, names);
     for (INT_PTR i = 0; i < m_arrLines.GetSize(); ++i) {
@@ -158,8 +181,7 @@ int CBillMonth::FindBillByNames(CString strNames, int& nValue) const
     return -1;
 }
 
-BOOL CBillMonth::HasArrears() const
-{
+BOOL CBillMonth::HasArrears() const {
     for (INT_PTR i = 0; i < m_arrLines.GetSize(); ++i) {
         const CBill* pLine = m_arrLines.GetAt(i);
         if (pLine->m_nKind == CBill::kindArrears && pLine->m_strName == "滞納分")

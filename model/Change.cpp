@@ -13,8 +13,7 @@ CChange::CChange() : m_nVersion(kCurrentVersion), m_bNextPlanned(FALSE), m_bInvo
 
 CChange::~CChange() = default;
 
-CChange& CChange::operator=(const CChange& other)
-{
+CChange& CChange::operator=(const CChange& other) {
     m_nVersion = other.m_nVersion;
     m_dateReceived = other.m_dateReceived;
     m_dateChanged = other.m_dateChanged;
@@ -35,8 +34,7 @@ CChange& CChange::operator=(const CChange& other)
 }
 
 // The fields of version 2 follow those of version 1 in the stream.
-void CChange::Serialize(CArchive& ar)
-{
+void CChange::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_nVersion = kCurrentVersion;
         ar << m_nVersion;
@@ -45,8 +43,8 @@ void CChange::Serialize(CArchive& ar)
         m_dateNext.Serialize(ar);
         ar << m_bInvoiced;
         m_dateChanged.Serialize(ar);
-        ar << m_strBuildingName << m_strRoomNo << m_strTenantName << m_strTel
-           << m_strReceivedBy << m_strDemandNo;
+        ar << m_strBuildingName << m_strRoomNo << m_strTenantName << m_strTel << m_strReceivedBy
+           << m_strDemandNo;
         return;
     }
     BYTE nVersion;
@@ -57,28 +55,25 @@ void CChange::Serialize(CArchive& ar)
     ar >> m_bInvoiced;
     if (nVersion >= 2) {
         m_dateChanged.Serialize(ar);
-        ar >> m_strBuildingName >> m_strRoomNo >> m_strTenantName >> m_strTel >>
-            m_strReceivedBy;
+        ar >> m_strBuildingName >> m_strRoomNo >> m_strTenantName >> m_strTel >> m_strReceivedBy;
     }
     if (nVersion >= 3)
         ar >> m_strDemandNo;
     m_nVersion = kCurrentVersion;
 }
 
-BOOL CChange::ContainsKeyword(LPCSTR lpszKeyword) const
-{
+BOOL CChange::ContainsKeyword(LPCSTR lpszKeyword) const {
     if (!lpszKeyword)
         return FALSE;
-    for (const CString* p : {&m_strItem, &m_strDescription, &m_strInCharge, &m_strVendor,
-                             &m_strBuildingName, &m_strRoomNo, &m_strTenantName, &m_strTel,
-                             &m_strDemandNo}) {
+    for (const CString* p :
+         {&m_strItem, &m_strDescription, &m_strInCharge, &m_strVendor, &m_strBuildingName,
+          &m_strRoomNo, &m_strTenantName, &m_strTel, &m_strDemandNo}) {
         if (TextContainsKeyword(*p, lpszKeyword))
             return TRUE;
     }
     return FALSE;
 }
 
-BOOL CChange::MatchesAllKeywords(LPCSTR lpszText) const
-{
+BOOL CChange::MatchesAllKeywords(LPCSTR lpszText) const {
     return JobMatchesAllKeywords(*this, lpszText);
 }

@@ -9,14 +9,11 @@ namespace {
 const BYTE kCurrentVersion = 5;
 }
 
-CCleaning::CCleaning() : m_nVersion(kCurrentVersion), m_bInvoiced(FALSE), m_bNextPlanned(FALSE)
-{
-}
+CCleaning::CCleaning() : m_nVersion(kCurrentVersion), m_bInvoiced(FALSE), m_bNextPlanned(FALSE) {}
 
 CCleaning::~CCleaning() = default;
 
-CCleaning& CCleaning::operator=(const CCleaning& other)
-{
+CCleaning& CCleaning::operator=(const CCleaning& other) {
     m_nVersion = other.m_nVersion;
     m_dateCleaning = other.m_dateCleaning;
     m_strCleaner = other.m_strCleaner;
@@ -30,8 +27,7 @@ CCleaning& CCleaning::operator=(const CCleaning& other)
     return *this;
 }
 
-void CCleaning::Serialize(CArchive& ar)
-{
+void CCleaning::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_nVersion = kCurrentVersion;
         ar << m_nVersion;
@@ -61,19 +57,17 @@ void CCleaning::Serialize(CArchive& ar)
     m_nVersion = kCurrentVersion;
 }
 
-BOOL CCleaning::ContainsKeyword(LPCSTR lpszKeyword) const
-{
+BOOL CCleaning::ContainsKeyword(LPCSTR lpszKeyword) const {
     if (!lpszKeyword)
         return FALSE;
-    for (const CString* p : {&m_strCleaner, &m_strPlace, &m_strDescription, &m_strVendor,
-                             &m_strDemandNo}) {
+    for (const CString* p :
+         {&m_strCleaner, &m_strPlace, &m_strDescription, &m_strVendor, &m_strDemandNo}) {
         if (TextContainsKeyword(*p, lpszKeyword))
             return TRUE;
     }
     return FALSE;
 }
 
-BOOL CCleaning::MatchesAllKeywords(LPCSTR lpszText) const
-{
+BOOL CCleaning::MatchesAllKeywords(LPCSTR lpszText) const {
     return JobMatchesAllKeywords(*this, lpszText);
 }

@@ -9,8 +9,7 @@ CCleme::CCleme() : m_nVersion(2), m_nState(stateOpen), m_bInvoiced(0) {}
 
 CCleme::~CCleme() = default;
 
-CCleme& CCleme::operator=(const CCleme& other)
-{
+CCleme& CCleme::operator=(const CCleme& other) {
     m_nVersion = other.m_nVersion;
     m_dateReceived = other.m_dateReceived;
     m_nState = other.m_nState;
@@ -34,8 +33,7 @@ CCleme& CCleme::operator=(const CCleme& other)
     return *this;
 }
 
-BOOL CCleme::HasVersion3Texts() const
-{
+BOOL CCleme::HasVersion3Texts() const {
     if (!m_strMobile.IsEmpty())
         return TRUE;
     for (const CString& s : m_strSpare) {
@@ -47,8 +45,7 @@ BOOL CCleme::HasVersion3Texts() const
 
 // Version 3 is written whenever one of its texts holds something, the spare ones included,
 // so that no stored text is dropped; a complaint without them stays readable as version 2.
-void CCleme::Serialize(CArchive& ar)
-{
+void CCleme::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         if (HasVersion3Texts())
             m_nVersion = 3;
@@ -83,8 +80,7 @@ void CCleme::Serialize(CArchive& ar)
     m_nVersion = HasVersion3Texts() ? 3 : 2;
 }
 
-BOOL CCleme::ContainsKeyword(LPCSTR lpszKeyword) const
-{
+BOOL CCleme::ContainsKeyword(LPCSTR lpszKeyword) const {
     if (!lpszKeyword)
         return FALSE;
     for (const CString* p :
@@ -97,7 +93,6 @@ BOOL CCleme::ContainsKeyword(LPCSTR lpszKeyword) const
     return FALSE;
 }
 
-BOOL CCleme::MatchesAllKeywords(LPCSTR lpszText) const
-{
+BOOL CCleme::MatchesAllKeywords(LPCSTR lpszText) const {
     return JobMatchesAllKeywords(*this, lpszText);
 }

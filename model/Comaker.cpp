@@ -12,8 +12,7 @@ CComaker::CComaker() : m_nVersion(kCurrentVersion) {}
 
 CComaker::~CComaker() = default;
 
-CComaker& CComaker::operator=(const CComaker& other)
-{
+CComaker& CComaker::operator=(const CComaker& other) {
     m_nVersion = other.m_nVersion;
     m_strPostCode = other.m_strPostCode;
     m_strAddress = other.m_strAddress;
@@ -29,8 +28,7 @@ CComaker& CComaker::operator=(const CComaker& other)
     return *this;
 }
 
-void CComaker::Serialize(CArchive& ar)
-{
+void CComaker::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strPostCode << m_strAddress << m_strBuilding << m_strName
            << m_strReading << m_strTel;
@@ -43,8 +41,7 @@ void CComaker::Serialize(CArchive& ar)
     BYTE nVersion;
     ar >> nVersion;
     m_nVersion = nVersion;
-    ar >> m_strPostCode >> m_strAddress >> m_strBuilding >> m_strName >> m_strReading >>
-        m_strTel;
+    ar >> m_strPostCode >> m_strAddress >> m_strBuilding >> m_strName >> m_strReading >> m_strTel;
     m_dateBirth.Serialize(ar);
     ar >> m_strNote;
     m_corp.Serialize(ar);
@@ -55,8 +52,7 @@ void CComaker::Serialize(CArchive& ar)
     m_nVersion = kCurrentVersion;
 }
 
-void CComaker::Clear()
-{
+void CComaker::Clear() {
     BYTE nVersion = m_nVersion;
     *this = CComaker();
     m_nVersion = nVersion;

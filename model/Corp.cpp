@@ -8,8 +8,7 @@ CCorp::CCorp() : m_nVersion(1) {}
 
 CCorp::~CCorp() = default;
 
-CCorp& CCorp::operator=(const CCorp& other)
-{
+CCorp& CCorp::operator=(const CCorp& other) {
     m_nVersion = other.m_nVersion;
     m_strPostCode = other.m_strPostCode;
     m_strAddress = other.m_strAddress;
@@ -24,8 +23,7 @@ CCorp& CCorp::operator=(const CCorp& other)
 }
 
 // No versioned fields: the version read is kept.
-void CCorp::Serialize(CArchive& ar)
-{
+void CCorp::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strPostCode << m_strAddress << m_strBuilding << m_strName
            << m_strReading << m_strDepartment << m_strTitle << m_strTel << m_strNote;
@@ -35,4 +33,6 @@ void CCorp::Serialize(CArchive& ar)
     }
 }
 
-void CCorp::Clear() { *this = CCorp(); }
+void CCorp::Clear() {
+    *this = CCorp();
+}

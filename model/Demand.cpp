@@ -6,12 +6,15 @@ IMPLEMENT_SERIAL(CDemand, CObject, 1)
 
 CDemand::CDemand() : m_nVersion(1), m_nTotal(0), m_nSpare(0) {}
 
-CDemand::~CDemand() { RemoveAllItems(); }
+CDemand::~CDemand() {
+    RemoveAllItems();
+}
 
-void CDemand::RemoveAllItems() { DeleteRecords(m_arrItems); }
+void CDemand::RemoveAllItems() {
+    DeleteRecords(m_arrItems);
+}
 
-CDemand& CDemand::operator=(const CDemand& other)
-{
+CDemand& CDemand::operator=(const CDemand& other) {
     m_nVersion = other.m_nVersion;
     m_strNumber = other.m_strNumber;
     m_strAddressee = other.m_strAddressee;
@@ -27,12 +30,10 @@ CDemand& CDemand::operator=(const CDemand& other)
 }
 
 // The addressee is stored before the slip number.
-void CDemand::Serialize(CArchive& ar)
-{
+void CDemand::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_nVersion << m_strAddressee << m_strNumber << m_strDeliveryDate
-           << m_strDeliveryPlace << m_strValidUntil << m_strTerms << m_strInCharge << m_nTotal
-           << m_nSpare;
+        ar << m_nVersion << m_strAddressee << m_strNumber << m_strDeliveryDate << m_strDeliveryPlace
+           << m_strValidUntil << m_strTerms << m_strInCharge << m_nTotal << m_nSpare;
         StoreRecords(ar, m_arrItems);
     } else {
         ar >> m_nVersion >> m_strAddressee >> m_strNumber >> m_strDeliveryDate >>

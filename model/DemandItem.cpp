@@ -8,8 +8,7 @@ CDemandItem::CDemandItem() : m_nVersion(1), m_nQuantity(0), m_nUnitPrice(0), m_n
 
 CDemandItem::~CDemandItem() = default;
 
-CDemandItem& CDemandItem::operator=(const CDemandItem& other)
-{
+CDemandItem& CDemandItem::operator=(const CDemandItem& other) {
     m_nVersion = other.m_nVersion;
     m_strProduct = other.m_strProduct;
     m_nQuantity = other.m_nQuantity;
@@ -20,12 +19,11 @@ CDemandItem& CDemandItem::operator=(const CDemandItem& other)
     return *this;
 }
 
-void CDemandItem::Serialize(CArchive& ar)
-{
+void CDemandItem::Serialize(CArchive& ar) {
     if (ar.IsStoring())
         ar << m_nVersion << m_strProduct << m_nQuantity << m_strUnit << m_nUnitPrice << m_nAmount
            << m_strMemo;
     else
-        ar >> m_nVersion >> m_strProduct >> m_nQuantity >> m_strUnit >> m_nUnitPrice >>
-            m_nAmount >> m_strMemo;
+        ar >> m_nVersion >> m_strProduct >> m_nQuantity >> m_strUnit >> m_nUnitPrice >> m_nAmount >>
+            m_strMemo;
 }

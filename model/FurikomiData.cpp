@@ -8,8 +8,7 @@ CFurikomiData::CFurikomiData() : m_nVersion(1), m_nState(0), m_nOwnerId(0), m_nA
 
 CFurikomiData::~CFurikomiData() = default;
 
-CFurikomiData& CFurikomiData::operator=(const CFurikomiData& other)
-{
+CFurikomiData& CFurikomiData::operator=(const CFurikomiData& other) {
     m_nVersion = other.m_nVersion;
     m_nState = other.m_nState;
     m_nOwnerId = other.m_nOwnerId;
@@ -30,17 +29,16 @@ CFurikomiData& CFurikomiData::operator=(const CFurikomiData& other)
 }
 
 // Bank and branch are stored reading first, name second.
-void CFurikomiData::Serialize(CArchive& ar)
-{
+void CFurikomiData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_nVersion << m_nState << m_nOwnerId << m_strOwnerName << m_nAmount
-           << m_strBankCode << m_strBankKana << m_strBankName << m_strBranchCode
-           << m_strBranchKana << m_strBranchName << m_strAccountType << m_strAccountNo
-           << m_strHolderKana << m_strOwnerCode << m_strExtraCode;
+        ar << m_nVersion << m_nState << m_nOwnerId << m_strOwnerName << m_nAmount << m_strBankCode
+           << m_strBankKana << m_strBankName << m_strBranchCode << m_strBranchKana
+           << m_strBranchName << m_strAccountType << m_strAccountNo << m_strHolderKana
+           << m_strOwnerCode << m_strExtraCode;
     } else {
         ar >> m_nVersion >> m_nState >> m_nOwnerId >> m_strOwnerName >> m_nAmount >>
-            m_strBankCode >> m_strBankKana >> m_strBankName >> m_strBranchCode >>
-            m_strBranchKana >> m_strBranchName >> m_strAccountType >> m_strAccountNo >>
-            m_strHolderKana >> m_strOwnerCode >> m_strExtraCode;
+            m_strBankCode >> m_strBankKana >> m_strBankName >> m_strBranchCode >> m_strBranchKana >>
+            m_strBranchName >> m_strAccountType >> m_strAccountNo >> m_strHolderKana >>
+            m_strOwnerCode >> m_strExtraCode;
     }
 }

@@ -10,8 +10,7 @@ namespace {
 const BYTE kCurrentVersion = 3;
 
 // The template's path with the extension ".txt": the definition file that sits beside it.
-CString TxtPathOf(const CString& strPath)
-{
+CString TxtPathOf(const CString& strPath) {
     int nName = FindLastPathSeparator(strPath) + 1;
     int nDot = -1;
     for (int i = nName; i < strPath.GetLength(); ++i) {
@@ -25,14 +24,11 @@ CString TxtPathOf(const CString& strPath)
 
 } // namespace
 
-CGenItem::CGenItem() : m_nVersion(kCurrentVersion), m_nLevel(levelBuiltIn), m_nOperation(opNone)
-{
-}
+CGenItem::CGenItem() : m_nVersion(kCurrentVersion), m_nLevel(levelBuiltIn), m_nOperation(opNone) {}
 
 CGenItem::~CGenItem() = default;
 
-CGenItem& CGenItem::operator=(const CGenItem& other)
-{
+CGenItem& CGenItem::operator=(const CGenItem& other) {
     m_nVersion = other.m_nVersion;
     m_strScreen = other.m_strScreen;
     m_strButton = other.m_strButton;
@@ -48,8 +44,7 @@ CGenItem& CGenItem::operator=(const CGenItem& other)
     return *this;
 }
 
-void CGenItem::Serialize(CArchive& ar)
-{
+void CGenItem::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strScreen << m_strButton << m_strDocName << m_strTemplate
            << m_strPattern << m_strNote << m_nLevel << m_nOperation << m_strTargetDoc

@@ -6,16 +6,15 @@ IMPLEMENT_SERIAL(CItem, CObject, 1)
 
 CItem::CItem()
     : m_nVersion(1), m_nAmount(0), m_nKind(0), m_bAddTax(FALSE), m_nNature(0), m_nFeeMode(0),
-      m_dRatio(0.0), m_nFixedFee(0)
-{
-}
+      m_dRatio(0.0), m_nFixedFee(0) {}
 
-CItem::CItem(LPCSTR lpszName) : CItem() { m_strName = lpszName; }
+CItem::CItem(LPCSTR lpszName) : CItem() {
+    m_strName = lpszName;
+}
 
 CItem::~CItem() = default;
 
-CItem& CItem::operator=(const CItem& other)
-{
+CItem& CItem::operator=(const CItem& other) {
     m_nVersion = other.m_nVersion;
     m_strName = other.m_strName;
     m_nAmount = other.m_nAmount;
@@ -29,8 +28,7 @@ CItem& CItem::operator=(const CItem& other)
     return *this;
 }
 
-void CItem::Serialize(CArchive& ar)
-{
+void CItem::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strName << m_nAmount << m_nKind << m_bAddTax << m_nNature
            << m_nFeeMode << m_dRatio << m_nFixedFee << m_strMemo;

@@ -4,15 +4,13 @@
 
 // The keyword occurs in the text; a match never begins inside a double-byte character,
 // and an empty keyword is found in every text.
-inline BOOL TextContainsKeyword(const CString& strText, LPCSTR lpszKeyword)
-{
+inline BOOL TextContainsKeyword(const CString& strText, LPCSTR lpszKeyword) {
     return strText.Find(lpszKeyword) >= 0;
 }
 
 // Every keyword of the user's text occurs in the job. Full-width spaces separate keywords
 // like ASCII ones; two spaces in a row give an empty keyword, which every job matches.
-template <class TJob> BOOL JobMatchesAllKeywords(const TJob& job, LPCSTR lpszText)
-{
+template <class TJob> BOOL JobMatchesAllKeywords(const TJob& job, LPCSTR lpszText) {
     CString strRest = lpszText;
     strRest.Replace("　", " ");
     if (strRest.IsEmpty())

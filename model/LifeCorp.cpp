@@ -8,11 +8,12 @@ IMPLEMENT_SERIAL(CLifeCorp, CObject, 1)
 
 namespace {
 
-CString PathIn(LPCSTR lpszFolder) { return CString(lpszFolder) + "\\LIFE.LST"; }
+CString PathIn(LPCSTR lpszFolder) {
+    return CString(lpszFolder) + "\\LIFE.LST";
+}
 
 // Like LoadRecords, but an entry without a name is dropped as soon as it is read.
-void LoadNamedLines(CArchive& ar, CLifeLineArray& arr)
-{
+void LoadNamedLines(CArchive& ar, CLifeLineArray& arr) {
     DWORD nCount;
     ar >> nCount;
     ar.CheckCount(nCount, 3); // version byte and two empty texts at least
@@ -35,17 +36,17 @@ void LoadNamedLines(CArchive& ar, CLifeLineArray& arr)
 
 CLifeCorp::CLifeCorp() : m_nVersion(1) {}
 
-CLifeCorp::~CLifeCorp() { RemoveAll(); }
+CLifeCorp::~CLifeCorp() {
+    RemoveAll();
+}
 
-void CLifeCorp::RemoveAll()
-{
+void CLifeCorp::RemoveAll() {
     DeleteRecords(m_arrElec);
     DeleteRecords(m_arrWater);
     DeleteRecords(m_arrGas);
 }
 
-CLifeCorp& CLifeCorp::operator=(const CLifeCorp& other)
-{
+CLifeCorp& CLifeCorp::operator=(const CLifeCorp& other) {
     m_nVersion = other.m_nVersion;
     CopyRecords(m_arrElec, other.m_arrElec);
     CopyRecords(m_arrWater, other.m_arrWater);
@@ -53,8 +54,7 @@ CLifeCorp& CLifeCorp::operator=(const CLifeCorp& other)
     return *this;
 }
 
-void CLifeCorp::Serialize(CArchive& ar)
-{
+void CLifeCorp::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion;
         StoreRecords(ar, m_arrElec);
@@ -69,10 +69,11 @@ void CLifeCorp::Serialize(CArchive& ar)
     LoadNamedLines(ar, m_arrGas);
 }
 
-BOOL CLifeCorp::Load(LPCSTR lpszFolder) { return LoadListFile(PathIn(lpszFolder), *this); }
+BOOL CLifeCorp::Load(LPCSTR lpszFolder) {
+    return LoadListFile(PathIn(lpszFolder), *this);
+}
 
-BOOL CLifeCorp::Save(LPCSTR lpszFolder)
-{
+BOOL CLifeCorp::Save(LPCSTR lpszFolder) {
     if (!StoreListFile(PathIn(lpszFolder), *this)) {
         AfxMessageBox("LIFE.LSTが作成できません", MB_OK);
         return FALSE;

@@ -15,16 +15,14 @@ const int kArchiveBuffer = 4096;
 
 // The open temporary file is still the one its name points to: a writer on another PC may
 // have renamed it over the list between our open and our lock.
-bool StillNamed(const CFile& file, const std::string& osPath)
-{
+bool StillNamed(const CFile& file, const std::string& osPath) {
     struct stat stOpen, stNamed;
     return fstat(file.GetDescriptor(), &stOpen) == 0 && stat(osPath.c_str(), &stNamed) == 0 &&
            stOpen.st_ino == stNamed.st_ino && stOpen.st_dev == stNamed.st_dev;
 }
 
 // The rename only lasts a crash once the folder itself is on the disk.
-void SyncFolderOf(const std::string& osPath)
-{
+void SyncFolderOf(const std::string& osPath) {
     std::string::size_type n = osPath.rfind('/');
     std::string folder = n == std::string::npos ? "." : (n == 0 ? "/" : osPath.substr(0, n));
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,8 +34,7 @@ void SyncFolderOf(const std::string& osPath)
 
 } // namespace
 
-BOOL LoadListFile(LPCSTR lpszPath, CObject& record)
-{
+BOOL LoadListFile(LPCSTR lpszPath, CObject& record) {
     CFile file;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone))
         return FALSE;
@@ -54,8 +51,7 @@ BOOL LoadListFile(LPCSTR lpszPath, CObject& record)
     return TRUE;
 }
 
-BOOL StoreListFile(LPCSTR lpszPath, CObject& record)
-{
+BOOL StoreListFile(LPCSTR lpszPath, CObject& record) {
     CString strTemp = CString(lpszPath) + ".tmp";
     std::string osTemp = OsPath(strTemp);
     CFile file;
@@ -79,8 +75,7 @@ BOOL StoreListFile(LPCSTR lpszPath, CObject& record)
         std::string osPath = OsPathExisting(lpszPath);
         if (::rename(osTemp.c_str(), osPath.c_str()) != 0) {
             LONG lOsError = CFileException::ErrnoToOsError(errno);
-            AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError,
-                                  lpszPath);
+            AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
         }
         bRenamed = true;
         SyncFolderOf(osPath);

@@ -6,17 +6,17 @@ IMPLEMENT_SERIAL(CMaintenance, CObject, 1)
 
 CMaintenance::CMaintenance() : m_nVersion(1) {}
 
-CMaintenance::~CMaintenance() { RemoveAll(); }
+CMaintenance::~CMaintenance() {
+    RemoveAll();
+}
 
-void CMaintenance::RemoveAll()
-{
+void CMaintenance::RemoveAll() {
     DeleteRecords(m_arrCleaning);
     DeleteRecords(m_arrCleme);
     DeleteRecords(m_arrChange);
 }
 
-CMaintenance& CMaintenance::operator=(const CMaintenance& other)
-{
+CMaintenance& CMaintenance::operator=(const CMaintenance& other) {
     m_nVersion = other.m_nVersion;
     CopyRecords(m_arrCleaning, other.m_arrCleaning);
     CopyRecords(m_arrCleme, other.m_arrCleme);
@@ -24,8 +24,7 @@ CMaintenance& CMaintenance::operator=(const CMaintenance& other)
     return *this;
 }
 
-void CMaintenance::Serialize(CArchive& ar)
-{
+void CMaintenance::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion;
         StoreRecords(ar, m_arrCleaning);

@@ -9,15 +9,12 @@ const BYTE kCurrentVersion = 5;
 }
 
 CObvention::CObvention()
-    : m_nVersion(kCurrentVersion), m_nMethod(0), m_nAmount(0), m_nDaysLate(0),
-      m_nAppliedBills(0), m_nAppliedAdvances(0), m_nToDeposit(0), m_timeEntered(0)
-{
-}
+    : m_nVersion(kCurrentVersion), m_nMethod(0), m_nAmount(0), m_nDaysLate(0), m_nAppliedBills(0),
+      m_nAppliedAdvances(0), m_nToDeposit(0), m_timeEntered(0) {}
 
 CObvention::~CObvention() = default;
 
-CObvention& CObvention::operator=(const CObvention& other)
-{
+CObvention& CObvention::operator=(const CObvention& other) {
     m_nVersion = other.m_nVersion;
     m_strBillNumbers = other.m_strBillNumbers;
     m_strContent = other.m_strContent;
@@ -34,8 +31,7 @@ CObvention& CObvention::operator=(const CObvention& other)
     return *this;
 }
 
-void CObvention::Serialize(CArchive& ar)
-{
+void CObvention::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_nVersion = kCurrentVersion;
         ar << m_nVersion << m_strBillNumbers << m_strContent << m_nMethod;

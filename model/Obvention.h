@@ -10,11 +10,11 @@ public:
     // m_nMethod; for 1 to 5 the memo holds the method's word.
     enum {
         methodAuto = 0,
-        methodInPerson = 1,  // 持参
-        methodDebit = 2,     // 口座引落
-        methodOnBehalf = 3,  // 代弁
-        methodByOwner = 4,   // 家主徴収
-        methodTransfer = 5   // 振込
+        methodInPerson = 1, // 持参
+        methodDebit = 2,    // 口座引落
+        methodOnBehalf = 3, // 代弁
+        methodByOwner = 4,  // 家主徴収
+        methodTransfer = 5  // 振込
     };
 
     CObvention();

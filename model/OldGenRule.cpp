@@ -8,8 +8,7 @@ COldGenRule::COldGenRule() : m_nVersion(1) {}
 
 COldGenRule::~COldGenRule() = default;
 
-COldGenRule& COldGenRule::operator=(const COldGenRule& other)
-{
+COldGenRule& COldGenRule::operator=(const COldGenRule& other) {
     m_nVersion = other.m_nVersion;
     m_strOld1 = other.m_strOld1;
     m_strOld2 = other.m_strOld2;
@@ -17,8 +16,7 @@ COldGenRule& COldGenRule::operator=(const COldGenRule& other)
     return *this;
 }
 
-void COldGenRule::Serialize(CArchive& ar)
-{
+void COldGenRule::Serialize(CArchive& ar) {
     if (ar.IsStoring())
         ar << m_nVersion << m_strOld1 << m_strOld2 << m_strOld3;
     else

@@ -6,14 +6,11 @@ IMPLEMENT_SERIAL(CPayOutSource, CObject, 1)
 
 CPayOutSource::CPayOutSource()
     : m_nVersion(1), m_nState(0), m_nBuildingId(0), m_nOwnerAmount(0), m_nReferralFee(0),
-      m_nVendorAmount(0)
-{
-}
+      m_nVendorAmount(0) {}
 
 CPayOutSource::~CPayOutSource() = default;
 
-CPayOutSource& CPayOutSource::operator=(const CPayOutSource& other)
-{
+CPayOutSource& CPayOutSource::operator=(const CPayOutSource& other) {
     m_nVersion = other.m_nVersion;
     m_nState = other.m_nState;
     m_dateBill = other.m_dateBill;
@@ -28,8 +25,7 @@ CPayOutSource& CPayOutSource::operator=(const CPayOutSource& other)
     return *this;
 }
 
-void CPayOutSource::Serialize(CArchive& ar)
-{
+void CPayOutSource::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_nState;
         m_dateBill.Serialize(ar);

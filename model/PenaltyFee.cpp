@@ -9,24 +9,21 @@ CPenaltyFee::CPenaltyFee() : m_nVersion(1), m_nDays(0), m_nFee(0) {}
 
 CPenaltyFee::~CPenaltyFee() = default;
 
-CPenaltyFee& CPenaltyFee::operator=(const CPenaltyFee& other)
-{
+CPenaltyFee& CPenaltyFee::operator=(const CPenaltyFee& other) {
     m_nVersion = other.m_nVersion;
     m_nDays = other.m_nDays;
     m_nFee = other.m_nFee;
     return *this;
 }
 
-void CPenaltyFee::Serialize(CArchive& ar)
-{
+void CPenaltyFee::Serialize(CArchive& ar) {
     if (ar.IsStoring())
         ar << m_nVersion << m_nDays << m_nFee;
     else
         ar >> m_nVersion >> m_nDays >> m_nFee;
 }
 
-int CPenaltyFee::FeeForDays(const CPenaltyFeeArray& rules, int nDaysLate)
-{
+int CPenaltyFee::FeeForDays(const CPenaltyFeeArray& rules, int nDaysLate) {
     INT_PTR n = rules.GetSize();
     if (n == 0)
         return 0;

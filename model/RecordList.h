@@ -7,8 +7,7 @@
 #include "platform/io/Archive.h"
 
 // Deletes every element and empties the list.
-template <class TArray> void DeleteRecords(TArray& arr)
-{
+template <class TArray> void DeleteRecords(TArray& arr) {
     for (INT_PTR i = 0; i < arr.GetSize(); ++i)
         delete arr.GetAt(i);
     arr.RemoveAll();
@@ -17,8 +16,7 @@ template <class TArray> void DeleteRecords(TArray& arr)
 // Empties the list and reads a counted list into it. An element joins the list only once
 // it has been read whole: when the stream ends or proves damaged half-way, the list holds
 // the complete elements and no empty slot, and the exception goes on to the caller.
-template <class TArray> void LoadRecords(CArchive& ar, TArray& arr)
-{
+template <class TArray> void LoadRecords(CArchive& ar, TArray& arr) {
     using TRecord = std::remove_pointer_t<decltype(arr.GetAt(0))>;
     DeleteRecords(arr);
     DWORD nCount;
@@ -37,16 +35,14 @@ template <class TArray> void LoadRecords(CArchive& ar, TArray& arr)
     }
 }
 
-template <class TArray> void StoreRecords(CArchive& ar, const TArray& arr)
-{
+template <class TArray> void StoreRecords(CArchive& ar, const TArray& arr) {
     ar << static_cast<DWORD>(arr.GetSize());
     for (INT_PTR i = 0; i < arr.GetSize(); ++i)
         arr.GetAt(i)->Serialize(ar);
 }
 
 // Replaces the list's elements with new copies of the source's, in order.
-template <class TArray> void CopyRecords(TArray& arr, const TArray& src)
-{
+template <class TArray> void CopyRecords(TArray& arr, const TArray& src) {
     using TRecord = std::remove_pointer_t<decltype(arr.GetAt(0))>;
     if (&arr == &src)
         return;

@@ -6,10 +6,11 @@ IMPLEMENT_SERIAL(CReplace, CObject, 1)
 
 CReplace::CReplace() : m_nVersion(1) {}
 
-CReplace::~CReplace() { DeleteRecords(m_arrItems); }
+CReplace::~CReplace() {
+    DeleteRecords(m_arrItems);
+}
 
-CReplace& CReplace::operator=(const CReplace& other)
-{
+CReplace& CReplace::operator=(const CReplace& other) {
     m_nVersion = other.m_nVersion;
     m_strText1 = other.m_strText1;
     m_strText2 = other.m_strText2;
@@ -18,8 +19,7 @@ CReplace& CReplace::operator=(const CReplace& other)
     return *this;
 }
 
-void CReplace::Serialize(CArchive& ar)
-{
+void CReplace::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strText1 << m_strText2 << m_strText3;
         StoreRecords(ar, m_arrItems);

@@ -12,8 +12,7 @@ CRoommate::CRoommate() : m_nVersion(kCurrentVersion) {}
 
 CRoommate::~CRoommate() = default;
 
-CRoommate& CRoommate::operator=(const CRoommate& other)
-{
+CRoommate& CRoommate::operator=(const CRoommate& other) {
     m_nVersion = other.m_nVersion;
     m_strName = other.m_strName;
     m_strReading = other.m_strReading;
@@ -25,8 +24,7 @@ CRoommate& CRoommate::operator=(const CRoommate& other)
     return *this;
 }
 
-void CRoommate::Serialize(CArchive& ar)
-{
+void CRoommate::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion << m_strName << m_strReading << m_strRelation;
         m_dateBirth.Serialize(ar);

@@ -10,20 +10,22 @@ const BYTE kCurrentVersion = 2;
 
 CUpdating::CUpdating() : m_nVersion(kCurrentVersion), m_bNotified(FALSE) {}
 
-CUpdating::~CUpdating() { RemoveAllItems(); }
+CUpdating::~CUpdating() {
+    RemoveAllItems();
+}
 
-void CUpdating::RemoveAllItems() { DeleteRecords(m_arrItems); }
+void CUpdating::RemoveAllItems() {
+    DeleteRecords(m_arrItems);
+}
 
-CUpdating& CUpdating::operator=(const CUpdating& other)
-{
+CUpdating& CUpdating::operator=(const CUpdating& other) {
     m_nVersion = other.m_nVersion;
     CopyRecords(m_arrItems, other.m_arrItems);
     m_bNotified = other.m_bNotified;
     return *this;
 }
 
-void CUpdating::Serialize(CArchive& ar)
-{
+void CUpdating::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_nVersion;
         StoreRecords(ar, m_arrItems);

@@ -6,13 +6,11 @@
 namespace {
 
 ArchiveBytes& Line(ArchiveBytes& b, BYTE nKind, const char* name, int nAmount, int nTax,
-                   BYTE nVersion = 1)
-{
+                   BYTE nVersion = 1) {
     return b.Byte(nVersion).Byte(nKind).Str(name).Long(nAmount).Long(nTax).Str("");
 }
 
-CBill* NewLine(BYTE nKind, const char* name, int nAmount, int nTax = 0)
-{
+CBill* NewLine(BYTE nKind, const char* name, int nAmount, int nTax = 0) {
     CBill* p = new CBill;
     p->m_nKind = nKind;
     p->m_strName = name;
@@ -22,8 +20,7 @@ CBill* NewLine(BYTE nKind, const char* name, int nAmount, int nTax = 0)
 }
 
 // A bill month image of the given version with two lines.
-std::string BillImage(BYTE nVersion)
-{
+std::string BillImage(BYTE nVersion) {
     ArchiveBytes b;
     b.Byte(nVersion).Date(2025, 6, 1).Str("00000042").Str("入居契約金").Long(55000).Dword(2);
     Line(b, 0, "家賃", 50000, 0);
@@ -43,8 +40,7 @@ std::string BillImage(BYTE nVersion)
 
 } // namespace
 
-TEST(BillTest, OneLayoutWhateverTheVersion)
-{
+TEST(BillTest, OneLayoutWhateverTheVersion) {
     ArchiveBytes b;
     b.Byte(7).Byte(4).Str("滞納分").Long(-30000).Long(0).Str("５月分");
     CBill line;
@@ -58,8 +54,7 @@ TEST(BillTest, OneLayoutWhateverTheVersion)
     EXPECT_EQ(b.bytes(), Store(copy));
 }
 
-TEST(BillMonthTest, EveryStoredVersionReadsAndIsWrittenAsVersion4)
-{
+TEST(BillMonthTest, EveryStoredVersionReadsAndIsWrittenAsVersion4) {
     for (BYTE nVersion : {1, 2, 3, 4}) {
         SCOPED_TRACE(nVersion);
         CBillMonth bill;
@@ -82,13 +77,22 @@ TEST(BillMonthTest, EveryStoredVersionReadsAndIsWrittenAsVersion4)
     }
 }
 
-TEST(BillMonthTest, NewBillAndAssignment)
-{
+TEST(BillMonthTest, NewBillAndAssignment) {
     CBillMonth empty;
     EXPECT_EQ(4, empty.m_nVersion);
     ArchiveBytes b;
-    b.Byte(4).Date(0, 0, 0).Str("").Str("").Long(0).Dword(0).Date(0, 0, 0).Byte(0)
-        .Date(0, 0, 0).Str("").Date(0, 0, 0).Long(0);
+    b.Byte(4)
+        .Date(0, 0, 0)
+        .Str("")
+        .Str("")
+        .Long(0)
+        .Dword(0)
+        .Date(0, 0, 0)
+        .Byte(0)
+        .Date(0, 0, 0)
+        .Str("")
+        .Date(0, 0, 0)
+        .Long(0);
     EXPECT_EQ(b.bytes(), Store(empty));
 
     CBillMonth src;
@@ -103,8 +107,7 @@ TEST(BillMonthTest, NewBillAndAssignment)
     EXPECT_EQ(BillImage(4), Store(copy));
 }
 
-TEST(BillMonthTest, LoadReplacesTheLinesItHeld)
-{
+TEST(BillMonthTest, LoadReplacesTheLinesItHeld) {
     CBillMonth bill;
     bill.m_arrLines.Add(NewLine(1, "古い行", 1));
     Load(bill, BillImage(4));
@@ -112,8 +115,7 @@ TEST(BillMonthTest, LoadReplacesTheLinesItHeld)
     EXPECT_EQ(CString("家賃"), bill.m_arrLines[0]->m_strName);
 }
 
-TEST(BillMonthTest, CutShortKeepsOnlyWholeLines)
-{
+TEST(BillMonthTest, CutShortKeepsOnlyWholeLines) {
     std::string image = BillImage(4);
     // Version, date, number, title, total and count come before the first line.
     const size_t nFirstLine = 1 + 7 + 9 + 11 + 4 + 4;
@@ -127,8 +129,7 @@ TEST(BillMonthTest, CutShortKeepsOnlyWholeLines)
     });
 }
 
-TEST(BillMonthTest, ACountBeyondTheFileFailsAtOnce)
-{
+TEST(BillMonthTest, ACountBeyondTheFileFailsAtOnce) {
     ArchiveBytes b;
     b.Byte(4).Date(2025, 6, 1).Str("1").Str("").Long(0).Dword(0xFFFFFFF0);
     Line(b, 1, "家賃", 1, 0);
@@ -137,8 +138,7 @@ TEST(BillMonthTest, ACountBeyondTheFileFailsAtOnce)
     EXPECT_EQ(0, bill.m_arrLines.GetSize());
 }
 
-TEST(BillMonthTest, TotalsByFilterCode)
-{
+TEST(BillMonthTest, TotalsByFilterCode) {
     CBillMonth bill;
     bill.m_arrLines.Add(NewLine(CBill::kindMonthly, "家賃", 50000));
     bill.m_arrLines.Add(NewLine(CBill::kindArrears, "滞納分", 30000));
@@ -171,8 +171,7 @@ TEST(BillMonthTest, TotalsByFilterCode)
     EXPECT_EQ(19300, named.GetTotal(4));
 }
 
-TEST(BillMonthTest, ContainmentNeverStartsInsideACharacter)
-{
+TEST(BillMonthTest, ContainmentNeverStartsInsideACharacter) {
     // The bytes of "共益費" (8B A4 89 76 94 EF) begin here at the trail byte of 0x888B,
     // followed by the half-width 0xA4: no character of the name starts a match.
     CBillMonth bill;
@@ -182,8 +181,7 @@ TEST(BillMonthTest, ContainmentNeverStartsInsideACharacter)
     EXPECT_EQ(7, bill.GetTotal(10));
 }
 
-TEST(BillMonthTest, NameLists)
-{
+TEST(BillMonthTest, NameLists) {
     CBillMonth bill;
     int nValue = 99;
     EXPECT_EQ(0, bill.GetTotalOfNames("家賃"));
@@ -208,8 +206,7 @@ TEST(BillMonthTest, NameLists)
     EXPECT_EQ(10, nValue);
 }
 
-TEST(BillMonthTest, ArrearsLine)
-{
+TEST(BillMonthTest, ArrearsLine) {
     struct Case {
         BYTE nKind;
         const char* name;

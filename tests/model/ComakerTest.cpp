@@ -6,17 +6,30 @@
 
 namespace {
 
-ArchiveBytes& CorpImage(ArchiveBytes& b, BYTE nVersion = 1)
-{
-    return b.Byte(nVersion).Str("100-0001").Str("東京都千代田区").Str("丸の内ビル").Str("東和商事")
-        .Str("とうわしょうじ").Str("営業部").Str("課長").Str("03-1111-2222").Str("");
+ArchiveBytes& CorpImage(ArchiveBytes& b, BYTE nVersion = 1) {
+    return b.Byte(nVersion)
+        .Str("100-0001")
+        .Str("東京都千代田区")
+        .Str("丸の内ビル")
+        .Str("東和商事")
+        .Str("とうわしょうじ")
+        .Str("営業部")
+        .Str("課長")
+        .Str("03-1111-2222")
+        .Str("");
 }
 
-ArchiveBytes ComakerImage(BYTE nVersion)
-{
+ArchiveBytes ComakerImage(BYTE nVersion) {
     ArchiveBytes b;
-    b.Byte(nVersion).Str("530-0001").Str("大阪市北区").Str("").Str("佐藤一郎").Str("さとういちろう")
-        .Str("06-1234-5678").Date(1960, 4, 1).Str("父");
+    b.Byte(nVersion)
+        .Str("530-0001")
+        .Str("大阪市北区")
+        .Str("")
+        .Str("佐藤一郎")
+        .Str("さとういちろう")
+        .Str("06-1234-5678")
+        .Date(1960, 4, 1)
+        .Str("父");
     CorpImage(b);
     if (nVersion >= 2)
         b.Str("父");
@@ -25,8 +38,7 @@ ArchiveBytes ComakerImage(BYTE nVersion)
     return b;
 }
 
-ArchiveBytes RoommateImage(BYTE nVersion)
-{
+ArchiveBytes RoommateImage(BYTE nVersion) {
     ArchiveBytes b;
     b.Byte(nVersion).Str("佐藤花子").Str("さとうはなこ").Str("妻").Date(1990, 2, 3).Str("");
     CorpImage(b, 4);
@@ -37,8 +49,7 @@ ArchiveBytes RoommateImage(BYTE nVersion)
 
 } // namespace
 
-TEST(CorpTest, KeepsItsVersionAndFieldOrder)
-{
+TEST(CorpTest, KeepsItsVersionAndFieldOrder) {
     ArchiveBytes b;
     CorpImage(b, 1);
     CCorp corp;
@@ -59,8 +70,7 @@ TEST(CorpTest, KeepsItsVersionAndFieldOrder)
     ExpectEveryCutFails<CCorp>(b.bytes());
 }
 
-TEST(ComakerTest, OlderVersionsReadAndAreStoredAsVersion3)
-{
+TEST(ComakerTest, OlderVersionsReadAndAreStoredAsVersion3) {
     for (BYTE nVersion : {1, 2, 3}) {
         SCOPED_TRACE(int(nVersion));
         CComaker guarantor;
@@ -78,8 +88,7 @@ TEST(ComakerTest, OlderVersionsReadAndAreStoredAsVersion3)
     }
 }
 
-TEST(ComakerTest, ClearKeepsTheVersionAndCopiesAreIndependent)
-{
+TEST(ComakerTest, ClearKeepsTheVersionAndCopiesAreIndependent) {
     CComaker guarantor;
     Load(guarantor, ComakerImage(3).bytes());
     guarantor.m_nVersion = 2; // as an editor may leave it
@@ -99,8 +108,7 @@ TEST(ComakerTest, ClearKeepsTheVersionAndCopiesAreIndependent)
     EXPECT_EQ(CString("東和商事"), guarantor.m_corp.m_strName);
 }
 
-TEST(RoommateTest, Version1ReadsAndIsStoredAsVersion2)
-{
+TEST(RoommateTest, Version1ReadsAndIsStoredAsVersion2) {
     for (BYTE nVersion : {1, 2}) {
         CRoommate mate;
         EXPECT_EQ(0u, Load(mate, RoommateImage(nVersion).bytes()));

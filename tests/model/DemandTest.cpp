@@ -5,16 +5,23 @@
 
 namespace {
 
-ArchiveBytes& LineImage(ArchiveBytes& b, const char* product, int nQuantity, int nAmount)
-{
+ArchiveBytes& LineImage(ArchiveBytes& b, const char* product, int nQuantity, int nAmount) {
     return b.Byte(1).Str(product).Long(nQuantity).Str("式").Long(nAmount).Long(nAmount).Str("");
 }
 
-ArchiveBytes DemandImage(int nLines)
-{
+ArchiveBytes DemandImage(int nLines) {
     ArchiveBytes b;
-    b.Byte(1).Str("山田太郎様").Str("00000031").Str("7月末").Str("現地").Str("1か月").Str("月末締め")
-        .Str("田中").Long(nLines ? 33000 : 0).Long(-1).Dword(static_cast<DWORD>(nLines));
+    b.Byte(1)
+        .Str("山田太郎様")
+        .Str("00000031")
+        .Str("7月末")
+        .Str("現地")
+        .Str("1か月")
+        .Str("月末締め")
+        .Str("田中")
+        .Long(nLines ? 33000 : 0)
+        .Long(-1)
+        .Dword(static_cast<DWORD>(nLines));
     if (nLines > 0)
         LineImage(b, "排水管洗浄", 1, 20000);
     if (nLines > 1)
@@ -24,8 +31,7 @@ ArchiveBytes DemandImage(int nLines)
 
 } // namespace
 
-TEST(DemandTest, AddresseeComesBeforeTheNumber)
-{
+TEST(DemandTest, AddresseeComesBeforeTheNumber) {
     CDemand demand;
     EXPECT_EQ(0u, Load(demand, DemandImage(2).bytes()));
     EXPECT_EQ(CString("山田太郎様"), demand.m_strAddressee);
@@ -41,8 +47,7 @@ TEST(DemandTest, AddresseeComesBeforeTheNumber)
     EXPECT_EQ(DemandImage(2).bytes(), Store(copy));
 }
 
-TEST(DemandTest, WithoutLinesAndNewRecords)
-{
+TEST(DemandTest, WithoutLinesAndNewRecords) {
     CDemand demand;
     EXPECT_EQ(1, demand.m_nVersion);
     demand.m_arrItems.Add(new CDemandItem);
@@ -56,8 +61,7 @@ TEST(DemandTest, WithoutLinesAndNewRecords)
     EXPECT_EQ(b.bytes(), Store(line));
 }
 
-TEST(DemandTest, CutShortKeepsOnlyWholeLines)
-{
+TEST(DemandTest, CutShortKeepsOnlyWholeLines) {
     std::string image = DemandImage(2).bytes();
     ArchiveBytes oneLine;
     LineImage(oneLine, "排水管洗浄", 1, 20000);

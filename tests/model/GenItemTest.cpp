@@ -7,11 +7,17 @@
 namespace {
 
 ArchiveBytes GenItemImage(BYTE nVersion, const char* templ, const char* defFile,
-                          const char* targetDef)
-{
+                          const char* targetDef) {
     ArchiveBytes b;
-    b.Byte(nVersion).Str("処理/入居者情報/基本情報").Str("書類作成").Str("入居申込書").Str(templ)
-        .Str("*申込書*").Str("備考").Byte(CGenItem::levelRoom).Byte(CGenItem::opModify)
+    b.Byte(nVersion)
+        .Str("処理/入居者情報/基本情報")
+        .Str("書類作成")
+        .Str("入居申込書")
+        .Str(templ)
+        .Str("*申込書*")
+        .Str("備考")
+        .Byte(CGenItem::levelRoom)
+        .Byte(CGenItem::opModify)
         .Str("旧申込書");
     if (nVersion >= 2)
         b.Str(defFile);
@@ -22,8 +28,7 @@ ArchiveBytes GenItemImage(BYTE nVersion, const char* templ, const char* defFile,
 
 } // namespace
 
-TEST(GenItemTest, EveryVersionLoadsAndIsStoredAsVersion3)
-{
+TEST(GenItemTest, EveryVersionLoadsAndIsStoredAsVersion3) {
     struct Case {
         BYTE nVersion;
         const char* templ;
@@ -41,7 +46,8 @@ TEST(GenItemTest, EveryVersionLoadsAndIsStoredAsVersion3)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templ);
         CGenItem item;
-        EXPECT_EQ(0u, Load(item, GenItemImage(c.nVersion, c.templ, c.defFile, "旧定義.TXT").bytes()));
+        EXPECT_EQ(0u,
+                  Load(item, GenItemImage(c.nVersion, c.templ, c.defFile, "旧定義.TXT").bytes()));
         EXPECT_EQ(3, item.m_nVersion);
         EXPECT_EQ(CString(c.heldDef), item.m_strDefFile);
         EXPECT_EQ(CString(c.targetDef), item.m_strTargetDef);
@@ -56,16 +62,14 @@ TEST(GenItemTest, EveryVersionLoadsAndIsStoredAsVersion3)
     }
 }
 
-TEST(GenItemTest, OlderItemKeepsTheTargetDefinitionItHeld)
-{
+TEST(GenItemTest, OlderItemKeepsTheTargetDefinitionItHeld) {
     CGenItem item;
     item.m_strTargetDef = "前の値.TXT";
     Load(item, GenItemImage(2, "a.rtf", "b.TXT", "").bytes());
     EXPECT_EQ(CString("前の値.TXT"), item.m_strTargetDef);
 }
 
-TEST(OldGenRuleTest, KeepsItsVersionAndTexts)
-{
+TEST(OldGenRuleTest, KeepsItsVersionAndTexts) {
     ArchiveBytes b;
     b.Byte(7).Str("一").Str("").Str("三");
     COldGenRule rule;

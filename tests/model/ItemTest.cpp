@@ -9,18 +9,24 @@
 
 namespace {
 
-ArchiveBytes ItemImage(BYTE nVersion, double dRatio)
-{
+ArchiveBytes ItemImage(BYTE nVersion, double dRatio) {
     ArchiveBytes b;
-    b.Byte(nVersion).Str("賃貸料").Long(65000).Byte(1).Long(1).Byte(0x11).Byte(1).Double(dRatio)
-        .Long(-300).Str("口座振替");
+    b.Byte(nVersion)
+        .Str("賃貸料")
+        .Long(65000)
+        .Byte(1)
+        .Long(1)
+        .Byte(0x11)
+        .Byte(1)
+        .Double(dRatio)
+        .Long(-300)
+        .Str("口座振替");
     return b;
 }
 
 } // namespace
 
-TEST(ItemTest, NewItemsAndTheirStoredForm)
-{
+TEST(ItemTest, NewItemsAndTheirStoredForm) {
     CItem item("共益費");
     EXPECT_EQ(1, item.m_nVersion);
     EXPECT_EQ(CString("共益費"), item.m_strName);
@@ -39,8 +45,7 @@ TEST(ItemTest, NewItemsAndTheirStoredForm)
     EXPECT_EQ(ItemImage(1, 5.5).bytes(), Store(item));
 }
 
-TEST(ItemTest, LoadKeepsTheVersionAndLimitsTheRatio)
-{
+TEST(ItemTest, LoadKeepsTheVersionAndLimitsTheRatio) {
     struct Case {
         BYTE nVersion;
         double dStored, dHeld;
@@ -56,8 +61,7 @@ TEST(ItemTest, LoadKeepsTheVersionAndLimitsTheRatio)
     }
 }
 
-TEST(ItemTest, NatureFlagForTheContractBill)
-{
+TEST(ItemTest, NatureFlagForTheContractBill) {
     CItem item;
     item.m_nNature = 0x11;
     EXPECT_EQ(CItem::natureToOwner, item.m_nNature & 0x0F);
@@ -68,8 +72,7 @@ TEST(ItemTest, NatureFlagForTheContractBill)
     EXPECT_FALSE(item.IsNotBilledOnContract());
 }
 
-TEST(ItemTest, AssignmentCopiesEveryFieldAndListsCopyDeep)
-{
+TEST(ItemTest, AssignmentCopiesEveryFieldAndListsCopyDeep) {
     CItem src;
     Load(src, ItemImage(3, 12.0).bytes());
     CItem copy;
@@ -86,13 +89,11 @@ TEST(ItemTest, AssignmentCopiesEveryFieldAndListsCopyDeep)
     DeleteRecords(b);
 }
 
-TEST(ItemTest, CutShortImagesFail)
-{
+TEST(ItemTest, CutShortImagesFail) {
     ExpectEveryCutFails<CItem>(ItemImage(1, 5.0).bytes());
 }
 
-TEST(PenaltyFeeTest, StoredFormKeepsTheVersion)
-{
+TEST(PenaltyFeeTest, StoredFormKeepsTheVersion) {
     ArchiveBytes b;
     b.Byte(4).Long(30).Long(3000);
     CPenaltyFee fee;
@@ -105,8 +106,7 @@ TEST(PenaltyFeeTest, StoredFormKeepsTheVersion)
     ExpectEveryCutFails<CPenaltyFee>(b.bytes());
 }
 
-TEST(PenaltyFeeTest, FeeOfTheFirstRuleThatReachesTheDays)
-{
+TEST(PenaltyFeeTest, FeeOfTheFirstRuleThatReachesTheDays) {
     CPenaltyFeeArray rules;
     EXPECT_EQ(0, CPenaltyFee::FeeForDays(rules, 5));
     for (auto [nDays, nFee] : {std::pair{10, 1000}, std::pair{30, 3000}}) {

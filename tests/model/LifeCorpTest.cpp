@@ -13,8 +13,7 @@ using TestSupport::WriteFileBytes;
 
 namespace {
 
-CLifeLine* NewLine(const char* name, const char* tel)
-{
+CLifeLine* NewLine(const char* name, const char* tel) {
     CLifeLine* p = new CLifeLine;
     p->m_strName = name;
     p->m_strTel = tel;
@@ -22,18 +21,24 @@ CLifeLine* NewLine(const char* name, const char* tel)
 }
 
 // The list with one electricity company and a water list whose middle entry has no name.
-ArchiveBytes ListImage()
-{
+ArchiveBytes ListImage() {
     ArchiveBytes b;
     b.Byte(1).Dword(1).Byte(1).Str("東和電力 北支店").Str("0120-000-111");
-    b.Dword(3).Byte(1).Str("市水道局").Str("011-1").Byte(1).Str("").Str("011-2").Byte(2)
-        .Str("町水道課").Str("");
+    b.Dword(3)
+        .Byte(1)
+        .Str("市水道局")
+        .Str("011-1")
+        .Byte(1)
+        .Str("")
+        .Str("011-2")
+        .Byte(2)
+        .Str("町水道課")
+        .Str("");
     b.Dword(0);
     return b;
 }
 
-ArchiveBytes ListImageWithoutEmptyNames()
-{
+ArchiveBytes ListImageWithoutEmptyNames() {
     ArchiveBytes b;
     b.Byte(1).Dword(1).Byte(1).Str("東和電力 北支店").Str("0120-000-111");
     b.Dword(2).Byte(1).Str("市水道局").Str("011-1").Byte(2).Str("町水道課").Str("");
@@ -49,8 +54,7 @@ struct ListFolder {
 
 } // namespace
 
-TEST(LifeCorpTest, LoadDropsEntriesWithoutAName)
-{
+TEST(LifeCorpTest, LoadDropsEntriesWithoutAName) {
     ListFolder dir;
     WriteFileBytes(dir.file, ListImage().bytes());
     CLifeCorp list;
@@ -68,8 +72,7 @@ TEST(LifeCorpTest, LoadDropsEntriesWithoutAName)
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
 
-TEST(LifeCorpTest, StoringKeepsEmptyNamesAndCopiesAreDeep)
-{
+TEST(LifeCorpTest, StoringKeepsEmptyNamesAndCopiesAreDeep) {
     CLifeCorp list;
     list.m_arrGas.Add(NewLine("", "03-1"));
     ArchiveBytes b;
@@ -82,8 +85,7 @@ TEST(LifeCorpTest, StoringKeepsEmptyNamesAndCopiesAreDeep)
     EXPECT_EQ(b.bytes(), Store(copy));
 }
 
-TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage)
-{
+TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage) {
     ListFolder dir;
     CLifeCorp list;
     EXPECT_FALSE(list.Load(dir.folder));
@@ -117,8 +119,7 @@ TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage)
     }
 }
 
-TEST(LifeCorpTest, AFileThatCannotBeCreatedIsReported)
-{
+TEST(LifeCorpTest, AFileThatCannotBeCreatedIsReported) {
     ListFolder dir;
     CLifeCorp list;
     list.m_arrElec.Add(NewLine("東和電力", "1"));
@@ -135,8 +136,7 @@ namespace {
 // Writes a few bytes and then fails the way a full disk does.
 class CFailingRecord : public CObject {
 public:
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         ar << 0x11111111 << 0x22222222;
         ar.Flush();
         AfxThrowFileException(CFileException::diskFull);
@@ -146,8 +146,7 @@ public:
 class CBytesRecord : public CObject {
 public:
     explicit CBytesRecord(std::string bytes) : m_bytes(std::move(bytes)) {}
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         ar.Write(m_bytes.data(), static_cast<UINT>(m_bytes.size()));
     }
     std::string m_bytes;
@@ -155,8 +154,7 @@ public:
 
 } // namespace
 
-TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole)
-{
+TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole) {
     ListFolder dir;
     WriteFileBytes(dir.file, "old list");
     CString path = dir.folder + "\\LIFE.LST";
@@ -173,8 +171,7 @@ TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
 }
 
-TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt)
-{
+TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt) {
     ListFolder dir;
     CString path = dir.folder + "\\LIFE.LST";
     // A crash left a temporary file behind; it is simply written over.
@@ -192,14 +189,13 @@ TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
 }
 
-TEST(ListFileTest, AnotherWriterHoldingTheTemporaryFileRefusesTheSave)
-{
+TEST(ListFileTest, AnotherWriterHoldingTheTemporaryFileRefusesTheSave) {
     ListFolder dir;
     CString path = dir.folder + "\\LIFE.LST";
     WriteFileBytes(dir.file, "old list");
     CFile other;
-    ASSERT_TRUE(other.Open(path + ".tmp", CFile::modeCreate | CFile::modeWrite |
-                                              CFile::shareExclusive));
+    ASSERT_TRUE(
+        other.Open(path + ".tmp", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
     other.Write("half", 4);
     CBytesRecord fresh("new");
     EXPECT_FALSE(StoreListFile(path, fresh));

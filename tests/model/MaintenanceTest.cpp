@@ -5,8 +5,7 @@
 
 namespace {
 
-ArchiveBytes CleaningImage(BYTE nVersion)
-{
+ArchiveBytes CleaningImage(BYTE nVersion) {
     ArchiveBytes b;
     b.Byte(nVersion).Date(2025, 5, 10).Str("山田").Str("共用廊下").Str("定期清掃");
     if (nVersion >= 2)
@@ -22,12 +21,23 @@ ArchiveBytes CleaningImage(BYTE nVersion)
 
 // A complaint of the given version; spare texts only where they are stored.
 ArchiveBytes ClemeImage(BYTE nVersion, const char* mobile, const char* spare = "",
-                        const char* demandNo = "00000007")
-{
+                        const char* demandNo = "00000007") {
     ArchiveBytes b;
-    b.Byte(nVersion).Date(2025, 6, 1).Byte(CCleme::stateVendorAsked).Byte(1).Str("メゾン緑")
-        .Str("101").Str("鈴木").Str("03-0000-0000").Str("田中").Str("水漏れ")
-        .Str("台所の排水が\r\n詰まる").Str("配管詰まり").Str("田中").Str("業者手配").Str("水道屋")
+    b.Byte(nVersion)
+        .Date(2025, 6, 1)
+        .Byte(CCleme::stateVendorAsked)
+        .Byte(1)
+        .Str("メゾン緑")
+        .Str("101")
+        .Str("鈴木")
+        .Str("03-0000-0000")
+        .Str("田中")
+        .Str("水漏れ")
+        .Str("台所の排水が\r\n詰まる")
+        .Str("配管詰まり")
+        .Str("田中")
+        .Str("業者手配")
+        .Str("水道屋")
         .Date(2025, 6, 3);
     if (nVersion >= 2)
         b.Str(demandNo);
@@ -36,13 +46,24 @@ ArchiveBytes ClemeImage(BYTE nVersion, const char* mobile, const char* spare = "
     return b;
 }
 
-ArchiveBytes ChangeImage(BYTE nVersion)
-{
+ArchiveBytes ChangeImage(BYTE nVersion) {
     ArchiveBytes b;
-    b.Byte(nVersion).Date(2025, 4, 1).Str("給湯器").Str("故障のため").Str("佐々木").Str("ガス屋")
-        .Long(1).Date(2035, 4, 1).Long(0);
+    b.Byte(nVersion)
+        .Date(2025, 4, 1)
+        .Str("給湯器")
+        .Str("故障のため")
+        .Str("佐々木")
+        .Str("ガス屋")
+        .Long(1)
+        .Date(2035, 4, 1)
+        .Long(0);
     if (nVersion >= 2)
-        b.Date(2025, 4, 5).Str("メゾン緑").Str("202").Str("高橋").Str("03-9999-0000").Str("受付太郎");
+        b.Date(2025, 4, 5)
+            .Str("メゾン緑")
+            .Str("202")
+            .Str("高橋")
+            .Str("03-9999-0000")
+            .Str("受付太郎");
     if (nVersion >= 3)
         b.Str("00000009");
     return b;
@@ -50,8 +71,7 @@ ArchiveBytes ChangeImage(BYTE nVersion)
 
 } // namespace
 
-TEST(CleaningTest, EveryVersionReadsAndIsStoredAsVersion5)
-{
+TEST(CleaningTest, EveryVersionReadsAndIsStoredAsVersion5) {
     for (BYTE nVersion = 1; nVersion <= 5; ++nVersion) {
         SCOPED_TRACE(int(nVersion));
         CCleaning job;
@@ -71,8 +91,7 @@ TEST(CleaningTest, EveryVersionReadsAndIsStoredAsVersion5)
     }
 }
 
-TEST(ClemeTest, VersionFollowsTheTextsOfVersion3)
-{
+TEST(ClemeTest, VersionFollowsTheTextsOfVersion3) {
     struct Case {
         const char* name;
         std::string stored;
@@ -104,8 +123,7 @@ TEST(ClemeTest, VersionFollowsTheTextsOfVersion3)
     }
 }
 
-TEST(ClemeTest, SettingTheMobileRaisesTheVersion)
-{
+TEST(ClemeTest, SettingTheMobileRaisesTheVersion) {
     CCleme job;
     EXPECT_EQ(2, job.m_nVersion);
     Load(job, ClemeImage(2, "").bytes());
@@ -114,8 +132,7 @@ TEST(ClemeTest, SettingTheMobileRaisesTheVersion)
     EXPECT_EQ(3, job.m_nVersion);
 }
 
-TEST(ChangeTest, VersionTwoFieldsFollowTheFirstOnes)
-{
+TEST(ChangeTest, VersionTwoFieldsFollowTheFirstOnes) {
     for (BYTE nVersion = 1; nVersion <= 3; ++nVersion) {
         SCOPED_TRACE(int(nVersion));
         CChange job;
@@ -134,8 +151,7 @@ TEST(ChangeTest, VersionTwoFieldsFollowTheFirstOnes)
     }
 }
 
-TEST(MaintenanceTest, KeywordFilter)
-{
+TEST(MaintenanceTest, KeywordFilter) {
     CCleme complaint;
     Load(complaint, ClemeImage(3, "090-1").bytes());
     CCleme other;
@@ -169,11 +185,15 @@ TEST(MaintenanceTest, KeywordFilter)
     EXPECT_TRUE(change.MatchesAllKeywords("受付太郎"));
 }
 
-TEST(MaintenanceTest, ListsRoundTripAndCopyDeep)
-{
+TEST(MaintenanceTest, ListsRoundTripAndCopyDeep) {
     ArchiveBytes b;
-    b.Byte(1).Dword(1).Raw(CleaningImage(5).bytes()).Dword(2)
-        .Raw(ClemeImage(3, "090-1").bytes()).Raw(ClemeImage(2, "").bytes()).Dword(1)
+    b.Byte(1)
+        .Dword(1)
+        .Raw(CleaningImage(5).bytes())
+        .Dword(2)
+        .Raw(ClemeImage(3, "090-1").bytes())
+        .Raw(ClemeImage(2, "").bytes())
+        .Dword(1)
         .Raw(ChangeImage(3).bytes());
     CMaintenance log;
     log.m_arrCleaning.Add(new CCleaning);
@@ -193,14 +213,18 @@ TEST(MaintenanceTest, ListsRoundTripAndCopyDeep)
     EXPECT_EQ(empty.bytes(), Store(log));
 }
 
-TEST(MaintenanceTest, ADamagedListFailsAndKeepsWholeJobsOnly)
-{
+TEST(MaintenanceTest, ADamagedListFailsAndKeepsWholeJobsOnly) {
     // The second complaint's subject claims more bytes than the file holds: the building's
     // loader must hear of it rather than read on from the wrong place.
     std::string second = ClemeImage(2, "").bytes();
     ArchiveBytes b;
-    b.Byte(1).Dword(0).Dword(2).Raw(ClemeImage(2, "").bytes()).Raw(second.substr(0, 40))
-        .StrPrefix(60000).Fill(10, 'x');
+    b.Byte(1)
+        .Dword(0)
+        .Dword(2)
+        .Raw(ClemeImage(2, "").bytes())
+        .Raw(second.substr(0, 40))
+        .StrPrefix(60000)
+        .Fill(10, 'x');
     CMaintenance log;
     EXPECT_EQ(CArchiveException::endOfFile, ArchiveFailure([&] { Load(log, b.bytes()); }));
     ASSERT_EQ(1, log.m_arrCleme.GetSize());

@@ -8,13 +8,17 @@ namespace {
 const __time64_t kEntered = 1750035600; // 2025-06-16 10:00 JST
 
 // The image of an entry of the given version: 30000 yen on 2025-06-10.
-ArchiveBytes EntryImage(BYTE nVersion, bool bTime32 = false)
-{
+ArchiveBytes EntryImage(BYTE nVersion, bool bTime32 = false) {
     ArchiveBytes b;
     b.Byte(nVersion);
     if (nVersion == 1)
         return b.Date(2025, 6, 10).Long(30000);
-    b.Str("00000001,00000002").Str("振込 家賃").Byte(5).Date(2025, 6, 10).Long(30000).Short(-3)
+    b.Str("00000001,00000002")
+        .Str("振込 家賃")
+        .Byte(5)
+        .Date(2025, 6, 10)
+        .Long(30000)
+        .Short(-3)
         .Str("振込");
     if (nVersion == 2)
         return b;
@@ -32,18 +36,27 @@ ArchiveBytes EntryImage(BYTE nVersion, bool bTime32 = false)
 
 } // namespace
 
-TEST(ObventionTest, NewEntryIsStoredAsVersion5)
-{
+TEST(ObventionTest, NewEntryIsStoredAsVersion5) {
     CObvention entry;
     EXPECT_EQ(5, entry.m_nVersion);
     ArchiveBytes b;
-    b.Byte(5).Str("").Str("").Byte(0).Date(0, 0, 0).Long(0).Short(0).Str("").Long(0).Long(0)
-        .Long(0).Time(0).Str("");
+    b.Byte(5)
+        .Str("")
+        .Str("")
+        .Byte(0)
+        .Date(0, 0, 0)
+        .Long(0)
+        .Short(0)
+        .Str("")
+        .Long(0)
+        .Long(0)
+        .Long(0)
+        .Time(0)
+        .Str("");
     EXPECT_EQ(b.bytes(), Store(entry));
 }
 
-TEST(ObventionTest, EveryStoredVersion)
-{
+TEST(ObventionTest, EveryStoredVersion) {
     struct Case {
         BYTE nVersion;
         bool bTime32;
@@ -93,8 +106,7 @@ TEST(ObventionTest, EveryStoredVersion)
     EXPECT_EQ(EntryImage(5).bytes(), Store(full));
 }
 
-TEST(ObventionTest, AssignmentKeepsTheTimeOfEntry)
-{
+TEST(ObventionTest, AssignmentKeepsTheTimeOfEntry) {
     CObvention src;
     Load(src, EntryImage(5).bytes());
     CObvention copy;
@@ -103,8 +115,7 @@ TEST(ObventionTest, AssignmentKeepsTheTimeOfEntry)
     EXPECT_EQ(Store(src), Store(copy));
 }
 
-TEST(ObventionTest, CutShortImagesFail)
-{
+TEST(ObventionTest, CutShortImagesFail) {
     for (BYTE nVersion : {1, 2, 3, 4, 5})
         ExpectEveryCutFails<CObvention>(EntryImage(nVersion).bytes());
 }

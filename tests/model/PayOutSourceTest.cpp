@@ -4,11 +4,19 @@
 #include "model/PayOutSource.h"
 #include "tests/model/RecordTestUtil.h"
 
-TEST(PayOutSourceTest, ReadAndWrittenBackByteForByte)
-{
+TEST(PayOutSourceTest, ReadAndWrittenBackByteForByte) {
     ArchiveBytes b;
-    b.Byte(3).Byte(0x05).Date(2025, 6, 20).Dword(0x685A1B2C).Str("101号室").Str("排水管洗浄")
-        .Str("水道屋").Long(33000).Long(3300).Long(29700).Str("");
+    b.Byte(3)
+        .Byte(0x05)
+        .Date(2025, 6, 20)
+        .Dword(0x685A1B2C)
+        .Str("101号室")
+        .Str("排水管洗浄")
+        .Str("水道屋")
+        .Long(33000)
+        .Long(3300)
+        .Long(29700)
+        .Str("");
     CPayOutSource slip;
     EXPECT_EQ(0u, Load(slip, b.bytes()));
     EXPECT_EQ(3, slip.m_nVersion);
@@ -25,8 +33,7 @@ TEST(PayOutSourceTest, ReadAndWrittenBackByteForByte)
     EXPECT_EQ(0, fresh.m_nState);
 }
 
-TEST(FurikomiDataTest, BankReadingsAreStoredBeforeTheNames)
-{
+TEST(FurikomiDataTest, BankReadingsAreStoredBeforeTheNames) {
     CFurikomiData request;
     EXPECT_EQ(1, request.m_nVersion);
     request.m_nState = CFurikomiData::stateChosen;
@@ -45,8 +52,21 @@ TEST(FurikomiDataTest, BankReadingsAreStoredBeforeTheNames)
     request.m_strOwnerCode = "0012";
     request.m_strExtraCode = "            ";
     ArchiveBytes b;
-    b.Byte(1).Byte(1).Long(12).Str("大家花子").Long(123456).Str("0005").Str("ﾄｳﾜ").Str("東和銀行")
-        .Str("001").Str("ﾎﾝﾃﾝ").Str("本店").Str("普通").Str("1234567").Str("ｵｵﾔ ﾊﾅｺ").Str("0012")
+    b.Byte(1)
+        .Byte(1)
+        .Long(12)
+        .Str("大家花子")
+        .Long(123456)
+        .Str("0005")
+        .Str("ﾄｳﾜ")
+        .Str("東和銀行")
+        .Str("001")
+        .Str("ﾎﾝﾃﾝ")
+        .Str("本店")
+        .Str("普通")
+        .Str("1234567")
+        .Str("ｵｵﾔ ﾊﾅｺ")
+        .Str("0012")
         .Str("            ");
     EXPECT_EQ(b.bytes(), Store(request));
 

@@ -10,21 +10,18 @@
 #include "platform/io/Archive.h"
 #include "tests/support/ArchiveWriter.h"
 
-template <class TRecord> std::string Store(TRecord& record)
-{
+template <class TRecord> std::string Store(TRecord& record) {
     return StoreImage([&](CArchive& ar) { record.Serialize(ar); });
 }
 
 // Loads the record from the bytes; returns how many bytes were left unread.
-template <class TRecord> size_t Load(TRecord& record, const std::string& bytes)
-{
+template <class TRecord> size_t Load(TRecord& record, const std::string& bytes) {
     return LoadImage(bytes, [&](CArchive& ar) { record.Serialize(ar); });
 }
 
 // The cause of the archive exception the call raised, or -1 when it raised none. Any other
 // exception fails the test.
-inline int ArchiveFailure(const std::function<void()>& call)
-{
+inline int ArchiveFailure(const std::function<void()>& call) {
     try {
         call();
     } catch (CArchiveException* e) {
@@ -43,8 +40,7 @@ inline int ArchiveFailure(const std::function<void()>& call)
 // the stream; check is then run on the partly loaded record.
 template <class TRecord>
 void ExpectEveryCutFails(const std::string& image,
-                         const std::function<void(const TRecord&, size_t)>& check = nullptr)
-{
+                         const std::function<void(const TRecord&, size_t)>& check = nullptr) {
     for (size_t n = 0; n < image.size(); ++n) {
         TRecord record;
         EXPECT_EQ(CArchiveException::endOfFile,

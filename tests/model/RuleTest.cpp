@@ -6,8 +6,7 @@
 namespace {
 
 // A tree of two replaces with three items each, followed by a marker of the next field.
-ArchiveBytes TreeImage()
-{
+ArchiveBytes TreeImage() {
     ArchiveBytes b;
     b.Byte(1).Dword(2);
     for (const char* name : {"一", "二"}) {
@@ -20,8 +19,7 @@ ArchiveBytes TreeImage()
 
 } // namespace
 
-TEST(RuleTest, ReadingATreeLeavesTheStreamAtTheNextField)
-{
+TEST(RuleTest, ReadingATreeLeavesTheStreamAtTheNextField) {
     std::string image = TreeImage().bytes();
     CRule rule;
     EXPECT_EQ(4u, Load(rule, image + "NEXT"));
@@ -40,8 +38,7 @@ TEST(RuleTest, ReadingATreeLeavesTheStreamAtTheNextField)
     EXPECT_EQ(5u, Store(none).size());
 }
 
-TEST(RuleTest, CutShortTreesFailWithoutLeaks)
-{
+TEST(RuleTest, CutShortTreesFailWithoutLeaks) {
     ExpectEveryCutFails<CRule>(TreeImage().bytes(), [](const CRule& r, size_t) {
         for (INT_PTR i = 0; i < r.m_arrReplaces.GetSize(); ++i)
             ASSERT_EQ(3, r.m_arrReplaces[i]->m_arrItems.GetSize());

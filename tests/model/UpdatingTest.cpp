@@ -5,14 +5,20 @@
 
 namespace {
 
-ArchiveBytes& ItemImage(ArchiveBytes& b, const char* name, int nAmount)
-{
-    return b.Byte(1).Str(name).Long(nAmount).Byte(0).Long(0).Byte(1).Byte(0).Double(0.0).Long(0)
+ArchiveBytes& ItemImage(ArchiveBytes& b, const char* name, int nAmount) {
+    return b.Byte(1)
+        .Str(name)
+        .Long(nAmount)
+        .Byte(0)
+        .Long(0)
+        .Byte(1)
+        .Byte(0)
+        .Double(0.0)
+        .Long(0)
         .Str("");
 }
 
-ArchiveBytes UpdatingImage(BYTE nVersion, BOOL bNotified)
-{
+ArchiveBytes UpdatingImage(BYTE nVersion, BOOL bNotified) {
     ArchiveBytes b;
     b.Byte(nVersion).Dword(2);
     ItemImage(b, "賃貸料", 68000);
@@ -24,8 +30,7 @@ ArchiveBytes UpdatingImage(BYTE nVersion, BOOL bNotified)
 
 } // namespace
 
-TEST(UpdatingTest, Version1KeepsTheFlagAndIsStoredAsVersion2)
-{
+TEST(UpdatingTest, Version1KeepsTheFlagAndIsStoredAsVersion2) {
     CUpdating renewal;
     EXPECT_EQ(2, renewal.m_nVersion);
     renewal.m_bNotified = TRUE;
@@ -41,8 +46,7 @@ TEST(UpdatingTest, Version1KeepsTheFlagAndIsStoredAsVersion2)
     EXPECT_EQ(2, renewal.m_arrItems.GetSize());
 }
 
-TEST(UpdatingTest, CopyIsDeep)
-{
+TEST(UpdatingTest, CopyIsDeep) {
     CUpdating src;
     Load(src, UpdatingImage(2, TRUE).bytes());
     CUpdating copy;
@@ -52,12 +56,11 @@ TEST(UpdatingTest, CopyIsDeep)
     EXPECT_EQ(UpdatingImage(2, TRUE).bytes(), Store(copy));
 }
 
-TEST(UpdatingTest, CutShortKeepsOnlyWholeItems)
-{
+TEST(UpdatingTest, CutShortKeepsOnlyWholeItems) {
     const size_t nItem = 1 + 7 + 4 + 1 + 4 + 1 + 1 + 8 + 4 + 1;
-    ExpectEveryCutFails<CUpdating>(UpdatingImage(2, TRUE).bytes(),
-                                   [&](const CUpdating& r, size_t n) {
-                                       INT_PTR nWhole = n < 5 + nItem ? 0 : n < 5 + 2 * nItem ? 1 : 2;
-                                       EXPECT_EQ(nWhole, r.m_arrItems.GetSize()) << n;
-                                   });
+    ExpectEveryCutFails<CUpdating>(
+        UpdatingImage(2, TRUE).bytes(), [&](const CUpdating& r, size_t n) {
+            INT_PTR nWhole = n < 5 + nItem ? 0 : n < 5 + 2 * nItem ? 1 : 2;
+            EXPECT_EQ(nWhole, r.m_arrItems.GetSize()) << n;
+        });
 }
