@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
+#include "platform/ui/UiState.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace TestSupport {
@@ -29,7 +30,7 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return ::remove(path);
 }
 
-// Each test starts with the clock frozen and the message-box script empty.
+// Each test starts with the clock frozen, the message-box script empty and no windows.
 class ResetSeams : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
@@ -37,6 +38,7 @@ class ResetSeams : public ::testing::EmptyTestEventListener {
         CScriptedMessageBox& box = AfxGetScriptedMessageBox();
         box = CScriptedMessageBox();
         AfxSetMessageBoxHandler(nullptr);
+        AfxResetUiState();
     }
 };
 

@@ -1,0 +1,95 @@
+#include "platform/ui/UiState.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ui/Dialog.h"
+
+namespace {
+
+CUiState& Storage()
+{
+    static CUiState state;
+    return state;
+}
+
+} // namespace
+
+CUiState& AfxGetUiState() { return Storage(); }
+
+void AfxResetUiState()
+{
+    CUiState& s = Storage();
+    s.queue.clear();
+    s.bQuit = FALSE;
+    s.nQuitCode = 0;
+    s.hFocus = nullptr;
+    s.hActive = nullptr;
+    s.hCapture = nullptr;
+    s.driver = CDialogDriver();
+    s.pModal = nullptr;
+}
+
+CDialogDriver& AfxGetDialogDriver() { return Storage().driver; }
+
+CModalHandler* AfxSetModalHandler(CModalHandler* pHandler)
+{
+    CModalHandler* previous = AfxGetModalHandler();
+    Storage().pModal = pHandler;
+    return previous;
+}
+
+CModalHandler* AfxGetModalHandler()
+{
+    CUiState& s = Storage();
+    return s.pModal ? s.pModal : &s.driver;
+}
+
+BOOL IsWindow(HWND hWnd) { return hWnd && Storage().live.count(hWnd) > 0; }
+
+void PostQuitMessage(int nExitCode)
+{
+    CUiState& s = Storage();
+    s.queue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0, 0, {0, 0}});
+}
+
+size_t CDialogDriver::PendingScripts() const
+{
+    size_t n = 0;
+    for (const auto& kv : m_byId)
+        n += kv.second.size();
+    for (const auto& kv : m_byClass)
+        n += kv.second.size();
+    return n;
+}
+
+INT_PTR CDialogDriver::RunModal(CDialog* pDialog)
+{
+    Script script;
+    CString strClass = pDialog->GetRuntimeClass()->m_lpszClassName;
+    auto byClass = m_byClass.find(strClass);
+    auto byId = m_byId.find(pDialog->GetTemplateID());
+    if (byClass != m_byClass.end() && !byClass->second.empty()) {
+        script = std::move(byClass->second.front());
+        byClass->second.pop_front();
+    } else if (byId != m_byId.end() && !byId->second.empty()) {
+        script = std::move(byId->second.front());
+        byId->second.pop_front();
+    } else if (m_bStrict) {
+        // A dialog the test did not expect: name it and stop, since whatever the code does
+        // next would rest on an answer nobody gave.
+        fprintf(stderr, "unexpected modal dialog %u (%s)\n", pDialog->GetTemplateID(),
+                static_cast<LPCSTR>(strClass));
+        abort();
+    }
+    if (script)
+        script(*pDialog);
+    pDialog->PumpPosted();
+    if (!pDialog->IsEnded())
+        pDialog->EndDialog(IDCANCEL);
+    CString caption;
+    if (pDialog->GetSafeHwnd())
+        pDialog->GetWindowText(caption);
+    m_opened.push_back({pDialog->GetTemplateID(), strClass, caption, pDialog->GetEndCode()});
+    return pDialog->GetEndCode();
+}

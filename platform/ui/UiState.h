@@ -1,0 +1,81 @@
+#pragma once
+// The state of the one user-interface thread: live windows, focus, capture, the posted
+// message queue and the headless modal driver. Tests reset it with AfxResetUiState.
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/core/String.h"
+#include "platform/ui/Messages.h"
+
+class CDialog;
+class CWnd;
+
+// Runs a modal dialog. The headless one below runs a script; the window back end installs
+// one that shows the dialog.
+class CModalHandler {
+public:
+    virtual ~CModalHandler() = default;
+    // Called once the dialog exists and OnInitDialog has run; returns when the dialog ended
+    // (EndDialog called, or the handler decided). The result is the dialog's end code.
+    virtual INT_PTR RunModal(CDialog* pDialog) = 0;
+};
+
+// The headless handler: what "the user" does in a modal dialog is registered by dialog
+// template id or by class name; the script sets controls, presses buttons and either
+// ends the dialog or lets the handler end it with IDCANCEL.
+class CDialogDriver : public CModalHandler {
+public:
+    typedef std::function<void(CDialog& dialog)> Script;
+    struct Opened {
+        UINT nIDTemplate;
+        CString strClass;
+        CString strCaption;
+        INT_PTR nResult;
+    };
+
+    INT_PTR RunModal(CDialog* pDialog) override;
+
+    void OnDialog(UINT nIDTemplate, Script script) { m_byId[nIDTemplate].push_back(std::move(script)); }
+    void OnDialog(LPCSTR lpszClassName, Script script)
+    {
+        m_byClass[CString(lpszClassName)].push_back(std::move(script));
+    }
+    // Strict: a modal dialog without a script stops the run (a test meets a dialog it did
+    // not expect). Otherwise it ends with IDCANCEL, as a user closing it would.
+    void SetStrict(BOOL bStrict) { m_bStrict = bStrict; }
+    const std::vector<Opened>& GetOpened() const { return m_opened; }
+    size_t PendingScripts() const;
+
+private:
+    std::map<UINT, std::deque<Script>> m_byId;
+    std::map<CString, std::deque<Script>> m_byClass;
+    std::vector<Opened> m_opened;
+    BOOL m_bStrict = FALSE;
+};
+
+struct CUiState {
+    std::set<HWND> live;
+    std::vector<HWND> topLevel;
+    HWND hFocus = nullptr;
+    HWND hActive = nullptr;
+    HWND hCapture = nullptr;
+    std::deque<MSG> queue;
+    const MSG* pCurrentMsg = nullptr; // the message being handled, for Default()
+    BOOL bQuit = FALSE;
+    int nQuitCode = 0;
+    CDialogDriver driver;
+    CModalHandler* pModal = nullptr;
+};
+
+CUiState& AfxGetUiState();
+void AfxResetUiState();
+CDialogDriver& AfxGetDialogDriver();
+// Returns the previous handler; NULL restores the headless driver.
+CModalHandler* AfxSetModalHandler(CModalHandler* pHandler);
+CModalHandler* AfxGetModalHandler();
+
+BOOL IsWindow(HWND hWnd);
+void PostQuitMessage(int nExitCode);
