@@ -1,5 +1,7 @@
 #include "model/LifeCorp.h"
 
+#include "app/TavelinApp.h"
+
 #include "model/ListFile.h"
 #include "model/RecordList.h"
 #include "platform/core/MessageBox.h"
@@ -8,8 +10,10 @@ IMPLEMENT_SERIAL(CLifeCorp, CObject, 1)
 
 namespace {
 
-CString PathIn(LPCSTR lpszFolder) {
-    return CString(lpszFolder) + "\\LIFE.LST";
+// Reaches up to the application for the shared folder, as every list of the OTHER folder
+// does.
+CString ListPath() {
+    return static_cast<CTavelinApp*>(AfxGetApp())->m_strOtherDir + "\\LIFE.LST";
 }
 
 // Like LoadRecords, but an entry without a name is dropped as soon as it is read.
@@ -69,12 +73,12 @@ void CLifeCorp::Serialize(CArchive& ar) {
     LoadNamedLines(ar, m_arrGas);
 }
 
-BOOL CLifeCorp::Load(LPCSTR lpszFolder) {
-    return LoadListFile(PathIn(lpszFolder), *this);
+BOOL CLifeCorp::Load() {
+    return LoadListFile(ListPath(), *this);
 }
 
-BOOL CLifeCorp::Save(LPCSTR lpszFolder) {
-    if (!StoreListFile(PathIn(lpszFolder), *this)) {
+BOOL CLifeCorp::Save() {
+    if (!StoreListFile(ListPath(), *this)) {
         AfxMessageBox("LIFE.LSTが作成できません", MB_OK);
         return FALSE;
     }

@@ -17,13 +17,13 @@ public:
     void Serialize(CArchive& ar) override;
     void RemoveAll();
 
-    // The folder is the settings folder (the application's OTHER folder). Load: 1 when the
-    // whole file was read, 0 on any failure, without a message; the lists then hold the
-    // entries read whole before it. Save: 1 when written; 0 with the message
+    // The file is "LIFE.LST" in the application's OTHER folder (m_strOtherDir). Load: 1
+    // when the whole file was read, 0 on any failure, without a message; the lists then hold
+    // the entries read whole before it. Save: 1 when written; 0 with the message
     // "LIFE.LSTが作成できません" when the file cannot be created. A failure while writing
     // keeps the old file and throws the framework's exception.
-    BOOL Load(LPCSTR lpszFolder);
-    BOOL Save(LPCSTR lpszFolder);
+    BOOL Load();
+    BOOL Save();
 
     BYTE m_nVersion;
     CLifeLineArray m_arrElec;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/TavelinApp.h"
 #include "model/LifeCorp.h"
 #include "model/ListFile.h"
 #include "platform/core/MessageBox.h"
@@ -46,10 +47,14 @@ ArchiveBytes ListImageWithoutEmptyNames() {
     return b;
 }
 
+// A fresh OTHER folder of the application for one test, restored afterwards.
 struct ListFolder {
     std::string os = TestSupport::MakeTempSubdir("other");
     CString folder = ProgramPath(os);
     std::string file = os + "/LIFE.LST";
+    CString saved = theApp.m_strOtherDir;
+    ListFolder() { theApp.m_strOtherDir = folder; }
+    ~ListFolder() { theApp.m_strOtherDir = saved; }
 };
 
 } // namespace
@@ -59,14 +64,14 @@ TEST(LifeCorpTest, LoadDropsEntriesWithoutAName) {
     WriteFileBytes(dir.file, ListImage().bytes());
     CLifeCorp list;
     list.m_arrGas.Add(NewLine("古い", ""));
-    EXPECT_TRUE(list.Load(dir.folder));
+    EXPECT_TRUE(list.Load());
     ASSERT_EQ(1, list.m_arrElec.GetSize());
     ASSERT_EQ(2, list.m_arrWater.GetSize());
     EXPECT_EQ(CString("町水道課"), list.m_arrWater[1]->m_strName);
     EXPECT_EQ(2, list.m_arrWater[1]->m_nVersion);
     EXPECT_EQ(0, list.m_arrGas.GetSize());
 
-    EXPECT_TRUE(list.Save(dir.folder));
+    EXPECT_TRUE(list.Save());
     TestSupport::SaveArtifact(dir.file, "life-list");
     EXPECT_EQ(ToHex(ListImageWithoutEmptyNames().bytes()), ToHex(ReadFileBytes(dir.file)));
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
@@ -88,14 +93,14 @@ TEST(LifeCorpTest, StoringKeepsEmptyNamesAndCopiesAreDeep) {
 TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage) {
     ListFolder dir;
     CLifeCorp list;
-    EXPECT_FALSE(list.Load(dir.folder));
+    EXPECT_FALSE(list.Load());
     EXPECT_EQ(0, list.m_arrElec.GetSize());
 
     // Cut inside the second water entry: the entries read whole stay, nothing half-read.
     std::string image = ListImage().bytes();
     std::string cut = image.substr(0, image.find("011-1") + 7);
     WriteFileBytes(dir.file, cut);
-    EXPECT_FALSE(list.Load(dir.folder));
+    EXPECT_FALSE(list.Load());
     EXPECT_EQ(1, list.m_arrElec.GetSize());
     ASSERT_EQ(1, list.m_arrWater.GetSize());
     EXPECT_EQ(CString("011-1"), list.m_arrWater[0]->m_strTel);
@@ -104,7 +109,7 @@ TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage) {
     ArchiveBytes huge;
     huge.Byte(1).Dword(0x7FFFFFFF).Byte(1).Str("a").Str("b");
     WriteFileBytes(dir.file, huge.bytes());
-    EXPECT_FALSE(list.Load(dir.folder));
+    EXPECT_FALSE(list.Load());
     EXPECT_EQ(0, list.m_arrElec.GetSize());
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 
@@ -112,7 +117,7 @@ TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage) {
     for (size_t n = 0; n < image.size(); ++n) {
         WriteFileBytes(dir.file, image.substr(0, n));
         CLifeCorp partial;
-        EXPECT_FALSE(partial.Load(dir.folder)) << n;
+        EXPECT_FALSE(partial.Load()) << n;
         for (const CLifeLineArray* arr : {&partial.m_arrElec, &partial.m_arrWater})
             for (INT_PTR i = 0; i < arr->GetSize(); ++i)
                 EXPECT_FALSE(arr->GetAt(i)->m_strName.IsEmpty());
@@ -123,7 +128,8 @@ TEST(LifeCorpTest, AFileThatCannotBeCreatedIsReported) {
     ListFolder dir;
     CLifeCorp list;
     list.m_arrElec.Add(NewLine("東和電力", "1"));
-    EXPECT_FALSE(list.Save(dir.folder + "\\無い"));
+    theApp.m_strOtherDir = dir.folder + "\\無い";
+    EXPECT_FALSE(list.Save());
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ(CString("LIFE.LSTが作成できません"), shown[0].text);
