@@ -75,6 +75,7 @@ BOOL CTavelinApp::InitInstance() {
         WriteProfileString(kSection, "TEMPLATE", m_strTemplateDir);
         WriteProfileString(kSection, "DOC", m_strDocDir);
     }
+    m_calcData.SetFolder(m_strOtherDir);
     m_nViewPoint = static_cast<int>(GetProfileInt(kSection, "ViewPoint", 16));
     m_bStartMax = static_cast<int>(GetProfileInt(kSection, "StartMax", 0));
     m_nGridPoint = static_cast<int>(GetProfileInt(kSection, "GridPoint", 12));

@@ -5,6 +5,7 @@
 #include "platform/core/StringArray.h"
 #include "platform/io/SingleInstance.h"
 #include "platform/ui/WinApp.h"
+#include "toolkit/CalcData.h"
 
 class CTavelinApp : public CWinApp {
 public:
@@ -23,7 +24,7 @@ public:
 
     // Members in the order the other subsystems know them. Members whose classes come with
     // later subsystems take their places as those arrive: m_env (CEnv), m_postCodeBook,
-    // m_ownerList (COwnerList), m_bankInfo, m_calcData (CCalcData), m_docAssignList,
+    // m_ownerList (COwnerList), m_bankInfo, m_docAssignList,
     // m_docCatalog, m_maintMaster, m_insureList, m_userMail, m_replaceDoc (CReplaceDoc),
     // m_buildingArchive (CBuildingArchive), m_custArchive (CCustArchive), m_pDocRecord,
     // m_payOutSource, m_furikomiList, m_arrDriveTypes; with them FindBuildingOfCust, the
@@ -41,6 +42,7 @@ public:
     int m_nRights;                // "ENABLE": operator permission bits of this PC
     int m_nMySetting;             // "MySetting": 0x1 no version check at start-up
     DWORD m_dwModified;           // shared lists changed in memory (0x2 the owner list ...)
+    CCalcData m_calcData;         // the charge formulas "CALC.DAT" of the OTHER folder
     CDate m_dateDocument;         // reference date of document generation
     CStringArray m_arrMenuImages; // picture files of the chosen picture set
     CString m_strImagePrefix;     // "IMAGE": code of the picture set

@@ -2,7 +2,7 @@
 // What every record file of the data model shares: the bits of the flag word, the names
 // of building and tenancy files, the open modes and buffer sizes of loads, saves and locks,
 // the copies in the "BACKUP" subfolder and the generic reader of those copies. Writes that
-// go in place through a locked file use model/RecordWrite.h.
+// go in place through a locked file use platform/io/RecordWrite.h.
 #include "platform/io/File.h"
 
 // Flag word (`m_dwFlags` of buildings, rooms and tenancies), stored right after the

@@ -1,4 +1,4 @@
-#include "model/RecordWrite.h"
+#include "platform/io/RecordWrite.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "model/RecordWrite.h"
+#include "platform/io/RecordWrite.h"
 #include "platform/io/Archive.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
