@@ -15,26 +15,26 @@
 #include "model/LifeCorp.h"
 #include "model/Maintenance.h"
 #include "model/Obvention.h"
+#include "model/OutSource.h"
 #include "model/OldGenRule.h"
 #include "model/PayOutSource.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordList.h"
 #include "model/Roommate.h"
 #include "model/Rule.h"
+#include "model/Settlement.h"
 #include "model/Updating.h"
 #include "platform/io/Archive.h"
 #include "platform/io/MemFile.h"
 
 namespace {
 
-void Check(bool ok)
-{
+void Check(bool ok) {
     if (!ok)
         abort();
 }
 
-std::string StoreOf(CObject& record)
-{
+std::string StoreOf(CObject& record) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -49,8 +49,7 @@ std::string StoreOf(CObject& record)
 }
 
 // Loads the record from the bytes; FALSE when the archive reports damage.
-bool LoadFrom(CObject& record, const std::string& bytes, int nBufSize)
-{
+bool LoadFrom(CObject& record, const std::string& bytes, int nBufSize) {
     std::string copy = bytes;
     CMemFile file(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
     try {
@@ -66,8 +65,7 @@ bool LoadFrom(CObject& record, const std::string& bytes, int nBufSize)
     return true;
 }
 
-template <class TArray> void CheckNoEmptySlot(const TArray& arr)
-{
+template <class TArray> void CheckNoEmptySlot(const TArray& arr) {
     for (INT_PTR i = 0; i < arr.GetSize(); ++i)
         Check(arr.GetAt(i) != nullptr);
 }
@@ -76,8 +74,7 @@ template <class TArray> void CheckNoEmptySlot(const TArray& arr)
 template <class TRecord> class CListOf : public CObject {
 public:
     ~CListOf() override { DeleteRecords(m_arr); }
-    void Serialize(CArchive& ar) override
-    {
+    void Serialize(CArchive& ar) override {
         if (ar.IsStoring())
             StoreRecords(ar, m_arr);
         else
@@ -86,8 +83,7 @@ public:
     CTypedPtrArray<CObArray, TRecord*> m_arr;
 };
 
-template <class TRecord> void Run(const std::string& bytes)
-{
+template <class TRecord> void Run(const std::string& bytes) {
     for (int nBufSize : {16, 4096}) {
         TRecord record;
         if (!LoadFrom(record, bytes, nBufSize))
@@ -99,8 +95,7 @@ template <class TRecord> void Run(const std::string& bytes)
     }
 }
 
-template <class TRecord> void RunList(const std::string& bytes)
-{
+template <class TRecord> void RunList(const std::string& bytes) {
     CListOf<TRecord> list;
     bool bLoaded = LoadFrom(list, bytes, 4096);
     CheckNoEmptySlot(list.m_arr);
@@ -110,8 +105,7 @@ template <class TRecord> void RunList(const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     Run<CItem>(bytes);
     Run<CPenaltyFee>(bytes);
@@ -122,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run<CComaker>(bytes);
     Run<CRoommate>(bytes);
     Run<CUpdating>(bytes);
+    Run<CSettlement>(bytes);
     Run<CGenItem>(bytes);
     Run<COldGenRule>(bytes);
     Run<CCleaning>(bytes);
@@ -130,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run<CMaintenance>(bytes);
     Run<CDemandItem>(bytes);
     Run<CDemand>(bytes);
+    Run<COutSource>(bytes);
     Run<CPayOutSource>(bytes);
     Run<CFurikomiData>(bytes);
     Run<CRule>(bytes);
@@ -138,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunList<CObvention>(bytes);
     RunList<CFurikomiData>(bytes);
     RunList<CPayOutSource>(bytes);
+    RunList<COutSource>(bytes);
     return 0;
 }
