@@ -6,10 +6,8 @@ namespace {
 
 class CBankWriter : public CFbFileWriter {
 public:
-    explicit CBankWriter(CFbFile& file)
-        : CFbFileWriter(file.m_nCodeSet, file.m_nMaxRecords, !file.m_bRead), m_file(file)
-    {
-    }
+    CBankWriter(CFbFile& file, int nCodeSet, int nMaxRecords)
+        : CFbFileWriter(nCodeSet, nMaxRecords, !file.m_bRead), m_file(file) {}
 
 protected:
     int GetRecordCount() const override { return static_cast<int>(m_file.m_arrRecords.GetSize()); }
@@ -17,26 +15,22 @@ protected:
     void SetWritten(int i) override { m_file.m_arrRecords[i]->m_bWritten = 1; }
     int GetAmount(int i) const override { return m_file.m_arrRecords[i]->m_nAmount; }
     CString GetName(int i) const override { return m_file.m_arrRecords[i]->m_strName; }
-    CFbRecord& FormatHeader() override
-    {
+    CFbRecord& FormatHeader() override {
         m_file.m_header.Format();
         return m_file.m_header;
     }
-    CFbRecord& FormatData(int i) override
-    {
+    CFbRecord& FormatData(int i) override {
         m_file.m_arrRecords[i]->Format();
         return *m_file.m_arrRecords[i];
     }
-    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override
-    {
+    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override {
         // Success and failure figures stay as they are: the bank's, for a result file.
         m_file.m_trailer.m_nCount = nCount;
         m_file.m_trailer.m_nTotal = nTotal;
         m_file.m_trailer.Format();
         return m_file.m_trailer;
     }
-    CFbRecord& FormatEnd() override
-    {
+    CFbRecord& FormatEnd() override {
         m_file.m_end.Format();
         return m_file.m_end;
     }
@@ -47,22 +41,25 @@ private:
 
 } // namespace
 
-CFbFile::CFbFile() : m_nCodeSet(0), m_nMaxRecords(1000), m_bRead(FALSE) {}
+CFbFile::CFbFile() : m_bRead(FALSE) {}
 
-CFbFile::~CFbFile()
-{
+CFbFile::~CFbFile() {
     for (INT_PTR i = 0; i < m_arrRecords.GetSize(); ++i)
         delete m_arrRecords[i];
 }
 
-BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew)
-{
-    CBankWriter writer(*this);
+BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew) {
+    int nCodeSet, nMaxRecords;
+    GetFbFileSettings(nCodeSet, nMaxRecords);
+    return Write(lpszPath, bOnlyNew, nCodeSet, nMaxRecords);
+}
+
+BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords) {
+    CBankWriter writer(*this, nCodeSet, nMaxRecords);
     return writer.Write(lpszPath, bOnlyNew, m_strPath);
 }
 
-BOOL CFbFile::Read(LPCSTR lpszPath)
-{
+BOOL CFbFile::Read(LPCSTR lpszPath) {
     m_strError.Empty();
     CString strPath(lpszPath);
     std::string bytes;
@@ -71,8 +68,7 @@ BOOL CFbFile::Read(LPCSTR lpszPath)
     return ReadBytes(bytes, strPath);
 }
 
-BOOL CFbFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath)
-{
+BOOL CFbFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
     m_strError.Empty();
     m_bRead = TRUE;
     const size_t nSize = bytes.size();
@@ -148,7 +144,8 @@ BOOL CFbFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath)
             return TRUE;
         }
     }
-    m_strError = nRecord == 0 ? CString("ファイルが空です。")
-                              : CString("エンドレコードがありません。ファイルの終わりが欠けています。");
+    m_strError = nRecord == 0
+                     ? CString("ファイルが空です。")
+                     : CString("エンドレコードがありません。ファイルの終わりが欠けています。");
     return FALSE;
 }

@@ -20,8 +20,11 @@ public:
     // own name (GetFbPartPath). A request built in memory never carries an amount of 0 yen
     // or less: such records are left out and listed for the user. TRUE when every record
     // to be written was written; FALSE when the user gave up on a file that would not
-    // open. m_strPath names the last file written.
+    // open. m_strPath names the last file written. The code set (0 plain code page 932,
+    // 1-4 EBCDIC) and the records per file come from the settings, m_nFbCodeSet and
+    // m_nFbMaxRecords, unless given.
     BOOL Write(LPCSTR lpszPath, BOOL bOnlyNew);
+    BOOL Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords);
     // Appends the records of a result file (plain code page, with or without line
     // breaks). FALSE when the user gave up opening it, or when it is no such file: then
     // m_strError says why and the records read before stay.
@@ -34,11 +37,6 @@ public:
     CFbTrailerRecord m_trailer;
     CFbEndRecord m_end;
     CString m_strPath;
-
-    // From the settings (m_nFbCodeSet, m_nFbMaxRecords) for the writer: 0 plain code page
-    // 932, 1-4 an EBCDIC code set; records per file.
-    int m_nCodeSet;
-    int m_nMaxRecords;
     // The records came from a result file: written back as they are, amounts included.
     BOOL m_bRead;
     // Why the last Read refused the file; empty when it succeeded or the user cancelled.

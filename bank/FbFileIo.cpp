@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "toolkit/Encoding.h"
@@ -10,14 +11,12 @@
 namespace {
 
 // Default button "キャンセル": a box nobody answers must not retry for ever.
-BOOL AskRetry(const CString& strPath)
-{
+BOOL AskRetry(const CString& strPath) {
     CString strText;
     strText.Format("ファイル「%s」を開けません。\n"
                    "ディスクやファイルを確かめて、もう一度試す場合は［再試行］を押してください。",
                    (LPCSTR)strPath);
-    return AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) ==
-           IDRETRY;
+    return AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDRETRY;
 }
 
 // The list stays readable however many records a request leaves out.
@@ -25,8 +24,16 @@ const int kSkippedShown = 20;
 
 } // namespace
 
-BOOL OpenFbFileForWrite(CFile& file, const CString& strPath)
-{
+void GetFbFileSettings(int& nCodeSet, int& nMaxRecords) {
+    nCodeSet = 0;
+    nMaxRecords = 1000;
+    if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp())) {
+        nCodeSet = pApp->m_env.m_nFbCodeSet;
+        nMaxRecords = pApp->m_env.m_nFbMaxRecords;
+    }
+}
+
+BOOL OpenFbFileForWrite(CFile& file, const CString& strPath) {
     for (;;) {
         CFileException error;
         if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
@@ -37,8 +44,7 @@ BOOL OpenFbFileForWrite(CFile& file, const CString& strPath)
     }
 }
 
-BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes)
-{
+BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes) {
     for (;;) {
         CFile file;
         CFileException error;
@@ -56,8 +62,7 @@ BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes)
     }
 }
 
-CString GetFbPartPath(LPCSTR lpszPath, int nPart)
-{
+CString GetFbPartPath(LPCSTR lpszPath, int nPart) {
     CString strPath(lpszPath);
     if (nPart <= 1)
         return strPath;
@@ -72,20 +77,16 @@ CString GetFbPartPath(LPCSTR lpszPath, int nPart)
 
 CFbFileWriter::CFbFileWriter(int nCodeSet, int nMaxRecords, BOOL bRequest)
     : m_nCodeSet(nCodeSet), m_nMaxRecords(nMaxRecords > 0 ? nMaxRecords : 1000),
-      m_bRequest(bRequest)
-{
-}
+      m_bRequest(bRequest) {}
 
-void CFbFileWriter::WriteRecord(CFile& file, CFbRecord& record)
-{
+void CFbFileWriter::WriteRecord(CFile& file, CFbRecord& record) {
     BYTE bytes[CFbRecord::kLength + 2];
     memcpy(bytes, record.GetBytes(), sizeof bytes);
     ConvertToEbcdic(bytes, m_nCodeSet);
     file.Write(bytes, sizeof bytes);
 }
 
-void CFbFileWriter::SkipUnwritten(BOOL bOnlyNew)
-{
+void CFbFileWriter::SkipUnwritten(BOOL bOnlyNew) {
     for (; m_nNext < GetRecordCount(); ++m_nNext) {
         if (bOnlyNew && IsWritten(m_nNext))
             continue;
@@ -100,8 +101,7 @@ void CFbFileWriter::SkipUnwritten(BOOL bOnlyNew)
     }
 }
 
-void CFbFileWriter::ShowSkipped() const
-{
+void CFbFileWriter::ShowSkipped() const {
     if (m_arrSkipped.GetSize() == 0)
         return;
     CString strText("次のデータは金額が0円以下のため、ファイルに書き込みませんでした。\n");
@@ -115,8 +115,7 @@ void CFbFileWriter::ShowSkipped() const
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-BOOL CFbFileWriter::Write(LPCSTR lpszPath, BOOL bOnlyNew, CString& strLastPath)
-{
+BOOL CFbFileWriter::Write(LPCSTR lpszPath, BOOL bOnlyNew, CString& strLastPath) {
     m_nNext = 0;
     m_arrSkipped.RemoveAll();
     CString strGivenPath(lpszPath);

@@ -20,6 +20,10 @@ BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes);
 // another.
 CString GetFbPartPath(LPCSTR lpszPath, int nPart);
 
+// The settings' code set of bank files (m_nFbCodeSet) and records per file
+// (m_nFbMaxRecords), read from the application's settings record.
+void GetFbFileSettings(int& nCodeSet, int& nMaxRecords);
+
 // The request and postal writers: header, data records, trailer and end record per file,
 // at most the record limit per file, each record through the code set. A record is flagged
 // as written only once the file holding it has been closed without an error.

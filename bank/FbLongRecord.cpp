@@ -7,13 +7,11 @@
 
 IMPLEMENT_DYNAMIC(CFbLongRecord, CObject)
 
-CFbLongRecord::CFbLongRecord() : m_nPos(0), m_bBadNumber(FALSE)
-{
+CFbLongRecord::CFbLongRecord() : m_nPos(0), m_bBadNumber(FALSE) {
     SetText(nullptr, 0);
 }
 
-void CFbLongRecord::SetText(const char* pText, int nLength)
-{
+void CFbLongRecord::SetText(const char* pText, int nLength) {
     memset(m_szRecord, ' ', kLength);
     m_szRecord[kLength] = '\r';
     m_szRecord[kLength + 1] = '\n';
@@ -26,15 +24,13 @@ void CFbLongRecord::SetText(const char* pText, int nLength)
     m_bBadNumber = FALSE;
 }
 
-CString CFbLongRecord::GetText(int nPos, int nWidth) const
-{
+CString CFbLongRecord::GetText(int nPos, int nWidth) const {
     CString strField(m_szRecord + nPos - 1, nWidth);
     strField.TrimRight();
     return strField;
 }
 
-int CFbLongRecord::GetInt(int nPos, int nWidth)
-{
+int CFbLongRecord::GetInt(int nPos, int nWidth) {
     BOOL bTooLarge = FALSE;
     LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
     if (bTooLarge || nValue > INT_MAX || nValue < INT_MIN) {
@@ -44,8 +40,7 @@ int CFbLongRecord::GetInt(int nPos, int nWidth)
     return static_cast<int>(nValue);
 }
 
-LONGLONG CFbLongRecord::GetLong(int nPos, int nWidth)
-{
+LONGLONG CFbLongRecord::GetLong(int nPos, int nWidth) {
     BOOL bTooLarge = FALSE;
     LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
     if (bTooLarge)

@@ -4,14 +4,12 @@
 
 CFbObvFile::CFbObvFile() {}
 
-CFbObvFile::~CFbObvFile()
-{
+CFbObvFile::~CFbObvFile() {
     for (INT_PTR i = 0; i < m_arrRecords.GetSize(); ++i)
         delete m_arrRecords[i];
 }
 
-BOOL CFbObvFile::Read(LPCSTR lpszPath)
-{
+BOOL CFbObvFile::Read(LPCSTR lpszPath) {
     m_strError.Empty();
     CString strPath(lpszPath);
     std::string bytes;
@@ -20,8 +18,7 @@ BOOL CFbObvFile::Read(LPCSTR lpszPath)
     return ReadBytes(bytes, strPath);
 }
 
-BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath)
-{
+BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
     m_strError.Empty();
     const size_t nSize = bytes.size();
     size_t nPos = 0;
@@ -40,8 +37,8 @@ BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath)
 
         char chType = nLength > 0 ? pText[0] : '\0';
         if (chType != '1' && chType != '2' && chType != '8' && chType != '9') {
-            m_strError.Format(nLength == 0 ? "%d行目が空です。" : "%d行目のレコードの種別が不明です。",
-                              nLine);
+            m_strError.Format(
+                nLength == 0 ? "%d行目が空です。" : "%d行目のレコードの種別が不明です。", nLine);
             return FALSE;
         }
         // A headerless file of this frame is more likely a damaged result file than a
@@ -88,7 +85,8 @@ BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath)
             return TRUE;
         }
     }
-    m_strError = nLine == 0 ? CString("ファイルが空です。")
-                            : CString("エンドレコードがありません。ファイルの終わりが欠けています。");
+    m_strError = nLine == 0
+                     ? CString("ファイルが空です。")
+                     : CString("エンドレコードがありません。ファイルの終わりが欠けています。");
     return FALSE;
 }

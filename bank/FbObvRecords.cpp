@@ -12,8 +12,7 @@ namespace {
 const int kHeiseiBase = 1988; // 平成1年 = 1989
 const int kReiwaBase = 2018;  // 令和1年 = 2019
 
-int TwoDigits(const char* p)
-{
+int TwoDigits(const char* p) {
     if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9')
         return -1;
     return (p[0] - '0') * 10 + (p[1] - '0');
@@ -21,8 +20,7 @@ int TwoDigits(const char* p)
 
 } // namespace
 
-CDate ParseObvDate(const char* pField)
-{
+CDate ParseObvDate(const char* pField) {
     int nYear = TwoDigits(pField);
     int nMonth = TwoDigits(pField + 2);
     int nDay = TwoDigits(pField + 4);
@@ -48,8 +46,7 @@ CDate ParseObvDate(const char* pField)
 
 CFbObvHeaderRecord::CFbObvHeaderRecord() : m_nTypeCode(3), m_nCodeClass(0), m_nAccountType(0) {}
 
-void CFbObvHeaderRecord::Parse()
-{
+void CFbObvHeaderRecord::Parse() {
     m_nTypeCode = static_cast<BYTE>(GetInt(2, 2));
     m_nCodeClass = static_cast<BYTE>(GetInt(4, 1));
     m_dateCreated = ParseObvDate(m_szRecord + 4);
@@ -65,18 +62,15 @@ void CFbObvHeaderRecord::Parse()
     m_strRest = GetText(108, 93);
 }
 
-BOOL CFbObvHeaderRecord::IsValid() const
-{
+BOOL CFbObvHeaderRecord::IsValid() const {
     return m_nTypeCode == 1 && m_nCodeClass == 0 && !m_strBankName.IsEmpty() &&
-           !m_strBankCode.IsEmpty() && !m_strBranchName.IsEmpty() &&
-           !m_strBranchCode.IsEmpty() && (m_nAccountType == 1 || m_nAccountType == 2) &&
-           !m_strAccountNumber.IsEmpty();
+           !m_strBankCode.IsEmpty() && !m_strBranchName.IsEmpty() && !m_strBranchCode.IsEmpty() &&
+           (m_nAccountType == 1 || m_nAccountType == 2) && !m_strAccountNumber.IsEmpty();
 }
 
 CFbObvDataRecord::CFbObvDataRecord() : m_nAmount(0), m_nOtherCheques(0) {}
 
-void CFbObvDataRecord::Parse()
-{
+void CFbObvDataRecord::Parse() {
     m_strInquiryNumber = GetText(2, 6);
     m_dateAccount = ParseObvDate(m_szRecord + 7);
     m_dateValue = ParseObvDate(m_szRecord + 13);
@@ -91,12 +85,9 @@ void CFbObvDataRecord::Parse()
 }
 
 CFbObvTrailerRecord::CFbObvTrailerRecord()
-    : m_nCount(0), m_nTotal(0), m_nCancelCount(0), m_nCancelTotal(0), m_nValue1(0), m_nValue2(0)
-{
-}
+    : m_nCount(0), m_nTotal(0), m_nCancelCount(0), m_nCancelTotal(0), m_nValue1(0), m_nValue2(0) {}
 
-void CFbObvTrailerRecord::Parse()
-{
+void CFbObvTrailerRecord::Parse() {
     m_nCount = GetInt(2, 6);
     m_nTotal = GetLong(8, 13);
     m_nCancelCount = GetInt(21, 6);

@@ -14,16 +14,16 @@ public:
     // 2, an account number.
     BOOL IsValid() const;
 
-    BYTE m_nTypeCode;   // 3 as made; 1 in a notice
+    BYTE m_nTypeCode; // 3 as made; 1 in a notice
     BYTE m_nCodeClass;
     CDate m_dateCreated;
-    CDate m_dateFirst;  // first account date
-    CDate m_dateLast;   // last account date
+    CDate m_dateFirst; // first account date
+    CDate m_dateLast;  // last account date
     CString m_strBankCode;
     CString m_strBankName;
     CString m_strBranchCode;
     CString m_strBranchName;
-    CString m_strRest;  // positions 108-200
+    CString m_strRest; // positions 108-200
     BYTE m_nAccountType;
     CString m_strAccountNumber;
     CString m_strAccountName;
@@ -37,15 +37,15 @@ public:
 
     CString m_strInquiryNumber;
     CDate m_dateAccount;
-    CDate m_dateValue;     // 起算日: the payment date when posted
-    CString m_strKind;     // no field of the layout; stays empty
+    CDate m_dateValue; // 起算日: the payment date when posted
+    CString m_strKind; // no field of the layout; stays empty
     int m_nAmount;
-    int m_nOtherCheques;   // amount of other-bank cheques
+    int m_nOtherCheques; // amount of other-bank cheques
     CString m_strRemitterCode;
     CString m_strRemitterName;
     CString m_strSendingBank;
     CString m_strSendingBranch;
-    CString m_strPosted;   // empty as read, "D" once posted
+    CString m_strPosted; // empty as read, "D" once posted
     CString m_strEdi;
     CString m_strCancel;
 };
@@ -61,10 +61,10 @@ public:
     LONGLONG m_nTotal;
     int m_nCancelCount;
     LONGLONG m_nCancelTotal;
-    CString m_strMark;   // position 40
-    LONGLONG m_nValue1;  // positions 41-54
-    int m_nValue2;       // positions 55-61
-    CString m_strRest;   // positions 62-200
+    CString m_strMark;  // position 40
+    LONGLONG m_nValue1; // positions 41-54
+    int m_nValue2;      // positions 55-61
+    CString m_strRest;  // positions 62-200
 };
 
 class CFbObvEndRecord : public CFbRecord {

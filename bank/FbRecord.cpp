@@ -5,8 +5,7 @@
 
 IMPLEMENT_DYNAMIC(CFbRecord, CObject)
 
-LONGLONG ParseFbNumber(const char* pField, int nWidth, BOOL* pbTooLarge)
-{
+LONGLONG ParseFbNumber(const char* pField, int nWidth, BOOL* pbTooLarge) {
     int i = 0;
     while (i < nWidth && pField[i] == ' ')
         ++i;
@@ -30,13 +29,11 @@ LONGLONG ParseFbNumber(const char* pField, int nWidth, BOOL* pbTooLarge)
     return bNegative ? -nValue : nValue;
 }
 
-CFbRecord::CFbRecord() : m_nPos(0), m_bBadNumber(FALSE)
-{
+CFbRecord::CFbRecord() : m_nPos(0), m_bBadNumber(FALSE) {
     Clear();
 }
 
-void CFbRecord::Clear()
-{
+void CFbRecord::Clear() {
     memset(m_szRecord, ' ', kLength);
     m_szRecord[kLength] = '\r';
     m_szRecord[kLength + 1] = '\n';
@@ -44,8 +41,7 @@ void CFbRecord::Clear()
     m_nPos = 0;
 }
 
-void CFbRecord::PutText(int nWidth, LPCSTR lpszText)
-{
+void CFbRecord::PutText(int nWidth, LPCSTR lpszText) {
     // The layouts add up to 120; the clip only keeps a wrong layout inside the record.
     if (nWidth > kLength - m_nPos)
         nWidth = kLength - m_nPos;
@@ -60,8 +56,7 @@ void CFbRecord::PutText(int nWidth, LPCSTR lpszText)
     m_nPos += nWidth;
 }
 
-void CFbRecord::PutDigits(int nWidth, LPCSTR lpszText)
-{
+void CFbRecord::PutDigits(int nWidth, LPCSTR lpszText) {
     if (nWidth > kLength - m_nPos)
         nWidth = kLength - m_nPos;
     if (nWidth <= 0)
@@ -75,21 +70,18 @@ void CFbRecord::PutDigits(int nWidth, LPCSTR lpszText)
     m_nPos += nWidth;
 }
 
-void CFbRecord::PutNumber(int nWidth, int nValue)
-{
+void CFbRecord::PutNumber(int nWidth, int nValue) {
     PutNumber(nWidth, static_cast<LONGLONG>(nValue));
 }
 
-void CFbRecord::PutNumber(int nWidth, LONGLONG nValue)
-{
+void CFbRecord::PutNumber(int nWidth, LONGLONG nValue) {
     CString strValue;
     if (nValue != 0)
         strValue.Format("%I64d", nValue);
     PutDigits(nWidth, strValue);
 }
 
-void CFbRecord::SetText(const char* pText, int nLength)
-{
+void CFbRecord::SetText(const char* pText, int nLength) {
     Clear();
     if (nLength > kLength)
         nLength = kLength;
@@ -98,15 +90,13 @@ void CFbRecord::SetText(const char* pText, int nLength)
     m_bBadNumber = FALSE;
 }
 
-CString CFbRecord::GetText(int nPos, int nWidth) const
-{
+CString CFbRecord::GetText(int nPos, int nWidth) const {
     CString strField(m_szRecord + nPos - 1, nWidth);
     strField.TrimRight();
     return strField;
 }
 
-int CFbRecord::GetInt(int nPos, int nWidth)
-{
+int CFbRecord::GetInt(int nPos, int nWidth) {
     BOOL bTooLarge = FALSE;
     LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
     if (bTooLarge || nValue > INT_MAX || nValue < INT_MIN) {
@@ -116,8 +106,7 @@ int CFbRecord::GetInt(int nPos, int nWidth)
     return static_cast<int>(nValue);
 }
 
-LONGLONG CFbRecord::GetLong(int nPos, int nWidth)
-{
+LONGLONG CFbRecord::GetLong(int nPos, int nWidth) {
     BOOL bTooLarge = FALSE;
     LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
     if (bTooLarge)

@@ -10,13 +10,11 @@ IMPLEMENT_DYNAMIC(CFbEndRecord, CFbRecord)
 namespace {
 
 // Decimal value of the leading digits, as the validity tests compare codes.
-long LeadingNumber(const CString& strText)
-{
+long LeadingNumber(const CString& strText) {
     return strtol(strText, nullptr, 10);
 }
 
-CString MonthDay(const CDate& date)
-{
+CString MonthDay(const CDate& date) {
     CString strText;
     strText.Format("%02d%02d", date.GetMonth(), date.GetDay());
     return strText;
@@ -24,8 +22,7 @@ CString MonthDay(const CDate& date)
 
 } // namespace
 
-BOOL SetNearestYearDate(CDate& date, int nMonth, int nDay)
-{
+BOOL SetNearestYearDate(CDate& date, int nMonth, int nDay) {
     CDate today;
     today.SetToday();
     BOOL bFound = FALSE;
@@ -47,8 +44,7 @@ BOOL SetNearestYearDate(CDate& date, int nMonth, int nDay)
 
 CFbHeaderRecord::CFbHeaderRecord() : m_nTypeCode(0), m_nAccountType(0) {}
 
-void CFbHeaderRecord::Format()
-{
+void CFbHeaderRecord::Format() {
     Clear();
     PutText(1, "1");
     PutNumber(2, static_cast<int>(m_nTypeCode));
@@ -65,8 +61,7 @@ void CFbHeaderRecord::Format()
     PutText(17, "");
 }
 
-void CFbHeaderRecord::Parse()
-{
+void CFbHeaderRecord::Parse() {
     m_nTypeCode = static_cast<BYTE>(GetInt(2, 2));
     m_strRequesterCode = GetText(5, 10);
     m_strRequesterName = GetText(15, 40);
@@ -80,23 +75,18 @@ void CFbHeaderRecord::Parse()
     m_strAccountNumber = GetText(97, 7);
 }
 
-BOOL CFbHeaderRecord::IsValid() const
-{
-    return (m_nTypeCode == kDirectDebit || m_nTypeCode == kTransfer) &&
-           !m_strBankName.IsEmpty() && !m_strBankCode.IsEmpty() &&
-           !m_strBranchCode.IsEmpty() && (m_nAccountType == 1 || m_nAccountType == 2) &&
-           !m_strAccountNumber.IsEmpty() && !m_strRequesterName.IsEmpty() &&
-           !m_strRequesterCode.IsEmpty();
+BOOL CFbHeaderRecord::IsValid() const {
+    return (m_nTypeCode == kDirectDebit || m_nTypeCode == kTransfer) && !m_strBankName.IsEmpty() &&
+           !m_strBankCode.IsEmpty() && !m_strBranchCode.IsEmpty() &&
+           (m_nAccountType == 1 || m_nAccountType == 2) && !m_strAccountNumber.IsEmpty() &&
+           !m_strRequesterName.IsEmpty() && !m_strRequesterCode.IsEmpty();
 }
 
 CFbDataRecord::CFbDataRecord()
     : m_strPosted(" "), m_nAccountType(0), m_nAmount(0), m_nResult(0), m_bWritten(0),
-      m_pBill(nullptr), m_dwData(0), m_strNewCode("0")
-{
-}
+      m_pBill(nullptr), m_dwData(0), m_strNewCode("0") {}
 
-void CFbDataRecord::Format()
-{
+void CFbDataRecord::Format() {
     Clear();
     PutText(1, "2");
     PutDigits(4, m_strBankCode);
@@ -116,8 +106,7 @@ void CFbDataRecord::Format()
     PutText(1, m_strPosted);
 }
 
-void CFbDataRecord::Parse()
-{
+void CFbDataRecord::Parse() {
     m_strBankCode = GetText(2, 4);
     m_strBankName = GetText(6, 15);
     m_strBranchCode = GetText(21, 3);
@@ -132,8 +121,7 @@ void CFbDataRecord::Parse()
     m_strPosted = GetText(120, 1);
 }
 
-BOOL CFbDataRecord::IsValid() const
-{
+BOOL CFbDataRecord::IsValid() const {
     return (m_nAccountType == 1 || m_nAccountType == 2) && !m_strAccountNumber.IsEmpty() &&
            LeadingNumber(m_strAccountNumber) != 0 && !m_strBankCode.IsEmpty() &&
            LeadingNumber(m_strBankCode) != 0 && !m_strBankName.IsEmpty() &&
@@ -142,12 +130,9 @@ BOOL CFbDataRecord::IsValid() const
 
 CFbTrailerRecord::CFbTrailerRecord()
     : m_nCount(0), m_nTotal(0), m_nSuccessCount(0), m_nSuccessTotal(0), m_nFailureCount(0),
-      m_nFailureTotal(0)
-{
-}
+      m_nFailureTotal(0) {}
 
-void CFbTrailerRecord::Format()
-{
+void CFbTrailerRecord::Format() {
     Clear();
     PutText(1, "8");
     PutNumber(6, m_nCount);
@@ -159,8 +144,7 @@ void CFbTrailerRecord::Format()
     PutText(65, "");
 }
 
-void CFbTrailerRecord::Parse()
-{
+void CFbTrailerRecord::Parse() {
     m_nCount = GetInt(2, 6);
     m_nTotal = GetLong(8, 12);
     m_nSuccessCount = GetInt(20, 6);
@@ -171,8 +155,7 @@ void CFbTrailerRecord::Parse()
 
 CFbEndRecord::CFbEndRecord() {}
 
-void CFbEndRecord::Format()
-{
+void CFbEndRecord::Format() {
     Clear();
     PutText(1, "9");
     PutText(119, "");

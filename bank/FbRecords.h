@@ -22,12 +22,12 @@ public:
     BYTE m_nTypeCode;
     CString m_strRequesterCode; // consignor code of the company account
     CString m_strRequesterName;
-    CDate m_date;               // debit or transfer date; month and day are written
+    CDate m_date; // debit or transfer date; month and day are written
     CString m_strBankCode;
     CString m_strBankName;
     CString m_strBranchCode;
     CString m_strBranchName;
-    BYTE m_nAccountType;        // 1 普通, 2 当座
+    BYTE m_nAccountType; // 1 普通, 2 当座
     CString m_strAccountNumber;
 };
 
@@ -43,11 +43,11 @@ public:
     CString m_strBankName;
     CString m_strBranchCode;
     CString m_strBranchName;
-    CString m_strPosted;        // " " as made, "D" once the reconciliation posted it
+    CString m_strPosted; // " " as made, "D" once the reconciliation posted it
     BYTE m_nAccountType;
     CString m_strAccountNumber;
-    CString m_strName;          // account holder in half-width kana
-    int m_nAmount;              // yen
+    CString m_strName; // account holder in half-width kana
+    int m_nAmount;     // yen
     CString m_strCustomerCode1;
     CString m_strCustomerCode2; // the customer number that finds the tenancy
     BYTE m_nResult;             // 0 = debited

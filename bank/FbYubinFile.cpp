@@ -6,10 +6,8 @@ namespace {
 
 class CYubinWriter : public CFbFileWriter {
 public:
-    explicit CYubinWriter(CFbYubinFile& file)
-        : CFbFileWriter(file.m_nCodeSet, file.m_nMaxRecords, TRUE), m_file(file)
-    {
-    }
+    CYubinWriter(CFbYubinFile& file, int nCodeSet, int nMaxRecords)
+        : CFbFileWriter(nCodeSet, nMaxRecords, TRUE), m_file(file) {}
 
 protected:
     int GetRecordCount() const override { return static_cast<int>(m_file.m_arrRecords.GetSize()); }
@@ -17,25 +15,21 @@ protected:
     void SetWritten(int i) override { m_file.m_arrRecords[i]->m_bWritten = 1; }
     int GetAmount(int i) const override { return m_file.m_arrRecords[i]->m_nAmount; }
     CString GetName(int i) const override { return m_file.m_arrRecords[i]->m_strName; }
-    CFbRecord& FormatHeader() override
-    {
+    CFbRecord& FormatHeader() override {
         m_file.m_header.Format();
         return m_file.m_header;
     }
-    CFbRecord& FormatData(int i) override
-    {
+    CFbRecord& FormatData(int i) override {
         m_file.m_arrRecords[i]->Format();
         return *m_file.m_arrRecords[i];
     }
-    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override
-    {
+    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override {
         m_file.m_trailer.m_nCount = nCount;
         m_file.m_trailer.m_nTotal = nTotal;
         m_file.m_trailer.Format();
         return m_file.m_trailer;
     }
-    CFbRecord& FormatEnd() override
-    {
+    CFbRecord& FormatEnd() override {
         m_file.m_end.Format();
         return m_file.m_end;
     }
@@ -46,16 +40,20 @@ private:
 
 } // namespace
 
-CFbYubinFile::CFbYubinFile() : m_nCodeSet(0), m_nMaxRecords(1000) {}
+CFbYubinFile::CFbYubinFile() {}
 
-CFbYubinFile::~CFbYubinFile()
-{
+CFbYubinFile::~CFbYubinFile() {
     for (INT_PTR i = 0; i < m_arrRecords.GetSize(); ++i)
         delete m_arrRecords[i];
 }
 
-BOOL CFbYubinFile::Write(LPCSTR lpszPath, BOOL bOnlyNew)
-{
-    CYubinWriter writer(*this);
+BOOL CFbYubinFile::Write(LPCSTR lpszPath, BOOL bOnlyNew) {
+    int nCodeSet, nMaxRecords;
+    GetFbFileSettings(nCodeSet, nMaxRecords);
+    return Write(lpszPath, bOnlyNew, nCodeSet, nMaxRecords);
+}
+
+BOOL CFbYubinFile::Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords) {
+    CYubinWriter writer(*this, nCodeSet, nMaxRecords);
     return writer.Write(lpszPath, bOnlyNew, m_strPath);
 }

@@ -13,16 +13,14 @@ public:
     CFbYubinFile& operator=(const CFbYubinFile&) = delete;
 
     // As CFbFile::Write: parts under their own names, records flagged once their file is
-    // closed, amounts of 0 yen or less left out and listed for the user.
+    // closed, amounts of 0 yen or less left out and listed for the user. Code set and
+    // records per file from the settings unless given.
     BOOL Write(LPCSTR lpszPath, BOOL bOnlyNew);
+    BOOL Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords);
 
     CFbYubinHeaderRecord m_header;
     CTypedPtrArray<CObArray, CFbYubinDataRecord*> m_arrRecords; // owned
     CFbYubinTrailerRecord m_trailer;
     CFbYubinEndRecord m_end;
     CString m_strPath;
-
-    // From the settings (m_nFbCodeSet, m_nFbMaxRecords).
-    int m_nCodeSet;
-    int m_nMaxRecords;
 };

@@ -9,8 +9,7 @@ const char kYubinBankName[] = "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ ";
 
 namespace {
 
-CString MonthDay(const CDate& date)
-{
+CString MonthDay(const CDate& date) {
     CString strText;
     strText.Format("%02d%02d", date.GetMonth(), date.GetDay());
     return strText;
@@ -18,20 +17,17 @@ CString MonthDay(const CDate& date)
 
 } // namespace
 
-CString GetYubinSymbolField(const CString& strSymbol)
-{
+CString GetYubinSymbolField(const CString& strSymbol) {
     return strSymbol.GetLength() >= 4 ? strSymbol.Mid(1, 3) : strSymbol.Left(3);
 }
 
-CString GetYubinNumberField(const CString& strNumber)
-{
+CString GetYubinNumberField(const CString& strNumber) {
     return strNumber.IsEmpty() ? strNumber : strNumber.Left(strNumber.GetLength() - 1);
 }
 
 CFbYubinHeaderRecord::CFbYubinHeaderRecord() : m_nKind(0), m_nCenter(30) {}
 
-void CFbYubinHeaderRecord::Format()
-{
+void CFbYubinHeaderRecord::Format() {
     Clear();
     PutText(1, "1");
     PutNumber(2, static_cast<int>(m_nKind));
@@ -51,20 +47,16 @@ void CFbYubinHeaderRecord::Format()
     PutText(12, "");
 }
 
-BOOL CFbYubinHeaderRecord::IsValid() const
-{
+BOOL CFbYubinHeaderRecord::IsValid() const {
     return !m_strSymbol.IsEmpty() && !m_strNumber.IsEmpty() && !m_strRequesterName.IsEmpty() &&
            !m_strRequesterCode.IsEmpty();
 }
 
 CFbYubinDataRecord::CFbYubinDataRecord()
     : m_nValue1(0), m_nValue2(0), m_nAmount(0), m_nNewCode(0), m_nResult(0), m_strMark(" "),
-      m_bWritten(0), m_pBill(nullptr), m_pCust(nullptr)
-{
-}
+      m_bWritten(0), m_pBill(nullptr), m_pCust(nullptr) {}
 
-void CFbYubinDataRecord::Format()
-{
+void CFbYubinDataRecord::Format() {
     Clear();
     PutText(1, "2");
     PutDigits(4, "9900");
@@ -87,8 +79,7 @@ void CFbYubinDataRecord::Format()
 
 CFbYubinTrailerRecord::CFbYubinTrailerRecord() : m_nCount(0), m_nTotal(0), m_nOther() {}
 
-void CFbYubinTrailerRecord::Format()
-{
+void CFbYubinTrailerRecord::Format() {
     static const int kOtherWidths[9] = {6, 12, 6, 12, 6, 6, 6, 6, 12};
     Clear();
     PutText(1, "8");
@@ -99,8 +90,7 @@ void CFbYubinTrailerRecord::Format()
     PutText(29, "");
 }
 
-void CFbYubinEndRecord::Format()
-{
+void CFbYubinEndRecord::Format() {
     Clear();
     PutText(1, "9");
     PutText(119, "");

@@ -21,10 +21,10 @@ public:
     CString m_strRequesterCode; // up to 8 digits
     CString m_strRequesterName;
     CDate m_dateDebit;
-    CString m_strBankCode;      // "9900", shown only
-    CString m_strBankName;      // shown only
-    CString m_strSymbol;        // passbook symbol (記号)
-    CString m_strNumber;        // passbook number (番号)
+    CString m_strBankCode; // "9900", shown only
+    CString m_strBankName; // shown only
+    CString m_strSymbol;   // passbook symbol (記号)
+    CString m_strNumber;   // passbook number (番号)
     CDate m_dateRetransfer;
 };
 
@@ -35,22 +35,22 @@ public:
     // Position 25 shows the written flag as it stands, so a record written before says 1.
     void Format();
 
-    CString m_strBankCode;      // "9900", not written from here
-    CString m_strBankName;      // not written from here
-    CString m_strSymbol;        // passbook symbol in half-width form
-    BYTE m_nValue1;             // written as two digits; the builder leaves it 0
-    BYTE m_nValue2;             // likewise
-    CString m_strNumber;        // passbook number
-    CString m_strName;          // holder reading in half-width kana
-    int m_nAmount;              // yen
+    CString m_strBankCode; // "9900", not written from here
+    CString m_strBankName; // not written from here
+    CString m_strSymbol;   // passbook symbol in half-width form
+    BYTE m_nValue1;        // written as two digits; the builder leaves it 0
+    BYTE m_nValue2;        // likewise
+    CString m_strNumber;   // passbook number
+    CString m_strName;     // holder reading in half-width kana
+    int m_nAmount;         // yen
     BYTE m_nNewCode;
     CString m_strCustomerNumber; // 20 digits
     BYTE m_nResult;
-    CDate m_date;               // not written
-    CString m_strMark;          // one character, " " as made
-    BYTE m_bWritten;            // set once the record is in a closed file
-    CObject* m_pBill;           // for the builder: the bill; never written
-    CObject* m_pCust;           // for the builder: the tenancy; never written
+    CDate m_date;      // not written
+    CString m_strMark; // one character, " " as made
+    BYTE m_bWritten;   // set once the record is in a closed file
+    CObject* m_pBill;  // for the builder: the bill; never written
+    CObject* m_pCust;  // for the builder: the tenancy; never written
 };
 
 class CFbYubinTrailerRecord : public CFbRecord {

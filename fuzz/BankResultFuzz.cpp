@@ -7,8 +7,7 @@
 #include "bank/FbFile.h"
 #include "bank/FbObvFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     CFbFile result;
     if (result.ReadBytes(bytes, "R.TXT")) {

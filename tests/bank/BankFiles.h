@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "platform/core/String.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace BankFiles {
 
-inline std::string Sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
+inline std::string Sp(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
+}
 
 // A fresh folder for one test, as an OS path and as the program spells it.
 struct Folder {
@@ -20,9 +23,23 @@ struct Folder {
     std::string os;
 };
 
+// The settings' code set and records per file for one test, put back afterwards.
+struct FbSettings {
+    FbSettings(int nCodeSet, int nMaxRecords)
+        : codeSet(theApp.m_env.m_nFbCodeSet), maxRecords(theApp.m_env.m_nFbMaxRecords) {
+        theApp.m_env.m_nFbCodeSet = nCodeSet;
+        theApp.m_env.m_nFbMaxRecords = nMaxRecords;
+    }
+    ~FbSettings() {
+        theApp.m_env.m_nFbCodeSet = codeSet;
+        theApp.m_env.m_nFbMaxRecords = maxRecords;
+    }
+    int codeSet;
+    int maxRecords;
+};
+
 // The 120-character records of a plain file, CR LF checked after each.
-inline std::vector<std::string> SplitRecords(const std::string& bytes, size_t nLength = 120)
-{
+inline std::vector<std::string> SplitRecords(const std::string& bytes, size_t nLength = 120) {
     std::vector<std::string> records;
     for (size_t i = 0; i + nLength + 2 <= bytes.size(); i += nLength + 2) {
         records.push_back(bytes.substr(i, nLength));

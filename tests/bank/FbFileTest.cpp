@@ -20,8 +20,7 @@ namespace {
 const char kNextDisk[] = "次のFDを挿入して[ OK ]をクリックしてください";
 
 // A debit request of two tenancies as the debit-data run would build it.
-void FillRequest(CFbFile& file)
-{
+void FillRequest(CFbFile& file) {
     file.m_header.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
     file.m_header.m_strRequesterCode = "123456";
     file.m_header.m_strRequesterName = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
@@ -59,20 +58,64 @@ void FillRequest(CFbFile& file)
     file.m_arrRecords.Add(p);
 }
 
-const std::string kHeader = "1910" "0000123456" "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ" + Sp(29) + "0627" "0005" "ﾐﾂﾋﾞｼ" +
-                            Sp(10) + "012" "ｼﾝｼﾞｭｸ" + Sp(9) + "1" "1234567" + Sp(17);
-const std::string kData1 = "2" "0009" "ﾐﾂｲｽﾐﾄﾓ" + Sp(8) + "001" "ﾄｳｷﾖｳ" + Sp(10) + Sp(4) +
-                           "2" "7654321" "ﾀﾅｶ ﾀﾛｳ" + Sp(23) + "0000015000" "0" "0000000000"
-                           "0000000123" "0" + Sp(7) + " ";
-const std::string kData2 = "2" "0005" "ﾐﾂﾋﾞｼ" + Sp(10) + "123" "ｼﾌﾞﾔ" + Sp(11) + Sp(4) +
-                           "1" "0000042" "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎ" "0000008000" "0"
-                           "1234567890" "0000000005" "0" + Sp(7) + " ";
-const std::string kTrailer = "8" "000002" "000000023000" "000000" "000000000000" "000000"
-                             "000000000000" + Sp(65);
+const std::string kHeader = "1910"
+                            "0000123456"
+                            "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ" +
+                            Sp(29) +
+                            "0627"
+                            "0005"
+                            "ﾐﾂﾋﾞｼ" +
+                            Sp(10) +
+                            "012"
+                            "ｼﾝｼﾞｭｸ" +
+                            Sp(9) +
+                            "1"
+                            "1234567" +
+                            Sp(17);
+const std::string kData1 = "2"
+                           "0009"
+                           "ﾐﾂｲｽﾐﾄﾓ" +
+                           Sp(8) +
+                           "001"
+                           "ﾄｳｷﾖｳ" +
+                           Sp(10) + Sp(4) +
+                           "2"
+                           "7654321"
+                           "ﾀﾅｶ ﾀﾛｳ" +
+                           Sp(23) +
+                           "0000015000"
+                           "0"
+                           "0000000000"
+                           "0000000123"
+                           "0" +
+                           Sp(7) + " ";
+const std::string kData2 = "2"
+                           "0005"
+                           "ﾐﾂﾋﾞｼ" +
+                           Sp(10) +
+                           "123"
+                           "ｼﾌﾞﾔ" +
+                           Sp(11) + Sp(4) +
+                           "1"
+                           "0000042"
+                           "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎ"
+                           "0000008000"
+                           "0"
+                           "1234567890"
+                           "0000000005"
+                           "0" +
+                           Sp(7) + " ";
+const std::string kTrailer = "8"
+                             "000002"
+                             "000000023000"
+                             "000000"
+                             "000000000000"
+                             "000000"
+                             "000000000000" +
+                             Sp(65);
 const std::string kEnd = "9" + Sp(119);
 
-std::string Lines(const std::vector<std::string>& records)
-{
+std::string Lines(const std::vector<std::string>& records) {
     std::string bytes;
     for (const std::string& r : records)
         bytes += r + "\r\n";
@@ -80,8 +123,7 @@ std::string Lines(const std::vector<std::string>& records)
 }
 
 // The EBCDIC-JP-KANA bytes of full-width katakana, as the C library has them.
-std::string LibraryEbcdik(const std::u16string& text)
-{
+std::string LibraryEbcdik(const std::u16string& text) {
     iconv_t cd = iconv_open("EBCDIC-JP-KANA", "UTF-16LE");
     EXPECT_NE(reinterpret_cast<iconv_t>(-1), cd);
     std::string out(text.size() * 4, '\0');
@@ -94,8 +136,7 @@ std::string LibraryEbcdik(const std::u16string& text)
     return out;
 }
 
-TEST(FbFileTest, RequestRecordsByteForByte)
-{
+TEST(FbFileTest, RequestRecordsByteForByte) {
     ASSERT_EQ(120u, kHeader.size());
     ASSERT_EQ(120u, kData1.size());
     ASSERT_EQ(120u, kData2.size());
@@ -115,8 +156,7 @@ TEST(FbFileTest, RequestRecordsByteForByte)
 
 // Every record, line end included, goes through the code set; the header's code class
 // says so.
-TEST(FbFileTest, EbcdicCodeSetsConvertEveryByte)
-{
+TEST(FbFileTest, EbcdicCodeSetsConvertEveryByte) {
     const BYTE lineFeed[5] = {0, 0x25, 0x15, 0x25, 0x25};
     std::string plain = Lines({kHeader, kData1, kData2, kTrailer, kEnd});
     plain[3] = '1';
@@ -125,13 +165,15 @@ TEST(FbFileTest, EbcdicCodeSetsConvertEveryByte)
         Folder folder(("set" + std::to_string(nSet)).c_str());
         CFbFile file;
         FillRequest(file);
-        file.m_nCodeSet = nSet;
+        FbSettings settings(nSet, 1000);
         ASSERT_TRUE(file.Write(folder.Program("FB.TXT"), FALSE));
         std::string bytes = TestSupport::ReadFileBytes(folder.Os("FB.TXT"));
-        TestSupport::SaveArtifact(folder.Os("FB.TXT"), ("debit-request-ebcdic" + std::to_string(nSet)).c_str());
+        TestSupport::SaveArtifact(folder.Os("FB.TXT"),
+                                  ("debit-request-ebcdic" + std::to_string(nSet)).c_str());
         ASSERT_EQ(plain.size(), bytes.size());
         for (size_t i = 0; i < plain.size(); ++i)
-            ASSERT_EQ(EbcdicOf(static_cast<BYTE>(plain[i]), nSet), static_cast<BYTE>(bytes[i])) << i;
+            ASSERT_EQ(EbcdicOf(static_cast<BYTE>(plain[i]), nSet), static_cast<BYTE>(bytes[i]))
+                << i;
         // Fixed points of every EBCDIC code set, independent of the tables.
         EXPECT_EQ('\xF1', bytes[0]);
         EXPECT_EQ('\xF9', bytes[1]);
@@ -159,8 +201,7 @@ struct Split {
 
 // Each part of a split request has its own name and at most the limit; the user is asked
 // for the next disk before each further part.
-TEST(FbFileTest, SplitFilesEachHoldAtMostTheLimit)
-{
+TEST(FbFileTest, SplitFilesEachHoldAtMostTheLimit) {
     const Split cases[] = {
         {"2500 at 1000", 2500, 1000, {1000, 1000, 500}},
         {"exactly the limit", 1000, 1000, {1000}},
@@ -182,7 +223,7 @@ TEST(FbFileTest, SplitFilesEachHoldAtMostTheLimit)
             p->m_nAmount = 1000 + i;
             file.m_arrRecords.Add(p);
         }
-        file.m_nMaxRecords = c.limit;
+        FbSettings settings(0, c.limit);
         ASSERT_TRUE(file.Write(folder.Program("0627.TXT"), FALSE));
 
         int nNext = 1;
@@ -202,7 +243,8 @@ TEST(FbFileTest, SplitFilesEachHoldAtMostTheLimit)
         EXPECT_EQ(c.records + 1, nNext);
         CFileStatus status;
         EXPECT_FALSE(CFile::GetStatus(
-            GetFbPartPath(folder.Program("0627.TXT"), static_cast<int>(c.perFile.size()) + 1), status));
+            GetFbPartPath(folder.Program("0627.TXT"), static_cast<int>(c.perFile.size()) + 1),
+            status));
         EXPECT_EQ(GetFbPartPath(folder.Program("0627.TXT"), static_cast<int>(c.perFile.size())),
                   file.m_strPath);
         const auto& shown = AfxGetScriptedMessageBox().GetShown();
@@ -214,8 +256,7 @@ TEST(FbFileTest, SplitFilesEachHoldAtMostTheLimit)
     }
 }
 
-TEST(FbFileTest, PartNames)
-{
+TEST(FbFileTest, PartNames) {
     EXPECT_EQ(CString("C:\\FB\\0627.TXT"), GetFbPartPath("C:\\FB\\0627.TXT", 1));
     EXPECT_EQ(CString("C:\\FB\\0627_2.TXT"), GetFbPartPath("C:\\FB\\0627.TXT", 2));
     EXPECT_EQ(CString("C:\\F.B\\DEBIT_3"), GetFbPartPath("C:\\F.B\\DEBIT", 3));
@@ -224,8 +265,7 @@ TEST(FbFileTest, PartNames)
 
 // A part that cannot be written leaves its records unflagged, so they are offered again;
 // the part closed before keeps its records flagged.
-TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed)
-{
+TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed) {
     Folder folder("blocked");
     CFbFile file;
     FillRequest(file);
@@ -233,12 +273,11 @@ TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed)
     p->m_nAmount = 500;
     p->m_strName = "ｻﾝﾊﾞﾝﾒ";
     file.m_arrRecords.Add(p);
-    file.m_nMaxRecords = 2;
     // A folder where the second part should go: it cannot be opened as a file.
     ASSERT_EQ(0, mkdir(folder.Os("0627_2.TXT").c_str(), 0755));
     AfxGetScriptedMessageBox().Answer(IDOK);     // next disk
     AfxGetScriptedMessageBox().Answer(IDCANCEL); // give up on the part
-    EXPECT_FALSE(file.Write(folder.Program("0627.TXT"), FALSE));
+    EXPECT_FALSE(file.Write(folder.Program("0627.TXT"), FALSE, 0, 2));
     EXPECT_EQ(1, file.m_arrRecords[0]->m_bWritten);
     EXPECT_EQ(1, file.m_arrRecords[1]->m_bWritten);
     EXPECT_EQ(0, file.m_arrRecords[2]->m_bWritten);
@@ -249,7 +288,7 @@ TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed)
 
     // Saving again with only the new records writes just the third.
     AfxGetScriptedMessageBox().ClearShown();
-    ASSERT_TRUE(file.Write(folder.Program("AGAIN.TXT"), TRUE));
+    ASSERT_TRUE(file.Write(folder.Program("AGAIN.TXT"), TRUE, 0, 2));
     CFbFile back;
     ASSERT_TRUE(back.Read(folder.Program("AGAIN.TXT")));
     ASSERT_EQ(1, back.m_arrRecords.GetSize());
@@ -257,8 +296,7 @@ TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed)
     EXPECT_EQ(1, file.m_arrRecords[2]->m_bWritten);
 }
 
-TEST(FbFileTest, OnlyNewWithEverythingWrittenGivesAnEmptyFile)
-{
+TEST(FbFileTest, OnlyNewWithEverythingWrittenGivesAnEmptyFile) {
     Folder folder("onlynew");
     CFbFile file;
     FillRequest(file);
@@ -266,13 +304,13 @@ TEST(FbFileTest, OnlyNewWithEverythingWrittenGivesAnEmptyFile)
         file.m_arrRecords[i]->m_bWritten = 1;
     ASSERT_TRUE(file.Write(folder.Program("NEW.TXT"), TRUE));
     std::string zeroTrailer = "8" + std::string(54, '0') + Sp(65);
-    EXPECT_EQ(Lines({kHeader, zeroTrailer, kEnd}), TestSupport::ReadFileBytes(folder.Os("NEW.TXT")));
+    EXPECT_EQ(Lines({kHeader, zeroTrailer, kEnd}),
+              TestSupport::ReadFileBytes(folder.Os("NEW.TXT")));
 }
 
 // A request never asks a bank for 0 yen or less: such records stay out of the file, keep
 // their written flag clear and are listed for the user.
-TEST(FbFileTest, ZeroAndNegativeAmountsAreLeftOutAndListed)
-{
+TEST(FbFileTest, ZeroAndNegativeAmountsAreLeftOutAndListed) {
     Folder folder("amounts");
     CFbFile file;
     FillRequest(file);
@@ -299,8 +337,7 @@ TEST(FbFileTest, ZeroAndNegativeAmountsAreLeftOutAndListed)
 }
 
 // A result file of the bank: mixed result codes, one record already posted.
-std::string ResultFile(const char* lineEnd)
-{
+std::string ResultFile(const char* lineEnd) {
     std::string header = kHeader;
     std::string ok = kData1;
     std::string shortMoney = kData2;
@@ -308,16 +345,21 @@ std::string ResultFile(const char* lineEnd)
     std::string other = kData1;
     other[111] = '9';
     other[119] = 'D';
-    std::string trailer = "8" "000003" "000000038000" "000002" "000000030000" "000001"
-                          "000000008000" + Sp(65);
+    std::string trailer = "8"
+                          "000003"
+                          "000000038000"
+                          "000002"
+                          "000000030000"
+                          "000001"
+                          "000000008000" +
+                          Sp(65);
     std::string bytes;
     for (const std::string& r : {header, ok, shortMoney, other, trailer, kEnd})
         bytes += r + lineEnd;
     return bytes;
 }
 
-TEST(FbFileTest, ResultFileWithAndWithoutLineBreaks)
-{
+TEST(FbFileTest, ResultFileWithAndWithoutLineBreaks) {
     for (const char* lineEnd : {"\r\n", "", "\n"}) {
         SCOPED_TRACE(std::string("line end of ") + std::to_string(strlen(lineEnd)));
         Folder folder("result");
@@ -354,8 +396,7 @@ TEST(FbFileTest, ResultFileWithAndWithoutLineBreaks)
 
 // The reconciliation writes a read result file back with its posting flags: every record
 // stays, the bank's success and failure figures with it.
-TEST(FbFileTest, ResultFileWrittenBackKeepsEveryRecord)
-{
+TEST(FbFileTest, ResultFileWrittenBackKeepsEveryRecord) {
     Folder folder("writeback");
     std::string original = ResultFile("\r\n");
     TestSupport::WriteFileBytes(folder.Os("R.TXT"), original);
@@ -380,16 +421,20 @@ struct Refused {
     int recordsKept;
 };
 
-TEST(FbFileTest, FilesOfAnotherKindAreRefused)
-{
+TEST(FbFileTest, FilesOfAnotherKindAreRefused) {
     std::string wrongType = kHeader;
     wrongType.replace(1, 2, "01");
     std::string badDate = kHeader;
     badDate.replace(54, 4, "1340");
-    std::string notice = "1010" "070601070601070630" "0005" + Sp(200 - 26);
+    std::string notice = "1010"
+                         "070601070601070630"
+                         "0005" +
+                         Sp(200 - 26);
     const Refused cases[] = {
         {"no header", Lines({kData1, kTrailer, kEnd}),
-         "ヘッダーレコードがありません。振替結果のファイルではないか、ファイルの先頭が欠けています。", 0},
+         "ヘッダーレコードがありません。振替結果のファイルではないか、ファイルの先頭が欠けています"
+         "。",
+         0},
         {"type code 01", Lines({wrongType, kData1, kTrailer, kEnd}),
          "ヘッダーレコードの内容が正しくありません。", 0},
         {"no such day", Lines({badDate, kData1, kTrailer, kEnd}),
@@ -398,8 +443,8 @@ TEST(FbFileTest, FilesOfAnotherKindAreRefused)
          "エンドレコードがありません。ファイルの終わりが欠けています。", 2},
         {"unknown record", Lines({kHeader, kData1, "3" + Sp(119), kEnd}),
          "3件目のレコードの種別が不明です。", 1},
-        {"amount beyond the int range", Lines({kHeader, kData1.substr(0, 80) + "9999999999" +
-                                                          kData1.substr(90), kEnd}),
+        {"amount beyond the int range",
+         Lines({kHeader, kData1.substr(0, 80) + "9999999999" + kData1.substr(90), kEnd}),
          "2件目のレコードの金額が正しくありません。", 0},
         {"empty file", "", "ファイルが空です。", 0},
         {"deposit notice", notice + "\r\n", "ヘッダーレコードの内容が正しくありません。", 0},
@@ -416,8 +461,7 @@ TEST(FbFileTest, FilesOfAnotherKindAreRefused)
     }
 }
 
-TEST(FbFileTest, MissingFileAsksAndCancels)
-{
+TEST(FbFileTest, MissingFileAsksAndCancels) {
     Folder folder("missing");
     CFbFile file;
     EXPECT_FALSE(file.Read(folder.Program("NONE.TXT")));
@@ -428,26 +472,22 @@ TEST(FbFileTest, MissingFileAsksAndCancels)
     EXPECT_NE(-1, shown[0].text.Find("NONE.TXT"));
 }
 
-__time64_t Local(const char* text)
-{
+__time64_t Local(const char* text) {
     __time64_t t = 0;
     EXPECT_TRUE(Clock::ParseLocal(text, &t)) << text;
     return t;
 }
 
 // Result files carry month and day only: the year is the one nearest the day of reading.
-TEST(FbFileTest, ResultDateTakesTheNearestYear)
-{
+TEST(FbFileTest, ResultDateTakesTheNearestYear) {
     struct Case {
         const char* today;
         const char* monthDay;
         CDate expected;
     } cases[] = {
         {"2026-01-05", "1227", CDate(2025, 12, 27)}, // December file read in January
-        {"2025-12-20", "0105", CDate(2026, 1, 5)},
-        {"2025-06-16", "0627", CDate(2025, 6, 27)},
-        {"2025-06-16", "0602", CDate(2025, 6, 2)},
-        {"2024-03-01", "0229", CDate(2024, 2, 29)},
+        {"2025-12-20", "0105", CDate(2026, 1, 5)},   {"2025-06-16", "0627", CDate(2025, 6, 27)},
+        {"2025-06-16", "0602", CDate(2025, 6, 2)},   {"2024-03-01", "0229", CDate(2024, 2, 29)},
         {"2025-03-01", "0229", CDate(2024, 2, 29)}, // the nearest year that has the day
     };
     for (const Case& c : cases) {
@@ -463,8 +503,7 @@ TEST(FbFileTest, ResultDateTakesTheNearestYear)
     }
 }
 
-TEST(FbFileTest, ValidityOfHeaderAndData)
-{
+TEST(FbFileTest, ValidityOfHeaderAndData) {
     CFbFile file;
     FillRequest(file);
     EXPECT_TRUE(file.m_header.IsValid());

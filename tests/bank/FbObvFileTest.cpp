@@ -12,47 +12,66 @@ using namespace BankFiles;
 
 namespace {
 
-const std::string kHeader = "1" "01" "0" "070601" "070601" "070630" "0005" "ﾐﾂﾋﾞｼ" + Sp(10) +
-                            "123" "ｼﾝｼﾞｭｸ" + Sp(9) + "1" "1234567" "ﾀﾍﾞﾘﾝ" + Sp(35) +
-                            "REST" + Sp(89);
+const std::string kHeader = "1"
+                            "01"
+                            "0"
+                            "070601"
+                            "070601"
+                            "070630"
+                            "0005"
+                            "ﾐﾂﾋﾞｼ" +
+                            Sp(10) +
+                            "123"
+                            "ｼﾝｼﾞｭｸ" +
+                            Sp(9) +
+                            "1"
+                            "1234567"
+                            "ﾀﾍﾞﾘﾝ" +
+                            Sp(35) + "REST" + Sp(89);
 
 std::string Data(const char* inquiry, const char* accountDate, const char* valueDate,
-                 const char* amount, const char* name)
-{
+                 const char* amount, const char* name) {
     std::string remitter = name;
     remitter += Sp(48 - static_cast<int>(remitter.size()));
-    return std::string("2") + inquiry + accountDate + valueDate + amount + "0000000000"
-           "0000000000" + remitter + "ﾐｽﾞﾎ" + Sp(11) + "ｼﾌﾞﾔ" + Sp(11) + " " "EDI-1" + Sp(15) +
-           Sp(52);
+    return std::string("2") + inquiry + accountDate + valueDate + amount +
+           "0000000000"
+           "0000000000" +
+           remitter + "ﾐｽﾞﾎ" + Sp(11) + "ｼﾌﾞﾔ" + Sp(11) +
+           " "
+           "EDI-1" +
+           Sp(15) + Sp(52);
 }
 
-const std::string kTrailer = "8" "000003" "0000000150000" "000000" "0000000000000" "X"
-                             "00000000000012" "0000034" "TAIL" + Sp(135);
+const std::string kTrailer = "8"
+                             "000003"
+                             "0000000150000"
+                             "000000"
+                             "0000000000000"
+                             "X"
+                             "00000000000012"
+                             "0000034"
+                             "TAIL" +
+                             Sp(135);
 const std::string kEnd = "9" + Sp(199);
 
-std::string Notice(std::initializer_list<std::string> records)
-{
+std::string Notice(std::initializer_list<std::string> records) {
     std::string bytes;
     for (const std::string& r : records)
         bytes += r + "\r\n";
     return bytes;
 }
 
-std::string ThreeTransfers()
-{
+std::string ThreeTransfers() {
     return Notice({kHeader, Data("000001", "300415", "300416", "0000050000", "ﾔﾏﾀﾞ ﾊﾅｺ"),
                    Data("000002", "070601", "070602", "0000060000", "ｽｽﾞｷ ｲﾁﾛｳ"),
-                   Data("000003", "310430", "010501", "0000040000", "ｻﾄｳ ｼﾞﾛｳ"), kTrailer,
-                   kEnd});
+                   Data("000003", "310430", "010501", "0000040000", "ｻﾄｳ ｼﾞﾛｳ"), kTrailer, kEnd});
 }
 
-bool Same(const CDate& date, int y, int m, int d)
-{
+bool Same(const CDate& date, int y, int m, int d) {
     return date.GetYear() == y && date.GetMonth() == m && date.GetDay() == d;
 }
 
-TEST(FbObvFileTest, NoticeOfThreeTransfers)
-{
+TEST(FbObvFileTest, NoticeOfThreeTransfers) {
     ASSERT_EQ(200u, kHeader.size());
     ASSERT_EQ(200u, kTrailer.size());
     ASSERT_EQ(200u, Data("000001", "300415", "300416", "0000050000", "ﾔﾏﾀﾞ").size());
@@ -98,8 +117,7 @@ TEST(FbObvFileTest, NoticeOfThreeTransfers)
     EXPECT_EQ(CString("TAIL"), file.m_trailer.m_strRest);
 }
 
-TEST(FbObvFileTest, TwoDigitYearsTakeTheNearestEra)
-{
+TEST(FbObvFileTest, TwoDigitYearsTakeTheNearestEra) {
     struct Case {
         const char* field;
         int y, m, d;
@@ -115,13 +133,14 @@ TEST(FbObvFileTest, TwoDigitYearsTakeTheNearestEra)
     }
 }
 
-TEST(FbObvFileTest, NotNoticesAreRefused)
-{
+TEST(FbObvFileTest, NotNoticesAreRefused) {
     std::string type02 = kHeader;
     type02.replace(1, 2, "02");
     std::string class1 = kHeader;
     class1[3] = '1';
-    std::string result = "1910" "0000123456" + Sp(106);
+    std::string result = "1910"
+                         "0000123456" +
+                         Sp(106);
     std::string data = Data("000001", "300415", "300416", "0000050000", "ﾔﾏﾀﾞ");
     struct Case {
         const char* what;
@@ -138,9 +157,12 @@ TEST(FbObvFileTest, NotNoticesAreRefused)
         {"a result file", Notice({result, "2" + Sp(119), "9" + Sp(119)}),
          "ヘッダーレコードの内容が入金通知のものではありません。", 0},
         {"no header", Notice({data, kTrailer, kEnd}),
-         "ヘッダーレコードがありません。入金通知のファイルではないか、ファイルの先頭が欠けています。", 0},
+         "ヘッダーレコードがありません。入金通知のファイルではないか、ファイルの先頭が欠けています"
+         "。",
+         0},
         {"empty line", Notice({kHeader, data, "", kTrailer, kEnd}), "3行目が空です。", 1},
-        {"unknown record", Notice({kHeader, "5" + Sp(199), kEnd}), "2行目のレコードの種別が不明です。", 0},
+        {"unknown record", Notice({kHeader, "5" + Sp(199), kEnd}),
+         "2行目のレコードの種別が不明です。", 0},
         {"empty file", "", "ファイルが空です。", 0},
     };
     for (const Case& c : cases) {
@@ -153,10 +175,8 @@ TEST(FbObvFileTest, NotNoticesAreRefused)
 }
 
 // Lines need no CR, and a line longer than a record keeps its first 200 characters.
-TEST(FbObvFileTest, LineEndsAndLongLines)
-{
-    std::string bytes = kHeader + "\n" +
-                        Data("000001", "300415", "300416", "0000050000", "ﾔﾏﾀﾞ") +
+TEST(FbObvFileTest, LineEndsAndLongLines) {
+    std::string bytes = kHeader + "\n" + Data("000001", "300415", "300416", "0000050000", "ﾔﾏﾀﾞ") +
                         std::string(2000, 'Z') + "\n" + kTrailer + "\n" + kEnd;
     CFbObvFile file;
     ASSERT_TRUE(file.ReadBytes(bytes, "X")) << file.m_strError;

@@ -19,8 +19,7 @@ struct FieldCase {
 };
 
 // The three formatters place each field at the write position and cut or pad it to width.
-TEST(FbRecordTest, FormattersCutAndPad)
-{
+TEST(FbRecordTest, FormattersCutAndPad) {
     const FieldCase cases[] = {
         {"customer code of 12 digits keeps its first 10", Digits, 10, "123456789012", 0,
          "1234567890"},
@@ -39,9 +38,15 @@ TEST(FbRecordTest, FormattersCutAndPad)
         CFbRecord record;
         record.PutText(1, "X");
         switch (c.kind) {
-        case Text: record.PutText(c.width, c.text); break;
-        case Digits: record.PutDigits(c.width, c.text); break;
-        case Number: record.PutNumber(c.width, c.value); break;
+        case Text:
+            record.PutText(c.width, c.text);
+            break;
+        case Digits:
+            record.PutDigits(c.width, c.text);
+            break;
+        case Number:
+            record.PutNumber(c.width, c.value);
+            break;
         }
         EXPECT_EQ(1 + c.width, record.m_nPos) << c.what;
         std::string expected = std::string("X") + c.expected +
@@ -51,8 +56,7 @@ TEST(FbRecordTest, FormattersCutAndPad)
 }
 
 // A layout that runs past 120 characters stops at the record's end, never beyond.
-TEST(FbRecordTest, FieldsNeverRunPastTheRecord)
-{
+TEST(FbRecordTest, FieldsNeverRunPastTheRecord) {
     CFbRecord record;
     record.PutText(118, "");
     record.PutDigits(10, "123456789");
@@ -61,15 +65,18 @@ TEST(FbRecordTest, FieldsNeverRunPastTheRecord)
     EXPECT_EQ(std::string(118, ' ') + "12\r\n", std::string(record.GetRecord()));
 }
 
-TEST(FbRecordTest, NumbersReadBack)
-{
+TEST(FbRecordTest, NumbersReadBack) {
     struct Case {
         const char* field;
         LONGLONG value;
         BOOL tooLarge;
     } cases[] = {
-        {"0000015000", 15000, FALSE}, {"          ", 0, FALSE},  {"  -0000120", -120, FALSE},
-        {"12AB", 12, FALSE},          {"ABCD", 0, FALSE},        {"999999999999", 999999999999LL, FALSE},
+        {"0000015000", 15000, FALSE},
+        {"          ", 0, FALSE},
+        {"  -0000120", -120, FALSE},
+        {"12AB", 12, FALSE},
+        {"ABCD", 0, FALSE},
+        {"999999999999", 999999999999LL, FALSE},
         {"0000000000000000000000001", 1, FALSE},
         {"9999999999999999999999999", 0, TRUE},
     };

@@ -12,8 +12,7 @@ using namespace BankFiles;
 
 namespace {
 
-void FillPostal(CFbYubinFile& file)
-{
+void FillPostal(CFbYubinFile& file) {
     file.m_header.m_nKind = 25;
     file.m_header.m_strRequesterCode = "1234";
     file.m_header.m_strRequesterName = "ﾀﾍﾞﾘﾝ";
@@ -32,27 +31,54 @@ void FillPostal(CFbYubinFile& file)
     file.m_arrRecords.Add(p);
 }
 
-const std::string kHeader = "1250" "30" "00001234" "ﾀﾍﾞﾘﾝ" + Sp(35) + "0627" "9900"
-                            "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ " "234" + Sp(15) + "1" "1234567" "0707" "0" + Sp(12);
-std::string Data(char written)
-{
-    return "2" "9900" "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ " "12 " " " + std::string(1, written) + Sp(13) +
-           "00" "00" "1" "0000012" "ﾀﾅｶ ﾀﾛｳ" + Sp(23) + "0000012000" "0"
-           "00000000000000123456" "0" + Sp(8);
+const std::string kHeader = "1250"
+                            "30"
+                            "00001234"
+                            "ﾀﾍﾞﾘﾝ" +
+                            Sp(35) +
+                            "0627"
+                            "9900"
+                            "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ "
+                            "234" +
+                            Sp(15) +
+                            "1"
+                            "1234567"
+                            "0707"
+                            "0" +
+                            Sp(12);
+std::string Data(char written) {
+    return "2"
+           "9900"
+           "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ "
+           "12 "
+           " " +
+           std::string(1, written) + Sp(13) +
+           "00"
+           "00"
+           "1"
+           "0000012"
+           "ﾀﾅｶ ﾀﾛｳ" +
+           Sp(23) +
+           "0000012000"
+           "0"
+           "00000000000000123456"
+           "0" +
+           Sp(8);
 }
-const std::string kTrailer = "8" "000001" "000000012000" + std::string(72, '0') + Sp(29);
+const std::string kTrailer = "8"
+                             "000001"
+                             "000000012000" +
+                             std::string(72, '0') + Sp(29);
 const std::string kEnd = "9" + Sp(119);
 
-std::string Lines(std::initializer_list<std::string> records)
-{
+std::string Lines(std::initializer_list<std::string> records) {
     std::string bytes;
     for (const std::string& r : records)
         bytes += r + "\r\n";
     return bytes;
 }
 
-TEST(FbYubinFileTest, RecordsByteForByte)
-{
+TEST(FbYubinFileTest, RecordsByteForByte) {
     ASSERT_EQ(120u, kHeader.size());
     ASSERT_EQ(120u, Data('0').size());
     ASSERT_EQ(120u, kTrailer.size());
@@ -71,8 +97,7 @@ TEST(FbYubinFileTest, RecordsByteForByte)
               TestSupport::ReadFileBytes(folder.Os("YUBIN2.TXT")));
 }
 
-TEST(FbYubinFileTest, EbcdicCodeSets)
-{
+TEST(FbYubinFileTest, EbcdicCodeSets) {
     std::string plain = Lines({kHeader, Data('0'), kTrailer, kEnd});
     plain[3] = '1';
     for (int nSet = 1; nSet <= 4; ++nSet) {
@@ -80,19 +105,19 @@ TEST(FbYubinFileTest, EbcdicCodeSets)
         Folder folder(("yset" + std::to_string(nSet)).c_str());
         CFbYubinFile file;
         FillPostal(file);
-        file.m_nCodeSet = nSet;
-        ASSERT_TRUE(file.Write(folder.Program("YUBIN.TXT"), FALSE));
+        ASSERT_TRUE(file.Write(folder.Program("YUBIN.TXT"), FALSE, nSet, 1000));
         std::string bytes = TestSupport::ReadFileBytes(folder.Os("YUBIN.TXT"));
-        TestSupport::SaveArtifact(folder.Os("YUBIN.TXT"), ("postal-request-ebcdic" + std::to_string(nSet)).c_str());
+        TestSupport::SaveArtifact(folder.Os("YUBIN.TXT"),
+                                  ("postal-request-ebcdic" + std::to_string(nSet)).c_str());
         ASSERT_EQ(plain.size(), bytes.size());
         for (size_t i = 0; i < plain.size(); ++i)
-            ASSERT_EQ(EbcdicOf(static_cast<BYTE>(plain[i]), nSet), static_cast<BYTE>(bytes[i])) << i;
+            ASSERT_EQ(EbcdicOf(static_cast<BYTE>(plain[i]), nSet), static_cast<BYTE>(bytes[i]))
+                << i;
         EXPECT_EQ('\xF1', bytes[3]);
     }
 }
 
-TEST(FbYubinFileTest, PassbookFields)
-{
+TEST(FbYubinFileTest, PassbookFields) {
     struct Case {
         const char* symbol;
         const char* number;
@@ -109,7 +134,8 @@ TEST(FbYubinFileTest, PassbookFields)
         record.m_strNumber = c.number;
         record.Format();
         std::string text(record.GetRecord());
-        EXPECT_EQ(c.expected, text.substr(20, 3) + text.substr(43, 7)) << c.symbol << "/" << c.number;
+        EXPECT_EQ(c.expected, text.substr(20, 3) + text.substr(43, 7))
+            << c.symbol << "/" << c.number;
     }
 
     CFbYubinHeaderRecord header;
@@ -126,8 +152,7 @@ TEST(FbYubinFileTest, PassbookFields)
 
 // The postal writer shares the bank writer's rules: parts under their own names and no
 // request of 0 yen or less.
-TEST(FbYubinFileTest, SplitsAndLeavesOutZeroAmounts)
-{
+TEST(FbYubinFileTest, SplitsAndLeavesOutZeroAmounts) {
     Folder folder("ysplit");
     CFbYubinFile file;
     FillPostal(file);
@@ -137,14 +162,22 @@ TEST(FbYubinFileTest, SplitsAndLeavesOutZeroAmounts)
         p->m_nAmount = nAmount;
         file.m_arrRecords.Add(p);
     }
-    file.m_nMaxRecords = 2;
+    FbSettings settings(0, 2);
     ASSERT_TRUE(file.Write(folder.Program("YUBIN.TXT"), FALSE));
-    std::vector<std::string> first = SplitRecords(TestSupport::ReadFileBytes(folder.Os("YUBIN.TXT")));
-    std::vector<std::string> second = SplitRecords(TestSupport::ReadFileBytes(folder.Os("YUBIN_2.TXT")));
+    std::vector<std::string> first =
+        SplitRecords(TestSupport::ReadFileBytes(folder.Os("YUBIN.TXT")));
+    std::vector<std::string> second =
+        SplitRecords(TestSupport::ReadFileBytes(folder.Os("YUBIN_2.TXT")));
     ASSERT_EQ(5u, first.size());
     ASSERT_EQ(4u, second.size());
-    EXPECT_EQ("8" "000002" "000000012500", first[3].substr(0, 19));
-    EXPECT_EQ("8" "000001" "000000000700", second[2].substr(0, 19));
+    EXPECT_EQ("8"
+              "000002"
+              "000000012500",
+              first[3].substr(0, 19));
+    EXPECT_EQ("8"
+              "000001"
+              "000000000700",
+              second[2].substr(0, 19));
     EXPECT_EQ(0, file.m_arrRecords[1]->m_bWritten);
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(2u, shown.size());
