@@ -195,6 +195,7 @@ TEST_F(ShellExecuteTest, PrinterFromTheProfileGoesToLp)
 {
     CWinApp app("ShellTest");
     app.SetRegistryKey("VOR");
+    app.WriteProfileString(AFX_PRINT_SECTION, nullptr, nullptr);
     app.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_PRINTER, "事務所 2F");
     Stub("lp");
     std::string os = Doc("a.pdf");
@@ -239,6 +240,7 @@ TEST_F(ShellExecuteTest, PrintFolderTakesThePrintsInsteadOfThePrinter)
 {
     CWinApp app("ShellTest");
     app.SetRegistryKey("VOR");
+    app.WriteProfileString(AFX_PRINT_SECTION, nullptr, nullptr);
     std::string out = TestSupport::MakeTempSubdir("out");
     app.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_FOLDER, ProgramPath(out));
     Stub("lp");
