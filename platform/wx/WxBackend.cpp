@@ -1005,6 +1005,33 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
     return FromWx(it->second->GetLabel());
 }
 
+namespace {
+
+// Without a window manager nobody gives a window the keyboard: ask the X server directly.
+void FocusOnDisplay(wxTopLevelWindow* pTop)
+{
+    typedef void* (*GetWindowFn)(void*);
+    typedef void* (*DisplayFn)();
+    typedef unsigned long (*XidFn)(void*);
+    typedef int (*FocusFn)(void*, unsigned long, int, unsigned long);
+    typedef int (*SyncFn)(void*, int);
+    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+    auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    auto focus = reinterpret_cast<FocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+    auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "XSync"));
+    if (!getWindow || !display || !xid || !focus || !sync || !pTop->GetHandle())
+        return;
+    void* gdk = getWindow(pTop->GetHandle());
+    void* dpy = display();
+    if (!gdk || !dpy)
+        return;
+    focus(dpy, xid(gdk), 2 /* RevertToParent */, 0 /* CurrentTime */);
+    sync(dpy, 0);
+}
+
+} // namespace
+
 BOOL CWxBackend::TypeKeys(HWND hWnd, const char* pszAscii)
 {
     auto it = m->widgets.find(hWnd);
@@ -1012,8 +1039,10 @@ BOOL CWxBackend::TypeKeys(HWND hWnd, const char* pszAscii)
         return FALSE;
     wxWindow* w = it->second;
     wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w));
-    if (pTop)
+    if (pTop) {
         pTop->Raise();
+        FocusOnDisplay(pTop);
+    }
     w->SetFocus();
     Pump();
     // The pointer over the window gives it the keyboard on a display without a window
@@ -1042,7 +1071,9 @@ BOOL CWxBackend::InsertText(HWND hWnd, LPCSTR lpszText)
     wxTextCtrl* e = dynamic_cast<wxTextCtrl*>(it->second);
     if (!e)
         return FALSE;
+    // Focusing an entry selects all of it; the new text goes after what is there.
     e->SetFocus();
+    e->SetInsertionPointEnd();
     e->WriteText(WidgetLines(lpszText));
     Pump();
     return TRUE;
