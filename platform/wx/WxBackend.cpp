@@ -14,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/apptrait.h>
 #include <wx/frame.h>
@@ -35,6 +36,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontFaces.h"
+#include "platform/io/File.h"
+#include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
@@ -699,11 +702,64 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
 
     // -- modal dialogs ----------------------------------------------------------------------
 
+    // GTK matches patterns by case; Windows does not ("*.ZIP" finds "a.zip").
+    static wxString CaselessPatterns(const CString& filter)
+    {
+        wxString in = ToWx(filter), out;
+        bool bPattern = false;
+        for (wxUniChar c : in) {
+            if (c == '|') {
+                bPattern = !bPattern;
+                out += c;
+            } else if (bPattern && c.IsAscii() && isalpha(static_cast<int>(c))) {
+                out << '[' << static_cast<char>(tolower(static_cast<int>(c)))
+                    << static_cast<char>(toupper(static_cast<int>(c))) << ']';
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    // The desktop's chooser; its answer goes through the model's OK (which may refuse it
+    // and keep the dialog open: then the chooser comes again).
+    INT_PTR RunFileDialog(CFileDialog* pDialog)
+    {
+        wxWindow* pParent = wxTheApp->GetTopWindow();
+        CString filter = pDialog->GetFilterText();
+        while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
+            long style = pDialog->IsOpenDialog() ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : wxFD_SAVE;
+            CString caption;
+            pDialog->GetWindowText(caption);
+            wxFileDialog chooser(pParent, ToWx(caption),
+                                 wxString::FromUTF8(OsPath(pDialog->GetInitialFolder())),
+                                 ToWx(pDialog->GetInitialName().Mid(
+                                     FindLastPathSeparator(pDialog->GetInitialName()) + 1)),
+                                 filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
+                                                  : CaselessPatterns(filter),
+                                 style);
+            if (pDialog->m_ofn.nFilterIndex > 0)
+                chooser.SetFilterIndex(static_cast<int>(pDialog->m_ofn.nFilterIndex) - 1);
+            if (chooser.ShowModal() != wxID_OK) {
+                pDialog->EndDialog(IDCANCEL);
+                break;
+            }
+            wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
+            pDialog->m_ofn.nFilterIndex = static_cast<DWORD>(chooser.GetFilterIndex() + 1);
+            pDialog->SetDlgItemText(IDC_FILE_NAME,
+                                    ProgramPath(std::string(utf8.data(), utf8.length())));
+            pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        }
+        return pDialog->GetEndCode();
+    }
+
     INT_PTR RunModal(CDialog* pDialog) override
     {
         HWND h = pDialog->GetSafeHwnd();
         if (!h)
             return pDialog->GetEndCode();
+        if (CFileDialog* pFile = dynamic_cast<CFileDialog*>(pDialog))
+            return RunFileDialog(pFile);
         Top& t = MakeTop(h);
         t.bModal = true;
         wxDialog* pDlg = static_cast<wxDialog*>(t.pWin);
