@@ -14,6 +14,8 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/apptrait.h>
@@ -39,7 +41,9 @@
 #include "platform/io/File.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
@@ -222,6 +226,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 }
             });
             t.pWin = pFrame;
+            if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
+                MakeFrameBars(h, pModel, pFrame);
         }
         widgets[h] = t.pWin;
         topOf[h] = h;
@@ -233,6 +239,86 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         });
         t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) { OnKey(h, e); });
         return t;
+    }
+
+    // The frame's menu from its resource; commands go to the model's command routing, and
+    // each menu asks the model for the state of its items as it opens.
+    // Command ids of the program run past what wx takes for a menu item: items get wx ids
+    // of their own, mapped back to the command.
+    std::map<int, UINT> menuCommand;
+    int nNextMenuId = 1000;
+
+    int MenuIdFor(UINT nCommand)
+    {
+        for (auto& kv : menuCommand) {
+            if (kv.second == nCommand)
+                return kv.first;
+        }
+        if (nNextMenuId >= 0x7FFE)
+            return wxID_ANY;
+        menuCommand[nNextMenuId] = nCommand;
+        return nNextMenuId++;
+    }
+
+    UINT CommandOf(int nMenuId) const
+    {
+        auto it = menuCommand.find(nMenuId);
+        return it == menuCommand.end() ? 0 : it->second;
+    }
+
+    wxMenu* MakeMenu(const std::vector<CResMenuItem>& items)
+    {
+        wxMenu* pMenu = new wxMenu;
+        for (const CResMenuItem& item : items) {
+            CString text = item.strText;
+            if (item.nFlags & MF_SEPARATOR)
+                pMenu->AppendSeparator();
+            else if (item.nFlags & MF_POPUP)
+                pMenu->AppendSubMenu(MakeMenu(item.items), ToWx(text));
+            else
+                pMenu->Append(MenuIdFor(item.nID), ToWx(text));
+        }
+        return pMenu;
+    }
+
+    void MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
+    {
+        if (const CResMenu* pRes = AfxGetResources().FindMenu(pModel->GetResourceID())) {
+            wxMenuBar* pBar = new wxMenuBar;
+            for (const CResMenuItem& item : pRes->items) {
+                if (item.nFlags & MF_POPUP)
+                    pBar->Append(MakeMenu(item.items), ToWx(item.strText));
+            }
+            pFrame->SetMenuBar(pBar);
+            pFrame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
+                UINT nID = CommandOf(e.GetId());
+                if (!nID)
+                    return;
+                Deliver(h, [h, nID] { h->pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0)); });
+            });
+            pFrame->Bind(wxEVT_MENU_OPEN, [this, h](wxMenuEvent& e) {
+                wxMenu* pMenu = e.GetMenu();
+                CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr;
+                if (!pMenu || !pFrameModel)
+                    return;
+                for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
+                    if (pItem->IsSeparator() || pItem->IsSubMenu())
+                        continue;
+                    CCmdUI ui;
+                    ui.m_nID = CommandOf(pItem->GetId());
+                    ui.DoUpdate(pFrameModel, pFrameModel->m_bAutoMenuEnable);
+                    pItem->Enable(ui.m_bEnabled != 0);
+                    if (ui.m_bCheckChanged) {
+                        if (!pItem->IsCheckable())
+                            pItem->SetKind(wxITEM_CHECK);
+                        pItem->Check(ui.m_nCheck != 0);
+                    }
+                    if (ui.m_bTextChanged)
+                        pItem->SetItemLabel(ToWx(ui.m_strText));
+                }
+            });
+        }
+        pFrame->CreateStatusBar();
     }
 
     void OnKey(HWND hTop, wxKeyEvent& e)
@@ -638,6 +724,12 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 if (topOf[w.first] == h)
                     SyncWidget(t, w.first, w.second);
             }
+            if (CFrameWnd* pFrameModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
+                wxFrame* pFrame = static_cast<wxFrame*>(t.pWin);
+                wxString status = ToWx(pFrameModel->GetMessageText());
+                if (pFrame->GetStatusBar() && pFrame->GetStatusBar()->GetStatusText() != status)
+                    pFrame->SetStatusText(status);
+            }
             bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
             if (!t.bModal && t.pWin->IsShown() != bShow)
                 t.pWin->Show(bShow);
@@ -991,7 +1083,8 @@ int CWxBackend::Run()
     }
     if (!AfxGetUiState().bQuit)
         wxTheApp->OnRun();
-    return AfxGetUiState().nQuitCode;
+    CWinThread* pThread = AfxGetThread();
+    return pThread ? pThread->GetExitCode() : AfxGetUiState().nQuitCode;
 }
 
 void CWxBackend::Pump()
@@ -1150,6 +1243,40 @@ BOOL CWxBackend::ClickButton(HWND hWnd)
         Pump();
     }
     return TRUE;
+}
+
+BOOL CWxBackend::ChooseMenu(HWND hFrame, UINT nID)
+{
+    auto it = m->tops.find(hFrame);
+    wxFrame* pFrame = it == m->tops.end() ? nullptr : dynamic_cast<wxFrame*>(it->second.pWin);
+    wxMenuBar* pBar = pFrame ? pFrame->GetMenuBar() : nullptr;
+    int nMenuId = wxID_NONE;
+    for (auto& kv : m->menuCommand) {
+        if (kv.second == nID)
+            nMenuId = kv.first;
+    }
+    wxMenuItem* pItem = pBar && nMenuId != wxID_NONE ? pBar->FindItem(nMenuId) : nullptr;
+    if (!pItem)
+        return FALSE;
+    // The menu asks the model for its items' state as it opens.
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, pItem->GetMenu());
+    pFrame->GetEventHandler()->ProcessEvent(open);
+    if (!pItem->IsEnabled())
+        return FALSE;
+    wxCommandEvent choose(wxEVT_MENU, nMenuId);
+    choose.SetEventObject(pFrame);
+    pFrame->GetEventHandler()->ProcessEvent(choose);
+    Pump();
+    return TRUE;
+}
+
+CString CWxBackend::GetStatusText(HWND hFrame)
+{
+    auto it = m->tops.find(hFrame);
+    wxFrame* pFrame = it == m->tops.end() ? nullptr : dynamic_cast<wxFrame*>(it->second.pWin);
+    if (!pFrame || !pFrame->GetStatusBar())
+        return CString();
+    return FromWx(pFrame->GetStatusBar()->GetStatusText());
 }
 
 BOOL CWxBackend::SaveWindowPng(HWND hWnd, const std::string& osPath)

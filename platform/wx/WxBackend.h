@@ -26,7 +26,8 @@ public:
 
     // Starts wx on the display; FALSE (with the reason in *pError) when there is none.
     BOOL Initialize(int argc, char** argv, CString* pError = nullptr);
-    // Shows the model's windows and runs until the model's quit message; its exit code.
+    // Shows the model's windows and runs until the model's quit message; returns its exit
+    // code. It stands for the loop of CWinApp::Run: the program calls ExitInstance after it.
     int Run();
     // For long jobs: handles what is pending on the screen and brings it up to date.
     void Pump();
@@ -47,6 +48,11 @@ public:
     BOOL TypeKeys(HWND hWnd, const char* pszAscii);
     BOOL InsertText(HWND hWnd, LPCSTR lpszText);
     BOOL ClickButton(HWND hWnd);
+    // Chooses an item of a frame's menu bar (the toolkit's menu event, as a click sends it);
+    // FALSE when the bar has no such item or it is disabled.
+    BOOL ChooseMenu(HWND hFrame, UINT nID);
+    // The text of a frame's status bar (CP932).
+    CString GetStatusText(HWND hFrame);
     // The text the widget of a model window shows (CP932).
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);

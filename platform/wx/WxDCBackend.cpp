@@ -1,9 +1,11 @@
 #include "platform/wx/WxDCBackend.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
 #include "platform/wx/WxText.h"
 
 namespace {
@@ -174,4 +176,26 @@ void CWxDCBackend::SetClip(const RECT* lpClip)
     if (lpClip)
         m_clip = *lpClip;
     ApplyClip(nullptr);
+}
+
+BOOL AfxWxDrawToBitmap(int cx, int cy, const std::function<void(CDC*)>& draw, CBitmap* pOut)
+{
+    if (cx <= 0 || cy <= 0 || !pOut)
+        return FALSE;
+    wxBitmap bitmap(cx, cy, 24);
+    {
+        wxMemoryDC mem(bitmap);
+        mem.SetBackground(*wxWHITE_BRUSH);
+        mem.Clear();
+        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&mem)));
+        draw(&dc);
+    }
+    wxImage image = bitmap.ConvertToImage();
+    if (!pOut->CreateBitmap(cx, cy, 1, 32, nullptr))
+        return FALSE;
+    const unsigned char* rgb = image.GetData();
+    std::vector<uint32_t>& pixels = pOut->Pixels();
+    for (size_t i = 0; i < pixels.size(); ++i, rgb += 3)
+        pixels[i] = (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2];
+    return TRUE;
 }

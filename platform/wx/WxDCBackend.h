@@ -1,9 +1,12 @@
 #pragma once
 // The screen surface of a device context: draws through a wxDC (a window being painted, or
 // a memory bitmap). Text reaches wx as UTF-8 in the family MapFontFace gives.
+#include <functional>
+
 #include "platform/gdi/DCBackend.h"
 
 class wxDC;
+class CDC;
 
 class CWxDCBackend : public CDCBackend {
 public:
@@ -27,3 +30,7 @@ private:
     bool m_bClip = false;
     RECT m_clip{};
 };
+
+// Draws through the screen surface into a white bitmap of the given size and copies the
+// pixels into pOut (a new bitmap): how tests and tools see what the screen would show.
+BOOL AfxWxDrawToBitmap(int cx, int cy, const std::function<void(CDC*)>& draw, CBitmap* pOut);

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/wx/WxBackend.h"
+#include "platform/wx/WxDCBackend.h"
 #include "tests/wx/resources/resource.h"
 
 namespace {
@@ -183,6 +187,106 @@ TEST_F(WxBackendTest, ModelessDialogFollowsTheModel)
     EXPECT_FALSE(Wx().HasWidget(h));
     EXPECT_FALSE(Wx().HasWidget(hName));
     Wx().Pump();
+}
+
+} // namespace
+
+namespace {
+
+class CTestFrame : public CFrameWnd {
+public:
+    int m_nBills = 0;
+
+protected:
+    afx_msg void OnBills()
+    {
+        ++m_nBills;
+        SetMessageText("請求書を印刷しました");
+        PostQuitMessage(3);
+    }
+    afx_msg void OnUpdateBills(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nBills > 0); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_COMMAND(ID_PRINT_BILLS, OnBills)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateBills)
+END_MESSAGE_MAP()
+
+// The main frame gets its menu from the resources; a chosen item runs the model's command,
+// the status line follows the model, and the model's quit message ends the loop.
+TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
+{
+    CWinApp app("WxTest");
+    CTestFrame* pFrame = new CTestFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_WX_MAIN));
+    app.m_pMainWnd = pFrame;
+    pFrame->ShowWindow(SW_SHOW);
+    HWND hFrame = pFrame->GetSafeHwnd();
+    BOOL bChosen = FALSE, bUnknown = TRUE;
+    CString status;
+    Wx().After(200, [&] {
+        bUnknown = Wx().ChooseMenu(hFrame, 4242);
+        bChosen = Wx().ChooseMenu(hFrame, ID_PRINT_BILLS);
+        Wx().Sync();
+        status = Wx().GetStatusText(hFrame);
+    });
+    Wx().After(20000, [] { PostQuitMessage(-2); });
+    EXPECT_EQ(Wx().Run(), 3);
+    EXPECT_FALSE(bUnknown);
+    EXPECT_TRUE(bChosen);
+    EXPECT_EQ(pFrame->m_nBills, 1);
+    EXPECT_EQ(status, "請求書を印刷しました");
+    app.m_pMainWnd = nullptr;
+    pFrame->DestroyWindow();
+    Wx().Sync();
+    EXPECT_FALSE(Wx().HasWidget(hFrame));
+}
+
+// The screen surface draws what the device context asks for: fills, lines and Japanese
+// text where the mapping puts them, and measures text with the real font.
+TEST(WxDCBackendTest, DrawsFillsLinesAndTextWhereAsked)
+{
+    CBitmap bitmap;
+    CSize extent;
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(AfxWxDrawToBitmap(200, 100, [&](CDC* pDC) {
+        pDC->FillSolidRect(10, 10, 30, 20, RGB(255, 0, 0));
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+        CPen* pOldPen = pDC->SelectObject(&pen);
+        pDC->MoveTo(0, 50);
+        pDC->LineTo(200, 50);
+        pDC->SelectObject(pOldPen);
+        CFont font;
+        font.CreatePointFont(120, "ＭＳ ゴシック", pDC);
+        CFont* pOld = pDC->SelectObject(&font);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->TextOut(60, 60, "賃料");
+        extent = pDC->GetTextExtent("賃料");
+        pDC->GetTextMetrics(&tm);
+        pDC->SelectObject(pOld);
+    }, &bitmap));
+    EXPECT_EQ(bitmap.GetPixelColor(20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(bitmap.GetPixelColor(9, 9), RGB(255, 255, 255));
+    EXPECT_EQ(bitmap.GetPixelColor(40, 30), RGB(255, 255, 255)); // right and bottom excluded
+    EXPECT_EQ(bitmap.GetPixelColor(100, 50), RGB(0, 0, 255));
+    // 12 points at 96 dpi: 16 pixels a character, two full-width characters.
+    EXPECT_NEAR(extent.cx, 32, 3);
+    EXPECT_GT(tm.tmHeight, 12);
+    int dark = 0, outside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            bool bInk = (bitmap.GetPixel(x, y) & 0xFF) < 0x80 && y != 50 &&
+                        !(x >= 10 && x < 40 && y >= 10 && y < 30);
+            bool bInBox = x >= 60 && x < 60 + extent.cx && y >= 60 && y < 60 + extent.cy;
+            if (bInk && bInBox)
+                ++dark;
+            else if (bInk)
+                ++outside;
+        }
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -6,3 +6,5 @@
 #define IDC_CLEAR 1005
 #define IDC_COUNT 1006
 #define IDC_STATIC -1
+#define IDR_WX_MAIN 128
+#define ID_PRINT_BILLS 32881
