@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/apptrait.h>
@@ -40,6 +41,7 @@
 #include "platform/gdi/FontFaces.h"
 #include "platform/io/File.h"
 #include "platform/shell/FileDialog.h"
+#include "platform/shell/FolderDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
@@ -121,6 +123,33 @@ private:
     }
     HWND m_h;
 };
+
+} // namespace
+
+namespace {
+
+// Without a window manager nobody gives a window the keyboard: ask the X server directly.
+void FocusOnDisplay(wxTopLevelWindow* pTop)
+{
+    typedef void* (*GetWindowFn)(void*);
+    typedef void* (*DisplayFn)();
+    typedef unsigned long (*XidFn)(void*);
+    typedef int (*FocusFn)(void*, unsigned long, int, unsigned long);
+    typedef int (*SyncFn)(void*, int);
+    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+    auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    auto focus = reinterpret_cast<FocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+    auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "XSync"));
+    if (!getWindow || !display || !xid || !focus || !sync || !pTop->GetHandle())
+        return;
+    void* gdk = getWindow(pTop->GetHandle());
+    void* dpy = display();
+    if (!gdk || !dpy)
+        return;
+    focus(dpy, xid(gdk), 2 /* RevertToParent */, 0 /* CurrentTime */);
+    sync(dpy, 0);
+}
 
 } // namespace
 
@@ -845,8 +874,39 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         return pDialog->GetEndCode();
     }
 
+    // The desktop's folder chooser; a folder the caller's check refuses is explained and
+    // the chooser comes again.
+    INT_PTR RunFolderDialog(CFolderDialog* pDialog)
+    {
+        wxWindow* pParent = wxTheApp->GetTopWindow();
+        CString start = pDialog->GetStartFolder();
+        while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
+            CString caption;
+            pDialog->GetWindowText(caption);
+            wxDirDialog chooser(pParent, ToWx(caption), wxString::FromUTF8(OsPath(start)),
+                                wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+            if (chooser.ShowModal() != wxID_OK) {
+                pDialog->EndDialog(IDCANCEL);
+                break;
+            }
+            wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
+            CString folder = ProgramPath(std::string(utf8.data(), utf8.length()));
+            CString status;
+            if (!pDialog->Accepts(folder, &status)) {
+                Show(status, caption, MB_OK | MB_ICONEXCLAMATION);
+                start = folder;
+                continue;
+            }
+            pDialog->SetDlgItemText(IDC_FOLDER_NAME, folder);
+            pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        }
+        return pDialog->GetEndCode();
+    }
+
     INT_PTR RunModal(CDialog* pDialog) override
     {
+        if (CFolderDialog* pFolder = dynamic_cast<CFolderDialog*>(pDialog))
+            return RunFolderDialog(pFolder);
         HWND h = pDialog->GetSafeHwnd();
         if (!h)
             return pDialog->GetEndCode();
@@ -965,6 +1025,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 nAnswer = id;
                 dlg.EndModal(id);
             });
+            boxButtons[id] = b;
             if (i == nDefault) {
                 b->SetDefault();
                 b->SetFocus();
@@ -993,6 +1054,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         ShowingBox(&dlg);
         dlg.ShowModal();
         ShowingBox(nullptr);
+        boxButtons.clear();
         return nAnswer > 0 ? nAnswer : buttons[nDefault].id;
     }
 
@@ -1008,6 +1070,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
     }
 
     wxDialog* pBox = nullptr;
+    std::map<int, wxButton*> boxButtons;
     void ShowingBox(wxDialog* p) { pBox = p; }
 };
 
@@ -1154,32 +1217,6 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
     return FromWx(it->second->GetLabel());
 }
 
-namespace {
-
-// Without a window manager nobody gives a window the keyboard: ask the X server directly.
-void FocusOnDisplay(wxTopLevelWindow* pTop)
-{
-    typedef void* (*GetWindowFn)(void*);
-    typedef void* (*DisplayFn)();
-    typedef unsigned long (*XidFn)(void*);
-    typedef int (*FocusFn)(void*, unsigned long, int, unsigned long);
-    typedef int (*SyncFn)(void*, int);
-    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-    auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    auto focus = reinterpret_cast<FocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
-    auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "XSync"));
-    if (!getWindow || !display || !xid || !focus || !sync || !pTop->GetHandle())
-        return;
-    void* gdk = getWindow(pTop->GetHandle());
-    void* dpy = display();
-    if (!gdk || !dpy)
-        return;
-    focus(dpy, xid(gdk), 2 /* RevertToParent */, 0 /* CurrentTime */);
-    sync(dpy, 0);
-}
-
-} // namespace
 
 BOOL CWxBackend::TypeKeys(HWND hWnd, const char* pszAscii)
 {
@@ -1267,6 +1304,30 @@ BOOL CWxBackend::ChooseMenu(HWND hFrame, UINT nID)
     choose.SetEventObject(pFrame);
     pFrame->GetEventHandler()->ProcessEvent(choose);
     Pump();
+    return TRUE;
+}
+
+CString CWxBackend::GetMessageBoxButton(int nID)
+{
+    auto it = m->boxButtons.find(nID);
+    return it == m->boxButtons.end() ? CString() : FromWx(it->second->GetLabel());
+}
+
+BOOL CWxBackend::AnswerMessageBox(int nID)
+{
+    auto it = m->boxButtons.find(nID);
+    if (it == m->boxButtons.end() || !m->pBox)
+        return FALSE;
+    wxWindow* b = it->second;
+    FocusOnDisplay(m->pBox);
+    wxUIActionSimulator sim;
+    sim.MouseMove(b->GetScreenRect().GetPosition() + b->GetSize() / 2);
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10 && m->pBox; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
     return TRUE;
 }
 

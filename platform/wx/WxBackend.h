@@ -51,6 +51,10 @@ public:
     // Chooses an item of a frame's menu bar (the toolkit's menu event, as a click sends it);
     // FALSE when the bar has no such item or it is disabled.
     BOOL ChooseMenu(HWND hFrame, UINT nID);
+    // The message box on the screen: the label of its button for an answer (IDYES ...),
+    // empty when there is no such button; and a click on that button.
+    CString GetMessageBoxButton(int nID);
+    BOOL AnswerMessageBox(int nID);
     // The text of a frame's status bar (CP932).
     CString GetStatusText(HWND hFrame);
     // The text the widget of a model window shows (CP932).

@@ -193,6 +193,26 @@ TEST_F(WxBackendTest, ModelessDialogFollowsTheModel)
 
 namespace {
 
+// Message boxes show the program's question with Japanese buttons and answer with the
+// button the user clicked.
+TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
+{
+    CString yes, no, cancel, ok;
+    Wx().After(200, [&] {
+        yes = Wx().GetMessageBoxButton(IDYES);
+        no = Wx().GetMessageBoxButton(IDNO);
+        cancel = Wx().GetMessageBoxButton(IDCANCEL);
+        ok = Wx().GetMessageBoxButton(IDOK);
+        Wx().AnswerMessageBox(IDNO);
+    });
+    Wx().After(20000, [&] { Wx().AnswerMessageBox(IDCANCEL); });
+    EXPECT_EQ(AfxMessageBox("変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(yes, "はい(&Y)");
+    EXPECT_EQ(no, "いいえ(&N)");
+    EXPECT_EQ(cancel, "キャンセル");
+    EXPECT_EQ(ok, "");
+}
+
 class CTestFrame : public CFrameWnd {
 public:
     int m_nBills = 0;
