@@ -81,7 +81,8 @@ INT_PTR CFileDialog::DoModal()
     t.strFont = "ＭＳ Ｐゴシック";
     t.nFontSize = 9;
     AddControl(t, "Static", "ファイル名(&N):", 0xFFFF, 8, 10, 56, 10, SS_LEFT);
-    AddControl(t, "Edit", "", IDC_FILE_NAME, 66, 8, 186, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+    AddControl(t, "Edit", "", IDC_FILE_NAME, 66, 8, 186, 12,
+               ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
     AddControl(t, "Button", m_bOpen ? "開く(&O)" : "保存(&S)", IDOK, 146, 38, 50, 14,
                BS_DEFPUSHBUTTON | WS_TABSTOP);
     AddControl(t, "Button", "キャンセル", IDCANCEL, 202, 38, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);

@@ -26,7 +26,8 @@ CFolderDialog::CFolderDialog(LPCSTR lpszTitle, LPCSTR lpszStartFolder, CWnd* pPa
 BOOL CFolderDialog::Accepts(const CString& strFolder, CString* pStatus) const
 {
     DWORD attr = GetFileAttributes(strFolder);
-    if (strFolder.IsEmpty() || attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (strFolder.IsEmpty() || attr == INVALID_FILE_ATTRIBUTES ||
+        !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
         if (pStatus)
             *pStatus = "フォルダが見つかりません。";
         return FALSE;
@@ -45,7 +46,8 @@ INT_PTR CFolderDialog::DoModal()
     t.strFont = "ＭＳ Ｐゴシック";
     t.nFontSize = 9;
     AddControl(t, "Static", "フォルダ(&F):", 0xFFFF, 8, 10, 50, 10, SS_LEFT);
-    AddControl(t, "Edit", "", IDC_FOLDER_NAME, 60, 8, 192, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+    AddControl(t, "Edit", "", IDC_FOLDER_NAME, 60, 8, 192, 12,
+               ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
     AddControl(t, "Static", "", IDC_FOLDER_STATUS, 8, 28, 244, 10, SS_LEFT);
     AddControl(t, "Button", "OK", IDOK, 146, 48, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
     AddControl(t, "Button", "キャンセル", IDCANCEL, 202, 48, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);

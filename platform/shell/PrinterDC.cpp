@@ -146,8 +146,8 @@ CPaperFormat AfxPaperFormat(int nPaperSize, int nOrientation)
 }
 
 CPrinterDC::CPrinterDC(const DEVMODE& devMode)
-    : CDC(std::unique_ptr<CDCBackend>(
-          new CPrinterBackend(devMode, AfxPaperFormat(devMode.dmPaperSize, devMode.dmOrientation)))),
+    : CDC(std::unique_ptr<CDCBackend>(new CPrinterBackend(
+          devMode, AfxPaperFormat(devMode.dmPaperSize, devMode.dmOrientation)))),
       m_devMode(devMode)
 {
     m_bPrinting = TRUE;

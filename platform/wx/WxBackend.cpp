@@ -53,6 +53,7 @@
 #include "platform/ui/PaintTarget.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
@@ -153,7 +154,7 @@ void FocusOnDisplay(wxTopLevelWindow* pTop)
 
 } // namespace
 
-struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
+struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, public CScreenPump {
     struct Top {
         wxTopLevelWindow* pWin = nullptr;
         double sx = 1.0, sy = 1.0;
@@ -181,7 +182,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
     wxRect Scaled(const Top& t, const CRect& r) const
     {
         int x = static_cast<int>(r.left * t.sx + 0.5), y = static_cast<int>(r.top * t.sy + 0.5);
-        int x2 = static_cast<int>(r.right * t.sx + 0.5), y2 = static_cast<int>(r.bottom * t.sy + 0.5);
+        int x2 = static_cast<int>(r.right * t.sx + 0.5),
+            y2 = static_cast<int>(r.bottom * t.sy + 0.5);
         return wxRect(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
     }
 
@@ -236,7 +238,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             wxDialog* pDlg = new wxDialog(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
                                           wxDefaultSize, style);
             DialogFont(h, pDlg, t);
-            pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
+            pDlg->SetClientSize(
+                Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
             pDlg->CentreOnParent();
             t.pWin = pDlg;
         } else {
@@ -387,7 +390,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             } else if (IsCheckKind(k)) {
                 long style = (k == BS_3STATE || k == BS_AUTO3STATE) ? wxCHK_3STATE : wxCHK_2STATE;
                 w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
-                w->Bind(wxEVT_CHECKBOX, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+                w->Bind(wxEVT_CHECKBOX,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
             } else if (IsRadioKind(k)) {
                 // Groups as the template makes them: a radio with WS_GROUP, or one after a
                 // control that is no radio, starts one.
@@ -399,12 +403,14 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                                  !IsRadioKind(ButtonKind(sib[i - 1]));
                 }
                 w = new wxRadioButton(pParent, wxID_ANY, text, pos, size, bStart ? wxRB_GROUP : 0);
-                w->Bind(wxEVT_RADIOBUTTON, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+                w->Bind(wxEVT_RADIOBUTTON,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
             } else {
                 wxButton* b = new wxButton(pParent, wxID_ANY, text, pos, size);
                 if (k == BS_DEFPUSHBUTTON)
                     b->SetDefault();
-                b->Bind(wxEVT_BUTTON, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+                b->Bind(wxEVT_BUTTON,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
                 w = b;
             }
         } else if (h->IsClass("Static")) {
@@ -417,7 +423,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             } else {
                 long align = kind == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL
                                                : kind == SS_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT;
-                w = new wxStaticText(pParent, wxID_ANY, text, pos, size, wxST_NO_AUTORESIZE | align);
+                w = new wxStaticText(pParent, wxID_ANY, text, pos, size,
+                                     wxST_NO_AUTORESIZE | align);
             }
         } else if (h->IsClass("Edit")) {
             long style = 0;
@@ -431,7 +438,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 style |= wxTE_RIGHT;
             else if (st & ES_CENTER)
                 style |= wxTE_CENTRE;
-            wxTextCtrl* e = new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
+            wxTextCtrl* e =
+                new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
             e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
             w = e;
         } else if (h->IsClass("ComboBox")) {
@@ -439,14 +447,20 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 wxChoice* c = new wxChoice(pParent, wxID_ANY, pos, wxSize(size.x, -1));
                 c->Bind(wxEVT_CHOICE, [this, h, c](wxCommandEvent&) {
                     int n = c->GetSelection();
-                    Deliver(h, [h, n] { if (auto* p = dynamic_cast<CComboBox*>(h->pWnd)) p->SelectByUser(n); });
+                    Deliver(h, [h, n] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->SelectByUser(n);
+                    });
                 });
                 w = c;
             } else {
                 wxComboBox* c = new wxComboBox(pParent, wxID_ANY, text, pos, wxSize(size.x, -1));
                 c->Bind(wxEVT_COMBOBOX, [this, h, c](wxCommandEvent&) {
                     int n = c->GetSelection();
-                    Deliver(h, [h, n] { if (auto* p = dynamic_cast<CComboBox*>(h->pWnd)) p->SelectByUser(n); });
+                    Deliver(h, [h, n] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->SelectByUser(n);
+                    });
                 });
                 c->Bind(wxEVT_TEXT, [this, h, c](wxCommandEvent&) {
                     if (nSyncing)
@@ -454,7 +468,10 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                     CString typed = FromWx(c->GetValue());
                     if (typed == h->strText)
                         return;
-                    Deliver(h, [h, typed] { if (auto* p = dynamic_cast<CComboBox*>(h->pWnd)) p->TypeText(typed); });
+                    Deliver(h, [h, typed] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->TypeText(typed);
+                    });
                 });
                 w = c;
             }
@@ -463,7 +480,10 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             wxListBox* l = new wxListBox(pParent, wxID_ANY, pos, size, 0, nullptr, style);
             l->Bind(wxEVT_LISTBOX, [this, h](wxCommandEvent& e) {
                 int n = e.GetSelection();
-                Deliver(h, [h, n] { if (auto* p = dynamic_cast<CListBox*>(h->pWnd)) p->ClickItem(n); });
+                Deliver(h, [h, n] {
+                    if (auto* p = dynamic_cast<CListBox*>(h->pWnd))
+                        p->ClickItem(n);
+                });
             });
             w = l;
         } else if (h->IsClass("SysListView32")) {
@@ -472,7 +492,10 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 if (nSyncing)
                     return;
                 int n = static_cast<int>(e.GetIndex());
-                Deliver(h, [h, n] { if (auto* p = dynamic_cast<CListCtrl*>(h->pWnd)) p->ClickItem(n); });
+                Deliver(h, [h, n] {
+                    if (auto* p = dynamic_cast<CListCtrl*>(h->pWnd))
+                        p->ClickItem(n);
+                });
             });
             w = l;
         } else if (h->IsClass("msctls_progress32")) {
@@ -538,7 +561,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         if (!IsLive(h) || nSyncing)
             return;
         fn();
-        AfxPumpPostedMessages();
+        DispatchPosted();
         ScheduleSync();
     }
 
@@ -580,7 +603,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
             if (w->IsShown() != bShow)
                 w->Show(bShow);
-        } else if (t.bDialog || true) {
+        } else {
             if (w->GetLabel() != ToWx(h->strText))
                 w->SetLabel(ToWx(h->strText));
         }
@@ -595,8 +618,9 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             if (IsCheckKind(k)) {
                 wxCheckBox* c = static_cast<wxCheckBox*>(w);
                 wxCheckBoxState s = nCheck == BST_CHECKED ? wxCHK_CHECKED
-                                    : nCheck == BST_INDETERMINATE && c->Is3State() ? wxCHK_UNDETERMINED
-                                                                                   : wxCHK_UNCHECKED;
+                                    : nCheck == BST_INDETERMINATE && c->Is3State()
+                                        ? wxCHK_UNDETERMINED
+                                        : wxCHK_UNCHECKED;
                 if (c->Get3StateValue() != s)
                     c->Set3StateValue(s);
             } else if (IsRadioKind(k)) {
@@ -798,7 +822,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
                 key.first->pWnd->FireTimer(key.second);
         }
         if (!due.empty() || CWinThread::HasPendingMessages()) {
-            AfxPumpPostedMessages();
+            DispatchPosted();
             ScheduleSync();
         } else {
             EndFinishedModals();
@@ -810,7 +834,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
     void OnIdle(wxIdleEvent& e)
     {
         e.Skip();
-        AfxPumpPostedMessages();
+        DispatchPosted();
         if (CWinApp* pApp = AfxGetApp()) {
             static const LONG kMaxIdle = 16;
             for (LONG n = 0; n < kMaxIdle && pApp->OnIdle(n); ++n) {
@@ -1007,7 +1031,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
             break;
         }
         if (!art.empty())
-            pRow->Add(new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
+            pRow->Add(new wxStaticBitmap(&dlg, wxID_ANY,
+                                         wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
                       0, wxALL, 12);
         CString text = lpszText ? CString(lpszText) : CString();
         text.Replace("\r\n", "\n");
@@ -1019,7 +1044,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         pButtons->AddStretchSpacer();
         int nAnswer = -1;
         for (size_t i = 0; i < buttons.size(); ++i) {
-            wxButton* b = new wxButton(&dlg, wxID_ANY, wxString::FromUTF8(CStringToUtf8(buttons[i].label)));
+            wxButton* b =
+                new wxButton(&dlg, wxID_ANY, wxString::FromUTF8(CStringToUtf8(buttons[i].label)));
             int id = buttons[i].id;
             b->Bind(wxEVT_BUTTON, [&dlg, &nAnswer, id](wxCommandEvent&) {
                 nAnswer = id;
@@ -1069,6 +1095,26 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler {
         }
     }
 
+    // Long jobs: the screen's events, then the model's posted messages short of a quit.
+    void PumpScreen() override
+    {
+        ++nPumpDepth;
+        pOwner->Pump();
+        AfxDispatchPostedUntilQuit();
+        SyncAll();
+        --nPumpDepth;
+    }
+
+    // Inside a long job's pump a quit message waits for the main loop.
+    int nPumpDepth = 0;
+    void DispatchPosted()
+    {
+        if (nPumpDepth > 0)
+            AfxDispatchPostedUntilQuit();
+        else
+            AfxPumpPostedMessages();
+    }
+
     wxDialog* pBox = nullptr;
     std::map<int, wxButton*> boxButtons;
     void ShowingBox(wxDialog* p) { pBox = p; }
@@ -1100,6 +1146,7 @@ CWxBackend::~CWxBackend()
         m->widgets.clear();
         AfxSetModalHandler(m->pPrevModal);
         AfxSetMessageBoxHandler(m->pPrevBox);
+        AfxSetScreenPump(nullptr);
         wxTheApp->ProcessPendingEvents();
         wxEntryCleanup();
     }
@@ -1129,6 +1176,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
     m->bStarted = true;
     m->pPrevModal = AfxSetModalHandler(m.get());
     m->pPrevBox = AfxSetMessageBoxHandler(m.get());
+    AfxSetScreenPump(m.get());
     m->pTimer.reset(new CTickTimer(m.get()));
     m->pTimer->Start(15);
     return TRUE;
@@ -1199,6 +1247,7 @@ void CWxBackend::InstallHandlers()
         m->pPrevModal = AfxSetModalHandler(m.get());
     if (AfxGetMessageBoxHandler() != m.get())
         m->pPrevBox = AfxSetMessageBoxHandler(m.get());
+    AfxSetScreenPump(m.get());
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }

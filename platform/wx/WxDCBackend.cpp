@@ -196,6 +196,7 @@ BOOL AfxWxDrawToBitmap(int cx, int cy, const std::function<void(CDC*)>& draw, CB
     const unsigned char* rgb = image.GetData();
     std::vector<uint32_t>& pixels = pOut->Pixels();
     for (size_t i = 0; i < pixels.size(); ++i, rgb += 3)
-        pixels[i] = (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2];
+        pixels[i] =
+            (static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2];
     return TRUE;
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/wx/WxBackend.h"
@@ -211,6 +212,24 @@ TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
     EXPECT_EQ(no, "いいえ(&N)");
     EXPECT_EQ(cancel, "キャンセル");
     EXPECT_EQ(ok, "");
+}
+
+// A long job's pump brings the screen up to date and runs what was posted, but leaves the
+// quit message to the main loop.
+TEST_F(WxBackendTest, ScreenPumpDispatchesButKeepsTheQuit)
+{
+    CPersonDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WX_PERSON));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEAR, BN_CLICKED));
+    PostQuitMessage(5);
+    AfxPumpScreen();
+    EXPECT_EQ(dlg.m_nClears, 1);
+    EXPECT_EQ(Wx().GetWidgetText(dlg.GetDlgItem(IDC_COUNT)->GetSafeHwnd()), "消去しました");
+    ASSERT_EQ(AfxGetUiState().queue.size(), 1u);
+    EXPECT_EQ(AfxGetUiState().queue.front().message, static_cast<UINT>(WM_QUIT));
+    dlg.DestroyWindow();
+    Wx().Sync();
 }
 
 class CTestFrame : public CFrameWnd {

@@ -38,15 +38,18 @@ protected:
         AfxResetUiState();
     }
 
-    void UseFolder() { m_app.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_FOLDER, ProgramPath(m_out)); }
+    void UseFolder()
+    {
+        m_app.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_FOLDER, ProgramPath(m_out));
+    }
 
     // A stand-in lp that keeps its arguments and a copy of the file it was given.
     void StubLp(const std::string& lines)
     {
         std::string path = m_bin + "/lp";
-        TestSupport::WriteFileBytes(
-            path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + m_out + "/lp.args\n" + "eval last=\\${$#}\n" +
-                      "cp \"$last\" " + m_out + "/lp.pdf\n" + lines + "\n");
+        TestSupport::WriteFileBytes(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + m_out +
+                                              "/lp.args\n" + "eval last=\\${$#}\n" +
+                                              "cp \"$last\" " + m_out + "/lp.pdf\n" + lines + "\n");
         chmod(path.c_str(), 0755);
     }
 
