@@ -16,7 +16,9 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap()
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const
 {
-    const bool keyed = nMessage == WM_COMMAND || nMessage == WM_NOTIFY;
+    const bool keyed = nMessage == WM_COMMAND || nMessage == WM_NOTIFY ||
+                       nMessage == WM_REFLECT_BASE + WM_COMMAND ||
+                       nMessage == WM_REFLECT_BASE + WM_NOTIFY;
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
