@@ -45,16 +45,19 @@ std::set<UINT> ProgramCommands(const CResourceSet& resources)
 
 CString IdName(const CResourceSet& resources, UINT nID)
 {
-    CString name;
+    std::string name;
     for (const auto& sym : resources.GetSymbols()) {
-        if (static_cast<UINT>(sym.second) == nID && sym.first.compare(0, 4, "IDC_") == 0)
-            return CString(sym.first.c_str());
-        if (static_cast<UINT>(sym.second) == nID && name.IsEmpty())
-            name = sym.first.c_str();
+        if (static_cast<UINT>(sym.second) != nID)
+            continue;
+        if (name.empty() || sym.first.compare(0, 4, "IDC_") == 0)
+            name = sym.first;
     }
     CString text;
-    text.Format("%u", nID);
-    return name.IsEmpty() ? text : text + "(" + name + ")";
+    if (name.empty())
+        text.Format("%u", nID);
+    else
+        text.Format("%s(%u)", name.c_str(), nID);
+    return text;
 }
 
 } // namespace
@@ -136,7 +139,7 @@ std::vector<CString> AfxCheckDialogClass(const CResourceSet& resources,
                 if (command && e->nCode == CN_COMMAND && commands.count(nID))
                     continue;
                 reported.insert(nID);
-                missing(nID, notify ? "通知" : "コマンド");
+                missing(nID, command && e->nCode == CN_COMMAND ? "コマンド" : "通知");
             }
         }
     }
