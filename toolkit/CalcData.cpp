@@ -1,5 +1,7 @@
 #include "toolkit/CalcData.h"
 
+#include "platform/io/RecordWrite.h"
+
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
@@ -54,13 +56,14 @@ BOOL CCalcData::Load() {
     // this store already holds, which a later save would otherwise write back truncated.
     CCalcData loaded;
     try {
-        CFile file;
-        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone))
+        // A save that was cut off is read as it will stand once finished.
+        CRecordReader reader;
+        if (!reader.Open(strPath))
             return FALSE;
-        CArchive ar(&file, CArchive::load, 4096);
+        CArchive ar(reader.GetFile(), CArchive::load, 4096);
         loaded.Serialize(ar);
         ar.Close();
-        file.Close();
+        reader.Close();
     } catch (CException* e) {
         e->Delete();
         return FALSE;
@@ -88,10 +91,10 @@ BOOL CCalcData::Save() {
     CFile file;
     for (;;) {
         CFileException error;
-        if (file.Open(strPath, nFlags, &error))
+        if (OpenRecordForWrite(file, strPath, nFlags, &error))
             break;
         if (error.m_cause == CFileException::fileNotFound &&
-            file.Open(strPath, nFlags | CFile::modeCreate, &error))
+            OpenRecordForWrite(file, strPath, nFlags | CFile::modeCreate, &error))
             break;
         char szText[512] = {};
         error.GetErrorMessage(szText, sizeof szText);
@@ -99,16 +102,9 @@ BOOL CCalcData::Save() {
             return FALSE;
     }
 
-    // Errors while writing reach the caller as the file or archive exception they are.
-    CArchive ar(&file, CArchive::store, 4096);
-    try {
-        Serialize(ar);
-        ar.Close();
-    } catch (CException*) {
-        ar.Abort();
-        throw;
-    }
-    file.Flush();
+    // Errors while writing reach the caller as the file or archive exception they are; the
+    // redo copy beside the file makes a killed save leave the old store or the new one.
+    WriteRecord(file, *this, 4096);
     file.Close();
     CFileStatus status;
     if (CFile::GetStatus(strPath, status))

@@ -1,0 +1,60 @@
+#pragma once
+// Crash-safe writes of the record files that are rewritten in place through their open,
+// locked file (buildings, tenancies, "CALC.DAT"). The open file is the lock between PCs, so
+// it is never replaced: the new archive image overwrites it from its start without
+// truncation. So that a killed save leaves the old record or the new one and never a
+// mixture, the whole image is first put beside the file as a redo copy "<name>.new" (the
+// image, then a trailer with its length and CRC-32) and flushed; then it is written in place
+// and flushed; then the copy is removed.
+//
+// Whoever next opens the file for writing, once the lock is theirs, finishes a write that a
+// complete copy records, and removes an incomplete copy (the file was not touched yet).
+// Until then readers take a complete copy's image in place of the file.
+#include "platform/io/File.h"
+#include "platform/io/MemFile.h"
+
+class CObject;
+
+// "<path>.new".
+CString RedoCopyPath(LPCSTR lpszPath);
+
+// CFile::Open; when the file opened for writing, an interrupted write of it is finished (or
+// its incomplete copy removed) before it returns. When that cannot be done the file is
+// closed again and the result is FALSE with *pError filled, so nobody writes over a file
+// whose last write is still pending.
+BOOL OpenRecordForWrite(CFile& file, LPCSTR lpszPath, UINT nOpenFlags,
+                        CFileException* pError = nullptr);
+
+// Finishes or discards the redo copy of a file opened for writing; the file position is
+// left at its start. Throws CFileException* when the copy cannot be read or the file not
+// written (the copy then stays for the next writer).
+void FinishInterruptedWrite(CFile& file);
+
+// Stores the record with an archive of nBufSize bytes into memory and writes that image
+// through the open file as described above. Throws what the record's Serialize or the
+// file throws; when the throw comes before the redo copy is complete, the file is as it
+// was. The file position ends after the image.
+void WriteRecord(CFile& file, CObject& record, int nBufSize = 4096);
+void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength);
+
+// A record file opened for reading (modeRead + shareDenyNone). When an interrupted write
+// left a complete redo copy beside it, the archive reads that image instead: it is what the
+// file holds once the write is finished.
+class CRecordReader {
+public:
+    CRecordReader() = default;
+    CRecordReader(const CRecordReader&) = delete;
+    CRecordReader& operator=(const CRecordReader&) = delete;
+
+    // Fails as CFile::Open fails on the file itself, whatever copy lies beside it.
+    BOOL Open(LPCSTR lpszPath, CFileException* pError = nullptr);
+    // What to build the loading archive on.
+    CFile* GetFile() { return m_bPending ? static_cast<CFile*>(&m_pending) : &m_file; }
+    BOOL IsPendingImage() const { return m_bPending; }
+    void Close();
+
+private:
+    CFile m_file;
+    CMemFile m_pending;
+    BOOL m_bPending = FALSE;
+};

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/TavelinApp.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "platform/io/Profile.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+std::string ProfilePath() {
+    return CProfile::PathFor("VOR", "Tavelin");
+}
+
+bool Exists(const std::string& osPath) {
+    struct stat st;
+    return stat(osPath.c_str(), &st) == 0;
+}
+
+// Every case starts from a PC that has never run the program, and ends the run it starts.
+class TavelinAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { unlink(ProfilePath().c_str()); }
+    void TearDown() override {
+        if (theApp.m_hMutex)
+            theApp.ExitInstance();
+    }
+};
+
+} // namespace
+
+TEST_F(TavelinAppTest, IsTheApplicationObjectWithItsConstructionState) {
+    EXPECT_EQ(static_cast<CWinApp*>(&theApp), AfxGetApp());
+    EXPECT_STREQ("Tavelin", theApp.m_pszAppName);
+    EXPECT_STREQ("Halverd.Tavelin.Main.2", theApp.m_pszAppID);
+
+    // A fresh object, as the one application object was before the program's entry.
+    // (Constructed in place of nothing: the first object stays the application.)
+    CTavelinApp fresh;
+    EXPECT_EQ(static_cast<CWinApp*>(&theApp), AfxGetApp());
+    EXPECT_EQ(CString(), fresh.m_strDataDir);
+    EXPECT_EQ(CString(), fresh.m_strOtherDir);
+    EXPECT_EQ(CString(), fresh.m_strImageError);
+    EXPECT_EQ(CString("localhost"), fresh.m_strLocalAddress);
+    EXPECT_EQ(0u, fresh.m_dwModified);
+    EXPECT_EQ(1023, fresh.m_nRights);
+    EXPECT_EQ(12, fresh.m_nGridPoint);
+    EXPECT_EQ(16, fresh.m_nViewPoint);
+    EXPECT_EQ(8, fresh.m_nGridSpace);
+    EXPECT_EQ(0, fresh.m_nBuildNumber);
+    EXPECT_EQ(nullptr, fresh.m_hMutex);
+}
+
+TEST_F(TavelinAppTest, FirstRunWritesTheDefaultFoldersAndTheNextStartReadsThem) {
+    // The test main points TAVELIN_HOME into the test's own folder.
+    const CString home = ProgramPath(getenv("TAVELIN_HOME"));
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(0, theApp.m_nEnvVersion);
+    EXPECT_EQ(home + "\\DATA", theApp.m_strDataDir);
+    EXPECT_EQ(home, theApp.m_strOtherDir);
+    EXPECT_EQ(home + "\\TEMPLATE", theApp.m_strTemplateDir);
+    ASSERT_FALSE(theApp.m_strDocDir.IsEmpty());
+    EXPECT_EQ('\\', theApp.m_strDocDir[theApp.m_strDocDir.GetLength() - 1]);
+    EXPECT_EQ(theApp.GetProfilePath(), ProfilePath());
+    // No folder is made.
+    EXPECT_FALSE(Exists(std::string(getenv("TAVELIN_HOME")) + "/DATA"));
+
+    CProfile profile(ProfilePath());
+    EXPECT_EQ(2u, profile.GetInt("env", "VERSION", 0));
+    EXPECT_EQ(home + "\\DATA", profile.GetString("env", "DATA"));
+    EXPECT_EQ(home, profile.GetString("env", "OTHER"));
+    EXPECT_EQ(home + "\\TEMPLATE", profile.GetString("env", "TEMPLATE"));
+    EXPECT_EQ(theApp.m_strDocDir, profile.GetString("env", "DOC"));
+    theApp.ExitInstance();
+
+    // The next start takes the folders from the profile, whatever the defaults are now.
+    profile.WriteString("env", "DATA", "\\\\server\\共有\\DATA");
+    profile.WriteString("env", "OTHER", "\\\\server\\共有");
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(2, theApp.m_nEnvVersion);
+    EXPECT_EQ(CString("\\\\server\\共有\\DATA"), theApp.m_strDataDir);
+    EXPECT_EQ(CString("\\\\server\\共有"), theApp.m_strOtherDir);
+    EXPECT_EQ(home + "\\TEMPLATE", theApp.m_strTemplateDir);
+}
+
+TEST_F(TavelinAppTest, ProfileValuesTheirDefaultsAndWhatExitWritesBack) {
+    CProfile profile(ProfilePath());
+    profile.WriteInt("env", "VERSION", 2);
+    profile.WriteInt("env", "GridPoint", 14);
+    profile.WriteInt("env", "MyPrint", 7);
+    profile.WriteString("env", "USER", "鈴木");
+    profile.WriteInt("env", "StartMax", 1);
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_EQ(14, theApp.m_nGridPoint);
+    EXPECT_EQ(16, theApp.m_nViewPoint);
+    EXPECT_EQ(8, theApp.m_nGridSpace);
+    EXPECT_EQ(1023, theApp.m_nRights); // every permission when "ENABLE" is missing
+    EXPECT_EQ(0, theApp.m_nMySetting);
+    EXPECT_EQ(CString("鈴木"), theApp.m_strUser);
+    EXPECT_EQ(CString("VQ"), theApp.m_strImagePrefix);
+    EXPECT_EQ(1, theApp.m_bMyPrint);
+    EXPECT_EQ(5, theApp.m_nTimeWait);
+    EXPECT_EQ(1, theApp.m_bStartMax);
+    EXPECT_EQ(CString(), theApp.m_strDataDir); // a stored version reads folders, even empty
+    EXPECT_EQ(TestSupport::DefaultNow(), theApp.m_timeStart);
+
+    theApp.m_nTimeWait = 9;
+    theApp.m_nGridSpace = 3; // written by its own command, not at exit
+    theApp.ExitInstance();
+    CProfile after(ProfilePath());
+    EXPECT_EQ(1u, after.GetInt("env", "MyPrint", -1));
+    EXPECT_EQ(CString("VQ"), after.GetString("env", "IMAGE"));
+    EXPECT_EQ(0u, after.GetInt("env", "MySetting", -1));
+    EXPECT_EQ(9u, after.GetInt("env", "TimeWait", -1));
+    EXPECT_EQ(static_cast<UINT>(-1), after.GetInt("env", "GridSpace", -1));
+}
+
+TEST_F(TavelinAppTest, ASecondStartEndsAtOnceTouchingNoFile) {
+    int ready[2], done[2];
+    ASSERT_EQ(0, pipe(ready));
+    ASSERT_EQ(0, pipe(done));
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // The running first instance.
+        HANDLE h = CreateMutex(nullptr, FALSE, "Velquist Ver 2.0");
+        char c;
+        if (!h || write(ready[1], "r", 1) != 1 || read(done[0], &c, 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(1, read(ready[0], &c, 1));
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_EQ(nullptr, theApp.m_hMutex);
+    theApp.ExitInstance(); // as the framework ends a start that failed
+    EXPECT_FALSE(Exists(ProfilePath()));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    ASSERT_EQ(1, write(done[1], "d", 1));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
+
+    // Once it has ended, a start goes through and holds the name itself.
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_NE(nullptr, theApp.m_hMutex);
+    EXPECT_TRUE(CSingleInstance::IsHeld("Velquist Ver 2.0"));
+    theApp.ExitInstance();
+    EXPECT_FALSE(CSingleInstance::IsHeld("Velquist Ver 2.0"));
+}

@@ -1,0 +1,36 @@
+"""Reads a mail file with Python's email package and prints what it found, one
+"key=value" a line (values in UTF-8, line breaks as \\n), for the tests to compare.
+"""
+import email
+import email.header
+import email.policy
+import sys
+
+raw = open(sys.argv[1], "rb").read()
+msg = email.message_from_bytes(raw, policy=email.policy.default)
+
+
+def out(key, value):
+    sys.stdout.write("%s=%s\n" % (key, str(value).replace("\r\n", "\\n").replace("\n", "\\n")))
+
+
+out("subject", msg["subject"])
+out("from", msg["from"].addresses[0].addr_spec if msg["from"] else "")
+out("to", ",".join(a.addr_spec for a in msg["to"].addresses) if msg["to"] else "")
+out("content-type-count", len(msg.get_all("content-type") or []))
+out("content-type", msg.get_content_type())
+out("date", msg["date"].datetime.isoformat() if msg["date"] else "")
+defects = list(msg.defects)
+for i, part in enumerate(msg.walk()):
+    defects += part.defects
+    if part.is_multipart():
+        out("part%d.type" % i, part.get_content_type())
+        continue
+    out("part%d.type" % i, part.get_content_type())
+    out("part%d.charset" % i, part.get_content_charset())
+    out("part%d.filename" % i, part.get_filename())
+    if part.get_content_maintype() == "text":
+        out("part%d.text" % i, part.get_content())
+    else:
+        out("part%d.hex" % i, part.get_payload(decode=True).hex())
+out("defects", len(defects))

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "platform/io/RecordWrite.h"
+#include "platform/io/Archive.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TestEnvironment.h"
+
+using TestSupport::ReadFileBytes;
+using TestSupport::WriteFileBytes;
+
+namespace {
+
+// A record shaped like the real ones: version byte, flag word, a text.
+class CNote : public CObject {
+public:
+    BYTE m_nVersion = 1;
+    DWORD m_dwFlags = 0;
+    CString m_strText;
+    BOOL m_bFailStore = FALSE;
+
+    explicit CNote(const CString& text = CString()) : m_strText(text) {}
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) {
+            ar << m_nVersion << m_dwFlags;
+            if (m_bFailStore)
+                AfxThrowArchiveException(CArchiveException::genericException);
+            ar << m_strText;
+        } else {
+            ar >> m_nVersion >> m_dwFlags >> m_strText;
+        }
+    }
+};
+
+std::string ImageOf(const CString& text) {
+    return ArchiveBytes().Byte(1).Dword(0).Str(text).bytes();
+}
+
+// A file whose writes end the process after nAllowed more bytes, as a kill in the middle
+// of a save would (nothing after that point runs: no destructor, no clean-up).
+class CDyingFile : public CFile {
+public:
+    explicit CDyingFile(UINT nAllowed) : m_nAllowed(nAllowed) {}
+    void Write(const void* lpBuf, UINT nCount) override {
+        if (nCount > m_nAllowed) {
+            CFile::Write(lpBuf, m_nAllowed);
+            _exit(0);
+        }
+        m_nAllowed -= nCount;
+        CFile::Write(lpBuf, nCount);
+    }
+
+private:
+    UINT m_nAllowed;
+};
+
+bool Exists(const std::string& osPath) {
+    struct stat st;
+    return stat(osPath.c_str(), &st) == 0;
+}
+
+int RunChild(const std::function<int()>& body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+const UINT kWriteFlags = CFile::modeWrite | CFile::shareDenyWrite;
+const UINT kCreateFlags =
+    CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyWrite;
+
+class RecordWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_osDir = TestSupport::MakeTempSubdir("records");
+        m_osFile = m_osDir + "/5F3A1C2B.TVL";
+        m_osCopy = m_osFile + ".new";
+        m_path = ProgramPath(m_osDir) + "\\5F3A1C2B.TVL";
+    }
+
+    // Saves through a fresh lock, as an unlock does.
+    void Save(const CString& text) {
+        CFile file;
+        ASSERT_TRUE(OpenRecordForWrite(file, m_path, kCreateFlags));
+        CNote note(text);
+        WriteRecord(file, note);
+        file.Close();
+    }
+
+    CString Load() {
+        CRecordReader reader;
+        EXPECT_TRUE(reader.Open(m_path));
+        CNote note;
+        CArchive ar(reader.GetFile(), CArchive::load);
+        note.Serialize(ar);
+        ar.Close();
+        return note.m_strText;
+    }
+
+    // A save killed after nAllowed bytes of its in-place write.
+    void SaveAndDie(const CString& text, UINT nAllowed) {
+        int rc = RunChild([&] {
+            CDyingFile file(nAllowed);
+            if (!OpenRecordForWrite(file, m_path, kWriteFlags))
+                return 1;
+            CNote note(text);
+            WriteRecord(file, note);
+            return 2; // not reached: the write dies
+        });
+        ASSERT_EQ(0, rc);
+    }
+
+    std::string m_osDir, m_osFile, m_osCopy;
+    CString m_path;
+};
+
+} // namespace
+
+TEST_F(RecordWriteTest, WritesInPlaceWithoutTruncatingAndLeavesNoCopy) {
+    const CString longText(std::string(40, 'L').c_str());
+    Save(longText);
+    EXPECT_EQ(ToHex(ImageOf(longText)), ToHex(ReadFileBytes(m_osFile)));
+
+    // A shorter record leaves the older image's tail behind it; readers stop at the record.
+    Save("短い");
+    std::string shortImage = ImageOf("短い");
+    std::string expected = shortImage + ImageOf(longText).substr(shortImage.size());
+    EXPECT_EQ(ToHex(expected), ToHex(ReadFileBytes(m_osFile)));
+    EXPECT_EQ(CString("短い"), Load());
+    EXPECT_FALSE(Exists(m_osCopy));
+
+    // A longer one grows the file.
+    const CString longer(std::string(60, 'M').c_str());
+    Save(longer);
+    EXPECT_EQ(ToHex(ImageOf(longer)), ToHex(ReadFileBytes(m_osFile)));
+    EXPECT_FALSE(Exists(m_osCopy));
+}
+
+TEST_F(RecordWriteTest, ASaveKilledInPlaceIsFinishedByTheNextWriter) {
+    Save("古い記録の本文です");
+    std::string oldBytes = ReadFileBytes(m_osFile);
+    SaveAndDie("新しい記録", 5);
+
+    // The file is now a mixture of both records; the copy holds the whole new image with
+    // its trailer: length (64 bits), CRC-32, "REDO".
+    std::string newImage = ImageOf("新しい記録");
+    std::string onDisk = ReadFileBytes(m_osFile);
+    EXPECT_EQ(newImage.substr(0, 5), onDisk.substr(0, 5));
+    EXPECT_EQ(oldBytes.substr(5), onDisk.substr(5));
+    DWORD crc = static_cast<DWORD>(
+        crc32(0, reinterpret_cast<const Bytef*>(newImage.data()), newImage.size()));
+    std::string trailer =
+        ArchiveBytes().Int64(static_cast<LONGLONG>(newImage.size())).Dword(crc).Raw("REDO").bytes();
+    EXPECT_EQ(ToHex(newImage + trailer), ToHex(ReadFileBytes(m_osCopy)));
+    TestSupport::SaveArtifact(m_osCopy, "redo-copy");
+
+    // Readers already see the new record, not the mixture.
+    EXPECT_EQ(CString("新しい記録"), Load());
+
+    // The next writer finishes the write as soon as it holds the lock.
+    CFile file;
+    ASSERT_TRUE(OpenRecordForWrite(file, m_path, kWriteFlags));
+    EXPECT_EQ(0u, file.GetPosition());
+    std::string finished = newImage + oldBytes.substr(newImage.size());
+    EXPECT_EQ(ToHex(finished), ToHex(ReadFileBytes(m_osFile)));
+    EXPECT_FALSE(Exists(m_osCopy));
+    file.Close();
+    EXPECT_EQ(CString("新しい記録"), Load());
+}
+
+TEST_F(RecordWriteTest, AnIncompleteCopyIsRemovedAndTheOldRecordKept) {
+    Save("元の記録");
+    std::string oldBytes = ReadFileBytes(m_osFile);
+    // Killed before the first in-place byte: a complete copy, an untouched file. Each case
+    // then damages the copy the way a kill while writing it would leave it.
+    SaveAndDie("書きかけ", 0);
+    ASSERT_EQ(oldBytes, ReadFileBytes(m_osFile));
+    const std::string complete = ReadFileBytes(m_osCopy);
+    ASSERT_GT(complete.size(), 16u);
+
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+    } cases[] = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"image cut short", [](std::string s) { return s.substr(0, 6); }},
+        {"last trailer byte missing", [](std::string s) { return s.substr(0, s.size() - 1); }},
+        {"image byte unwritten",
+         [](std::string s) {
+             s[7] = '\0';
+             return s;
+         }},
+        {"stray bytes after the trailer", [](std::string s) { return s + "REDO"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(m_osCopy, c.damage(complete));
+        EXPECT_EQ(CString("元の記録"), Load()); // readers ignore it
+        CFile file;
+        ASSERT_TRUE(OpenRecordForWrite(file, m_path, kWriteFlags));
+        file.Close();
+        EXPECT_FALSE(Exists(m_osCopy));
+        EXPECT_EQ(ToHex(oldBytes), ToHex(ReadFileBytes(m_osFile)));
+    }
+}
+
+TEST_F(RecordWriteTest, ARecordThatFailsToSerialiseWritesNothing) {
+    Save("そのまま");
+    std::string before = ReadFileBytes(m_osFile);
+    CFile file;
+    ASSERT_TRUE(OpenRecordForWrite(file, m_path, kWriteFlags));
+    CNote broken("壊れた");
+    broken.m_bFailStore = TRUE;
+    try {
+        WriteRecord(file, broken);
+        ADD_FAILURE() << "no exception";
+    } catch (CArchiveException* e) {
+        e->Delete();
+    }
+    file.Close();
+    EXPECT_EQ(before, ReadFileBytes(m_osFile));
+    EXPECT_FALSE(Exists(m_osCopy));
+}
+
+TEST_F(RecordWriteTest, TheHeldLockSerialisesWritersAndShieldsTheCopy) {
+    Save("最初");
+    int toChild[2], toParent[2];
+    ASSERT_EQ(0, pipe(toChild));
+    ASSERT_EQ(0, pipe(toParent));
+
+    // The parent holds the lock and stops in the middle of its save, its copy complete and
+    // the file half written. The child is a second writer.
+    pid_t pid = fork();
+    if (pid == 0) {
+        char go;
+        if (read(toChild[0], &go, 1) != 1)
+            _exit(10);
+        CFile second;
+        CFileException e;
+        // Refused while the parent writes; its copy must be left alone.
+        if (OpenRecordForWrite(second, m_path, kWriteFlags, &e))
+            _exit(11);
+        if (e.m_cause != CFileException::sharingViolation)
+            _exit(12);
+        if (!Exists(m_osCopy))
+            _exit(13);
+        if (write(toParent[1], "r", 1) != 1)
+            _exit(14);
+        // Once the parent lets go, the child's own save goes through.
+        for (int i = 0; i < 500 && !OpenRecordForWrite(second, m_path, kWriteFlags, &e); ++i)
+            usleep(10000);
+        if (!second.IsOpen())
+            _exit(15);
+        CNote note("二番目");
+        WriteRecord(second, note);
+        second.Close();
+        _exit(0);
+    }
+
+    class CPausingFile : public CFile {
+    public:
+        int m_signal = -1, m_wait = -1;
+        void Write(const void* lpBuf, UINT nCount) override {
+            CFile::Write(lpBuf, 3);
+            char c;
+            ASSERT_EQ(1, write(m_signal, "g", 1));
+            ASSERT_EQ(1, read(m_wait, &c, 1));
+            CFile::Write(static_cast<const BYTE*>(lpBuf) + 3, nCount - 3);
+        }
+    } first;
+    first.m_signal = toChild[1];
+    first.m_wait = toParent[0];
+    ASSERT_TRUE(OpenRecordForWrite(first, m_path, kWriteFlags));
+    CNote note("一番目の保存");
+    WriteRecord(first, note);
+    EXPECT_EQ(CString("一番目の保存"), Load());
+    first.Close();
+
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(CString("二番目"), Load());
+    EXPECT_FALSE(Exists(m_osCopy));
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        close(fd);
+}
