@@ -356,9 +356,20 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect
     if (!m_hMenu || !pWnd || !pWnd->GetSafeHwnd())
         return FALSE;
     HWND hOwner = pWnd->GetSafeHwnd();
-    // The owner readies the items first (a frame runs their update handlers).
-    if (!(nFlags & TPM_NONOTIFY))
-        pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
+    // The owner readies the items first (a frame runs their update handlers), those of the
+    // sub-menus too, since headless every level is offered at once.
+    if (!(nFlags & TPM_NONOTIFY)) {
+        std::vector<HMENU> menus{m_hMenu};
+        for (size_t i = 0; i < menus.size(); ++i)
+            for (const CMenuItem& item : menus[i]->items)
+                if (item.hSubMenu)
+                    menus.push_back(item.hSubMenu);
+        for (HMENU h : menus) {
+            if (!IsWindow(hOwner) || !m_hMenu)
+                break;
+            pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(h), 0);
+        }
+    }
     if (!m_hMenu || !IsWindow(hOwner))
         return FALSE;
     CPopupMenuDriver::Shown shown;

@@ -161,6 +161,10 @@ TEST_F(DialogRegistryTest, BothProgramsHaveTheirOwnAboutBox)
     EXPECT_TRUE(Program("tavelin").LoadString(0xE000, text));
     EXPECT_EQ(text, "Tavelin");
     EXPECT_TRUE(Program("quillet").LoadString(101, text));
+    CResourceSet quillet = Program("quillet");
+    const CResDialog* download = quillet.FindDialog(102);
+    ASSERT_NE(download, nullptr) << "the main script holds the download window too";
+    EXPECT_EQ(download->strCaption, "ダウンロード");
     EXPECT_EQ(text, "Quillet のﾊﾞｰｼﾞｮﾝ情報(&A)...");
 }
 

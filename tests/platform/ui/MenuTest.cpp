@@ -226,6 +226,12 @@ TEST_F(MenuTest, ContextMenuOfAFrameFollowsItsUpdateHandlers)
     EXPECT_EQ(items[2].nFlags & MF_GRAYED, MF_GRAYED) << "ID_APP_EXIT has no handler";
     AfxPumpPostedMessages();
     EXPECT_TRUE(Ran().empty());
+
+    // Items of sub-menus follow their handlers too: the second tool, grey in the script.
+    AfxGetPopupMenuDriver().Choose(ID_TOOL_SECOND);
+    EXPECT_TRUE(menu.TrackPopupMenu(0, 10, 10, frame));
+    AfxPumpPostedMessages();
+    EXPECT_EQ(Ran(), std::vector<std::string>{"second"});
 }
 
 TEST_F(MenuTest, AcceleratorsReachTheCommand)
