@@ -96,9 +96,10 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this, nullptr);
     if (!bResult && bDisableIfNoHndler && !m_bEnableChanged) {
+        // Enabled exactly while someone handles the command: a handler that comes with a
+        // newly active view brings back what its absence greyed.
         AFX_CMDHANDLERINFO info{nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
-            Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
     return bResult;
 }
