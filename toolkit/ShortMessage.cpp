@@ -19,7 +19,8 @@ void CShortMessage::DoDataExchange(CDataExchange* pDX)
 BOOL CShortMessage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CenterWindow();
+    // A child panel: centred in the window it covers.
+    CenterWindow(GetParent());
     return TRUE;
 }
 
