@@ -326,7 +326,9 @@ void CDateChoice::OnEraCloseUp()
 
 void CDateChoice::OnOK()
 {
-    m_strDate.Format("%s%d年%d月%d日", kEras[m_nEra].name, m_nEraYear, m_nMonthIndex + 1,
+    // Western years carry no era name.
+    m_strDate.Format("%s%d年%d月%d日", m_nEra > 0 ? kEras[m_nEra].name : "", m_nEraYear,
+                     m_nMonthIndex + 1,
                      m_nPickedDay);
     EndDialog(IDOK);
 }
