@@ -1,7 +1,9 @@
 #pragma once
 // The one application object: the per-PC settings of the profile (section "env") and the
 // shared records and lists that every subsystem reaches through AfxGetApp().
+#include "documents/ReplaceDoc.h"
 #include "model/Date.h"
+#include "model/Env.h"
 #include "platform/core/StringArray.h"
 #include "platform/io/SingleInstance.h"
 #include "platform/ui/WinApp.h"
@@ -56,6 +58,8 @@ public:
     int m_nBuildNumber;           // running build (yyyymmddnn), 0 until read
     BYTE m_bMyPrint;              // "MyPrint": print documents through the external command
     int m_nTimeWait;              // "TimeWait": seconds between two document prints
+    CEnv m_env;                   // the agency's settings, "user.env"; never saved at exit
+    CReplaceDoc m_replaceDoc;     // the document generator; the money formatters read its kind
 
 private:
     BOOL m_bStarted = FALSE; // this run got past the single-instance test

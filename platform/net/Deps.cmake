@@ -1,3 +1,5 @@
-# The socket speaks TLS for STARTTLS through OpenSSL.
+# The socket speaks TLS for STARTTLS through OpenSSL; HTTP goes through libcurl.
 find_package(OpenSSL REQUIRED)
-target_link_libraries(platform PUBLIC OpenSSL::SSL OpenSSL::Crypto)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TAVELIN_CURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(platform PUBLIC OpenSSL::SSL OpenSSL::Crypto PkgConfig::TAVELIN_CURL)

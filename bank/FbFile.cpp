@@ -1,0 +1,151 @@
+#include "bank/FbFile.h"
+
+#include "bank/FbFileIo.h"
+
+namespace {
+
+class CBankWriter : public CFbFileWriter {
+public:
+    CBankWriter(CFbFile& file, int nCodeSet, int nMaxRecords)
+        : CFbFileWriter(nCodeSet, nMaxRecords, !file.m_bRead), m_file(file) {}
+
+protected:
+    int GetRecordCount() const override { return static_cast<int>(m_file.m_arrRecords.GetSize()); }
+    BOOL IsWritten(int i) const override { return m_file.m_arrRecords[i]->m_bWritten != 0; }
+    void SetWritten(int i) override { m_file.m_arrRecords[i]->m_bWritten = 1; }
+    int GetAmount(int i) const override { return m_file.m_arrRecords[i]->m_nAmount; }
+    CString GetName(int i) const override { return m_file.m_arrRecords[i]->m_strName; }
+    CFbRecord& FormatHeader() override {
+        m_file.m_header.Format();
+        return m_file.m_header;
+    }
+    CFbRecord& FormatData(int i) override {
+        m_file.m_arrRecords[i]->Format();
+        return *m_file.m_arrRecords[i];
+    }
+    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override {
+        // Success and failure figures stay as they are: the bank's, for a result file.
+        m_file.m_trailer.m_nCount = nCount;
+        m_file.m_trailer.m_nTotal = nTotal;
+        m_file.m_trailer.Format();
+        return m_file.m_trailer;
+    }
+    CFbRecord& FormatEnd() override {
+        m_file.m_end.Format();
+        return m_file.m_end;
+    }
+
+private:
+    CFbFile& m_file;
+};
+
+} // namespace
+
+CFbFile::CFbFile() : m_bRead(FALSE) {}
+
+CFbFile::~CFbFile() {
+    for (INT_PTR i = 0; i < m_arrRecords.GetSize(); ++i)
+        delete m_arrRecords[i];
+}
+
+BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew) {
+    int nCodeSet, nMaxRecords;
+    GetFbFileSettings(nCodeSet, nMaxRecords);
+    return Write(lpszPath, bOnlyNew, nCodeSet, nMaxRecords);
+}
+
+BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords) {
+    CBankWriter writer(*this, nCodeSet, nMaxRecords);
+    return writer.Write(lpszPath, bOnlyNew, m_strPath);
+}
+
+BOOL CFbFile::Read(LPCSTR lpszPath) {
+    m_strError.Empty();
+    CString strPath(lpszPath);
+    std::string bytes;
+    if (!ReadFbFileBytes(strPath, bytes))
+        return FALSE;
+    return ReadBytes(bytes, strPath);
+}
+
+BOOL CFbFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
+    m_strError.Empty();
+    m_bRead = TRUE;
+    const size_t nSize = bytes.size();
+    size_t nPos = 0;
+    // Line ends and other control bytes between records; files without line breaks read
+    // the same.
+    auto skipControls = [&] {
+        while (nPos < nSize && static_cast<unsigned char>(bytes[nPos]) < 0x20)
+            ++nPos;
+    };
+    skipControls();
+    BOOL bHeader = FALSE;
+    int nRecord = 0;
+    CFbRecord record;
+    while (nPos < nSize) {
+        size_t nStart = nPos;
+        while (nPos < nSize && nPos - nStart < CFbRecord::kLength && bytes[nPos] != '\r' &&
+               bytes[nPos] != '\n')
+            ++nPos;
+        const char* pText = bytes.data() + nStart;
+        int nLength = static_cast<int>(nPos - nStart);
+        skipControls();
+        ++nRecord;
+
+        char chType = pText[0];
+        if (chType != '1' && chType != '2' && chType != '8' && chType != '9') {
+            m_strError.Format("%d件目のレコードの種別が不明です。", nRecord);
+            return FALSE;
+        }
+        // Without its header a result file has no date to post the payments on.
+        if (chType != '1' && !bHeader) {
+            m_strError = "ヘッダーレコードがありません。振替結果のファイルではないか、"
+                         "ファイルの先頭が欠けています。";
+            return FALSE;
+        }
+        switch (chType) {
+        case '1':
+            m_header.SetText(pText, nLength);
+            m_header.Parse();
+            if (m_header.HasBadNumber() || !m_header.IsValid()) {
+                m_strError = "ヘッダーレコードの内容が正しくありません。";
+                return FALSE;
+            }
+            if (!m_header.HasDate()) {
+                m_strError = "ヘッダーレコードの振替日が正しくありません。";
+                return FALSE;
+            }
+            bHeader = TRUE;
+            break;
+        case '2': {
+            CFbDataRecord* pData = new CFbDataRecord;
+            pData->SetText(pText, nLength);
+            pData->Parse();
+            if (pData->HasBadNumber()) {
+                delete pData;
+                m_strError.Format("%d件目のレコードの金額が正しくありません。", nRecord);
+                return FALSE;
+            }
+            m_arrRecords.Add(pData);
+            break;
+        }
+        case '8':
+            m_trailer.SetText(pText, nLength);
+            m_trailer.Parse();
+            if (m_trailer.HasBadNumber()) {
+                m_strError = "トレーラレコードの件数または金額が正しくありません。";
+                return FALSE;
+            }
+            break;
+        case '9':
+            m_end.SetText(pText, nLength);
+            m_strPath = lpszPath;
+            return TRUE;
+        }
+    }
+    m_strError = nRecord == 0
+                     ? CString("ファイルが空です。")
+                     : CString("エンドレコードがありません。ファイルの終わりが欠けています。");
+    return FALSE;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the bank, postal and deposit-notice files share around their records: opening with
+// a second chance for the user, the names of the parts of a split file, the list of
+// records a request leaves out, and the split writer itself.
+#include <string>
+
+#include "bank/FbRecord.h"
+#include "platform/core/StringArray.h"
+
+class CFile;
+
+// Opens the path for writing, creating or emptying the file. When that fails the user is
+// told which file and may try again (after inserting a disk, freeing the file ...) or give
+// up: FALSE.
+BOOL OpenFbFileForWrite(CFile& file, const CString& strPath);
+// The whole file, with the same second chance; FALSE when the user gives up.
+BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes);
+// The file of part n (from 1) of a split file: part 1 is the path itself, a further part
+// gets "_n" before the extension ("0616.TXT", "0616_2.TXT", ...), so no part overwrites
+// another.
+CString GetFbPartPath(LPCSTR lpszPath, int nPart);
+
+// The settings' code set of bank files (m_nFbCodeSet) and records per file
+// (m_nFbMaxRecords), read from the application's settings record.
+void GetFbFileSettings(int& nCodeSet, int& nMaxRecords);
+
+// The request and postal writers: header, data records, trailer and end record per file,
+// at most the record limit per file, each record through the code set. A record is flagged
+// as written only once the file holding it has been closed without an error.
+class CFbFileWriter {
+public:
+    CFbFileWriter(int nCodeSet, int nMaxRecords, BOOL bRequest);
+    virtual ~CFbFileWriter() = default;
+
+    // TRUE when every record to be written was written; FALSE when the user gave up on a
+    // file that would not open (the parts closed before stay). strLastPath: the last file
+    // written. Write errors travel as CFileException*.
+    BOOL Write(LPCSTR lpszPath, BOOL bOnlyNew, CString& strLastPath);
+
+protected:
+    virtual int GetRecordCount() const = 0;
+    virtual BOOL IsWritten(int nIndex) const = 0;
+    virtual void SetWritten(int nIndex) = 0;
+    virtual int GetAmount(int nIndex) const = 0;
+    virtual CString GetName(int nIndex) const = 0;
+    virtual CFbRecord& FormatHeader() = 0;
+    virtual CFbRecord& FormatData(int nIndex) = 0;
+    virtual CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) = 0;
+    virtual CFbRecord& FormatEnd() = 0;
+
+private:
+    void WriteRecord(CFile& file, CFbRecord& record);
+    // Moves m_nNext past the records this call does not write, noting those left out for
+    // their amount.
+    void SkipUnwritten(BOOL bOnlyNew);
+    void ShowSkipped() const;
+
+    int m_nCodeSet;
+    int m_nMaxRecords;
+    BOOL m_bRequest;
+    int m_nNext = 0;
+    CStringArray m_arrSkipped;
+};

@@ -1,0 +1,65 @@
+#include "model/GenItem.h"
+
+#include "platform/io/Archive.h"
+#include "platform/io/File.h"
+
+IMPLEMENT_SERIAL(CGenItem, CObject, 1)
+
+namespace {
+
+const BYTE kCurrentVersion = 3;
+
+// The template's path with the extension ".txt": the definition file that sits beside it.
+CString TxtPathOf(const CString& strPath) {
+    int nName = FindLastPathSeparator(strPath) + 1;
+    int nDot = -1;
+    for (int i = nName; i < strPath.GetLength(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(strPath[i])) && i + 1 < strPath.GetLength())
+            ++i;
+        else if (strPath[i] == '.')
+            nDot = i;
+    }
+    return (nDot >= 0 ? strPath.Left(nDot) : strPath) + ".txt";
+}
+
+} // namespace
+
+CGenItem::CGenItem() : m_nVersion(kCurrentVersion), m_nLevel(levelBuiltIn), m_nOperation(opNone) {}
+
+CGenItem::~CGenItem() = default;
+
+CGenItem& CGenItem::operator=(const CGenItem& other) {
+    m_nVersion = other.m_nVersion;
+    m_strScreen = other.m_strScreen;
+    m_strButton = other.m_strButton;
+    m_strDocName = other.m_strDocName;
+    m_strTemplate = other.m_strTemplate;
+    m_strPattern = other.m_strPattern;
+    m_strNote = other.m_strNote;
+    m_nLevel = other.m_nLevel;
+    m_nOperation = other.m_nOperation;
+    m_strTargetDoc = other.m_strTargetDoc;
+    m_strTargetDef = other.m_strTargetDef;
+    m_strDefFile = other.m_strDefFile;
+    return *this;
+}
+
+void CGenItem::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_nVersion << m_strScreen << m_strButton << m_strDocName << m_strTemplate
+           << m_strPattern << m_strNote << m_nLevel << m_nOperation << m_strTargetDoc
+           << m_strDefFile << m_strTargetDef;
+        return;
+    }
+    BYTE nVersion;
+    ar >> nVersion;
+    ar >> m_strScreen >> m_strButton >> m_strDocName >> m_strTemplate >> m_strPattern >>
+        m_strNote >> m_nLevel >> m_nOperation >> m_strTargetDoc;
+    if (nVersion >= 2)
+        ar >> m_strDefFile;
+    else
+        m_strDefFile = TxtPathOf(m_strTemplate);
+    if (nVersion >= 3)
+        ar >> m_strTargetDef;
+    m_nVersion = kCurrentVersion;
+}

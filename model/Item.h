@@ -1,0 +1,44 @@
+#pragma once
+// One charge item (科目): a named amount billed to the tenant, what the money is, and how
+// the agency's management fee on it is reckoned.
+#include "platform/core/Object.h"
+#include "platform/core/String.h"
+
+class CItem : public CObject {
+    DECLARE_SERIAL(CItem)
+public:
+    // Metering kind, low four bits of m_nKind.
+    enum { kindPlain = 0, kindWater = 1, kindElectricity = 2, kindGas = 3 };
+    // Nature of the money, low four bits of m_nNature, and its flags.
+    enum {
+        natureAgencySales = 0,
+        natureToOwner = 1,
+        natureHidden = 2,
+        natureAgencyHeld = 3,
+        natureOwnerHeld = 4,
+        natureNotOnContractBill = 0x10,
+        natureCancelNotOnContractBill = 0x20,
+        natureSeparateTransfer = 0x40
+    };
+
+    CItem();
+    explicit CItem(LPCSTR lpszName);
+    ~CItem() override;
+    CItem& operator=(const CItem& other);
+
+    void Serialize(CArchive& ar) override;
+
+    // Bit 0x10 counts only while 0x20 is clear.
+    BOOL IsNotBilledOnContract() const { return (m_nNature & 0x30) == 0x10; }
+
+    BYTE m_nVersion;
+    CString m_strName;
+    int m_nAmount;
+    BYTE m_nKind;
+    BOOL m_bAddTax;
+    BYTE m_nNature;
+    BYTE m_nFeeMode; // 0 a fixed fee, any other value a ratio
+    double m_dRatio; // percent
+    int m_nFixedFee;
+    CString m_strMemo;
+};

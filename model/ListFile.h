@@ -1,0 +1,17 @@
+#pragma once
+// Shared list files that are read and written whole (no edit lock between PCs; the last
+// writer wins).
+#include "platform/core/Object.h"
+
+// Reads the record from the file with a 4096-byte archive, the file opened for reading with
+// sharing for everybody. FALSE when the file is missing, cannot be opened, or is damaged or
+// cut short; the record then holds what its Serialize kept.
+BOOL LoadListFile(LPCSTR lpszPath, CObject& record);
+
+// Writes the record's image to "<path>.tmp" beside the file, flushes it to the disk and
+// renames it over the file, so that a reader or a failed write never meets a partly
+// written list. FALSE, with nothing changed, when the temporary file cannot be created
+// (another PC is writing the same list, or the folder is missing or read-only). A failure
+// while writing removes the temporary file, keeps the old list and throws the framework's
+// exception to the caller.
+BOOL StoreListFile(LPCSTR lpszPath, CObject& record);

@@ -1,0 +1,455 @@
+#include "platform/net/Http.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <curl/curl.h>
+
+#include "platform/core/Codepage.h"
+#include "platform/io/File.h"
+
+namespace {
+
+const char kDownload[] = "ダウンロード";
+const char kSend[] = "送信";
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = strlen(prefix);
+    return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
+}
+
+CString CauseOf(CURLcode code, const char* detail) {
+    const char* what;
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        what = "URL が正しくありません";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        what = "ホスト名を解決できません";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        what = "接続できません";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        what = "時間切れになりました";
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        what = "サーバーの証明書を確認できません";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        what = "TLS の接続に失敗しました";
+        break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        what = "受信が途中で切れました";
+        break;
+    case CURLE_SEND_ERROR:
+        what = "送信が途中で切れました";
+        break;
+    case CURLE_WRITE_ERROR:
+        what = "受信したデータを書き込めません";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        what = "転送先の指定が多すぎます";
+        break;
+    default:
+        what = "通信に失敗しました";
+        break;
+    }
+    CString s(what);
+    const char* text = (detail && *detail) ? detail : curl_easy_strerror(code);
+    // The library's own words (ASCII) help whoever reads the message to the support desk.
+    s += " (";
+    s += Utf8ToCString(text);
+    s += ")";
+    return s;
+}
+
+struct Request {
+    CHttpError* pError;
+    const char* operation;
+    CString host;
+
+    BOOL Fail(const CString& cause, int status = 0) {
+        if (pError) {
+            pError->m_strHost = host;
+            pError->m_strOperation = operation;
+            pError->m_strCause = cause;
+            pError->m_nStatus = status;
+        }
+        return FALSE;
+    }
+};
+
+// Reads the URL; only http and https reach the library, so a file: or other URL that came
+// from outside can never read or write anything local.
+BOOL CheckUrl(LPCSTR lpszUrl, Request& req) {
+    DWORD service = 0;
+    CString object;
+    INTERNET_PORT port = 0;
+    if (!lpszUrl || !AfxParseURL(lpszUrl, service, req.host, object, port)) {
+        req.host.Empty();
+        CString cause("URL が正しくありません: ");
+        cause += lpszUrl ? lpszUrl : "";
+        return req.Fail(cause);
+    }
+    return TRUE;
+}
+
+struct Easy {
+    CURL* curl = nullptr;
+    curl_slist* headers = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    std::string url;
+
+    Easy(LPCSTR lpszUrl, const CHttpOptions& o) : url(CStringToUtf8(CString(lpszUrl))) {
+        curl = curl_easy_init();
+        if (!curl)
+            return;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.nConnectTimeout);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
+    }
+    ~Easy() {
+        if (headers)
+            curl_slist_free_all(headers);
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+    Easy(const Easy&) = delete;
+    Easy& operator=(const Easy&) = delete;
+
+    int Status() const {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        return static_cast<int>(status);
+    }
+};
+
+CString ServerError(int status) {
+    CString s;
+    s.Format("サーバーがエラー(%d)を返しました", status);
+    return s;
+}
+
+struct FileSink {
+    int fd = -1;
+    int err = 0;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
+    FileSink* sink = static_cast<FileSink*>(user);
+    size_t total = size * count;
+    size_t done = 0;
+    while (done < total) {
+        ssize_t n = write(sink->fd, data + done, total - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            sink->err = errno;
+            return 0;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return total;
+}
+
+struct MemorySink {
+    std::string* out;
+    size_t limit;
+    bool tooLarge = false;
+};
+
+size_t WriteToMemory(char* data, size_t size, size_t count, void* user) {
+    MemorySink* sink = static_cast<MemorySink*>(user);
+    size_t total = size * count;
+    if (sink->out->size() + total > sink->limit) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->out->append(data, total);
+    return total;
+}
+
+size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
+    auto* headers = static_cast<std::vector<std::pair<CString, CString>>*>(user);
+    size_t total = size * count;
+    std::string line(data, total);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (StartsWithNoCase(line, "HTTP/")) {
+        // A new response begins (after a redirect or an interim reply): keep only the last.
+        headers->clear();
+        return total;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return total;
+    std::string value = line.substr(colon + 1);
+    size_t start = value.find_first_not_of(" \t");
+    value = start == std::string::npos ? std::string() : value.substr(start);
+    headers->emplace_back(CString(line.substr(0, colon).c_str()), CString(value.c_str()));
+    return total;
+}
+
+mode_t NewFileMode(const std::string& osTarget) {
+    struct stat st;
+    if (stat(osTarget.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = umask(022);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject,
+                 INTERNET_PORT& nPort) {
+    dwServiceType = AFX_INET_SERVICE_UNK;
+    strServer.Empty();
+    strObject.Empty();
+    nPort = 0;
+    if (!pstrURL)
+        return FALSE;
+    std::string url(pstrURL);
+    size_t start = url.find_first_not_of(" \t");
+    size_t end = url.find_last_not_of(" \t");
+    if (start == std::string::npos)
+        return FALSE;
+    url = url.substr(start, end - start + 1);
+    size_t sep = url.find("://");
+    if (sep == std::string::npos)
+        return FALSE;
+    std::string scheme = url.substr(0, sep);
+    DWORD service;
+    INTERNET_PORT port;
+    if (strcasecmp(scheme.c_str(), "http") == 0) {
+        service = AFX_INET_SERVICE_HTTP;
+        port = INTERNET_DEFAULT_HTTP_PORT;
+    } else if (strcasecmp(scheme.c_str(), "https") == 0) {
+        service = AFX_INET_SERVICE_HTTPS;
+        port = INTERNET_DEFAULT_HTTPS_PORT;
+    } else {
+        return FALSE;
+    }
+    std::string rest = url.substr(sep + 3);
+    size_t authEnd = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, authEnd);
+    std::string object = authEnd == std::string::npos ? std::string() : rest.substr(authEnd);
+    size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority = authority.substr(at + 1);
+    std::string host = authority, portText;
+    if (!authority.empty() && authority[0] == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string::npos)
+            return FALSE;
+        host = authority.substr(0, close + 1);
+        std::string after = authority.substr(close + 1);
+        if (!after.empty()) {
+            if (after[0] != ':')
+                return FALSE;
+            portText = after.substr(1);
+        }
+    } else {
+        size_t colon = authority.rfind(':');
+        if (colon != std::string::npos) {
+            host = authority.substr(0, colon);
+            portText = authority.substr(colon + 1);
+        }
+    }
+    if (host.empty() || host.find_first_of(" \t\r\n") != std::string::npos)
+        return FALSE;
+    if (!portText.empty()) {
+        if (portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos)
+            return FALSE;
+        long p = strtol(portText.c_str(), nullptr, 10);
+        if (p < 1 || p > 65535)
+            return FALSE;
+        port = static_cast<INTERNET_PORT>(p);
+    }
+    size_t hash = object.find('#');
+    if (hash != std::string::npos)
+        object.erase(hash);
+    if (object.empty() || object[0] != '/')
+        object.insert(0, "/");
+    dwServiceType = service;
+    strServer = host.c_str();
+    strObject = object.c_str();
+    nPort = port;
+    return TRUE;
+}
+
+CString CHttpError::GetMessage() const {
+    CString s;
+    if (m_strHost.IsEmpty())
+        s.Format("%sに失敗しました。%s", (LPCSTR)m_strOperation, (LPCSTR)m_strCause);
+    else
+        s.Format("%s との%sに失敗しました。%s", (LPCSTR)m_strHost, (LPCSTR)m_strOperation,
+                 (LPCSTR)m_strCause);
+    return s;
+}
+
+BOOL CHttpReply::GetHeader(LPCSTR lpszName, CString& rValue) const {
+    for (const auto& h : m_headers) {
+        if (h.first.CompareNoCase(lpszName) == 0) {
+            rValue = h.second;
+            return TRUE;
+        }
+    }
+    rValue.Empty();
+    return FALSE;
+}
+
+BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
+                     const CHttpOptions& options) {
+    Request req{pError, kDownload, CString()};
+    if (!CheckUrl(lpszUrl, req))
+        return FALSE;
+    std::string target = OsPath(lpszPath);
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = dir + "/." + base + ".part-XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    FileSink sink;
+    sink.fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (sink.fd < 0) {
+        CString cause("保存先のファイルを作れません: ");
+        cause += lpszPath;
+        cause += " (";
+        cause += Utf8ToCString(strerror(errno));
+        cause += ")";
+        return req.Fail(cause);
+    }
+    Easy easy(lpszUrl, options);
+    BOOL ok = FALSE;
+    if (!easy.curl) {
+        req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+    } else {
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+        CURLcode code = curl_easy_perform(easy.curl);
+        int status = easy.Status();
+        if (code == CURLE_WRITE_ERROR && sink.err) {
+            CString cause("受信したデータを書き込めません (");
+            cause += Utf8ToCString(strerror(sink.err));
+            cause += ")";
+            req.Fail(cause);
+        } else if (code != CURLE_OK) {
+            req.Fail(CauseOf(code, easy.errbuf));
+        } else if (status < 200 || status > 299) {
+            req.Fail(ServerError(status), status);
+        } else if (fsync(sink.fd) != 0 || fchmod(sink.fd, NewFileMode(target)) != 0) {
+            CString cause("受信したデータを書き込めません (");
+            cause += Utf8ToCString(strerror(errno));
+            cause += ")";
+            req.Fail(cause);
+        } else {
+            ok = TRUE;
+        }
+    }
+    if (close(sink.fd) != 0 && ok) {
+        ok = FALSE;
+        req.Fail(CString("受信したデータを書き込めません"));
+    }
+    if (ok && rename(temp.data(), target.c_str()) != 0) {
+        ok = FALSE;
+        CString cause("保存先のファイルを置き換えられません: ");
+        cause += lpszPath;
+        cause += " (";
+        cause += Utf8ToCString(strerror(errno));
+        cause += ")";
+        req.Fail(cause);
+    }
+    if (!ok)
+        unlink(temp.data());
+    return ok;
+}
+
+BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpError* pError,
+                const CHttpOptions& options) {
+    rBytes.clear();
+    Request req{pError, kDownload, CString()};
+    if (!CheckUrl(lpszUrl, req))
+        return FALSE;
+    Easy easy(lpszUrl, options);
+    if (!easy.curl)
+        return req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+    MemorySink sink{&rBytes, nMaxBytes};
+    curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    CURLcode code = curl_easy_perform(easy.curl);
+    int status = easy.Status();
+    BOOL ok = FALSE;
+    if (sink.tooLarge)
+        req.Fail(CString("応答が大きすぎます"));
+    else if (code != CURLE_OK)
+        req.Fail(CauseOf(code, easy.errbuf));
+    else if (status < 200 || status > 299)
+        req.Fail(ServerError(status), status);
+    else
+        ok = TRUE;
+    if (!ok)
+        rBytes.clear();
+    return ok;
+}
+
+BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size_t nBody,
+                 CHttpReply& rReply, CHttpError* pError, const CHttpOptions& options) {
+    rReply = CHttpReply();
+    Request req{pError, kSend, CString()};
+    if (!CheckUrl(lpszUrl, req))
+        return FALSE;
+    Easy easy(lpszUrl, options);
+    if (!easy.curl)
+        return req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+    std::string type = "Content-Type: ";
+    type += lpszContentType ? lpszContentType : "application/octet-stream";
+    easy.headers = curl_slist_append(easy.headers, type.c_str());
+    // The body is sent at once; a server that does not know 100-continue must not stall it.
+    easy.headers = curl_slist_append(easy.headers, "Expect:");
+    curl_easy_setopt(easy.curl, CURLOPT_HTTPHEADER, easy.headers);
+    curl_easy_setopt(easy.curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy.curl, CURLOPT_POSTFIELDS, nBody ? pBody : "");
+    curl_easy_setopt(easy.curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nBody));
+    // A redirected POST stays a POST (WinINet's behaviour), never silently turns into a GET.
+    curl_easy_setopt(easy.curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    MemorySink sink{&rReply.m_body, static_cast<size_t>(64) << 20};
+    curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &rReply.m_headers);
+    CURLcode code = curl_easy_perform(easy.curl);
+    rReply.m_nStatus = easy.Status();
+    if (sink.tooLarge)
+        return req.Fail(CString("応答が大きすぎます"), rReply.m_nStatus);
+    if (code != CURLE_OK)
+        return req.Fail(CauseOf(code, easy.errbuf), rReply.m_nStatus);
+    return TRUE;
+}
+
+HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
+                          void* lpfnCB) {
+    return AfxHttpDownload(szURL, szFileName) ? S_OK : E_FAIL;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// HTTP over libcurl: downloads to a file, small fetches into memory, and POSTs of a body
+// the caller built. Every request has time-outs, verifies TLS certificates and host names,
+// follows redirects only to http and https, honours the system's proxy variables and sends
+// the program's user agent. A failure says which host, which operation and why.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/String.h"
+
+typedef WORD INTERNET_PORT;
+typedef long HRESULT;
+
+#define AFX_INET_SERVICE_UNK 0x1000
+#define AFX_INET_SERVICE_HTTP 3
+#define AFX_INET_SERVICE_HTTPS 0x1011
+#define INTERNET_DEFAULT_HTTP_PORT 80
+#define INTERNET_DEFAULT_HTTPS_PORT 443
+#ifndef S_OK
+#define S_OK ((HRESULT)0)
+#endif
+#ifndef E_FAIL
+#define E_FAIL ((HRESULT)0x80004005L)
+#endif
+
+// The user agent of every request.
+#define TAVELIN_USER_AGENT "Tavelin/2.0 (Windows)"
+
+// Splits an http or https URL into service type, host, object (path and query, "/" when
+// the URL has none) and port (the scheme's default when the URL names none). FALSE for
+// anything else: no scheme, another scheme, no host, a bad port.
+BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject,
+                 INTERNET_PORT& nPort);
+
+// Time-outs in seconds. A transfer that moves no byte for nStallTimeout seconds is given
+// up, so a large download may take as long as it needs while a dead peer is noticed.
+struct CHttpOptions {
+    long nConnectTimeout = 30;
+    long nStallTimeout = 60;
+    long nTotalTimeout = 0; // 0: no limit beyond the stall time-out
+};
+
+// Why a request failed.
+struct CHttpError {
+    CString m_strHost;      // host of the URL ("" when the URL could not be read)
+    CString m_strOperation; // "ダウンロード" or "送信"
+    CString m_strCause;     // what went wrong, in Japanese, with the library's detail
+    int m_nStatus = 0;      // HTTP status when the server answered with an error
+
+    // "<host> との<operation>に失敗しました。<cause>"
+    CString GetMessage() const;
+};
+
+struct CHttpReply {
+    int m_nStatus = 0;
+    std::string m_body;
+    std::vector<std::pair<CString, CString>> m_headers; // of the final response, in order
+
+    // The first header of the name (ignoring case); FALSE when there is none.
+    BOOL GetHeader(LPCSTR lpszName, CString& rValue) const;
+};
+
+// Downloads the URL into the file (a Windows-style path). The data goes to a temporary file
+// beside it, which replaces the file only when the whole reply arrived with status 2xx; a
+// failed download leaves an existing file as it was.
+BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError = nullptr,
+                     const CHttpOptions& options = CHttpOptions());
+// Fetches a small reply (status 2xx) into memory; more than nMaxBytes is a failure.
+BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpError* pError = nullptr,
+                const CHttpOptions& options = CHttpOptions());
+// Sends a POST with the body as given under the content type given (for example
+// "multipart/form-data; boundary=..."). TRUE when a reply was read, whatever its status;
+// the status, headers and body are in rReply.
+BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size_t nBody,
+                 CHttpReply& rReply, CHttpError* pError = nullptr,
+                 const CHttpOptions& options = CHttpOptions());
+
+// The download calls the program makes by their Windows names. Nothing is cached here, so
+// every download goes to the server and there is no cache entry to delete.
+HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
+                          void* lpfnCB);
+inline BOOL DeleteUrlCacheEntry(LPCSTR lpszUrlName) {
+    return TRUE;
+}

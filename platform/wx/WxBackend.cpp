@@ -1,0 +1,1427 @@
+#include "platform/wx/WxBackend.h"
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <dlfcn.h>
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/evtloop.h>
+#include <wx/apptrait.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/FontFaces.h"
+#include "platform/io/File.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/shell/FolderDialog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/PaintTarget.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WinThread.h"
+#include "platform/wx/WxDCBackend.h"
+#include "platform/wx/WxText.h"
+
+namespace {
+
+class CWxApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Model text keeps CR LF line ends; widgets show LF.
+CString ModelLines(const wxString& s)
+{
+    CString t = FromWx(s);
+    t.Replace("\r\n", "\n");
+    t.Replace("\n", "\r\n");
+    return t;
+}
+
+wxString WidgetLines(const CString& s)
+{
+    CString t = s;
+    t.Replace("\r\n", "\n");
+    return ToWx(t);
+}
+
+bool IsLive(HWND h) { return h && AfxGetUiState().live.count(h) != 0; }
+
+DWORD ButtonKind(HWND h) { return h->dwStyle & BS_TYPEMASK; }
+
+bool IsCheckKind(DWORD k)
+{
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+
+bool IsRadioKind(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+// A window the system paints itself: views through OnDraw, others through CPaintTarget.
+class CPaintedWindow : public wxWindow {
+public:
+    CPaintedWindow(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
+        : wxWindow(parent, wxID_ANY, pos, size, wxFULL_REPAINT_ON_RESIZE), m_h(h)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &CPaintedWindow::OnPaint, this);
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC paint(this);
+        paint.SetBackground(*wxWHITE_BRUSH);
+        paint.Clear();
+        if (!IsLive(m_h))
+            return;
+        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
+        CWnd* pWnd = m_h->pWnd;
+        if (CView* pView = dynamic_cast<CView*>(pWnd))
+            pView->OnDraw(&dc);
+        else if (CPaintTarget* pTarget = dynamic_cast<CPaintTarget*>(pWnd))
+            pTarget->OnPaintDC(&dc);
+        m_h->bInvalid = FALSE;
+    }
+    HWND m_h;
+};
+
+} // namespace
+
+namespace {
+
+// Without a window manager nobody gives a window the keyboard: ask the X server directly.
+void FocusOnDisplay(wxTopLevelWindow* pTop)
+{
+    typedef void* (*GetWindowFn)(void*);
+    typedef void* (*DisplayFn)();
+    typedef unsigned long (*XidFn)(void*);
+    typedef int (*FocusFn)(void*, unsigned long, int, unsigned long);
+    typedef int (*SyncFn)(void*, int);
+    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+    auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    auto focus = reinterpret_cast<FocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+    auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "XSync"));
+    if (!getWindow || !display || !xid || !focus || !sync || !pTop->GetHandle())
+        return;
+    void* gdk = getWindow(pTop->GetHandle());
+    void* dpy = display();
+    if (!gdk || !dpy)
+        return;
+    focus(dpy, xid(gdk), 2 /* RevertToParent */, 0 /* CurrentTime */);
+    sync(dpy, 0);
+}
+
+} // namespace
+
+struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, public CScreenPump {
+    struct Top {
+        wxTopLevelWindow* pWin = nullptr;
+        double sx = 1.0, sy = 1.0;
+        bool bModal = false;
+        bool bDialog = false;
+    };
+
+    CWxBackend* pOwner = nullptr;
+    bool bStarted = false;
+    std::map<HWND, Top> tops;
+    std::map<HWND, wxWindow*> widgets; // every model window shown, top-levels included
+    std::map<HWND, HWND> topOf;
+    std::map<HWND, HWND> parentOf;
+    int nSyncing = 0;
+    bool bSyncPending = false;
+    CModalHandler* pPrevModal = nullptr;
+    CMessageBoxHandler* pPrevBox = nullptr;
+    std::unique_ptr<wxTimer> pTimer;
+    std::set<wxTimer*> afterTimers;
+    std::map<std::pair<HWND, UINT_PTR>, std::chrono::steady_clock::time_point> timerDue;
+    int nBusy = 0;
+
+    // -- geometry -------------------------------------------------------------------
+
+    wxRect Scaled(const Top& t, const CRect& r) const
+    {
+        int x = static_cast<int>(r.left * t.sx + 0.5), y = static_cast<int>(r.top * t.sy + 0.5);
+        int x2 = static_cast<int>(r.right * t.sx + 0.5),
+            y2 = static_cast<int>(r.bottom * t.sy + 0.5);
+        return wxRect(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
+    }
+
+    // The font and the dialog base units of a dialog's template.
+    void DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t)
+    {
+        CString face = "ＭＳ Ｐゴシック";
+        int nSize = 9;
+        if (CDialog* pDlg = dynamic_cast<CDialog*>(h->pWnd)) {
+            if (const CResDialog* tmpl = AfxGetResources().FindDialog(pDlg->GetTemplateID())) {
+                if (!tmpl->strFont.IsEmpty())
+                    face = tmpl->strFont;
+                if (tmpl->nFontSize > 0)
+                    nSize = tmpl->nFontSize;
+            }
+        }
+        wxFont font(wxFontInfo(nSize).FaceName(wxString::FromUTF8(MapFontFace(face))));
+        pWin->SetFont(font);
+        wxClientDC dc(pWin);
+        dc.SetFont(font);
+        wxCoord w = 0, hgt = 0;
+        dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &w, &hgt);
+        int baseX = (w / 26 + 1) / 2;
+        // The model lays dialogs out with 8 by 16 pixel characters.
+        t.sx = baseX / 8.0;
+        t.sy = hgt / 16.0;
+    }
+
+    // -- building -------------------------------------------------------------------
+
+    wxWindow* ParentWidget(HWND h)
+    {
+        auto it = widgets.find(h);
+        return it == widgets.end() ? nullptr : it->second;
+    }
+
+    Top& MakeTop(HWND h)
+    {
+        Top& t = tops[h];
+        wxWindow* pParent = nullptr;
+        if (CWnd* pMain = AfxGetMainWnd()) {
+            if (pMain->GetSafeHwnd() != h)
+                pParent = ParentWidget(pMain->GetSafeHwnd());
+        }
+        if (h->pOwner && ParentWidget(h->pOwner))
+            pParent = ParentWidget(h->pOwner);
+        t.bDialog = h->IsClass("#32770");
+        if (t.bDialog) {
+            long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
+            if (h->dwStyle & WS_THICKFRAME)
+                style |= wxRESIZE_BORDER;
+            wxDialog* pDlg = new wxDialog(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
+                                          wxDefaultSize, style);
+            DialogFont(h, pDlg, t);
+            pDlg->SetClientSize(
+                Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
+            pDlg->CentreOnParent();
+            t.pWin = pDlg;
+        } else {
+            wxFrame* pFrame = new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
+                                          wxSize(std::max(200, h->rect.Width()),
+                                                 std::max(150, h->rect.Height())));
+            pFrame->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
+                e.Skip();
+                if (!IsLive(h) || nSyncing)
+                    return;
+                wxSize client = tops[h].pWin->GetClientSize();
+                CRect r = h->rect;
+                if (r.Width() != client.x || r.Height() != client.y) {
+                    h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
+                    ScheduleSync();
+                }
+            });
+            t.pWin = pFrame;
+            if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
+                MakeFrameBars(h, pModel, pFrame);
+        }
+        widgets[h] = t.pWin;
+        topOf[h] = h;
+        t.pWin->Bind(wxEVT_CLOSE_WINDOW, [this, h](wxCloseEvent& e) {
+            // The model decides: a dialog takes it as Cancel, a frame may ask to save.
+            if (e.CanVeto())
+                e.Veto();
+            Deliver(h, [h] { h->pWnd->SendMessage(WM_CLOSE); });
+        });
+        t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) { OnKey(h, e); });
+        return t;
+    }
+
+    // The frame's menu from its resource; commands go to the model's command routing, and
+    // each menu asks the model for the state of its items as it opens.
+    // Command ids of the program run past what wx takes for a menu item: items get wx ids
+    // of their own, mapped back to the command.
+    std::map<int, UINT> menuCommand;
+    int nNextMenuId = 1000;
+
+    int MenuIdFor(UINT nCommand)
+    {
+        for (auto& kv : menuCommand) {
+            if (kv.second == nCommand)
+                return kv.first;
+        }
+        if (nNextMenuId >= 0x7FFE)
+            return wxID_ANY;
+        menuCommand[nNextMenuId] = nCommand;
+        return nNextMenuId++;
+    }
+
+    UINT CommandOf(int nMenuId) const
+    {
+        auto it = menuCommand.find(nMenuId);
+        return it == menuCommand.end() ? 0 : it->second;
+    }
+
+    wxMenu* MakeMenu(const std::vector<CResMenuItem>& items)
+    {
+        wxMenu* pMenu = new wxMenu;
+        for (const CResMenuItem& item : items) {
+            CString text = item.strText;
+            if (item.nFlags & MF_SEPARATOR)
+                pMenu->AppendSeparator();
+            else if (item.nFlags & MF_POPUP)
+                pMenu->AppendSubMenu(MakeMenu(item.items), ToWx(text));
+            else
+                pMenu->Append(MenuIdFor(item.nID), ToWx(text));
+        }
+        return pMenu;
+    }
+
+    void MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
+    {
+        if (const CResMenu* pRes = AfxGetResources().FindMenu(pModel->GetResourceID())) {
+            wxMenuBar* pBar = new wxMenuBar;
+            for (const CResMenuItem& item : pRes->items) {
+                if (item.nFlags & MF_POPUP)
+                    pBar->Append(MakeMenu(item.items), ToWx(item.strText));
+            }
+            pFrame->SetMenuBar(pBar);
+            pFrame->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
+                UINT nID = CommandOf(e.GetId());
+                if (!nID)
+                    return;
+                Deliver(h, [h, nID] { h->pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0)); });
+            });
+            pFrame->Bind(wxEVT_MENU_OPEN, [this, h](wxMenuEvent& e) {
+                wxMenu* pMenu = e.GetMenu();
+                CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr;
+                if (!pMenu || !pFrameModel)
+                    return;
+                for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
+                    if (pItem->IsSeparator() || pItem->IsSubMenu())
+                        continue;
+                    CCmdUI ui;
+                    ui.m_nID = CommandOf(pItem->GetId());
+                    ui.DoUpdate(pFrameModel, pFrameModel->m_bAutoMenuEnable);
+                    pItem->Enable(ui.m_bEnabled != 0);
+                    if (ui.m_bCheckChanged) {
+                        if (!pItem->IsCheckable())
+                            pItem->SetKind(wxITEM_CHECK);
+                        pItem->Check(ui.m_nCheck != 0);
+                    }
+                    if (ui.m_bTextChanged)
+                        pItem->SetItemLabel(ToWx(ui.m_strText));
+                }
+            });
+        }
+        pFrame->CreateStatusBar();
+    }
+
+    void OnKey(HWND hTop, wxKeyEvent& e)
+    {
+        int code = e.GetKeyCode();
+        if (code != WXK_ESCAPE && code != WXK_RETURN && code != WXK_NUMPAD_ENTER) {
+            e.Skip();
+            return;
+        }
+        HWND hTarget = hTop;
+        wxWindow* pFocus = wxWindow::FindFocus();
+        for (auto& kv : widgets) {
+            if (kv.second == pFocus && topOf[kv.first] == hTop)
+                hTarget = kv.first;
+        }
+        if (code != WXK_ESCAPE && hTarget->IsClass("Edit") && (hTarget->dwStyle & ES_MULTILINE) &&
+            (hTarget->dwStyle & ES_WANTRETURN)) {
+            e.Skip();
+            return;
+        }
+        UINT vk = code == WXK_ESCAPE ? VK_ESCAPE : VK_RETURN;
+        Deliver(hTarget, [hTarget, vk] { AfxSendKey(hTarget->pWnd, vk); });
+    }
+
+    wxWindow* MakeWidget(const Top& t, HWND h, wxWindow* pParent)
+    {
+        wxRect r = Scaled(t, h->rect);
+        wxPoint pos = r.GetPosition();
+        wxSize size = r.GetSize();
+        DWORD st = h->dwStyle;
+        wxString text = ToWx(h->strText);
+        wxWindow* w = nullptr;
+        if (h->IsClass("Button")) {
+            DWORD k = ButtonKind(h);
+            if (k == BS_GROUPBOX) {
+                w = new wxStaticBox(pParent, wxID_ANY, text, pos, size);
+            } else if (IsCheckKind(k)) {
+                long style = (k == BS_3STATE || k == BS_AUTO3STATE) ? wxCHK_3STATE : wxCHK_2STATE;
+                w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
+                w->Bind(wxEVT_CHECKBOX,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+            } else if (IsRadioKind(k)) {
+                // Groups as the template makes them: a radio with WS_GROUP, or one after a
+                // control that is no radio, starts one.
+                bool bStart = (st & WS_GROUP) != 0;
+                const std::vector<HWND>& sib = h->pParent->children;
+                for (size_t i = 0; i < sib.size(); ++i) {
+                    if (sib[i] == h)
+                        bStart = bStart || i == 0 || !sib[i - 1]->IsClass("Button") ||
+                                 !IsRadioKind(ButtonKind(sib[i - 1]));
+                }
+                w = new wxRadioButton(pParent, wxID_ANY, text, pos, size, bStart ? wxRB_GROUP : 0);
+                w->Bind(wxEVT_RADIOBUTTON,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+            } else {
+                wxButton* b = new wxButton(pParent, wxID_ANY, text, pos, size);
+                if (k == BS_DEFPUSHBUTTON)
+                    b->SetDefault();
+                b->Bind(wxEVT_BUTTON,
+                        [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+                w = b;
+            }
+        } else if (h->IsClass("Static")) {
+            DWORD kind = st & SS_TYPEMASK;
+            if (kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT || kind == SS_ETCHEDFRAME) {
+                w = new wxStaticLine(pParent, wxID_ANY, pos, size,
+                                     kind == SS_ETCHEDVERT ? wxLI_VERTICAL : wxLI_HORIZONTAL);
+            } else if (kind == SS_ICON || kind == SS_BITMAP) {
+                w = new wxPanel(pParent, wxID_ANY, pos, size);
+            } else {
+                long align = kind == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL
+                                               : kind == SS_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT;
+                w = new wxStaticText(pParent, wxID_ANY, text, pos, size,
+                                     wxST_NO_AUTORESIZE | align);
+            }
+        } else if (h->IsClass("Edit")) {
+            long style = 0;
+            if (st & ES_MULTILINE)
+                style |= wxTE_MULTILINE;
+            if (st & ES_PASSWORD)
+                style |= wxTE_PASSWORD;
+            if (st & ES_READONLY)
+                style |= wxTE_READONLY;
+            if (st & ES_RIGHT)
+                style |= wxTE_RIGHT;
+            else if (st & ES_CENTER)
+                style |= wxTE_CENTRE;
+            wxTextCtrl* e =
+                new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
+            e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
+            w = e;
+        } else if (h->IsClass("ComboBox")) {
+            if ((st & 0x3u) == CBS_DROPDOWNLIST) {
+                wxChoice* c = new wxChoice(pParent, wxID_ANY, pos, wxSize(size.x, -1));
+                c->Bind(wxEVT_CHOICE, [this, h, c](wxCommandEvent&) {
+                    int n = c->GetSelection();
+                    Deliver(h, [h, n] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->SelectByUser(n);
+                    });
+                });
+                w = c;
+            } else {
+                wxComboBox* c = new wxComboBox(pParent, wxID_ANY, text, pos, wxSize(size.x, -1));
+                c->Bind(wxEVT_COMBOBOX, [this, h, c](wxCommandEvent&) {
+                    int n = c->GetSelection();
+                    Deliver(h, [h, n] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->SelectByUser(n);
+                    });
+                });
+                c->Bind(wxEVT_TEXT, [this, h, c](wxCommandEvent&) {
+                    if (nSyncing)
+                        return;
+                    CString typed = FromWx(c->GetValue());
+                    if (typed == h->strText)
+                        return;
+                    Deliver(h, [h, typed] {
+                        if (auto* p = dynamic_cast<CComboBox*>(h->pWnd))
+                            p->TypeText(typed);
+                    });
+                });
+                w = c;
+            }
+        } else if (h->IsClass("ListBox")) {
+            long style = (st & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) ? wxLB_EXTENDED : wxLB_SINGLE;
+            wxListBox* l = new wxListBox(pParent, wxID_ANY, pos, size, 0, nullptr, style);
+            l->Bind(wxEVT_LISTBOX, [this, h](wxCommandEvent& e) {
+                int n = e.GetSelection();
+                Deliver(h, [h, n] {
+                    if (auto* p = dynamic_cast<CListBox*>(h->pWnd))
+                        p->ClickItem(n);
+                });
+            });
+            w = l;
+        } else if (h->IsClass("SysListView32")) {
+            wxListCtrl* l = new wxListCtrl(pParent, wxID_ANY, pos, size, wxLC_REPORT);
+            l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
+                if (nSyncing)
+                    return;
+                int n = static_cast<int>(e.GetIndex());
+                Deliver(h, [h, n] {
+                    if (auto* p = dynamic_cast<CListCtrl*>(h->pWnd))
+                        p->ClickItem(n);
+                });
+            });
+            w = l;
+        } else if (h->IsClass("msctls_progress32")) {
+            w = new wxGauge(pParent, wxID_ANY, 100, pos, size);
+        } else if (h->IsClass("#32770")) {
+            w = new wxPanel(pParent, wxID_ANY, pos, size);
+        } else {
+            w = new CPaintedWindow(pParent, h, pos, size);
+        }
+        return w;
+    }
+
+    // Builds the widgets of the model windows below h that have none yet.
+    void BuildChildren(const Top& t, HWND hTop, HWND h)
+    {
+        wxWindow* pParent = widgets[h];
+        for (HWND c : h->children) {
+            if (!widgets.count(c)) {
+                widgets[c] = MakeWidget(t, c, pParent);
+                topOf[c] = hTop;
+                parentOf[c] = h;
+            }
+            BuildChildren(t, hTop, c);
+        }
+    }
+
+    // -- the user's actions reach the model ---------------------------------------------
+
+    static void Click(HWND h)
+    {
+        if (CButton* p = dynamic_cast<CButton*>(h->pWnd))
+            p->Click();
+        else
+            h->pWnd->NotifyParent(BN_CLICKED);
+    }
+
+    void OnEditText(HWND h, wxTextCtrl* e)
+    {
+        if (nSyncing || !IsLive(h))
+            return;
+        CString typed = ModelLines(e->GetValue());
+        if (typed == h->strText)
+            return;
+        // The model's rules hold for the keyboard too: the limit in bytes, digits only.
+        const CEditState& state = h->Extra<CEditState>();
+        bool bRefuse = state.nLimit > 0 && typed.GetLength() > state.nLimit;
+        if (h->dwStyle & ES_NUMBER) {
+            for (int i = 0; i < typed.GetLength(); ++i) {
+                if (typed[i] < '0' || typed[i] > '9')
+                    bRefuse = true;
+            }
+        }
+        if (bRefuse) {
+            wxBell();
+            ScheduleSync();
+            return;
+        }
+        Deliver(h, [h, typed] { h->pWnd->SetWindowText(typed); });
+    }
+
+    template <class F> void Deliver(HWND h, F fn)
+    {
+        if (!IsLive(h) || nSyncing)
+            return;
+        fn();
+        DispatchPosted();
+        ScheduleSync();
+    }
+
+    void ScheduleSync()
+    {
+        EndFinishedModals();
+        if (bSyncPending || !wxTheApp)
+            return;
+        bSyncPending = true;
+        wxTheApp->CallAfter([this] {
+            bSyncPending = false;
+            SyncAll();
+        });
+    }
+
+    void EndFinishedModals()
+    {
+        for (auto& kv : tops) {
+            if (!kv.second.bModal)
+                continue;
+            wxDialog* pDlg = static_cast<wxDialog*>(kv.second.pWin);
+            CDialog* pModel = IsLive(kv.first) ? dynamic_cast<CDialog*>(kv.first->pWnd) : nullptr;
+            if (pDlg->IsModal() && (!pModel || pModel->IsEnded()))
+                pDlg->EndModal(pModel ? static_cast<int>(pModel->GetEndCode()) : IDCANCEL);
+        }
+    }
+
+    // -- the model reaches the widgets ----------------------------------------------------
+
+    void SyncWidget(const Top& t, HWND h, wxWindow* w)
+    {
+        bool bTop = tops.count(h) != 0;
+        if (!bTop) {
+            wxRect r = Scaled(t, h->rect);
+            if (w->GetRect() != r && !h->IsClass("ComboBox"))
+                w->SetSize(r);
+            else if (h->IsClass("ComboBox") && w->GetPosition() != r.GetPosition())
+                w->Move(r.GetPosition());
+            bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
+            if (w->IsShown() != bShow)
+                w->Show(bShow);
+        } else {
+            if (w->GetLabel() != ToWx(h->strText))
+                w->SetLabel(ToWx(h->strText));
+        }
+        bool bEnable = (h->dwStyle & WS_DISABLED) == 0;
+        if (w->IsEnabled() != bEnable && !bTop)
+            w->Enable(bEnable);
+        if (h->IsClass("Button")) {
+            DWORD k = ButtonKind(h);
+            if (w->GetLabel() != ToWx(h->strText))
+                w->SetLabel(ToWx(h->strText));
+            int nCheck = h->Extra<CButtonState>().nCheck;
+            if (IsCheckKind(k)) {
+                wxCheckBox* c = static_cast<wxCheckBox*>(w);
+                wxCheckBoxState s = nCheck == BST_CHECKED ? wxCHK_CHECKED
+                                    : nCheck == BST_INDETERMINATE && c->Is3State()
+                                        ? wxCHK_UNDETERMINED
+                                        : wxCHK_UNCHECKED;
+                if (c->Get3StateValue() != s)
+                    c->Set3StateValue(s);
+            } else if (IsRadioKind(k)) {
+                wxRadioButton* rb = static_cast<wxRadioButton*>(w);
+                if (rb->GetValue() != (nCheck == BST_CHECKED))
+                    rb->SetValue(nCheck == BST_CHECKED);
+            }
+        } else if (h->IsClass("Static")) {
+            if (wxStaticText* s = dynamic_cast<wxStaticText*>(w)) {
+                if (s->GetLabel() != ToWx(h->strText))
+                    s->SetLabel(ToWx(h->strText));
+            }
+        } else if (h->IsClass("Edit")) {
+            wxTextCtrl* e = static_cast<wxTextCtrl*>(w);
+            if (ModelLines(e->GetValue()) != h->strText)
+                e->ChangeValue(WidgetLines(h->strText));
+            bool bReadOnly = (h->dwStyle & ES_READONLY) != 0;
+            if (e->IsEditable() == bReadOnly)
+                e->SetEditable(!bReadOnly);
+        } else if (h->IsClass("ComboBox")) {
+            const CComboState& s = h->Extra<CComboState>();
+            wxItemContainer* c = dynamic_cast<wxItemContainer*>(w);
+            SyncItems(c, s.items);
+            if (wxChoice* ch = dynamic_cast<wxChoice*>(w)) {
+                if (ch->GetSelection() != s.nCurSel)
+                    ch->SetSelection(s.nCurSel);
+            } else if (wxComboBox* cb = dynamic_cast<wxComboBox*>(w)) {
+                if (FromWx(cb->GetValue()) != h->strText)
+                    cb->ChangeValue(ToWx(h->strText));
+            }
+        } else if (h->IsClass("ListBox")) {
+            const CListBoxState& s = h->Extra<CListBoxState>();
+            wxListBox* l = static_cast<wxListBox*>(w);
+            SyncItems(l, s.items);
+            if (l->HasMultipleSelection()) {
+                for (int i = 0; i < s.items.Count(); ++i) {
+                    if (l->IsSelected(i) != (s.items.At(i).bSelected != 0))
+                        s.items.At(i).bSelected ? l->SetSelection(i) : l->Deselect(i);
+                }
+            } else if (l->GetSelection() != s.nCurSel) {
+                if (s.nCurSel < 0)
+                    l->SetSelection(wxNOT_FOUND);
+                else
+                    l->SetSelection(s.nCurSel);
+            }
+        } else if (h->IsClass("SysListView32")) {
+            SyncList(h, static_cast<wxListCtrl*>(w));
+        } else if (h->IsClass("msctls_progress32")) {
+            const CProgressState& s = h->Extra<CProgressState>();
+            wxGauge* g = static_cast<wxGauge*>(w);
+            int range = std::max(1, s.nUpper - s.nLower);
+            if (g->GetRange() != range)
+                g->SetRange(range);
+            int v = std::min(range, std::max(0, s.nPos - s.nLower));
+            if (g->GetValue() != v)
+                g->SetValue(v);
+        } else if (dynamic_cast<CPaintedWindow*>(w) && h->bInvalid) {
+            w->Refresh();
+        }
+    }
+
+    static void SyncItems(wxItemContainer* c, const CListItems& items)
+    {
+        bool bSame = static_cast<int>(c->GetCount()) == items.Count();
+        for (int i = 0; bSame && i < items.Count(); ++i)
+            bSame = c->GetString(static_cast<unsigned>(i)) == ToWx(items.At(i).text);
+        if (bSame)
+            return;
+        c->Clear();
+        for (int i = 0; i < items.Count(); ++i)
+            c->Append(ToWx(items.At(i).text));
+    }
+
+    static void SyncList(HWND h, wxListCtrl* l)
+    {
+        CListCtrl* p = dynamic_cast<CListCtrl*>(h->pWnd);
+        if (!p)
+            return;
+        int nCols = p->GetColumnCount();
+        if (l->GetColumnCount() != nCols) {
+            l->DeleteAllColumns();
+            for (int c = 0; c < nCols; ++c) {
+                char heading[256] = {};
+                LVCOLUMN col{};
+                col.mask = LVCF_TEXT | LVCF_WIDTH;
+                col.pszText = heading;
+                col.cchTextMax = sizeof heading;
+                p->GetColumn(c, &col);
+                l->InsertColumn(c, ToWx(heading), wxLIST_FORMAT_LEFT, col.cx);
+            }
+        }
+        int n = p->GetItemCount();
+        if (l->GetItemCount() != n) {
+            l->DeleteAllItems();
+            for (int i = 0; i < n; ++i)
+                l->InsertItem(i, wxString());
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < std::max(1, nCols); ++c) {
+                wxString s = ToWx(p->GetItemText(i, c));
+                if (l->GetItemText(i, c) != s)
+                    l->SetItem(i, c, s);
+            }
+            bool bSel = (p->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+            if (((l->GetItemState(i, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0) != bSel)
+                l->SetItemState(i, bSel ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        }
+    }
+
+    void SyncAll()
+    {
+        if (!bStarted)
+            return;
+        ++nSyncing;
+        CUiState& ui = AfxGetUiState();
+        // Windows that died: drop their widgets (the outermost one takes its children).
+        std::vector<HWND> dead;
+        for (auto& kv : widgets) {
+            if (!IsLive(kv.first))
+                dead.push_back(kv.first);
+        }
+        std::set<HWND> deadSet(dead.begin(), dead.end());
+        for (HWND h : dead) {
+            bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
+            if (bOuter && !tops.count(h))
+                widgets[h]->Destroy();
+        }
+        for (HWND h : dead) {
+            auto t = tops.find(h);
+            if (t != tops.end()) {
+                if (!t->second.bModal)
+                    t->second.pWin->Destroy();
+                tops.erase(t);
+            }
+            widgets.erase(h);
+            topOf.erase(h);
+            parentOf.erase(h);
+        }
+        // Top-level windows shown in the model get a window on the screen.
+        for (HWND h : ui.topLevel) {
+            if (!IsLive(h) || tops.count(h))
+                continue;
+            CDialog* pDlg = dynamic_cast<CDialog*>(h->pWnd);
+            if (pDlg && pDlg->IsModal())
+                continue; // the modal handler shows those
+            if (h->dwStyle & WS_VISIBLE)
+                MakeTop(h);
+        }
+        for (auto& kv : tops) {
+            HWND h = kv.first;
+            Top& t = kv.second;
+            BuildChildren(t, h, h);
+            for (auto& w : widgets) {
+                if (topOf[w.first] == h)
+                    SyncWidget(t, w.first, w.second);
+            }
+            if (CFrameWnd* pFrameModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
+                wxFrame* pFrame = static_cast<wxFrame*>(t.pWin);
+                wxString status = ToWx(pFrameModel->GetMessageText());
+                if (pFrame->GetStatusBar() && pFrame->GetStatusBar()->GetStatusText() != status)
+                    pFrame->SetStatusText(status);
+            }
+            bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
+            if (!t.bModal && t.pWin->IsShown() != bShow)
+                t.pWin->Show(bShow);
+        }
+        --nSyncing;
+        EndFinishedModals();
+    }
+
+    // -- timers, posted messages and idle work ---------------------------------------------
+
+    void Tick()
+    {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<std::pair<HWND, UINT_PTR>> due;
+        std::set<std::pair<HWND, UINT_PTR>> seen;
+        for (HWND h : AfxGetUiState().live) {
+            for (auto& t : h->timers) {
+                auto key = std::make_pair(h, t.first);
+                seen.insert(key);
+                auto it = timerDue.find(key);
+                if (it == timerDue.end())
+                    timerDue[key] = now + std::chrono::milliseconds(t.second);
+                else if (now >= it->second) {
+                    due.push_back(key);
+                    it->second = now + std::chrono::milliseconds(t.second);
+                }
+            }
+        }
+        for (auto it = timerDue.begin(); it != timerDue.end();) {
+            if (!seen.count(it->first))
+                it = timerDue.erase(it);
+            else
+                ++it;
+        }
+        for (auto& key : due) {
+            if (IsLive(key.first) && key.first->timers.count(key.second))
+                key.first->pWnd->FireTimer(key.second);
+        }
+        if (!due.empty() || CWinThread::HasPendingMessages()) {
+            DispatchPosted();
+            ScheduleSync();
+        } else {
+            EndFinishedModals();
+        }
+        if (AfxGetUiState().bQuit && wxTheApp->IsMainLoopRunning())
+            wxTheApp->ExitMainLoop();
+    }
+
+    void OnIdle(wxIdleEvent& e)
+    {
+        e.Skip();
+        DispatchPosted();
+        if (CWinApp* pApp = AfxGetApp()) {
+            static const LONG kMaxIdle = 16;
+            for (LONG n = 0; n < kMaxIdle && pApp->OnIdle(n); ++n) {
+            }
+        }
+        SyncAll();
+        if (AfxGetUiState().bQuit)
+            wxTheApp->ExitMainLoop();
+    }
+
+    // -- modal dialogs ----------------------------------------------------------------------
+
+    // GTK matches patterns by case; Windows does not ("*.ZIP" finds "a.zip").
+    static wxString CaselessPatterns(const CString& filter)
+    {
+        wxString in = ToWx(filter), out;
+        bool bPattern = false;
+        for (wxUniChar c : in) {
+            if (c == '|') {
+                bPattern = !bPattern;
+                out += c;
+            } else if (bPattern && c.IsAscii() && isalpha(static_cast<int>(c))) {
+                out << '[' << static_cast<char>(tolower(static_cast<int>(c)))
+                    << static_cast<char>(toupper(static_cast<int>(c))) << ']';
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    // The desktop's chooser; its answer goes through the model's OK (which may refuse it
+    // and keep the dialog open: then the chooser comes again).
+    INT_PTR RunFileDialog(CFileDialog* pDialog)
+    {
+        wxWindow* pParent = wxTheApp->GetTopWindow();
+        CString filter = pDialog->GetFilterText();
+        while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
+            long style = pDialog->IsOpenDialog() ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : wxFD_SAVE;
+            CString caption;
+            pDialog->GetWindowText(caption);
+            wxFileDialog chooser(pParent, ToWx(caption),
+                                 wxString::FromUTF8(OsPath(pDialog->GetInitialFolder())),
+                                 ToWx(pDialog->GetInitialName().Mid(
+                                     FindLastPathSeparator(pDialog->GetInitialName()) + 1)),
+                                 filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
+                                                  : CaselessPatterns(filter),
+                                 style);
+            if (pDialog->m_ofn.nFilterIndex > 0)
+                chooser.SetFilterIndex(static_cast<int>(pDialog->m_ofn.nFilterIndex) - 1);
+            if (chooser.ShowModal() != wxID_OK) {
+                pDialog->EndDialog(IDCANCEL);
+                break;
+            }
+            wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
+            pDialog->m_ofn.nFilterIndex = static_cast<DWORD>(chooser.GetFilterIndex() + 1);
+            pDialog->SetDlgItemText(IDC_FILE_NAME,
+                                    ProgramPath(std::string(utf8.data(), utf8.length())));
+            pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        }
+        return pDialog->GetEndCode();
+    }
+
+    // The desktop's folder chooser; a folder the caller's check refuses is explained and
+    // the chooser comes again.
+    INT_PTR RunFolderDialog(CFolderDialog* pDialog)
+    {
+        wxWindow* pParent = wxTheApp->GetTopWindow();
+        CString start = pDialog->GetStartFolder();
+        while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
+            CString caption;
+            pDialog->GetWindowText(caption);
+            wxDirDialog chooser(pParent, ToWx(caption), wxString::FromUTF8(OsPath(start)),
+                                wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+            if (chooser.ShowModal() != wxID_OK) {
+                pDialog->EndDialog(IDCANCEL);
+                break;
+            }
+            wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
+            CString folder = ProgramPath(std::string(utf8.data(), utf8.length()));
+            CString status;
+            if (!pDialog->Accepts(folder, &status)) {
+                Show(status, caption, MB_OK | MB_ICONEXCLAMATION);
+                start = folder;
+                continue;
+            }
+            pDialog->SetDlgItemText(IDC_FOLDER_NAME, folder);
+            pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        }
+        return pDialog->GetEndCode();
+    }
+
+    INT_PTR RunModal(CDialog* pDialog) override
+    {
+        if (CFolderDialog* pFolder = dynamic_cast<CFolderDialog*>(pDialog))
+            return RunFolderDialog(pFolder);
+        HWND h = pDialog->GetSafeHwnd();
+        if (!h)
+            return pDialog->GetEndCode();
+        if (CFileDialog* pFile = dynamic_cast<CFileDialog*>(pDialog))
+            return RunFileDialog(pFile);
+        Top& t = MakeTop(h);
+        t.bModal = true;
+        wxDialog* pDlg = static_cast<wxDialog*>(t.pWin);
+        SyncAll();
+        if (!pDialog->IsEnded())
+            pDlg->ShowModal();
+        // The model's window is destroyed by DoModal; the widgets go now.
+        for (auto it = widgets.begin(); it != widgets.end();) {
+            if (topOf[it->first] == h && it->first != h) {
+                topOf.erase(it->first);
+                parentOf.erase(it->first);
+                it = widgets.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        widgets.erase(h);
+        topOf.erase(h);
+        tops.erase(h);
+        pDlg->Destroy();
+        if (!pDialog->IsEnded())
+            pDialog->EndDialog(IDCANCEL);
+        return pDialog->GetEndCode();
+    }
+
+    // -- message boxes ------------------------------------------------------------------------
+
+    int Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override
+    {
+        struct Choice {
+            int id;
+            const char* label;
+        };
+        std::vector<Choice> buttons;
+        switch (nType & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            buttons = {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
+            break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{IDABORT, "中止(&A)"}, {IDRETRY, "再試行(&R)"}, {IDIGNORE, "無視(&I)"}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}, {IDCANCEL, "キャンセル"}};
+            break;
+        case MB_YESNO:
+            buttons = {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+            break;
+        case MB_RETRYCANCEL:
+            buttons = {{IDRETRY, "再試行(&R)"}, {IDCANCEL, "キャンセル"}};
+            break;
+        default:
+            buttons = {{IDOK, "OK"}};
+            break;
+        }
+        size_t nDefault = (nType & MB_DEFMASK) == MB_DEFBUTTON2 ? 1
+                          : (nType & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+        if (nDefault >= buttons.size())
+            nDefault = 0;
+        // Esc answers Cancel, or OK when that is the only button, as Windows does.
+        int nEscape = -1;
+        for (const Choice& c : buttons) {
+            if (c.id == IDCANCEL)
+                nEscape = IDCANCEL;
+        }
+        if (buttons.size() == 1)
+            nEscape = IDOK;
+
+        CString caption = lpszCaption ? CString(lpszCaption) : CString(AfxGetAppName());
+        wxWindow* pParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        for (auto& kv : tops) {
+            if (kv.second.bModal && kv.second.pWin->IsShown())
+                pParent = kv.second.pWin;
+        }
+        wxDialog dlg(pParent, wxID_ANY, ToWx(caption));
+        dlg.SetFont(wxFont(wxFontInfo(10).FaceName(wxString::FromUTF8(MapFontFace("ＭＳ Ｐゴシック")))));
+        wxBoxSizer* pMain = new wxBoxSizer(wxVERTICAL);
+        wxBoxSizer* pRow = new wxBoxSizer(wxHORIZONTAL);
+        wxArtID art;
+        switch (nType & MB_ICONMASK) {
+        case MB_ICONHAND:
+            art = wxART_ERROR;
+            break;
+        case MB_ICONQUESTION:
+            art = wxART_QUESTION;
+            break;
+        case MB_ICONEXCLAMATION:
+            art = wxART_WARNING;
+            break;
+        case MB_ICONASTERISK:
+            art = wxART_INFORMATION;
+            break;
+        default:
+            break;
+        }
+        if (!art.empty())
+            pRow->Add(new wxStaticBitmap(&dlg, wxID_ANY,
+                                         wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
+                      0, wxALL, 12);
+        CString text = lpszText ? CString(lpszText) : CString();
+        text.Replace("\r\n", "\n");
+        wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, ToWx(text));
+        pText->Wrap(480);
+        pRow->Add(pText, 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
+        pMain->Add(pRow, 1, wxEXPAND);
+        wxBoxSizer* pButtons = new wxBoxSizer(wxHORIZONTAL);
+        pButtons->AddStretchSpacer();
+        int nAnswer = -1;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            wxButton* b =
+                new wxButton(&dlg, wxID_ANY, wxString::FromUTF8(CStringToUtf8(buttons[i].label)));
+            int id = buttons[i].id;
+            b->Bind(wxEVT_BUTTON, [&dlg, &nAnswer, id](wxCommandEvent&) {
+                nAnswer = id;
+                dlg.EndModal(id);
+            });
+            boxButtons[id] = b;
+            if (i == nDefault) {
+                b->SetDefault();
+                b->SetFocus();
+            }
+            pButtons->Add(b, 0, wxALL, 6);
+        }
+        pMain->Add(pButtons, 0, wxEXPAND | wxALL, 6);
+        dlg.Bind(wxEVT_CHAR_HOOK, [&dlg, &nAnswer, nEscape](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE && nEscape > 0) {
+                nAnswer = nEscape;
+                dlg.EndModal(nEscape);
+            } else {
+                e.Skip();
+            }
+        });
+        dlg.Bind(wxEVT_CLOSE_WINDOW, [&dlg, &nAnswer, nEscape](wxCloseEvent& e) {
+            if (nEscape > 0) {
+                nAnswer = nEscape;
+                dlg.EndModal(nEscape);
+            } else if (e.CanVeto()) {
+                e.Veto();
+            }
+        });
+        dlg.SetSizerAndFit(pMain);
+        dlg.CentreOnParent();
+        ShowingBox(&dlg);
+        dlg.ShowModal();
+        ShowingBox(nullptr);
+        boxButtons.clear();
+        return nAnswer > 0 ? nAnswer : buttons[nDefault].id;
+    }
+
+    void SetWaitCursor(BOOL bWait) override
+    {
+        if (bWait) {
+            ++nBusy;
+            wxBeginBusyCursor();
+        } else if (nBusy > 0) {
+            --nBusy;
+            wxEndBusyCursor();
+        }
+    }
+
+    // Long jobs: the screen's events, then the model's posted messages short of a quit.
+    void PumpScreen() override
+    {
+        ++nPumpDepth;
+        pOwner->Pump();
+        AfxDispatchPostedUntilQuit();
+        SyncAll();
+        --nPumpDepth;
+    }
+
+    // Inside a long job's pump a quit message waits for the main loop.
+    int nPumpDepth = 0;
+    void DispatchPosted()
+    {
+        if (nPumpDepth > 0)
+            AfxDispatchPostedUntilQuit();
+        else
+            AfxPumpPostedMessages();
+    }
+
+    wxDialog* pBox = nullptr;
+    std::map<int, wxButton*> boxButtons;
+    void ShowingBox(wxDialog* p) { pBox = p; }
+};
+
+namespace {
+
+class CTickTimer : public wxTimer {
+public:
+    explicit CTickTimer(CWxBackend::Impl* p) : m_p(p) {}
+    void Notify() override { m_p->Tick(); }
+
+private:
+    CWxBackend::Impl* m_p;
+};
+
+} // namespace
+
+CWxBackend::CWxBackend() : m(new Impl) { m->pOwner = this; }
+
+CWxBackend::~CWxBackend()
+{
+    if (m->bStarted) {
+        CancelAfter();
+        m->pTimer.reset();
+        for (auto& kv : m->tops)
+            kv.second.pWin->Destroy();
+        m->tops.clear();
+        m->widgets.clear();
+        AfxSetModalHandler(m->pPrevModal);
+        AfxSetMessageBoxHandler(m->pPrevBox);
+        AfxSetScreenPump(nullptr);
+        wxTheApp->ProcessPendingEvents();
+        wxEntryCleanup();
+    }
+}
+
+BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
+{
+    if (m->bStarted)
+        return TRUE;
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        if (pError)
+            *pError = "画面（ディスプレイ）がありません。デスクトップから起動するか、"
+                      "xvfb-run -a を前に付けて起動してください。";
+        return FALSE;
+    }
+    wxApp::SetInstance(new CWxApp);
+    int nArgs = argc;
+    if (!wxEntryStart(nArgs, argv) || !wxTheApp->CallOnInit()) {
+        if (pError)
+            *pError = "画面（ディスプレイ）に接続できません。";
+        return FALSE;
+    }
+    wxTheApp->SetExitOnFrameDelete(false);
+    wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
+    m->bStarted = true;
+    m->pPrevModal = AfxSetModalHandler(m.get());
+    m->pPrevBox = AfxSetMessageBoxHandler(m.get());
+    AfxSetScreenPump(m.get());
+    m->pTimer.reset(new CTickTimer(m.get()));
+    m->pTimer->Start(15);
+    return TRUE;
+}
+
+int CWxBackend::Run()
+{
+    if (!m->bStarted)
+        return -1;
+    m->SyncAll();
+    if (CWnd* pMain = AfxGetMainWnd()) {
+        auto it = m->tops.find(pMain->GetSafeHwnd());
+        if (it != m->tops.end())
+            wxTheApp->SetTopWindow(it->second.pWin);
+    }
+    if (!AfxGetUiState().bQuit)
+        wxTheApp->OnRun();
+    CWinThread* pThread = AfxGetThread();
+    return pThread ? pThread->GetExitCode() : AfxGetUiState().nQuitCode;
+}
+
+void CWxBackend::Pump()
+{
+    if (!m->bStarted)
+        return;
+    // A loop of its own when none runs yet, so the toolkit can draw.
+    std::unique_ptr<wxEventLoopBase> loop;
+    if (!wxEventLoopBase::GetActive())
+        loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+    wxEventLoopActivator activate(loop ? loop.get() : wxEventLoopBase::GetActive());
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    for (int i = 0; i < 100 && active->Pending(); ++i)
+        active->Dispatch();
+    active->YieldFor(wxEVT_CATEGORY_ALL);
+    m->SyncAll();
+}
+
+void CWxBackend::Sync() { m->SyncAll(); }
+
+void CWxBackend::After(int nMilliseconds, std::function<void()> fn)
+{
+    wxTimer* pTimer = new wxTimer;
+    m->afterTimers.insert(pTimer);
+    Impl* p = m.get();
+    pTimer->Bind(wxEVT_TIMER, [p, pTimer, fn](wxTimerEvent&) {
+        if (!p->afterTimers.erase(pTimer))
+            return;
+        fn();
+        wxTheApp->CallAfter([pTimer] { delete pTimer; });
+    });
+    pTimer->StartOnce(std::max(1, nMilliseconds));
+}
+
+void CWxBackend::CancelAfter()
+{
+    for (wxTimer* pTimer : m->afterTimers) {
+        pTimer->Stop();
+        delete pTimer;
+    }
+    m->afterTimers.clear();
+}
+
+void CWxBackend::InstallHandlers()
+{
+    if (!m->bStarted)
+        return;
+    if (AfxGetModalHandler() != m.get())
+        m->pPrevModal = AfxSetModalHandler(m.get());
+    if (AfxGetMessageBoxHandler() != m.get())
+        m->pPrevBox = AfxSetMessageBoxHandler(m.get());
+    AfxSetScreenPump(m.get());
+}
+
+BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
+
+CString CWxBackend::GetWidgetText(HWND hWnd)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return CString();
+    if (wxTextCtrl* e = dynamic_cast<wxTextCtrl*>(it->second))
+        return ModelLines(e->GetValue());
+    if (wxComboBox* c = dynamic_cast<wxComboBox*>(it->second))
+        return FromWx(c->GetValue());
+    if (wxChoice* c = dynamic_cast<wxChoice*>(it->second))
+        return FromWx(c->GetStringSelection());
+    return FromWx(it->second->GetLabel());
+}
+
+
+BOOL CWxBackend::TypeKeys(HWND hWnd, const char* pszAscii)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return FALSE;
+    wxWindow* w = it->second;
+    wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w));
+    if (pTop) {
+        pTop->Raise();
+        FocusOnDisplay(pTop);
+    }
+    w->SetFocus();
+    Pump();
+    // The pointer over the window gives it the keyboard on a display without a window
+    // manager.
+    wxUIActionSimulator sim;
+    sim.MouseMove(w->GetScreenRect().GetPosition() + wxPoint(4, 4));
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    sim.Text(pszAscii);
+    for (int i = 0; i < 20; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::InsertText(HWND hWnd, LPCSTR lpszText)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return FALSE;
+    wxTextCtrl* e = dynamic_cast<wxTextCtrl*>(it->second);
+    if (!e)
+        return FALSE;
+    // Focusing an entry selects all of it; the new text goes after what is there.
+    e->SetFocus();
+    e->SetInsertionPointEnd();
+    e->WriteText(WidgetLines(lpszText));
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::ClickButton(HWND hWnd)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return FALSE;
+    wxWindow* w = it->second;
+    wxUIActionSimulator sim;
+    sim.MouseMove(w->GetScreenRect().GetPosition() + w->GetSize() / 2);
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::ChooseMenu(HWND hFrame, UINT nID)
+{
+    auto it = m->tops.find(hFrame);
+    wxFrame* pFrame = it == m->tops.end() ? nullptr : dynamic_cast<wxFrame*>(it->second.pWin);
+    wxMenuBar* pBar = pFrame ? pFrame->GetMenuBar() : nullptr;
+    int nMenuId = wxID_NONE;
+    for (auto& kv : m->menuCommand) {
+        if (kv.second == nID)
+            nMenuId = kv.first;
+    }
+    wxMenuItem* pItem = pBar && nMenuId != wxID_NONE ? pBar->FindItem(nMenuId) : nullptr;
+    if (!pItem)
+        return FALSE;
+    // The menu asks the model for its items' state as it opens.
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, pItem->GetMenu());
+    pFrame->GetEventHandler()->ProcessEvent(open);
+    if (!pItem->IsEnabled())
+        return FALSE;
+    wxCommandEvent choose(wxEVT_MENU, nMenuId);
+    choose.SetEventObject(pFrame);
+    pFrame->GetEventHandler()->ProcessEvent(choose);
+    Pump();
+    return TRUE;
+}
+
+CString CWxBackend::GetMessageBoxButton(int nID)
+{
+    auto it = m->boxButtons.find(nID);
+    return it == m->boxButtons.end() ? CString() : FromWx(it->second->GetLabel());
+}
+
+BOOL CWxBackend::AnswerMessageBox(int nID)
+{
+    auto it = m->boxButtons.find(nID);
+    if (it == m->boxButtons.end() || !m->pBox)
+        return FALSE;
+    wxWindow* b = it->second;
+    FocusOnDisplay(m->pBox);
+    wxUIActionSimulator sim;
+    sim.MouseMove(b->GetScreenRect().GetPosition() + b->GetSize() / 2);
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10 && m->pBox; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+CString CWxBackend::GetStatusText(HWND hFrame)
+{
+    auto it = m->tops.find(hFrame);
+    wxFrame* pFrame = it == m->tops.end() ? nullptr : dynamic_cast<wxFrame*>(it->second.pWin);
+    if (!pFrame || !pFrame->GetStatusBar())
+        return CString();
+    return FromWx(pFrame->GetStatusBar()->GetStatusText());
+}
+
+BOOL CWxBackend::SaveWindowPng(HWND hWnd, const std::string& osPath)
+{
+    auto it = m->tops.find(hWnd);
+    if (it == m->tops.end())
+        return FALSE;
+    wxTopLevelWindow* pWin = it->second.pWin;
+    for (int i = 0; i < 30; ++i) {
+        pWin->Update();
+        Pump();
+        wxMilliSleep(10);
+    }
+    // The toolkit's own screen grab, looked up in the toolkit wx already loaded (no GTK
+    // headers needed to build this).
+    typedef void* (*GetWindowFn)(void*);
+    typedef int (*SizeFn)(void*);
+    typedef void* (*GrabFn)(void*, int, int, int, int);
+    typedef int (*SaveFn)(void*, const char*, const char*, void**, ...);
+    typedef void (*UnrefFn)(void*);
+    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto width = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+    auto height = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+    auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    auto save = reinterpret_cast<SaveFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_save"));
+    auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!getWindow || !width || !height || !grab || !save || !unref)
+        return FALSE;
+    void* gdk = pWin->GetHandle() ? getWindow(pWin->GetHandle()) : nullptr;
+    if (!gdk)
+        return FALSE;
+    void* pixbuf = grab(gdk, 0, 0, width(gdk), height(gdk));
+    if (!pixbuf)
+        return FALSE;
+    int ok = save(pixbuf, osPath.c_str(), "png", nullptr, nullptr);
+    unref(pixbuf);
+    return ok ? TRUE : FALSE;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Shows the window model in real windows with wxWidgets (GTK3). The model stays the truth:
+// the back end builds widgets for the model's windows (dialogs from their templates, laid
+// out by the dialog font), hands the user's actions to the model as the model's own user
+// calls (Click, TypeText, SelectByUser ...), and after every action, posted message, timer
+// and idle pass brings the widgets in line with the model again. It installs itself as the
+// modal handler and the message-box handler while it lives.
+//
+// One object, made by the program's main after the application object; wx headers stay
+// behind this header.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/String.h"
+#include "platform/ui/Messages.h"
+
+class CWnd;
+
+class CWxBackend {
+public:
+    CWxBackend();
+    ~CWxBackend();
+    CWxBackend(const CWxBackend&) = delete;
+    CWxBackend& operator=(const CWxBackend&) = delete;
+
+    // Starts wx on the display; FALSE (with the reason in *pError) when there is none.
+    BOOL Initialize(int argc, char** argv, CString* pError = nullptr);
+    // Shows the model's windows and runs until the model's quit message; returns its exit
+    // code. It stands for the loop of CWinApp::Run: the program calls ExitInstance after it.
+    int Run();
+    // For long jobs: handles what is pending on the screen and brings it up to date.
+    void Pump();
+    // Brings every shown window in line with the model (creating and removing widgets).
+    void Sync();
+
+    // Runs fn from the event loop after the given milliseconds (also inside modal dialogs).
+    void After(int nMilliseconds, std::function<void()> fn);
+    // Drops every run of After that has not happened yet.
+    void CancelAfter();
+    // Installs the back end as the modal and message-box handler again (after something
+    // reset them, as tests do between cases).
+    void InstallHandlers();
+
+    // What a user does, for tests and tools: real input events through the display where
+    // the toolkit allows (keys, clicks), the widget's own input for text the keyboard
+    // cannot type here (Japanese without an input method).
+    BOOL TypeKeys(HWND hWnd, const char* pszAscii);
+    BOOL InsertText(HWND hWnd, LPCSTR lpszText);
+    BOOL ClickButton(HWND hWnd);
+    // Chooses an item of a frame's menu bar (the toolkit's menu event, as a click sends it);
+    // FALSE when the bar has no such item or it is disabled.
+    BOOL ChooseMenu(HWND hFrame, UINT nID);
+    // The message box on the screen: the label of its button for an answer (IDYES ...),
+    // empty when there is no such button; and a click on that button.
+    CString GetMessageBoxButton(int nID);
+    BOOL AnswerMessageBox(int nID);
+    // The text of a frame's status bar (CP932).
+    CString GetStatusText(HWND hFrame);
+    // The text the widget of a model window shows (CP932).
+    CString GetWidgetText(HWND hWnd);
+    BOOL HasWidget(HWND hWnd);
+
+    // Writes the screen image of a shown top-level window to a PNG file (OS path).
+    BOOL SaveWindowPng(HWND hWnd, const std::string& osPath);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m;
+};

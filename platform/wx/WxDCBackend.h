@@ -1,0 +1,36 @@
+#pragma once
+// The screen surface of a device context: draws through a wxDC (a window being painted, or
+// a memory bitmap). Text reaches wx as UTF-8 in the family MapFontFace gives.
+#include <functional>
+
+#include "platform/gdi/DCBackend.h"
+
+class wxDC;
+class CDC;
+
+class CWxDCBackend : public CDCBackend {
+public:
+    explicit CWxDCBackend(wxDC* pDC) : m_pDC(pDC) {}
+
+    CDeviceCaps GetCaps() const override;
+    void FillRect(const RECT& rc, COLORREF cr) override;
+    void DrawLine(POINT from, POINT to, const CDevicePen& pen) override;
+    void DrawString(POINT topLeft, const CString& text, const CDeviceFont& font, COLORREF crText,
+                    const RECT* lpClip) override;
+    CSize MeasureString(const CString& text, const CDeviceFont& font) override;
+    void GetFontMetrics(const CDeviceFont& font, TEXTMETRIC* pMetrics) override;
+    void DrawBitmap(const CBitmap& bitmap, const RECT& src, const RECT& dst) override;
+    void SetClip(const RECT* lpClip) override;
+
+private:
+    void UseFont(const CDeviceFont& font);
+    void ApplyClip(const RECT* lpExtra);
+
+    wxDC* m_pDC;
+    bool m_bClip = false;
+    RECT m_clip{};
+};
+
+// Draws through the screen surface into a white bitmap of the given size and copies the
+// pixels into pOut (a new bitmap): how tests and tools see what the screen would show.
+BOOL AfxWxDrawToBitmap(int cx, int cy, const std::function<void(CDC*)>& draw, CBitmap* pOut);

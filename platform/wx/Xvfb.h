@@ -1,0 +1,9 @@
+#pragma once
+// Programs that need a screen where there may be none (tests, the render tool) run
+// themselves again under xvfb-run. Leak checking is switched off in the new run: the
+// toolkit (fontconfig, GTK, D-Bus) keeps memory to the end of the process.
+
+// Returns when this run can go on (a display is there, or xvfb-run is missing: then the
+// program reports the missing display itself); otherwise the process is replaced.
+// bAlways runs again even with a display, to switch leak checking off.
+void AfxRerunUnderXvfb(int argc, char** argv, bool bAlways);

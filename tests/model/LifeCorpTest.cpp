@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "app/TavelinApp.h"
+#include "model/LifeCorp.h"
+#include "model/ListFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
+#include "tests/model/RecordTestUtil.h"
+#include "tests/support/TestEnvironment.h"
+
+using TestSupport::ReadFileBytes;
+using TestSupport::WriteFileBytes;
+
+namespace {
+
+CLifeLine* NewLine(const char* name, const char* tel) {
+    CLifeLine* p = new CLifeLine;
+    p->m_strName = name;
+    p->m_strTel = tel;
+    return p;
+}
+
+// The list with one electricity company and a water list whose middle entry has no name.
+ArchiveBytes ListImage() {
+    ArchiveBytes b;
+    b.Byte(1).Dword(1).Byte(1).Str("東和電力 北支店").Str("0120-000-111");
+    b.Dword(3)
+        .Byte(1)
+        .Str("市水道局")
+        .Str("011-1")
+        .Byte(1)
+        .Str("")
+        .Str("011-2")
+        .Byte(2)
+        .Str("町水道課")
+        .Str("");
+    b.Dword(0);
+    return b;
+}
+
+ArchiveBytes ListImageWithoutEmptyNames() {
+    ArchiveBytes b;
+    b.Byte(1).Dword(1).Byte(1).Str("東和電力 北支店").Str("0120-000-111");
+    b.Dword(2).Byte(1).Str("市水道局").Str("011-1").Byte(2).Str("町水道課").Str("");
+    b.Dword(0);
+    return b;
+}
+
+// A fresh OTHER folder of the application for one test, restored afterwards.
+struct ListFolder {
+    std::string os = TestSupport::MakeTempSubdir("other");
+    CString folder = ProgramPath(os);
+    std::string file = os + "/LIFE.LST";
+    CString saved = theApp.m_strOtherDir;
+    ListFolder() { theApp.m_strOtherDir = folder; }
+    ~ListFolder() { theApp.m_strOtherDir = saved; }
+};
+
+} // namespace
+
+TEST(LifeCorpTest, LoadDropsEntriesWithoutAName) {
+    ListFolder dir;
+    WriteFileBytes(dir.file, ListImage().bytes());
+    CLifeCorp list;
+    list.m_arrGas.Add(NewLine("古い", ""));
+    EXPECT_TRUE(list.Load());
+    ASSERT_EQ(1, list.m_arrElec.GetSize());
+    ASSERT_EQ(2, list.m_arrWater.GetSize());
+    EXPECT_EQ(CString("町水道課"), list.m_arrWater[1]->m_strName);
+    EXPECT_EQ(2, list.m_arrWater[1]->m_nVersion);
+    EXPECT_EQ(0, list.m_arrGas.GetSize());
+
+    EXPECT_TRUE(list.Save());
+    TestSupport::SaveArtifact(dir.file, "life-list");
+    EXPECT_EQ(ToHex(ListImageWithoutEmptyNames().bytes()), ToHex(ReadFileBytes(dir.file)));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+TEST(LifeCorpTest, StoringKeepsEmptyNamesAndCopiesAreDeep) {
+    CLifeCorp list;
+    list.m_arrGas.Add(NewLine("", "03-1"));
+    ArchiveBytes b;
+    b.Byte(1).Dword(0).Dword(0).Dword(1).Byte(1).Str("").Str("03-1");
+    EXPECT_EQ(b.bytes(), Store(list));
+
+    CLifeCorp copy;
+    copy = list;
+    list.RemoveAll();
+    EXPECT_EQ(b.bytes(), Store(copy));
+}
+
+TEST(LifeCorpTest, MissingOrDamagedFilesLoadWithoutAMessage) {
+    ListFolder dir;
+    CLifeCorp list;
+    EXPECT_FALSE(list.Load());
+    EXPECT_EQ(0, list.m_arrElec.GetSize());
+
+    // Cut inside the second water entry: the entries read whole stay, nothing half-read.
+    std::string image = ListImage().bytes();
+    std::string cut = image.substr(0, image.find("011-1") + 7);
+    WriteFileBytes(dir.file, cut);
+    EXPECT_FALSE(list.Load());
+    EXPECT_EQ(1, list.m_arrElec.GetSize());
+    ASSERT_EQ(1, list.m_arrWater.GetSize());
+    EXPECT_EQ(CString("011-1"), list.m_arrWater[0]->m_strTel);
+
+    // A count no file could hold fails at once.
+    ArchiveBytes huge;
+    huge.Byte(1).Dword(0x7FFFFFFF).Byte(1).Str("a").Str("b");
+    WriteFileBytes(dir.file, huge.bytes());
+    EXPECT_FALSE(list.Load());
+    EXPECT_EQ(0, list.m_arrElec.GetSize());
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+
+    // Every cut of a good file fails the same way.
+    for (size_t n = 0; n < image.size(); ++n) {
+        WriteFileBytes(dir.file, image.substr(0, n));
+        CLifeCorp partial;
+        EXPECT_FALSE(partial.Load()) << n;
+        for (const CLifeLineArray* arr : {&partial.m_arrElec, &partial.m_arrWater})
+            for (INT_PTR i = 0; i < arr->GetSize(); ++i)
+                EXPECT_FALSE(arr->GetAt(i)->m_strName.IsEmpty());
+    }
+}
+
+TEST(LifeCorpTest, AFileThatCannotBeCreatedIsReported) {
+    ListFolder dir;
+    CLifeCorp list;
+    list.m_arrElec.Add(NewLine("東和電力", "1"));
+    theApp.m_strOtherDir = dir.folder + "\\無い";
+    EXPECT_FALSE(list.Save());
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(CString("LIFE.LSTが作成できません"), shown[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), shown[0].type & 0x0F);
+    EXPECT_EQ(1, list.m_arrElec.GetSize());
+}
+
+namespace {
+
+// Writes a few bytes and then fails the way a full disk does.
+class CFailingRecord : public CObject {
+public:
+    void Serialize(CArchive& ar) override {
+        ar << 0x11111111 << 0x22222222;
+        ar.Flush();
+        AfxThrowFileException(CFileException::diskFull);
+    }
+};
+
+class CBytesRecord : public CObject {
+public:
+    explicit CBytesRecord(std::string bytes) : m_bytes(std::move(bytes)) {}
+    void Serialize(CArchive& ar) override {
+        ar.Write(m_bytes.data(), static_cast<UINT>(m_bytes.size()));
+    }
+    std::string m_bytes;
+};
+
+} // namespace
+
+TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole) {
+    ListFolder dir;
+    WriteFileBytes(dir.file, "old list");
+    CString path = dir.folder + "\\LIFE.LST";
+    CFailingRecord failing;
+    int nCause = -1;
+    try {
+        StoreListFile(path, failing);
+    } catch (CFileException* e) {
+        nCause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(CFileException::diskFull, nCause);
+    EXPECT_EQ("old list", ReadFileBytes(dir.file));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
+}
+
+TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt) {
+    ListFolder dir;
+    CString path = dir.folder + "\\LIFE.LST";
+    // A crash left a temporary file behind; it is simply written over.
+    WriteFileBytes(dir.file + ".tmp", "stale stale stale stale");
+    WriteFileBytes(dir.file, "old list");
+    CFile reader;
+    ASSERT_TRUE(reader.Open(path, CFile::modeRead | CFile::shareDenyNone));
+    CBytesRecord fresh("new");
+    EXPECT_TRUE(StoreListFile(path, fresh));
+    EXPECT_EQ("new", ReadFileBytes(dir.file));
+    // The reader goes on with the list it opened, never a mixture.
+    char buf[16] = {};
+    EXPECT_EQ(8u, reader.Read(buf, sizeof buf));
+    EXPECT_EQ(std::string("old list"), std::string(buf, 8));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
+}
+
+TEST(ListFileTest, AnotherWriterHoldingTheTemporaryFileRefusesTheSave) {
+    ListFolder dir;
+    CString path = dir.folder + "\\LIFE.LST";
+    WriteFileBytes(dir.file, "old list");
+    CFile other;
+    ASSERT_TRUE(
+        other.Open(path + ".tmp", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
+    other.Write("half", 4);
+    CBytesRecord fresh("new");
+    EXPECT_FALSE(StoreListFile(path, fresh));
+    EXPECT_EQ("old list", ReadFileBytes(dir.file));
+    other.Close();
+    EXPECT_EQ("half", ReadFileBytes(dir.file + ".tmp"));
+}

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/WinApp.h"
+#include "platform/wx/WxBackend.h"
+#include "platform/wx/WxDCBackend.h"
+#include "tests/wx/resources/resource.h"
+
+namespace {
+
+// One back end for the whole run: the toolkit starts once per process.
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "tests_wx";
+        char* argv[] = {name, nullptr};
+        CString error;
+        ASSERT_TRUE(backend.Initialize(1, argv, &error)) << error;
+    }
+    CWxBackend backend;
+};
+
+WxEnvironment* g_env =
+    static_cast<WxEnvironment*>(::testing::AddGlobalTestEnvironment(new WxEnvironment));
+
+class CPersonDialog : public CDialog {
+public:
+    CPersonDialog() : CDialog(IDD_WX_PERSON) {}
+
+    CString m_strName;
+    CString m_strMemo;
+    int m_bMember = 0;
+    int m_nClears = 0;
+    int m_nTicks = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CComboBox* pCity = static_cast<CComboBox*>(GetDlgItem(IDC_CITY));
+        pCity->AddString("東京");
+        pCity->AddString("大阪");
+        pCity->SetCurSel(1);
+        CDialog::OnInitDialog();
+        SetTimer(7, 20);
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_NAME, m_strName);
+        DDX_Text(pDX, IDC_MEMO, m_strMemo);
+        DDX_Check(pDX, IDC_MEMBER, m_bMember);
+    }
+    afx_msg void OnClear()
+    {
+        ++m_nClears;
+        SetDlgItemText(IDC_NAME, "");
+        SetDlgItemText(IDC_COUNT, "消去しました");
+    }
+    afx_msg void OnTimer(UINT_PTR nIDEvent)
+    {
+        if (nIDEvent == 7)
+            ++m_nTicks;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPersonDialog, CDialog)
+    ON_BN_CLICKED(IDC_CLEAR, OnClear)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class WxBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AfxResetUiState();
+        AfxGetResources().Clear();
+        std::string file = __FILE__;
+        std::string rc = file.substr(0, file.rfind('/')) + "/resources/wx.rc";
+        CString error;
+        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
+        // Resetting the model (here and in the test main) put the headless handlers back.
+        Wx().InstallHandlers();
+    }
+    void TearDown() override
+    {
+        Wx().CancelAfter();
+        AfxResetUiState();
+    }
+
+    CWxBackend& Wx() { return g_env->backend; }
+};
+
+// A user types into a real edit (ASCII through the keyboard, Japanese through the widget's
+// input, as an input method delivers it) and clicks OK: the model holds the text.
+TEST_F(WxBackendTest, TypedTextReachesTheModelAndOkEndsTheDialog)
+{
+    CPersonDialog dlg;
+    CString shownName, shownCity;
+    bool bRan = false;
+    Wx().After(200, [&] {
+        bRan = true;
+        HWND hName = dlg.GetDlgItem(IDC_NAME)->GetSafeHwnd();
+        ASSERT_TRUE(Wx().HasWidget(hName));
+        shownCity = Wx().GetWidgetText(dlg.GetDlgItem(IDC_CITY)->GetSafeHwnd());
+        Wx().TypeKeys(hName, "Sato");
+        Wx().InsertText(hName, " 花子");
+        Wx().InsertText(dlg.GetDlgItem(IDC_MEMO)->GetSafeHwnd(), "角部屋希望");
+        shownName = Wx().GetWidgetText(hName);
+        Wx().ClickButton(dlg.GetDlgItem(IDC_MEMBER)->GetSafeHwnd());
+        Wx().ClickButton(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+    });
+    Wx().After(20000, [&] {
+        if (dlg.GetSafeHwnd() && !dlg.IsEnded())
+            dlg.EndDialog(-2); // the run hangs otherwise
+    });
+    INT_PTR result = dlg.DoModal();
+    EXPECT_TRUE(bRan);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shownCity, "大阪");
+    EXPECT_EQ(shownName, "Sato 花子");
+    EXPECT_EQ(dlg.m_strName, "Sato 花子");
+    EXPECT_EQ(dlg.m_strMemo, "角部屋希望");
+    EXPECT_EQ(dlg.m_bMember, 1);
+    EXPECT_GT(dlg.m_nTicks, 0); // the model's timer ran in the event loop
+}
+
+// What the dialog's code changes in the model shows on the screen; Cancel ends it.
+TEST_F(WxBackendTest, ModelChangesShowAndCancelEnds)
+{
+    CPersonDialog dlg;
+    dlg.m_strName = "山田";
+    CString before, after, label;
+    Wx().After(200, [&] {
+        HWND hName = dlg.GetDlgItem(IDC_NAME)->GetSafeHwnd();
+        before = Wx().GetWidgetText(hName);
+        Wx().ClickButton(dlg.GetDlgItem(IDC_CLEAR)->GetSafeHwnd());
+        Wx().Pump();
+        after = Wx().GetWidgetText(hName);
+        label = Wx().GetWidgetText(dlg.GetDlgItem(IDC_COUNT)->GetSafeHwnd());
+        Wx().ClickButton(dlg.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    Wx().After(20000, [&] {
+        if (dlg.GetSafeHwnd() && !dlg.IsEnded())
+            dlg.EndDialog(-2);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(before, "山田");
+    EXPECT_EQ(dlg.m_nClears, 1);
+    EXPECT_EQ(after, "");
+    EXPECT_EQ(label, "消去しました");
+    EXPECT_EQ(dlg.m_strName, "山田"); // Cancel takes nothing from the controls
+}
+
+// A modeless dialog appears when the model shows it and goes when the model destroys it.
+TEST_F(WxBackendTest, ModelessDialogFollowsTheModel)
+{
+    CPersonDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WX_PERSON));
+    Wx().Sync();
+    EXPECT_FALSE(Wx().HasWidget(dlg.GetSafeHwnd())); // not visible yet
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    ASSERT_TRUE(Wx().HasWidget(dlg.GetSafeHwnd()));
+    HWND hName = dlg.GetDlgItem(IDC_NAME)->GetSafeHwnd();
+    dlg.SetDlgItemText(IDC_NAME, "更新");
+    Wx().Sync();
+    EXPECT_EQ(Wx().GetWidgetText(hName), "更新");
+    HWND h = dlg.GetSafeHwnd();
+    dlg.DestroyWindow();
+    Wx().Sync();
+    EXPECT_FALSE(Wx().HasWidget(h));
+    EXPECT_FALSE(Wx().HasWidget(hName));
+    Wx().Pump();
+}
+
+} // namespace
+
+namespace {
+
+// Message boxes show the program's question with Japanese buttons and answer with the
+// button the user clicked.
+TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
+{
+    CString yes, no, cancel, ok;
+    Wx().After(200, [&] {
+        yes = Wx().GetMessageBoxButton(IDYES);
+        no = Wx().GetMessageBoxButton(IDNO);
+        cancel = Wx().GetMessageBoxButton(IDCANCEL);
+        ok = Wx().GetMessageBoxButton(IDOK);
+        Wx().AnswerMessageBox(IDNO);
+    });
+    Wx().After(20000, [&] { Wx().AnswerMessageBox(IDCANCEL); });
+    EXPECT_EQ(AfxMessageBox("変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(yes, "はい(&Y)");
+    EXPECT_EQ(no, "いいえ(&N)");
+    EXPECT_EQ(cancel, "キャンセル");
+    EXPECT_EQ(ok, "");
+}
+
+// A long job's pump brings the screen up to date and runs what was posted, but leaves the
+// quit message to the main loop.
+TEST_F(WxBackendTest, ScreenPumpDispatchesButKeepsTheQuit)
+{
+    CPersonDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WX_PERSON));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_CLEAR, BN_CLICKED));
+    PostQuitMessage(5);
+    AfxPumpScreen();
+    EXPECT_EQ(dlg.m_nClears, 1);
+    EXPECT_EQ(Wx().GetWidgetText(dlg.GetDlgItem(IDC_COUNT)->GetSafeHwnd()), "消去しました");
+    ASSERT_EQ(AfxGetUiState().queue.size(), 1u);
+    EXPECT_EQ(AfxGetUiState().queue.front().message, static_cast<UINT>(WM_QUIT));
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
+class CTestFrame : public CFrameWnd {
+public:
+    int m_nBills = 0;
+
+protected:
+    afx_msg void OnBills()
+    {
+        ++m_nBills;
+        SetMessageText("請求書を印刷しました");
+        PostQuitMessage(3);
+    }
+    afx_msg void OnUpdateBills(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_nBills > 0); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_COMMAND(ID_PRINT_BILLS, OnBills)
+    ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateBills)
+END_MESSAGE_MAP()
+
+// The main frame gets its menu from the resources; a chosen item runs the model's command,
+// the status line follows the model, and the model's quit message ends the loop.
+TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
+{
+    CWinApp app("WxTest");
+    CTestFrame* pFrame = new CTestFrame;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_WX_MAIN));
+    app.m_pMainWnd = pFrame;
+    pFrame->ShowWindow(SW_SHOW);
+    HWND hFrame = pFrame->GetSafeHwnd();
+    BOOL bChosen = FALSE, bUnknown = TRUE;
+    CString status;
+    Wx().After(200, [&] {
+        bUnknown = Wx().ChooseMenu(hFrame, 4242);
+        bChosen = Wx().ChooseMenu(hFrame, ID_PRINT_BILLS);
+        Wx().Sync();
+        status = Wx().GetStatusText(hFrame);
+    });
+    Wx().After(20000, [] { PostQuitMessage(-2); });
+    EXPECT_EQ(Wx().Run(), 3);
+    EXPECT_FALSE(bUnknown);
+    EXPECT_TRUE(bChosen);
+    EXPECT_EQ(pFrame->m_nBills, 1);
+    EXPECT_EQ(status, "請求書を印刷しました");
+    app.m_pMainWnd = nullptr;
+    pFrame->DestroyWindow();
+    Wx().Sync();
+    EXPECT_FALSE(Wx().HasWidget(hFrame));
+}
+
+// The screen surface draws what the device context asks for: fills, lines and Japanese
+// text where the mapping puts them, and measures text with the real font.
+TEST(WxDCBackendTest, DrawsFillsLinesAndTextWhereAsked)
+{
+    CBitmap bitmap;
+    CSize extent;
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(AfxWxDrawToBitmap(200, 100, [&](CDC* pDC) {
+        pDC->FillSolidRect(10, 10, 30, 20, RGB(255, 0, 0));
+        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+        CPen* pOldPen = pDC->SelectObject(&pen);
+        pDC->MoveTo(0, 50);
+        pDC->LineTo(200, 50);
+        pDC->SelectObject(pOldPen);
+        CFont font;
+        font.CreatePointFont(120, "ＭＳ ゴシック", pDC);
+        CFont* pOld = pDC->SelectObject(&font);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->TextOut(60, 60, "賃料");
+        extent = pDC->GetTextExtent("賃料");
+        pDC->GetTextMetrics(&tm);
+        pDC->SelectObject(pOld);
+    }, &bitmap));
+    EXPECT_EQ(bitmap.GetPixelColor(20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(bitmap.GetPixelColor(9, 9), RGB(255, 255, 255));
+    EXPECT_EQ(bitmap.GetPixelColor(40, 30), RGB(255, 255, 255)); // right and bottom excluded
+    EXPECT_EQ(bitmap.GetPixelColor(100, 50), RGB(0, 0, 255));
+    // 12 points at 96 dpi: 16 pixels a character, two full-width characters.
+    EXPECT_NEAR(extent.cx, 32, 3);
+    EXPECT_GT(tm.tmHeight, 12);
+    int dark = 0, outside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            bool bInk = (bitmap.GetPixel(x, y) & 0xFF) < 0x80 && y != 50 &&
+                        !(x >= 10 && x < 40 && y >= 10 && y < 30);
+            bool bInBox = x >= 60 && x < 60 + extent.cx && y >= 60 && y < 60 + extent.cy;
+            if (bInk && bInBox)
+                ++dark;
+            else if (bInk)
+                ++outside;
+        }
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace

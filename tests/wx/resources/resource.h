@@ -1,0 +1,10 @@
+#define IDD_WX_PERSON 100
+#define IDC_NAME 1001
+#define IDC_MEMO 1002
+#define IDC_MEMBER 1003
+#define IDC_CITY 1004
+#define IDC_CLEAR 1005
+#define IDC_COUNT 1006
+#define IDC_STATIC -1
+#define IDR_WX_MAIN 128
+#define ID_PRINT_BILLS 32881
