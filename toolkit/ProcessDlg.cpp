@@ -1,8 +1,7 @@
 #include "toolkit/ProcessDlg.h"
 
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/UiState.h"
-#include "platform/ui/WinThread.h"
+#include "platform/ui/ScreenPump.h"
 #include "resources/tavelin/toolkit_ids.h"
 
 IMPLEMENT_DYNAMIC(CProcessDlg, CDialog)
@@ -44,17 +43,8 @@ void CProcessDlg::OnCancel()
 void CProcessDlg::SetPos(int nPos)
 {
     m_progress.SetPos(nPos);
-    CUiState& ui = AfxGetUiState();
-    while (!ui.queue.empty()) {
-        MSG msg = ui.queue.front();
-        if (msg.message == WM_QUIT)
-            break;
-        ui.queue.pop_front();
-        // Straight to the window: no dialog keyboard handling during a job, and a message
-        // for no window goes nowhere.
-        if (msg.hwnd && ::IsWindow(msg.hwnd))
-            AfxDispatchMessage(msg);
-    }
+    // Repaints and a click on Cancel get through; a quit message stays for the main loop.
+    AfxPumpScreen();
 }
 
 void CProcessDlg::PostNcDestroy() { delete this; }
