@@ -1,7 +1,9 @@
 # Script mode: writes OUTPUT, a C++ source that registers the resource scripts of a folder
-# (MAIN and every .rc/.h beside it) with the program's resource set before main runs.
+# (MAIN and every .rc/.h beside it, and the pictures beside it or in its res/ folder) with the
+# program's resource set before main runs.
 # Run as: cmake -DDIR=<folder> -DMAIN=<main .rc name> -DOUTPUT=<file.cpp> -P EmbedResources.cmake
-file(GLOB files RELATIVE ${DIR} ${DIR}/*.rc ${DIR}/*.h)
+file(GLOB files RELATIVE ${DIR} ${DIR}/*.rc ${DIR}/*.h ${DIR}/*.bmp ${DIR}/*.png ${DIR}/*.ico
+     ${DIR}/res/*.bmp ${DIR}/res/*.png ${DIR}/res/*.ico)
 list(SORT files)
 set(body "// Generated from ${DIR}; do not edit.\n#include \"platform/ui/ResourceSet.h\"\n\nnamespace {\n")
 set(names "")

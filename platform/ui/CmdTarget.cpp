@@ -16,7 +16,9 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap()
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const
 {
-    const bool keyed = nMessage == WM_COMMAND || nMessage == WM_NOTIFY;
+    const bool keyed = nMessage == WM_COMMAND || nMessage == WM_NOTIFY ||
+                       nMessage == WM_REFLECT_BASE + WM_COMMAND ||
+                       nMessage == WM_REFLECT_BASE + WM_NOTIFY;
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
@@ -94,9 +96,10 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     m_bEnableChanged = FALSE;
     BOOL bResult = pTarget->OnCmdMsg(m_nID, static_cast<int>(CN_UPDATE_COMMAND_UI), this, nullptr);
     if (!bResult && bDisableIfNoHndler && !m_bEnableChanged) {
+        // Enabled exactly while someone handles the command: a handler that comes with a
+        // newly active view brings back what its absence greyed.
         AFX_CMDHANDLERINFO info{nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
-            Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
     return bResult;
 }

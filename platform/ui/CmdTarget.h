@@ -63,6 +63,8 @@ public:
 
     // The entry of this object's map (most derived first) that takes the call, or NULL.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
+    // The map itself, for the checks that walk every entry (ids against the resources).
+    const AFX_MSGMAP* GetCommandMap() const { return GetMessageMap(); }
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();

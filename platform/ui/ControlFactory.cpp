@@ -4,8 +4,10 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/TreeCtrl.h"
@@ -34,6 +36,10 @@ CWnd* AfxCreateControlObject(LPCSTR lpszClass)
         return new CProgressCtrl;
     if (cls.CompareNoCase("SysTabControl32") == 0)
         return new CTabCtrl;
+    if (cls.CompareNoCase("SysHeader32") == 0)
+        return new CHeaderCtrl;
+    if (cls.CompareNoCase("ScrollBar") == 0)
+        return new CScrollBar;
     return new CWnd;
 }
 
@@ -47,5 +53,7 @@ BOOL AfxControlDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return AfxComboDefProc(h, message, wParam, lParam, pResult);
     if (h->IsClass("ListBox"))
         return AfxListBoxDefProc(h, message, wParam, lParam, pResult);
+    if (h->IsClass("SysListView32"))
+        return AfxListDefProc(h, message, wParam, lParam, pResult);
     return FALSE;
 }

@@ -182,6 +182,8 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     m_restoreLast = nullptr;
+    if (m_pProbeIds)
+        m_pProbeIds->push_back(static_cast<UINT>(nIDC));
     CWnd* p = m_pDlgWnd->GetDlgItem(nIDC);
     m_idLastControl = static_cast<UINT>(nIDC);
     m_bEditLastControl = FALSE;

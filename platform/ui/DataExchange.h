@@ -3,6 +3,7 @@
 // that does not parse or lies outside its range shows its message, keeps the member's old
 // value, puts the focus on the control and ends the exchange (UpdateData returns FALSE).
 #include <functional>
+#include <vector>
 
 #include "platform/core/String.h"
 #include "platform/ui/Wnd.h"
@@ -25,6 +26,9 @@ public:
     BOOL m_bEditLastControl = FALSE;
     // Puts the last member read back to the value it had before, for a failed check.
     std::function<void()> m_restoreLast;
+    // When set, every control id the exchange asks for is added here (the resource check
+    // runs a class's exchange to learn which controls it uses).
+    std::vector<UINT>* m_pProbeIds = nullptr;
 };
 
 // Thrown by CDataExchange::Fail and caught by UpdateData.

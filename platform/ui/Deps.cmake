@@ -3,7 +3,8 @@
 # platform/ui reads them from memory at the first use of AfxGetResources().
 function(tavelin_embed_resources target dir main)
     get_filename_component(dir ${dir} ABSOLUTE)
-    file(GLOB inputs CONFIGURE_DEPENDS ${dir}/*.rc ${dir}/*.h)
+    file(GLOB inputs CONFIGURE_DEPENDS ${dir}/*.rc ${dir}/*.h ${dir}/*.bmp ${dir}/*.png
+         ${dir}/*.ico ${dir}/res/*.bmp ${dir}/res/*.png ${dir}/res/*.ico)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
     add_custom_command(
         OUTPUT ${output}

@@ -1,7 +1,10 @@
 #include "platform/ui/FrameWnd.h"
 
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
@@ -14,6 +17,10 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_SIZE()
+    ON_WM_INITMENUPOPUP()
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -33,8 +40,49 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     AfxLoadString(nIDResource, strings);
     int nl = strings.Find('\n');
     CString title = nl < 0 ? strings : strings.Left(nl);
+    // The menu bar and the keys of the frame's resource id, when the resources have them.
+    if (AfxGetResources().FindMenu(nIDResource) && m_menuDefault.LoadMenu(nIDResource))
+        SetMenu(&m_menuDefault);
+    LoadAccelTable(nIDResource);
     return Create("Frame", title, dwDefaultStyle & ~FWS_ADDTOTITLE, CRect(0, 0, 1024, 768),
                   pParentWnd, nullptr, 0, pContext);
+}
+
+BOOL CFrameWnd::LoadAccelTable(UINT nIDResource)
+{
+    m_hAccelTable = AfxLoadAccelerators(nIDResource);
+    return m_hAccelTable != nullptr;
+}
+
+CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
+
+void CFrameWnd::SetMessageText(LPCSTR lpszText)
+{
+    m_strMessage = lpszText ? lpszText : "";
+    if (CStatusBar* bar = DYNAMIC_DOWNCAST(CStatusBar, GetMessageBar()))
+        bar->SetPaneText(0, m_strMessage);
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    CString text;
+    AfxLoadString(nID, text);
+    SetMessageText(text);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    if (bSysMenu)
+        return;
+    AfxUpdateMenuItems(pPopupMenu, this, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS  ? VK_CAPITAL
+             : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                 : VK_SCROLL;
+    pCmdUI->Enable((GetKeyState(vk) & 1) != 0);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
@@ -145,6 +193,20 @@ void CFrameWnd::RecalcLayout(BOOL bNotify)
     // The client area goes to the view; bars (when there are) take their edges first.
     CRect client;
     GetClientRect(&client);
+    std::vector<HWND> children = m_hWnd->children;
+    for (HWND h : children) {
+        CControlBar* bar = DYNAMIC_DOWNCAST(CControlBar, CWnd::FromHandle(h));
+        if (!bar || !bar->IsWindowVisible())
+            continue;
+        int height = bar->CalcFixedLayout(TRUE, TRUE).cy;
+        if (bar->GetBarStyle() & CBRS_ALIGN_BOTTOM) {
+            bar->MoveWindow(client.left, client.bottom - height, client.Width(), height);
+            client.bottom -= height;
+        } else {
+            bar->MoveWindow(client.left, client.top, client.Width(), height);
+            client.top += height;
+        }
+    }
     if (CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST))
         pane->MoveWindow(&client);
 }
@@ -166,7 +228,12 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (CWnd::PreTranslateMessage(pMsg))
+        return TRUE;
+    return m_hAccelTable && m_hWnd && TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+}
 
 void CFrameWnd::OnClose()
 {

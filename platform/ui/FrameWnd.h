@@ -2,6 +2,7 @@
 // A frame window: holds the view (and bars), routes commands view -> document -> frame ->
 // application, and as the main window ends the program when it closes.
 #include "platform/ui/CreateContext.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Wnd.h"
 
 class CDocument;
@@ -29,8 +30,14 @@ public:
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void RecalcLayout(BOOL bNotify = TRUE);
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
-    void SetMessageText(LPCSTR lpszText) { m_strMessage = lpszText; }
+    // The text of the status bar's first pane (kept also without a status bar).
+    void SetMessageText(LPCSTR lpszText);
+    void SetMessageText(UINT nID);
     const CString& GetMessageText() const { return m_strMessage; }
+    CWnd* GetMessageBar();
+    // The accelerator table of the frame (LoadFrame loads the one of its resource id).
+    BOOL LoadAccelTable(UINT nIDResource);
+    HACCEL m_hAccelTable = nullptr;
     UINT GetResourceID() const { return m_nIDHelp; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -43,7 +50,14 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // Before a pop-up of the menu bar (or a context menu the frame owns) opens, its items
+    // follow their update handlers; with m_bAutoMenuEnable an item nobody handles is grey.
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // The keyboard indicators of the status bar show whether their lock key is on.
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     void PostNcDestroy() override;
+
+    CMenu m_menuDefault; // the menu bar LoadFrame loaded
 
     CView* m_pViewActive = nullptr;
     UINT m_nIDHelp = 0;

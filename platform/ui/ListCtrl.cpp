@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/HeaderCtrl.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/PaintDC.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -383,7 +386,7 @@ int CListCtrl::GetCountPerPage() const
         return 0;
     CRect client;
     GetClientRect(&client);
-    return std::max(0, (client.Height() - kHeaderHeight) / kRowHeight);
+    return std::max(0, (client.Height() - kHeaderHeight) / GetRowHeight());
 }
 
 int CListCtrl::GetTopIndex() const { return m_hWnd ? State(m_hWnd).nTop : 0; }
@@ -408,8 +411,8 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
     int width = 0;
     for (const auto& c : State(m_hWnd).columns)
         width += c.cx;
-    int top = kHeaderHeight + (nItem - State(m_hWnd).nTop) * kRowHeight;
-    *lpRect = CRect(0, top, width, top + kRowHeight);
+    int top = kHeaderHeight + (nItem - State(m_hWnd).nTop) * GetRowHeight();
+    *lpRect = CRect(0, top, width, top + GetRowHeight());
     if (nCode == LVIR_LABEL || nCode == LVIR_ICON) {
         int first = State(m_hWnd).columns.empty() ? width : State(m_hWnd).columns[0].cx;
         lpRect->right = first;
@@ -436,7 +439,7 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* p) const
     p->flags = LVHT_NOWHERE;
     if (!m_hWnd || p->pt.y < kHeaderHeight)
         return -1;
-    int row = State(m_hWnd).nTop + (p->pt.y - kHeaderHeight) / kRowHeight;
+    int row = State(m_hWnd).nTop + (p->pt.y - kHeaderHeight) / GetRowHeight();
     if (!ValidItem(m_hWnd, row))
         return -1;
     int x = 0;
@@ -618,19 +621,89 @@ BOOL CListCtrl::ClickColumn(int nCol)
 {
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
-    HWND h = m_hWnd;
-    // The header (id 0) tells the list itself, then the list tells its parent.
-    NMHEADER header{};
-    header.hdr.hwndFrom = h;
-    header.hdr.idFrom = 0;
-    header.hdr.code = HDN_ITEMCLICK;
-    header.iItem = nCol;
-    SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-    if (!IsWindow(h))
+    // The header tells the list (HDN_ITEMCLICK); the list's default processing tells its
+    // parent (LVN_COLUMNCLICK), unless the list handles the click itself.
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    return pHeader && pHeader->ClickItem(nCol);
+}
+
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const { return AfxGetListHeader(m_hWnd); }
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_DRAWITEM) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        if (pResult)
+            *pResult = TRUE;
         return TRUE;
-    NMLISTVIEW nm{};
-    nm.iItem = -1;
-    nm.iSubItem = nCol;
-    NotifyParent(LVN_COLUMNCLICK, &nm.hdr);
-    return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+int CListCtrl::GetRowHeight() const
+{
+    CImageList* small = GetImageList(LVSIL_SMALL);
+    int cx = 0, cy = 0;
+    if (small && small->GetIconSize(&cx, &cy) && cy > kRowHeight)
+        return cy;
+    return kRowHeight;
+}
+
+BOOL AfxListDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_NOTIFY) {
+        NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+        if (pNMHDR && pNMHDR->code == HDN_ITEMCLICK && IsWindow(pNMHDR->hwndFrom) &&
+            pNMHDR->hwndFrom->pParent == h) {
+            NMLISTVIEW nm{};
+            nm.iItem = -1;
+            nm.iSubItem = reinterpret_cast<NMHEADER*>(pNMHDR)->iItem;
+            CWnd::FromHandle(h)->NotifyParent(LVN_COLUMNCLICK, &nm.hdr);
+            *pResult = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (message != WM_PAINT || !(h->dwStyle & LVS_OWNERDRAWFIXED))
+        return FALSE;
+    // Each visible row is drawn by its owner; the list itself draws nothing. The generic
+    // painting (validation) still runs after this.
+    CWnd* pList = CWnd::FromHandle(h);
+    CListCtrlState& st = h->Extra<CListCtrlState>();
+    CRect client;
+    pList->GetClientRect(&client);
+    CImageList* small = st.images[LVSIL_SMALL];
+    int rowHeight = CListCtrl::kRowHeight, cx = 0, cy = 0;
+    if (small && small->GetIconSize(&cx, &cy) && cy > rowHeight)
+        rowHeight = cy;
+    int width = 0;
+    for (const auto& c : st.columns)
+        width += c.cx;
+    CWindowDC dc(pList);
+    HWND hList = h;
+    for (int i = st.nTop; IsWindow(hList) && i < static_cast<int>(st.items.size()); ++i) {
+        int top = CListCtrl::kHeaderHeight + (i - st.nTop) * rowHeight;
+        if (top >= client.bottom && client.Height() > 0)
+            break;
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTVIEW;
+        dis.CtlID = h->nID;
+        dis.itemID = static_cast<UINT>(i);
+        dis.itemAction = ODA_DRAWENTIRE;
+        UINT state = st.items[static_cast<size_t>(i)].state;
+        dis.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0u) |
+                        ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0u);
+        dis.hwndItem = h;
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = CRect(0, top, width, top + rowHeight);
+        dis.itemData = static_cast<ULONG_PTR>(st.items[static_cast<size_t>(i)].data);
+        // Sent to the parent, which hands it back to the list (the list draws its rows).
+        LRESULT lResult = 0;
+        CWnd* pParent = h->pParent ? CWnd::FromHandle(h->pParent) : nullptr;
+        if (pParent)
+            pParent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        else
+            pList->OnChildNotify(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis), &lResult);
+    }
+    return FALSE;
 }

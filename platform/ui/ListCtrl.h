@@ -4,6 +4,7 @@
 // Rows are 18 pixels high under a 20-pixel header at the model's font.
 #include <vector>
 
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Wnd.h"
 
 class CImageList;
@@ -191,9 +192,22 @@ public:
     BOOL BeginDrag(int nItem);
     BOOL ClickColumn(int nCol);
 
+    // The header above the columns (made when first asked for).
+    CHeaderCtrl* GetHeaderCtrl() const;
+    // Draws one row of an owner-drawn list (LVS_OWNERDRAWFIXED); called for each visible
+    // row when the list is painted.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {}
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
     static const int kRowHeight = 18;
     static const int kHeaderHeight = 20;
+    // The row height: that of the small image list when it is taller.
+    int GetRowHeight() const;
 };
+
+// The default processing of list windows (list controls and list views): the header's
+// clicks become LVN_COLUMNCLICK, and an owner-drawn list paints its rows through WM_DRAWITEM.
+BOOL AfxListDefProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 struct CListCtrlState : CWndExtra {
     struct Column {

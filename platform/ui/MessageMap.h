@@ -149,3 +149,24 @@ protected:                                                                      
                                             CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))},
 #define ON_WM_HSCROLL() AFX_SCROLL_(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_(WM_VSCROLL, OnVScroll)
+
+#define ON_WM_INITMENUPOPUP()                                                                     \
+    {WM_INITMENUPOPUP, 0, 0, 0,                                                                   \
+     AFX_INVOKE_(AFX_TARGET_->OnInitMenuPopup(                                                    \
+         CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam),                  \
+         (BOOL)HIWORD(c.lParam)))},
+
+// Notifications a control handles itself: the parent hands them back to the control that
+// sent them before its own map sees them (a handled one never reaches the parent's map).
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                 \
+    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0,                                      \
+     AFX_INVOKE_(AFX_TARGET_->memberFxn(reinterpret_cast<NMHDR*>(c.lParam), &c.lResult))},
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                              \
+    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0,                                      \
+     AFX_INVOKE_(c.bHandled =                                                                     \
+                     AFX_TARGET_->memberFxn(reinterpret_cast<NMHDR*>(c.lParam), &c.lResult))},
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, AFX_INVOKE_(AFX_TARGET_->memberFxn())},
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                             \
+    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0,                                     \
+     AFX_INVOKE_(c.bHandled = AFX_TARGET_->memberFxn())},

@@ -107,6 +107,12 @@ typedef CREATESTRUCT* LPCREATESTRUCT;
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_PRINTCLIENT 0x0318
+// Base of the reflected messages (a control's own handling of what it told its parent).
+#define WM_REFLECT_BASE 0xBC00
+
 // Framework-internal: update the command UI of a window's controls during idle time.
 #define WM_IDLEUPDATECMDUI 0x0363
 

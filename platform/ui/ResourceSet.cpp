@@ -992,6 +992,7 @@ BOOL CResourceSet::ParseFile(const std::string& osPath, CString* pError)
         return true;
     };
     std::string file = slash == std::string::npos ? osPath : osPath.substr(slash + 1);
+    m_strBaseDir = dir;
     return Parse(ss.str(), file.c_str(), resolver, pError);
 }
 
@@ -1038,6 +1039,30 @@ BOOL CResourceSet::FindImageFile(UINT nID, CString& rFileName) const
     if (it == m_images.end())
         return FALSE;
     rFileName = it->second;
+    return TRUE;
+}
+
+BOOL CResourceSet::LoadImageData(UINT nID, std::string& bytes) const
+{
+    CString name;
+    if (!FindImageFile(nID, name))
+        return FALSE;
+    // Scripts name their files the Windows way ("res\\tool.bmp").
+    std::string rel = CStringToUtf8(name);
+    for (char& ch : rel)
+        if (ch == '\\')
+            ch = '/';
+    auto it = m_files.find(rel);
+    if (it != m_files.end()) {
+        bytes = it->second;
+        return TRUE;
+    }
+    std::ifstream in(!rel.empty() && rel[0] == '/' ? rel : m_strBaseDir + rel, std::ios::binary);
+    if (!in)
+        return FALSE;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    bytes = ss.str();
     return TRUE;
 }
 
@@ -1102,6 +1127,8 @@ CResourceSet& AfxGetResources()
             // The build checks the scripts; a fault here is a fault of the build.
             if (!set.Parse(main->second, e.mainName.c_str(), resolver, &error))
                 fprintf(stderr, "%s\n", static_cast<LPCSTR>(error));
+            for (const auto& file : e.files)
+                set.AddFile(file.first, file.second);
         }
     }
     return set;

@@ -93,6 +93,11 @@ public:
     // File name of an icon, bitmap or cursor resource (as the script gives it).
     BOOL FindImageFile(UINT nID, CString& rFileName) const;
     BOOL LookupSymbol(LPCSTR lpszName, long& value) const;
+    // The bytes of an icon, bitmap or cursor resource: a file embedded with the scripts, or
+    // read from beside the script that was parsed.
+    BOOL LoadImageData(UINT nID, std::string& bytes) const;
+    // A file embedded with the scripts, by its name relative to their folder.
+    void AddFile(const std::string& name, const std::string& bytes) { m_files[name] = bytes; }
 
     const std::map<UINT, CResDialog>& GetDialogs() const { return m_dialogs; }
     const std::map<UINT, CResMenu>& GetMenus() const { return m_menus; }
@@ -108,6 +113,8 @@ private:
     std::map<UINT, CString> m_strings;
     std::map<UINT, CString> m_images;
     std::map<std::string, long> m_symbols;
+    std::map<std::string, std::string> m_files; // embedded files by relative name
+    std::string m_strBaseDir;                    // folder of the script parsed from disk
 };
 
 // The program's resource set. The build embeds the program's scripts, which register here

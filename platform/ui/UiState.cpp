@@ -28,9 +28,39 @@ void AfxResetUiState()
     s.hCapture = nullptr;
     s.driver = CDialogDriver();
     s.pModal = nullptr;
+    s.popups = CPopupMenuDriver();
+    s.keysDown.clear();
+    s.keysToggled.clear();
+    s.hDragList = nullptr;
+    s.nDragImage = -1;
+    s.bDragShown = FALSE;
+    s.pPaintTarget = nullptr;
 }
 
 CDialogDriver& AfxGetDialogDriver() { return Storage().driver; }
+
+CPopupMenuDriver& AfxGetPopupMenuDriver() { return Storage().popups; }
+
+UINT CPopupMenuDriver::Answer(Shown shown)
+{
+    UINT nID = 0;
+    if (!m_answers.empty()) {
+        nID = m_answers.front();
+        m_answers.pop_front();
+    } else if (m_bStrict) {
+        fprintf(stderr, "unexpected pop-up menu at %d,%d\n", static_cast<int>(shown.pt.x),
+                static_cast<int>(shown.pt.y));
+        abort();
+    }
+    UINT chosen = 0;
+    for (const Item& item : shown.items) {
+        if (nID && item.nID == nID && !(item.nFlags & (0x0001u | 0x0002u | 0x0800u | 0x0010u)))
+            chosen = nID; // not grayed, disabled, a separator or a pop-up
+    }
+    shown.nChosen = chosen;
+    m_shown.push_back(std::move(shown));
+    return chosen;
+}
 
 CModalHandler* AfxSetModalHandler(CModalHandler* pHandler)
 {

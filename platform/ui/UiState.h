@@ -12,6 +12,8 @@
 
 class CDialog;
 class CWnd;
+struct HIMAGELIST__;
+class CDC;
 
 // Runs a modal dialog. The headless one below runs a script; the window back end installs
 // one that shows the dialog.
@@ -56,6 +58,36 @@ private:
     BOOL m_bStrict = FALSE;
 };
 
+// The headless answer to pop-up menus: the command ids "the user" picks, in order (0 closes
+// the menu without a choice). Every menu shown is recorded with its items as they stood.
+class CPopupMenuDriver {
+public:
+    struct Item {
+        UINT nID;
+        CString strText;
+        UINT nFlags; // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP ...
+    };
+    struct Shown {
+        POINT pt;
+        std::vector<Item> items; // the top level of the menu; sub-menus flattened after it
+        UINT nChosen;
+    };
+
+    void Choose(UINT nID) { m_answers.push_back(nID); }
+    // Strict: a pop-up without a queued answer stops the run.
+    void SetStrict(BOOL bStrict) { m_bStrict = bStrict; }
+    // The next answer for a menu being shown (0 when none is queued); a disabled item or an
+    // id the menu does not hold cannot be chosen and counts as no choice.
+    UINT Answer(Shown shown);
+    const std::vector<Shown>& GetShown() const { return m_shown; }
+    size_t PendingAnswers() const { return m_answers.size(); }
+
+private:
+    std::deque<UINT> m_answers;
+    std::vector<Shown> m_shown;
+    BOOL m_bStrict = FALSE;
+};
+
 struct CUiState {
     std::set<HWND> live;
     std::vector<HWND> topLevel;
@@ -68,11 +100,22 @@ struct CUiState {
     int nQuitCode = 0;
     CDialogDriver driver;
     CModalHandler* pModal = nullptr;
+    CPopupMenuDriver popups;
+    std::set<UINT> keysDown;    // virtual keys held (GetKeyState)
+    std::set<UINT> keysToggled; // CAPS, NUM and SCROLL lock
+    // The image being dragged (CImageList::BeginDrag .. EndDrag)
+    HIMAGELIST__* hDragList = nullptr;
+    int nDragImage = -1;
+    POINT ptDrag = {0, 0};
+    POINT ptDragHotSpot = {0, 0};
+    BOOL bDragShown = FALSE;
+    CDC* pPaintTarget = nullptr; // where AfxPaintWindow has the window draw
 };
 
 CUiState& AfxGetUiState();
 void AfxResetUiState();
 CDialogDriver& AfxGetDialogDriver();
+CPopupMenuDriver& AfxGetPopupMenuDriver();
 // Returns the previous handler; NULL restores the headless driver.
 CModalHandler* AfxSetModalHandler(CModalHandler* pHandler);
 CModalHandler* AfxGetModalHandler();

@@ -5,6 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiState.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -943,6 +944,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             return TRUE;
         return FALSE;
     }
+    if (message == WM_DRAWITEM && lParam) {
+        // The owner-drawn control draws itself.
+        HWND hItem = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+        CWnd* pChild = IsWindow(hItem) ? FromHandle(hItem) : nullptr;
+        if (pChild && pChild->OnChildNotify(message, wParam, lParam, pResult))
+            return TRUE;
+    }
     const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
     if (!entry)
         return FALSE;
@@ -966,13 +974,39 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (state.m_bEnableChanged && !state.m_bEnabled)
             return TRUE;
         nCode = CN_COMMAND;
+    } else if (IsWindow(hWndCtrl) && hWndCtrl != m_hWnd) {
+        LRESULT lResult = 0;
+        if (FromHandle(hWndCtrl)->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
+            return TRUE;
     }
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    UINT nCode = 0;
+    if (message == WM_COMMAND)
+        nCode = HIWORD(wParam);
+    else if (message == WM_NOTIFY)
+        nCode = reinterpret_cast<NMHDR*>(lParam)->code;
+    else
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(WM_REFLECT_BASE + message, nCode, 0);
+    if (!entry)
+        return FALSE;
+    AFX_MSGCALL call{WM_REFLECT_BASE + message, wParam, lParam, 0, nCode, nullptr, 0, TRUE};
+    entry->pfn(this, call);
+    if (pResult)
+        *pResult = call.lResult;
+    return call.bHandled;
 }
 
 BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+    if (IsWindow(pNMHDR->hwndFrom) && pNMHDR->hwndFrom != m_hWnd &&
+        FromHandle(pNMHDR->hwndFrom)->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult))
+        return TRUE;
     AFX_NOTIFY notify{pResult, pNMHDR};
     return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), AFX_NOTIFY_CODE, &notify, nullptr);
 }

@@ -162,6 +162,11 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+    // A message the control sent its parent, handed back to it (reflection): WM_COMMAND and
+    // WM_NOTIFY go to the ON_CONTROL_REFLECT / ON_NOTIFY_REFLECT entries, WM_DRAWITEM to the
+    // control's own drawing. TRUE when the control took it and the parent must not.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
 protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
@@ -217,6 +222,8 @@ private:
 };
 
 BOOL ReleaseCapture();
+// AfxMessageBox with a text of the string table.
+#include "platform/ui/ResourceMessageBox.h"
 BOOL IsWindow(HWND hWnd);
 
 // Creates the model object for a control of the given window class ("Edit", "Button" ...).

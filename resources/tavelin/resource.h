@@ -1,0 +1,3 @@
+// Resource ids of Tavelin
+#define IDD_ABOUTBOX 100
+#define IDR_MAINFRAME 128
