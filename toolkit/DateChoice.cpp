@@ -9,9 +9,11 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/PaintDC.h"
 #include "resources/tavelin/toolkit_ids.h"
 
 BEGIN_MESSAGE_MAP(CDateChoice, CDialog)
+    ON_WM_PAINT()
     ON_WM_LBUTTONDOWN()
     ON_CBN_CLOSEUP(IDC_DATE_ERA, OnEraCloseUp)
     ON_EN_CHANGE(IDC_DATE_YEAR, OnYearChange)
@@ -277,6 +279,12 @@ void CDateChoice::PaintCalendar(CDC* pDC)
     }
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(pOldFont);
+}
+
+void CDateChoice::OnPaint()
+{
+    CPaintDC dc(this);
+    PaintCalendar(&dc);
 }
 
 void CDateChoice::OnLButtonDown(UINT nFlags, CPoint point)

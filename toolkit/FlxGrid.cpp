@@ -55,13 +55,16 @@ int FlxAlignFormat(BYTE nCode)
 CFlxGrid::CFlxGrid()
     : m_nCols(0), m_nRows(0), m_nCol(0), m_nRow(0), m_nMouseCol(0), m_nMouseRow(0),
       m_nColSel(0), m_nRowSel(0), m_nSelMode(1), m_bSelByList(FALSE), m_bRedraw(FALSE),
-      m_nRowHeight(0), m_bCellsValid(FALSE), m_bTracking(FALSE), m_bFontSet(FALSE),
+      m_bCellsValid(FALSE), m_bTracking(FALSE), m_bFontSet(FALSE),
       m_ptRButton(0, 0)
 {
 }
 
 CFlxGrid::~CFlxGrid()
 {
+    // The window may outlive this body for a moment; it must not keep the dying list.
+    if (m_hWnd)
+        SetImageList(nullptr, LVSIL_SMALL);
     for (INT_PTR i = 0; i < m_arrCells.GetSize(); ++i)
         delete m_arrCells[i];
     m_arrCells.RemoveAll();
@@ -196,8 +199,11 @@ void CFlxGrid::SetColAlignment(BYTE nCode)
 
 void CFlxGrid::SetRowHeight(int nHeight)
 {
+    // A report-view list takes its row height from its small image list.
     CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    m_nRowHeight = nHeight + (pApp ? pApp->m_nGridSpace : 0);
+    m_imlRowHeight.DeleteImageList();
+    m_imlRowHeight.Create(1, nHeight + (pApp ? pApp->m_nGridSpace : 0), ILC_COLOR, 0, 1);
+    SetImageList(&m_imlRowHeight, LVSIL_SMALL);
     m_font.DeleteObject();
     m_font.CreateFont(-nHeight, nHeight / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                       SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
@@ -585,22 +591,4 @@ void CFlxGrid::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     pDC->SetBkColor(crOldBack);
     if (pOldFont)
         pDC->SelectObject(pOldFont);
-}
-
-void CFlxGrid::PaintItems(CDC* pDC)
-{
-    int top = GetTopIndex();
-    int last = std::min(GetItemCount(), top + GetCountPerPage() + 1);
-    for (int i = top; i < last; ++i) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID());
-        dis.itemID = static_cast<UINT>(i);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = GetItemState(i, LVIS_SELECTED) ? ODS_SELECTED : 0;
-        dis.hwndItem = m_hWnd;
-        dis.hDC = pDC;
-        GetItemRect(i, &dis.rcItem, LVIR_BOUNDS);
-        DrawItem(&dis);
-    }
 }

@@ -9,40 +9,14 @@
 #include "platform/core/UIntArray.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/OwnerDraw.h"
 #include "toolkit/FlxCellItem.h"
 
 #define FLXGRID_CMD_RCLICK 1140
 #define FLXGRID_CMD_HEADERCLICK 1141
 
-#ifndef ODA_DRAWENTIRE
-#define ODT_LISTVIEW 102
-#define ODA_DRAWENTIRE 0x0001
-#define ODS_SELECTED 0x0001
-#define ODS_FOCUS 0x0010
-struct DRAWITEMSTRUCT {
-    UINT CtlType;
-    UINT CtlID;
-    UINT itemID;
-    UINT itemAction;
-    UINT itemState;
-    HWND hwndItem;
-    HDC hDC;
-    RECT rcItem;
-    ULONG_PTR itemData;
-};
-typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
-#endif
-
-#ifndef LVS_OWNERDRAWFIXED
-#define LVS_OWNERDRAWFIXED 0x0400
-#endif
-#ifndef LVS_REPORT
-#define LVS_REPORT 0x0001
-#endif
-#ifndef LVS_SHOWSELALWAYS
-#define LVS_SHOWSELALWAYS 0x0008
-#endif
 #ifndef HDN_ITEMCLICKW
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
 #endif
@@ -68,9 +42,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
-    // Paints every visible row through DrawItem, as the list asks for them one by one.
-    void PaintItems(CDC* pDC);
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     // The selection steps and moves (bKeep: keep the selection built so far).
     void ClearSelection();
@@ -81,10 +53,6 @@ public:
     BOOL MoveUp(BOOL bKeep);
     BOOL MoveDown(BOOL bKeep);
     void EnsureColVisible(int nCol);
-
-    // Row height in pixels set by SetRowHeight (0 before); stands in for the height
-    // image list of a native list control.
-    int GetRowHeight() const { return m_nRowHeight; }
 
     int m_nCols;
     int m_nRows;
@@ -99,7 +67,7 @@ public:
     BOOL m_bSelByList;
     BOOL m_bRedraw;
     CTypedPtrArray<CObArray, CFlxCellItem*> m_arrCells;
-    int m_nRowHeight;
+    CImageList m_imlRowHeight;
     BOOL m_bCellsValid;
     CFont m_font;
     BOOL m_bTracking;

@@ -8,6 +8,12 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/io/File.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/PaintDC.h"
+
+BEGIN_MESSAGE_MAP(CImageBox, CStatic)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 namespace {
 // The picture formats are told apart by their first bytes, as the file name says nothing
@@ -30,6 +36,12 @@ int SniffFormat(const std::string& data)
 } // namespace
 
 CImageBox::~CImageBox() { delete m_pPicture; }
+
+void CImageBox::OnPaint()
+{
+    CPaintDC dc(this);
+    Paint(&dc);
+}
 
 BOOL CImageBox::LoadPicture(LPCSTR lpszPath)
 {

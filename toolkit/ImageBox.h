@@ -17,8 +17,13 @@ public:
     // can load (the box then shows its cross).
     BOOL LoadPicture(LPCSTR lpszPath);
     BOOL HasPicture() const { return m_pPicture != nullptr; }
-    // Draws the box into a device context of its client area.
+    // Draws the box into a device context of its client area (what its paint does).
     void Paint(CDC* pDC);
 
     CPicture* m_pPicture = nullptr;
+
+protected:
+    afx_msg void OnPaint();
+
+    DECLARE_MESSAGE_MAP()
 };

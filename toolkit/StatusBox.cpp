@@ -3,14 +3,22 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/PaintDC.h"
 
 IMPLEMENT_DYNAMIC(CStatusBox, CStatic)
 
 BEGIN_MESSAGE_MAP(CStatusBox, CStatic)
     ON_WM_TIMER()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CStatusBox::~CStatusBox() { delete m_pFont; }
+
+void CStatusBox::OnPaint()
+{
+    CPaintDC dc(this);
+    Paint(&dc);
+}
 
 void CStatusBox::SetStatusText(LPCSTR lpszText)
 {

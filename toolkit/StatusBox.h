@@ -15,7 +15,7 @@ public:
 
     void SetStatusText(LPCSTR lpszText);
     BOOL DestroyWindow() override;
-    // Draws the box into a device context of its client area.
+    // Draws the box into a device context of its client area (what its paint does).
     void Paint(CDC* pDC);
 
     CString m_strText;
@@ -29,6 +29,7 @@ public:
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnPaint();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/TavelinApp.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
@@ -426,6 +427,38 @@ TEST_F(FlxGridPaintTest, EmptySlotsPaintAsDefaultCellsAndStayEmpty)
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(CString("ＭＳ ゴシック"), texts[0]->m_strFace);
     EXPECT_EQ(-12, texts[0]->m_nFontHeight);
+}
+
+TEST_F(FlxGridPaintTest, RowsAreDrawnByTheGridAtTheHeightItAsks)
+{
+    struct CCountingGrid : CFlxGrid {
+        std::vector<UINT> drawn;
+        void DrawItem(LPDRAWITEMSTRUCT p) override
+        {
+            drawn.push_back(p->itemID);
+            CFlxGrid::DrawItem(p);
+        }
+    } owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED,
+                             CRect(0, 0, 300, 200), &parent, kGridId + 1));
+    CTavelinApp app;
+    app.m_nGridSpace = 8;
+    owner.SetCols(1);
+    owner.SetRows(4);
+    for (int r = 0; r < 4; ++r) {
+        owner.m_nRow = r;
+        owner.m_nCol = 0;
+        owner.SetText("行");
+    }
+    owner.SetRowHeight(16);
+    EXPECT_EQ(24, owner.GetRowHeight()) << "the grid spacing is added";
+    CRect rc;
+    ASSERT_TRUE(owner.GetItemRect(1, &rc, LVIR_BOUNDS));
+    EXPECT_EQ(20 + 24, rc.top);
+
+    owner.Invalidate();
+    owner.UpdateWindow();
+    EXPECT_EQ((std::vector<UINT>{0, 1, 2}), owner.drawn);
 }
 
 } // namespace
