@@ -1,5 +1,7 @@
 #include "bank/FbFileIo.h"
 
+#include "platform/shell/FileDialog.h"
+
 #include <cstring>
 #include <vector>
 
@@ -10,13 +12,17 @@
 
 namespace {
 
-// Default button "キャンセル": a box nobody answers must not retry for ever.
-BOOL AskRetry(const CString& strPath) {
-    CString strText;
-    strText.Format("ファイル「%s」を開けません。\n"
-                   "ディスクやファイルを確かめて、もう一度試す場合は［再試行］を押してください。",
-                   (LPCSTR)strPath);
-    return AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDRETRY;
+// When a bank file cannot be opened the user picks another place for it; Cancel gives up.
+// The chooser starts from the path asked for.
+BOOL AskOtherPath(BOOL bOpen, CString& strPath) {
+    CFileDialog dlg(bOpen, nullptr, strPath,
+                    bOpen ? OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER
+                          : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
+                    "ﾃｷｽﾄﾌｧｲﾙ|*.txt|全てのﾌｧｲﾙ|*.*||");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strPath = dlg.GetPathName();
+    return TRUE;
 }
 
 // The list stays readable however many records a request leaves out.
@@ -34,21 +40,23 @@ void GetFbFileSettings(int& nCodeSet, int& nMaxRecords) {
 }
 
 BOOL OpenFbFileForWrite(CFile& file, const CString& strPath) {
+    CString strTry = strPath;
     for (;;) {
         CFileException error;
-        if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
+        if (file.Open(strTry, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive,
                       &error))
             return TRUE;
-        if (!AskRetry(strPath))
+        if (!AskOtherPath(FALSE, strTry))
             return FALSE;
     }
 }
 
 BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes) {
+    CString strTry = strPath;
     for (;;) {
         CFile file;
         CFileException error;
-        if (file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        if (file.Open(strTry, CFile::modeRead | CFile::shareDenyWrite, &error)) {
             bytes.clear();
             char buffer[65536];
             UINT nRead;
@@ -57,7 +65,7 @@ BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes) {
             file.Close();
             return TRUE;
         }
-        if (!AskRetry(strPath))
+        if (!AskOtherPath(TRUE, strTry))
             return FALSE;
     }
 }

@@ -6,7 +6,9 @@
 
 #include "net/Base64.h"
 #include "platform/core/Codepage.h"
+#include "toolkit/AppSettings.h"
 #include "toolkit/WidthFold.h"
+#include "model/Env.h"
 
 namespace {
 
@@ -198,3 +200,5 @@ void ConvertToEbcdic(BYTE* pRecord, int nCodeSet)
     for (int i = 0; i < 122; ++i)
         pRecord[i] = kEbcdic[nCodeSet - 1][pRecord[i]];
 }
+
+void ConvertToEbcdic(BYTE* pRecord) { ConvertToEbcdic(pRecord, GetAppEnv().m_nFbCodeSet); }

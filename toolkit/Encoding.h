@@ -18,5 +18,7 @@ char* Utf8ToAnsi(LPCSTR lpszText);
 // One bank record of 122 bytes (120 characters and CR LF), translated in place by code set
 // 1 to 4; any other code set leaves it unchanged.
 void ConvertToEbcdic(BYTE* pRecord, int nCodeSet);
+// The same with the code set of the agency's settings (`m_nFbCodeSet`), read at every call.
+void ConvertToEbcdic(BYTE* pRecord);
 // The byte a code set gives a single-byte character (the byte itself for code set 0).
 BYTE EbcdicOf(BYTE c, int nCodeSet);

@@ -10,6 +10,9 @@
 #include "bank/FbFileIo.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiState.h"
 #include "tests/bank/BankFiles.h"
 #include "toolkit/Encoding.h"
 
@@ -275,16 +278,21 @@ TEST(FbFileTest, RecordsFlaggedOnlyOnceTheirFileIsClosed) {
     file.m_arrRecords.Add(p);
     // A folder where the second part should go: it cannot be opened as a file.
     ASSERT_EQ(0, mkdir(folder.Os("0627_2.TXT").c_str(), 0755));
-    AfxGetScriptedMessageBox().Answer(IDOK);     // next disk
-    AfxGetScriptedMessageBox().Answer(IDCANCEL); // give up on the part
+    AfxGetScriptedMessageBox().Answer(IDOK); // next disk
+    // The part cannot be opened: the save dialog offers its name, and the user gives up.
+    CString offered;
+    AfxGetDialogDriver().OnDialog("CFileDialog", [&offered](CDialog& d) {
+        offered = static_cast<CFileDialog&>(d).GetInitialName();
+        d.EndDialog(IDCANCEL);
+    });
     EXPECT_FALSE(file.Write(folder.Program("0627.TXT"), FALSE, 0, 2));
     EXPECT_EQ(1, file.m_arrRecords[0]->m_bWritten);
     EXPECT_EQ(1, file.m_arrRecords[1]->m_bWritten);
     EXPECT_EQ(0, file.m_arrRecords[2]->m_bWritten);
     EXPECT_EQ(folder.Program("0627.TXT"), file.m_strPath);
+    EXPECT_NE(-1, offered.Find("0627_2.TXT"));
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_NE(-1, shown[1].text.Find("0627_2.TXT"));
+    ASSERT_EQ(1u, shown.size());
 
     // Saving again with only the new records writes just the third.
     AfxGetScriptedMessageBox().ClearShown();
@@ -461,15 +469,32 @@ TEST(FbFileTest, FilesOfAnotherKindAreRefused) {
     }
 }
 
-TEST(FbFileTest, MissingFileAsksAndCancels) {
+TEST(FbFileTest, MissingFileAsksForAnotherAndCancels) {
     Folder folder("missing");
     CFbFile file;
+    CString offered;
+    AfxGetDialogDriver().OnDialog("CFileDialog", [&offered](CDialog& d) {
+        offered = static_cast<CFileDialog&>(d).GetInitialName();
+        d.EndDialog(IDCANCEL);
+    });
     EXPECT_FALSE(file.Read(folder.Program("NONE.TXT")));
     EXPECT_TRUE(file.m_strError.IsEmpty());
-    const auto& shown = AfxGetScriptedMessageBox().GetShown();
-    ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ(IDCANCEL, shown[0].answer);
-    EXPECT_NE(-1, shown[0].text.Find("NONE.TXT"));
+    EXPECT_NE(-1, offered.Find("NONE.TXT"));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+TEST(FbFileTest, MissingFileReadFromTheChosenOne) {
+    Folder folder("chosen");
+    TestSupport::WriteFileBytes(folder.Os("REAL.TXT"), std::string());
+    CFbFile file;
+    CString real = folder.Program("REAL.TXT");
+    AfxGetDialogDriver().OnDialog("CFileDialog", [real](CDialog& d) {
+        d.SetDlgItemText(IDC_FILE_NAME, real);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    // An empty file is no bank file: it is refused for what it holds, not for its name.
+    EXPECT_FALSE(file.Read(folder.Program("NONE.TXT")));
+    EXPECT_FALSE(file.m_strError.IsEmpty());
 }
 
 __time64_t Local(const char* text) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/TavelinApp.h"
 #include "platform/core/Codepage.h"
 #include "toolkit/Encoding.h"
 #include "toolkit/WidthFold.h"
@@ -151,6 +152,18 @@ TEST(EncodingTest, BankRecordCodeSets)
         EXPECT_EQ(c.set4, EbcdicOf(c.c, 4)) << int(c.c);
     }
     EXPECT_EQ(EbcdicOf(0x1A, 3), EbcdicOf(0x92, 3)); // the one byte code set 3 shares
+
+    // Without a code set the settings decide, read at the moment of the call.
+    CTavelinApp& app = theApp;
+    BYTE one[122];
+    memset(one, 0xB1, sizeof one);
+    app.m_env.m_nFbCodeSet = 4;
+    ConvertToEbcdic(one);
+    EXPECT_EQ(0x59, one[0]);
+    app.m_env.m_nFbCodeSet = 0;
+    ConvertToEbcdic(one);
+    EXPECT_EQ(0x59, one[0]);
+    app.m_env = CEnv();
 }
 
 // Code sets 1-3 put the half-width katakana where EBCDIK has them; the C library's
