@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/ToolkitUiFixture.h"
+#include "toolkit/KanjiEdit.h"
+
+namespace {
+
+enum { IDC_NAME = 310, IDC_KANA };
+
+class KanjiEditTest : public ToolkitTest::UiFixture {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::UiFixture::SetUp();
+        ASSERT_TRUE(name.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 20), &parent, IDC_NAME));
+        ASSERT_TRUE(kana.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 120, 50), &parent, IDC_KANA));
+        name.m_hKanaWnd = kana.m_hWnd;
+    }
+
+    void Compose(LPCSTR lpszText)
+    {
+        name.SendMessage(WM_IME_COMPOSITION, reinterpret_cast<WPARAM>(lpszText), GCS_COMPSTR);
+    }
+    void Commit(LPCSTR lpszResult)
+    {
+        name.SendMessage(WM_IME_COMPOSITION, reinterpret_cast<WPARAM>(lpszResult), GCS_RESULTSTR);
+        name.SendMessage(WM_IME_ENDCOMPOSITION);
+    }
+    void Type(char ch) { name.SendMessage(WM_CHAR, static_cast<BYTE>(ch)); }
+    CString Reading()
+    {
+        CString text;
+        kana.GetWindowText(text);
+        return text;
+    }
+
+    CKanjiEdit name;
+    CEdit kana;
+};
+
+TEST_F(KanjiEditTest, ConvertedNamesLeaveTheKanaTypedAsTheirReading)
+{
+    Compose("やま");
+    Compose("やまだ");
+    Compose("山田"); // the candidate shown after conversion
+    Commit("山田");
+    EXPECT_EQ(CString("やまだ"), Reading());
+
+    Compose("タロウ");
+    Compose("太郎");
+    Commit("太郎");
+    EXPECT_EQ(CString("やまだたろう"), Reading()) << "katakana typed become hiragana";
+
+    name.SendMessage(WM_IME_CHAR, 0x8140);
+    Commit("はなこ"); // kana committed without conversion is its own reading
+    EXPECT_EQ(CString("やまだたろう　はなこ"), Reading());
+}
+
+TEST_F(KanjiEditTest, TypedCharactersAndTheEchoOfAResult)
+{
+    Type('a');
+    EXPECT_EQ(CString("ａ"), Reading());
+    Type(static_cast<char>(0xB1)); // half-width ｱ
+    EXPECT_EQ(CString("ａあ"), Reading());
+    Type(static_cast<char>(0xA5)); // half-width middle dot maps to ・, which is no reading
+    Type('\b');
+    EXPECT_EQ(CString("ａあ"), Reading());
+
+    kana.SetWindowText("");
+    Compose("ABCやまだ");
+    Commit("ABC山田");
+    EXPECT_EQ(CString("ＡＢＣやまだ"), Reading());
+    Type('A');
+    Type('B');
+    Type('C');
+    EXPECT_EQ(CString("ＡＢＣやまだ"), Reading()) << "the result's letters arrive once more";
+    Type('C');
+    EXPECT_EQ(CString("ＡＢＣやまだＣ"), Reading()) << "a further letter is newly typed";
+}
+
+TEST_F(KanjiEditTest, WithoutALinkedFieldReadingsAreDroppedAndFocusIsQuiet)
+{
+    name.m_hKanaWnd = nullptr;
+    Compose("やまだ");
+    Commit("山田");
+    Type('x');
+    EXPECT_EQ(CString(""), Reading());
+
+    name.m_hKanaWnd = kana.m_hWnd;
+    kana.DestroyWindow();
+    Type('x'); // a field that is gone is no field
+
+    parent.commands.clear();
+    name.SetFocus();
+    for (UINT cmd : parent.commands)
+        EXPECT_NE(MAKEWPARAM(IDC_NAME, EN_SETFOCUS), cmd) << "the parent is not told";
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/ToolkitUiFixture.h"
+#include "toolkit/NumEdit.h"
+
+namespace {
+
+TEST(NumEditFormat, TypedTextBecomesAnAmount)
+{
+    struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"１２３４５", "12,345"},
+        {"1,234円", "1,234"},
+        {"-5000", "-5,000"},
+        {"12.9", "12"},
+        {"--5", "5"},
+        {"", "0"},
+        {"金額なし", "0"},
+        {"999", "999"},
+        {"1000", "1,000"},
+        {"-1", "-1"},
+        {"99999999999", "2,147,483,647"},
+        {"-99999999999", "-2,147,483,648"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.shown), CNumEdit::FormatTyped(c.typed)) << CString(c.typed);
+}
+
+class NumEditTest : public ToolkitTest::UiFixture {};
+
+TEST_F(NumEditTest, FocusSelectsAllAndLeavingReformatsBeforeTheParentHears)
+{
+    enum { IDC_AMOUNT = 300, IDC_OTHER };
+    CNumEdit amount;
+    CEdit other;
+    ASSERT_TRUE(amount.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &parent, IDC_AMOUNT));
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 80, 50), &parent, IDC_OTHER));
+    amount.SetWindowText("１２３４5円");
+    parent.commands.clear();
+
+    amount.SetFocus();
+    int a = -1, b = -1;
+    amount.GetSel(a, b);
+    EXPECT_EQ(0, a);
+    EXPECT_EQ(amount.GetWindowTextLength(), b);
+    ASSERT_EQ(1u, parent.commands.size());
+    EXPECT_EQ(MAKEWPARAM(IDC_AMOUNT, EN_SETFOCUS), parent.commands[0]);
+
+    parent.commands.clear();
+    other.SetFocus();
+    CString text;
+    amount.GetWindowText(text);
+    EXPECT_EQ(CString("12,345"), text);
+    std::vector<UINT> fromAmount;
+    for (UINT cmd : parent.commands)
+        if (LOWORD(cmd) == IDC_AMOUNT)
+            fromAmount.push_back(HIWORD(cmd));
+    ASSERT_FALSE(fromAmount.empty());
+    EXPECT_EQ(UINT(EN_KILLFOCUS), fromAmount.back()) << "the parent reads the formatted text";
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "toolkit/FlxCellItem.h"
+
+IMPLEMENT_DYNCREATE(CFlxCellItem, CObject)

@@ -1,0 +1,21 @@
+#pragma once
+// Asks for a period: two date texts, each with a calendar button. The texts are not
+// checked; the caller reads them after OK.
+#include "platform/ui/Dialog.h"
+
+class CGetTerm : public CDialog {
+    DECLARE_DYNAMIC(CGetTerm)
+public:
+    CGetTerm(CWnd* pParent = nullptr);
+
+    CString m_strFrom;
+    CString m_strTo;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnFromButton();
+    afx_msg void OnToButton();
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,132 @@
+#include "toolkit/KanjiEdit.h"
+
+#include "platform/ui/MessageMap.h"
+#include "toolkit/WidthFold.h"
+
+BEGIN_MESSAGE_MAP(CKanjiEdit, CEdit)
+    ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
+    ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
+    ON_MESSAGE(WM_IME_CHAR, OnImeChar)
+    ON_WM_CHAR()
+    ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+namespace {
+const unsigned kKatakanaFirst = 0x8340; // ァ
+const unsigned kKatakanaGap = 0x837F;   // no character between ミ and ム
+const unsigned kKatakanaLast = 0x8393;  // ン
+const unsigned kHiraganaFirst = 0x829F; // ぁ
+} // namespace
+
+CKanjiEdit::CKanjiEdit()
+    : m_nSingleCount(0), m_dwMapFlags(0x900000), m_hKanaWnd(nullptr)
+{
+}
+
+CString CKanjiEdit::MapReading(const CString& strText)
+{
+    CString full = strText;
+    ToFullWidth(full, 0);
+    CString out;
+    for (int i = 0; i < full.GetLength(); ++i) {
+        BYTE lead = static_cast<BYTE>(full[i]);
+        if (IsDBCSLeadByte(lead) && i + 1 < full.GetLength()) {
+            unsigned code = (static_cast<unsigned>(lead) << 8) | static_cast<BYTE>(full[i + 1]);
+            if (code >= kKatakanaFirst && code <= kKatakanaLast && code != kKatakanaGap)
+                code = kHiraganaFirst + (code - kKatakanaFirst) - (code > kKatakanaGap ? 1 : 0);
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+            ++i;
+        } else {
+            out += static_cast<char>(lead);
+        }
+    }
+    return out;
+}
+
+BOOL CKanjiEdit::IsReadingText(const CString& strText)
+{
+    for (int i = 0; i < strText.GetLength(); ++i) {
+        BYTE lead = static_cast<BYTE>(strText[i]);
+        if (IsDBCSLeadByte(lead)) {
+            // Lead bytes from 0x88 on are kanji; below lie kana, letters and marks.
+            if (lead >= 0x88)
+                return FALSE;
+            ++i;
+        }
+    }
+    return TRUE;
+}
+
+void CKanjiEdit::AppendReading(LPCSTR lpszText)
+{
+    if (!m_hKanaWnd || !::IsWindow(m_hKanaWnd))
+        return;
+    CWnd* pKana = CWnd::FromHandle(m_hKanaWnd);
+    CString text;
+    pKana->GetWindowText(text);
+    pKana->SetWindowText(text + lpszText);
+}
+
+LRESULT CKanjiEdit::OnImeComposition(WPARAM wParam, LPARAM lParam)
+{
+    LPCSTR lpszText = reinterpret_cast<LPCSTR>(wParam);
+    CString text = lpszText ? lpszText : "";
+    if (lParam & GCS_RESULTSTR) {
+        m_strResult = text;
+        m_strReading = IsReadingText(text) ? text : m_strComposing;
+        m_strComposing.Empty();
+    } else if ((lParam & GCS_COMPSTR) && IsReadingText(text)) {
+        m_strComposing = text;
+    }
+    return Default();
+}
+
+LRESULT CKanjiEdit::OnImeEndComposition(WPARAM, LPARAM)
+{
+    // The single-byte characters of the result may come back as typed characters; their
+    // reading is already in the result's, so they are expected and swallowed then.
+    m_strSingleChars.Empty();
+    for (int i = 0; i < m_strResult.GetLength(); ++i) {
+        BYTE c = static_cast<BYTE>(m_strResult[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < m_strResult.GetLength())
+            ++i;
+        else
+            m_strSingleChars.Insert(0, static_cast<char>(c));
+    }
+    m_nSingleCount = m_strSingleChars.GetLength();
+    AppendReading(MapReading(m_strReading));
+    m_strResult.Empty();
+    m_strReading.Empty();
+    return Default();
+}
+
+LRESULT CKanjiEdit::OnImeChar(WPARAM wParam, LPARAM)
+{
+    if (wParam == 0x8140)
+        AppendReading("　");
+    return Default();
+}
+
+void CKanjiEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (m_nSingleCount > 0 &&
+        static_cast<BYTE>(nChar) == static_cast<BYTE>(m_strSingleChars[m_nSingleCount - 1])) {
+        --m_nSingleCount;
+        m_strSingleChars = m_strSingleChars.Left(m_nSingleCount);
+        Default();
+        return;
+    }
+    if (nChar >= 0x20 && nChar != 0x7F && nChar <= 0xFF && !IsDBCSLeadByte(static_cast<BYTE>(nChar))) {
+        CString mapped = MapReading(CString(static_cast<char>(nChar), 1));
+        if (mapped != "・")
+            AppendReading(mapped);
+    }
+    Default();
+}
+
+void CKanjiEdit::OnSetFocus(CWnd* pOldWnd)
+{
+    // The input method is the user's to switch on this platform, and the parent is not
+    // told of this focus change.
+}
