@@ -19,6 +19,7 @@
 #include "model/OldGenRule.h"
 #include "model/PayOutSource.h"
 #include "model/PenaltyFee.h"
+#include "model/Res.h"
 #include "model/RecordList.h"
 #include "model/Roommate.h"
 #include "model/Rule.h"
@@ -58,7 +59,8 @@ bool LoadFrom(CObject& record, const std::string& bytes, int nBufSize) {
         ar.Close();
     } catch (CArchiveException* e) {
         Check(e->m_cause == CArchiveException::endOfFile ||
-              e->m_cause == CArchiveException::badIndex);
+              e->m_cause == CArchiveException::badIndex ||
+              e->m_cause == CArchiveException::badClass);
         e->Delete();
         return false;
     }
@@ -130,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Run<CFurikomiData>(bytes);
     Run<CRule>(bytes);
     Run<CLifeCorp>(bytes);
+    Run<CRes>(bytes);
     RunList<CBillMonth>(bytes);
     RunList<CObvention>(bytes);
     RunList<CFurikomiData>(bytes);
