@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
+#include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 
 IMPLEMENT_SERIAL(CEnv, CObject, 1)
@@ -63,16 +63,6 @@ CString TempPathFor(const CString& strPath) {
     CString strTemp;
     strTemp.Format("%s.%s-%d.tmp", (LPCSTR)strPath, host, static_cast<int>(getpid()));
     return strTemp;
-}
-
-void SyncFolderOf(const std::string& osPath) {
-    size_t slash = osPath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : osPath.substr(0, slash + 1);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 } // namespace
@@ -356,7 +346,7 @@ BOOL CEnv::Save() {
         ar.Close();
         file.Flush();
         file.Close();
-        bDone = rename(OsPath(strTemp).c_str(), OsPath(strPath).c_str()) == 0;
+        bDone = ReplaceFileWith(strTemp, strPath);
     } catch (CException* e) {
         e->Delete();
         file.Abort();
@@ -366,7 +356,6 @@ BOOL CEnv::Save() {
         AfxMessageBox(kSaveFailed, MB_OK);
         return FALSE;
     }
-    SyncFolderOf(OsPath(strPath));
     CFileStatus status;
     if (CFile::GetStatus(strPath, status))
         m_timeFile = status.m_mtime;

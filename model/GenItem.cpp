@@ -1,26 +1,13 @@
 #include "model/GenItem.h"
 
 #include "platform/io/Archive.h"
-#include "platform/io/File.h"
+#include "toolkit/TextFile.h"
 
 IMPLEMENT_SERIAL(CGenItem, CObject, 1)
 
 namespace {
 
 const BYTE kCurrentVersion = 3;
-
-// The template's path with the extension ".txt": the definition file that sits beside it.
-CString TxtPathOf(const CString& strPath) {
-    int nName = FindLastPathSeparator(strPath) + 1;
-    int nDot = -1;
-    for (int i = nName; i < strPath.GetLength(); ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(strPath[i])) && i + 1 < strPath.GetLength())
-            ++i;
-        else if (strPath[i] == '.')
-            nDot = i;
-    }
-    return (nDot >= 0 ? strPath.Left(nDot) : strPath) + ".txt";
-}
 
 } // namespace
 
@@ -58,7 +45,7 @@ void CGenItem::Serialize(CArchive& ar) {
     if (nVersion >= 2)
         ar >> m_strDefFile;
     else
-        m_strDefFile = TxtPathOf(m_strTemplate);
+        m_strDefFile = MakeTxtPath(m_strTemplate);
     if (nVersion >= 3)
         ar >> m_strTargetDef;
     m_nVersion = kCurrentVersion;

@@ -1,6 +1,7 @@
 #include "model/Item.h"
 
 #include "platform/io/Archive.h"
+#include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CItem, CObject, 1)
 
@@ -39,4 +40,10 @@ void CItem::Serialize(CArchive& ar) {
         if (m_dRatio > 100.0)
             m_dRatio = 100.0;
     }
+}
+
+int CItem::GetAmountWithTax() const {
+    if (!m_bAddTax)
+        return m_nAmount;
+    return m_nAmount + CalcConsumptionTax(m_nAmount);
 }

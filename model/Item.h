@@ -30,6 +30,8 @@ public:
 
     // Bit 0x10 counts only while 0x20 is clear.
     BOOL IsNotBilledOnContract() const { return (m_nNature & 0x30) == 0x10; }
+    // The amount with consumption tax added when the item is taxed, at the settings' rate.
+    int GetAmountWithTax() const;
 
     BYTE m_nVersion;
     CString m_strName;

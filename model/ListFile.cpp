@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
 
 namespace {
 
@@ -19,17 +19,6 @@ bool StillNamed(const CFile& file, const std::string& osPath) {
     struct stat stOpen, stNamed;
     return fstat(file.GetDescriptor(), &stOpen) == 0 && stat(osPath.c_str(), &stNamed) == 0 &&
            stOpen.st_ino == stNamed.st_ino && stOpen.st_dev == stNamed.st_dev;
-}
-
-// The rename only lasts a crash once the folder itself is on the disk.
-void SyncFolderOf(const std::string& osPath) {
-    std::string::size_type n = osPath.rfind('/');
-    std::string folder = n == std::string::npos ? "." : (n == 0 ? "/" : osPath.substr(0, n));
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -72,13 +61,11 @@ BOOL StoreListFile(LPCSTR lpszPath, CObject& record) {
         file.Flush();
         // Renamed while still held, so no other writer can open the temporary file between
         // our last write and the rename.
-        std::string osPath = OsPathExisting(lpszPath);
-        if (::rename(osTemp.c_str(), osPath.c_str()) != 0) {
+        if (!ReplaceFileWith(strTemp, lpszPath)) {
             LONG lOsError = CFileException::ErrnoToOsError(errno);
             AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
         }
         bRenamed = true;
-        SyncFolderOf(osPath);
     } catch (CException*) {
         // After the rename the name may already belong to another writer's file.
         if (!bRenamed)

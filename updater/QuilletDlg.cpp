@@ -13,6 +13,7 @@
 #include "platform/io/Profile.h"
 #include "platform/io/SingleInstance.h"
 #include "platform/net/Http.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "updater/AboutDlg.h"
 #include "updater/QuilletApp.h"
@@ -68,6 +69,9 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
 ON_WM_TIMER()
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 END_MESSAGE_MAP()
+IMPLEMENT_DIALOG_RESOURCES(CQuilletDlg, "quillet")
+// The about box has no source of its own; its template is checked from here.
+IMPLEMENT_DIALOG_RESOURCES(CAboutDlg, "quillet")
 
 CQuilletDlg::CQuilletDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nRenameTries(60) {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;

@@ -212,6 +212,56 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
     return FALSE;
 }
 
+BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget) {
+    std::string temp = OsPath(lpszTemp);
+    std::string target = OsPathExisting(lpszTarget);
+    if (temp.empty() || target.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    struct stat st;
+    CFile hold;
+    if (lstat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return FALSE;
+        }
+        // Opened as a writer would open it, so the file layer refuses us exactly when
+        // somebody holds the old file denying writes.
+        CFileException e;
+        if (!hold.Open(lpszTarget, CFile::modeWrite | CFile::shareDenyNone, &e) &&
+            e.m_cause != CFileException::accessDenied) {
+            SetErrnoFrom(e);
+            return FALSE;
+        }
+    }
+    // Renamed while the old file is held, so nobody takes it between the check and the swap.
+    if (rename(temp.c_str(), target.c_str()) != 0)
+        return FALSE;
+    // The file is in place whatever the sync says; reporting a failure now would have the
+    // caller remove a file that is no longer its own.
+    SyncFolderOf(lpszTarget);
+    return TRUE;
+}
+
+BOOL SyncFolderOf(LPCSTR lpszPath) {
+    CString path(lpszPath);
+    int sep = FindLastPathSeparator(path);
+    std::string folder =
+        sep < 0 ? std::string(".") : OsPath(sep == 0 ? CString("\\") : path.Left(sep));
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    int err = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    // Some file systems cannot sync a folder; they write their metadata with the data.
+    if (err != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) {
+        errno = err;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
     std::string path = OsPath(lpPathName);
     return !path.empty() && mkdir(path.c_str(), 0777) == 0;

@@ -21,6 +21,15 @@ BOOL DeleteFile(LPCSTR lpFileName);
 // Refused while anybody holds the file open, or when the new name exists. Between file
 // systems the file is copied and the original deleted.
 BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+// Puts a finished temporary file in the place of lpszTarget in one step, replacing the
+// old content (MoveFile refuses an existing name). Refused while anybody holds the target
+// denying writes (shareDenyWrite, shareExclusive); readers that deny nothing keep reading
+// the old file they opened. A missing target is simply made. The temporary file lies beside the target. Its
+// folder is synced afterwards, so the new name survives a crash.
+BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget);
+// Syncs the folder that holds lpszPath, so that names just made or renamed in it are on
+// the disk. File systems that cannot sync a folder count as done.
+BOOL SyncFolderOf(LPCSTR lpszPath);
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID lpSecurityAttributes = nullptr);
 BOOL RemoveDirectory(LPCSTR lpPathName);
 // FILE_ATTRIBUTE_* bits, or INVALID_FILE_ATTRIBUTES when the path does not exist.

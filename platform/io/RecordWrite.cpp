@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "platform/io/Archive.h"
+#include "platform/io/FileSystem.h"
 
 namespace {
 
@@ -90,19 +88,9 @@ void RemoveQuietly(LPCSTR lpszPath) {
 
 // The copy's name must be on the disk before the file is overwritten: a crash could
 // otherwise leave a half-written file and no copy to finish it from.
-void SyncFolderOf(LPCSTR lpszPath) {
-    CString path(lpszPath);
-    int sep = FindLastPathSeparator(path);
-    std::string folder =
-        sep < 0 ? std::string(".") : OsPath(sep == 0 ? CString("\\") : path.Left(sep));
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    int err = fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; their metadata is written with the data.
-    if (err != 0 && err != EINVAL && err != EROFS && err != ENOTSUP) {
-        LONG lOsError = CFileException::ErrnoToOsError(err);
+void SyncFolderOrThrow(LPCSTR lpszPath) {
+    if (!SyncFolderOf(lpszPath)) {
+        LONG lOsError = CFileException::ErrnoToOsError(errno);
         AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
     }
 }
@@ -200,7 +188,7 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
         copy.Write(trailer.data(), static_cast<UINT>(trailer.size()));
         copy.Flush();
         copy.Close();
-        SyncFolderOf(copyPath);
+        SyncFolderOrThrow(copyPath);
     } catch (CException*) {
         copy.Abort();
         RemoveQuietly(copyPath);

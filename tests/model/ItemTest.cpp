@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/TavelinApp.h"
 #include "model/Item.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordList.h"
@@ -119,4 +120,29 @@ TEST(PenaltyFeeTest, FeeOfTheFirstRuleThatReachesTheDays) {
     for (auto [nLate, nFee] : cases)
         EXPECT_EQ(nFee, CPenaltyFee::FeeForDays(rules, nLate)) << nLate << " days";
     DeleteRecords(rules);
+}
+
+TEST(ItemTest, AmountWithTaxFollowsTheFlagRateAndFractionRule) {
+    struct Case {
+        BOOL bAddTax;
+        int nRate;
+        DWORD dwOptions2; // 0x8 rounds the tax's fraction half up instead of cutting it
+        int nAmount, nWithTax;
+    } cases[] = {
+        {TRUE, 8, 0, 10000, 10800}, {FALSE, 8, 0, 10000, 10000}, {TRUE, 8, 0, 1234, 1332},
+        {TRUE, 8, 0x8, 1234, 1333}, {FALSE, 8, 0x8, 1234, 1234},  {TRUE, 0, 0, 5000, 5000},
+        {TRUE, 10, 0, -1234, -1357}, {TRUE, 10, 0, 0, 0},
+    };
+    CEnv& env = theApp.m_env;
+    for (const auto& c : cases) {
+        env = CEnv();
+        env.m_nTaxRate = c.nRate;
+        env.m_dwOptions2 = c.dwOptions2;
+        CItem item("賃貸料");
+        item.m_nAmount = c.nAmount;
+        item.m_bAddTax = c.bAddTax;
+        EXPECT_EQ(c.nWithTax, item.GetAmountWithTax())
+            << c.bAddTax << " " << c.nRate << "% " << c.dwOptions2 << " " << c.nAmount;
+    }
+    env = CEnv();
 }

@@ -108,6 +108,62 @@ TEST_F(FileSystemTest, MoveDeleteAndFolders) {
               DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
 }
 
+TEST_F(FileSystemTest, ReplaceFileWithPutsTheNewCopyOverTheOldOne) {
+    WriteFileBytes(Os("OOYA.LST"), "old list");
+    WriteFileBytes(Os("OOYA.LST.tmp"), "new list");
+    EXPECT_TRUE(ReplaceFileWith(P("OOYA.LST.tmp"), P("OOYA.LST")));
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "new list");
+    EXPECT_FALSE(Exists(Os("OOYA.LST.tmp")));
+
+    // A missing target is made; an existing name in another case is the one replaced.
+    WriteFileBytes(Os("BACKUP/new.tmp"), "first");
+    EXPECT_TRUE(ReplaceFileWith(P("BACKUP\\new.tmp"), P("BACKUP\\user.env")));
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/user.env")), "first");
+    WriteFileBytes(Os("BACKUP/new.tmp"), "second");
+    EXPECT_TRUE(ReplaceFileWith(P("BACKUP\\new.tmp"), P("BACKUP\\USER.ENV")));
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/user.env")), "second");
+    EXPECT_EQ(CountEntries(Os("BACKUP")), 1);
+
+    // The writer may still hold its own temporary file.
+    WriteFileBytes(Os("held.tmp"), "held");
+    {
+        CFile writer(P("held.tmp"), CFile::modeWrite | CFile::shareExclusive);
+        EXPECT_TRUE(ReplaceFileWith(P("held.tmp"), P("OOYA.LST")));
+    }
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "held");
+}
+
+TEST_F(FileSystemTest, ReplaceFileWithRefusesATargetInUseAndLosesNothing) {
+    WriteFileBytes(Os("OOYA.LST"), "old list");
+    WriteFileBytes(Os("OOYA.LST.tmp"), "new list");
+    const UINT holders[] = {CFile::modeRead | CFile::shareExclusive,
+                            CFile::modeReadWrite | CFile::shareExclusive,
+                            CFile::modeWrite | CFile::shareDenyWrite};
+    for (UINT nFlags : holders) {
+        CFile other(P("OOYA.LST"), nFlags);
+        EXPECT_FALSE(ReplaceFileWith(P("OOYA.LST.tmp"), P("OOYA.LST"))) << nFlags;
+        EXPECT_EQ(errno, EBUSY) << nFlags;
+    }
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "old list");
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST.tmp")), "new list");
+
+    EXPECT_FALSE(ReplaceFileWith(P("missing.tmp"), P("OOYA.LST")));
+    EXPECT_FALSE(ReplaceFileWith(P("OOYA.LST.tmp"), P("BACKUP")));
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "old list");
+    {
+        // A reader that denies nothing keeps the old list it opened.
+        CFile reader(P("OOYA.LST"), CFile::modeRead | CFile::shareDenyNone);
+        EXPECT_TRUE(ReplaceFileWith(P("OOYA.LST.tmp"), P("OOYA.LST")));
+    }
+    EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "new list");
+}
+
+TEST_F(FileSystemTest, SyncFolderOfNeedsAnExistingFolder) {
+    EXPECT_TRUE(SyncFolderOf(P("BACKUP\\not-yet.txt")));
+    EXPECT_TRUE(SyncFolderOf(P("anything")));
+    EXPECT_FALSE(SyncFolderOf(P("nofolder\\file.txt")));
+}
+
 TEST_F(FileSystemTest, TempAndProgramPaths) {
     char buf[MAX_PATH];
     DWORD n = GetTempPath(sizeof buf, buf);

@@ -16,6 +16,7 @@
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
 #include "platform/io/SingleInstance.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "tests/platform/net/LocalHttpServer.h"
@@ -460,6 +461,23 @@ TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted) {
     Run();
     EXPECT_EQ("new\n", Started());
     EXPECT_EQ(m_new, ReadFileBytes(m_bin + "/tavelin"));
+}
+
+// Both windows of the updater name a template and controls its own resources have.
+TEST(QuilletResources, EveryDialogFindsItsIds) {
+    int nRegistered = 0;
+    for (const AFX_DIALOGCLASS& c : AfxGetDialogClasses())
+        if (CString(c.lpszProgram) == "quillet")
+            ++nRegistered;
+    EXPECT_EQ(2, nRegistered); // CQuilletDlg and CAboutDlg
+
+    CResourceSet set;
+    CString error;
+    ASSERT_TRUE(set.ParseFile(TAVELIN_SOURCE_DIR "/resources/quillet/quillet.rc", &error)) << error;
+    std::string all;
+    for (const CString& fault : AfxCheckDialogResources(set, "quillet"))
+        all += std::string(static_cast<LPCSTR>(fault)) + "\n";
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 } // namespace
