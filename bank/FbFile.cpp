@@ -2,45 +2,6 @@
 
 #include "bank/FbFileIo.h"
 
-namespace {
-
-class CBankWriter : public CFbFileWriter {
-public:
-    CBankWriter(CFbFile& file, int nCodeSet, int nMaxRecords)
-        : CFbFileWriter(nCodeSet, nMaxRecords, !file.m_bRead), m_file(file) {}
-
-protected:
-    int GetRecordCount() const override { return static_cast<int>(m_file.m_arrRecords.GetSize()); }
-    BOOL IsWritten(int i) const override { return m_file.m_arrRecords[i]->m_bWritten != 0; }
-    void SetWritten(int i) override { m_file.m_arrRecords[i]->m_bWritten = 1; }
-    int GetAmount(int i) const override { return m_file.m_arrRecords[i]->m_nAmount; }
-    CString GetName(int i) const override { return m_file.m_arrRecords[i]->m_strName; }
-    CFbRecord& FormatHeader() override {
-        m_file.m_header.Format();
-        return m_file.m_header;
-    }
-    CFbRecord& FormatData(int i) override {
-        m_file.m_arrRecords[i]->Format();
-        return *m_file.m_arrRecords[i];
-    }
-    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override {
-        // Success and failure figures stay as they are: the bank's, for a result file.
-        m_file.m_trailer.m_nCount = nCount;
-        m_file.m_trailer.m_nTotal = nTotal;
-        m_file.m_trailer.Format();
-        return m_file.m_trailer;
-    }
-    CFbRecord& FormatEnd() override {
-        m_file.m_end.Format();
-        return m_file.m_end;
-    }
-
-private:
-    CFbFile& m_file;
-};
-
-} // namespace
-
 CFbFile::CFbFile() : m_bRead(FALSE) {}
 
 CFbFile::~CFbFile() {
@@ -55,7 +16,7 @@ BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew) {
 }
 
 BOOL CFbFile::Write(LPCSTR lpszPath, BOOL bOnlyNew, int nCodeSet, int nMaxRecords) {
-    CBankWriter writer(*this, nCodeSet, nMaxRecords);
+    CFbRecordsWriter<CFbFile> writer(*this, nCodeSet, nMaxRecords, !m_bRead);
     return writer.Write(lpszPath, bOnlyNew, m_strPath);
 }
 

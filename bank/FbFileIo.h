@@ -61,3 +61,40 @@ private:
     int m_nNext = 0;
     CStringArray m_arrSkipped;
 };
+
+// The writer over a file object that holds its records as m_header, m_arrRecords (each with
+// m_bWritten, m_nAmount, m_strName), m_trailer and m_end: the bank and the postal files.
+template <class TFile> class CFbRecordsWriter : public CFbFileWriter {
+public:
+    CFbRecordsWriter(TFile& file, int nCodeSet, int nMaxRecords, BOOL bRequest)
+        : CFbFileWriter(nCodeSet, nMaxRecords, bRequest), m_file(file) {}
+
+protected:
+    int GetRecordCount() const override { return static_cast<int>(m_file.m_arrRecords.GetSize()); }
+    BOOL IsWritten(int i) const override { return m_file.m_arrRecords[i]->m_bWritten != 0; }
+    void SetWritten(int i) override { m_file.m_arrRecords[i]->m_bWritten = 1; }
+    int GetAmount(int i) const override { return m_file.m_arrRecords[i]->m_nAmount; }
+    CString GetName(int i) const override { return m_file.m_arrRecords[i]->m_strName; }
+    CFbRecord& FormatHeader() override {
+        m_file.m_header.Format();
+        return m_file.m_header;
+    }
+    CFbRecord& FormatData(int i) override {
+        m_file.m_arrRecords[i]->Format();
+        return *m_file.m_arrRecords[i];
+    }
+    CFbRecord& FormatTrailer(int nCount, LONGLONG nTotal) override {
+        // Success and failure figures stay as they are: the bank's, for a result file.
+        m_file.m_trailer.m_nCount = nCount;
+        m_file.m_trailer.m_nTotal = nTotal;
+        m_file.m_trailer.Format();
+        return m_file.m_trailer;
+    }
+    CFbRecord& FormatEnd() override {
+        m_file.m_end.Format();
+        return m_file.m_end;
+    }
+
+private:
+    TFile& m_file;
+};
