@@ -31,19 +31,9 @@ CString CFbLongRecord::GetText(int nPos, int nWidth) const {
 }
 
 int CFbLongRecord::GetInt(int nPos, int nWidth) {
-    BOOL bTooLarge = FALSE;
-    LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
-    if (bTooLarge || nValue > INT_MAX || nValue < INT_MIN) {
-        m_bBadNumber = TRUE;
-        return 0;
-    }
-    return static_cast<int>(nValue);
+    return ReadFbInt(m_szRecord + nPos - 1, nWidth, &m_bBadNumber);
 }
 
 LONGLONG CFbLongRecord::GetLong(int nPos, int nWidth) {
-    BOOL bTooLarge = FALSE;
-    LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
-    if (bTooLarge)
-        m_bBadNumber = TRUE;
-    return nValue;
+    return ReadFbLong(m_szRecord + nPos - 1, nWidth, &m_bBadNumber);
 }

@@ -81,6 +81,24 @@ void CFbRecord::PutNumber(int nWidth, LONGLONG nValue) {
     PutDigits(nWidth, strValue);
 }
 
+int ReadFbInt(const char* pField, int nWidth, BOOL* pbBad) {
+    BOOL bTooLarge = FALSE;
+    LONGLONG nValue = ParseFbNumber(pField, nWidth, &bTooLarge);
+    if (bTooLarge || nValue > INT_MAX || nValue < INT_MIN) {
+        *pbBad = TRUE;
+        return 0;
+    }
+    return static_cast<int>(nValue);
+}
+
+LONGLONG ReadFbLong(const char* pField, int nWidth, BOOL* pbBad) {
+    BOOL bTooLarge = FALSE;
+    LONGLONG nValue = ParseFbNumber(pField, nWidth, &bTooLarge);
+    if (bTooLarge)
+        *pbBad = TRUE;
+    return nValue;
+}
+
 void CFbRecord::SetText(const char* pText, int nLength) {
     Clear();
     if (nLength > kLength)
@@ -97,19 +115,9 @@ CString CFbRecord::GetText(int nPos, int nWidth) const {
 }
 
 int CFbRecord::GetInt(int nPos, int nWidth) {
-    BOOL bTooLarge = FALSE;
-    LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
-    if (bTooLarge || nValue > INT_MAX || nValue < INT_MIN) {
-        m_bBadNumber = TRUE;
-        return 0;
-    }
-    return static_cast<int>(nValue);
+    return ReadFbInt(m_szRecord + nPos - 1, nWidth, &m_bBadNumber);
 }
 
 LONGLONG CFbRecord::GetLong(int nPos, int nWidth) {
-    BOOL bTooLarge = FALSE;
-    LONGLONG nValue = ParseFbNumber(m_szRecord + nPos - 1, nWidth, &bTooLarge);
-    if (bTooLarge)
-        m_bBadNumber = TRUE;
-    return nValue;
+    return ReadFbLong(m_szRecord + nPos - 1, nWidth, &m_bBadNumber);
 }

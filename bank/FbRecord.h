@@ -11,6 +11,10 @@ class CArchive;
 // digits up to the first other character; nothing readable gives 0. The 64-bit result
 // never overflows (more than 18 digits are taken as far too large).
 LONGLONG ParseFbNumber(const char* pField, int nWidth, BOOL* pbTooLarge = nullptr);
+// A numeric field as int or 64 bits; a value the type cannot hold gives 0 (int) or what was
+// read (64 bits) and sets *pbBad, which is otherwise left as it was.
+int ReadFbInt(const char* pField, int nWidth, BOOL* pbBad);
+LONGLONG ReadFbLong(const char* pField, int nWidth, BOOL* pbBad);
 
 class CFbRecord : public CObject {
     DECLARE_DYNAMIC(CFbRecord)
