@@ -21,3 +21,20 @@ std::string ReadFileBytes(const std::string& osPath);
 void WriteFileBytes(const std::string& osPath, const std::string& bytes);
 
 } // namespace TestSupport
+
+namespace TestSupport {
+
+// Sets (or, with NULL, removes) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+} // namespace TestSupport

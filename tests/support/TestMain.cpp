@@ -132,3 +132,27 @@ int main(int argc, char** argv)
         nftw(buf.c_str(), TestSupport::RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     return result;
 }
+
+namespace TestSupport {
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
+{
+    const char* old = getenv(name);
+    m_had = old != nullptr;
+    if (old)
+        m_old = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+} // namespace TestSupport
