@@ -8,9 +8,11 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PaintDC.h"
 #include "resources/tavelin/toolkit_ids.h"
+#include "toolkit/DateText.h"
 
 BEGIN_MESSAGE_MAP(CDateChoice, CDialog)
     ON_WM_PAINT()
@@ -19,6 +21,8 @@ BEGIN_MESSAGE_MAP(CDateChoice, CDialog)
     ON_EN_CHANGE(IDC_DATE_YEAR, OnYearChange)
     ON_LBN_SELCHANGE(IDC_DATE_MONTH, OnMonthChange)
 END_MESSAGE_MAP()
+
+IMPLEMENT_DIALOG_RESOURCES(CDateChoice, "tavelin")
 
 // 令和 joins the eras the picker offers; 平成 ends with its last year, and 令和 runs to the
 // same last year as the Western calendar.
@@ -131,8 +135,9 @@ void CDateChoice::ReadStartText()
     CDate today;
     today.SetToday();
     CString text = m_strDate;
+    // An empty field opens on today, written as the user's date style would write it.
     if (text.IsEmpty())
-        text.Format("%d年%d月%d日", today.GetYear(), today.GetMonth(), today.GetDay());
+        text = FormatDateText(today, FALSE);
 
     int pos = 0;
     for (int e = 1; e < kEraCount; ++e) {

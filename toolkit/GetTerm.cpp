@@ -1,11 +1,15 @@
 #include "toolkit/GetTerm.h"
 
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
 
 IMPLEMENT_DYNAMIC(CGetTerm, CDialog)
+IMPLEMENT_DIALOG_RESOURCES(CGetTerm, "tavelin")
 
 BEGIN_MESSAGE_MAP(CGetTerm, CDialog)
     ON_BN_CLICKED(IDC_TERM_FROM_BUTTON, OnFromButton)
@@ -23,8 +27,16 @@ void CGetTerm::DoDataExchange(CDataExchange* pDX)
 
 BOOL CGetTerm::OnInitDialog()
 {
-    // The buttons show their calendar caption; the window back end may give them a picture.
-    return CDialog::OnInitDialog();
+    CDialog::OnInitDialog();
+    // Without the picture the buttons keep their "..." caption, which works as well.
+    if (!m_hCalendarBmp && AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
+        m_hCalendarBmp = static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle());
+    if (m_hCalendarBmp) {
+        for (UINT nID : {IDC_TERM_FROM_BUTTON, IDC_TERM_TO_BUTTON})
+            if (CButton* pButton = static_cast<CButton*>(GetDlgItem(nID)))
+                pButton->SetBitmap(m_hCalendarBmp);
+    }
+    return TRUE;
 }
 
 void CGetTerm::OnFromButton() { RunDateChoice(this, m_strFrom); }

@@ -1,6 +1,7 @@
 #pragma once
 // Asks for a period: two date texts, each with a calendar button. The texts are not
 // checked; the caller reads them after OK.
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 
 class CGetTerm : public CDialog {
@@ -16,6 +17,10 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnFromButton();
     afx_msg void OnToButton();
+
+    // The calendar picture of the two buttons; it lives as long as the dialog.
+    CBitmap m_bmpCalendar;
+    HBITMAP m_hCalendarBmp = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/TavelinApp.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/RecordingBackend.h"
+#include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -77,7 +80,6 @@ TEST_F(DateChoiceTest, ReadsAsMuchOfTheStartTextAsItUnderstands)
         {"令和元年5月1日", kReiwa, 1, 5, 1},
         {"平成", kHeisei, 31, 6, 16},          // no year: today's, as far as the era reaches
         {"令和", kReiwa, 7, 6, 16},
-        {"", kWestern, 2025, 6, 16},
     };
     for (const auto& c : cases) {
         Open(c.text, [&](CDateChoice& d) {
@@ -89,6 +91,31 @@ TEST_F(DateChoiceTest, ReadsAsMuchOfTheStartTextAsItUnderstands)
             d.EndDialog(IDCANCEL);
         });
     }
+}
+
+TEST_F(DateChoiceTest, EmptyStartTextOpensOnTodayInTheUsersDateStyle)
+{
+    struct {
+        DWORD style;
+        int era, year;
+    } cases[] = {
+        {ENV_DATE_ERA, kReiwa, 7},
+        {ENV_DATE_YEAR4, kWestern, 2025},
+        {ENV_DATE_YEAR2, kWestern, 2025}, // the two-digit text has no year: today's
+    };
+    CEnv& env = theApp.m_env;
+    const DWORD saved = env.m_dwOptions;
+    for (const auto& c : cases) {
+        env.m_dwOptions = (saved & ~ENV_DATE_STYLE_MASK) | c.style;
+        Open("", [&](CDateChoice& d) {
+            EXPECT_EQ(c.era, d.m_nEra) << c.style;
+            EXPECT_EQ(c.year, d.m_nEraYear) << c.style;
+            EXPECT_EQ(5, d.m_nMonthIndex) << c.style;
+            EXPECT_EQ(16, d.m_nPickedDay) << c.style;
+            d.EndDialog(IDCANCEL);
+        });
+    }
+    env.m_dwOptions = saved;
 }
 
 TEST_F(DateChoiceTest, OkHandsBackTheEraText)
@@ -204,6 +231,27 @@ TEST_F(DateChoiceTest, CalendarOfAMonthThatBeginsOnSunday)
         EXPECT_TRUE(d.IsWindowVisible()) << "a click does not close the picker";
         d.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(DateChoiceTest, PeriodDialogButtonsShowTheCalendarPicture)
+{
+    AfxGetDialogDriver().OnDialog(IDD_GET_TERM, [](CDialog& d) {
+        for (UINT nID : {IDC_TERM_FROM_BUTTON, IDC_TERM_TO_BUTTON}) {
+            CButton* pButton = static_cast<CButton*>(d.GetDlgItem(nID));
+            const CBitmap* pBitmap = static_cast<const CBitmap*>(
+                static_cast<CGdiObject*>(static_cast<void*>(pButton->GetBitmap())));
+            ASSERT_NE(nullptr, pBitmap) << nID;
+            EXPECT_EQ(CSize(16, 16), pBitmap->GetSize());
+        }
+        d.EndDialog(IDCANCEL);
+    });
+    CGetTerm term(&parent);
+    term.DoModal();
+
+    CBitmap bitmap;
+    ASSERT_TRUE(AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &bitmap));
+    EXPECT_EQ(0xFFFFFFu, bitmap.GetPixelColor(7, 12)) << "a white page";
+    EXPECT_EQ(0x2020CCu, bitmap.GetPixelColor(7, 4)) << "under a red header";
 }
 
 TEST_F(DateChoiceTest, PeriodDialogFillsItsFieldsFromThePicker)

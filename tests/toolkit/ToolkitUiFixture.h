@@ -1,5 +1,5 @@
 #pragma once
-// Window tests of the toolkit: an empty UI state with the toolkit's own dialogs loaded, and
+// Window tests of the toolkit: an empty UI state with the program's dialogs loaded, and
 // a top-level parent that records the commands its children post or send.
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
         AfxResetUiState();
         AfxGetResources().Clear();
         CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/toolkit.rc", &error))
+        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
         ASSERT_TRUE(parent.CreateEx(0, "Test", "parent", WS_POPUP | WS_VISIBLE,
                                     CRect(0, 0, 640, 480), nullptr, 0));
