@@ -10,7 +10,8 @@ public:
 
     // The text an amount field shows for what was typed: full-width digits read as digits,
     // everything but digits, "." and "-" ignored, each "-" toggling the sign, the fraction
-    // cut off; "0" when the text holds no digit.
+    // cut off, the amount held within 32 bits; "0" when the text holds no digit. Written as
+    // FormatMoney writes amounts.
     static CString FormatTyped(const CString& strTyped);
 
 protected:
