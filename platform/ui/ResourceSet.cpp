@@ -537,7 +537,7 @@ private:
     }
 
     // A style list: "A | B | NOT C"; NOT removes bits from the defaults.
-    void Style(DWORD& style)
+    void Style(DWORD& style, DWORD* pGiven = nullptr)
     {
         bool first = true;
         for (;;) {
@@ -546,6 +546,8 @@ private:
             } else if (AtValue()) {
                 DWORD v = static_cast<DWORD>(Primary());
                 style |= v;
+                if (pGiven)
+                    *pGiven |= v;
             } else if (first) {
                 FailAt(Peek(), "スタイルが必要です:");
             }
@@ -782,7 +784,12 @@ private:
             c.rect = Rect();
         }
         if (Accept(",")) {
-            Style(c.dwStyle);
+            DWORD given = 0;
+            Style(c.dwStyle, &given);
+            // A combo box's kind is a two-bit value, not a flag: a kind given replaces the
+            // default simple box instead of being ORed into it.
+            if (kw.text == "COMBOBOX" && (given & 0x3u))
+                c.dwStyle = (c.dwStyle & ~0x3u) | (given & 0x3u);
             if (Accept(","))
                 Style(c.dwExStyle);
         }

@@ -156,4 +156,29 @@ TEST(ResourceScript, IncludesComeFromTheResolverAndDefinesBuildOnEachOther)
     EXPECT_EQ(set.FindDialog(302)->strCaption, "x");
 }
 
+TEST(ResourceScript, ComboBoxKindGivenReplacesTheDefaultSimpleBox)
+{
+    const struct {
+        const char* style;
+        DWORD kind;
+    } cases[] = {
+        {"", CBS_SIMPLE},
+        {", WS_VSCROLL", CBS_SIMPLE},
+        {", CBS_DROPDOWN | WS_VSCROLL", CBS_DROPDOWN},
+        {", CBS_DROPDOWNLIST | CBS_SORT", CBS_DROPDOWNLIST},
+        {", CBS_SIMPLE", CBS_SIMPLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::string script = std::string("100 DIALOGEX 0, 0, 10, 10\nBEGIN\n  COMBOBOX 7, 1, 2, 3, 4")
+            + c.style + "\nEND\n";
+        CResourceSet set;
+        CString error;
+        ASSERT_TRUE(set.Parse(script, "combo.rc", nullptr, &error)) << error;
+        const CResControl& ctl = set.FindDialog(100)->controls[0];
+        EXPECT_EQ(ctl.dwStyle & 0x3u, c.kind);
+        EXPECT_NE(ctl.dwStyle & WS_TABSTOP, 0u);
+    }
+}
+
 } // namespace
