@@ -17,14 +17,13 @@ IMPLEMENT_DYNAMIC(CCalcDetail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CCalcDetail, "tavelin")
 
 BEGIN_MESSAGE_MAP(CCalcDetail, CDialog)
-    ON_BN_CLICKED(IDC_CALC_CHECK, OnCheck)
-    ON_BN_CLICKED(IDC_CALC_TO_HAYAMI, OnToHayami)
+ON_BN_CLICKED(IDC_CALC_CHECK, OnCheck)
+ON_BN_CLICKED(IDC_CALC_TO_HAYAMI, OnToHayami)
 END_MESSAGE_MAP()
 
 CCalcDetail::CCalcDetail(CWnd* pParent) : CDialog(IDD_CALC_DETAIL, pParent) {}
 
-void CCalcDetail::DoDataExchange(CDataExchange* pDX)
-{
+void CCalcDetail::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CALC_SOURCE, m_edtSource);
     DDX_Text(pDX, IDC_CALC_FUNCNAME, m_strFuncName);
@@ -32,8 +31,7 @@ void CCalcDetail::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_CALC_SOURCE, m_strSource);
 }
 
-BOOL CCalcDetail::OnInitDialog()
-{
+BOOL CCalcDetail::OnInitDialog() {
     CDialog::OnInitDialog();
     // Formulas are indented with tabs; one stop of 16 dialog units keeps them narrow.
     int nTabStop = 16;
@@ -41,8 +39,7 @@ BOOL CCalcDetail::OnInitDialog()
     return TRUE;
 }
 
-void CCalcDetail::OnCheck()
-{
+void CCalcDetail::OnCheck() {
     UpdateData(TRUE);
     CCalcTest test(this);
     test.m_strFuncName = m_strFuncName;
@@ -53,8 +50,7 @@ void CCalcDetail::OnCheck()
 }
 
 BOOL CCalcDetail::BuildQuickTable(const CString& strSource, const CString& strFuncName,
-                                  int nLastUsage, int nDiameter, CDWordArray& arrTable)
-{
+                                  int nLastUsage, int nDiameter, CDWordArray& arrTable) {
     arrTable.RemoveAll();
     if (strSource.IsEmpty()) {
         for (int u = 0; u <= nLastUsage; ++u)
@@ -79,8 +75,7 @@ BOOL CCalcDetail::BuildQuickTable(const CString& strSource, const CString& strFu
     return TRUE;
 }
 
-void CCalcDetail::OnToHayami()
-{
+void CCalcDetail::OnToHayami() {
     UpdateData(TRUE);
     CHayamiOption option(this);
     option.m_nLastUsage = 100;

@@ -14,47 +14,43 @@ IMPLEMENT_DYNAMIC(CCalcHayami, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CCalcHayami, "tavelin")
 
 BEGIN_MESSAGE_MAP(CCalcHayami, CDialog)
-    ON_NOTIFY(NM_CLICK, IDC_CALC_GRID, OnClickGrid)
-    ON_BN_CLICKED(IDC_HAYAMI_ADD, OnAdd)
-    ON_BN_CLICKED(IDC_HAYAMI_CLOSE, OnCloseButton)
-    ON_BN_CLICKED(IDC_HAYAMI_TO_FORMULA, OnToFormula)
+ON_NOTIFY(NM_CLICK, IDC_CALC_GRID, OnClickGrid)
+ON_BN_CLICKED(IDC_HAYAMI_ADD, OnAdd)
+ON_BN_CLICKED(IDC_HAYAMI_CLOSE, OnCloseButton)
+ON_BN_CLICKED(IDC_HAYAMI_TO_FORMULA, OnToFormula)
 END_MESSAGE_MAP()
 
 namespace {
 
 // A yen amount worked out in floating point, cut toward zero and taken modulo 2^32 as the
 // table's 32-bit entries are; a rate setting that makes no sense gives 0, not a crash.
-int TruncateYen(double d)
-{
+int TruncateYen(double d) {
     if (!std::isfinite(d) || std::fabs(d) >= 9.0e18)
         return 0;
     return static_cast<int>(static_cast<UINT>(static_cast<LONGLONG>(d)));
 }
 
-int WrapAdd(int a, int b)
-{
+int WrapAdd(int a, int b) {
     return static_cast<int>(static_cast<UINT>(a) + static_cast<UINT>(b));
 }
 
 } // namespace
 
 CCalcHayami::CCalcHayami(CWnd* pParent)
-    : CDialog(IDD_CALC_HAYAMI, pParent), m_pCellEdit(nullptr), m_nEditRow(-1)
-{
+    : CDialog(IDD_CALC_HAYAMI, pParent), m_pCellEdit(nullptr), m_nEditRow(-1) {}
+
+CCalcHayami::~CCalcHayami() {
+    delete m_pCellEdit;
 }
 
-CCalcHayami::~CCalcHayami() { delete m_pCellEdit; }
-
-void CCalcHayami::DoDataExchange(CDataExchange* pDX)
-{
+void CCalcHayami::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_CALC_FUNCNAME, m_strFuncName);
     DDX_Text(pDX, IDC_CALC_DESCRIPTION, m_strDescription);
     DDX_Control(pDX, IDC_CALC_GRID, m_grid);
 }
 
-BOOL CCalcHayami::OnInitDialog()
-{
+BOOL CCalcHayami::OnInitDialog() {
     CDialog::OnInitDialog();
     CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
 
@@ -82,8 +78,7 @@ BOOL CCalcHayami::OnInitDialog()
     return TRUE;
 }
 
-void CCalcHayami::FillGrid()
-{
+void CCalcHayami::FillGrid() {
     const int nEntries = static_cast<int>(m_arrQuickTable.GetSize());
     m_grid.SetRedraw(FALSE);
     m_grid.SetRows(nEntries + 1);
@@ -103,8 +98,7 @@ void CCalcHayami::FillGrid()
     m_grid.Invalidate();
 }
 
-void CCalcHayami::OnClickGrid(NMHDR* pNMHDR, LRESULT* pResult)
-{
+void CCalcHayami::OnClickGrid(NMHDR* pNMHDR, LRESULT* pResult) {
     *pResult = 0;
     const NMITEMACTIVATE* pItem = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
     // Below the last row the grid keeps the row clicked before: that is no cell.
@@ -117,8 +111,7 @@ void CCalcHayami::OnClickGrid(NMHDR* pNMHDR, LRESULT* pResult)
     OpenCellEditor(nRow);
 }
 
-void CCalcHayami::OpenCellEditor(int nRow)
-{
+void CCalcHayami::OpenCellEditor(int nRow) {
     CRect rc;
     m_grid.GetCellRect(nRow, 1, &rc);
     m_pCellEdit = new CEdit;
@@ -132,8 +125,7 @@ void CCalcHayami::OpenCellEditor(int nRow)
     m_pCellEdit->SetFocus();
 }
 
-void CCalcHayami::CommitCellEditor()
-{
+void CCalcHayami::CommitCellEditor() {
     if (!m_pCellEdit)
         return;
     UpdateData(TRUE);
@@ -149,8 +141,7 @@ void CCalcHayami::CommitCellEditor()
     m_grid.Invalidate();
 }
 
-void CCalcHayami::DiscardCellEditor()
-{
+void CCalcHayami::DiscardCellEditor() {
     if (m_pCellEdit) {
         m_pCellEdit->DestroyWindow();
         delete m_pCellEdit;
@@ -160,8 +151,7 @@ void CCalcHayami::DiscardCellEditor()
 }
 
 // Enter: store the amount typed and go on to the next usage's amount.
-void CCalcHayami::OnOK()
-{
+void CCalcHayami::OnOK() {
     if (!m_pCellEdit)
         return;
     const int nRow = m_nEditRow;
@@ -184,10 +174,11 @@ void CCalcHayami::OnOK()
 }
 
 // Esc and the close box only drop an open editor; the dialog ends through its buttons.
-void CCalcHayami::OnCancel() { DiscardCellEditor(); }
+void CCalcHayami::OnCancel() {
+    DiscardCellEditor();
+}
 
-void CCalcHayami::OnAdd()
-{
+void CCalcHayami::OnAdd() {
     // The extension starts from the last amounts, which may be the one being typed.
     CommitCellEditor();
     const int n = static_cast<int>(m_arrQuickTable.GetSize());
@@ -213,16 +204,14 @@ void CCalcHayami::OnAdd()
     FillGrid();
 }
 
-void CCalcHayami::OnCloseButton()
-{
+void CCalcHayami::OnCloseButton() {
     // A typed amount is never lost by closing.
     CommitCellEditor();
     UpdateData(TRUE);
     EndDialog(IDOK);
 }
 
-void CCalcHayami::OnToFormula()
-{
+void CCalcHayami::OnToFormula() {
     DiscardCellEditor();
     UpdateData(TRUE);
     EndDialog(IDC_HAYAMI_TO_FORMULA);

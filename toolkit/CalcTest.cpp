@@ -11,24 +11,20 @@ IMPLEMENT_DYNAMIC(CCalcTest, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CCalcTest, "tavelin")
 
 BEGIN_MESSAGE_MAP(CCalcTest, CDialog)
-    ON_BN_CLICKED(IDC_CALC_TEST_RUN, OnRun)
+ON_BN_CLICKED(IDC_CALC_TEST_RUN, OnRun)
 END_MESSAGE_MAP()
 
 CCalcTest::CCalcTest(CWnd* pParent)
-    : CDialog(IDD_CALC_TEST, pParent), m_nUsage(30), m_nDiameter(13)
-{
-}
+    : CDialog(IDD_CALC_TEST, pParent), m_nUsage(30), m_nDiameter(13) {}
 
-void CCalcTest::DoDataExchange(CDataExchange* pDX)
-{
+void CCalcTest::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_CALC_TEST_USAGE, m_nUsage);
     DDX_Text(pDX, IDC_CALC_DIAMETER, m_nDiameter);
     DDX_Text(pDX, IDC_CALC_TEST_RESULT, m_strResult);
 }
 
-void CCalcTest::OnRun()
-{
+void CCalcTest::OnRun() {
     if (!UpdateData(TRUE))
         return;
     CParser parser;

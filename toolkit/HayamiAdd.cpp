@@ -10,16 +10,13 @@ IMPLEMENT_DYNAMIC(CHayamiAdd, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CHayamiAdd, "tavelin")
 
 BEGIN_MESSAGE_MAP(CHayamiAdd, CDialog)
-    ON_BN_CLICKED(IDC_HAYAMI_KEEP_PRICE, OnKeepPrice)
+ON_BN_CLICKED(IDC_HAYAMI_KEEP_PRICE, OnKeepPrice)
 END_MESSAGE_MAP()
 
 CHayamiAdd::CHayamiAdd(CWnd* pParent)
-    : CDialog(IDD_HAYAMI_ADD, pParent), m_nEndUsage(0), m_bKeepPrice(TRUE), m_nNewPrice(0)
-{
-}
+    : CDialog(IDD_HAYAMI_ADD, pParent), m_nEndUsage(0), m_bKeepPrice(TRUE), m_nNewPrice(0) {}
 
-void CHayamiAdd::DoDataExchange(CDataExchange* pDX)
-{
+void CHayamiAdd::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_HAYAMI_LAST_USAGE, m_nEndUsage);
     DDV_MinMaxUInt(pDX, m_nEndUsage, 0, MAX_END_USAGE);
@@ -27,17 +24,16 @@ void CHayamiAdd::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_HAYAMI_NEW_PRICE, m_nNewPrice);
 }
 
-BOOL CHayamiAdd::OnInitDialog()
-{
+BOOL CHayamiAdd::OnInitDialog() {
     CDialog::OnInitDialog();
     GetDlgItem(IDC_HAYAMI_NEW_PRICE)->EnableWindow(!m_bKeepPrice);
     return TRUE;
 }
 
-void CHayamiAdd::OnKeepPrice()
-{
+void CHayamiAdd::OnKeepPrice() {
     UpdateData(TRUE);
     // The box decides even when another field's text was refused above.
-    BOOL bKeep = static_cast<CButton*>(GetDlgItem(IDC_HAYAMI_KEEP_PRICE))->GetCheck() == BST_CHECKED;
+    BOOL bKeep =
+        static_cast<CButton*>(GetDlgItem(IDC_HAYAMI_KEEP_PRICE))->GetCheck() == BST_CHECKED;
     GetDlgItem(IDC_HAYAMI_NEW_PRICE)->EnableWindow(!bKeep);
 }

@@ -8,12 +8,9 @@ IMPLEMENT_DYNAMIC(CHayamiOption, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CHayamiOption, "tavelin")
 
 CHayamiOption::CHayamiOption(CWnd* pParent)
-    : CDialog(IDD_HAYAMI_OPTION, pParent), m_nLastUsage(100), m_nDiameter(13)
-{
-}
+    : CDialog(IDD_HAYAMI_OPTION, pParent), m_nLastUsage(100), m_nDiameter(13) {}
 
-void CHayamiOption::DoDataExchange(CDataExchange* pDX)
-{
+void CHayamiOption::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_HAYAMI_LAST_USAGE, m_nLastUsage);
     DDV_MinMaxInt(pDX, m_nLastUsage, 0, MAX_LAST_USAGE);

@@ -24,8 +24,7 @@ const char kPerUnit[] = "int water(int u, int d)\r\n{\r\n\treturn u * 100;\r\n}\
 
 class CalcDetailTest : public ToolkitTest::UiFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ToolkitTest::UiFixture::SetUp();
         AfxGetResources().Clear();
         CString error;
@@ -37,52 +36,46 @@ protected:
 
     // Opens the formula editor on a rule; the script is what the user does in it.
     INT_PTR Open(LPCSTR lpszSource, std::function<void(CCalcDetail&)> script,
-                 LPCSTR lpszFunc = "water")
-    {
-        AfxGetDialogDriver().OnDialog(IDD_CALC_DETAIL, [script](CDialog& d) {
-            script(static_cast<CCalcDetail&>(d));
-        });
+                 LPCSTR lpszFunc = "water") {
+        AfxGetDialogDriver().OnDialog(
+            IDD_CALC_DETAIL, [script](CDialog& d) { script(static_cast<CCalcDetail&>(d)); });
         detail.m_strFuncName = lpszFunc;
         detail.m_strDescription = "上水道";
         detail.m_strSource = lpszSource;
         return detail.DoModal();
     }
-    static void Click(CDialog& d, UINT nID)
-    {
+    static void Click(CDialog& d, UINT nID) {
         auto* pButton = static_cast<CButton*>(d.GetDlgItem(static_cast<int>(nID)));
         ASSERT_NE(nullptr, pButton) << nID;
         EXPECT_TRUE(pButton->Click()) << nID;
     }
-    static CEdit* Edit(CDialog& d, UINT nID) { return static_cast<CEdit*>(d.GetDlgItem(static_cast<int>(nID))); }
-    static void Retype(CDialog& d, UINT nID, LPCSTR lpszText)
-    {
+    static CEdit* Edit(CDialog& d, UINT nID) {
+        return static_cast<CEdit*>(d.GetDlgItem(static_cast<int>(nID)));
+    }
+    static void Retype(CDialog& d, UINT nID, LPCSTR lpszText) {
         CEdit* pEdit = Edit(d, nID);
         pEdit->SetSel(0, -1);
         EXPECT_TRUE(pEdit->TypeText(lpszText)) << lpszText;
     }
-    static CString Text(CDialog& d, UINT nID)
-    {
+    static CString Text(CDialog& d, UINT nID) {
         CString s;
         d.GetDlgItemText(static_cast<int>(nID), s);
         return s;
     }
-    static std::vector<CString> Messages()
-    {
+    static std::vector<CString> Messages() {
         std::vector<CString> texts;
         for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
             texts.push_back(shown.text);
         return texts;
     }
-    static int TimesOpened(UINT nIDTemplate)
-    {
+    static int TimesOpened(UINT nIDTemplate) {
         int n = 0;
         for (const auto& opened : AfxGetDialogDriver().GetOpened())
             n += opened.nIDTemplate == nIDTemplate;
         return n;
     }
     // The range dialog accepted as proposed, or with a last usage and diameter typed.
-    static void AcceptRange(LPCSTR lpszLast = nullptr, LPCSTR lpszDiameter = nullptr)
-    {
+    static void AcceptRange(LPCSTR lpszLast = nullptr, LPCSTR lpszDiameter = nullptr) {
         AfxGetDialogDriver().OnDialog(IDD_HAYAMI_OPTION, [=](CDialog& d) {
             EXPECT_EQ(CString("100"), Text(d, IDC_HAYAMI_LAST_USAGE));
             EXPECT_EQ(CString("13"), Text(d, IDC_CALC_DIAMETER));
@@ -97,17 +90,16 @@ protected:
     CCalcDetail detail{&parent};
 };
 
-TEST_F(CalcDetailTest, OkHandsBackTheTextsAndCancelKeepsThem)
-{
+TEST_F(CalcDetailTest, OkHandsBackTheTextsAndCancelKeepsThem) {
     EXPECT_EQ(IDOK, Open(kPerUnit, [](CCalcDetail& d) {
-        EXPECT_EQ(CString("water"), Text(d, IDC_CALC_FUNCNAME));
-        EXPECT_EQ(CString(kPerUnit), Text(d, IDC_CALC_SOURCE));
-        EXPECT_TRUE(d.GetDlgItem(IDC_CALC_SOURCE)->GetStyle() & ES_WANTRETURN);
-        Retype(d, IDC_CALC_FUNCNAME, "gesui");
-        Retype(d, IDC_CALC_DESCRIPTION, "下水道");
-        Retype(d, IDC_CALC_SOURCE, "int gesui(int u)\r\n{\r\n\treturn u * 80;\r\n}\r\n");
-        Click(d, IDOK);
-    }));
+                  EXPECT_EQ(CString("water"), Text(d, IDC_CALC_FUNCNAME));
+                  EXPECT_EQ(CString(kPerUnit), Text(d, IDC_CALC_SOURCE));
+                  EXPECT_TRUE(d.GetDlgItem(IDC_CALC_SOURCE)->GetStyle() & ES_WANTRETURN);
+                  Retype(d, IDC_CALC_FUNCNAME, "gesui");
+                  Retype(d, IDC_CALC_DESCRIPTION, "下水道");
+                  Retype(d, IDC_CALC_SOURCE, "int gesui(int u)\r\n{\r\n\treturn u * 80;\r\n}\r\n");
+                  Click(d, IDOK);
+              }));
     EXPECT_EQ(CString("gesui"), detail.m_strFuncName);
     EXPECT_EQ(CString("下水道"), detail.m_strDescription);
     EXPECT_EQ(CString("int gesui(int u)\r\n{\r\n\treturn u * 80;\r\n}\r\n"), detail.m_strSource);
@@ -123,8 +115,7 @@ TEST_F(CalcDetailTest, OkHandsBackTheTextsAndCancelKeepsThem)
     EXPECT_EQ(CString("water"), again.m_strFuncName);
 }
 
-TEST_F(CalcDetailTest, CheckRunShowsTheAmountForTheUsageAndDiameterTyped)
-{
+TEST_F(CalcDetailTest, CheckRunShowsTheAmountForTheUsageAndDiameterTyped) {
     const char* source = "int water(int u, int d)\r\n{\r\n\treturn u * 50 + d * 1000000;\r\n}\r\n";
     Open(source, [](CCalcDetail& d) {
         Retype(d, IDC_CALC_FUNCNAME, "water");
@@ -153,8 +144,7 @@ TEST_F(CalcDetailTest, CheckRunShowsTheAmountForTheUsageAndDiameterTyped)
     EXPECT_EQ(1, TimesOpened(IDD_CALC_TEST));
 }
 
-TEST_F(CalcDetailTest, CheckRunOfAFaultyFormulaShowsTheInterpretersErrorAndWhatTheRunLeft)
-{
+TEST_F(CalcDetailTest, CheckRunOfAFaultyFormulaShowsTheInterpretersErrorAndWhatTheRunLeft) {
     struct {
         const char* source;
         const char* func;
@@ -168,17 +158,18 @@ TEST_F(CalcDetailTest, CheckRunOfAFaultyFormulaShowsTheInterpretersErrorAndWhatT
     };
     for (const auto& c : cases) {
         AfxGetScriptedMessageBox().ClearShown();
-        Open(c.source,
-             [&](CCalcDetail& d) {
-                 AfxGetDialogDriver().OnDialog(IDD_CALC_TEST, [&](CDialog& t) {
-                     Click(t, IDC_CALC_TEST_RUN);
-                     EXPECT_EQ(CString(c.result), Text(t, IDC_CALC_TEST_RESULT)) << c.source;
-                     t.EndDialog(IDCANCEL);
-                 });
-                 Click(d, IDC_CALC_CHECK);
-                 Click(d, IDCANCEL);
-             },
-             c.func);
+        Open(
+            c.source,
+            [&](CCalcDetail& d) {
+                AfxGetDialogDriver().OnDialog(IDD_CALC_TEST, [&](CDialog& t) {
+                    Click(t, IDC_CALC_TEST_RUN);
+                    EXPECT_EQ(CString(c.result), Text(t, IDC_CALC_TEST_RESULT)) << c.source;
+                    t.EndDialog(IDCANCEL);
+                });
+                Click(d, IDC_CALC_CHECK);
+                Click(d, IDCANCEL);
+            },
+            c.func);
         std::vector<CString> shown = Messages();
         if (!c.message) {
             EXPECT_TRUE(shown.empty()) << c.source;
@@ -189,8 +180,7 @@ TEST_F(CalcDetailTest, CheckRunOfAFaultyFormulaShowsTheInterpretersErrorAndWhatT
     }
 }
 
-TEST_F(CalcDetailTest, CheckRunRefusesAnEmptyUsageWithoutRunning)
-{
+TEST_F(CalcDetailTest, CheckRunRefusesAnEmptyUsageWithoutRunning) {
     Open(kPerUnit, [](CCalcDetail& d) {
         AfxGetDialogDriver().OnDialog(IDD_CALC_TEST, [](CDialog& t) {
             Retype(t, IDC_CALC_TEST_USAGE, "");
@@ -209,8 +199,7 @@ TEST_F(CalcDetailTest, CheckRunRefusesAnEmptyUsageWithoutRunning)
     EXPECT_EQ(CString("整数を入力してください。"), shown[0]);
 }
 
-TEST_F(CalcDetailTest, ConvertingWithTheDefaultsGivesOneRowPerUsageFromZeroToOneHundred)
-{
+TEST_F(CalcDetailTest, ConvertingWithTheDefaultsGivesOneRowPerUsageFromZeroToOneHundred) {
     struct {
         const char* source;
         DWORD last;
@@ -229,7 +218,8 @@ TEST_F(CalcDetailTest, ConvertingWithTheDefaultsGivesOneRowPerUsageFromZeroToOne
         conv.m_strFuncName = "water";
         conv.m_strDescription = "上水道";
         conv.m_strSource = c.source;
-        AfxGetDialogDriver().OnDialog(IDD_CALC_DETAIL, [](CDialog& d) { Click(d, IDC_CALC_TO_HAYAMI); });
+        AfxGetDialogDriver().OnDialog(IDD_CALC_DETAIL,
+                                      [](CDialog& d) { Click(d, IDC_CALC_TO_HAYAMI); });
         EXPECT_EQ(IDC_CALC_TO_HAYAMI, conv.DoModal()) << c.source;
         ASSERT_EQ(101, conv.m_arrQuickTable.GetSize());
         for (int u = 0; u <= 100; ++u)
@@ -243,8 +233,7 @@ TEST_F(CalcDetailTest, ConvertingWithTheDefaultsGivesOneRowPerUsageFromZeroToOne
     }
 }
 
-TEST_F(CalcDetailTest, ConversionRunsTheRangeAndDiameterTypedAndKeepsNamesEditedInTheTable)
-{
+TEST_F(CalcDetailTest, ConversionRunsTheRangeAndDiameterTypedAndKeepsNamesEditedInTheTable) {
     AcceptRange("3", "25");
     AfxGetDialogDriver().OnDialog(IDD_CALC_HAYAMI, [](CDialog& d) {
         Retype(d, IDC_CALC_FUNCNAME, "water2");
@@ -252,9 +241,8 @@ TEST_F(CalcDetailTest, ConversionRunsTheRangeAndDiameterTypedAndKeepsNamesEdited
         Click(d, IDC_HAYAMI_CLOSE);
     });
     AfxGetScriptedMessageBox().Answer(IDYES);
-    EXPECT_EQ(IDC_CALC_TO_HAYAMI,
-              Open("int water(int u, int d) { return u * 1000 + d; }",
-                   [](CCalcDetail& d) { Click(d, IDC_CALC_TO_HAYAMI); }));
+    EXPECT_EQ(IDC_CALC_TO_HAYAMI, Open("int water(int u, int d) { return u * 1000 + d; }",
+                                       [](CCalcDetail& d) { Click(d, IDC_CALC_TO_HAYAMI); }));
     ASSERT_EQ(4, detail.m_arrQuickTable.GetSize());
     EXPECT_EQ(25u, detail.m_arrQuickTable[0]);
     EXPECT_EQ(3025u, detail.m_arrQuickTable[3]);
@@ -262,8 +250,7 @@ TEST_F(CalcDetailTest, ConversionRunsTheRangeAndDiameterTypedAndKeepsNamesEdited
     EXPECT_EQ(CString("上水道（新）"), detail.m_strDescription);
 }
 
-TEST_F(CalcDetailTest, DecliningOrLeavingTheConversionKeepsTheFormulaEditorOpenAndUnchanged)
-{
+TEST_F(CalcDetailTest, DecliningOrLeavingTheConversionKeepsTheFormulaEditorOpenAndUnchanged) {
     struct {
         const char* what;
         std::function<void()> arrange;
@@ -272,7 +259,8 @@ TEST_F(CalcDetailTest, DecliningOrLeavingTheConversionKeepsTheFormulaEditorOpenA
         {"No to saving",
          [] {
              AcceptRange();
-             AfxGetDialogDriver().OnDialog(IDD_CALC_HAYAMI, [](CDialog& d) { Click(d, IDC_HAYAMI_CLOSE); });
+             AfxGetDialogDriver().OnDialog(IDD_CALC_HAYAMI,
+                                           [](CDialog& d) { Click(d, IDC_HAYAMI_CLOSE); });
              AfxGetScriptedMessageBox().Answer(IDNO);
          },
          1},
@@ -310,8 +298,7 @@ TEST_F(CalcDetailTest, DecliningOrLeavingTheConversionKeepsTheFormulaEditorOpenA
     }
 }
 
-TEST_F(CalcDetailTest, RangeOutsideWhatATableCanHoldIsRefusedWithTheFrameworksPrompt)
-{
+TEST_F(CalcDetailTest, RangeOutsideWhatATableCanHoldIsRefusedWithTheFrameworksPrompt) {
     AfxGetDialogDriver().OnDialog(IDD_HAYAMI_OPTION, [](CDialog& d) {
         for (const char* text : {"100000", "-1", "abc"}) {
             Retype(d, IDC_HAYAMI_LAST_USAGE, text);
@@ -338,8 +325,7 @@ TEST_F(CalcDetailTest, RangeOutsideWhatATableCanHoldIsRefusedWithTheFrameworksPr
 
 // A formula that cannot run fails the same way for every usage: the user is told once and
 // no table is made of whatever the failed runs left behind.
-TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure)
-{
+TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure) {
     struct {
         const char* source;
         const char* func;
@@ -371,8 +357,7 @@ TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure)
     }
 }
 
-TEST_F(CalcDetailTest, AFormulaThatFailsOnlyAtSomeUsagesIsStoppedThereToo)
-{
+TEST_F(CalcDetailTest, AFormulaThatFailsOnlyAtSomeUsagesIsStoppedThereToo) {
     CDWordArray table;
     table.Add(7);
     // At usage 3 the formula recurses without end, which the interpreter stops.
@@ -389,8 +374,7 @@ TEST_F(CalcDetailTest, AFormulaThatFailsOnlyAtSomeUsagesIsStoppedThereToo)
 }
 
 // The resource-id check of the program, for the editors' classes.
-TEST_F(CalcDetailTest, EveryEditorFindsItsTemplateAndControls)
-{
+TEST_F(CalcDetailTest, EveryEditorFindsItsTemplateAndControls) {
     struct {
         const char* cls;
         UINT id;

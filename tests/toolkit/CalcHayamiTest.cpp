@@ -19,8 +19,7 @@ namespace {
 
 class CalcHayamiTest : public ToolkitTest::UiFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ToolkitTest::UiFixture::SetUp();
         AfxGetResources().Clear();
         CString error;
@@ -31,18 +30,15 @@ protected:
         theApp.m_env = CEnv();
         theApp.m_env.m_nTaxRate = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         theApp.m_env = CEnv();
         ToolkitTest::UiFixture::TearDown();
     }
 
     // Opens the table editor on the amounts given; the script is what the user does in it.
-    INT_PTR Open(std::vector<DWORD> amounts, std::function<void(CCalcHayami&)> script)
-    {
-        AfxGetDialogDriver().OnDialog(IDD_CALC_HAYAMI, [script](CDialog& d) {
-            script(static_cast<CCalcHayami&>(d));
-        });
+    INT_PTR Open(std::vector<DWORD> amounts, std::function<void(CCalcHayami&)> script) {
+        AfxGetDialogDriver().OnDialog(
+            IDD_CALC_HAYAMI, [script](CDialog& d) { script(static_cast<CCalcHayami&>(d)); });
         // One dialog object per run, as its callers build it.
         pHayami = std::make_unique<CCalcHayami>(&parent);
         pHayami->m_strFuncName = "water";
@@ -51,15 +47,13 @@ protected:
             pHayami->m_arrQuickTable.Add(a);
         return pHayami->DoModal();
     }
-    static void Click(CDialog& d, UINT nID)
-    {
+    static void Click(CDialog& d, UINT nID) {
         auto* pButton = static_cast<CButton*>(d.GetDlgItem(static_cast<int>(nID)));
         ASSERT_NE(nullptr, pButton) << nID;
         EXPECT_TRUE(pButton->Click()) << nID;
     }
     // A left click on a grid cell (row from 1), as the list reports it to the dialog.
-    static void ClickCell(CCalcHayami& d, int nRow, int nCol)
-    {
+    static void ClickCell(CCalcHayami& d, int nRow, int nCol) {
         CRect rc;
         d.m_grid.GetItemRect(0, &rc, LVIR_LABEL);
         int x = nCol == 0 ? rc.left + 5 : rc.right + 5;
@@ -68,19 +62,16 @@ protected:
         d.m_grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
         d.m_grid.ClickItem(nRow <= d.m_grid.GetItemCount() ? nRow - 1 : -1, nCol);
     }
-    static CEdit* CellEdit(CCalcHayami& d)
-    {
+    static CEdit* CellEdit(CCalcHayami& d) {
         return static_cast<CEdit*>(d.m_grid.GetDlgItem(IDC_HAYAMI_CELL_EDIT));
     }
-    static CString Cell(CCalcHayami& d, int nRow, int nCol)
-    {
+    static CString Cell(CCalcHayami& d, int nRow, int nCol) {
         d.m_grid.m_nRow = nRow;
         d.m_grid.m_nCol = nCol;
         return d.m_grid.GetCell()->m_strText;
     }
     // Types an amount over the open editor's text.
-    static void TypeAmount(CCalcHayami& d, LPCSTR lpszText)
-    {
+    static void TypeAmount(CCalcHayami& d, LPCSTR lpszText) {
         CEdit* pEdit = CellEdit(d);
         ASSERT_NE(nullptr, pEdit);
         int nStart = 0, nEnd = 0;
@@ -95,8 +86,7 @@ protected:
     std::unique_ptr<CCalcHayami> pHayami;
 };
 
-TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts)
-{
+TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts) {
     theApp.m_nGridPoint = 14;
     Open({0, 1500, 0xFFFFFFFFu, 1234567}, [](CCalcHayami& d) {
         CFlxGrid& g = d.m_grid;
@@ -113,7 +103,10 @@ TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts)
             int row;
             const char* usage;
             const char* amount;
-        } rows[] = {{0, "使用量", "金額(円)"}, {1, "0", "0"}, {2, "1", "1,500"}, {3, "2", "-1"},
+        } rows[] = {{0, "使用量", "金額(円)"},
+                    {1, "0", "0"},
+                    {2, "1", "1,500"},
+                    {3, "2", "-1"},
                     {4, "3", "1,234,567"}};
         for (const auto& r : rows) {
             const int nAlign = r.row ? 7 : 4;
@@ -133,80 +126,77 @@ TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts)
     theApp.m_nGridPoint = 12;
 }
 
-TEST_F(CalcHayamiTest, EnterStoresTheAmountAndMovesTheEditorDownToTheLastRow)
-{
+TEST_F(CalcHayamiTest, EnterStoresTheAmountAndMovesTheEditorDownToTheLastRow) {
     EXPECT_EQ(IDOK, Open({100, 200, 300}, [](CCalcHayami& d) {
-        ClickCell(d, 2, 1);
-        CEdit* pEdit = CellEdit(d);
-        ASSERT_NE(nullptr, pEdit) << "the editor is a child of the grid";
-        EXPECT_EQ(pEdit, d.m_pCellEdit);
-        EXPECT_EQ(CWnd::GetFocus(), pEdit);
-        EXPECT_TRUE(pEdit->GetStyle() & ES_NUMBER);
-        EXPECT_TRUE(pEdit->GetStyle() & ES_RIGHT);
-        CString text;
-        pEdit->GetWindowText(text);
-        EXPECT_EQ(CString("200"), text);
-        EXPECT_FALSE(pEdit->TypeText("a")) << "digits only";
+                  ClickCell(d, 2, 1);
+                  CEdit* pEdit = CellEdit(d);
+                  ASSERT_NE(nullptr, pEdit) << "the editor is a child of the grid";
+                  EXPECT_EQ(pEdit, d.m_pCellEdit);
+                  EXPECT_EQ(CWnd::GetFocus(), pEdit);
+                  EXPECT_TRUE(pEdit->GetStyle() & ES_NUMBER);
+                  EXPECT_TRUE(pEdit->GetStyle() & ES_RIGHT);
+                  CString text;
+                  pEdit->GetWindowText(text);
+                  EXPECT_EQ(CString("200"), text);
+                  EXPECT_FALSE(pEdit->TypeText("a")) << "digits only";
 
-        TypeAmount(d, "2500");
-        AfxSendKey(pEdit, VK_RETURN);
-        EXPECT_FALSE(d.IsEnded());
-        EXPECT_EQ(2500u, d.m_arrQuickTable[1]);
-        EXPECT_EQ(CString("2,500"), Cell(d, 2, 1));
-        EXPECT_EQ(3, d.m_grid.m_nMouseRow);
-        Cell(d, 3, 1);
-        EXPECT_EQ(1, d.m_grid.GetCell()->m_bSelected) << "the next amount is highlighted";
-        Cell(d, 2, 1);
-        EXPECT_EQ(0, d.m_grid.GetCell()->m_bSelected);
-        EXPECT_TRUE(d.m_grid.GetItemState(2, LVIS_SELECTED));
-        EXPECT_EQ(3, d.m_nEditRow);
-        ASSERT_NE(nullptr, CellEdit(d));
-        CellEdit(d)->GetWindowText(text);
-        EXPECT_EQ(CString("300"), text);
+                  TypeAmount(d, "2500");
+                  AfxSendKey(pEdit, VK_RETURN);
+                  EXPECT_FALSE(d.IsEnded());
+                  EXPECT_EQ(2500u, d.m_arrQuickTable[1]);
+                  EXPECT_EQ(CString("2,500"), Cell(d, 2, 1));
+                  EXPECT_EQ(3, d.m_grid.m_nMouseRow);
+                  Cell(d, 3, 1);
+                  EXPECT_EQ(1, d.m_grid.GetCell()->m_bSelected) << "the next amount is highlighted";
+                  Cell(d, 2, 1);
+                  EXPECT_EQ(0, d.m_grid.GetCell()->m_bSelected);
+                  EXPECT_TRUE(d.m_grid.GetItemState(2, LVIS_SELECTED));
+                  EXPECT_EQ(3, d.m_nEditRow);
+                  ASSERT_NE(nullptr, CellEdit(d));
+                  CellEdit(d)->GetWindowText(text);
+                  EXPECT_EQ(CString("300"), text);
 
-        TypeAmount(d, "3800");
-        AfxSendKey(CellEdit(d), VK_RETURN);
-        EXPECT_EQ(3800u, d.m_arrQuickTable[2]);
-        EXPECT_EQ(nullptr, CellEdit(d)) << "no row below the last";
-        EXPECT_EQ(nullptr, d.m_pCellEdit);
-        EXPECT_EQ(-1, d.m_nEditRow);
+                  TypeAmount(d, "3800");
+                  AfxSendKey(CellEdit(d), VK_RETURN);
+                  EXPECT_EQ(3800u, d.m_arrQuickTable[2]);
+                  EXPECT_EQ(nullptr, CellEdit(d)) << "no row below the last";
+                  EXPECT_EQ(nullptr, d.m_pCellEdit);
+                  EXPECT_EQ(-1, d.m_nEditRow);
 
-        AfxSendKey(&d.m_grid, VK_RETURN);
-        EXPECT_FALSE(d.IsEnded()) << "Enter without an editor ends nothing";
-        Click(d, IDC_HAYAMI_CLOSE);
-    }));
+                  AfxSendKey(&d.m_grid, VK_RETURN);
+                  EXPECT_FALSE(d.IsEnded()) << "Enter without an editor ends nothing";
+                  Click(d, IDC_HAYAMI_CLOSE);
+              }));
     ASSERT_EQ(3, pHayami->m_arrQuickTable.GetSize());
     EXPECT_EQ(100u, pHayami->m_arrQuickTable[0]);
     EXPECT_EQ(2500u, pHayami->m_arrQuickTable[1]);
     EXPECT_EQ(3800u, pHayami->m_arrQuickTable[2]);
 }
 
-TEST_F(CalcHayamiTest, EscAndTheCloseBoxDropTheTypedTextAndNeverEndTheDialog)
-{
+TEST_F(CalcHayamiTest, EscAndTheCloseBoxDropTheTypedTextAndNeverEndTheDialog) {
     EXPECT_EQ(IDOK, Open({100, 200}, [](CCalcHayami& d) {
-        ClickCell(d, 1, 1);
-        TypeAmount(d, "999");
-        AfxSendKey(CellEdit(d), VK_ESCAPE);
-        EXPECT_EQ(nullptr, CellEdit(d));
-        EXPECT_EQ(100u, d.m_arrQuickTable[0]);
-        EXPECT_EQ(CString("100"), Cell(d, 1, 1));
-        EXPECT_FALSE(d.IsEnded());
+                  ClickCell(d, 1, 1);
+                  TypeAmount(d, "999");
+                  AfxSendKey(CellEdit(d), VK_ESCAPE);
+                  EXPECT_EQ(nullptr, CellEdit(d));
+                  EXPECT_EQ(100u, d.m_arrQuickTable[0]);
+                  EXPECT_EQ(CString("100"), Cell(d, 1, 1));
+                  EXPECT_FALSE(d.IsEnded());
 
-        ClickCell(d, 2, 1);
-        TypeAmount(d, "888");
-        d.SendMessage(WM_CLOSE);
-        EXPECT_EQ(nullptr, CellEdit(d));
-        EXPECT_EQ(200u, d.m_arrQuickTable[1]);
-        AfxSendKey(&d, VK_ESCAPE);
-        EXPECT_FALSE(d.IsEnded());
-        Click(d, IDC_HAYAMI_CLOSE);
-    }));
+                  ClickCell(d, 2, 1);
+                  TypeAmount(d, "888");
+                  d.SendMessage(WM_CLOSE);
+                  EXPECT_EQ(nullptr, CellEdit(d));
+                  EXPECT_EQ(200u, d.m_arrQuickTable[1]);
+                  AfxSendKey(&d, VK_ESCAPE);
+                  EXPECT_FALSE(d.IsEnded());
+                  Click(d, IDC_HAYAMI_CLOSE);
+              }));
     EXPECT_EQ(100u, pHayami->m_arrQuickTable[0]);
     EXPECT_EQ(200u, pHayami->m_arrQuickTable[1]);
 }
 
-TEST_F(CalcHayamiTest, OnlyAClickOnAnAmountOpensTheEditorAndANewClickCommitsTheOpenOne)
-{
+TEST_F(CalcHayamiTest, OnlyAClickOnAnAmountOpensTheEditorAndANewClickCommitsTheOpenOne) {
     Open({100, 200, 300}, [](CCalcHayami& d) {
         ClickCell(d, 2, 0);
         EXPECT_EQ(nullptr, CellEdit(d)) << "usage column";
@@ -228,28 +218,34 @@ TEST_F(CalcHayamiTest, OnlyAClickOnAnAmountOpensTheEditorAndANewClickCommitsTheO
     });
 }
 
-TEST_F(CalcHayamiTest, ClosingCommitsTheOpenEditorAndTakesTheTextsBack)
-{
+TEST_F(CalcHayamiTest, ClosingCommitsTheOpenEditorAndTakesTheTextsBack) {
     EXPECT_EQ(IDOK, Open({100, 200}, [](CCalcHayami& d) {
-        d.SetDlgItemText(IDC_CALC_DESCRIPTION, "上水道（改定）");
-        ClickCell(d, 2, 1);
-        TypeAmount(d, "1234");
-        Click(d, IDC_HAYAMI_CLOSE);
-    }));
+                  d.SetDlgItemText(IDC_CALC_DESCRIPTION, "上水道（改定）");
+                  ClickCell(d, 2, 1);
+                  TypeAmount(d, "1234");
+                  Click(d, IDC_HAYAMI_CLOSE);
+              }));
     EXPECT_EQ(1234u, pHayami->m_arrQuickTable[1]);
     EXPECT_EQ(CString("上水道（改定）"), pHayami->m_strDescription);
 
     EXPECT_EQ(IDC_HAYAMI_TO_FORMULA, Open({100, 200}, [](CCalcHayami& d) {
-        ClickCell(d, 2, 1);
-        TypeAmount(d, "1");
-        Click(d, IDC_HAYAMI_TO_FORMULA);
-    }));
+                  ClickCell(d, 2, 1);
+                  TypeAmount(d, "1");
+                  Click(d, IDC_HAYAMI_TO_FORMULA);
+              }));
     EXPECT_EQ(200u, pHayami->m_arrQuickTable[1]);
+
+    // Ended from outside with the editor still open: it goes with the window.
+    EXPECT_EQ(IDOK, Open({100, 200}, [](CCalcHayami& d) {
+                  ClickCell(d, 1, 1);
+                  d.EndDialog(IDOK);
+              }));
+    EXPECT_EQ(100u, pHayami->m_arrQuickTable[0]);
+    pHayami.reset();
 }
 
 // Extending a table: the proposal, and what the unit price appends.
-TEST_F(CalcHayamiTest, AddContinuesTheTableAtTheUnitPriceWithoutTax)
-{
+TEST_F(CalcHayamiTest, AddContinuesTheTableAtTheUnitPriceWithoutTax) {
     struct {
         int taxRate;
         std::vector<DWORD> table;
@@ -303,8 +299,7 @@ TEST_F(CalcHayamiTest, AddContinuesTheTableAtTheUnitPriceWithoutTax)
     }
 }
 
-TEST_F(CalcHayamiTest, AddDoesNothingOnATableOfOneEntryOrWhenCancelled)
-{
+TEST_F(CalcHayamiTest, AddDoesNothingOnATableOfOneEntryOrWhenCancelled) {
     Open({500}, [](CCalcHayami& d) {
         Click(d, IDC_HAYAMI_ADD);
         EXPECT_EQ(1, d.m_arrQuickTable.GetSize());
@@ -325,8 +320,7 @@ TEST_F(CalcHayamiTest, AddDoesNothingOnATableOfOneEntryOrWhenCancelled)
     EXPECT_EQ(1, nAddOpened);
 }
 
-TEST_F(CalcHayamiTest, AddRefusesAnEndUsageOrPriceThatIsNoWholeNumberAndStaysOpen)
-{
+TEST_F(CalcHayamiTest, AddRefusesAnEndUsageOrPriceThatIsNoWholeNumberAndStaysOpen) {
     AfxGetDialogDriver().OnDialog(IDD_HAYAMI_ADD, [](CDialog& dlg) {
         struct {
             const char* end;
