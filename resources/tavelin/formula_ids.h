@@ -1,0 +1,25 @@
+// Ids of the formula editors: the formula, the check run, the quick table and its range and
+// extension dialogs.
+#define IDD_CALC_DETAIL 476
+#define IDD_CALC_HAYAMI 477
+#define IDD_HAYAMI_ADD 479
+#define IDD_CALC_TEST 480
+#define IDD_HAYAMI_OPTION 481
+
+#define IDC_CALC_FUNCNAME 1012
+#define IDC_CALC_GRID 1013
+#define IDC_CALC_DESCRIPTION 1055
+#define IDC_HAYAMI_CLOSE 1061
+#define IDC_HAYAMI_CELL_EDIT 1065
+#define IDC_HAYAMI_ADD 1112
+#define IDC_CALC_TEST_RUN 1512
+#define IDC_HAYAMI_TO_FORMULA 1522
+#define IDC_CALC_TEST_RESULT 1608
+#define IDC_HAYAMI_NEW_PRICE 1616
+#define IDC_CALC_CHECK 1647
+#define IDC_CALC_TO_HAYAMI 1648
+#define IDC_CALC_SOURCE 1649
+#define IDC_HAYAMI_LAST_USAGE 1655
+#define IDC_HAYAMI_KEEP_PRICE 1656
+#define IDC_CALC_TEST_USAGE 1660
+#define IDC_CALC_DIAMETER 1661
