@@ -66,7 +66,8 @@ BOOL CCalcDetail::BuildQuickTable(const CString& strSource, const CString& strFu
     for (int u = 0; u <= nLastUsage; ++u) {
         parser.SetArg(1, 0, u);
         parser.SetArg(2, 0, nDiameter);
-        if (!parser.Execute(strFuncName)) {
+        int nShown = parser.GetShownErrorCount();
+        if (!parser.Execute(strFuncName) || parser.GetShownErrorCount() != nShown) {
             arrTable.RemoveAll();
             return FALSE;
         }

@@ -227,7 +227,7 @@ CParser::CParser()
       m_nDeclType(TYPE_INT), m_nConstValue(0), m_nLine(1), m_nPos(0), m_nBodyPos(0),
       m_pSource(nullptr), m_nSourceLen(0), m_nTokenStart(0), m_bBreak(FALSE), m_bContinue(FALSE),
       m_bReturn(FALSE), m_nArgCount(0), m_pDeclared(nullptr), m_bFailed(FALSE),
-      m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nCallDepth(0), m_nNesting(0), m_nSteps(0) {
+      m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nShownErrors(0), m_nCallDepth(0), m_nNesting(0), m_nSteps(0) {
     for (const SymbolEntry& e : kTokenTable)
         m_mapSymbols[e.pszText] = e.nCode;
     for (const SymbolEntry& e : kBuiltinTable) {
@@ -591,6 +591,7 @@ int CParser::ShowError(int nCode, LPCSTR pszName) {
         text.Format(ErrorText(nCode), m_chCur);
     else
         text.Format(ErrorText(nCode), pszName ? pszName : (LPCSTR)m_strToken);
+    ++m_nShownErrors;
     AfxMessageBox(head + text, MB_OK);
     return 0;
 }

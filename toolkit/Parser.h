@@ -129,6 +129,9 @@ public:
     BOOL Compile();
     BOOL SetArg(int index, int ignored, int value);
     BOOL Execute(const CString& name);
+    // Messages this parser has shown so far: a caller running one formula many times stops
+    // at the first run that complained, even when the run itself went on to the end.
+    int GetShownErrorCount() const { return m_nShownErrors; }
 
     // The value of the last return statement that ran, narrowed by the return type of the
     // function run when the run completed.
@@ -257,6 +260,7 @@ private:
     // same fault on every round shows it once instead of holding the user in message boxes.
     std::set<std::pair<int, int>> m_setShown;
     int m_nQuiet;
+    int m_nShownErrors;
     int m_nCallDepth;
     int m_nNesting;
     int m_nSteps;

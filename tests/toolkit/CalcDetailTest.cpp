@@ -336,6 +336,8 @@ TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure) {
         {"int water(int u) { while u { } return 0; }", "water", "error C"},
         {"int water(int u);", "water", "water : 関数の宣言はありますが、本体がありません"},
         {"/* 空 */", "water", "water : 関数が見つかりません"},
+        // Runs that complain and still return: one message, not one per usage.
+        {"int water(int u) { return 100 / (u - u); }", "water", "error C"},
     };
     for (const auto& c : cases) {
         AfxGetScriptedMessageBox().ClearShown();
