@@ -25,8 +25,8 @@ void Check(bool ok) {
 const std::string& Folder() {
     static const std::string* folder = [] {
         const char* tmp = getenv("TMPDIR");
-        auto* path = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") +
-                                     "/ownerlist-fuzz-XXXXXX");
+        auto* path =
+            new std::string(std::string(tmp && *tmp ? tmp : "/tmp") + "/ownerlist-fuzz-XXXXXX");
         Check(mkdtemp(path->data()) != nullptr);
         atexit([] { rmdir(Folder().c_str()); });
         return path;

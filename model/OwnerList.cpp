@@ -57,8 +57,9 @@ void COwnerList::Load() {
     if (AfxMessageBox("家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // The buildings are those of the open documents' building stores, which offer each
-    // owner to AddBuildingOwner in store order.
+    // The owners come from the building stores of the open documents, each store offering
+    // its buildings' owners to AddBuildingOwner in order; the stores join this walk with the
+    // main document class that holds them.
     Save();
 }
 

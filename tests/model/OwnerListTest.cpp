@@ -286,12 +286,11 @@ TEST_F(OwnerListTest, FindByNumberReadsTheLeadingDigits) {
         LONG nNumber;
         INT_PTR nFound; // index, or -1
     } cases[] = {
-        {0, 0},           // the empty number counts as 0, and comes before "abc"
-        {12, 1},          // "0012", the first of three
-        {7, 3},           // white space and a sign before the digits
-        {2147483647, 5},  // too large for 32 bits: saturates as the Windows run time does
-        {-12, -1},
-        {99, -1},
+        {0, 0},          // the empty number counts as 0, and comes before "abc"
+        {12, 1},         // "0012", the first of three
+        {7, 3},          // white space and a sign before the digits
+        {2147483647, 5}, // too large for 32 bits: saturates as the Windows run time does
+        {-12, -1},       {99, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nNumber);
@@ -308,7 +307,8 @@ TEST_F(OwnerListTest, TheBuildKeepsOneEntryPerOwnerNumber) {
         const COwner* owner;
         BOOL bAdded;
     } steps[] = {
-        {&kAoki, TRUE}, {&aokiAgain, FALSE}, {&noIdFirst, TRUE}, {&noIdSecond, FALSE}, {&kBaba, TRUE},
+        {&kAoki, TRUE},       {&aokiAgain, FALSE}, {&noIdFirst, TRUE},
+        {&noIdSecond, FALSE}, {&kBaba, TRUE},
     };
     for (const auto& s : steps)
         EXPECT_EQ(s.bAdded, list.AddBuildingOwner(*s.owner)) << s.owner->m_strName;

@@ -210,9 +210,8 @@ TEST(CustArchiveTest, StoresItsLayoutAndKeepsTheVersionsRead) {
     EXPECT_EQ(60000, loaded.m_arrCusts[0]->m_arrBills[0]->m_nTotal);
     EXPECT_EQ(other.bytes(), Store(loaded));
 
-    ExpectEveryCutFails<CCustArchive>(b.bytes(), [](const CCustArchive& a, size_t) {
-        ExpectNoEmptySlot(a.m_arrCusts);
-    });
+    ExpectEveryCutFails<CCustArchive>(
+        b.bytes(), [](const CCustArchive& a, size_t) { ExpectNoEmptySlot(a.m_arrCusts); });
 }
 
 // ---- The files ----
