@@ -1,0 +1,27 @@
+#pragma once
+// Reading and writing the two slip archives of the data folder, "ARCHIVE.DAT" of the
+// buildings and "ARCHIVE.CUT" of the tenancies.
+//
+// The archives hold the only copy of the slips and receipts moved out of the buildings and
+// tenancies, so a failure is never mistaken for an empty archive: only a file that does not
+// exist reads as empty, every other failure is reported and stops the caller.
+#include "platform/core/Object.h"
+
+class CFile;
+
+enum ArchiveReadResult {
+    archiveRead,    // the file was read whole
+    archiveMissing, // there is no such file (yet): nothing was read
+    archiveFailed   // the file is held by another PC, unreadable, damaged or cut short;
+                    // the message has been shown
+};
+
+// Reads the record from the file, opened for reading without sharing (4096-byte archive).
+// lpszName is the file's name in the messages.
+ArchiveReadResult ReadArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record);
+
+// Writes the record's image to a temporary file beside the target and renames it over the
+// target, so that a failed save leaves the previous archive whole. FALSE, with a message,
+// when nothing was put in place: the folder cannot be written, another PC is writing the
+// same archive or holds it open, or a write failed.
+BOOL WriteArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record);
