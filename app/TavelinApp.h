@@ -2,8 +2,11 @@
 // The one application object: the per-PC settings of the profile (section "env") and the
 // shared records and lists that every subsystem reaches through AfxGetApp().
 #include "documents/ReplaceDoc.h"
+#include "model/BuildingArchive.h"
+#include "model/CustArchive.h"
 #include "model/Date.h"
 #include "model/Env.h"
+#include "model/OwnerList.h"
 #include "platform/core/StringArray.h"
 #include "platform/io/SingleInstance.h"
 #include "platform/ui/WinApp.h"
@@ -25,10 +28,8 @@ public:
     void SetDefaultFolders();
 
     // Members in the order the other subsystems know them. Members whose classes come with
-    // later subsystems take their places as those arrive: m_env (CEnv), m_postCodeBook,
-    // m_ownerList (COwnerList), m_bankInfo, m_docAssignList,
-    // m_docCatalog, m_maintMaster, m_insureList, m_userMail, m_replaceDoc (CReplaceDoc),
-    // m_buildingArchive (CBuildingArchive), m_custArchive (CCustArchive), m_pDocRecord,
+    // later subsystems take their places as those arrive: m_postCodeBook, m_bankInfo,
+    // m_docAssignList, m_docCatalog, m_maintMaster, m_insureList, m_userMail, m_pDocRecord,
     // m_payOutSource, m_furikomiList, m_arrDriveTypes; with them FindBuildingOfCust, the
     // idle work and the application's commands.
     int m_nEnvVersion;            // "VERSION": 0 on a PC's first run
@@ -60,6 +61,9 @@ public:
     int m_nTimeWait;              // "TimeWait": seconds between two document prints
     CEnv m_env;                   // the agency's settings, "user.env"; never saved at exit
     CReplaceDoc m_replaceDoc;     // the document generator; the money formatters read its kind
+    COwnerList m_ownerList;       // the owners, "OOYA.LST" of the OTHER folder
+    CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
+    CCustArchive m_custArchive;   // slips taken out of tenancies, "ARCHIVE.CUT"
 
 private:
     BOOL m_bStarted = FALSE; // this run got past the single-instance test
