@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "platform/core/Codepage.h"
@@ -87,6 +89,81 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 } // namespace
 
+namespace {
+
+// The folder listings the case-blind fallback reads. A load that probes thousands of missing
+// names (redo copies, BACKUP copies) in a data folder of thousands of files would otherwise
+// read the whole folder once per probe. A listing is used again only while the folder is the
+// same folder with the same times, and only when its entries last changed a while before
+// they were read: an entry made within the same clock tick as the read could leave the
+// times as they were, so a listing of a folder changed just now is not kept.
+struct FolderListing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime = {};
+    struct timespec ctime = {};
+    std::unordered_map<std::string, std::string> byFolded; // folded name -> first such name
+};
+
+const int kListingsKept = 4;
+const time_t kSettledSeconds = 2;
+
+std::string FoldCase(const std::string& name) {
+    std::string folded(name);
+    for (char& ch : folded)
+        ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+    return folded;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The name in the folder that equals `name` without regard to case; "" when none.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+    static FolderListing listings[kListingsKept];
+    static int nNextSlot = 0;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0)
+        return std::string();
+    for (FolderListing& l : listings) {
+        if (l.ino == st.st_ino && l.dev == st.st_dev && SameTime(l.mtime, st.st_mtim) &&
+            SameTime(l.ctime, st.st_ctim)) {
+            auto it = l.byFolded.find(FoldCase(name));
+            return it == l.byFolded.end() ? std::string() : it->second;
+        }
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return std::string();
+    bool keep = now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+    std::string found;
+    FolderListing listing;
+    while (struct dirent* e = readdir(d)) {
+        if (found.empty() && EqualNoCase(e->d_name, name)) {
+            found = e->d_name;
+            if (!keep)
+                break;
+        }
+        if (keep)
+            listing.byFolded.emplace(FoldCase(e->d_name), e->d_name);
+    }
+    closedir(d);
+    if (keep) {
+        listing.dev = st.st_dev;
+        listing.ino = st.st_ino;
+        listing.mtime = st.st_mtim;
+        listing.ctime = st.st_ctim;
+        listings[nNextSlot] = std::move(listing);
+        nNextSlot = (nNextSlot + 1) % kListingsKept;
+    }
+    return found;
+}
+
+} // namespace
+
 std::string OsPathExisting(LPCSTR lpszPath) {
     std::string path = OsPath(lpszPath);
     struct stat st;
@@ -95,17 +172,7 @@ std::string OsPathExisting(LPCSTR lpszPath) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return path;
-    std::string found;
-    while (struct dirent* e = readdir(d)) {
-        if (EqualNoCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(d);
+    std::string found = FindNoCase(dir, name);
     if (found.empty())
         return path;
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + found;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 #include <utime.h>
 
@@ -209,6 +211,37 @@ TEST_F(FileTest, OpenFallsBackToAnotherCaseOnlyWhenTheExactNameIsMissing) {
     EXPECT_EQ(ReadFileBytes(Os("2b.tvl")), "new");
     struct stat st;
     EXPECT_NE(stat(Os("2B.TVL").c_str(), &st), 0);
+}
+
+TEST_F(FileTest, CaseBlindLookUpsSeeEveryChangeOfASettledFolder) {
+    // A folder whose entries last changed long ago has its listing kept between look-ups;
+    // every later change of the folder must still be seen.
+    const std::string dir = Os("settled");
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    WriteFileBytes(dir + "/Foo.TXT", "foo");
+    auto settle = [&](time_t secondsAgo) {
+        struct timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= secondsAgo;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    };
+    auto opens = [&](const char* name) {
+        CFile f;
+        return f.Open(P((std::string("settled/") + name).c_str()), CFile::modeRead) != FALSE;
+    };
+    settle(3600);
+    EXPECT_TRUE(opens("FOO.txt"));
+    EXPECT_TRUE(opens("foo.TXT"));
+    EXPECT_FALSE(opens("bar.txt"));
+
+    WriteFileBytes(dir + "/Bar.txt", "bar");
+    EXPECT_TRUE(opens("BAR.TXT"));
+    settle(3600);
+    EXPECT_TRUE(opens("bar.txt"));
+
+    ASSERT_EQ(unlink((dir + "/Foo.TXT").c_str()), 0);
+    EXPECT_FALSE(opens("FOO.TXT"));
 }
 
 TEST_F(FileTest, NamesAndStatus) {
