@@ -96,16 +96,24 @@ TEST_F(CustFileTest, SavesToTheNumbersFileAndReadsItBack) {
     EXPECT_EQ(1700000000u, c.m_timeStamp);
 }
 
-TEST_F(CustFileTest, ReadingTakesWhateverNumberTheFileHolds) {
+TEST_F(CustFileTest, ReadingTakesTheFileAsItIsWithNothingOfTheRecordBefore) {
     CCust other;
     Fill(other, "別の部屋");
     other.m_nCustId = 0x99;
+    other.m_nVersion = 14;
     WriteFileBytes(m_osFile, Store(other));
     CCust c;
     c.m_nCustId = 0x1A2B;
+    c.m_nCartridgeCycle = 1;
+    c.m_strGuaranteeCompany = "東和保証";
     ASSERT_TRUE(c.LoadFromFile());
+    // Whatever number the file holds; the callers that care compare it.
     EXPECT_EQ(0x99u, c.m_nCustId);
     EXPECT_EQ(CString("別の部屋"), c.m_strName);
+    // Fields a version 14 file lacks are a new record's, not what was in memory.
+    EXPECT_EQ(14, c.m_nVersion);
+    EXPECT_EQ(3, c.m_nCartridgeCycle);
+    EXPECT_TRUE(c.m_strGuaranteeCompany.IsEmpty());
 }
 
 TEST_F(CustFileTest, AShorterRecordLeavesTheOldTailAndStillReadsBack) {
