@@ -181,7 +181,8 @@ TEST_F(CustFileTest, AFileThatCannotBeOpenedNamesTheRoomAndRetries) {
         AfxGetScriptedMessageBox().Answer(IDCANCEL);
         EXPECT_FALSE(c.LoadFromFile());
         ASSERT_EQ(1u, Shown().size());
-        EXPECT_EQ(CString("梅田ハイツ:202のファイルは現在読み込むことができません"), Shown()[0].text);
+        EXPECT_EQ(CString("梅田ハイツ:202のファイルは現在読み込むことができません"),
+                  Shown()[0].text);
     }
     // Another PC's edit lock denies writers only: reading goes on meanwhile.
     CFile lock;
@@ -213,8 +214,8 @@ TEST_F(CustFileTest, AFailedSaveIsReportedAndTheRecordStaysModified) {
         }
         if (k.holdCopy) {
             WriteFileBytes(m_osFile + ".new", "x");
-            ASSERT_TRUE(copy.Open(RedoCopyPath(c.GetFilePath()),
-                                  CFile::modeRead | CFile::shareDenyWrite));
+            ASSERT_TRUE(
+                copy.Open(RedoCopyPath(c.GetFilePath()), CFile::modeRead | CFile::shareDenyWrite));
         }
         c.m_dwFlags = 0x20000000 | RECORD_MODIFIED;
         EXPECT_FALSE(c.SaveToFile());
