@@ -307,8 +307,17 @@ void CCust::Load(CArchive& ar, CString* pLoadLog) {
     loaded.CopyFieldsFrom(*this);
     CString strMessages;
     loaded.LoadFields(ar, strMessages);
+    TakeOver(loaded);
+    ReportLoadMessages(strMessages, pLoadLog);
+}
+
+void CCust::TakeOver(CCust& loaded) {
+    RemoveAllLists();
     CopyFieldsFrom(loaded);
     TakeLists(loaded);
+}
+
+void CCust::ReportLoadMessages(const CString& strMessages, CString* pLoadLog) {
     if (strMessages.IsEmpty())
         return;
     if (pLoadLog)
@@ -472,9 +481,10 @@ BOOL CCust::LoadFromFile(CString* pLoadLog) {
         // A fresh scratch record: what an older file lacks takes the defaults, not what this
         // record held before.
         CCust loaded;
+        CString strMessages;
         try {
             CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-            loaded.Load(ar, pLoadLog);
+            loaded.LoadFields(ar, strMessages);
             ar.Close();
         } catch (CException* e) {
             e->Delete();
@@ -486,9 +496,8 @@ BOOL CCust::LoadFromFile(CString* pLoadLog) {
                                      ? static_cast<DWORD>(status.m_mtime.GetTime())
                                      : 0;
         reader.Close();
-        RemoveAllLists();
-        CopyFieldsFrom(loaded);
-        TakeLists(loaded);
+        TakeOver(loaded);
+        ReportLoadMessages(strMessages, pLoadLog);
         return TRUE;
     }
 }
@@ -501,10 +510,12 @@ BOOL CCust::LoadFromBackupCopy(LPCSTR lpszPath, CString* pLoadLog) {
     CFile file;
     if (!file.Open(strBackup, RECORD_OPEN_LOAD))
         return FALSE;
+    // A fresh scratch record, as for the file itself.
     CCust loaded;
+    CString strMessages;
     try {
         CArchive ar(&file, CArchive::load, RECORD_ARCHIVE_BUFFER);
-        loaded.Load(ar, pLoadLog);
+        loaded.LoadFields(ar, strMessages);
         ar.Close();
     } catch (CException* e) {
         // A copy that does not read whole is no fallback.
@@ -512,10 +523,9 @@ BOOL CCust::LoadFromBackupCopy(LPCSTR lpszPath, CString* pLoadLog) {
         return FALSE;
     }
     file.Abort();
-    RemoveAllLists();
-    CopyFieldsFrom(loaded);
-    TakeLists(loaded);
+    TakeOver(loaded);
     m_dwFlags |= RECORD_MODIFIED;
+    ReportLoadMessages(strMessages, pLoadLog);
     return TRUE;
 }
 
