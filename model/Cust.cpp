@@ -12,6 +12,7 @@ IMPLEMENT_SERIAL(CCust, CObject, 1)
 namespace {
 
 // Every stored field that is neither a list nor an embedded record, copied as it stands.
+// clang-format off
 #define CUST_PLAIN_FIELDS(X)                                                                       \
     X(m_nVersion) X(m_nCustId) X(m_dwFlags) X(m_nReserved1) X(m_strMgmtNo) X(m_strName)            \
     X(m_strReading) X(m_strBillPostCode) X(m_strBillAddress) X(m_strBillBuilding) X(m_strTel)      \
@@ -36,6 +37,7 @@ namespace {
     X(m_nWaterCarry) X(m_dateWaterHalf) X(m_nPrevWaterCharge) X(m_nPrevHalfAmount)                 \
     X(m_nPrevCarry) X(m_datePrevWaterHalf) X(m_bParkingHalfYear) X(m_nParkingMonth)                \
     X(m_nWaterScore) X(m_nReserved17) X(m_dateReserved17) X(m_nYearlyMonth)
+// clang-format on
 
 const short kWaterHalfMonthNew = 5;
 const short kParkingMonthNone = 6;
@@ -134,8 +136,9 @@ CCust::CCust()
       m_bPurifier(0), m_nCartridgeCycle(kCartridgeCycleNew), m_bWaterHalfYear(0),
       m_nWaterHalfMonth(kWaterHalfMonthNew), m_nWaterHalfAmount(0), m_nWaterCarry(0),
       m_nPrevWaterCharge(0), m_nPrevHalfAmount(0), m_nPrevCarry(0), m_bParkingHalfYear(0),
-      m_nParkingMonth(kParkingMonthNone), m_nWaterScore(0), m_nReserved17(0), m_nYearlyMonth(0),
-      m_nReserved17b{}, m_nHalfYearWork(0), m_nStatUsage(0), m_nStatScore(0), m_bReadOnly(0) {}
+      m_nParkingMonth(kParkingMonthNone), m_nWaterScore(0), m_nReserved17(0),
+      m_nYearlyMonth(0), m_nReserved17b{}, m_nHalfYearWork(0), m_nStatUsage(0), m_nStatScore(0),
+      m_bReadOnly(0) {}
 
 CCust::~CCust() {
     RemoveAllLists();
@@ -382,8 +385,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
         m_settlement.Serialize(ar);
     }
     if (nVersion >= 4)
-        ar >> m_strArrearsNote >> m_strTroubleNote >> m_strContractDate >>
-            m_strGarageDepositDate >> m_strMobile >> m_strInsuranceEndText >> m_strMail;
+        ar >> m_strArrearsNote >> m_strTroubleNote >> m_strContractDate >> m_strGarageDepositDate >>
+            m_strMobile >> m_strInsuranceEndText >> m_strMail;
     if (nVersion >= 5)
         ar >> m_nGarageDeposit;
     if (nVersion >= 6)
@@ -450,9 +453,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
     // compares with.
     CFileStatus status;
     CFile* pFile = ar.GetFile();
-    m_timeStamp = pFile && pFile->GetStatus(status)
-                      ? static_cast<DWORD>(status.m_mtime.GetTime())
-                      : 0;
+    m_timeStamp =
+        pFile && pFile->GetStatus(status) ? static_cast<DWORD>(status.m_mtime.GetTime()) : 0;
 }
 
 CString CCust::GetFilePath() const {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <zlib.h>
 
 #include "app/TavelinApp.h"
 #include "model/Cust.h"
@@ -181,7 +182,8 @@ TEST_F(CustFileTest, AFileThatCannotBeOpenedNamesTheRoomAndRetries) {
         AfxGetScriptedMessageBox().Answer(IDCANCEL);
         EXPECT_FALSE(c.LoadFromFile());
         ASSERT_EQ(1u, Shown().size());
-        EXPECT_EQ(CString("梅田ハイツ:202のファイルは現在読み込むことができません"), Shown()[0].text);
+        EXPECT_EQ(CString("梅田ハイツ:202のファイルは現在読み込むことができません"),
+                  Shown()[0].text);
     }
     // Another PC's edit lock denies writers only: reading goes on meanwhile.
     CFile lock;
@@ -213,8 +215,8 @@ TEST_F(CustFileTest, AFailedSaveIsReportedAndTheRecordStaysModified) {
         }
         if (k.holdCopy) {
             WriteFileBytes(m_osFile + ".new", "x");
-            ASSERT_TRUE(copy.Open(RedoCopyPath(c.GetFilePath()),
-                                  CFile::modeRead | CFile::shareDenyWrite));
+            ASSERT_TRUE(
+                copy.Open(RedoCopyPath(c.GetFilePath()), CFile::modeRead | CFile::shareDenyWrite));
         }
         c.m_dwFlags = 0x20000000 | RECORD_MODIFIED;
         EXPECT_FALSE(c.SaveToFile());
@@ -228,6 +230,26 @@ TEST_F(CustFileTest, AFailedSaveIsReportedAndTheRecordStaysModified) {
     unlink((m_osFile + ".new").c_str());
     EXPECT_TRUE(c.SaveToFile());
     EXPECT_EQ(0x20000000u, c.m_dwFlags);
+}
+
+TEST_F(CustFileTest, AnUnfinishedWriteIsReadFromItsRedoCopy) {
+    CCust old;
+    Fill(old, "旧");
+    WriteFileBytes(m_osFile, Store(old));
+    SetMTime(m_osFile, 1700000000);
+    // A save killed between its redo copy and the file: the copy holds the new image.
+    CCust saved;
+    Fill(saved, "新しい入居者");
+    const std::string image = Store(saved);
+    const DWORD crc = crc32(0L, reinterpret_cast<const Bytef*>(image.data()), image.size());
+    WriteFileBytes(m_osFile + ".new",
+                   ArchiveBytes().Raw(image).Int64(image.size()).Dword(crc).Raw("REDO").bytes());
+
+    CCust c;
+    c.m_nCustId = 0x1A2B;
+    ASSERT_TRUE(c.LoadFromFile());
+    EXPECT_EQ(CString("新しい入居者"), c.m_strName);
+    EXPECT_EQ(1700000000u, c.m_timeStamp);
 }
 
 TEST_F(CustFileTest, RefreshFileTimeIsZeroWithoutAFile) {

@@ -143,8 +143,13 @@ std::string CustImage(int nVersion, int nContent, DWORD dwStamp = 0) {
     }
     if (nVersion >= 4) {
         if (has(4))
-            b.Str("督促中").Str("騒音").Str(kContractDate).Str("4月1日").Str("090-1111-2222")
-                .Str("2020年3月").Str("yamada@example.jp");
+            b.Str("督促中")
+                .Str("騒音")
+                .Str(kContractDate)
+                .Str("4月1日")
+                .Str("090-1111-2222")
+                .Str("2020年3月")
+                .Str("yamada@example.jp");
         else
             b.Fill(7, '\0');
     }
@@ -545,7 +550,8 @@ TEST(CustTest, ADamagedImageFailsAndLeavesTheRecordAsItWas) {
         c.m_strName = "前の入居者";
         c.m_arrReceipts.Add(NewReceipt(1));
         c.m_dwFlags |= RECORD_MODIFIED;
-        EXPECT_EQ(CArchiveException::endOfFile, ArchiveFailure([&] { Load(c, image.substr(0, n)); }))
+        EXPECT_EQ(CArchiveException::endOfFile,
+                  ArchiveFailure([&] { Load(c, image.substr(0, n)); }))
             << "cut at " << n;
         EXPECT_EQ(RECORD_MODIFIED, c.m_dwFlags & RECORD_MODIFIED) << "cut at " << n;
         ASSERT_EQ(expected, ImageOf(c)) << "cut at " << n;
