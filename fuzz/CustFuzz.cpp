@@ -7,51 +7,15 @@
 #include <string>
 
 #include "model/Cust.h"
-#include "platform/io/Archive.h"
-#include "platform/io/MemFile.h"
+#include "fuzz/driver/RecordImage.h"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok)
-        abort();
-}
-
-std::string StoreOf(CCust& record) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar);
-        ar.Close();
-    }
-    ULONGLONG n = file.GetLength();
-    std::string bytes(static_cast<size_t>(n), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(n));
-    return bytes;
-}
+using namespace FuzzRecord;
 
 // Loads with a log, as the building's bulk load does, so that nothing is shown.
 bool LoadFrom(CCust& record, const std::string& bytes, int nBufSize, CString& log) {
-    std::string copy = bytes;
-    CMemFile file(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-    try {
-        CArchive ar(&file, CArchive::load, nBufSize);
-        record.Load(ar, &log);
-        ar.Close();
-    } catch (CArchiveException* e) {
-        Check(e->m_cause == CArchiveException::endOfFile ||
-              e->m_cause == CArchiveException::badIndex ||
-              e->m_cause == CArchiveException::badClass);
-        e->Delete();
-        return false;
-    }
-    return true;
-}
-
-template <class TArray> void CheckNoEmptySlot(const TArray& arr) {
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        Check(arr.GetAt(i) != nullptr);
+    return LoadImage(bytes, nBufSize, [&](CArchive& ar) { record.Load(ar, &log); });
 }
 
 // A record that is not new, so that a failed load that touched it would show.

@@ -25,52 +25,11 @@
 #include "model/Rule.h"
 #include "model/Settlement.h"
 #include "model/Updating.h"
-#include "platform/io/Archive.h"
-#include "platform/io/MemFile.h"
+#include "fuzz/driver/RecordImage.h"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok)
-        abort();
-}
-
-std::string StoreOf(CObject& record) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        record.Serialize(ar);
-        ar.Close();
-    }
-    ULONGLONG n = file.GetLength();
-    std::string bytes(static_cast<size_t>(n), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(n));
-    return bytes;
-}
-
-// Loads the record from the bytes; FALSE when the archive reports damage.
-bool LoadFrom(CObject& record, const std::string& bytes, int nBufSize) {
-    std::string copy = bytes;
-    CMemFile file(reinterpret_cast<BYTE*>(copy.data()), static_cast<UINT>(copy.size()));
-    try {
-        CArchive ar(&file, CArchive::load, nBufSize);
-        record.Serialize(ar);
-        ar.Close();
-    } catch (CArchiveException* e) {
-        Check(e->m_cause == CArchiveException::endOfFile ||
-              e->m_cause == CArchiveException::badIndex ||
-              e->m_cause == CArchiveException::badClass);
-        e->Delete();
-        return false;
-    }
-    return true;
-}
-
-template <class TArray> void CheckNoEmptySlot(const TArray& arr) {
-    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
-        Check(arr.GetAt(i) != nullptr);
-}
+using namespace FuzzRecord;
 
 // A list of records as the owners keep them: count, then the elements.
 template <class TRecord> class CListOf : public CObject {
