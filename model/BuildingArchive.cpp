@@ -1,21 +1,10 @@
 #include "model/BuildingArchive.h"
 
-#include "app/TavelinApp.h"
-
 #include "model/PaymentArchive.h"
 #include "model/RecordList.h"
 
 IMPLEMENT_SERIAL(CPayBuilding, CObject, 1)
 IMPLEMENT_SERIAL(CBuildingArchive, CObject, 1)
-
-namespace {
-
-// Reaches up to the application for the data folder.
-CString ArchivePath() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir + "\\ARCHIVE.DAT";
-}
-
-} // namespace
 
 CPayBuilding::CPayBuilding() : m_nVersion(2), m_nBuildingId(0) {}
 
@@ -81,24 +70,9 @@ void CBuildingArchive::Serialize(CArchive& ar) {
 }
 
 BOOL CBuildingArchive::Load() {
-    // Read aside: a file that fails half-way must not leave a partial archive that a later
-    // save would write over the whole one.
-    CBuildingArchive loaded;
-    switch (ReadArchiveFile(ArchivePath(), "ARCHIVE.DAT", loaded)) {
-    case archiveMissing:
-        return TRUE;
-    case archiveFailed:
-        return FALSE;
-    case archiveRead:
-        break;
-    }
-    RemoveAll();
-    m_nVersion = loaded.m_nVersion;
-    m_arrBuildings.Append(loaded.m_arrBuildings);
-    loaded.m_arrBuildings.RemoveAll();
-    return TRUE;
+    return LoadArchiveOf("ARCHIVE.DAT", *this, &CBuildingArchive::m_arrBuildings);
 }
 
 BOOL CBuildingArchive::Save() {
-    return WriteArchiveFile(ArchivePath(), "ARCHIVE.DAT", *this);
+    return WriteArchiveFile(ArchiveFilePath("ARCHIVE.DAT"), "ARCHIVE.DAT", *this);
 }

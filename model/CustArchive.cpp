@@ -1,21 +1,10 @@
 #include "model/CustArchive.h"
 
-#include "app/TavelinApp.h"
-
 #include "model/PaymentArchive.h"
 #include "model/RecordList.h"
 
 IMPLEMENT_SERIAL(CPayCust, CObject, 1)
 IMPLEMENT_SERIAL(CCustArchive, CObject, 1)
-
-namespace {
-
-// Reaches up to the application for the data folder.
-CString ArchivePath() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir + "\\ARCHIVE.CUT";
-}
-
-} // namespace
 
 CPayCust::CPayCust() : m_nVersion(1), m_nCustId(0) {}
 
@@ -62,23 +51,9 @@ void CCustArchive::Serialize(CArchive& ar) {
 }
 
 BOOL CCustArchive::Load() {
-    // Read aside, as the building archive does.
-    CCustArchive loaded;
-    switch (ReadArchiveFile(ArchivePath(), "ARCHIVE.CUT", loaded)) {
-    case archiveMissing:
-        return TRUE;
-    case archiveFailed:
-        return FALSE;
-    case archiveRead:
-        break;
-    }
-    RemoveAll();
-    m_nVersion = loaded.m_nVersion;
-    m_arrCusts.Append(loaded.m_arrCusts);
-    loaded.m_arrCusts.RemoveAll();
-    return TRUE;
+    return LoadArchiveOf("ARCHIVE.CUT", *this, &CCustArchive::m_arrCusts);
 }
 
 BOOL CCustArchive::Save() {
-    return WriteArchiveFile(ArchivePath(), "ARCHIVE.CUT", *this);
+    return WriteArchiveFile(ArchiveFilePath("ARCHIVE.CUT"), "ARCHIVE.CUT", *this);
 }

@@ -1,5 +1,6 @@
 #include "model/PaymentArchive.h"
 
+#include "app/TavelinApp.h"
 #include "model/ListFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -17,6 +18,10 @@ void ShowFailure(LPCSTR lpszFormat, LPCSTR lpszName) {
 }
 
 } // namespace
+
+CString ArchiveFilePath(LPCSTR lpszName) {
+    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir + "\\" + lpszName;
+}
 
 ArchiveReadResult ReadArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record) {
     CFile file;

@@ -6,6 +6,7 @@
 // tenancies, so a failure is never mistaken for an empty archive: only a file that does not
 // exist reads as empty, every other failure is reported and stops the caller.
 #include "platform/core/Object.h"
+#include "platform/core/String.h"
 
 class CFile;
 
@@ -25,3 +26,28 @@ ArchiveReadResult ReadArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& rec
 // when nothing was put in place: the folder cannot be written, another PC is writing the
 // same archive or holds it open, or a write failed.
 BOOL WriteArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record);
+
+// "<data folder>\\<name>". Reaches up to the application object's data folder.
+CString ArchiveFilePath(LPCSTR lpszName);
+
+// Loads the archive file lpszName of the data folder into `archive` (its m_nVersion and the
+// owned list pList) through a scratch archive, so that a file failing half-way never leaves
+// a partial archive that a later save would write over the whole one. A missing file leaves
+// the archive as it is.
+template <class TArchive, class TList>
+BOOL LoadArchiveOf(LPCSTR lpszName, TArchive& archive, TList TArchive::*pList) {
+    TArchive loaded;
+    switch (ReadArchiveFile(ArchiveFilePath(lpszName), lpszName, loaded)) {
+    case archiveMissing:
+        return TRUE;
+    case archiveFailed:
+        return FALSE;
+    case archiveRead:
+        break;
+    }
+    archive.RemoveAll();
+    archive.m_nVersion = loaded.m_nVersion;
+    (archive.*pList).Append(loaded.*pList);
+    (loaded.*pList).RemoveAll();
+    return TRUE;
+}
