@@ -1,0 +1,221 @@
+#pragma once
+// One room of a building with everything about its current tenancy: the tenant, the contract,
+// the room's owner and terms, guarantors and co-residents, invoices, slips and receipts, meter
+// readings, insurance, renewal and move-out. Each lives in its own file "%X.TVL" in the data
+// folder; when a tenancy ends the record is emptied for the next tenant, so its number stays
+// with the room.
+#include "model/Account.h"
+#include "model/BillMonth.h"
+#include "model/Comaker.h"
+#include "model/Corp.h"
+#include "model/Date.h"
+#include "model/Obvention.h"
+#include "model/Owner.h"
+#include "model/Res.h"
+#include "model/Roommate.h"
+#include "model/Settlement.h"
+#include "model/Updating.h"
+#include "platform/core/TypedPtrArray.h"
+
+typedef CTypedPtrArray<CObArray, CRoommate*> CRoommateArray;
+typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
+typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
+
+class CCust : public CObject {
+    DECLARE_SERIAL(CCust)
+public:
+    // The version a new record stores, and the newest layout this program knows.
+    enum { kNewVersion = 15, kNewestVersion = 17 };
+
+    CCust();
+    ~CCust() override;
+    // A deep copy of the stored fields (and the read-only flag); the memory-only working
+    // fields keep this record's values.
+    CCust& operator=(const CCust& other);
+
+    // Storing writes the version GetStoreVersion chooses and clears the modified bit.
+    // Loading is all or nothing: a damaged or cut image throws and leaves this record as it
+    // was. Messages about old records (a contract date that cannot be read) are shown in one
+    // message box after the load; use Load to collect them in a log instead.
+    void Serialize(CArchive& ar) override;
+    // Loads as Serialize does, appending the messages to *pLoadLog ("\n\r" between
+    // messages) instead of showing them; with no log they are shown.
+    void Load(CArchive& ar, CString* pLoadLog);
+    // The version the next store writes: never below the loaded one, raised by the content.
+    BYTE GetStoreVersion() const;
+
+    // "%s\\%X.TVL" of the record number in the data folder.
+    CString GetFilePath() const;
+    // Reads the record's file into this record. FALSE when the user cancels the retry
+    // prompts or the file is damaged (no message then); the record is unchanged then.
+    // Messages about old records go to *pLoadLog when given.
+    BOOL LoadFromFile(CString* pLoadLog = nullptr);
+    // Reads the copy of the record's file (lpszPath, or the record's own file when NULL) in
+    // "BACKUP" and marks the record modified so that the next save writes it back. FALSE,
+    // with the record unchanged, when there is no readable, complete copy.
+    BOOL LoadFromBackupCopy(LPCSTR lpszPath = nullptr, CString* pLoadLog = nullptr);
+    // Writes the record to its file (creating it). On failure the user is told, the
+    // modified bit is as it was before and the result is FALSE.
+    BOOL SaveToFile();
+    // The file's modification time (low 32 bits), also kept in m_timeStamp; 0 when unknown.
+    int RefreshFileTime();
+    // Deletes the elements of every list of the record, the renewal's and the settlement's
+    // items included.
+    void RemoveAllLists();
+    // Empties the tenancy for the next tenant of the room; the room's data stays.
+    void ClearForNextTenant();
+
+    // Stored fields, in the order of the file (see Serialize for the groups).
+    BYTE m_nVersion;
+    DWORD m_nCustId;
+    DWORD m_dwFlags;
+    DWORD m_nReserved1;
+    CString m_strMgmtNo;
+    CString m_strName;
+    CString m_strReading;
+    CString m_strBillPostCode;
+    CString m_strBillAddress;
+    CString m_strBillBuilding;
+    CString m_strTel;
+    CString m_strNote;
+    CString m_strHistory;
+    CString m_strReserved;
+    DWORD m_timeCreated;
+    DWORD m_timeStamp;
+    CDate m_dateStart;
+    CDate m_dateEnd;
+    CDate m_dateBirth;
+    CString m_strDomicile;
+    COwner m_owner;
+    CRes m_res;
+    CCorp m_corp;
+    CComaker m_comaker1;
+    CComaker m_comaker2;
+    BYTE m_nContactComaker;
+    CRoommateArray m_arrRoommates;
+    CDate m_dateMoveIn;
+    BOOL m_bProRata;
+    BOOL m_bNextMonthRent;
+    CBillMonthArray m_arrBills;
+    CBillMonthArray m_arrFeeSlips;
+    CBillMonthArray m_arrOwnerSlips;
+    CObventionArray m_arrReceipts;
+    int m_nReserved2;
+    int m_nDepositBalance;
+    int m_nAgentHeld;
+    int m_nOwnerHeld;
+    int m_nEarnest;
+    double m_dWaterNow;
+    double m_dElecNow;
+    double m_dGasNow;
+    double m_dWaterPrev;
+    double m_dElecPrev;
+    double m_dGasPrev;
+    CDate m_dateReserved1;
+    CDate m_dateWaterRead;
+    CDate m_dateElecRead;
+    CDate m_dateGasRead;
+    int m_nWaterCharge;
+    int m_nSewerCharge;
+    int m_nElecCharge;
+    int m_nGasCharge;
+    CString m_strKeys;
+    CString m_strParkingNo;
+    CString m_strCarType;
+    CString m_strCarNumber;
+    BOOL m_bContracted;
+    double m_dLateRate;
+    CDate m_dateBillMonth; // memory only: month of the invoice in view
+    // from version 2
+    CAccount m_account;
+    CString m_strSearchText; // memory only: working text of the searches
+    CDate m_dateLedgerStart;
+    BYTE m_nLedgerStart;
+    int m_nReserved3;
+    CDate m_dateReserved2;
+    // from version 3
+    BYTE m_nMoveOut;
+    CUpdating m_updating;
+    CSettlement m_settlement;
+    // from version 4
+    CString m_strArrearsNote;
+    CString m_strTroubleNote;
+    CString m_strContractDate;
+    CString m_strGarageDepositDate;
+    CString m_strMobile;
+    CString m_strInsuranceEndText;
+    CString m_strMail;
+    // from version 5
+    int m_nGarageDeposit;
+    // from version 6
+    int m_nDebitResult;
+    // from version 7
+    double m_dWaterUsage;
+    double m_dElecUsage;
+    double m_dGasUsage;
+    // from version 8
+    BOOL m_bInsurance;
+    CString m_strInsurer;
+    CDate m_dateInsuranceStart;
+    CDate m_dateInsuranceEnd;
+    CString m_strInsurancePeriod;
+    // from version 9
+    CDate m_dateVacant;
+    CString m_strDebitConsignor;
+    CString m_strAvailableDate;
+    // from version 10
+    int m_nWaterChargeA;
+    int m_nWaterChargeB;
+    int m_nSewerChargeA;
+    int m_nSewerChargeB;
+    int m_nInsurancePremium;
+    CString m_strInsuranceKind;
+    // from version 11
+    BOOL m_bAdvance;
+    BOOL m_bRecruiting;
+    // from version 12
+    int m_nWaterAdjust;
+    // from version 13
+    CString m_strVideoUrl;
+    CString m_strShortDescription;
+    // from version 14
+    int m_nDiscount;
+    DWORD m_dwChangeBits;
+    // from version 15
+    BOOL m_bPurifier;
+    CString m_strPurifierCourse;
+    int m_nCartridgeCycle;
+    CDate m_dateCartridge;
+    // from version 16
+    CString m_strGuaranteeCompany;
+    CString m_strReserved16[4];
+    // from version 17
+    BOOL m_bWaterHalfYear;
+    short m_nWaterHalfMonth;
+    int m_nWaterHalfAmount;
+    int m_nWaterCarry;
+    CDate m_dateWaterHalf;
+    int m_nPrevWaterCharge;
+    int m_nPrevHalfAmount;
+    int m_nPrevCarry;
+    CDate m_datePrevWaterHalf;
+    BOOL m_bParkingHalfYear;
+    short m_nParkingMonth;
+    int m_nWaterScore;
+    int m_nReserved17;
+    CDate m_dateReserved17;
+    int m_nYearlyMonth;
+    int m_nReserved17b[4];
+    // memory only
+    int m_nHalfYearWork;
+    int m_nStatUsage;
+    int m_nStatScore;
+    BYTE m_bReadOnly; // opened read-only: shown and edited, never written back
+
+private:
+    CCust(const CCust&) = delete;
+    void Store(CArchive& ar);
+    void LoadFields(CArchive& ar, CString& strMessages);
+    void CopyFieldsFrom(const CCust& other);
+    void TakeLists(CCust& other);
+};
