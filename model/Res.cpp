@@ -3,6 +3,7 @@
 #include "model/RecordList.h"
 #include "model/Rule.h"
 #include "platform/core/MessageBox.h"
+#include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CRes, CObject, 1)
 
@@ -390,4 +391,154 @@ void CRes::SplitOldAccess() {
     m_strStation = strStop;
     m_strWalkMinutes = strWalk;
     m_strAccess = strLine + strRest;
+}
+
+BOOL CRes::HasItemNamed(LPCSTR lpszName) const {
+    for (INT_PTR i = 0; i < m_arrMonthlyItems.GetSize(); ++i) {
+        if (m_arrMonthlyItems.GetAt(i)->m_strName == lpszName)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CItem* CRes::FindItemByNames(LPCSTR lpszNames) const {
+    CStringArray names;
+    CString strNames(lpszNames);
+    int nStart = 0;
+    for (;;) {
+        int nBar = strNames.Find('|', nStart);
+        if (nBar < 0) {
+            names.Add(strNames.Mid(nStart));
+            break;
+        }
+        names.Add(strNames.Mid(nStart, nBar - nStart));
+        nStart = nBar + 1;
+    }
+    for (INT_PTR i = 0; i < m_arrMonthlyItems.GetSize(); ++i) {
+        CItem* pItem = m_arrMonthlyItems.GetAt(i);
+        for (INT_PTR n = 0; n < names.GetSize(); ++n) {
+            if (pItem->m_strName == names.GetAt(n))
+                return pItem;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+BOOL HasItemOfKindByte(const CItemArray& items, BYTE nKind) {
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        if (items.GetAt(i)->m_nKind == nKind)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CRes::HasItemOfKind1() const {
+    return HasItemOfKindByte(m_arrMonthlyItems, CItem::kindWater);
+}
+
+BOOL CRes::HasItemOfKind2() const {
+    return HasItemOfKindByte(m_arrMonthlyItems, CItem::kindElectricity);
+}
+
+BOOL CRes::HasItemOfKind3() const {
+    return HasItemOfKindByte(m_arrMonthlyItems, CItem::kindGas);
+}
+
+BOOL CRes::IsUtilityMonth(const CDate& date) const {
+    // Electricity and gas are read every month.
+    if (HasItemOfKind2() || HasItemOfKind3() || m_nElecMode >= 2 || m_nGasMode >= 2)
+        return TRUE;
+    if (!HasItemOfKind1() && m_nWaterMode < 2)
+        return FALSE;
+    switch (m_nWaterCycle & 3) {
+    case 0:
+        return TRUE;
+    case 1:
+        return date.GetMonth() % 2 == 0;
+    case 2:
+        return date.GetMonth() % 2 != 0;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CRes::IsCycleMonth(const CDate& date) const {
+    switch (m_nWaterCycle & 3) {
+    case 1:
+        return date.GetMonth() % 2 == 0;
+    case 2:
+        return date.GetMonth() % 2 != 0;
+    default:
+        return FALSE;
+    }
+}
+
+int CRes::GetMonthlyTotal() const {
+    if (HasItemOfKind1() || HasItemOfKind2() || HasItemOfKind3())
+        return 0;
+    LONGLONG nTotal = 0;
+    for (INT_PTR i = 0; i < m_arrMonthlyItems.GetSize(); ++i)
+        nTotal += m_arrMonthlyItems.GetAt(i)->GetAmountWithTax();
+    return static_cast<int>(nTotal);
+}
+
+void CRes::SortPenaltyFees() {
+    // Insertion sort: stable, and the tables hold a handful of rules.
+    for (INT_PTR i = 1; i < m_arrPenaltyFees.GetSize(); ++i) {
+        CPenaltyFee* pFee = m_arrPenaltyFees.GetAt(i);
+        INT_PTR j = i;
+        for (; j > 0 && m_arrPenaltyFees.GetAt(j - 1)->m_nDays > pFee->m_nDays; --j)
+            m_arrPenaltyFees.SetAt(j, m_arrPenaltyFees.GetAt(j - 1));
+        m_arrPenaltyFees.SetAt(j, pFee);
+    }
+}
+
+CGenItem* CRes::FindDocAssignment(LPCSTR lpszDocName, LPCSTR lpszDefFile) const {
+    for (INT_PTR i = 0; i < m_arrDocAssigns.GetSize(); ++i) {
+        CGenItem* pItem = m_arrDocAssigns.GetAt(i);
+        if (pItem->m_strDocName == lpszDocName && pItem->m_strDefFile == lpszDefFile)
+            return pItem;
+    }
+    return nullptr;
+}
+
+CString CRes::FormatManagementFeeRates() const {
+    CString strResult;
+    CString strPending;
+    double dRate = 0;
+    LONGLONG nFixedTotal = 0;
+    auto closeGroup = [&]() {
+        CString strRate;
+        strRate.Format("%d%%", static_cast<int>(dRate));
+        strResult += strPending + "＊率 " + strRate;
+        strPending.Empty();
+    };
+    for (INT_PTR i = 0; i < m_arrMonthlyItems.GetSize(); ++i) {
+        const CItem* pItem = m_arrMonthlyItems.GetAt(i);
+        if (pItem->m_nNature != CItem::natureToOwner)
+            continue;
+        if (pItem->m_nFeeMode == 0) {
+            nFixedTotal += pItem->m_nFixedFee;
+            continue;
+        }
+        if (dRate == 0)
+            dRate = pItem->m_dRatio;
+        if (pItem->m_dRatio != dRate) {
+            closeGroup();
+            dRate = pItem->m_dRatio;
+        }
+        if (!strPending.IsEmpty())
+            strPending += "＋";
+        // The initial: one double-byte character, or the whole of a shorter name.
+        strPending += pItem->m_strName.Left(2);
+    }
+    if (!strPending.IsEmpty())
+        closeGroup();
+    if (nFixedTotal != 0)
+        strResult += CString("固定管理") + FormatMoney(nFixedTotal);
+    return strResult;
 }

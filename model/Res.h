@@ -2,6 +2,7 @@
 // The terms and description of one room: the property, its equipment, the charges billed
 // monthly, at move-in and at renewal, utilities, bill days and listing texts. A building keeps
 // one as its rooms' defaults, a tenancy one as its room's terms.
+#include "model/Date.h"
 #include "model/GenItem.h"
 #include "model/Item.h"
 #include "model/OldGenRule.h"
@@ -31,6 +32,25 @@ public:
 
     // The version the next store writes.
     BYTE GetStoreVersion() const;
+
+    // Queries on the monthly items unless said otherwise; names compare byte for byte.
+    BOOL HasItemNamed(LPCSTR lpszName) const;
+    // Names joined by '|'; the first item in list order that carries any of them, or NULL.
+    CItem* FindItemByNames(LPCSTR lpszNames) const;
+    BOOL HasItemOfKind1() const; // water by use
+    BOOL HasItemOfKind2() const; // electricity by use
+    BOOL HasItemOfKind3() const; // gas by use
+    // Whether the bill of the date's month needs meter readings.
+    BOOL IsUtilityMonth(const CDate& date) const;
+    // Whether water is billed in the date's month under a two-month cycle.
+    BOOL IsCycleMonth(const CDate& date) const;
+    // The fixed monthly total with tax; 0 for a room with charges by use.
+    int GetMonthlyTotal() const;
+    // Ascending day counts, so that the arrears rules read as a table of thresholds.
+    void SortPenaltyFees();
+    CGenItem* FindDocAssignment(LPCSTR lpszDocName, LPCSTR lpszDefFile) const;
+    // The management-fee rates of the owner's items, e.g. "賃＋共＊率 5%固定管理1,000".
+    CString FormatManagementFeeRates() const;
 
     BYTE m_nVersion;
     int m_nHead1;

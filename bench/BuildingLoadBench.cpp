@@ -1,0 +1,123 @@
+// Loading a data folder of 1,000 buildings and 20,000 tenancies as the program does before
+// bulk work (each building file read, then CBuilding::LoadTenants), beside a plain read of
+// the same files' bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/Archive.h"
+#include "platform/io/File.h"
+#include "platform/io/RecordWrite.h"
+#include "tools/fixture/DataFixture.h"
+
+namespace {
+
+const int kBuildings = 1000;
+const int kTenancies = 20000;
+
+// The folder is written once per machine and reused by later runs.
+const CString& DataFolder() {
+    static CString folder;
+    if (!folder.IsEmpty())
+        return folder;
+    const char* tmp = getenv("TMPDIR");
+    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-buildingbench";
+    std::string data = base + "/DATA";
+    std::string done = base + "/complete";
+    folder = ProgramPath(data);
+    if (access(done.c_str(), F_OK) == 0)
+        return folder;
+    mkdir(base.c_str(), 0700);
+    mkdir(data.c_str(), 0700);
+    DataFixtureSize size;
+    size.nBuildings = kBuildings;
+    size.nTenancies = kTenancies;
+    CString strError;
+    if (!WriteDataFixture(folder, size, &strError)) {
+        folder.Empty();
+        return folder;
+    }
+    std::ofstream(done) << "";
+    return folder;
+}
+
+std::vector<CString> BuildingPaths() {
+    std::vector<CString> paths;
+    for (int b = 0; b < kBuildings; ++b)
+        paths.push_back(DataFolder() + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10));
+    return paths;
+}
+
+void BM_LoadBuildingsAndTenancies(benchmark::State& state) {
+    if (DataFolder().IsEmpty()) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    theApp.m_strDataDir = DataFolder();
+    const std::vector<CString> paths = BuildingPaths();
+    int64_t nTenancies = 0;
+    for (auto _ : state) {
+        nTenancies = 0;
+        for (const CString& path : paths) {
+            CBuilding building;
+            CRecordReader reader;
+            if (!reader.Open(path)) {
+                state.SkipWithError("a building file is missing");
+                return;
+            }
+            CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+            building.Serialize(ar);
+            ar.Close();
+            reader.Close();
+            building.LoadTenants();
+            nTenancies += building.m_arrTenants.GetSize();
+        }
+    }
+    if (nTenancies != kTenancies || !AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("the load did not read every tenancy cleanly");
+    state.counters["tenancies"] = static_cast<double>(nTenancies);
+}
+BENCHMARK(BM_LoadBuildingsAndTenancies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the same files read whole into memory, nothing decoded.
+void BM_PlainReadOfTheSameFiles(benchmark::State& state) {
+    if (DataFolder().IsEmpty()) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    theApp.m_strDataDir = DataFolder();
+    std::vector<CString> paths = BuildingPaths();
+    for (int t = 0; t < kTenancies; ++t)
+        paths.push_back(TenancyFilePath(0x70000000 + DWORD(t)));
+    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
+    int64_t nBytes = 0;
+    for (auto _ : state) {
+        nBytes = 0;
+        for (const CString& path : paths) {
+            CFile file;
+            if (!file.Open(path, RECORD_OPEN_LOAD)) {
+                state.SkipWithError("a file is missing");
+                return;
+            }
+            UINT n;
+            while ((n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
+                nBytes += n;
+            file.Close();
+        }
+        benchmark::DoNotOptimize(nBytes);
+    }
+    state.counters["bytes"] = static_cast<double>(nBytes);
+}
+BENCHMARK(BM_PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

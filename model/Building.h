@@ -1,0 +1,160 @@
+#pragma once
+// One property, stored one per file "%X.BLD" in the data folder: its owner, the terms its
+// rooms inherit, the charge items, the owner-settlement and slip lists, the remittances, the
+// room index, the maintenance records, the job invoices and the whole-building water meter.
+// The tenancies are not part of the file: each room names its own "%X.TVL", and the building
+// caches the tenancy records it has read, one slot per room.
+#include "model/Account.h"
+#include "model/BillMonth.h"
+#include "model/Cust.h"
+#include "model/Date.h"
+#include "model/Demand.h"
+#include "model/Item.h"
+#include "model/Maintenance.h"
+#include "model/Obvention.h"
+#include "model/Owner.h"
+#include "model/RecordFile.h"
+#include "model/Res.h"
+#include "model/Room.h"
+#include "platform/core/StringArray.h"
+#include "platform/core/TypedPtrArray.h"
+#include "platform/io/File.h"
+
+typedef CTypedPtrArray<CObArray, CItem*> CItemArray;
+typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
+typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
+typedef CTypedPtrArray<CObArray, CRoom*> CRoomArray;
+typedef CTypedPtrArray<CObArray, CDemand*> CDemandArray;
+typedef CTypedPtrArray<CObArray, CCust*> CCustArray;
+
+class CBuilding : public CObject {
+    DECLARE_SERIAL(CBuilding)
+public:
+    enum { kCurrentVersion = 9 };
+    // Bits of m_dwFlags that the view's searches set; never stored.
+    enum { flagSearchMark = 0x40000000, flagSearchHit = 0x00080000 };
+
+    CBuilding();
+    ~CBuilding() override;
+
+    // Reading takes the image over only once it has been read whole: a damaged or cut
+    // image throws and leaves the building as it was.
+    void Serialize(CArchive& ar) override;
+
+    // Deletes every element of the lists, the room index and the tenancy cache.
+    void RemoveAllLists();
+
+    // Re-reads the building file and puts the cached tenancies back in their rooms' slots.
+    // 1 read, 0 not read (the building and its cache then stay as they were).
+    int Reload();
+    // 1 written, or read-only; 0 refused or failed.
+    int SaveToFile();
+    // m_timeStamp from the building file's modification time, 0 when it has none.
+    DWORD UpdateFileTime();
+    // Fills every empty tenancy slot, falling back to the copies in "BACKUP"; shows its log.
+    void LoadTenants();
+    // The listing load: fills the empty slots, repairs tenancy files that hold another
+    // tenancy or cannot be read, purges deleted rooms; shows its log. Returns 1.
+    int LoadTenantsAndRepair();
+    // Shows m_strLoadLog when it is not empty: 1 shown, 0 empty.
+    int ShowLoadLog();
+
+    // Both move each room's cache slot with it.
+    void SortRoomsByNumber();
+    void SortRoomsByTenantNumber();
+
+    // Whether a building item has this kind in the low four bits of its kind word.
+    BOOL HasItemOfKind(int nKind) const;
+    // Retargets the room-level "modify" document assignments of every tenancy; each
+    // tenancy is locked, changed and written on its own.
+    void ReplaceDocAssignment(LPCSTR lpszOldDoc, LPCSTR lpszOldDef, LPCSTR lpszNewDoc,
+                              LPCSTR lpszNewDef);
+    // The management fee for documents, e.g. "賃＊率 5%固定管理3,000".
+    CString FormatManagementFeeText() const;
+
+    // The edit lock of one tenancy file (held through m_fileLock).
+    CCust* LockTenant(int nRoom);
+    void UnlockTenant(CCust* pCust);
+
+    BYTE m_nVersion;
+    DWORD m_dwFlags;
+    DWORD m_nBuildingId;
+    CString m_strText1;
+    CString m_strText2;
+    DWORD m_timeCreated;
+    DWORD m_timeStamp; // the file's modification time as of this PC's last read or write
+    COwner m_owner;
+    CRes m_res; // the defaults of the rooms; m_strBuildingName is the property name
+    int m_nRoomsPerFloor;
+    CDate m_dateWork; // working date of the move-out water screen; not stored
+    CItemArray m_arrItems;
+    CBillMonthArray m_arrSettlements;
+    CBillMonthArray m_arrDeductionSlips;
+    CBillMonthArray m_arrFeeSlips;
+    CBillMonthArray m_arrOwnerSlips;
+    CObventionArray m_arrSettlementReceipts;
+    CObventionArray m_arrRemittances;
+    CCustArray m_arrTenants; // cache, parallel to m_arrRooms; not stored
+    CRoomArray m_arrRooms;
+    CString m_strLoadLog;        // messages of the last tenancy load, one per line; not stored
+    CString m_strMgmtNo;         // from version 2
+    DWORD m_bAdvancePayment;     // from version 3
+    CMaintenance m_maintenance;  // from version 4
+    int m_nWaterUnitPrice;       // from version 5
+    int m_nWaterTotal;           // from version 5
+    CString m_strSchoolDistrict; // from version 6
+    CString m_strJuniorSchoolDistrict;
+    double m_dWaterNow;
+    double m_dWaterPrev;
+    CDate m_dateWaterRead;
+    double m_dWaterUsage;        // from version 7
+    CDemandArray m_arrDemands;   // from version 8
+    DWORD m_bHasAccount;         // from version 9
+    CAccount m_account;          // stored only while m_bHasAccount is set
+    CStringArray m_arrSeenNames; // scratch of the settlement computations; not stored
+    BYTE m_bReadOnly;            // opened read-only from the busy prompt; never written
+    CFile m_fileLock;            // the tenancy file held by LockTenant
+    CString m_strLockPath;
+    DWORD m_nLockCustId;
+
+private:
+    CBuilding(const CBuilding&) = delete;
+    CBuilding& operator=(const CBuilding&) = delete;
+
+    void Store(CArchive& ar);
+    void Load(CArchive& ar);
+    // Takes over what a whole read left in the scratch building.
+    void TakeLoaded(CBuilding& loaded);
+    void SizeTenantCache();
+    // The cached tenancy of a room, or NULL when its slot is empty or absent.
+    CCust* TenantAt(INT_PTR nRoom) const;
+    void SwapRooms(INT_PTR a, INT_PTR b);
+    // Takes a tenancy out of the cache without deleting it: an editor may still show it.
+    void RetireTenant(CCust* pCust);
+
+    // Tenancies that left the cache while an editor might still hold them; freed with the
+    // building.
+    CCustArray m_arrRetired;
+};
+
+// Here rather than in Building.cpp so that the building's own file does not depend on the
+// edit lock's.
+inline void CBuilding::ReplaceDocAssignment(LPCSTR lpszOldDoc, LPCSTR lpszOldDef, LPCSTR lpszNewDoc,
+                                            LPCSTR lpszNewDef) {
+    for (INT_PTR i = 0; i < m_arrTenants.GetSize(); ++i) {
+        CCust* pCust = LockTenant(static_cast<int>(i));
+        if (!pCust)
+            continue;
+        CGenItemArray& assigns = pCust->m_res.m_arrDocAssigns;
+        for (INT_PTR k = 0; k < assigns.GetSize(); ++k) {
+            CGenItem* pItem = assigns.GetAt(k);
+            if (pItem->m_nOperation == CGenItem::opModify && pItem->m_strTargetDoc == lpszOldDoc &&
+                pItem->m_strTargetDef == lpszOldDef) {
+                pItem->m_strTargetDoc = lpszNewDoc;
+                pItem->m_strTargetDef = lpszNewDef;
+                pCust->m_dwFlags |= RECORD_MODIFIED;
+            }
+        }
+        UnlockTenant(pCust);
+    }
+}
