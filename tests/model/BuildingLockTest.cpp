@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/model/RecordTestUtil.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
     EXPECT_EQ(held, Bytes(OsBackup(TenancyName()))); // the unlock leaves the copy alone
     EXPECT_TRUE(Messages().empty());
+    const std::string image = Store(*pCust);
+    EXPECT_EQ(image, Bytes(OsFile(TenancyName())).substr(0, image.size()));
+    TestSupport::SaveArtifact(OsFile(TenancyName()), "tenancy");
 }
 
 TEST_F(BuildingLockTest, RoomsOutsideTheIndexOrWithoutARecordGiveNoLock) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/model/RecordTestUtil.h"
 
 namespace {
 
@@ -348,6 +349,25 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pBuilding->m_timeStamp);
     EXPECT_EQ(held, Bytes(OsBackup("80.BLD"))); // an unlock never touches the copy
     EXPECT_TRUE(Messages().empty());
+
+    // The file holds the building's image from its first byte; a shorter image leaves the
+    // tail of the longer one behind it, which no reader looks at.
+    ASSERT_EQ(pBuilding, store.LockBuilding(0, TRUE, FALSE));
+    pBuilding->m_strText1 = CString('L', 600);
+    pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    ASSERT_TRUE(store.UnlockBuilding(pBuilding));
+    const std::string longer = Bytes(OsFile("80.BLD"));
+    ASSERT_EQ(pBuilding, store.LockBuilding(0, TRUE, FALSE));
+    pBuilding->m_strText1 = "短";
+    pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    ASSERT_TRUE(store.UnlockBuilding(pBuilding));
+    const std::string image = Store(*pBuilding);
+    const std::string shorter = Bytes(OsFile("80.BLD"));
+    ASSERT_EQ(longer.size(), shorter.size());
+    EXPECT_EQ(image, shorter.substr(0, image.size()));
+    EXPECT_EQ(longer.substr(image.size()), shorter.substr(image.size()));
+    EXPECT_FALSE(Exists(OsFile("80.BLD.new")));
+    TestSupport::SaveArtifact(OsFile("80.BLD"), "building");
 }
 
 TEST_F(BuildingStoreTest, ADamagedFileIsNotCopiedOverItsBackupByAVerifiedLock) {
