@@ -1,6 +1,7 @@
 #include "model/BuildingStore.h"
 
 #include <memory>
+#include <set>
 
 #include "model/Building.h"
 #include "model/CheckRetry.h"
@@ -17,13 +18,9 @@ namespace {
 
 enum ReadResult { kUnreadable, kDamaged, kWhole };
 
-// Reads one building image, taking the redo copy of an interrupted save where there is one.
-ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building) {
-    CRecordReader reader;
-    if (!reader.Open(lpszPath))
-        return kUnreadable;
+ReadResult ReadBuildingFrom(CFile* pFile, CBuilding& building) {
     try {
-        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+        CArchive ar(pFile, CArchive::load, RECORD_ARCHIVE_BUFFER);
         building.Serialize(ar);
         ar.Close();
     } catch (CException* e) {
@@ -33,10 +30,34 @@ ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building) {
     return kWhole;
 }
 
-CString DataFolderPattern() {
+// Reads one building image, taking the redo copy of an interrupted save where there is one.
+ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building) {
+    CRecordReader reader;
+    if (!reader.Open(lpszPath))
+        return kUnreadable;
+    return ReadBuildingFrom(reader.GetFile(), building);
+}
+
+CString DataFolderPattern(LPCSTR lpszPattern) {
     // The file name of building 0 carries the folder; only the name part changes.
     CString path = BuildingFilePath(0);
-    return path.Left(FindLastPathSeparator(path) + 1) + "*.BLD";
+    return path.Left(FindLastPathSeparator(path) + 1) + lpszPattern;
+}
+
+// The redo copies of interrupted saves in the data folder, by upper-case name. One look at
+// the folder for all of them: asking for each missing copy by name makes the file layer
+// search the whole folder for another spelling, once per building.
+std::set<CString> RedoCopiesOfTheFolder() {
+    std::set<CString> names;
+    CFileFind find;
+    BOOL bMore = find.FindFile(DataFolderPattern("*.new"));
+    while (bMore) {
+        bMore = find.FindNextFile();
+        CString name = find.GetFileName();
+        name.MakeUpper();
+        names.insert(name);
+    }
+    return names;
 }
 
 // The busy prompt; IDOK, IDCANCEL or IDC_OPEN_READONLY. A prompt that could not be shown
@@ -76,13 +97,16 @@ int CBuildingStore::LoadAll() {
     m_strLoadLog.Empty();
     RemoveAll();
 
+    const std::set<CString> copies = RedoCopiesOfTheFolder();
     CFileFind find;
-    BOOL bMore = find.FindFile(DataFolderPattern());
+    BOOL bMore = find.FindFile(DataFolderPattern("*.BLD"));
     while (bMore) {
         bMore = find.FindNextFile();
         if (find.IsDirectory())
             continue;
-        CBuilding* pBuilding = LoadOne(find.GetFilePath());
+        CString copy = RedoCopyPath(find.GetFileName());
+        copy.MakeUpper();
+        CBuilding* pBuilding = LoadOne(find.GetFilePath(), copies.count(copy) != 0);
         if (!pBuilding)
             continue;
         if (IsDeletedFlags(pBuilding->m_dwFlags)) {
@@ -99,8 +123,16 @@ int CBuildingStore::LoadAll() {
     return 1;
 }
 
-CBuilding* CBuildingStore::LoadOne(const CString& strPath) {
+CBuilding* CBuildingStore::LoadOne(const CString& strPath, BOOL bRedoCopy) {
     std::unique_ptr<CBuilding> pBuilding(new CBuilding);
+    if (!bRedoCopy) {
+        CFile file;
+        if (!file.Open(strPath, RECORD_OPEN_LOAD))
+            return nullptr;
+        if (ReadBuildingFrom(&file, *pBuilding) == kWhole)
+            return pBuilding.release();
+        // Damaged, or read while another PC was saving it: its redo copy may be there now.
+    }
     switch (ReadBuilding(strPath, *pBuilding)) {
     case kUnreadable:
         return nullptr;
