@@ -497,18 +497,35 @@ TEST_F(BuildingStoreTest, ALockOfADamagedBuildingOffersToRestoreItsCopy) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(BuildingStoreTest, ALockOfADamagedBuildingWithoutACopySaysSo) {
+TEST_F(BuildingStoreTest, ALockOfADamagedBuildingWithoutAGoodCopySaysSo) {
     MakeBuilding(0xD0, "破損", "1", {});
     CBuildingStore store;
     store.LoadAll();
     ASSERT_EQ(1, store.m_arrBuildings.GetSize());
-    const std::string damaged = Bytes(OsFile("D0.BLD")).substr(0, 7);
+    const std::string good = Bytes(OsFile("D0.BLD"));
+    const std::string damaged = good.substr(0, 7);
     PutBytes(OsFile("D0.BLD"), damaged);
-    EXPECT_EQ(nullptr, store.LockBuilding(0, TRUE, TRUE));
-    EXPECT_EQ(std::vector<CString>{"建物[破損]のファイルは破損していて，自動バックアップファイルからも読み込めません。"},
-              Messages());
-    EXPECT_EQ(damaged, Bytes(OsFile("D0.BLD")));
-    EXPECT_FALSE(store.IsOpen());
+    MakeBackupFolder();
+    struct {
+        const char* what;
+        std::string copy; // empty: no copy
+    } cases[] = {
+        {"no copy", ""},
+        {"copy cut short", good.substr(0, good.size() - 2)},
+        {"copy of garbage", std::string(good.size(), '\x81')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(OsBackup("D0.BLD").c_str());
+        if (!c.copy.empty())
+            PutBytes(OsBackup("D0.BLD"), c.copy);
+        Box().ClearShown();
+        EXPECT_EQ(nullptr, store.LockBuilding(0, TRUE, TRUE));
+        EXPECT_EQ(std::vector<CString>{"建物[破損]のファイルは破損していて，自動バックアップファイルからも読み込めません。"},
+                  Messages());
+        EXPECT_EQ(damaged, Bytes(OsFile("D0.BLD")));
+        EXPECT_FALSE(store.IsOpen());
+    }
 }
 
 TEST_F(BuildingStoreTest, AMissingBuildingFileGivesNoLockAndLeavesItsCopy) {
