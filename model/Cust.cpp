@@ -12,6 +12,7 @@ IMPLEMENT_SERIAL(CCust, CObject, 1)
 namespace {
 
 // Every stored field that is neither a list nor an embedded record, copied as it stands.
+// clang-format off
 #define CUST_PLAIN_FIELDS(X)                                                                       \
     X(m_nVersion) X(m_nCustId) X(m_dwFlags) X(m_nReserved1) X(m_strMgmtNo) X(m_strName)            \
     X(m_strReading) X(m_strBillPostCode) X(m_strBillAddress) X(m_strBillBuilding) X(m_strTel)      \
@@ -36,6 +37,7 @@ namespace {
     X(m_nWaterCarry) X(m_dateWaterHalf) X(m_nPrevWaterCharge) X(m_nPrevHalfAmount)                 \
     X(m_nPrevCarry) X(m_datePrevWaterHalf) X(m_bParkingHalfYear) X(m_nParkingMonth)                \
     X(m_nWaterScore) X(m_nReserved17) X(m_dateReserved17) X(m_nYearlyMonth)
+// clang-format on
 
 const short kWaterHalfMonthNew = 5;
 const short kParkingMonthNone = 6;
@@ -134,8 +136,9 @@ CCust::CCust()
       m_bPurifier(0), m_nCartridgeCycle(kCartridgeCycleNew), m_bWaterHalfYear(0),
       m_nWaterHalfMonth(kWaterHalfMonthNew), m_nWaterHalfAmount(0), m_nWaterCarry(0),
       m_nPrevWaterCharge(0), m_nPrevHalfAmount(0), m_nPrevCarry(0), m_bParkingHalfYear(0),
-      m_nParkingMonth(kParkingMonthNone), m_nWaterScore(0), m_nReserved17(0), m_nYearlyMonth(0),
-      m_nReserved17b{}, m_nHalfYearWork(0), m_nStatUsage(0), m_nStatScore(0), m_bReadOnly(0) {}
+      m_nParkingMonth(kParkingMonthNone), m_nWaterScore(0), m_nReserved17(0),
+      m_nYearlyMonth(0), m_nReserved17b{}, m_nHalfYearWork(0), m_nStatUsage(0), m_nStatScore(0),
+      m_bReadOnly(0) {}
 
 CCust::~CCust() {
     RemoveAllLists();
@@ -307,8 +310,17 @@ void CCust::Load(CArchive& ar, CString* pLoadLog) {
     loaded.CopyFieldsFrom(*this);
     CString strMessages;
     loaded.LoadFields(ar, strMessages);
+    TakeOver(loaded);
+    ReportLoadMessages(strMessages, pLoadLog);
+}
+
+void CCust::TakeOver(CCust& loaded) {
+    RemoveAllLists();
     CopyFieldsFrom(loaded);
     TakeLists(loaded);
+}
+
+void CCust::ReportLoadMessages(const CString& strMessages, CString* pLoadLog) {
     if (strMessages.IsEmpty())
         return;
     if (pLoadLog)
@@ -373,8 +385,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
         m_settlement.Serialize(ar);
     }
     if (nVersion >= 4)
-        ar >> m_strArrearsNote >> m_strTroubleNote >> m_strContractDate >>
-            m_strGarageDepositDate >> m_strMobile >> m_strInsuranceEndText >> m_strMail;
+        ar >> m_strArrearsNote >> m_strTroubleNote >> m_strContractDate >> m_strGarageDepositDate >>
+            m_strMobile >> m_strInsuranceEndText >> m_strMail;
     if (nVersion >= 5)
         ar >> m_nGarageDeposit;
     if (nVersion >= 6)
@@ -441,9 +453,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
     // compares with.
     CFileStatus status;
     CFile* pFile = ar.GetFile();
-    m_timeStamp = pFile && pFile->GetStatus(status)
-                      ? static_cast<DWORD>(status.m_mtime.GetTime())
-                      : 0;
+    m_timeStamp =
+        pFile && pFile->GetStatus(status) ? static_cast<DWORD>(status.m_mtime.GetTime()) : 0;
 }
 
 CString CCust::GetFilePath() const {
@@ -472,9 +483,10 @@ BOOL CCust::LoadFromFile(CString* pLoadLog) {
         // A fresh scratch record: what an older file lacks takes the defaults, not what this
         // record held before.
         CCust loaded;
+        CString strMessages;
         try {
             CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-            loaded.Load(ar, pLoadLog);
+            loaded.LoadFields(ar, strMessages);
             ar.Close();
         } catch (CException* e) {
             e->Delete();
@@ -486,9 +498,8 @@ BOOL CCust::LoadFromFile(CString* pLoadLog) {
                                      ? static_cast<DWORD>(status.m_mtime.GetTime())
                                      : 0;
         reader.Close();
-        RemoveAllLists();
-        CopyFieldsFrom(loaded);
-        TakeLists(loaded);
+        TakeOver(loaded);
+        ReportLoadMessages(strMessages, pLoadLog);
         return TRUE;
     }
 }
@@ -501,10 +512,12 @@ BOOL CCust::LoadFromBackupCopy(LPCSTR lpszPath, CString* pLoadLog) {
     CFile file;
     if (!file.Open(strBackup, RECORD_OPEN_LOAD))
         return FALSE;
+    // A fresh scratch record, as for the file itself.
     CCust loaded;
+    CString strMessages;
     try {
         CArchive ar(&file, CArchive::load, RECORD_ARCHIVE_BUFFER);
-        loaded.Load(ar, pLoadLog);
+        loaded.LoadFields(ar, strMessages);
         ar.Close();
     } catch (CException* e) {
         // A copy that does not read whole is no fallback.
@@ -512,10 +525,9 @@ BOOL CCust::LoadFromBackupCopy(LPCSTR lpszPath, CString* pLoadLog) {
         return FALSE;
     }
     file.Abort();
-    RemoveAllLists();
-    CopyFieldsFrom(loaded);
-    TakeLists(loaded);
+    TakeOver(loaded);
     m_dwFlags |= RECORD_MODIFIED;
+    ReportLoadMessages(strMessages, pLoadLog);
     return TRUE;
 }
 

@@ -218,4 +218,6 @@ private:
     void LoadFields(CArchive& ar, CString& strMessages);
     void CopyFieldsFrom(const CCust& other);
     void TakeLists(CCust& other);
+    void TakeOver(CCust& loaded);
+    static void ReportLoadMessages(const CString& strMessages, CString* pLoadLog);
 };

@@ -465,6 +465,37 @@ TEST_F(BuildingTenantsTest, ReloadReattachesTheCachedTenanciesAndReadsTheRest) {
     EXPECT_EQ(CustId(3), building->m_arrTenants[2]->m_nCustId);
 }
 
+TEST_F(BuildingTenantsTest, ReloadTakesTheBackupCopyOfADamagedTenancy) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(2);
+    PutTenancies(*building);
+    ASSERT_EQ(1, building->SaveToFile());
+    // The reload replaces the room entries: keep the number, not the entry.
+    const DWORD nCustId = building->m_arrRooms[1]->m_nCustId;
+    std::unique_ptr<CCust> cust = MakeCust(*building->m_arrRooms[1]);
+    Put(OsTenancy(nCustId), CustBytes(*cust).substr(0, 50));
+    std::unique_ptr<CCust> copy = MakeCust(*building->m_arrRooms[1], "控えの入居者");
+    Put(OsTenancy(nCustId, true), CustBytes(*copy));
+
+    ASSERT_EQ(1, building->Reload());
+    CCust* pCust = building->m_arrTenants[1];
+    ASSERT_NE(nullptr, pCust);
+    EXPECT_EQ(CString("控えの入居者"), pCust->m_strName);
+    EXPECT_NE(0u, pCust->m_dwFlags & RECORD_MODIFIED);
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(
+        CString("東和ハイツ102 控えの入居者はファイル破損のため、バックアップに自動切替しました。"
+                "データを確認してください"),
+        Shown()[0].text);
+
+    // Without a copy the slot stays empty: nothing half read is kept.
+    ::remove(OsTenancy(nCustId, true).c_str());
+    building->m_arrTenants.SetAt(1, nullptr);
+    delete pCust;
+    ASSERT_EQ(1, building->Reload());
+    EXPECT_EQ(nullptr, building->m_arrTenants[1]);
+    EXPECT_NE(nullptr, building->m_arrTenants[0]);
+}
+
 TEST_F(BuildingTenantsTest, ReloadOfADamagedBuildingFileChangesNothing) {
     std::unique_ptr<CBuilding> building = MakeBuilding(2);
     PutTenancies(*building);
