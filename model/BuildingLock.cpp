@@ -101,9 +101,10 @@ void CBuilding::UnlockTenant(CCust* pCust) {
             // Storing cleared the bit, but the edit never reached the disk.
             pCust->m_dwFlags |= RECORD_MODIFIED;
             CString strText;
-            strText.Format("%s:%sのファイルに書き込めませんでした。変更は保存されていません。\n%s\n\n再試行しますか？",
-                           (LPCSTR)pCust->m_res.m_strBuildingName,
-                           (LPCSTR)pCust->m_res.m_strRoomNo, (LPCSTR)strError);
+            strText.Format("%s:%sのファイルに書き込めませんでした。変更は保存されていません。\n%"
+                           "s\n\n再試行しますか？",
+                           (LPCSTR)pCust->m_res.m_strBuildingName, (LPCSTR)pCust->m_res.m_strRoomNo,
+                           (LPCSTR)strError);
             if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
                 m_fileLock.Abort();
                 m_strLockPath.Empty();

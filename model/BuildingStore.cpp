@@ -146,7 +146,8 @@ CBuilding* CBuildingStore::LoadOne(const CString& strPath, BOOL bRedoCopy) {
     std::unique_ptr<CBuilding> pCopy(new CBuilding);
     CString strText;
     if (!LoadBuildingFromBackup(strPath, pCopy.get())) {
-        strText.Format("ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
+        strText.Format("ファイル%s（建物[%s]"
+                       "）は破損していて，自動バックアップファイルに切り替えできませんでした",
                        (LPCSTR)strPath, (LPCSTR)pBuilding->m_res.m_strBuildingName);
         AppendLog(strText);
         return nullptr;
@@ -254,13 +255,15 @@ BOOL CBuildingStore::OfferRestore(CBuilding* pBuilding) {
     CString strText;
     CBuilding copy;
     if (!LoadBuildingFromBackup(strPath, &copy)) {
-        strText.Format("建物[%s]のファイルは破損していて，自動バックアップファイルからも読み込めません。",
-                       (LPCSTR)strName);
+        strText.Format(
+            "建物[%s]のファイルは破損していて，自動バックアップファイルからも読み込めません。",
+            (LPCSTR)strName);
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    strText.Format("建物[%s]のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？",
-                   (LPCSTR)strName);
+    strText.Format(
+        "建物[%s]のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？",
+        (LPCSTR)strName);
     if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
 
@@ -361,7 +364,8 @@ BOOL CBuildingStore::UnlockBuilding(CBuilding* pBuilding) {
         return TRUE;
     if (BuildingFilePath(pBuilding->m_nBuildingId) != m_strLockPath) {
         // Another building than the one locked: its image would overwrite the wrong file.
-        AfxMessageBox("データ矛盾を検出したため建物ファイルは保存しません", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("データ矛盾を検出したため建物ファイルは保存しません",
+                      MB_OK | MB_ICONEXCLAMATION);
         Abort();
         m_strLockPath.Empty();
         return FALSE;
@@ -376,7 +380,8 @@ BOOL CBuildingStore::UnlockBuilding(CBuilding* pBuilding) {
         // Storing cleared the bit; the edit is not on the disk, so it is still pending.
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
         CString strText;
-        strText.Format("建物[%s]のファイルに書き込めませんでした。変更は保存されていません。\n%s\n\n再試行しますか？",
+        strText.Format("建物[%s]のファイルに書き込めませんでした。変更は保存されていません。\n%"
+                       "s\n\n再試行しますか？",
                        (LPCSTR)pBuilding->m_res.m_strBuildingName, (LPCSTR)strError);
         if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
             Abort();

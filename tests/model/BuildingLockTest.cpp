@@ -134,7 +134,8 @@ TEST_F(BuildingLockTest, UnlockingAnotherRecordWritesNothingAndReleases) {
     pOther->m_dwFlags |= RECORD_MODIFIED;
     const std::string mine = Bytes(OsFile(TenancyName()));
     m_pBuilding->UnlockTenant(pOther);
-    EXPECT_EQ(std::vector<CString>{"部屋のファイルのデータ矛盾を検出しました。保存しません"}, Messages());
+    EXPECT_EQ(std::vector<CString>{"部屋のファイルのデータ矛盾を検出しました。保存しません"},
+              Messages());
     EXPECT_EQ(mine, Bytes(OsFile(TenancyName())));
     EXPECT_EQ(CString(""), OnDisk(kOtherTenancy)->m_strNote);
     EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
@@ -218,8 +219,7 @@ TEST_F(BuildingLockTest, AWriteErrorAtUnlockIsReportedAndCanBeRetried) {
 // building) until it is told to save, to go, or is killed.
 enum PeerEnd { kPeerExits, kPeerIsKilled };
 
-class TwoProcessLockTest : public BuildingLockTest,
-                           public ::testing::WithParamInterface<PeerEnd> {
+class TwoProcessLockTest : public BuildingLockTest, public ::testing::WithParamInterface<PeerEnd> {
 protected:
     // The other PC: 'L' once it holds the lock ('F' when it could not); on 's' it edits,
     // saves and releases the lock, answering 'S'; on 'l' it locks again.
@@ -390,8 +390,7 @@ TEST_P(TwoProcessLockTest, ASecondPcIsToldTheBuildingIsBusyCanReadItAndGetsItOnc
     EXPECT_TRUE(LockIsFree(BuildingName()));
 }
 
-INSTANTIATE_TEST_SUITE_P(PeerEnds, TwoProcessLockTest,
-                         ::testing::Values(kPeerExits, kPeerIsKilled),
+INSTANTIATE_TEST_SUITE_P(PeerEnds, TwoProcessLockTest, ::testing::Values(kPeerExits, kPeerIsKilled),
                          [](const ::testing::TestParamInfo<PeerEnd>& info) {
                              return info.param == kPeerExits ? "Exits" : "IsKilled";
                          });

@@ -165,7 +165,8 @@ protected:
         theApp.m_strDataDir = ProgramPath(m_osData);
         AfxGetResources().Clear();
         CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+        ASSERT_TRUE(
+            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
     }
     void TearDown() override {
@@ -201,7 +202,9 @@ protected:
 
     std::string OsFile(const char* name) const { return m_osData + "/" + name; }
     std::string OsBackup(const char* name) const { return m_osData + "/BACKUP/" + name; }
-    std::string Bytes(const std::string& osPath) const { return TestSupport::ReadFileBytes(osPath); }
+    std::string Bytes(const std::string& osPath) const {
+        return TestSupport::ReadFileBytes(osPath);
+    }
     void PutBytes(const std::string& osPath, const std::string& bytes) {
         TestSupport::WriteFileBytes(osPath, bytes);
     }

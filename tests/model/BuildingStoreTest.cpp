@@ -113,7 +113,8 @@ TEST_F(BuildingStoreTest, DamagedFilesFallBackToTheirCopyOrAreLeftOutWithOneMess
         {"cut in half", [&] { Cut("30.BLD", nFull / 2); }},
         {"last byte missing", [&] { Cut("30.BLD", nFull - 1); }},
         {"garbage", [&] { PutBytes(OsFile("30.BLD"), std::string(nFull, '\xFF')); }},
-        {"string length past the end", [&] {
+        {"string length past the end",
+         [&] {
              std::string b = Bytes(OsFile("30.BLD"));
              PutBytes(OsFile("30.BLD"), b.substr(0, 9) + std::string(8, '\xFF'));
          }},
@@ -132,8 +133,10 @@ TEST_F(BuildingStoreTest, DamagedFilesFallBackToTheirCopyOrAreLeftOutWithOneMess
         EXPECT_EQ(CString("コピーあり"), pBuilding->m_res.m_strBuildingName);
         EXPECT_EQ(1, pBuilding->m_arrRooms.GetSize());
         EXPECT_TRUE(pBuilding->m_dwFlags & RECORD_MODIFIED);
-        EXPECT_EQ(std::vector<CString>{"建物[コピーあり]はデータ破損のため，自動バックアップファイルに切り替えました。"},
-                  Messages());
+        EXPECT_EQ(
+            std::vector<CString>{
+                "建物[コピーあり]はデータ破損のため，自動バックアップファイルに切り替えました。"},
+            Messages());
         EXPECT_EQ(damaged, Bytes(OsFile("30.BLD"))); // loading writes nothing back
     }
 }
@@ -157,10 +160,12 @@ TEST_F(BuildingStoreTest, ADamagedFileWithoutAGoodCopyIsLeftOutAndNamed) {
     ASSERT_EQ(1u, Messages().size());
     CString path40 = theApp.m_strDataDir + "\\40.BLD", path41 = theApp.m_strDataDir + "\\41.BLD";
     CString one, two;
-    one.Format("ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
-               (LPCSTR)path40, "");
-    two.Format("ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
-               (LPCSTR)path41, "");
+    one.Format(
+        "ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
+        (LPCSTR)path40, "");
+    two.Format(
+        "ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
+        (LPCSTR)path41, "");
     EXPECT_TRUE(Messages()[0] == one + "\n\r" + two || Messages()[0] == two + "\n\r" + one)
         << Messages()[0];
     EXPECT_EQ(Messages()[0], store.m_strLoadLog);
@@ -400,7 +405,8 @@ TEST_F(BuildingStoreTest, UnlockingAnotherBuildingThanTheLockedOneWritesNothing)
     pOther->m_strText1 = "迷子";
     pOther->m_dwFlags |= RECORD_MODIFIED;
     EXPECT_FALSE(store.UnlockBuilding(pOther));
-    EXPECT_EQ(std::vector<CString>{"データ矛盾を検出したため建物ファイルは保存しません"}, Messages());
+    EXPECT_EQ(std::vector<CString>{"データ矛盾を検出したため建物ファイルは保存しません"},
+              Messages());
     EXPECT_EQ(a0, Bytes(OsFile("A0.BLD")));
     EXPECT_EQ(a1, Bytes(OsFile("A1.BLD")));
     EXPECT_FALSE(store.IsOpen());
@@ -472,8 +478,10 @@ TEST_F(BuildingStoreTest, ALockOfADamagedBuildingOffersToRestoreItsCopy) {
     Box().Answer(IDNO);
     EXPECT_EQ(nullptr, store.LockBuilding(0, TRUE, TRUE));
     ASSERT_EQ(1u, Messages().size());
-    EXPECT_EQ(CString("建物[破損]のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？"),
-              Messages()[0]);
+    EXPECT_EQ(
+        CString("建物[破損]"
+                "のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？"),
+        Messages()[0]);
     EXPECT_EQ(damaged, Bytes(OsFile("C0.BLD")));
     EXPECT_FALSE(store.IsOpen());
 
@@ -521,8 +529,11 @@ TEST_F(BuildingStoreTest, ALockOfADamagedBuildingWithoutAGoodCopySaysSo) {
             PutBytes(OsBackup("D0.BLD"), c.copy);
         Box().ClearShown();
         EXPECT_EQ(nullptr, store.LockBuilding(0, TRUE, TRUE));
-        EXPECT_EQ(std::vector<CString>{"建物[破損]のファイルは破損していて，自動バックアップファイルからも読み込めません。"},
-                  Messages());
+        EXPECT_EQ(
+            std::vector<CString>{
+                "建物[破損]"
+                "のファイルは破損していて，自動バックアップファイルからも読み込めません。"},
+            Messages());
         EXPECT_EQ(damaged, Bytes(OsFile("D0.BLD")));
         EXPECT_FALSE(store.IsOpen());
     }

@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         AfxGetResources().Clear();
         CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+        ASSERT_TRUE(
+            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
     }
     void TearDown() override { AfxGetResources().Clear(); }

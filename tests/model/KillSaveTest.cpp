@@ -222,7 +222,8 @@ TEST_F(KillSaveTest, AKilledSaveLeavesTheOldRecordOrTheNewOne) {
     std::uniform_int_distribution<UINT> bytes(0, static_cast<UINT>(m_building[1].size()));
     for (int i = 0; i < kByteKills; ++i) {
         UINT nAllowed = bytes(rng);
-        SCOPED_TRACE(::testing::Message() << "byte kill " << i << " after " << nAllowed << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << "byte kill " << i << " after " << nAllowed << " bytes");
         CDyingStore store;
         store.LoadAll();
         CPeer peer([&store, nAllowed](CPeer&) {
