@@ -1,6 +1,6 @@
 // Loading a data folder of 1,000 buildings and 20,000 tenancies as the program does before
-// bulk work (each building file read, then CBuilding::LoadTenants), beside a plain read of
-// the same files' bytes.
+// bulk work (each building file read, then CBuilding::LoadTenants), and the store's start-up
+// load of the building files, each beside a plain read of the same files' bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 
 #include "app/TavelinApp.h"
 #include "model/Building.h"
+#include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -119,5 +120,55 @@ void BM_PlainReadOfTheSameFiles(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(nBytes);
 }
 BENCHMARK(BM_PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up load of the document: every building file through the store (its fallback,
+// deletion and repair checks included), no tenancy read.
+void BM_StoreLoadAll(benchmark::State& state) {
+    if (DataFolder().IsEmpty()) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    theApp.m_strDataDir = DataFolder();
+    INT_PTR nBuildings = 0;
+    for (auto _ : state) {
+        CBuildingStore store;
+        store.LoadAll();
+        nBuildings = store.m_arrBuildings.GetSize();
+        store.RemoveAll();
+    }
+    if (nBuildings != kBuildings || !AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("the store did not load every building cleanly");
+    state.counters["buildings"] = static_cast<double>(nBuildings);
+}
+BENCHMARK(BM_StoreLoadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Its floor: the same building files read whole into memory, nothing decoded.
+void BM_PlainReadOfTheBuildingFiles(benchmark::State& state) {
+    if (DataFolder().IsEmpty()) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    theApp.m_strDataDir = DataFolder();
+    const std::vector<CString> paths = BuildingPaths();
+    std::vector<BYTE> buffer(RECORD_ARCHIVE_BUFFER);
+    int64_t nBytes = 0;
+    for (auto _ : state) {
+        nBytes = 0;
+        for (const CString& path : paths) {
+            CFile file;
+            if (!file.Open(path, RECORD_OPEN_LOAD)) {
+                state.SkipWithError("a building file is missing");
+                return;
+            }
+            UINT n;
+            while ((n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
+                nBytes += n;
+            file.Close();
+        }
+        benchmark::DoNotOptimize(nBytes);
+    }
+    state.counters["bytes"] = static_cast<double>(nBytes);
+}
+BENCHMARK(BM_PlainReadOfTheBuildingFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

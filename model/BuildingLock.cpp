@@ -1,0 +1,123 @@
+// The edit lock of one tenancy of a building: its file held open through m_fileLock for
+// writing with other writers denied, after a fresh read and a copy into "BACKUP".
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/CheckRetry.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/RecordWrite.h"
+#include "resources/tavelin/store_ids.h"
+
+namespace {
+
+INT_PTR AskBusy(const CString& strName) {
+    CCheckRetry dlg;
+    dlg.m_strName = strName;
+    INT_PTR nResult = dlg.DoModal();
+    return nResult == IDOK || nResult == IDC_OPEN_READONLY ? nResult : IDCANCEL;
+}
+
+} // namespace
+
+CCust* CBuilding::LockTenant(int nIndex) {
+    if (nIndex < 0 || nIndex >= m_arrRooms.GetSize() || nIndex >= m_arrTenants.GetSize())
+        return nullptr;
+    CCust* pCust = m_arrTenants[nIndex];
+    if (!pCust)
+        return nullptr;
+    CString strName;
+    strName.Format("%s:%s", (LPCSTR)pCust->m_res.m_strBuildingName,
+                   (LPCSTR)pCust->m_res.m_strRoomNo);
+    if (!pCust->LoadFromFile())
+        return nullptr;
+
+    CString strPath = TenancyFilePath(pCust->m_nCustId);
+    BackupWholeRecord(strPath);
+
+    BOOL bWaited = FALSE;
+    for (;;) {
+        CFileException error;
+        BOOL bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK, &error);
+        if (!bOpen && error.m_cause == CFileException::fileNotFound)
+            bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK_CREATE, &error);
+        if (bOpen)
+            break;
+        INT_PTR nAnswer = AskBusy(strName);
+        if (nAnswer == IDC_OPEN_READONLY) {
+            m_strLockPath = strPath;
+            m_nLockCustId = pCust->m_nCustId;
+            pCust->m_bReadOnly = 1;
+            return pCust;
+        }
+        if (nAnswer != IDOK)
+            return nullptr;
+        bWaited = TRUE;
+    }
+    // The other PC may have saved while the prompt was up; edit what it left, not what was
+    // read before.
+    if (bWaited && !pCust->LoadFromFile()) {
+        m_fileLock.Abort();
+        return nullptr;
+    }
+    m_strLockPath = strPath;
+    m_nLockCustId = pCust->m_nCustId;
+    pCust->m_bReadOnly = 0;
+    return pCust;
+}
+
+void CBuilding::UnlockTenant(CCust* pCust) {
+    if (pCust->m_bReadOnly) {
+        m_strLockPath.Empty();
+        m_nLockCustId = 0;
+        return;
+    }
+    if (!m_fileLock.IsOpen())
+        return;
+    if (pCust->m_nCustId != m_nLockCustId) {
+        AfxMessageBox("部屋のファイルのデータ矛盾を検出しました。保存しません", MB_OK);
+        m_fileLock.Abort();
+        m_strLockPath.Empty();
+        m_nLockCustId = 0;
+        return;
+    }
+    if (pCust->m_dwFlags & RECORD_MODIFIED) {
+        for (;;) {
+            CString strError;
+            try {
+                if (!m_fileLock.IsOpen()) {
+                    // A failed close lost the lock; take it again for the retry.
+                    CFileException error;
+                    if (!OpenRecordForWrite(m_fileLock, m_strLockPath, RECORD_OPEN_LOCK, &error))
+                        AfxThrowFileException(error.m_cause, error.m_lOsError, m_strLockPath);
+                }
+                WriteRecord(m_fileLock, *pCust, RECORD_ARCHIVE_BUFFER);
+                m_fileLock.Close();
+                break;
+            } catch (CException* e) {
+                strError = e->GetMessage();
+                e->Delete();
+            }
+            // Storing cleared the bit, but the edit never reached the disk.
+            pCust->m_dwFlags |= RECORD_MODIFIED;
+            CString strText;
+            strText.Format("%s:%sのファイルに書き込めませんでした。変更は保存されていません。\n%"
+                           "s\n\n再試行しますか？",
+                           (LPCSTR)pCust->m_res.m_strBuildingName, (LPCSTR)pCust->m_res.m_strRoomNo,
+                           (LPCSTR)strError);
+            if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+                m_fileLock.Abort();
+                m_strLockPath.Empty();
+                m_nLockCustId = 0;
+                return;
+            }
+        }
+        m_strLockPath.Empty();
+        m_nLockCustId = 0;
+        pCust->RefreshFileTime();
+        return;
+    }
+    m_fileLock.Abort();
+    m_strLockPath.Empty();
+    m_nLockCustId = 0;
+}

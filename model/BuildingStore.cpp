@@ -1,0 +1,395 @@
+#include "model/BuildingStore.h"
+
+#include <memory>
+#include <set>
+
+#include "model/Building.h"
+#include "model/CheckRetry.h"
+#include "model/GenItem.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/Archive.h"
+#include "platform/io/FileFind.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/RecordWrite.h"
+#include "resources/tavelin/store_ids.h"
+
+namespace {
+
+enum ReadResult { kUnreadable, kDamaged, kWhole };
+
+ReadResult ReadBuildingFrom(CFile* pFile, CBuilding& building) {
+    try {
+        CArchive ar(pFile, CArchive::load, RECORD_ARCHIVE_BUFFER);
+        building.Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return kDamaged;
+    }
+    return kWhole;
+}
+
+// Reads one building image, taking the redo copy of an interrupted save where there is one.
+ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building) {
+    CRecordReader reader;
+    if (!reader.Open(lpszPath))
+        return kUnreadable;
+    return ReadBuildingFrom(reader.GetFile(), building);
+}
+
+CString DataFolderPattern(LPCSTR lpszPattern) {
+    // The file name of building 0 carries the folder; only the name part changes.
+    CString path = BuildingFilePath(0);
+    return path.Left(FindLastPathSeparator(path) + 1) + lpszPattern;
+}
+
+// The redo copies of interrupted saves in the data folder, by upper-case name. One look at
+// the folder for all of them: asking for each missing copy by name makes the file layer
+// search the whole folder for another spelling, once per building.
+std::set<CString> RedoCopiesOfTheFolder() {
+    std::set<CString> names;
+    CFileFind find;
+    BOOL bMore = find.FindFile(DataFolderPattern("*.new"));
+    while (bMore) {
+        bMore = find.FindNextFile();
+        CString name = find.GetFileName();
+        name.MakeUpper();
+        names.insert(name);
+    }
+    return names;
+}
+
+// The busy prompt; IDOK, IDCANCEL or IDC_OPEN_READONLY. A prompt that could not be shown
+// counts as giving up, never as a retry that would spin.
+INT_PTR AskBusy(const CString& strName) {
+    CCheckRetry dlg;
+    dlg.m_strName = strName;
+    INT_PTR nResult = dlg.DoModal();
+    return nResult == IDOK || nResult == IDC_OPEN_READONLY ? nResult : IDCANCEL;
+}
+
+BOOL HasDuplicateBefore(const CGenItemArray& items, INT_PTR k, INT_PTR* pAt) {
+    for (INT_PTR j = k - 1; j >= 0; --j)
+        if (items[j]->m_strDocName == items[k]->m_strDocName) {
+            *pAt = j;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+} // namespace
+
+CBuildingStore::CBuildingStore() : m_bReadOnly(0) {}
+
+CBuildingStore::~CBuildingStore() {
+    RemoveAll();
+    Abort();
+}
+
+void CBuildingStore::AppendLog(const CString& strText) {
+    if (!m_strLoadLog.IsEmpty())
+        m_strLoadLog += "\n\r";
+    m_strLoadLog += strText;
+}
+
+int CBuildingStore::LoadAll() {
+    m_strLoadLog.Empty();
+    RemoveAll();
+
+    const std::set<CString> copies = RedoCopiesOfTheFolder();
+    CFileFind find;
+    BOOL bMore = find.FindFile(DataFolderPattern("*.BLD"));
+    while (bMore) {
+        bMore = find.FindNextFile();
+        if (find.IsDirectory())
+            continue;
+        CString copy = RedoCopyPath(find.GetFileName());
+        copy.MakeUpper();
+        CBuilding* pBuilding = LoadOne(find.GetFilePath(), copies.count(copy) != 0);
+        if (!pBuilding)
+            continue;
+        if (IsDeletedFlags(pBuilding->m_dwFlags)) {
+            delete pBuilding;
+            continue;
+        }
+        RepairDocAssigns(pBuilding);
+        m_arrBuildings.Add(pBuilding);
+    }
+    find.Close();
+
+    if (!m_strLoadLog.IsEmpty())
+        AfxMessageBox(m_strLoadLog, MB_OK);
+    return 1;
+}
+
+CBuilding* CBuildingStore::LoadOne(const CString& strPath, BOOL bRedoCopy) {
+    std::unique_ptr<CBuilding> pBuilding(new CBuilding);
+    if (!bRedoCopy) {
+        CFile file;
+        if (!file.Open(strPath, RECORD_OPEN_LOAD))
+            return nullptr;
+        if (ReadBuildingFrom(&file, *pBuilding) == kWhole)
+            return pBuilding.release();
+        // Damaged, or read while another PC was saving it: its redo copy may be there now.
+    }
+    switch (ReadBuilding(strPath, *pBuilding)) {
+    case kUnreadable:
+        return nullptr;
+    case kWhole:
+        return pBuilding.release();
+    case kDamaged:
+        break;
+    }
+    // A partly read building is not kept: the copy is read into a fresh one, so that no
+    // field of the damaged file survives beside the copy's.
+    std::unique_ptr<CBuilding> pCopy(new CBuilding);
+    CString strText;
+    if (!LoadBuildingFromBackup(strPath, pCopy.get())) {
+        strText.Format("ファイル%s（建物[%s]"
+                       "）は破損していて，自動バックアップファイルに切り替えできませんでした",
+                       (LPCSTR)strPath, (LPCSTR)pBuilding->m_res.m_strBuildingName);
+        AppendLog(strText);
+        return nullptr;
+    }
+    strText.Format("建物[%s]はデータ破損のため，自動バックアップファイルに切り替えました。",
+                   (LPCSTR)pCopy->m_res.m_strBuildingName);
+    AppendLog(strText);
+    pCopy->m_dwFlags |= RECORD_MODIFIED;
+    return pCopy.release();
+}
+
+// Document assignments repeat when a building was edited by older builds; a document name
+// is meant to appear once.
+void CBuildingStore::RepairDocAssigns(CBuilding* pBuilding) {
+    CGenItemArray& items = pBuilding->m_res.m_arrDocAssigns;
+    if (items.GetSize() > 100) {
+        for (INT_PTR i = 0; i < items.GetSize(); ++i)
+            for (INT_PTR j = items.GetSize() - 1; j > i; --j)
+                if (items[j]->m_strDocName == items[i]->m_strDocName) {
+                    delete items[j];
+                    items.RemoveAt(j);
+                }
+        pBuilding->SaveToFile();
+    }
+    for (INT_PTR k = items.GetSize() - 1; k > 0; --k) {
+        INT_PTR nAt;
+        if (HasDuplicateBefore(items, k, &nAt)) {
+            delete items[nAt];
+            items.RemoveAt(nAt);
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+            pBuilding->SaveToFile();
+            break;
+        }
+    }
+}
+
+void CBuildingStore::SortByNumber() {
+    CWaitCursor wait;
+    INT_PTR n = m_arrBuildings.GetSize();
+    for (INT_PTR p = 0; p < n; ++p)
+        for (INT_PTR q = p + 1; q < n; ++q) {
+            CBuilding* a = m_arrBuildings[p];
+            CBuilding* b = m_arrBuildings[q];
+            if (_mbscmp(reinterpret_cast<const unsigned char*>((LPCSTR)b->m_strMgmtNo),
+                        reinterpret_cast<const unsigned char*>((LPCSTR)a->m_strMgmtNo)) < 0) {
+                m_arrBuildings[p] = b;
+                m_arrBuildings[q] = a;
+            }
+        }
+}
+
+void CBuildingStore::RemoveAll() {
+    for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
+        delete m_arrBuildings[i];
+    m_arrBuildings.RemoveAll();
+}
+
+INT_PTR CBuildingStore::IndexOf(const CBuilding* pBuilding) const {
+    for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
+        if (m_arrBuildings[i] == pBuilding)
+            return i;
+    return -1;
+}
+
+int LoadBuildingFromBackup(LPCSTR lpszPath, CBuilding* pBuilding) {
+    return LoadBackupInto(lpszPath, *pBuilding) ? 1 : 0;
+}
+
+BOOL BackupWholeRecord(LPCSTR lpszPath, BOOL (*pfnVerify)(LPCSTR lpszPath)) {
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
+        // Denying writers keeps the file as it is from the check to the end of the copy;
+        // the copy's own read denies the same and so goes along with it.
+        CFile guard;
+        if (!guard.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite))
+            return FALSE;
+        if (GetFileAttributes(RedoCopyPath(lpszPath)) == INVALID_FILE_ATTRIBUTES) {
+            if (pfnVerify && !pfnVerify(lpszPath))
+                return FALSE;
+            return BackupRecordFile(lpszPath);
+        }
+        // A save died half-way: its redo copy holds the whole new image and the file may
+        // be a mixture. Whoever opens it for writing finishes that save.
+        guard.Abort();
+        CFile finish;
+        if (!OpenRecordForWrite(finish, lpszPath, RECORD_OPEN_LOCK))
+            return FALSE;
+        finish.Abort(); // finishing flushed what it wrote
+    }
+    return FALSE;
+}
+
+void VerifyAndBackupBuilding(CBuilding* pBuilding) {
+    BackupWholeRecord(BuildingFilePath(pBuilding->m_nBuildingId), [](LPCSTR lpszPath) -> BOOL {
+        CBuilding test;
+        return ReadBuilding(lpszPath, test) == kWhole;
+    });
+}
+
+BOOL CBuildingStore::OfferRestore(CBuilding* pBuilding) {
+    CString strPath = BuildingFilePath(pBuilding->m_nBuildingId);
+    CBuilding test;
+    if (ReadBuilding(strPath, test) != kDamaged)
+        return FALSE; // missing or unopenable: Reload has said so and the user gave up
+    CString strName = pBuilding->m_res.m_strBuildingName;
+    CString strText;
+    CBuilding copy;
+    if (!LoadBuildingFromBackup(strPath, &copy)) {
+        strText.Format(
+            "建物[%s]のファイルは破損していて，自動バックアップファイルからも読み込めません。",
+            (LPCSTR)strName);
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    strText.Format(
+        "建物[%s]のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？",
+        (LPCSTR)strName);
+    if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return FALSE;
+
+    // The copy goes back through the lock and the redo copy like any save, so another
+    // PC's editor is not overwritten and a kill in between leaves a whole file.
+    CFile file;
+    CFileException error;
+    try {
+        CFile backup(BackupPathOf(strPath), RECORD_OPEN_LOAD);
+        ULONGLONG nLength = backup.GetLength();
+        std::string image(static_cast<size_t>(nLength), '\0');
+        if (backup.Read(image.data(), static_cast<UINT>(nLength)) != nLength)
+            AfxThrowFileException(CFileException::endOfFile, -1, backup.GetFilePath());
+        backup.Close();
+        if (!OpenRecordForWrite(file, strPath, RECORD_OPEN_LOCK, &error))
+            AfxThrowFileException(error.m_cause, error.m_lOsError, strPath);
+        WriteRecordImage(file, image.data(), static_cast<UINT>(image.size()));
+        file.Close();
+    } catch (CException* e) {
+        strText.Format("建物[%s]のファイルを復元できませんでした。\n%s", (LPCSTR)strName,
+                       (LPCSTR)e->GetMessage());
+        e->Delete();
+        file.Abort();
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CBuilding* CBuildingStore::LockBuilding(INT_PTR nIndex, BOOL bLock, BOOL bVerify) {
+    m_bReadOnly = 0;
+    if (nIndex < 0 || nIndex >= m_arrBuildings.GetSize())
+        return nullptr;
+    CBuilding* pBuilding = m_arrBuildings[nIndex];
+    CString strName = pBuilding->m_res.m_strBuildingName;
+
+    if (!pBuilding->Reload()) {
+        // A damaged file would otherwise refuse every lock without a word, while the list
+        // shows the building from its copy.
+        if (!OfferRestore(pBuilding) || !pBuilding->Reload())
+            return nullptr;
+    }
+    if (!bLock)
+        return pBuilding;
+    if (bVerify)
+        VerifyAndBackupBuilding(pBuilding);
+
+    CString strPath = BuildingFilePath(pBuilding->m_nBuildingId);
+    BOOL bWaited = FALSE;
+    for (;;) {
+        CFileException error;
+        BOOL bOpen = OpenRecordForWrite(*this, strPath, RECORD_OPEN_LOCK, &error);
+        if (!bOpen && error.m_cause == CFileException::fileNotFound)
+            bOpen = OpenRecordForWrite(*this, strPath, RECORD_OPEN_BUILDING_CREATE, &error);
+        if (bOpen)
+            break;
+        INT_PTR nAnswer = AskBusy(strName);
+        if (nAnswer == IDC_OPEN_READONLY) {
+            m_bReadOnly = 1;
+            pBuilding->m_bReadOnly = 1;
+            m_strLockPath = strPath;
+            return pBuilding;
+        }
+        if (nAnswer != IDOK)
+            return nullptr;
+        bWaited = TRUE;
+    }
+    // What was read before the prompt may be older than what the other PC saved while we
+    // waited; editing it would undo that save.
+    if (bWaited && !pBuilding->Reload()) {
+        Abort();
+        return nullptr;
+    }
+    m_strLockPath = strPath;
+    pBuilding->m_bReadOnly = 0;
+    return pBuilding;
+}
+
+BOOL CBuildingStore::WriteLocked(CBuilding* pBuilding, CString& strError) {
+    try {
+        if (!IsOpen()) {
+            CFileException error;
+            if (!OpenRecordForWrite(*this, m_strLockPath, RECORD_OPEN_LOCK, &error))
+                AfxThrowFileException(error.m_cause, error.m_lOsError, m_strLockPath);
+        }
+        WriteRecord(*this, *pBuilding, RECORD_ARCHIVE_BUFFER);
+        Close();
+    } catch (CException* e) {
+        strError = e->GetMessage();
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CBuildingStore::UnlockBuilding(CBuilding* pBuilding) {
+    if (m_bReadOnly || !IsOpen())
+        return TRUE;
+    if (BuildingFilePath(pBuilding->m_nBuildingId) != m_strLockPath) {
+        // Another building than the one locked: its image would overwrite the wrong file.
+        AfxMessageBox("データ矛盾を検出したため建物ファイルは保存しません",
+                      MB_OK | MB_ICONEXCLAMATION);
+        Abort();
+        m_strLockPath.Empty();
+        return FALSE;
+    }
+    if (!(pBuilding->m_dwFlags & RECORD_MODIFIED)) {
+        Abort();
+        m_strLockPath.Empty();
+        return TRUE;
+    }
+    CString strError;
+    while (!WriteLocked(pBuilding, strError)) {
+        // Storing cleared the bit; the edit is not on the disk, so it is still pending.
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        CString strText;
+        strText.Format("建物[%s]のファイルに書き込めませんでした。変更は保存されていません。\n%"
+                       "s\n\n再試行しますか？",
+                       (LPCSTR)pBuilding->m_res.m_strBuildingName, (LPCSTR)strError);
+        if (AfxMessageBox(strText, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) {
+            Abort();
+            m_strLockPath.Empty();
+            return FALSE;
+        }
+    }
+    m_strLockPath.Empty();
+    pBuilding->UpdateFileTime();
+    return TRUE;
+}

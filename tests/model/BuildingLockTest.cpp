@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/BuildingStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dialog.h"
+#include "resources/tavelin/store_ids.h"
+#include "tests/model/BuildingStoreFixture.h"
+#include "tests/model/RecordTestUtil.h"
+
+namespace {
+
+using StoreTest::CAnswering;
+using StoreTest::CPeer;
+using StoreTest::CWriteLimit;
+
+const DWORD kBuilding = 0x5F000010;
+const DWORD kTenancy = 0x5F000011;
+const DWORD kOtherTenancy = 0x5F000012;
+
+class BuildingLockTest : public StoreTest::Fixture {
+protected:
+    void SetUp() override {
+        StoreTest::Fixture::SetUp();
+        MakeBuilding(kBuilding, "メゾン青葉", "1",
+                     {{kTenancy, "101", "山田太郎"}, {kOtherTenancy, "102", "佐藤花子"}});
+        m_store.LoadAll();
+        ASSERT_EQ(1, m_store.m_arrBuildings.GetSize());
+        // Fresh data fills the tenancy cache.
+        m_pBuilding = m_store.LockBuilding(0, FALSE, FALSE);
+        ASSERT_NE(nullptr, m_pBuilding);
+        ASSERT_EQ(2, m_pBuilding->m_arrTenants.GetSize());
+        m_nRoom = m_pBuilding->m_arrRooms[0]->m_nCustId == kTenancy ? 0 : 1;
+    }
+
+    CCust* Cached() { return m_pBuilding->m_arrTenants[m_nRoom]; }
+    std::unique_ptr<CCust> OnDisk(DWORD nCustId = kTenancy) {
+        auto cust = std::make_unique<CCust>();
+        cust->m_nCustId = nCustId;
+        EXPECT_TRUE(cust->LoadFromFile());
+        return cust;
+    }
+    void SaveOnDisk(const char* note) {
+        CCust cust;
+        cust.m_nCustId = kTenancy;
+        ASSERT_TRUE(cust.LoadFromFile());
+        cust.m_strNote = note;
+        ASSERT_TRUE(cust.SaveToFile());
+    }
+
+    // Answers the next busy prompt with a button, first running an action; records the name.
+    void OnBusy(UINT nButton, std::function<void()> before = nullptr) {
+        AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [=](CDialog& d) {
+            CString name;
+            d.GetDlgItemText(IDC_CHECK_RETRY_NAME, name);
+            m_busyNames.push_back(name);
+            if (before)
+                before();
+            ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(nButton))->Click());
+        });
+    }
+
+    CString TenancyName() const {
+        CString name;
+        name.Format("%X.TVL", kTenancy);
+        return name;
+    }
+    CString BuildingName() const {
+        CString name;
+        name.Format("%X.BLD", kBuilding);
+        return name;
+    }
+
+    CBuildingStore m_store;
+    CBuilding* m_pBuilding = nullptr;
+    int m_nRoom = 0;
+    std::vector<CString> m_busyNames;
+};
+
+TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
+    SaveOnDisk("他のPCで入力"); // after our load
+    CCust* pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_EQ(Cached(), pCust);
+    EXPECT_EQ(CString("他のPCで入力"), pCust->m_strNote);
+    EXPECT_FALSE(pCust->m_bReadOnly);
+    EXPECT_TRUE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(theApp.m_strDataDir + "\\" + TenancyName(), m_pBuilding->m_strLockPath);
+    EXPECT_EQ(kTenancy, m_pBuilding->m_nLockCustId);
+    EXPECT_FALSE(LockIsFree(TenancyName()));
+    const std::string held = Bytes(OsFile(TenancyName()));
+    EXPECT_EQ(held, Bytes(OsBackup(TenancyName())));
+
+    // Not modified: nothing written, released.
+    m_pBuilding->UnlockTenant(pCust);
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(CString(""), m_pBuilding->m_strLockPath);
+    EXPECT_EQ(0u, m_pBuilding->m_nLockCustId);
+    EXPECT_EQ(held, Bytes(OsFile(TenancyName())));
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+
+    // Modified: written through the lock, the bit cleared, the stamp the file's.
+    ASSERT_EQ(pCust, m_pBuilding->LockTenant(m_nRoom));
+    pCust->m_strNote = "編集しました";
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    m_pBuilding->UnlockTenant(pCust);
+    EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+    EXPECT_EQ(CString("編集しました"), OnDisk()->m_strNote);
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(theApp.m_strDataDir + "\\" + TenancyName(), status));
+    EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
+    EXPECT_EQ(held, Bytes(OsBackup(TenancyName()))); // the unlock leaves the copy alone
+    EXPECT_TRUE(Messages().empty());
+    const std::string image = Store(*pCust);
+    EXPECT_EQ(image, Bytes(OsFile(TenancyName())).substr(0, image.size()));
+    TestSupport::SaveArtifact(OsFile(TenancyName()), "tenancy");
+}
+
+TEST_F(BuildingLockTest, RoomsOutsideTheIndexOrWithoutARecordGiveNoLock) {
+    EXPECT_EQ(nullptr, m_pBuilding->LockTenant(2));
+    EXPECT_EQ(nullptr, m_pBuilding->LockTenant(-1));
+    delete m_pBuilding->m_arrTenants[m_nRoom];
+    m_pBuilding->m_arrTenants[m_nRoom] = nullptr;
+    EXPECT_EQ(nullptr, m_pBuilding->LockTenant(m_nRoom));
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+}
+
+TEST_F(BuildingLockTest, UnlockingAnotherRecordWritesNothingAndReleases) {
+    CCust* pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_NE(nullptr, pCust);
+    CCust* pOther = m_pBuilding->m_arrTenants[1 - m_nRoom];
+    pOther->m_strNote = "違う部屋";
+    pOther->m_dwFlags |= RECORD_MODIFIED;
+    const std::string mine = Bytes(OsFile(TenancyName()));
+    m_pBuilding->UnlockTenant(pOther);
+    EXPECT_EQ(std::vector<CString>{"部屋のファイルのデータ矛盾を検出しました。保存しません"},
+              Messages());
+    EXPECT_EQ(mine, Bytes(OsFile(TenancyName())));
+    EXPECT_EQ(CString(""), OnDisk(kOtherTenancy)->m_strNote);
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(0u, m_pBuilding->m_nLockCustId);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+}
+
+// Damaged, cut and missing tenancy files give no lock, no copy and (but for the missing
+// file's prompt) no message.
+TEST_F(BuildingLockTest, AnUnreadableTenancyFileGivesNoLockAndKeepsItsCopy) {
+    MakeBackupFolder();
+    const std::string good = Bytes(OsFile(TenancyName()));
+    PutBytes(OsBackup(TenancyName()), "older copy");
+    struct {
+        const char* what;
+        std::string content; // empty name: the file is removed
+        size_t nMessages;
+    } cases[] = {
+        {"cut to nothing", std::string(), 1},
+        {"version byte only", good.substr(0, 1), 0},
+        {"cut in half", good.substr(0, good.size() / 2), 0},
+        {"last byte missing", good.substr(0, good.size() - 1), 0},
+        {"garbage", std::string(good.size(), '\xFF'), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box().ClearShown();
+        if (c.content.empty()) {
+            unlink(OsFile(TenancyName()).c_str());
+            Box().Answer(IDCANCEL);
+        } else {
+            PutBytes(OsFile(TenancyName()), c.content);
+        }
+        EXPECT_EQ(nullptr, m_pBuilding->LockTenant(m_nRoom));
+        EXPECT_EQ(c.nMessages, Messages().size());
+        EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+        EXPECT_EQ("older copy", Bytes(OsBackup(TenancyName())));
+        EXPECT_EQ(CString("山田太郎"), Cached()->m_strName); // the record in memory is kept
+    }
+}
+
+TEST_F(BuildingLockTest, AWriteErrorAtUnlockIsReportedAndCanBeRetried) {
+    CCust* pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_NE(nullptr, pCust);
+    const std::string before = Bytes(OsFile(TenancyName()));
+    const std::string backup = Bytes(OsBackup(TenancyName()));
+    pCust->m_strNote = CString('x', 5000);
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    {
+        CWriteLimit limit(1024);
+        CAnswering box({{IDCANCEL, nullptr}});
+        m_pBuilding->UnlockTenant(pCust);
+        ASSERT_EQ(1u, box.m_shown.size());
+        EXPECT_EQ(0, box.m_shown[0].first.Find("メゾン青葉:101のファイルに書き込めませんでした。"))
+            << box.m_shown[0].first;
+        EXPECT_EQ(MB_RETRYCANCEL, box.m_shown[0].second & MB_TYPEMASK);
+    }
+    EXPECT_TRUE(pCust->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(before, Bytes(OsFile(TenancyName())));
+    EXPECT_EQ(backup, Bytes(OsBackup(TenancyName())));
+    EXPECT_FALSE(Exists(OsFile(TenancyName()) + ".new"));
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(0u, m_pBuilding->m_nLockCustId);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+
+    ASSERT_EQ(pCust, m_pBuilding->LockTenant(m_nRoom));
+    pCust->m_strNote = CString('y', 5000);
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    {
+        CWriteLimit limit(1024);
+        CAnswering box({{IDRETRY, [&] { limit.Lift(); }}});
+        m_pBuilding->UnlockTenant(pCust);
+        EXPECT_EQ(1u, box.m_shown.size());
+    }
+    EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(CString('y', 5000), OnDisk()->m_strNote);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+}
+
+// The other PC is a second process on the same folder. It holds the tenancy (or the
+// building) until it is told to save, to go, or is killed.
+enum PeerEnd { kPeerExits, kPeerIsKilled };
+
+class TwoProcessLockTest : public BuildingLockTest, public ::testing::WithParamInterface<PeerEnd> {
+protected:
+    // The other PC: 'L' once it holds the lock ('F' when it could not); on 's' it edits,
+    // saves and releases the lock, answering 'S'; on 'l' it locks again.
+    std::unique_ptr<CPeer> HoldTenancy() {
+        auto peer = std::make_unique<CPeer>([](CPeer& self) {
+            CBuildingStore store;
+            store.LoadAll();
+            CBuilding* pBuilding = store.LockBuilding(0, FALSE, FALSE);
+            int nRoom = pBuilding && pBuilding->m_arrRooms[0]->m_nCustId == kTenancy ? 0 : 1;
+            CCust* pCust = pBuilding ? pBuilding->LockTenant(nRoom) : nullptr;
+            self.Tell(pCust ? 'L' : 'F');
+            for (char c; (c = self.Hear()) != 0;) {
+                if (c == 's') {
+                    pCust->m_strNote = "先に開いたPCの編集";
+                    pCust->m_dwFlags |= RECORD_MODIFIED;
+                    pBuilding->UnlockTenant(pCust);
+                    self.Tell('S');
+                } else if (c == 'l') {
+                    self.Tell(pBuilding->LockTenant(nRoom) ? 'L' : 'F');
+                }
+            }
+        });
+        EXPECT_EQ('L', peer->Hear());
+        return peer;
+    }
+    std::unique_ptr<CPeer> HoldBuilding() {
+        auto peer = std::make_unique<CPeer>([](CPeer& self) {
+            CBuildingStore store;
+            store.LoadAll();
+            CBuilding* pBuilding = store.LockBuilding(0, TRUE, TRUE);
+            self.Tell(pBuilding ? 'L' : 'F');
+            for (char c; (c = self.Hear()) != 0;) {
+                if (c == 's') {
+                    pBuilding->m_strText1 = "先に開いたPCの編集";
+                    pBuilding->m_dwFlags |= RECORD_MODIFIED;
+                    store.UnlockBuilding(pBuilding);
+                    self.Tell('S');
+                } else if (c == 'l') {
+                    self.Tell(store.LockBuilding(0, TRUE, TRUE) ? 'L' : 'F');
+                }
+            }
+        });
+        EXPECT_EQ('L', peer->Hear());
+        return peer;
+    }
+    void End(CPeer& peer) {
+        if (GetParam() == kPeerExits)
+            EXPECT_EQ(0, peer.Exit());
+        else
+            EXPECT_EQ(128 + SIGKILL, peer.Kill());
+    }
+};
+
+TEST_P(TwoProcessLockTest, ASecondPcIsToldTheRoomIsBusyCanReadItAndGetsItOnceFree) {
+    auto peer = HoldTenancy();
+    const std::string held = Bytes(OsFile(TenancyName()));
+
+    // Given up: no lock, the file as it was.
+    OnBusy(IDCANCEL);
+    EXPECT_EQ(nullptr, m_pBuilding->LockTenant(m_nRoom));
+    EXPECT_EQ(std::vector<CString>{"メゾン青葉:101"}, m_busyNames);
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+
+    // Reading still works for everybody.
+    EXPECT_EQ(CString("山田太郎"), OnDisk()->m_strName);
+    EXPECT_NE(nullptr, m_store.LockBuilding(0, FALSE, FALSE));
+    CBuildingStore other;
+    other.LoadAll();
+    EXPECT_EQ(1, other.m_arrBuildings.GetSize());
+
+    // Read-only: shown and changed in memory, never written.
+    OnBusy(IDC_OPEN_READONLY);
+    CCust* pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_NE(nullptr, pCust);
+    EXPECT_TRUE(pCust->m_bReadOnly);
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+    pCust->m_strNote = "読取専用での変更";
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    m_pBuilding->UnlockTenant(pCust);
+    EXPECT_EQ(held, Bytes(OsFile(TenancyName())));
+    EXPECT_EQ(CString(""), m_pBuilding->m_strLockPath);
+
+    // Retried after the first PC saved and closed the room: the lock is ours, and the
+    // record is the one that PC saved, not the one read before the prompt.
+    OnBusy(IDOK, [&] {
+        peer->Tell('s');
+        EXPECT_EQ('S', peer->Hear());
+    });
+    pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_NE(nullptr, pCust);
+    EXPECT_EQ(3u, m_busyNames.size());
+    EXPECT_FALSE(pCust->m_bReadOnly);
+    EXPECT_TRUE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(CString("先に開いたPCの編集"), pCust->m_strNote);
+    pCust->m_strName = "後のPCの編集";
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    m_pBuilding->UnlockTenant(pCust);
+    auto saved = OnDisk();
+    EXPECT_EQ(CString("先に開いたPCの編集"), saved->m_strNote);
+    EXPECT_EQ(CString("後のPCの編集"), saved->m_strName);
+
+    // The first PC opens the room again and goes away without closing it.
+    peer->Tell('l');
+    ASSERT_EQ('L', peer->Hear());
+    OnBusy(IDOK, [&] { End(*peer); });
+    pCust = m_pBuilding->LockTenant(m_nRoom);
+    ASSERT_NE(nullptr, pCust);
+    EXPECT_EQ(4u, m_busyNames.size());
+    EXPECT_TRUE(m_pBuilding->m_fileLock.IsOpen());
+    m_pBuilding->UnlockTenant(pCust);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+}
+
+TEST_P(TwoProcessLockTest, ASecondPcIsToldTheBuildingIsBusyCanReadItAndGetsItOnceFree) {
+    auto peer = HoldBuilding();
+    const std::string held = Bytes(OsFile(BuildingName()));
+
+    OnBusy(IDCANCEL);
+    EXPECT_EQ(nullptr, m_store.LockBuilding(0, TRUE, TRUE));
+    EXPECT_EQ(std::vector<CString>{"メゾン青葉"}, m_busyNames);
+    EXPECT_FALSE(m_store.IsOpen());
+
+    EXPECT_EQ(m_pBuilding, m_store.LockBuilding(0, FALSE, FALSE));
+    CBuildingStore other;
+    other.LoadAll();
+    EXPECT_EQ(1, other.m_arrBuildings.GetSize());
+    EXPECT_TRUE(Messages().empty());
+
+    OnBusy(IDC_OPEN_READONLY);
+    CBuilding* pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+    ASSERT_EQ(m_pBuilding, pBuilding);
+    EXPECT_TRUE(m_store.m_bReadOnly);
+    EXPECT_TRUE(pBuilding->m_bReadOnly);
+    EXPECT_FALSE(m_store.IsOpen());
+    pBuilding->m_strText1 = "読取専用での変更";
+    pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    EXPECT_TRUE(m_store.UnlockBuilding(pBuilding));
+    EXPECT_EQ(held, Bytes(OsFile(BuildingName())));
+
+    OnBusy(IDOK, [&] {
+        peer->Tell('s');
+        EXPECT_EQ('S', peer->Hear());
+    });
+    pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+    ASSERT_EQ(m_pBuilding, pBuilding);
+    EXPECT_EQ(3u, m_busyNames.size());
+    EXPECT_FALSE(m_store.m_bReadOnly);
+    EXPECT_FALSE(pBuilding->m_bReadOnly);
+    EXPECT_TRUE(m_store.IsOpen());
+    EXPECT_EQ(CString("先に開いたPCの編集"), pBuilding->m_strText1);
+    pBuilding->m_strText2 = "後のPCの編集";
+    pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    EXPECT_TRUE(m_store.UnlockBuilding(pBuilding));
+    CBuildingStore after;
+    after.LoadAll();
+    ASSERT_EQ(1, after.m_arrBuildings.GetSize());
+    EXPECT_EQ(CString("先に開いたPCの編集"), after.m_arrBuildings[0]->m_strText1);
+    EXPECT_EQ(CString("後のPCの編集"), after.m_arrBuildings[0]->m_strText2);
+
+    peer->Tell('l');
+    ASSERT_EQ('L', peer->Hear());
+    OnBusy(IDOK, [&] { End(*peer); });
+    pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+    ASSERT_EQ(m_pBuilding, pBuilding);
+    EXPECT_EQ(4u, m_busyNames.size());
+    EXPECT_TRUE(m_store.IsOpen());
+    EXPECT_TRUE(m_store.UnlockBuilding(pBuilding));
+    EXPECT_TRUE(LockIsFree(BuildingName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(PeerEnds, TwoProcessLockTest, ::testing::Values(kPeerExits, kPeerIsKilled),
+                         [](const ::testing::TestParamInfo<PeerEnd>& info) {
+                             return info.param == kPeerExits ? "Exits" : "IsKilled";
+                         });
+
+} // namespace
