@@ -1,5 +1,7 @@
 #include "platform/ui/ListCtrl.h"
 
+#include "platform/ui/WindowObserver.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,6 +44,7 @@ int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0)
         return -1;
     CListCtrlState& st = State(m_hWnd);
@@ -60,6 +63,7 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* p)
 
 BOOL CListCtrl::DeleteColumn(int nCol)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     State(m_hWnd).columns.erase(State(m_hWnd).columns.begin() + nCol);
@@ -80,6 +84,7 @@ int CListCtrl::GetColumnWidth(int nCol) const
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     State(m_hWnd).columns[static_cast<size_t>(nCol)].cx = cx;
@@ -106,6 +111,7 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* p) const
 
 BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     CListCtrlState::Column& c = State(m_hWnd).columns[static_cast<size_t>(nCol)];
@@ -130,6 +136,7 @@ int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage)
 
 int CListCtrl::InsertItem(const LVITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || p->iItem < 0 || p->iSubItem != 0)
         return -1;
     CListCtrlState& st = State(m_hWnd);
@@ -154,6 +161,7 @@ int CListCtrl::InsertItem(const LVITEM* p)
 
 BOOL CListCtrl::DeleteItem(int nItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!ValidItem(m_hWnd, nItem))
         return FALSE;
     HWND h = m_hWnd;
@@ -176,6 +184,7 @@ BOOL CListCtrl::DeleteItem(int nItem)
 
 BOOL CListCtrl::DeleteAllItems()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     NMLISTVIEW nm{};
@@ -194,6 +203,7 @@ int CListCtrl::GetItemCount() const { return m_hWnd ? static_cast<int>(State(m_h
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS, nItem);
     if (!ValidItem(m_hWnd, nItem) || nSubItem < 0)
         return FALSE;
     auto& texts = State(m_hWnd).items[static_cast<size_t>(nItem)].texts;
@@ -240,6 +250,7 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const
 
 BOOL CListCtrl::SetItem(const LVITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS, p->iItem);
     if (!ValidItem(m_hWnd, p->iItem))
         return FALSE;
     if ((p->mask & LVIF_TEXT) && p->pszText)
@@ -305,6 +316,7 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
     if (!ValidItem(h, nItem))
         return FALSE;
     State(h).items[static_cast<size_t>(nItem)].state = now;
+    AfxNoteWindowChange(h, WNDCHG_STATE, nItem);
     NMLISTVIEW nm{};
     nm.iItem = nItem;
     nm.uNewState = now;
@@ -479,6 +491,7 @@ int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || !pfnCompare)
         return FALSE;
     auto& items = State(m_hWnd).items;
@@ -502,6 +515,7 @@ DWORD CListCtrl::GetExtendedStyle() const { return m_hWnd ? State(m_hWnd).dwExSt
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nImageListType < 0 || nImageListType > 2)
         return nullptr;
     CImageList* old = State(m_hWnd).images[nImageListType];
@@ -516,6 +530,7 @@ CImageList* CListCtrl::GetImageList(int nImageList) const
 
 BOOL CListCtrl::SetBkColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crBk = cr;
@@ -524,6 +539,7 @@ BOOL CListCtrl::SetBkColor(COLORREF cr)
 COLORREF CListCtrl::GetBkColor() const { return m_hWnd ? State(m_hWnd).crBk : 0; }
 BOOL CListCtrl::SetTextColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crText = cr;
@@ -532,6 +548,7 @@ BOOL CListCtrl::SetTextColor(COLORREF cr)
 COLORREF CListCtrl::GetTextColor() const { return m_hWnd ? State(m_hWnd).crText : 0; }
 BOOL CListCtrl::SetTextBkColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crTextBk = cr;

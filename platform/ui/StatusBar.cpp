@@ -1,5 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
+#include "platform/ui/WindowObserver.h"
+
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
@@ -74,6 +76,7 @@ BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UI
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (!m_hWnd || nIDCount < 0)
         return FALSE;
     CStatusBarState& st = State(m_hWnd);
@@ -143,6 +146,7 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return FALSE;
     CString& text = State(m_hWnd).panes[static_cast<size_t>(nIndex)].strText;
@@ -171,6 +175,7 @@ CString CStatusBar::GetPaneShownText(int nIndex) const
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return;
     CStatusBarState::Pane& p = State(m_hWnd).panes[static_cast<size_t>(nIndex)];
@@ -197,6 +202,7 @@ UINT CStatusBar::GetPaneStyle(int nIndex) const
 
 void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return;
     UINT& style = State(m_hWnd).panes[static_cast<size_t>(nIndex)].nStyle;

@@ -15,6 +15,7 @@
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -22,6 +23,8 @@
 #include <wx/apptrait.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -33,6 +36,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -46,6 +51,8 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Ime.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
@@ -55,6 +62,9 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/ScreenPump.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
@@ -95,6 +105,69 @@ bool IsCheckKind(DWORD k)
 }
 
 bool IsRadioKind(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+// One image of a model image list as a bitmap; transparent pixels stay clear.
+wxBitmap BitmapOf(CImageList* pList, int nImage)
+{
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || nImage < 0 || nImage >= pList->GetImageCount() ||
+        !pList->GetIconSize(&cx, &cy))
+        return wxNullBitmap;
+    wxImage img(cx, cy);
+    img.InitAlpha();
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) {
+            COLORREF c = pList->GetPixel(nImage, x, y);
+            img.SetRGB(x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+            img.SetAlpha(x, y, pList->IsTransparent(nImage, x, y) ? 0 : 255);
+        }
+    }
+    return wxBitmap(img);
+}
+
+// What a widget last took of a model image list: rebuilt only when the list changed.
+struct ImageListMark {
+    HIMAGELIST hList = nullptr;
+    int nCount = -1;
+    bool operator==(const ImageListMark& o) const { return hList == o.hList && nCount == o.nCount; }
+};
+
+ImageListMark MarkOf(CImageList* pList)
+{
+    ImageListMark m;
+    if (pList && pList->GetSafeHandle()) {
+        m.hList = pList->GetSafeHandle();
+        m.nCount = pList->GetImageCount();
+    }
+    return m;
+}
+
+wxImageList* WxImagesOf(CImageList* pList)
+{
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || !pList->GetIconSize(&cx, &cy))
+        return nullptr;
+    wxImageList* p = new wxImageList(cx, cy, true, pList->GetImageCount());
+    for (int i = 0; i < pList->GetImageCount(); ++i)
+        p->Add(BitmapOf(pList, i));
+    return p;
+}
+
+// The model item a tree widget's item stands for.
+class CTreeItemRef : public wxTreeItemData {
+public:
+    explicit CTreeItemRef(HTREEITEM hItem) : m_hItem(hItem) {}
+    HTREEITEM m_hItem;
+};
+
+HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id)
+{
+    CTreeItemRef* ref = id.IsOk() ? static_cast<CTreeItemRef*>(t->GetItemData(id)) : nullptr;
+    return ref ? ref->m_hItem : nullptr;
+}
+
+// Tool ids of a tool bar widget: the button's index from here.
+const int kFirstTool = 100;
 
 // A window the system paints itself: views through OnDraw, others through CPaintTarget.
 class CPaintedWindow : public wxWindow {
@@ -441,6 +514,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             wxTextCtrl* e =
                 new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
             e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
+            if (!(st & ES_MULTILINE))
+                HookInputMethod(h, e);
             w = e;
         } else if (h->IsClass("ComboBox")) {
             if ((st & 0x3u) == CBS_DROPDOWNLIST) {
@@ -498,6 +573,12 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
                 });
             });
             w = l;
+        } else if (h->IsClass("SysTabControl32")) {
+            w = MakeTabs(h, pParent, pos, size);
+        } else if (h->IsClass("SysTreeView32")) {
+            w = MakeTree(h, pParent, pos, size);
+        } else if (h->IsClass("ToolbarWindow32")) {
+            w = MakeToolBar(h, pParent, pos, size);
         } else if (h->IsClass("msctls_progress32")) {
             w = new wxGauge(pParent, wxID_ANY, 100, pos, size);
         } else if (h->IsClass("#32770")) {
@@ -506,6 +587,385 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             w = new CPaintedWindow(pParent, h, pos, size);
         }
         return w;
+    }
+
+    // -- tabs, trees and tool bars --------------------------------------------------------
+
+    // The strip of tabs; the pages are the model's own windows above it. A click asks the
+    // model, which may refuse to leave the current tab; the strip then follows the model.
+    wxWindow* MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
+        nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            int n = e.GetSelection();
+            Deliver(h, [h, n] {
+                if (auto* p = dynamic_cast<CTabCtrl*>(h->pWnd))
+                    p->SelectByUser(n);
+            });
+        });
+        return nb;
+    }
+
+    std::map<HWND, ImageListMark> imageMarks;
+
+    void SyncTabs(HWND h, wxNotebook* nb)
+    {
+        const CTabState& s = h->Extra<CTabState>();
+        ImageListMark mark = MarkOf(s.pImages);
+        if (!(imageMarks[h] == mark)) {
+            imageMarks[h] = mark;
+            nb->AssignImageList(WxImagesOf(s.pImages));
+        }
+        size_t nItems = s.items.size();
+        while (nb->GetPageCount() > nItems)
+            nb->DeletePage(nb->GetPageCount() - 1);
+        while (nb->GetPageCount() < nItems)
+            nb->AddPage(new wxPanel(nb), wxString(), false);
+        bool bImages = nb->GetImageList() != nullptr;
+        for (size_t i = 0; i < nItems; ++i) {
+            wxString text = ToWx(s.items[i].text);
+            if (nb->GetPageText(i) != text)
+                nb->SetPageText(i, text);
+            int image = bImages ? s.items[i].image : -1;
+            if (nb->GetPageImage(i) != image)
+                nb->SetPageImage(i, image);
+        }
+        if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel)
+            nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
+    }
+
+    // The tree widget shows the model's items; the user's clicks, keys and expanding go to
+    // the model as its user actions, and the widget follows what the model then holds.
+    wxWindow* MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        DWORD st = h->dwStyle;
+        long style = wxTR_HIDE_ROOT | wxTR_SINGLE;
+        style |= (st & TVS_HASBUTTONS) ? wxTR_HAS_BUTTONS : wxTR_NO_BUTTONS;
+        if (!(st & TVS_HASLINES))
+            style |= wxTR_NO_LINES;
+        if (st & TVS_LINESATROOT)
+            style |= wxTR_LINES_AT_ROOT;
+        if (st & TVS_FULLROWSELECT)
+            style |= wxTR_FULL_ROW_HIGHLIGHT;
+        wxTreeCtrl* t = new wxTreeCtrl(pParent, wxID_ANY, pos, size, style);
+        t->AddRoot(wxString());
+        auto tree = [h] { return dynamic_cast<CTreeCtrl*>(h->pWnd); };
+        t->Bind(wxEVT_LEFT_DOWN, [this, h, t, tree](wxMouseEvent& e) {
+            int flags = 0;
+            wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+            if (flags & wxTREE_HITTEST_ONITEMBUTTON) {
+                e.Skip(); // expanding asks the model below
+                return;
+            }
+            t->SetFocus();
+            HTREEITEM hItem = (flags & wxTREE_HITTEST_ONITEM) ? ModelItem(t, id) : nullptr;
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->ClickItem(hItem && p->IsItem(hItem) ? hItem : nullptr);
+            });
+        });
+        t->Bind(wxEVT_LEFT_DCLICK, [this, h, t, tree](wxMouseEvent& e) {
+            int flags = 0;
+            wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+            if (!(flags & wxTREE_HITTEST_ONITEM)) {
+                e.Skip();
+                return;
+            }
+            HTREEITEM hItem = ModelItem(t, id);
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree()) {
+                    if (p->IsItem(hItem))
+                        p->DoubleClickItem(hItem);
+                }
+            });
+        });
+        t->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this, h, t, tree](wxTreeEvent& e) {
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->RightClickItem(p->IsItem(hItem) ? hItem : nullptr);
+            });
+        });
+        // Only the keyboard moves the widget's selection by itself.
+        t->Bind(wxEVT_TREE_SEL_CHANGING, [this, h, t, tree](wxTreeEvent& e) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->SelectByKeyboard(hItem);
+            });
+        });
+        auto expand = [this, h, t, tree](wxTreeEvent& e, UINT nCode) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem, nCode] {
+                if (CTreeCtrl* p = tree()) {
+                    if (p->IsItem(hItem))
+                        p->ExpandByUser(hItem, nCode);
+                }
+            });
+        };
+        t->Bind(wxEVT_TREE_ITEM_EXPANDING, [expand](wxTreeEvent& e) { expand(e, TVE_EXPAND); });
+        t->Bind(wxEVT_TREE_ITEM_COLLAPSING, [expand](wxTreeEvent& e) { expand(e, TVE_COLLAPSE); });
+        return t;
+    }
+
+    // Brings the children of one item in line: the items that still match keep their
+    // widgets (and their open state), the rest are made anew.
+    void SyncTreeLevel(wxTreeCtrl* t, CTreeCtrl* p, HTREEITEM hParent, const wxTreeItemId& parent,
+                       HTREEITEM hSelected, wxTreeItemId& selected)
+    {
+        std::vector<HTREEITEM> kids;
+        for (HTREEITEM c = hParent ? p->GetChildItem(hParent) : p->GetRootItem(); c;
+             c = p->GetNextSiblingItem(c))
+            kids.push_back(c);
+        std::vector<wxTreeItemId> shown;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+             id = t->GetNextChild(parent, cookie))
+            shown.push_back(id);
+        size_t same = 0;
+        while (same < kids.size() && same < shown.size() && ModelItem(t, shown[same]) == kids[same])
+            ++same;
+        for (size_t i = shown.size(); i > same; --i)
+            t->Delete(shown[i - 1]);
+        shown.resize(same);
+        for (size_t i = same; i < kids.size(); ++i)
+            shown.push_back(t->AppendItem(parent, wxString(), -1, -1, new CTreeItemRef(kids[i])));
+        bool bImages = t->GetImageList() != nullptr;
+        for (size_t i = 0; i < kids.size(); ++i) {
+            HTREEITEM c = kids[i];
+            const wxTreeItemId& id = shown[i];
+            wxString text = ToWx(p->GetItemText(c));
+            if (t->GetItemText(id) != text)
+                t->SetItemText(id, text);
+            int nImage = -1, nSelImage = -1;
+            if (bImages)
+                p->GetItemImage(c, nImage, nSelImage);
+            if (t->GetItemImage(id, wxTreeItemIcon_Normal) != nImage)
+                t->SetItemImage(id, nImage, wxTreeItemIcon_Normal);
+            if (t->GetItemImage(id, wxTreeItemIcon_Selected) != nSelImage)
+                t->SetItemImage(id, nSelImage, wxTreeItemIcon_Selected);
+            bool bBold = (p->GetItemState(c, TVIS_BOLD) & TVIS_BOLD) != 0;
+            if (t->IsBold(id) != bBold)
+                t->SetItemBold(id, bBold);
+            bool bKids = p->ItemHasChildren(c) != 0;
+            if (t->ItemHasChildren(id) != bKids)
+                t->SetItemHasChildren(id, bKids);
+            if (c == hSelected)
+                selected = id;
+            SyncTreeLevel(t, p, c, id, hSelected, selected);
+            bool bOpen = bKids && (p->GetItemState(c, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+            if (bKids && t->IsExpanded(id) != bOpen)
+                bOpen ? t->Expand(id) : t->Collapse(id);
+        }
+    }
+
+    void SyncTree(HWND h, wxTreeCtrl* t)
+    {
+        CTreeCtrl* p = dynamic_cast<CTreeCtrl*>(h->pWnd);
+        if (!p)
+            return;
+        CImageList* pImages = p->GetImageList(TVSIL_NORMAL);
+        ImageListMark mark = MarkOf(pImages);
+        if (!(imageMarks[h] == mark)) {
+            imageMarks[h] = mark;
+            t->AssignImageList(WxImagesOf(pImages));
+        }
+        wxTreeItemId selected;
+        SyncTreeLevel(t, p, nullptr, t->GetRootItem(), p->GetSelectedItem(), selected);
+        if (selected.IsOk()) {
+            if (t->GetSelection() != selected)
+                t->SelectItem(selected);
+        } else if (t->GetSelection().IsOk()) {
+            t->Unselect();
+        }
+    }
+
+    // The frame's tool bar: buttons with the pictures of its image lists, enabled and
+    // checked as the update handlers left them at idle; a click is the model's click.
+    wxWindow* MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        wxToolBar* tb = new wxToolBar(pParent, wxID_ANY, pos, size,
+                                      wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+        tb->Bind(wxEVT_TOOL, [this, h](wxCommandEvent& e) {
+            int nIndex = e.GetId() - kFirstTool;
+            Deliver(h, [h, nIndex] {
+                if (auto* p = dynamic_cast<CToolBar*>(h->pWnd))
+                    p->ClickButton(p->GetItemID(nIndex));
+            });
+        });
+        return tb;
+    }
+
+    struct ToolMark {
+        std::vector<UINT> ids;
+        std::vector<UINT> kinds;
+        std::vector<int> images;
+        ImageListMark lists[2];
+        bool operator==(const ToolMark& o) const
+        {
+            return ids == o.ids && kinds == o.kinds && images == o.images &&
+                   lists[0] == o.lists[0] && lists[1] == o.lists[1];
+        }
+    };
+    std::map<HWND, ToolMark> toolMarks;
+
+    void SyncToolBar(HWND h, wxToolBar* tb)
+    {
+        CToolBar* p = dynamic_cast<CToolBar*>(h->pWnd);
+        if (!p)
+            return;
+        const CToolBarState& s = h->Extra<CToolBarState>();
+        ToolMark mark;
+        for (const CToolBarState::Button& b : s.buttons) {
+            mark.ids.push_back(b.nID);
+            mark.kinds.push_back(b.nStyle & (TBBS_SEPARATOR | TBBS_CHECKBOX));
+            mark.images.push_back(b.iImage);
+        }
+        mark.lists[0] = MarkOf(s.images[0]);
+        mark.lists[1] = MarkOf(s.images[2]);
+        auto it = toolMarks.find(h);
+        if (it == toolMarks.end() || !(it->second == mark)) {
+            toolMarks[h] = mark;
+            tb->ClearTools();
+            tb->SetToolBitmapSize(wxSize(s.sizeImage.cx, s.sizeImage.cy));
+            for (size_t i = 0; i < s.buttons.size(); ++i) {
+                const CToolBarState::Button& b = s.buttons[i];
+                if (b.nStyle & TBBS_SEPARATOR) {
+                    tb->AddSeparator();
+                    continue;
+                }
+                wxBitmap bmp = BitmapOf(s.images[0], b.iImage);
+                if (!bmp.IsOk()) {
+                    // A button without a picture still shows where it is.
+                    wxImage blank(s.sizeImage.cx, s.sizeImage.cy);
+                    blank.InitAlpha();
+                    memset(blank.GetAlpha(), 0, static_cast<size_t>(s.sizeImage.cx) * s.sizeImage.cy);
+                    bmp = wxBitmap(blank);
+                }
+                wxBitmap grey = BitmapOf(s.images[2], b.iImage);
+                int nIndex = static_cast<int>(i);
+                tb->AddTool(kFirstTool + nIndex, wxString(), bmp, grey.IsOk() ? grey : wxNullBitmap,
+                            (b.nStyle & TBBS_CHECKBOX) ? wxITEM_CHECK : wxITEM_NORMAL,
+                            ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
+            }
+            tb->Realize();
+        }
+        for (size_t i = 0; i < s.buttons.size(); ++i) {
+            const CToolBarState::Button& b = s.buttons[i];
+            if (b.nStyle & TBBS_SEPARATOR)
+                continue;
+            int id = kFirstTool + static_cast<int>(i);
+            bool bEnable = !(b.nStyle & TBBS_DISABLED);
+            if (tb->GetToolEnabled(id) != bEnable)
+                tb->EnableTool(id, bEnable);
+            if (b.nStyle & TBBS_CHECKBOX) {
+                bool bCheck = (b.nStyle & TBBS_CHECKED) != 0;
+                if (tb->GetToolState(id) != bCheck)
+                    tb->ToggleTool(id, bCheck);
+            }
+        }
+    }
+
+    // -- the input method ---------------------------------------------------------------------
+
+    // GTK shows the composition in the entry (its "preedit-changed") and inserts what the
+    // input method commits; the model's edit hears both as the input-method messages. The
+    // entry inserts the text itself, so the model takes it from the widget's text as usual.
+    struct ImeTrack {
+        bool bComposing = false;
+    };
+    std::map<HWND, ImeTrack> imeTrack;
+
+    struct ImeHook {
+        Impl* p;
+        HWND h;
+    };
+
+    static void OnPreeditSignal(void*, const char* pszText, void* pData)
+    {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        k->p->OnPreedit(k->h, pszText ? pszText : "");
+    }
+
+    static void OnInsertTextSignal(void*, const char* pszText, int nLen, int*, void* pData)
+    {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        if (pszText)
+            k->p->OnInsertText(k->h, nLen < 0 ? std::string(pszText) : std::string(pszText, nLen));
+    }
+
+    static void FreeHook(void* pData, void*) { delete static_cast<ImeHook*>(pData); }
+
+    void HookInputMethod(HWND h, wxTextCtrl* e)
+    {
+        typedef unsigned long (*ConnectFn)(void*, const char*, void (*)(), void*,
+                                           void (*)(void*, void*), int);
+        static ConnectFn connect =
+            reinterpret_cast<ConnectFn>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+        void* entry = e->GetHandle();
+        if (!connect || !entry)
+            return;
+        ImeHook* k = new ImeHook{this, h};
+        connect(entry, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k,
+                nullptr, 0);
+        // The entry owns the hook: it goes when the entry does.
+        connect(entry, "insert-text", reinterpret_cast<void (*)()>(&OnInsertTextSignal), k,
+                &FreeHook, 0);
+    }
+
+    void OnPreedit(HWND h, const std::string& utf8)
+    {
+        if (nSyncing || !IsLive(h))
+            return;
+        ImeTrack& track = imeTrack[h];
+        if (!utf8.empty()) {
+            track.bComposing = true;
+            CString text = Utf8ToCString(utf8);
+            Deliver(h, [h, text] { AfxImeCompose(h, text); });
+            return;
+        }
+        if (!track.bComposing)
+            return;
+        // An input method may empty the composition just before it commits: wait for the
+        // commit before taking this as Esc.
+        wxTheApp->CallAfter([this, h] {
+            auto it = imeTrack.find(h);
+            if (it == imeTrack.end() || !it->second.bComposing)
+                return;
+            it->second.bComposing = false;
+            Deliver(h, [h] { AfxImeCancel(h); });
+        });
+    }
+
+    void OnInsertText(HWND h, const std::string& utf8)
+    {
+        if (nSyncing || !IsLive(h) || utf8.empty())
+            return;
+        ImeTrack& track = imeTrack[h];
+        CString text = Utf8ToCString(utf8);
+        if (track.bComposing) {
+            track.bComposing = false;
+            Deliver(h, [h, text] { AfxImeCommit(h, text, FALSE); });
+        } else {
+            Deliver(h, [h, text] { AfxImeTypeChars(h, text); });
+        }
+    }
+
+    // Forgets what was kept for a window whose widget went.
+    void ForgetWindow(HWND h)
+    {
+        imageMarks.erase(h);
+        toolMarks.erase(h);
+        imeTrack.erase(h);
     }
 
     // Builds the widgets of the model windows below h that have none yet.
@@ -668,6 +1128,15 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             }
         } else if (h->IsClass("SysListView32")) {
             SyncList(h, static_cast<wxListCtrl*>(w));
+        } else if (h->IsClass("SysTabControl32")) {
+            if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
+                SyncTabs(h, nb);
+        } else if (h->IsClass("SysTreeView32")) {
+            if (wxTreeCtrl* t = dynamic_cast<wxTreeCtrl*>(w))
+                SyncTree(h, t);
+        } else if (h->IsClass("ToolbarWindow32")) {
+            if (wxToolBar* tb = dynamic_cast<wxToolBar*>(w))
+                SyncToolBar(h, tb);
         } else if (h->IsClass("msctls_progress32")) {
             const CProgressState& s = h->Extra<CProgressState>();
             wxGauge* g = static_cast<wxGauge*>(w);
@@ -758,6 +1227,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             widgets.erase(h);
             topOf.erase(h);
             parentOf.erase(h);
+            ForgetWindow(h);
         }
         // Top-level windows shown in the model get a window on the screen.
         for (HWND h : ui.topLevel) {
@@ -947,6 +1417,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             if (topOf[it->first] == h && it->first != h) {
                 topOf.erase(it->first);
                 parentOf.erase(it->first);
+                ForgetWindow(it->first);
                 it = widgets.erase(it);
             } else {
                 ++it;
@@ -955,6 +1426,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         widgets.erase(h);
         topOf.erase(h);
         tops.erase(h);
+        ForgetWindow(h);
         pDlg->Destroy();
         if (!pDialog->IsEnded())
             pDialog->EndDialog(IDCANCEL);
@@ -1424,4 +1896,207 @@ BOOL CWxBackend::SaveWindowPng(HWND hWnd, const std::string& osPath)
     int ok = save(pixbuf, osPath.c_str(), "png", nullptr, nullptr);
     unref(pixbuf);
     return ok ? TRUE : FALSE;
+}
+
+// ---- tabs, trees, tool bars and the input method, as a user meets them ------------------
+
+namespace {
+
+template <class T> T* WidgetOf(const std::map<HWND, wxWindow*>& widgets, HWND h)
+{
+    auto it = widgets.find(h);
+    return it == widgets.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+wxTreeItemId FindTreeItem(wxTreeCtrl* t, const wxTreeItemId& parent, HTREEITEM hItem)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+         id = t->GetNextChild(parent, cookie)) {
+        if (ModelItem(t, id) == hItem)
+            return id;
+        wxTreeItemId found = FindTreeItem(t, id, hItem);
+        if (found.IsOk())
+            return found;
+    }
+    return wxTreeItemId();
+}
+
+void Outline(wxTreeCtrl* t, const wxTreeItemId& parent, int nLevel, CString& out)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+         id = t->GetNextChild(parent, cookie)) {
+        for (int i = 0; i < nLevel; ++i)
+            out += "  ";
+        if (t->ItemHasChildren(id) && t->IsExpanded(id))
+            out += "+";
+        out += FromWx(t->GetItemText(id));
+        if (t->GetSelection() == id)
+            out += "*";
+        out += "\n";
+        Outline(t, id, nLevel + 1, out);
+    }
+}
+
+int ToolIndex(HWND hBar, UINT nID)
+{
+    CToolBar* p = IsLive(hBar) ? dynamic_cast<CToolBar*>(hBar->pWnd) : nullptr;
+    return p ? p->CommandToIndex(nID) : -1;
+}
+
+} // namespace
+
+BOOL CWxBackend::SelectTab(HWND hTab, int nItem)
+{
+    wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
+    if (!nb || nItem < 0 || static_cast<size_t>(nItem) >= nb->GetPageCount())
+        return FALSE;
+    // As a click does: the strip asks before it changes (and the model answers).
+    nb->SetSelection(static_cast<size_t>(nItem));
+    Pump();
+    return TRUE;
+}
+
+int CWxBackend::GetShownTab(HWND hTab, CString* pCaption)
+{
+    wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
+    int n = nb ? nb->GetSelection() : -1;
+    if (pCaption)
+        *pCaption = n >= 0 ? FromWx(nb->GetPageText(static_cast<size_t>(n))) : CString();
+    return n;
+}
+
+BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
+    wxRect r;
+    if (!id.IsOk() || !t->GetBoundingRect(id, r, true))
+        return FALSE;
+    wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(t));
+    if (pTop)
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(t->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+    Pump();
+    bDouble ? sim.MouseDblClick() : sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
+    if (!id.IsOk() || !t->ItemHasChildren(id))
+        return FALSE;
+    // The button's own path: the widget asks before it opens or closes.
+    bExpand ? t->Expand(id) : t->Collapse(id);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::PressTreeKey(HWND hTree, UINT nVirtKey)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    int nKeyCode = nVirtKey == VK_UP ? WXK_UP : nVirtKey == VK_DOWN ? WXK_DOWN
+                 : nVirtKey == VK_LEFT ? WXK_LEFT : nVirtKey == VK_RIGHT ? WXK_RIGHT : 0;
+    if (!t || !nKeyCode)
+        return FALSE;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(t)))
+        FocusOnDisplay(pTop);
+    t->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    sim.Char(nKeyCode);
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+CString CWxBackend::GetTreeOutline(HWND hTree)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    CString out;
+    if (t)
+        Outline(t, t->GetRootItem(), 0, out);
+    return out;
+}
+
+BOOL CWxBackend::ClickTool(HWND hBar, UINT nID)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex) ||
+        !tb->GetToolEnabled(kFirstTool + nIndex))
+        return FALSE;
+    wxCommandEvent click(wxEVT_TOOL, kFirstTool + nIndex);
+    click.SetEventObject(tb);
+    tb->ProcessWindowEvent(click);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex))
+        return FALSE;
+    if (pEnabled)
+        *pEnabled = tb->GetToolEnabled(kFirstTool + nIndex);
+    if (pChecked)
+        *pChecked = tb->GetToolState(kFirstTool + nIndex);
+    return TRUE;
+}
+
+COLORREF CWxBackend::GetToolPixel(HWND hBar, UINT nID, int x, int y)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    wxToolBarToolBase* pTool = tb && nIndex >= 0 ? tb->FindById(kFirstTool + nIndex) : nullptr;
+    if (!pTool || !pTool->GetNormalBitmap().IsOk())
+        return CLR_NONE;
+    wxImage img = pTool->GetNormalBitmap().ConvertToImage();
+    if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
+        return CLR_NONE;
+    if (img.HasAlpha() && img.GetAlpha(x, y) == 0)
+        return CLR_NONE;
+    return RGB(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
+}
+
+BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
+{
+    wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
+    typedef void (*EmitFn)(void*, const char*, ...);
+    auto emit = reinterpret_cast<EmitFn>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+    if (!e || !emit || !e->GetHandle())
+        return FALSE;
+    std::string utf8 = CStringToUtf8(lpszComposition);
+    emit(e->GetHandle(), "preedit-changed", utf8.c_str());
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
+{
+    wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
+    typedef void (*InsertFn)(void*, const char*, int, int*);
+    auto insert = reinterpret_cast<InsertFn>(dlsym(RTLD_DEFAULT, "gtk_editable_insert_text"));
+    if (!e || !insert || !e->GetHandle())
+        return FALSE;
+    std::string utf8 = CStringToUtf8(lpszResult);
+    // The entry's commit: the text goes in at the caret, then the composition is emptied.
+    int nPos = static_cast<int>(e->GetInsertionPoint());
+    insert(e->GetHandle(), utf8.c_str(), static_cast<int>(utf8.size()), &nPos);
+    e->SetInsertionPoint(nPos);
+    FeedPreedit(hEdit, "");
+    Pump();
+    return TRUE;
 }

@@ -16,6 +16,8 @@
 #include "platform/ui/Messages.h"
 
 class CWnd;
+struct _TREEITEM;
+typedef _TREEITEM* HTREEITEM;
 
 class CWxBackend {
 public:
@@ -60,6 +62,28 @@ public:
     // The text the widget of a model window shows (CP932).
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);
+
+    // Tabs, trees and tool bars as a user meets them. SelectTab is a click on a tab;
+    // GetShownTab the tab the strip shows (-1 for none) and its caption.
+    BOOL SelectTab(HWND hTab, int nItem);
+    int GetShownTab(HWND hTab, CString* pCaption = nullptr);
+    // A click (or double click) with the mouse on an item's label; opening or closing an
+    // item with its button; an arrow key (VK_UP ...) pressed in the tree.
+    BOOL ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble = FALSE);
+    BOOL ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand);
+    BOOL PressTreeKey(HWND hTree, UINT nVirtKey);
+    // The tree as the widget shows it: one line an item, two spaces a level, "+" before an
+    // open item, "*" after the selected one.
+    CString GetTreeOutline(HWND hTree);
+    // A click on a tool bar button (FALSE when the widget has it disabled); its state on
+    // the screen and the colour of its picture's pixel at (x, y).
+    BOOL ClickTool(HWND hBar, UINT nID);
+    BOOL GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked);
+    COLORREF GetToolPixel(HWND hBar, UINT nID, int x, int y);
+    // What the input method does to a single-line edit's entry: shows a composition, and
+    // commits a text into it.
+    BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);
+    BOOL FeedCommit(HWND hEdit, LPCSTR lpszResult);
 
     // Writes the screen image of a shown top-level window to a PNG file (OS path).
     BOOL SaveWindowPng(HWND hWnd, const std::string& osPath);
