@@ -1,8 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include "platform/ui/ControlText.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 

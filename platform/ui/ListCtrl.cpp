@@ -1,7 +1,5 @@
 #include "platform/ui/ListCtrl.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 

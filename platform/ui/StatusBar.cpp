@@ -1,10 +1,9 @@
 #include "platform/ui/StatusBar.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 

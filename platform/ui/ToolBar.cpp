@@ -1,11 +1,10 @@
 #include "platform/ui/ToolBar.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include "platform/ui/BitmapResource.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 

@@ -1,11 +1,10 @@
 #include "platform/ui/TreeCtrl.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ui/ControlText.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 

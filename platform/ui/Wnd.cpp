@@ -1,7 +1,5 @@
 #include "platform/ui/Wnd.h"
 
-#include "platform/ui/WindowObserver.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,6 +7,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

@@ -69,6 +69,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinThread.h"
+#include "platform/ui/WindowObserver.h"
 #include "platform/wx/WxDCBackend.h"
 #include "platform/wx/WxText.h"
 
@@ -198,6 +199,28 @@ private:
     HWND m_h;
 };
 
+// A report list that asks the model for the texts of the rows it paints: a list of
+// thousands of rows costs nothing until it is shown, and a change costs one row.
+class CModelList : public wxListCtrl {
+public:
+    CModelList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
+        : wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT | wxLC_VIRTUAL), m_h(h)
+    {
+    }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override
+    {
+        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+        if (!p || item < 0 || item >= p->GetItemCount())
+            return wxString();
+        return ToWx(p->GetItemText(static_cast<int>(item), static_cast<int>(column)));
+    }
+
+private:
+    HWND m_h;
+};
+
 } // namespace
 
 namespace {
@@ -227,7 +250,10 @@ void FocusOnDisplay(wxTopLevelWindow* pTop)
 
 } // namespace
 
-struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, public CScreenPump {
+struct CWxBackend::Impl : public CModalHandler,
+                          public CMessageBoxHandler,
+                          public CScreenPump,
+                          public CWindowObserver {
     struct Top {
         wxTopLevelWindow* pWin = nullptr;
         double sx = 1.0, sy = 1.0;
@@ -249,6 +275,41 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
     std::set<wxTimer*> afterTimers;
     std::map<std::pair<HWND, UINT_PTR>, std::chrono::steady_clock::time_point> timerDue;
     int nBusy = 0;
+
+    // -- what changed since the last sync ---------------------------------------------------
+
+    // The model reports every change; a sync then touches only those windows, and of a list
+    // only the rows that changed.
+    struct Dirty {
+        UINT nWhat = 0;
+        bool bAllItems = false;
+        std::set<int> items;
+    };
+    std::map<HWND, Dirty> dirty;
+    bool bTreeChanged = true;
+    static const size_t kMaxDirtyItems = 256;
+
+    void OnWindowChanged(HWND h, UINT nWhat, int nItem) override
+    {
+        if (!h)
+            return;
+        if (nWhat & WNDCHG_TREE)
+            bTreeChanged = true;
+        Dirty& d = dirty[h];
+        d.nWhat |= nWhat;
+        if (nWhat & (WNDCHG_ITEMS | WNDCHG_STATE)) {
+            if (nItem < 0) {
+                d.bAllItems = true;
+                d.items.clear();
+            } else if (!d.bAllItems) {
+                d.items.insert(nItem);
+                if (d.items.size() > kMaxDirtyItems) {
+                    d.bAllItems = true;
+                    d.items.clear();
+                }
+            }
+        }
+    }
 
     // -- geometry -------------------------------------------------------------------
 
@@ -336,6 +397,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         }
         widgets[h] = t.pWin;
         topOf[h] = h;
+        bTreeChanged = true;
+        OnWindowChanged(h, WNDCHG_WINDOW | WNDCHG_STATE, -1);
         t.pWin->Bind(wxEVT_CLOSE_WINDOW, [this, h](wxCloseEvent& e) {
             // The model decides: a dialog takes it as Cancel, a frame may ask to save.
             if (e.CanVeto())
@@ -562,11 +625,12 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             });
             w = l;
         } else if (h->IsClass("SysListView32")) {
-            wxListCtrl* l = new wxListCtrl(pParent, wxID_ANY, pos, size, wxLC_REPORT);
+            wxListCtrl* l = new CModelList(pParent, h, pos, size);
             l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
                 if (nSyncing)
                     return;
                 int n = static_cast<int>(e.GetIndex());
+                OnWindowChanged(h, WNDCHG_STATE, n);
                 Deliver(h, [h, n] {
                     if (auto* p = dynamic_cast<CListCtrl*>(h->pWnd))
                         p->ClickItem(n);
@@ -963,6 +1027,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
     // Forgets what was kept for a window whose widget went.
     void ForgetWindow(HWND h)
     {
+        dirty.erase(h);
         imageMarks.erase(h);
         toolMarks.erase(h);
         imeTrack.erase(h);
@@ -977,6 +1042,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
                 widgets[c] = MakeWidget(t, c, pParent);
                 topOf[c] = hTop;
                 parentOf[c] = h;
+                OnWindowChanged(c, WNDCHG_WINDOW | WNDCHG_STATE | WNDCHG_ITEMS, -1);
             }
             BuildChildren(t, hTop, c);
         }
@@ -1010,6 +1076,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         }
         if (bRefuse) {
             wxBell();
+            OnWindowChanged(h, WNDCHG_WINDOW, -1);
             ScheduleSync();
             return;
         }
@@ -1020,6 +1087,10 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
     {
         if (!IsLive(h) || nSyncing)
             return;
+        // The widget changed itself; should the model not follow, the widget goes back. A
+        // list's rows report their own changes.
+        OnWindowChanged(h, h->IsClass("SysListView32") ? WNDCHG_WINDOW : WNDCHG_WINDOW | WNDCHG_STATE,
+                        -1);
         fn();
         DispatchPosted();
         ScheduleSync();
@@ -1051,7 +1122,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
 
     // -- the model reaches the widgets ----------------------------------------------------
 
-    void SyncWidget(const Top& t, HWND h, wxWindow* w)
+    void SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d)
     {
         bool bTop = tops.count(h) != 0;
         if (!bTop) {
@@ -1127,7 +1198,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
                     l->SetSelection(s.nCurSel);
             }
         } else if (h->IsClass("SysListView32")) {
-            SyncList(h, static_cast<wxListCtrl*>(w));
+            SyncList(h, static_cast<wxListCtrl*>(w), d);
         } else if (h->IsClass("SysTabControl32")) {
             if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
                 SyncTabs(h, nb);
@@ -1163,39 +1234,58 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             c->Append(ToWx(items.At(i).text));
     }
 
-    static void SyncList(HWND h, wxListCtrl* l)
+    static void SyncList(HWND h, wxListCtrl* l, const Dirty& d)
     {
         CListCtrl* p = dynamic_cast<CListCtrl*>(h->pWnd);
         if (!p)
             return;
         int nCols = p->GetColumnCount();
-        if (l->GetColumnCount() != nCols) {
-            l->DeleteAllColumns();
-            for (int c = 0; c < nCols; ++c) {
-                char heading[256] = {};
-                LVCOLUMN col{};
-                col.mask = LVCF_TEXT | LVCF_WIDTH;
-                col.pszText = heading;
-                col.cchTextMax = sizeof heading;
-                p->GetColumn(c, &col);
+        bool bColumns = l->GetColumnCount() != nCols;
+        for (int c = 0; c < nCols; ++c) {
+            char heading[256] = {};
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.pszText = heading;
+            col.cchTextMax = sizeof heading;
+            p->GetColumn(c, &col);
+            if (bColumns) {
+                if (c == 0)
+                    l->DeleteAllColumns();
                 l->InsertColumn(c, ToWx(heading), wxLIST_FORMAT_LEFT, col.cx);
+                continue;
+            }
+            wxListItem shown;
+            shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+            l->GetColumn(c, shown);
+            if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx) {
+                shown.SetText(ToWx(heading));
+                shown.SetWidth(col.cx);
+                l->SetColumn(c, shown);
             }
         }
+        if (bColumns && nCols == 0)
+            l->DeleteAllColumns();
         int n = p->GetItemCount();
-        if (l->GetItemCount() != n) {
-            l->DeleteAllItems();
-            for (int i = 0; i < n; ++i)
-                l->InsertItem(i, wxString());
-        }
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < std::max(1, nCols); ++c) {
-                wxString s = ToWx(p->GetItemText(i, c));
-                if (l->GetItemText(i, c) != s)
-                    l->SetItem(i, c, s);
-            }
+        bool bAll = d.bAllItems || bColumns || l->GetItemCount() != n;
+        if (l->GetItemCount() != n)
+            l->SetItemCount(n);
+        auto syncSelection = [p, l](int i) {
             bool bSel = (p->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0;
             if (((l->GetItemState(i, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0) != bSel)
                 l->SetItemState(i, bSel ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        };
+        if (bAll) {
+            // The rows on the screen are painted again from the model.
+            l->Refresh();
+            for (int i = 0; i < n; ++i)
+                syncSelection(i);
+            return;
+        }
+        for (int i : d.items) {
+            if (i >= n)
+                continue;
+            l->RefreshItem(i);
+            syncSelection(i);
         }
     }
 
@@ -1205,29 +1295,31 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             return;
         ++nSyncing;
         CUiState& ui = AfxGetUiState();
-        // Windows that died: drop their widgets (the outermost one takes its children).
-        std::vector<HWND> dead;
-        for (auto& kv : widgets) {
-            if (!IsLive(kv.first))
-                dead.push_back(kv.first);
-        }
-        std::set<HWND> deadSet(dead.begin(), dead.end());
-        for (HWND h : dead) {
-            bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
-            if (bOuter && !tops.count(h))
-                widgets[h]->Destroy();
-        }
-        for (HWND h : dead) {
-            auto t = tops.find(h);
-            if (t != tops.end()) {
-                if (!t->second.bModal)
-                    t->second.pWin->Destroy();
-                tops.erase(t);
+        if (bTreeChanged) {
+            // Windows that died: drop their widgets (the outermost one takes its children).
+            std::vector<HWND> dead;
+            for (auto& kv : widgets) {
+                if (!IsLive(kv.first))
+                    dead.push_back(kv.first);
             }
-            widgets.erase(h);
-            topOf.erase(h);
-            parentOf.erase(h);
-            ForgetWindow(h);
+            std::set<HWND> deadSet(dead.begin(), dead.end());
+            for (HWND h : dead) {
+                bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
+                if (bOuter && !tops.count(h))
+                    widgets[h]->Destroy();
+            }
+            for (HWND h : dead) {
+                auto t = tops.find(h);
+                if (t != tops.end()) {
+                    if (!t->second.bModal)
+                        t->second.pWin->Destroy();
+                    tops.erase(t);
+                }
+                widgets.erase(h);
+                topOf.erase(h);
+                parentOf.erase(h);
+                ForgetWindow(h);
+            }
         }
         // Top-level windows shown in the model get a window on the screen.
         for (HWND h : ui.topLevel) {
@@ -1239,14 +1331,25 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             if (h->dwStyle & WS_VISIBLE)
                 MakeTop(h);
         }
+        if (bTreeChanged) {
+            bTreeChanged = false;
+            for (auto& kv : tops)
+                BuildChildren(kv.second, kv.first, kv.first);
+        }
+        // Only the windows the model reported changed.
+        std::map<HWND, Dirty> changed;
+        changed.swap(dirty);
+        for (auto& kv : changed) {
+            auto w = widgets.find(kv.first);
+            if (w == widgets.end() || !IsLive(kv.first))
+                continue;
+            auto t = tops.find(topOf[kv.first]);
+            if (t != tops.end())
+                SyncWidget(t->second, kv.first, w->second, kv.second);
+        }
         for (auto& kv : tops) {
             HWND h = kv.first;
             Top& t = kv.second;
-            BuildChildren(t, h, h);
-            for (auto& w : widgets) {
-                if (topOf[w.first] == h)
-                    SyncWidget(t, w.first, w.second);
-            }
             if (CFrameWnd* pFrameModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
                 wxFrame* pFrame = static_cast<wxFrame*>(t.pWin);
                 wxString status = ToWx(pFrameModel->GetMessageText());
@@ -1619,6 +1722,7 @@ CWxBackend::~CWxBackend()
         AfxSetModalHandler(m->pPrevModal);
         AfxSetMessageBoxHandler(m->pPrevBox);
         AfxSetScreenPump(nullptr);
+        AfxSetWindowObserver(nullptr);
         wxTheApp->ProcessPendingEvents();
         wxEntryCleanup();
     }
@@ -1646,6 +1750,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;
+    AfxSetWindowObserver(m.get());
     m->pPrevModal = AfxSetModalHandler(m.get());
     m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
@@ -1720,6 +1825,7 @@ void CWxBackend::InstallHandlers()
     if (AfxGetMessageBoxHandler() != m.get())
         m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
+    AfxSetWindowObserver(m.get());
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
@@ -2098,5 +2204,41 @@ BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
     e->SetInsertionPoint(nPos);
     FeedPreedit(hEdit, "");
     Pump();
+    return TRUE;
+}
+
+int CWxBackend::GetListRowCount(HWND hList)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    return l ? static_cast<int>(l->GetItemCount()) : -1;
+}
+
+BOOL CWxBackend::IsListRowSelected(HWND hList, int nItem)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    return l && nItem >= 0 && nItem < l->GetItemCount() &&
+           (l->GetItemState(nItem, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0;
+}
+
+BOOL CWxBackend::ClickListRow(HWND hList, int nItem)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    if (!l || nItem < 0 || nItem >= l->GetItemCount())
+        return FALSE;
+    l->EnsureVisible(nItem);
+    Pump();
+    wxRect r;
+    if (!l->GetItemRect(nItem, r))
+        return FALSE;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(l)))
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(l->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
     return TRUE;
 }

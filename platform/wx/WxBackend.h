@@ -80,6 +80,11 @@ public:
     BOOL ClickTool(HWND hBar, UINT nID);
     BOOL GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked);
     COLORREF GetToolPixel(HWND hBar, UINT nID, int x, int y);
+    // A report list as the widget shows it: its rows, which of them are selected, and a
+    // click with the mouse on a row.
+    int GetListRowCount(HWND hList);
+    BOOL IsListRowSelected(HWND hList, int nItem);
+    BOOL ClickListRow(HWND hList, int nItem);
     // What the input method does to a single-line edit's entry: shows a composition, and
     // commits a text into it.
     BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);

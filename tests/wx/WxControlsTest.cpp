@@ -9,6 +9,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/Ime.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/TabCtrl.h"
@@ -350,6 +351,71 @@ TEST_F(WxControlsTest, ToolBarFollowsUpdateHandlersAndSendsCommands)
     EXPECT_EQ(1, pFrame->m_nBills);
     app.m_pMainWnd = nullptr;
     pFrame->DestroyWindow();
+    Wx().Sync();
+}
+
+} // namespace
+
+namespace {
+
+// A long report list: the widget follows the model's rows and selection after each change,
+// and a click on a row is the model's click.
+class CRowRecorder : public CWnd {
+public:
+    std::vector<int> changed;
+
+protected:
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT*) override
+    {
+        NMLISTVIEW* p = reinterpret_cast<NMLISTVIEW*>(lParam);
+        if (p->hdr.code == LVN_ITEMCHANGED && (p->uNewState & LVIS_SELECTED))
+            changed.push_back(p->iItem);
+        return TRUE;
+    }
+};
+
+TEST_F(WxControlsTest, LongListFollowsTheModelRowByRow)
+{
+    CRowRecorder top;
+    ASSERT_TRUE(top.CreateEx(0, "Test", "一覧", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                             CRect(0, 0, 400, 300), nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL,
+                            CRect(0, 0, 400, 300), &top, 1));
+    list.InsertColumn(0, "部屋", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "入居者", LVCFMT_LEFT, 200);
+    CString text;
+    for (int i = 0; i < 2000; ++i) {
+        text.Format("%d号室", 100 + i);
+        list.InsertItem(i, text);
+        list.SetItemText(i, 1, "山田");
+    }
+    Wx().Sync();
+    Wx().Pump();
+    HWND hList = list.GetSafeHwnd();
+    EXPECT_EQ(2000, Wx().GetListRowCount(hList));
+
+    list.SetItemState(1500, LVIS_SELECTED, LVIS_SELECTED);
+    Wx().Sync();
+    EXPECT_TRUE(Wx().IsListRowSelected(hList, 1500));
+
+    list.DeleteItem(0);
+    list.SetItemState(1499, 0, LVIS_SELECTED);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    Wx().Sync();
+    EXPECT_EQ(1999, Wx().GetListRowCount(hList));
+    EXPECT_FALSE(Wx().IsListRowSelected(hList, 1499));
+    EXPECT_TRUE(Wx().IsListRowSelected(hList, 3));
+
+    top.changed.clear();
+    ASSERT_TRUE(Wx().ClickListRow(hList, 1));
+    EXPECT_EQ(LVIS_SELECTED, list.GetItemState(1, LVIS_SELECTED));
+    EXPECT_EQ(0u, list.GetItemState(3, LVIS_SELECTED));
+    EXPECT_EQ(std::vector<int>{1}, top.changed);
+    Wx().Sync();
+    EXPECT_TRUE(Wx().IsListRowSelected(hList, 1));
+    EXPECT_FALSE(Wx().IsListRowSelected(hList, 3));
+    top.DestroyWindow();
     Wx().Sync();
 }
 
