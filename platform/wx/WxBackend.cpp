@@ -394,6 +394,19 @@ struct CWxBackend::Impl : public CModalHandler,
             t.pWin = pFrame;
             if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
                 MakeFrameBars(h, pModel, pFrame);
+            // Once shown, the frame lays out its bars and view in the room it really has
+            // (its bars were hidden with it when it laid them out first).
+            wxTheApp->CallAfter([this, h] {
+                auto it = tops.find(h);
+                if (!IsLive(h) || it == tops.end())
+                    return;
+                wxSize client = it->second.pWin->GetClientSize();
+                CRect r = h->rect;
+                h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
+                if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
+                    pModel->RecalcLayout();
+                ScheduleSync();
+            });
         }
         widgets[h] = t.pWin;
         topOf[h] = h;
@@ -922,6 +935,22 @@ struct CWxBackend::Impl : public CModalHandler,
                             ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
             }
             tb->Realize();
+            // The desktop's buttons may be taller than the model's; the frame then lays
+            // out its view below the bar as the screen shows it.
+            int nNeeded = tb->GetBestSize().y;
+            if (nNeeded > p->CalcFixedLayout(TRUE, TRUE).cy) {
+                CSize button(s.sizeButton.cx, s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
+                CSize image(s.sizeImage);
+                wxTheApp->CallAfter([this, h, button, image] {
+                    CToolBar* pBar = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;
+                    if (!pBar)
+                        return;
+                    pBar->SetSizes(button, image);
+                    if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParent()))
+                        pFrame->RecalcLayout();
+                    ScheduleSync();
+                });
+            }
         }
         for (size_t i = 0; i < s.buttons.size(); ++i) {
             const CToolBarState::Button& b = s.buttons[i];
