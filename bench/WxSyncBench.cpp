@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiState.h"
 #include "platform/wx/WxBackend.h"
 #include "platform/wx/Xvfb.h"
@@ -133,5 +134,53 @@ void BM_WxSyncUnchanged(benchmark::State& state)
         Backend()->Sync();
 }
 BENCHMARK(BM_WxSyncUnchanged)->Unit(benchmark::kMillisecond);
+
+// The main tree: 1,000 buildings of 20 rooms each.
+struct ShownTree {
+    CWnd top;
+    CTreeCtrl tree;
+    std::vector<HTREEITEM> rooms;
+
+    ShownTree()
+    {
+        top.CreateEx(0, "Bench", "物件", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 400, 600),
+                     nullptr, 0);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 400, 600),
+                    &top, 1);
+        CString text;
+        for (int b = 0; b < 1000; ++b) {
+            text.Format("第%dハイツ", b + 1);
+            HTREEITEM hBuilding = tree.InsertItem(text);
+            for (int r = 0; r < 20; ++r) {
+                text.Format("%d号室", 101 + r);
+                rooms.push_back(tree.InsertItem(text, hBuilding));
+            }
+        }
+        Backend()->Sync();
+    }
+};
+
+ShownTree* TheTree()
+{
+    static ShownTree* p = Backend() ? new ShownTree : nullptr;
+    return p;
+}
+
+// The user picks a room: the selection moves (and its building opens).
+void BM_WxSyncTreeAfterSelect(benchmark::State& state)
+{
+    ShownTree* s = TheTree();
+    if (!s) {
+        state.SkipWithError("no display");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        s->tree.SelectItem(s->rooms[i]);
+        i = (i + 7919) % s->rooms.size();
+        Backend()->Sync();
+    }
+}
+BENCHMARK(BM_WxSyncTreeAfterSelect)->Unit(benchmark::kMillisecond);
 
 } // namespace

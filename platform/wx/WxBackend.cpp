@@ -159,6 +159,13 @@ class CTreeItemRef : public wxTreeItemData {
 public:
     explicit CTreeItemRef(HTREEITEM hItem) : m_hItem(hItem) {}
     HTREEITEM m_hItem;
+    // What the widget's item shows now.
+    bool m_bShown = false;
+    CString m_strText;
+    int m_nImage = -1;
+    int m_nSelImage = -1;
+    bool m_bBold = false;
+    bool m_bKids = false;
 };
 
 HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id)
@@ -796,50 +803,57 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // Brings the children of one item in line: the items that still match keep their
     // widgets (and their open state), the rest are made anew.
-    void SyncTreeLevel(wxTreeCtrl* t, CTreeCtrl* p, HTREEITEM hParent, const wxTreeItemId& parent,
-                       HTREEITEM hSelected, wxTreeItemId& selected)
+    // Walks the model's items themselves: the tree of all buildings holds thousands of
+    // rooms, and what each item last showed is kept with it, so an unchanged item costs a
+    // comparison.
+    void SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode, const wxTreeItemId& parent,
+                       bool bImages, const CTreeState::Node* pSelected, wxTreeItemId& selected)
     {
-        std::vector<HTREEITEM> kids;
-        for (HTREEITEM c = hParent ? p->GetChildItem(hParent) : p->GetRootItem(); c;
-             c = p->GetNextSiblingItem(c))
-            kids.push_back(c);
+        const auto& kids = parentNode.children;
         std::vector<wxTreeItemId> shown;
         wxTreeItemIdValue cookie;
         for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
              id = t->GetNextChild(parent, cookie))
             shown.push_back(id);
         size_t same = 0;
-        while (same < kids.size() && same < shown.size() && ModelItem(t, shown[same]) == kids[same])
+        while (same < kids.size() && same < shown.size() &&
+               ModelItem(t, shown[same]) == reinterpret_cast<HTREEITEM>(kids[same].get()))
             ++same;
         for (size_t i = shown.size(); i > same; --i)
             t->Delete(shown[i - 1]);
         shown.resize(same);
-        for (size_t i = same; i < kids.size(); ++i)
-            shown.push_back(t->AppendItem(parent, wxString(), -1, -1, new CTreeItemRef(kids[i])));
-        bool bImages = t->GetImageList() != nullptr;
+        for (size_t i = same; i < kids.size(); ++i) {
+            CTreeItemRef* ref = new CTreeItemRef(reinterpret_cast<HTREEITEM>(kids[i].get()));
+            shown.push_back(t->AppendItem(parent, wxString(), -1, -1, ref));
+        }
         for (size_t i = 0; i < kids.size(); ++i) {
-            HTREEITEM c = kids[i];
+            const CTreeState::Node& c = *kids[i];
             const wxTreeItemId& id = shown[i];
-            wxString text = ToWx(p->GetItemText(c));
-            if (t->GetItemText(id) != text)
-                t->SetItemText(id, text);
-            int nImage = -1, nSelImage = -1;
-            if (bImages)
-                p->GetItemImage(c, nImage, nSelImage);
-            if (t->GetItemImage(id, wxTreeItemIcon_Normal) != nImage)
+            CTreeItemRef* ref = static_cast<CTreeItemRef*>(t->GetItemData(id));
+            if (!ref->m_bShown || ref->m_strText != c.text) {
+                t->SetItemText(id, ToWx(c.text));
+                ref->m_strText = c.text;
+            }
+            int nImage = bImages ? c.image : -1, nSelImage = bImages ? c.selImage : -1;
+            if (!ref->m_bShown || ref->m_nImage != nImage || ref->m_nSelImage != nSelImage) {
                 t->SetItemImage(id, nImage, wxTreeItemIcon_Normal);
-            if (t->GetItemImage(id, wxTreeItemIcon_Selected) != nSelImage)
                 t->SetItemImage(id, nSelImage, wxTreeItemIcon_Selected);
-            bool bBold = (p->GetItemState(c, TVIS_BOLD) & TVIS_BOLD) != 0;
-            if (t->IsBold(id) != bBold)
+                ref->m_nImage = nImage;
+                ref->m_nSelImage = nSelImage;
+            }
+            bool bBold = (c.state & TVIS_BOLD) != 0;
+            bool bKids = !c.children.empty();
+            if (!ref->m_bShown || ref->m_bBold != bBold)
                 t->SetItemBold(id, bBold);
-            bool bKids = p->ItemHasChildren(c) != 0;
-            if (t->ItemHasChildren(id) != bKids)
+            if (!ref->m_bShown || ref->m_bKids != bKids)
                 t->SetItemHasChildren(id, bKids);
-            if (c == hSelected)
+            ref->m_bBold = bBold;
+            ref->m_bKids = bKids;
+            ref->m_bShown = true;
+            if (&c == pSelected)
                 selected = id;
-            SyncTreeLevel(t, p, c, id, hSelected, selected);
-            bool bOpen = bKids && (p->GetItemState(c, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+            SyncTreeLevel(t, c, id, bImages, pSelected, selected);
+            bool bOpen = bKids && (c.state & TVIS_EXPANDED) != 0;
             if (bKids && t->IsExpanded(id) != bOpen)
                 bOpen ? t->Expand(id) : t->Collapse(id);
         }
@@ -857,7 +871,9 @@ struct CWxBackend::Impl : public CModalHandler,
             t->AssignImageList(WxImagesOf(pImages));
         }
         wxTreeItemId selected;
-        SyncTreeLevel(t, p, nullptr, t->GetRootItem(), p->GetSelectedItem(), selected);
+        const CTreeState& st = h->Extra<CTreeState>();
+        SyncTreeLevel(t, st.root, t->GetRootItem(), t->GetImageList() != nullptr, st.selected,
+                      selected);
         if (selected.IsOk()) {
             if (t->GetSelection() != selected)
                 t->SelectItem(selected);
