@@ -758,6 +758,8 @@ struct CWxBackend::Impl : public CModalHandler,
                 e.Skip();
                 return;
             }
+            // The whole double click, as the model knows it: the toolkit's order of the
+            // clicks before it is not to be relied on.
             HTREEITEM hItem = ModelItem(t, id);
             Deliver(h, [tree, hItem] {
                 if (CTreeCtrl* p = tree()) {
