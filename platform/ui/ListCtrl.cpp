@@ -408,10 +408,13 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
         return FALSE;
     CListCtrlState& st = State(m_hWnd);
     int page = std::max(1, GetCountPerPage());
+    int nTop = st.nTop;
     if (nItem < st.nTop)
         st.nTop = nItem;
     else if (nItem >= st.nTop + page)
         st.nTop = nItem - page + 1;
+    if (st.nTop != nTop)
+        AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     return TRUE;
 }
 

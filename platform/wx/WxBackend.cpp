@@ -57,6 +57,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/PaintTarget.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ResourceSet.h"
@@ -204,6 +205,75 @@ private:
         m_h->bInvalid = FALSE;
     }
     HWND m_h;
+};
+
+// An owner-drawn report list (the grid of the tables): its rows are painted by their owner
+// from the model, as the control has them painted; the header is drawn here from the
+// model's columns. The widget shows the model's pixels at the dialog's scale.
+class CDrawnList : public wxWindow {
+public:
+    CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size, double sx,
+               double sy)
+        : wxWindow(parent, wxID_ANY, pos, size,
+                   wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxBORDER_SIMPLE),
+          m_h(h), m_sx(sx), m_sy(sy)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &CDrawnList::OnPaint, this);
+    }
+
+    // The model's point under a point of the widget, and back.
+    CPoint ModelPoint(const wxPoint& pt) const
+    {
+        return CPoint(static_cast<int>(pt.x / m_sx), static_cast<int>(pt.y / m_sy));
+    }
+    wxPoint WidgetPoint(const CPoint& pt) const
+    {
+        return wxPoint(static_cast<int>(pt.x * m_sx + 0.5), static_cast<int>(pt.y * m_sy + 0.5));
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC paint(this);
+        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+        COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
+        paint.SetBackground(wxBrush(wxColour(GetRValue(bk), GetGValue(bk), GetBValue(bk))));
+        paint.Clear();
+        if (!p)
+            return;
+        paint.SetUserScale(m_sx, m_sy);
+        {
+            CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
+            AfxPaintWindow(p, &dc);
+        }
+        // The header last: the rows' owner may paint the whole client area.
+        paint.DestroyClippingRegion();
+        paint.SetFont(GetFont());
+        int x = 0;
+        for (int c = 0; c < p->GetColumnCount(); ++c) {
+            char heading[256] = {};
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.pszText = heading;
+            col.cchTextMax = sizeof heading;
+            p->GetColumn(c, &col);
+            paint.SetPen(wxPen(wxColour(160, 160, 160)));
+            paint.SetBrush(wxBrush(wxColour(240, 240, 240)));
+            paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
+            paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
+            wxString text = ToWx(heading);
+            wxCoord tw = 0, th = 0;
+            paint.GetTextExtent(text, &tw, &th);
+            paint.DrawText(text, x + 4, (CListCtrl::kHeaderHeight - th) / 2);
+            paint.DestroyClippingRegion();
+            x += col.cx;
+        }
+    }
+
+    HWND m_h;
+    double m_sx;
+    double m_sy;
 };
 
 // A report list that asks the model for the texts of the rows it paints: a list of
@@ -644,6 +714,8 @@ struct CWxBackend::Impl : public CModalHandler,
                 });
             });
             w = l;
+        } else if (h->IsClass("SysListView32") && (st & LVS_OWNERDRAWFIXED)) {
+            w = MakeDrawnList(t, h, pParent, pos, size);
         } else if (h->IsClass("SysListView32")) {
             wxListCtrl* l = new CModelList(pParent, h, pos, size);
             l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
@@ -1080,11 +1152,114 @@ struct CWxBackend::Impl : public CModalHandler,
         imeTrack.erase(h);
     }
 
+    // The owner-drawn list takes the mouse and the keys as the model's messages (its owner's
+    // handlers hit-test in the model's pixels), followed by the list's own click.
+    wxWindow* MakeDrawnList(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
+                            const wxSize& size)
+    {
+        CDrawnList* d = new CDrawnList(pParent, h, pos, size, t.sx, t.sy);
+        auto list = [h] { return IsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+        auto hit = [list](CPoint pt) {
+            LVHITTESTINFO info{pt, 0, -1, -1};
+            if (CListCtrl* p = list())
+                p->SubItemHitTest(&info);
+            return info;
+        };
+        auto mouse = [this, h, d, list, hit](wxMouseEvent& e, UINT message) {
+            CPoint pt = d->ModelPoint(e.GetPosition());
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+                d->SetFocus();
+            Deliver(h, [h, list, hit, pt, message] {
+                CListCtrl* p = list();
+                if (!p)
+                    return;
+                if (pt.y < CListCtrl::kHeaderHeight) {
+                    // The header: a left click on a column.
+                    int x = 0;
+                    for (int c = 0; message == WM_LBUTTONDOWN && c < p->GetColumnCount(); ++c) {
+                        int w = p->GetColumnWidth(c);
+                        if (pt.x >= x && pt.x < x + w) {
+                            p->ClickColumn(c);
+                            break;
+                        }
+                        x += w;
+                    }
+                    return;
+                }
+                UINT flags = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
+                                     message == WM_LBUTTONDBLCLK
+                                 ? MK_LBUTTON
+                                 : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+                p->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
+                if (!IsWindow(h))
+                    return;
+                LVHITTESTINFO info = hit(pt);
+                int nSub = std::max(0, info.iSubItem);
+                if (message == WM_LBUTTONDOWN)
+                    p->ClickItem(info.iItem, nSub);
+                else if (message == WM_LBUTTONDBLCLK)
+                    p->DoubleClickItem(info.iItem, nSub);
+                else if (message == WM_RBUTTONDOWN)
+                    p->RightClickItem(info.iItem, nSub);
+            });
+        };
+        d->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
+        d->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
+        d->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
+        d->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
+        d->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) {
+            if (e.LeftIsDown())
+                mouse(e, WM_MOUSEMOVE);
+        });
+        d->Bind(wxEVT_MOUSEWHEEL, [this, h, list](wxMouseEvent& e) {
+            int nDown = e.GetWheelRotation() < 0 ? 3 : -3;
+            Deliver(h, [h, list, nDown] {
+                CListCtrl* p = list();
+                if (!p || p->GetItemCount() == 0)
+                    return;
+                int nTop = p->GetTopIndex();
+                int nTarget = nDown > 0 ? nTop + p->GetCountPerPage() - 1 + nDown : nTop + nDown;
+                p->EnsureVisible(std::min(p->GetItemCount() - 1, std::max(0, nTarget)), FALSE);
+            });
+        });
+        d->Bind(wxEVT_KEY_DOWN, [this, h, list](wxKeyEvent& e) {
+            int code = e.GetKeyCode();
+            UINT vk = code == WXK_UP ? VK_UP : code == WXK_DOWN ? VK_DOWN
+                    : code == WXK_LEFT ? VK_LEFT : code == WXK_RIGHT ? VK_RIGHT : 0;
+            if (!vk) {
+                e.Skip();
+                return;
+            }
+            Deliver(h, [list, vk] {
+                if (CListCtrl* p = list())
+                    AfxSendKey(p, vk);
+            });
+        });
+        return d;
+    }
+
+    // Where a point of a model window is on the screen.
+    wxPoint ScreenPoint(HWND h, CPoint pt)
+    {
+        auto it = widgets.find(h);
+        if (it == widgets.end())
+            return wxDefaultPosition;
+        if (CDrawnList* d = dynamic_cast<CDrawnList*>(it->second))
+            return d->ClientToScreen(d->WidgetPoint(pt));
+        auto t = tops.find(topOf[h]);
+        double sx = t == tops.end() ? 1.0 : t->second.sx, sy = t == tops.end() ? 1.0 : t->second.sy;
+        return it->second->ClientToScreen(
+            wxPoint(static_cast<int>(pt.x * sx + 0.5), static_cast<int>(pt.y * sy + 0.5)));
+    }
+
     // Builds the widgets of the model windows below h that have none yet.
     void BuildChildren(const Top& t, HWND hTop, HWND h)
     {
         wxWindow* pParent = widgets[h];
         for (HWND c : h->children) {
+            // A list's header is drawn by the list's widget.
+            if (c->IsClass("SysHeader32") && h->IsClass("SysListView32"))
+                continue;
             if (!widgets.count(c)) {
                 widgets[c] = MakeWidget(t, c, pParent);
                 topOf[c] = hTop;
@@ -1245,7 +1420,10 @@ struct CWxBackend::Impl : public CModalHandler,
                     l->SetSelection(s.nCurSel);
             }
         } else if (h->IsClass("SysListView32")) {
-            SyncList(h, static_cast<wxListCtrl*>(w), d);
+            if (wxListCtrl* l = dynamic_cast<wxListCtrl*>(w))
+                SyncList(h, l, d);
+            else
+                w->Refresh();
         } else if (h->IsClass("SysTabControl32")) {
             if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
                 SyncTabs(h, nb);
@@ -2283,6 +2461,24 @@ BOOL CWxBackend::ClickListRow(HWND hList, int nItem)
     sim.MouseMove(l->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
     Pump();
     sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight)
+{
+    if (!m->widgets.count(hWnd))
+        return FALSE;
+    wxWindow* w = m->widgets[hWnd];
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)))
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(m->ScreenPoint(hWnd, pt));
+    Pump();
+    sim.MouseClick(bRight ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
     for (int i = 0; i < 10; ++i) {
         wxMilliSleep(5);
         Pump();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/String.h"
+#include "platform/gdi/Point.h"
 #include "platform/ui/Messages.h"
 
 class CWnd;
@@ -85,6 +86,9 @@ public:
     int GetListRowCount(HWND hList);
     BOOL IsListRowSelected(HWND hList, int nItem);
     BOOL ClickListRow(HWND hList, int nItem);
+    // A click with the mouse at a point of a model window, in the model's pixels (an
+    // owner-drawn list shows them at the dialog's scale).
+    BOOL ClickAt(HWND hWnd, CPoint pt, BOOL bRight = FALSE);
     // What the input method does to a single-line edit's entry: shows a composition, and
     // commits a text into it.
     BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);

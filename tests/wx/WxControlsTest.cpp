@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -415,6 +417,80 @@ TEST_F(WxControlsTest, LongListFollowsTheModelRowByRow)
     Wx().Sync();
     EXPECT_TRUE(Wx().IsListRowSelected(hList, 1));
     EXPECT_FALSE(Wx().IsListRowSelected(hList, 3));
+    top.DestroyWindow();
+    Wx().Sync();
+}
+
+} // namespace
+
+namespace {
+
+// An owner-drawn list (the tables' grid) is painted by its owner on the screen, and the
+// mouse reaches it as the model's messages in the model's pixels, then as the list's click.
+class CDrawnRows : public CListCtrl {
+public:
+    std::vector<int> drawn;
+    std::vector<CPoint> downs;
+    void DrawItem(LPDRAWITEMSTRUCT p) override
+    {
+        drawn.push_back(static_cast<int>(p->itemID));
+        CDC* pDC = static_cast<CDC*>(p->hDC);
+        pDC->FillSolidRect(&p->rcItem, p->itemID % 2 ? RGB(255, 255, 192) : RGB(192, 255, 255));
+        pDC->TextOut(p->rcItem.left + 2, p->rcItem.top + 2, GetItemText(static_cast<int>(p->itemID), 0));
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN)
+            downs.push_back(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        return CListCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CColumnRecorder : public CWnd {
+public:
+    std::vector<int> columns;
+
+protected:
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT*) override
+    {
+        NMLISTVIEW* p = reinterpret_cast<NMLISTVIEW*>(lParam);
+        if (p->hdr.code == LVN_COLUMNCLICK)
+            columns.push_back(p->iSubItem);
+        return TRUE;
+    }
+};
+
+TEST_F(WxControlsTest, OwnerDrawnListIsPaintedAndClickedThroughTheModel)
+{
+    CColumnRecorder top;
+    ASSERT_TRUE(top.CreateEx(0, "Test", "一覧", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                             CRect(0, 0, 400, 300), nullptr, 0));
+    CDrawnRows list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED,
+                            CRect(0, 0, 400, 300), &top, 1));
+    list.InsertColumn(0, "部屋", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, "入居者", LVCFMT_LEFT, 200);
+    CString text;
+    for (int i = 0; i < 50; ++i) {
+        text.Format("%d号室", 101 + i);
+        list.InsertItem(i, text);
+    }
+    Wx().Sync();
+    Wx().Pump();
+    ASSERT_TRUE(Wx().HasWidget(list.GetSafeHwnd()));
+    EXPECT_FALSE(list.drawn.empty()) << "the owner painted the rows on the screen";
+    EXPECT_TRUE(std::find(list.drawn.begin(), list.drawn.end(), 0) != list.drawn.end());
+
+    const int kRow3 = CListCtrl::kHeaderHeight + 3 * list.GetRowHeight() + list.GetRowHeight() / 2;
+    ASSERT_TRUE(Wx().ClickAt(list.GetSafeHwnd(), CPoint(30, kRow3)));
+    ASSERT_FALSE(list.downs.empty());
+    EXPECT_EQ(3, list.HitTest(list.downs.back())) << "the owner's handler hit-tests the row";
+    EXPECT_EQ(LVIS_SELECTED, list.GetItemState(3, LVIS_SELECTED));
+
+    Wx().ClickAt(list.GetSafeHwnd(), CPoint(150, CListCtrl::kHeaderHeight / 2));
+    EXPECT_EQ(std::vector<int>{1}, top.columns);
     top.DestroyWindow();
     Wx().Sync();
 }
