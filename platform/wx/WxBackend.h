@@ -3,8 +3,9 @@
 // the back end builds widgets for the model's windows (dialogs from their templates, laid
 // out by the dialog font), hands the user's actions to the model as the model's own user
 // calls (Click, TypeText, SelectByUser ...), and after every action, posted message, timer
-// and idle pass brings the widgets in line with the model again. It installs itself as the
-// modal handler and the message-box handler while it lives.
+// and idle pass brings the widgets in line with the model again: only the windows (and
+// list rows) the model reported changed (platform/ui/WindowObserver.h). It installs itself
+// as the modal handler, the message-box handler and the window observer while it lives.
 //
 // One object, made by the program's main after the application object; wx headers stay
 // behind this header.
