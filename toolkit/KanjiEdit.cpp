@@ -1,5 +1,7 @@
 #include "toolkit/KanjiEdit.h"
 
+#include <cstring>
+
 #include "platform/ui/MessageMap.h"
 #include "toolkit/WidthFold.h"
 
@@ -44,20 +46,6 @@ CString CKanjiEdit::MapReading(const CString& strText)
     return out;
 }
 
-BOOL CKanjiEdit::IsReadingText(const CString& strText)
-{
-    for (int i = 0; i < strText.GetLength(); ++i) {
-        BYTE lead = static_cast<BYTE>(strText[i]);
-        if (IsDBCSLeadByte(lead)) {
-            // Lead bytes from 0x88 on are kanji; below lie kana, letters and marks.
-            if (lead >= 0x88)
-                return FALSE;
-            ++i;
-        }
-    }
-    return TRUE;
-}
-
 void CKanjiEdit::AppendReading(LPCSTR lpszText)
 {
     if (!m_hKanaWnd || !::IsWindow(m_hKanaWnd))
@@ -68,16 +56,31 @@ void CKanjiEdit::AppendReading(LPCSTR lpszText)
     pKana->SetWindowText(text + lpszText);
 }
 
-LRESULT CKanjiEdit::OnImeComposition(WPARAM wParam, LPARAM lParam)
+namespace {
+
+CString ReadComposition(HIMC hIMC, DWORD dwIndex)
 {
-    LPCSTR lpszText = reinterpret_cast<LPCSTR>(wParam);
-    CString text = lpszText ? lpszText : "";
-    if (lParam & GCS_RESULTSTR) {
-        m_strResult = text;
-        m_strReading = IsReadingText(text) ? text : m_strComposing;
-        m_strComposing.Empty();
-    } else if ((lParam & GCS_COMPSTR) && IsReadingText(text)) {
-        m_strComposing = text;
+    LONG n = ImmGetCompositionString(hIMC, dwIndex, nullptr, 0);
+    if (n <= 0)
+        return CString();
+    CString text;
+    LPSTR p = text.GetBuffer(n + 1);
+    memset(p, 0, static_cast<size_t>(n) + 1);
+    LONG got = ImmGetCompositionString(hIMC, dwIndex, p, static_cast<DWORD>(n));
+    text.ReleaseBuffer(got > 0 ? got : 0);
+    return text;
+}
+
+} // namespace
+
+LRESULT CKanjiEdit::OnImeComposition(WPARAM, LPARAM lParam)
+{
+    if ((lParam & GCS_RESULTSTR) || lParam == 0) {
+        if (HIMC hIMC = ImmGetContext(m_hWnd)) {
+            m_strResult = ReadComposition(hIMC, GCS_RESULTSTR);
+            m_strReading = ReadComposition(hIMC, GCS_RESULTREADSTR);
+            ImmReleaseContext(m_hWnd, hIMC);
+        }
     }
     return Default();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/WindowObserver.h"
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 
 namespace {
@@ -41,6 +43,7 @@ BOOL AfxButtonDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         return TRUE;
     case BM_SETCHECK:
         st.nCheck = static_cast<int>(wParam);
+        AfxNoteWindowChange(h, WNDCHG_STATE);
         return TRUE;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -72,6 +75,7 @@ UINT CButton::GetState() const
 
 void CButton::SetState(BOOL bHighlight)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (m_hWnd)
         m_hWnd->Extra<CButtonState>().bPushed = bHighlight;
 }
@@ -80,12 +84,15 @@ UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFFu; }
 
 void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 {
-    if (m_hWnd)
+    if (m_hWnd) {
         m_hWnd->dwStyle = (m_hWnd->dwStyle & 0xFFFF0000u) | (nStyle & 0xFFFFu);
+        AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
+    }
 }
 
 HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return nullptr;
     HBITMAP old = m_hWnd->Extra<CButtonState>().hBitmap;
@@ -97,6 +104,7 @@ HBITMAP CButton::GetBitmap() const { return m_hWnd ? m_hWnd->Extra<CButtonState>
 
 HICON CButton::SetIcon(HICON hIcon)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return nullptr;
     HICON old = m_hWnd->Extra<CButtonState>().hIcon;

@@ -1,6 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
 #include "platform/ui/ControlText.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
@@ -35,6 +36,7 @@ BOOL AfxComboDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             st.nCurSel = st.items.FindExact(-1, text);
         }
         h->strText = text;
+        AfxNoteWindowChange(h, WNDCHG_WINDOW | WNDCHG_STATE);
         *pResult = TRUE;
         return TRUE;
     }
@@ -60,6 +62,7 @@ int CComboBox::GetCurSel() const { return m_hWnd ? State(m_hWnd).nCurSel : CB_ER
 
 int CComboBox::SetCurSel(int nSelect)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd)
         return CB_ERR;
     CComboState& st = State(m_hWnd);
@@ -75,6 +78,7 @@ int CComboBox::SetCurSel(int nSelect)
 
 int CComboBox::AddString(LPCSTR lpszString)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd)
         return CB_ERR;
     CComboState& st = State(m_hWnd);
@@ -86,6 +90,7 @@ int CComboBox::AddString(LPCSTR lpszString)
 
 int CComboBox::InsertString(int nIndex, LPCSTR lpszString)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd)
         return CB_ERR;
     CComboState& st = State(m_hWnd);
@@ -97,6 +102,7 @@ int CComboBox::InsertString(int nIndex, LPCSTR lpszString)
 
 int CComboBox::DeleteString(UINT nIndex)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd)
         return CB_ERR;
     CComboState& st = State(m_hWnd);
@@ -116,6 +122,7 @@ int CComboBox::DeleteString(UINT nIndex)
 
 void CComboBox::ResetContent()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd)
         return;
     CComboState& st = State(m_hWnd);
@@ -136,6 +143,7 @@ int CComboBox::FindStringExact(int nIndexStart, LPCSTR lpszFind) const
 
 int CComboBox::SelectString(int nStartAfter, LPCSTR lpszString)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     int i = FindString(nStartAfter, lpszString);
     if (i < 0)
         return CB_ERR;
@@ -202,6 +210,7 @@ BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar) { return m_hWnd && HasE
 
 BOOL CComboBox::SelectByUser(int nIndex)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd || !IsWindowEnabled() || !State(m_hWnd).items.Valid(nIndex))
         return FALSE;
     HWND h = m_hWnd;
@@ -222,6 +231,7 @@ BOOL CComboBox::SelectByUser(int nIndex)
 
 BOOL CComboBox::TypeText(LPCSTR lpszText)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS | WNDCHG_WINDOW);
     if (!m_hWnd || !IsWindowEnabled() || !HasEdit())
         return FALSE;
     CComboState& st = State(m_hWnd);

@@ -3,6 +3,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -64,8 +65,10 @@ BOOL CDialog::CreateFromTemplate(const CResDialog& tmpl, CWnd* pParentWnd, BOOL 
             (c.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_nDefID = c.nID;
     }
-    if (style & WS_VISIBLE || bModal)
+    if (style & WS_VISIBLE || bModal) {
         h->dwStyle |= WS_VISIBLE;
+        AfxNoteWindowChange(h, WNDCHG_WINDOW);
+    }
     SendMessage(WM_INITDIALOG);
     return m_hWnd != nullptr;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/ControlText.h"
+#include "platform/ui/Ime.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 
@@ -41,6 +43,7 @@ BOOL Replace(HWND h, const CString& text)
     s = s.Left(a) + insert + s.Mid(b);
     st.nSelStart = st.nSelEnd = a + insert.GetLength();
     st.bModified = TRUE;
+    AfxNoteWindowChange(h, WNDCHG_WINDOW);
     return whole;
 }
 
@@ -52,6 +55,7 @@ BOOL AfxEditDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     switch (message) {
     case WM_SETTEXT:
         h->strText = reinterpret_cast<LPCSTR>(lParam);
+        AfxNoteWindowChange(h, WNDCHG_WINDOW);
         st.nSelStart = st.nSelEnd = 0;
         st.bModified = FALSE;
         *pResult = TRUE;
@@ -151,6 +155,23 @@ BOOL CEdit::TypeText(LPCSTR lpszText)
     NotifyParent(EN_UPDATE);
     NotifyParent(EN_CHANGE);
     return whole;
+}
+
+BOOL CEdit::ComposeText(LPCSTR lpszReading, LPCSTR lpszResult)
+{
+    if (!m_hWnd || !IsWindowEnabled() || (GetStyle() & ES_READONLY))
+        return FALSE;
+    HWND h = m_hWnd;
+    CString reading(lpszReading), result(lpszResult);
+    // The composition grows as the user types it.
+    for (int i = 0; i < reading.GetLength(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(reading[i])) && i + 1 < reading.GetLength())
+            ++i;
+        AfxImeCompose(h, reading.Left(i + 1));
+    }
+    if (result != reading)
+        AfxImeCompose(h, result);
+    return AfxImeCommit(h, result, TRUE);
 }
 
 void CEdit::LimitText(int nChars)

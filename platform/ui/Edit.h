@@ -31,6 +31,10 @@ public:
     // edit, and for a number edit when the text holds anything but digits. FALSE when
     // nothing (or not everything) could be typed.
     BOOL TypeText(LPCSTR lpszText);
+    // The user converting with the input method: types the reading as a composition,
+    // converts it to the result (when that differs) and commits it into the edit (see
+    // platform/ui/Ime.h for the messages). FALSE when the edit refuses the result.
+    BOOL ComposeText(LPCSTR lpszReading, LPCSTR lpszResult);
 };
 
 // The edit state kept with the window.

@@ -1,5 +1,7 @@
 #include "platform/ui/ListBox.h"
 
+#include "platform/ui/WindowObserver.h"
+
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 
 namespace {
@@ -36,6 +38,7 @@ int CListBox::GetCurSel() const
 
 int CListBox::SetCurSel(int nSelect)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || IsMulti())
         return LB_ERR;
     CListBoxState& st = State(m_hWnd);
@@ -58,6 +61,7 @@ int CListBox::GetSel(int nIndex) const
 
 int CListBox::SetSel(int nIndex, BOOL bSelect)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || !IsMulti())
         return LB_ERR;
     CListBoxState& st = State(m_hWnd);
@@ -108,6 +112,7 @@ int CListBox::SetCaretIndex(int nIndex, BOOL bScroll)
 
 int CListBox::AddString(LPCSTR lpszItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return LB_ERR;
     CListBoxState& st = State(m_hWnd);
@@ -119,6 +124,7 @@ int CListBox::AddString(LPCSTR lpszItem)
 
 int CListBox::InsertString(int nIndex, LPCSTR lpszItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return LB_ERR;
     CListBoxState& st = State(m_hWnd);
@@ -130,6 +136,7 @@ int CListBox::InsertString(int nIndex, LPCSTR lpszItem)
 
 int CListBox::DeleteString(UINT nIndex)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return LB_ERR;
     CListBoxState& st = State(m_hWnd);
@@ -148,6 +155,7 @@ int CListBox::DeleteString(UINT nIndex)
 
 void CListBox::ResetContent()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return;
     CListBoxState& st = State(m_hWnd);
@@ -191,6 +199,7 @@ int CListBox::FindStringExact(int nIndexStart, LPCSTR lpszFind) const
 
 int CListBox::SelectString(int nStartAfter, LPCSTR lpszItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     int i = FindString(nStartAfter, lpszItem);
     if (i < 0 || IsMulti())
         return LB_ERR;
@@ -216,6 +225,7 @@ int CListBox::GetTopIndex() const { return m_hWnd ? State(m_hWnd).nTop : 0; }
 
 int CListBox::SetTopIndex(int nIndex)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || !State(m_hWnd).items.Valid(nIndex))
         return LB_ERR;
     State(m_hWnd).nTop = nIndex;
@@ -248,6 +258,7 @@ const std::vector<int>& CListBox::GetTabStops() const
 
 BOOL CListBox::ClickItem(int nIndex)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || !IsWindowEnabled() || !State(m_hWnd).items.Valid(nIndex))
         return FALSE;
     HWND h = m_hWnd;

@@ -7,6 +7,7 @@
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -42,6 +43,7 @@ int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0)
         return -1;
     CListCtrlState& st = State(m_hWnd);
@@ -60,6 +62,7 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* p)
 
 BOOL CListCtrl::DeleteColumn(int nCol)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     State(m_hWnd).columns.erase(State(m_hWnd).columns.begin() + nCol);
@@ -80,6 +83,7 @@ int CListCtrl::GetColumnWidth(int nCol) const
 
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     State(m_hWnd).columns[static_cast<size_t>(nCol)].cx = cx;
@@ -106,6 +110,7 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* p) const
 
 BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
     CListCtrlState::Column& c = State(m_hWnd).columns[static_cast<size_t>(nCol)];
@@ -130,6 +135,7 @@ int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage)
 
 int CListCtrl::InsertItem(const LVITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || p->iItem < 0 || p->iSubItem != 0)
         return -1;
     CListCtrlState& st = State(m_hWnd);
@@ -154,6 +160,7 @@ int CListCtrl::InsertItem(const LVITEM* p)
 
 BOOL CListCtrl::DeleteItem(int nItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!ValidItem(m_hWnd, nItem))
         return FALSE;
     HWND h = m_hWnd;
@@ -176,6 +183,7 @@ BOOL CListCtrl::DeleteItem(int nItem)
 
 BOOL CListCtrl::DeleteAllItems()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     NMLISTVIEW nm{};
@@ -194,6 +202,7 @@ int CListCtrl::GetItemCount() const { return m_hWnd ? static_cast<int>(State(m_h
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS, nItem);
     if (!ValidItem(m_hWnd, nItem) || nSubItem < 0)
         return FALSE;
     auto& texts = State(m_hWnd).items[static_cast<size_t>(nItem)].texts;
@@ -240,6 +249,7 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const
 
 BOOL CListCtrl::SetItem(const LVITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS, p->iItem);
     if (!ValidItem(m_hWnd, p->iItem))
         return FALSE;
     if ((p->mask & LVIF_TEXT) && p->pszText)
@@ -305,6 +315,7 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
     if (!ValidItem(h, nItem))
         return FALSE;
     State(h).items[static_cast<size_t>(nItem)].state = now;
+    AfxNoteWindowChange(h, WNDCHG_STATE, nItem);
     NMLISTVIEW nm{};
     nm.iItem = nItem;
     nm.uNewState = now;
@@ -397,10 +408,13 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK)
         return FALSE;
     CListCtrlState& st = State(m_hWnd);
     int page = std::max(1, GetCountPerPage());
+    int nTop = st.nTop;
     if (nItem < st.nTop)
         st.nTop = nItem;
     else if (nItem >= st.nTop + page)
         st.nTop = nItem - page + 1;
+    if (st.nTop != nTop)
+        AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     return TRUE;
 }
 
@@ -479,6 +493,7 @@ int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || !pfnCompare)
         return FALSE;
     auto& items = State(m_hWnd).items;
@@ -502,6 +517,7 @@ DWORD CListCtrl::GetExtendedStyle() const { return m_hWnd ? State(m_hWnd).dwExSt
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd || nImageListType < 0 || nImageListType > 2)
         return nullptr;
     CImageList* old = State(m_hWnd).images[nImageListType];
@@ -516,6 +532,7 @@ CImageList* CListCtrl::GetImageList(int nImageList) const
 
 BOOL CListCtrl::SetBkColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crBk = cr;
@@ -524,6 +541,7 @@ BOOL CListCtrl::SetBkColor(COLORREF cr)
 COLORREF CListCtrl::GetBkColor() const { return m_hWnd ? State(m_hWnd).crBk : 0; }
 BOOL CListCtrl::SetTextColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crText = cr;
@@ -532,6 +550,7 @@ BOOL CListCtrl::SetTextColor(COLORREF cr)
 COLORREF CListCtrl::GetTextColor() const { return m_hWnd ? State(m_hWnd).crText : 0; }
 BOOL CListCtrl::SetTextBkColor(COLORREF cr)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).crTextBk = cr;

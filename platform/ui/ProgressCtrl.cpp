@@ -1,5 +1,7 @@
 #include "platform/ui/ProgressCtrl.h"
 
+#include "platform/ui/WindowObserver.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
@@ -24,6 +26,7 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
 
 void CProgressCtrl::SetRange32(int nLower, int nUpper)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return;
     CProgressState& st = State(m_hWnd);
@@ -42,6 +45,7 @@ int CProgressCtrl::GetPos() const { return m_hWnd ? State(m_hWnd).nPos : 0; }
 
 int CProgressCtrl::SetPos(int nPos)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return 0;
     CProgressState& st = State(m_hWnd);
@@ -52,6 +56,7 @@ int CProgressCtrl::SetPos(int nPos)
 
 int CProgressCtrl::OffsetPos(int nPos)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return 0;
     CProgressState& st = State(m_hWnd);
@@ -71,6 +76,7 @@ int CProgressCtrl::SetStep(int nStep)
 
 int CProgressCtrl::StepIt()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return 0;
     CProgressState& st = State(m_hWnd);

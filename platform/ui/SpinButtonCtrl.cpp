@@ -1,5 +1,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 
+#include "platform/ui/WindowObserver.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
@@ -29,6 +31,7 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
 
 void CSpinButtonCtrl::SetRange32(int nLower, int nUpper)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return;
     State(m_hWnd).nLower = nLower;
@@ -50,6 +53,7 @@ void CSpinButtonCtrl::GetRange32(int& nLower, int& nUpper) const
 
 int CSpinButtonCtrl::SetPos(int nPos)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return 0;
     CSpinState& st = State(m_hWnd);

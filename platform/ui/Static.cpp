@@ -1,5 +1,7 @@
 #include "platform/ui/Static.h"
 
+#include "platform/ui/WindowObserver.h"
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
 BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -9,6 +11,7 @@ BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pPa
 
 HICON CStatic::SetIcon(HICON hIcon)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (!m_hWnd)
         return nullptr;
     HICON old = m_hWnd->Extra<CStaticState>().hIcon;
@@ -20,6 +23,7 @@ HICON CStatic::GetIcon() const { return m_hWnd ? m_hWnd->Extra<CStaticState>().h
 
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (!m_hWnd)
         return nullptr;
     HBITMAP old = m_hWnd->Extra<CStaticState>().hBitmap;

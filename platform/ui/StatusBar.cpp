@@ -3,6 +3,7 @@
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
@@ -74,6 +75,7 @@ BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UI
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (!m_hWnd || nIDCount < 0)
         return FALSE;
     CStatusBarState& st = State(m_hWnd);
@@ -143,6 +145,7 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return FALSE;
     CString& text = State(m_hWnd).panes[static_cast<size_t>(nIndex)].strText;
@@ -171,6 +174,7 @@ CString CStatusBar::GetPaneShownText(int nIndex) const
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return;
     CStatusBarState::Pane& p = State(m_hWnd).panes[static_cast<size_t>(nIndex)];
@@ -197,6 +201,7 @@ UINT CStatusBar::GetPaneStyle(int nIndex) const
 
 void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
     if (nIndex < 0 || nIndex >= GetCount())
         return;
     UINT& style = State(m_hWnd).panes[static_cast<size_t>(nIndex)].nStyle;

@@ -1,5 +1,7 @@
 #include "platform/ui/TabCtrl.h"
 
+#include "platform/ui/WindowObserver.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
@@ -26,6 +28,7 @@ LONG CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage)
 
 LONG CTabCtrl::InsertItem(int nItem, TCITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nItem < 0)
         return -1;
     CTabState& st = State(m_hWnd);
@@ -47,6 +50,7 @@ LONG CTabCtrl::InsertItem(int nItem, TCITEM* p)
 
 BOOL CTabCtrl::DeleteItem(int nItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nItem < 0 || nItem >= GetItemCount())
         return FALSE;
     CTabState& st = State(m_hWnd);
@@ -60,6 +64,7 @@ BOOL CTabCtrl::DeleteItem(int nItem)
 
 BOOL CTabCtrl::DeleteAllItems()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).items.clear();
@@ -73,6 +78,7 @@ int CTabCtrl::GetCurSel() const { return m_hWnd ? State(m_hWnd).nCurSel : -1; }
 
 int CTabCtrl::SetCurSel(int nItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nItem < 0 || nItem >= GetItemCount())
         return -1;
     int old = State(m_hWnd).nCurSel;
@@ -98,6 +104,7 @@ BOOL CTabCtrl::GetItem(int nItem, TCITEM* p) const
 
 BOOL CTabCtrl::SetItem(int nItem, TCITEM* p)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nItem < 0 || nItem >= GetItemCount())
         return FALSE;
     CTabState::Item& item = State(m_hWnd).items[static_cast<size_t>(nItem)];
@@ -150,6 +157,7 @@ void CTabCtrl::AdjustRect(BOOL bLarger, LPRECT lpRect)
 
 CImageList* CTabCtrl::SetImageList(CImageList* pImageList)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return nullptr;
     CImageList* old = State(m_hWnd).pImages;
@@ -161,6 +169,7 @@ CImageList* CTabCtrl::GetImageList() const { return m_hWnd ? State(m_hWnd).pImag
 
 BOOL CTabCtrl::SelectByUser(int nItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || !IsWindowEnabled() || nItem < 0 || nItem >= GetItemCount() ||
         nItem == GetCurSel())
         return FALSE;

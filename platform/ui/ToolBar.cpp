@@ -4,6 +4,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -74,6 +75,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
 
 BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nIDCount < 0)
         return FALSE;
     CToolBarState& st = State(m_hWnd);
@@ -94,6 +96,7 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount)
 
 void CToolBar::SetSizes(SIZE sizeButton, SIZE sizeImage)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return;
     State(m_hWnd).sizeButton = sizeButton;
@@ -150,6 +153,7 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     UINT& style = State(m_hWnd).buttons[static_cast<size_t>(nIndex)].nStyle;
     if (style != nStyle) {
         style = nStyle;
+        AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
         Invalidate(FALSE);
     }
 }
@@ -165,6 +169,7 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
 
 void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (nIndex < 0 || nIndex >= GetCount())
         return;
     CToolBarState::Button& b = State(m_hWnd).buttons[static_cast<size_t>(nIndex)];
@@ -250,6 +255,7 @@ CImageList* Swap(HWND h, int which, CImageList* p)
 {
     if (!IsWindow(h))
         return nullptr;
+    AfxNoteWindowChange(h, WNDCHG_STATE | WNDCHG_ITEMS);
     CImageList* old = State(h).images[which];
     State(h).images[which] = p;
     return old;
@@ -300,6 +306,7 @@ BOOL CToolBarCtrl::IsButtonChecked(int nID) const
 
 BOOL CToolBarCtrl::EnableButton(int nID, BOOL bEnable)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     CToolBarState::Button* b = FindButton(m_hWnd, nID);
     if (!b)
         return FALSE;
@@ -309,6 +316,7 @@ BOOL CToolBarCtrl::EnableButton(int nID, BOOL bEnable)
 
 BOOL CToolBarCtrl::CheckButton(int nID, BOOL bCheck)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     CToolBarState::Button* b = FindButton(m_hWnd, nID);
     if (!b)
         return FALSE;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ui/ControlText.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
@@ -87,6 +88,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, HTREEITEM hParent, HTREEITEM hI
 HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
                                 HTREEITEM hInsertAfter)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return nullptr;
     TreeNode* parent = hParent == TVI_ROOT || !hParent ? &State(m_hWnd).root : NodeOf(m_hWnd, hParent);
@@ -117,6 +119,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, int nImage, int nSelectedImage,
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     if (hItem == TVI_ROOT || !hItem)
@@ -140,6 +143,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 
 BOOL CTreeCtrl::DeleteAllItems()
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     State(m_hWnd).selected = nullptr;
@@ -263,6 +267,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
 
 BOOL CTreeCtrl::SelectWith(HTREEITEM hItem, UINT action)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     TreeNode* n = hItem ? NodeOf(m_hWnd, hItem) : nullptr;
@@ -312,6 +317,7 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
 
 BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     TreeNode* n = NodeOf(m_hWnd, hItem);
     if (!n)
         return FALSE;
@@ -339,6 +345,7 @@ CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
 
 BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCSTR lpszItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     TreeNode* n = NodeOf(m_hWnd, hItem);
     if (!n)
         return FALSE;
@@ -373,6 +380,7 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
 
 BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     TreeNode* n = NodeOf(m_hWnd, hItem);
     if (!n)
         return FALSE;
@@ -389,6 +397,7 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
 
 BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     TreeNode* n = NodeOf(m_hWnd, hItem);
     if (!n)
         return FALSE;
@@ -455,6 +464,7 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
 
 BOOL CTreeCtrl::SortChildren(HTREEITEM hItem)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd)
         return FALSE;
     TreeNode* n = hItem == TVI_ROOT || !hItem ? &State(m_hWnd).root : NodeOf(m_hWnd, hItem);
@@ -469,6 +479,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM hItem)
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
 {
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_ITEMS);
     if (!m_hWnd || nImageListType < 0 || nImageListType > 2)
         return nullptr;
     CImageList* old = State(m_hWnd).images[nImageListType];
@@ -548,3 +559,12 @@ BOOL CTreeCtrl::ExpandByUser(HTREEITEM hItem, UINT nCode)
     NotifyParent(TVN_ITEMEXPANDED, &done.hdr);
     return TRUE;
 }
+
+BOOL CTreeCtrl::SelectByKeyboard(HTREEITEM hItem)
+{
+    if (!m_hWnd || !IsWindowEnabled() || !NodeOf(m_hWnd, hItem))
+        return FALSE;
+    return SelectWith(hItem, TVC_BYKEYBOARD);
+}
+
+BOOL CTreeCtrl::IsItem(HTREEITEM hItem) const { return NodeOf(m_hWnd, hItem) != nullptr; }

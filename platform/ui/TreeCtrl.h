@@ -128,6 +128,10 @@ public:
     BOOL DoubleClickItem(HTREEITEM hItem);
     BOOL RightClickItem(HTREEITEM hItem);
     BOOL ExpandByUser(HTREEITEM hItem, UINT nCode);
+    // The arrow keys moving the selection (TVC_BYKEYBOARD).
+    BOOL SelectByKeyboard(HTREEITEM hItem);
+    // TRUE when the handle is an item of this tree now.
+    BOOL IsItem(HTREEITEM hItem) const;
 
     static const int kRowHeight = 18;
 

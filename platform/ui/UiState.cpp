@@ -35,6 +35,7 @@ void AfxResetUiState()
     s.nDragImage = -1;
     s.bDragShown = FALSE;
     s.pPaintTarget = nullptr;
+    s.ime = CImeState();
 }
 
 CDialogDriver& AfxGetDialogDriver() { return Storage().driver; }

@@ -14,6 +14,7 @@ class CDialog;
 class CWnd;
 struct HIMAGELIST__;
 class CDC;
+class CWindowObserver;
 
 // Runs a modal dialog. The headless one below runs a script; the window back end installs
 // one that shows the dialog.
@@ -88,6 +89,16 @@ private:
     BOOL m_bStrict = FALSE;
 };
 
+// The composition of the input method, in the window that makes it (platform/ui/Ime.h).
+struct CImeState {
+    HWND hWnd = nullptr;
+    BOOL bComposing = FALSE;
+    CString strComp;
+    CString strCompReading;
+    CString strResult;
+    CString strResultReading;
+};
+
 struct CUiState {
     std::set<HWND> live;
     std::vector<HWND> topLevel;
@@ -110,6 +121,10 @@ struct CUiState {
     POINT ptDragHotSpot = {0, 0};
     BOOL bDragShown = FALSE;
     CDC* pPaintTarget = nullptr; // where AfxPaintWindow has the window draw
+    CImeState ime;
+    // Hears of every change of a window (the window back end); kept across resets, like
+    // the handlers the back end installs.
+    CWindowObserver* pObserver = nullptr;
 };
 
 CUiState& AfxGetUiState();

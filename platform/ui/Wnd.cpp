@@ -7,6 +7,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowObserver.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -47,6 +48,7 @@ HWND CWnd::CreateNode(LPCSTR lpszClass, LPCSTR lpszText, DWORD dwStyle, DWORD dw
         ui.topLevel.push_back(h);
     }
     ui.live.insert(h);
+    AfxNoteWindowChange(h, WNDCHG_TREE);
     return h;
 }
 
@@ -217,6 +219,7 @@ void CWnd::DestroyNode(HWND h)
                           ui.topLevel.end());
     }
     ui.live.erase(h);
+    AfxNoteWindowChange(h, WNDCHG_TREE);
     CWnd* pWnd = h->pWnd;
     std::unique_ptr<CWnd> pDefault = std::move(h->pDefaultWnd);
     if (pWnd)
@@ -269,6 +272,7 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
                           ui.topLevel.end());
     }
     h->pParent = nullptr;
+    AfxNoteWindowChange(h, WNDCHG_TREE);
     if (pWndNewParent && pWndNewParent->m_hWnd && (h->dwStyle & WS_CHILD)) {
         h->pParent = pWndNewParent->m_hWnd;
         h->pParent->children.push_back(h);
@@ -406,6 +410,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
         m_hWnd->dwStyle |= WS_DISABLED;
     if (wasDisabled == !bEnable)
         return wasDisabled;
+    AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
     if (!bEnable)
         MoveFocusFrom(m_hWnd);
     SendMessage(WM_ENABLE, bEnable ? TRUE : FALSE);
@@ -429,6 +434,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         style = (style | WS_MINIMIZE) & ~WS_MAXIMIZE;
     else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
         style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
     if (wasVisible != show) {
         if (!show)
             MoveFocusFrom(m_hWnd);
@@ -583,7 +589,10 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
         return FALSE;
     DWORD old = m_hWnd->dwStyle;
     m_hWnd->dwStyle = (old & ~dwRemove) | dwAdd;
-    return old != m_hWnd->dwStyle;
+    if (old == m_hWnd->dwStyle)
+        return FALSE;
+    AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
+    return TRUE;
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
@@ -620,6 +629,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         r.right = r.left + cx;
         r.bottom = r.top + cy;
     }
+    if (old != r)
+        AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
     if (nFlags & SWP_SHOWWINDOW)
         ShowWindow(SW_SHOWNA);
     if (nFlags & SWP_HIDEWINDOW)
@@ -1035,6 +1046,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_SETTEXT:
         m_hWnd->strText = reinterpret_cast<LPCSTR>(lParam);
+        AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
         return TRUE;
     case WM_GETTEXTLENGTH:
         return m_hWnd->strText.GetLength();
@@ -1106,8 +1118,10 @@ BOOL CWnd::FireTimer(UINT_PTR nIDEvent)
 
 void CWnd::Invalidate(BOOL bErase)
 {
-    if (m_hWnd)
+    if (m_hWnd) {
         m_hWnd->bInvalid = TRUE;
+        AfxNoteWindowChange(m_hWnd, WNDCHG_PAINT);
+    }
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { Invalidate(bErase); }

@@ -15,6 +15,7 @@
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -22,6 +23,8 @@
 #include <wx/apptrait.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -33,6 +36,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -46,19 +51,26 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Ime.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/PaintTarget.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/ScreenPump.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinThread.h"
+#include "platform/ui/WindowObserver.h"
 #include "platform/wx/WxDCBackend.h"
 #include "platform/wx/WxText.h"
 
@@ -96,6 +108,76 @@ bool IsCheckKind(DWORD k)
 
 bool IsRadioKind(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 
+// One image of a model image list as a bitmap; transparent pixels stay clear.
+wxBitmap BitmapOf(CImageList* pList, int nImage)
+{
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || nImage < 0 || nImage >= pList->GetImageCount() ||
+        !pList->GetIconSize(&cx, &cy))
+        return wxNullBitmap;
+    wxImage img(cx, cy);
+    img.InitAlpha();
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) {
+            COLORREF c = pList->GetPixel(nImage, x, y);
+            img.SetRGB(x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+            img.SetAlpha(x, y, pList->IsTransparent(nImage, x, y) ? 0 : 255);
+        }
+    }
+    return wxBitmap(img);
+}
+
+// What a widget last took of a model image list: rebuilt only when the list changed.
+struct ImageListMark {
+    HIMAGELIST hList = nullptr;
+    int nCount = -1;
+    bool operator==(const ImageListMark& o) const { return hList == o.hList && nCount == o.nCount; }
+};
+
+ImageListMark MarkOf(CImageList* pList)
+{
+    ImageListMark m;
+    if (pList && pList->GetSafeHandle()) {
+        m.hList = pList->GetSafeHandle();
+        m.nCount = pList->GetImageCount();
+    }
+    return m;
+}
+
+wxImageList* WxImagesOf(CImageList* pList)
+{
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || !pList->GetIconSize(&cx, &cy))
+        return nullptr;
+    wxImageList* p = new wxImageList(cx, cy, true, pList->GetImageCount());
+    for (int i = 0; i < pList->GetImageCount(); ++i)
+        p->Add(BitmapOf(pList, i));
+    return p;
+}
+
+// The model item a tree widget's item stands for.
+class CTreeItemRef : public wxTreeItemData {
+public:
+    explicit CTreeItemRef(HTREEITEM hItem) : m_hItem(hItem) {}
+    HTREEITEM m_hItem;
+    // What the widget's item shows now.
+    bool m_bShown = false;
+    CString m_strText;
+    int m_nImage = -1;
+    int m_nSelImage = -1;
+    bool m_bBold = false;
+    bool m_bKids = false;
+};
+
+HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id)
+{
+    CTreeItemRef* ref = id.IsOk() ? static_cast<CTreeItemRef*>(t->GetItemData(id)) : nullptr;
+    return ref ? ref->m_hItem : nullptr;
+}
+
+// Tool ids of a tool bar widget: the button's index from here.
+const int kFirstTool = 100;
+
 // A window the system paints itself: views through OnDraw, others through CPaintTarget.
 class CPaintedWindow : public wxWindow {
 public:
@@ -122,6 +204,97 @@ private:
             pTarget->OnPaintDC(&dc);
         m_h->bInvalid = FALSE;
     }
+    HWND m_h;
+};
+
+// An owner-drawn report list (the grid of the tables): its rows are painted by their owner
+// from the model, as the control has them painted; the header is drawn here from the
+// model's columns. The widget shows the model's pixels at the dialog's scale.
+class CDrawnList : public wxWindow {
+public:
+    CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size, double sx,
+               double sy)
+        : wxWindow(parent, wxID_ANY, pos, size,
+                   wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxBORDER_SIMPLE),
+          m_h(h), m_sx(sx), m_sy(sy)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &CDrawnList::OnPaint, this);
+    }
+
+    // The model's point under a point of the widget, and back.
+    CPoint ModelPoint(const wxPoint& pt) const
+    {
+        return CPoint(static_cast<int>(pt.x / m_sx), static_cast<int>(pt.y / m_sy));
+    }
+    wxPoint WidgetPoint(const CPoint& pt) const
+    {
+        return wxPoint(static_cast<int>(pt.x * m_sx + 0.5), static_cast<int>(pt.y * m_sy + 0.5));
+    }
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxPaintDC paint(this);
+        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+        COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
+        paint.SetBackground(wxBrush(wxColour(GetRValue(bk), GetGValue(bk), GetBValue(bk))));
+        paint.Clear();
+        if (!p)
+            return;
+        paint.SetUserScale(m_sx, m_sy);
+        {
+            CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
+            AfxPaintWindow(p, &dc);
+        }
+        // The header last: the rows' owner may paint the whole client area.
+        paint.DestroyClippingRegion();
+        paint.SetFont(GetFont());
+        int x = 0;
+        for (int c = 0; c < p->GetColumnCount(); ++c) {
+            char heading[256] = {};
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.pszText = heading;
+            col.cchTextMax = sizeof heading;
+            p->GetColumn(c, &col);
+            paint.SetPen(wxPen(wxColour(160, 160, 160)));
+            paint.SetBrush(wxBrush(wxColour(240, 240, 240)));
+            paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
+            paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
+            wxString text = ToWx(heading);
+            wxCoord tw = 0, th = 0;
+            paint.GetTextExtent(text, &tw, &th);
+            paint.DrawText(text, x + 4, (CListCtrl::kHeaderHeight - th) / 2);
+            paint.DestroyClippingRegion();
+            x += col.cx;
+        }
+    }
+
+    HWND m_h;
+    double m_sx;
+    double m_sy;
+};
+
+// A report list that asks the model for the texts of the rows it paints: a list of
+// thousands of rows costs nothing until it is shown, and a change costs one row.
+class CModelList : public wxListCtrl {
+public:
+    CModelList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
+        : wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT | wxLC_VIRTUAL), m_h(h)
+    {
+    }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override
+    {
+        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+        if (!p || item < 0 || item >= p->GetItemCount())
+            return wxString();
+        return ToWx(p->GetItemText(static_cast<int>(item), static_cast<int>(column)));
+    }
+
+private:
     HWND m_h;
 };
 
@@ -154,7 +327,10 @@ void FocusOnDisplay(wxTopLevelWindow* pTop)
 
 } // namespace
 
-struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, public CScreenPump {
+struct CWxBackend::Impl : public CModalHandler,
+                          public CMessageBoxHandler,
+                          public CScreenPump,
+                          public CWindowObserver {
     struct Top {
         wxTopLevelWindow* pWin = nullptr;
         double sx = 1.0, sy = 1.0;
@@ -176,6 +352,41 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
     std::set<wxTimer*> afterTimers;
     std::map<std::pair<HWND, UINT_PTR>, std::chrono::steady_clock::time_point> timerDue;
     int nBusy = 0;
+
+    // -- what changed since the last sync ---------------------------------------------------
+
+    // The model reports every change; a sync then touches only those windows, and of a list
+    // only the rows that changed.
+    struct Dirty {
+        UINT nWhat = 0;
+        bool bAllItems = false;
+        std::set<int> items;
+    };
+    std::map<HWND, Dirty> dirty;
+    bool bTreeChanged = true;
+    static const size_t kMaxDirtyItems = 256;
+
+    void OnWindowChanged(HWND h, UINT nWhat, int nItem) override
+    {
+        if (!h)
+            return;
+        if (nWhat & WNDCHG_TREE)
+            bTreeChanged = true;
+        Dirty& d = dirty[h];
+        d.nWhat |= nWhat;
+        if (nWhat & (WNDCHG_ITEMS | WNDCHG_STATE)) {
+            if (nItem < 0) {
+                d.bAllItems = true;
+                d.items.clear();
+            } else if (!d.bAllItems) {
+                d.items.insert(nItem);
+                if (d.items.size() > kMaxDirtyItems) {
+                    d.bAllItems = true;
+                    d.items.clear();
+                }
+            }
+        }
+    }
 
     // -- geometry -------------------------------------------------------------------
 
@@ -260,9 +471,24 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             t.pWin = pFrame;
             if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
                 MakeFrameBars(h, pModel, pFrame);
+            // Once shown, the frame lays out its bars and view in the room it really has
+            // (its bars were hidden with it when it laid them out first).
+            wxTheApp->CallAfter([this, h] {
+                auto it = tops.find(h);
+                if (!IsLive(h) || it == tops.end())
+                    return;
+                wxSize client = it->second.pWin->GetClientSize();
+                CRect r = h->rect;
+                h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
+                if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
+                    pModel->RecalcLayout();
+                ScheduleSync();
+            });
         }
         widgets[h] = t.pWin;
         topOf[h] = h;
+        bTreeChanged = true;
+        OnWindowChanged(h, WNDCHG_WINDOW | WNDCHG_STATE, -1);
         t.pWin->Bind(wxEVT_CLOSE_WINDOW, [this, h](wxCloseEvent& e) {
             // The model decides: a dialog takes it as Cancel, a frame may ask to save.
             if (e.CanVeto())
@@ -441,6 +667,8 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             wxTextCtrl* e =
                 new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
             e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
+            if (!(st & ES_MULTILINE))
+                HookInputMethod(h, e);
             w = e;
         } else if (h->IsClass("ComboBox")) {
             if ((st & 0x3u) == CBS_DROPDOWNLIST) {
@@ -486,18 +714,27 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
                 });
             });
             w = l;
+        } else if (h->IsClass("SysListView32") && (st & LVS_OWNERDRAWFIXED)) {
+            w = MakeDrawnList(t, h, pParent, pos, size);
         } else if (h->IsClass("SysListView32")) {
-            wxListCtrl* l = new wxListCtrl(pParent, wxID_ANY, pos, size, wxLC_REPORT);
+            wxListCtrl* l = new CModelList(pParent, h, pos, size);
             l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
                 if (nSyncing)
                     return;
                 int n = static_cast<int>(e.GetIndex());
+                OnWindowChanged(h, WNDCHG_STATE, n);
                 Deliver(h, [h, n] {
                     if (auto* p = dynamic_cast<CListCtrl*>(h->pWnd))
                         p->ClickItem(n);
                 });
             });
             w = l;
+        } else if (h->IsClass("SysTabControl32")) {
+            w = MakeTabs(h, pParent, pos, size);
+        } else if (h->IsClass("SysTreeView32")) {
+            w = MakeTree(h, pParent, pos, size);
+        } else if (h->IsClass("ToolbarWindow32")) {
+            w = MakeToolBar(h, pParent, pos, size);
         } else if (h->IsClass("msctls_progress32")) {
             w = new wxGauge(pParent, wxID_ANY, 100, pos, size);
         } else if (h->IsClass("#32770")) {
@@ -508,15 +745,526 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         return w;
     }
 
+    // -- tabs, trees and tool bars --------------------------------------------------------
+
+    // The strip of tabs; the pages are the model's own windows above it. A click asks the
+    // model, which may refuse to leave the current tab; the strip then follows the model.
+    wxWindow* MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
+        nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            int n = e.GetSelection();
+            Deliver(h, [h, n] {
+                if (auto* p = dynamic_cast<CTabCtrl*>(h->pWnd))
+                    p->SelectByUser(n);
+            });
+        });
+        return nb;
+    }
+
+    std::map<HWND, ImageListMark> imageMarks;
+
+    void SyncTabs(HWND h, wxNotebook* nb)
+    {
+        const CTabState& s = h->Extra<CTabState>();
+        ImageListMark mark = MarkOf(s.pImages);
+        if (!(imageMarks[h] == mark)) {
+            imageMarks[h] = mark;
+            nb->AssignImageList(WxImagesOf(s.pImages));
+        }
+        size_t nItems = s.items.size();
+        while (nb->GetPageCount() > nItems)
+            nb->DeletePage(nb->GetPageCount() - 1);
+        while (nb->GetPageCount() < nItems)
+            nb->AddPage(new wxPanel(nb), wxString(), false);
+        bool bImages = nb->GetImageList() != nullptr;
+        for (size_t i = 0; i < nItems; ++i) {
+            wxString text = ToWx(s.items[i].text);
+            if (nb->GetPageText(i) != text)
+                nb->SetPageText(i, text);
+            int image = bImages ? s.items[i].image : -1;
+            if (nb->GetPageImage(i) != image)
+                nb->SetPageImage(i, image);
+        }
+        if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel)
+            nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
+    }
+
+    // The tree widget shows the model's items; the user's clicks, keys and expanding go to
+    // the model as its user actions, and the widget follows what the model then holds.
+    wxWindow* MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        DWORD st = h->dwStyle;
+        long style = wxTR_HIDE_ROOT | wxTR_SINGLE;
+        style |= (st & TVS_HASBUTTONS) ? wxTR_HAS_BUTTONS : wxTR_NO_BUTTONS;
+        if (!(st & TVS_HASLINES))
+            style |= wxTR_NO_LINES;
+        if (st & TVS_LINESATROOT)
+            style |= wxTR_LINES_AT_ROOT;
+        if (st & TVS_FULLROWSELECT)
+            style |= wxTR_FULL_ROW_HIGHLIGHT;
+        wxTreeCtrl* t = new wxTreeCtrl(pParent, wxID_ANY, pos, size, style);
+        t->AddRoot(wxString());
+        auto tree = [h] { return dynamic_cast<CTreeCtrl*>(h->pWnd); };
+        t->Bind(wxEVT_LEFT_DOWN, [this, h, t, tree](wxMouseEvent& e) {
+            int flags = 0;
+            wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+            if (flags & wxTREE_HITTEST_ONITEMBUTTON) {
+                e.Skip(); // expanding asks the model below
+                return;
+            }
+            t->SetFocus();
+            HTREEITEM hItem = (flags & wxTREE_HITTEST_ONITEM) ? ModelItem(t, id) : nullptr;
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->ClickItem(hItem && p->IsItem(hItem) ? hItem : nullptr);
+            });
+        });
+        t->Bind(wxEVT_LEFT_DCLICK, [this, h, t, tree](wxMouseEvent& e) {
+            int flags = 0;
+            wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+            if (!(flags & wxTREE_HITTEST_ONITEM)) {
+                e.Skip();
+                return;
+            }
+            // The whole double click, as the model knows it: the toolkit's order of the
+            // clicks before it is not to be relied on.
+            HTREEITEM hItem = ModelItem(t, id);
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree()) {
+                    if (p->IsItem(hItem))
+                        p->DoubleClickItem(hItem);
+                }
+            });
+        });
+        t->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this, h, t, tree](wxTreeEvent& e) {
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->RightClickItem(p->IsItem(hItem) ? hItem : nullptr);
+            });
+        });
+        // Only the keyboard moves the widget's selection by itself.
+        t->Bind(wxEVT_TREE_SEL_CHANGING, [this, h, t, tree](wxTreeEvent& e) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem] {
+                if (CTreeCtrl* p = tree())
+                    p->SelectByKeyboard(hItem);
+            });
+        });
+        auto expand = [this, h, t, tree](wxTreeEvent& e, UINT nCode) {
+            if (nSyncing)
+                return;
+            e.Veto();
+            HTREEITEM hItem = ModelItem(t, e.GetItem());
+            Deliver(h, [tree, hItem, nCode] {
+                if (CTreeCtrl* p = tree()) {
+                    if (p->IsItem(hItem))
+                        p->ExpandByUser(hItem, nCode);
+                }
+            });
+        };
+        t->Bind(wxEVT_TREE_ITEM_EXPANDING, [expand](wxTreeEvent& e) { expand(e, TVE_EXPAND); });
+        t->Bind(wxEVT_TREE_ITEM_COLLAPSING, [expand](wxTreeEvent& e) { expand(e, TVE_COLLAPSE); });
+        return t;
+    }
+
+    // Brings the children of one item in line: the items that still match keep their
+    // widgets (and their open state), the rest are made anew.
+    // Walks the model's items themselves: the tree of all buildings holds thousands of
+    // rooms, and what each item last showed is kept with it, so an unchanged item costs a
+    // comparison.
+    void SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode, const wxTreeItemId& parent,
+                       bool bImages, const CTreeState::Node* pSelected, wxTreeItemId& selected)
+    {
+        const auto& kids = parentNode.children;
+        std::vector<wxTreeItemId> shown;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+             id = t->GetNextChild(parent, cookie))
+            shown.push_back(id);
+        size_t same = 0;
+        while (same < kids.size() && same < shown.size() &&
+               ModelItem(t, shown[same]) == reinterpret_cast<HTREEITEM>(kids[same].get()))
+            ++same;
+        for (size_t i = shown.size(); i > same; --i)
+            t->Delete(shown[i - 1]);
+        shown.resize(same);
+        for (size_t i = same; i < kids.size(); ++i) {
+            CTreeItemRef* ref = new CTreeItemRef(reinterpret_cast<HTREEITEM>(kids[i].get()));
+            shown.push_back(t->AppendItem(parent, wxString(), -1, -1, ref));
+        }
+        for (size_t i = 0; i < kids.size(); ++i) {
+            const CTreeState::Node& c = *kids[i];
+            const wxTreeItemId& id = shown[i];
+            CTreeItemRef* ref = static_cast<CTreeItemRef*>(t->GetItemData(id));
+            if (!ref->m_bShown || ref->m_strText != c.text) {
+                t->SetItemText(id, ToWx(c.text));
+                ref->m_strText = c.text;
+            }
+            int nImage = bImages ? c.image : -1, nSelImage = bImages ? c.selImage : -1;
+            if (!ref->m_bShown || ref->m_nImage != nImage || ref->m_nSelImage != nSelImage) {
+                t->SetItemImage(id, nImage, wxTreeItemIcon_Normal);
+                t->SetItemImage(id, nSelImage, wxTreeItemIcon_Selected);
+                ref->m_nImage = nImage;
+                ref->m_nSelImage = nSelImage;
+            }
+            bool bBold = (c.state & TVIS_BOLD) != 0;
+            bool bKids = !c.children.empty();
+            if (!ref->m_bShown || ref->m_bBold != bBold)
+                t->SetItemBold(id, bBold);
+            if (!ref->m_bShown || ref->m_bKids != bKids)
+                t->SetItemHasChildren(id, bKids);
+            ref->m_bBold = bBold;
+            ref->m_bKids = bKids;
+            ref->m_bShown = true;
+            if (&c == pSelected)
+                selected = id;
+            SyncTreeLevel(t, c, id, bImages, pSelected, selected);
+            bool bOpen = bKids && (c.state & TVIS_EXPANDED) != 0;
+            if (bKids && t->IsExpanded(id) != bOpen)
+                bOpen ? t->Expand(id) : t->Collapse(id);
+        }
+    }
+
+    void SyncTree(HWND h, wxTreeCtrl* t)
+    {
+        CTreeCtrl* p = dynamic_cast<CTreeCtrl*>(h->pWnd);
+        if (!p)
+            return;
+        CImageList* pImages = p->GetImageList(TVSIL_NORMAL);
+        ImageListMark mark = MarkOf(pImages);
+        if (!(imageMarks[h] == mark)) {
+            imageMarks[h] = mark;
+            t->AssignImageList(WxImagesOf(pImages));
+        }
+        wxTreeItemId selected;
+        const CTreeState& st = h->Extra<CTreeState>();
+        SyncTreeLevel(t, st.root, t->GetRootItem(), t->GetImageList() != nullptr, st.selected,
+                      selected);
+        if (selected.IsOk()) {
+            if (t->GetSelection() != selected)
+                t->SelectItem(selected);
+        } else if (t->GetSelection().IsOk()) {
+            t->Unselect();
+        }
+    }
+
+    // The frame's tool bar: buttons with the pictures of its image lists, enabled and
+    // checked as the update handlers left them at idle; a click is the model's click.
+    wxWindow* MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        wxToolBar* tb = new wxToolBar(pParent, wxID_ANY, pos, size,
+                                      wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+        tb->Bind(wxEVT_TOOL, [this, h](wxCommandEvent& e) {
+            int nIndex = e.GetId() - kFirstTool;
+            Deliver(h, [h, nIndex] {
+                if (auto* p = dynamic_cast<CToolBar*>(h->pWnd))
+                    p->ClickButton(p->GetItemID(nIndex));
+            });
+        });
+        return tb;
+    }
+
+    struct ToolMark {
+        std::vector<UINT> ids;
+        std::vector<UINT> kinds;
+        std::vector<int> images;
+        ImageListMark lists[2];
+        bool operator==(const ToolMark& o) const
+        {
+            return ids == o.ids && kinds == o.kinds && images == o.images &&
+                   lists[0] == o.lists[0] && lists[1] == o.lists[1];
+        }
+    };
+    std::map<HWND, ToolMark> toolMarks;
+
+    void SyncToolBar(HWND h, wxToolBar* tb)
+    {
+        CToolBar* p = dynamic_cast<CToolBar*>(h->pWnd);
+        if (!p)
+            return;
+        const CToolBarState& s = h->Extra<CToolBarState>();
+        ToolMark mark;
+        for (const CToolBarState::Button& b : s.buttons) {
+            mark.ids.push_back(b.nID);
+            mark.kinds.push_back(b.nStyle & (TBBS_SEPARATOR | TBBS_CHECKBOX));
+            mark.images.push_back(b.iImage);
+        }
+        mark.lists[0] = MarkOf(s.images[0]);
+        mark.lists[1] = MarkOf(s.images[2]);
+        auto it = toolMarks.find(h);
+        if (it == toolMarks.end() || !(it->second == mark)) {
+            toolMarks[h] = mark;
+            tb->ClearTools();
+            tb->SetToolBitmapSize(wxSize(s.sizeImage.cx, s.sizeImage.cy));
+            for (size_t i = 0; i < s.buttons.size(); ++i) {
+                const CToolBarState::Button& b = s.buttons[i];
+                if (b.nStyle & TBBS_SEPARATOR) {
+                    tb->AddSeparator();
+                    continue;
+                }
+                wxBitmap bmp = BitmapOf(s.images[0], b.iImage);
+                if (!bmp.IsOk()) {
+                    // A button without a picture still shows where it is.
+                    wxImage blank(s.sizeImage.cx, s.sizeImage.cy);
+                    blank.InitAlpha();
+                    memset(blank.GetAlpha(), 0, static_cast<size_t>(s.sizeImage.cx) * s.sizeImage.cy);
+                    bmp = wxBitmap(blank);
+                }
+                wxBitmap grey = BitmapOf(s.images[2], b.iImage);
+                int nIndex = static_cast<int>(i);
+                tb->AddTool(kFirstTool + nIndex, wxString(), bmp, grey.IsOk() ? grey : wxNullBitmap,
+                            (b.nStyle & TBBS_CHECKBOX) ? wxITEM_CHECK : wxITEM_NORMAL,
+                            ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
+            }
+            tb->Realize();
+            // The desktop's buttons may be taller than the model's; the frame then lays
+            // out its view below the bar as the screen shows it.
+            int nNeeded = tb->GetBestSize().y;
+            if (nNeeded > p->CalcFixedLayout(TRUE, TRUE).cy) {
+                CSize button(s.sizeButton.cx, s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
+                CSize image(s.sizeImage);
+                wxTheApp->CallAfter([this, h, button, image] {
+                    CToolBar* pBar = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;
+                    if (!pBar)
+                        return;
+                    pBar->SetSizes(button, image);
+                    if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParent()))
+                        pFrame->RecalcLayout();
+                    ScheduleSync();
+                });
+            }
+        }
+        for (size_t i = 0; i < s.buttons.size(); ++i) {
+            const CToolBarState::Button& b = s.buttons[i];
+            if (b.nStyle & TBBS_SEPARATOR)
+                continue;
+            int id = kFirstTool + static_cast<int>(i);
+            bool bEnable = !(b.nStyle & TBBS_DISABLED);
+            if (tb->GetToolEnabled(id) != bEnable)
+                tb->EnableTool(id, bEnable);
+            if (b.nStyle & TBBS_CHECKBOX) {
+                bool bCheck = (b.nStyle & TBBS_CHECKED) != 0;
+                if (tb->GetToolState(id) != bCheck)
+                    tb->ToggleTool(id, bCheck);
+            }
+        }
+    }
+
+    // -- the input method ---------------------------------------------------------------------
+
+    // GTK shows the composition in the entry (its "preedit-changed") and inserts what the
+    // input method commits; the model's edit hears both as the input-method messages. The
+    // entry inserts the text itself, so the model takes it from the widget's text as usual.
+    struct ImeTrack {
+        bool bComposing = false;
+    };
+    std::map<HWND, ImeTrack> imeTrack;
+
+    struct ImeHook {
+        Impl* p;
+        HWND h;
+    };
+
+    static void OnPreeditSignal(void*, const char* pszText, void* pData)
+    {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        k->p->OnPreedit(k->h, pszText ? pszText : "");
+    }
+
+    static void OnInsertTextSignal(void*, const char* pszText, int nLen, int*, void* pData)
+    {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        if (pszText)
+            k->p->OnInsertText(k->h, nLen < 0 ? std::string(pszText) : std::string(pszText, nLen));
+    }
+
+    static void FreeHook(void* pData, void*) { delete static_cast<ImeHook*>(pData); }
+
+    void HookInputMethod(HWND h, wxTextCtrl* e)
+    {
+        typedef unsigned long (*ConnectFn)(void*, const char*, void (*)(), void*,
+                                           void (*)(void*, void*), int);
+        static ConnectFn connect =
+            reinterpret_cast<ConnectFn>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+        void* entry = e->GetHandle();
+        if (!connect || !entry)
+            return;
+        ImeHook* k = new ImeHook{this, h};
+        connect(entry, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k,
+                nullptr, 0);
+        // The entry owns the hook: it goes when the entry does.
+        connect(entry, "insert-text", reinterpret_cast<void (*)()>(&OnInsertTextSignal), k,
+                &FreeHook, 0);
+    }
+
+    void OnPreedit(HWND h, const std::string& utf8)
+    {
+        if (nSyncing || !IsLive(h))
+            return;
+        ImeTrack& track = imeTrack[h];
+        if (!utf8.empty()) {
+            track.bComposing = true;
+            CString text = Utf8ToCString(utf8);
+            Deliver(h, [h, text] { AfxImeCompose(h, text); });
+            return;
+        }
+        if (!track.bComposing)
+            return;
+        // An input method may empty the composition just before it commits: wait for the
+        // commit before taking this as Esc.
+        wxTheApp->CallAfter([this, h] {
+            auto it = imeTrack.find(h);
+            if (it == imeTrack.end() || !it->second.bComposing)
+                return;
+            it->second.bComposing = false;
+            Deliver(h, [h] { AfxImeCancel(h); });
+        });
+    }
+
+    void OnInsertText(HWND h, const std::string& utf8)
+    {
+        if (nSyncing || !IsLive(h) || utf8.empty())
+            return;
+        ImeTrack& track = imeTrack[h];
+        CString text = Utf8ToCString(utf8);
+        if (track.bComposing) {
+            track.bComposing = false;
+            Deliver(h, [h, text] { AfxImeCommit(h, text, FALSE); });
+        } else {
+            Deliver(h, [h, text] { AfxImeTypeChars(h, text); });
+        }
+    }
+
+    // Forgets what was kept for a window whose widget went.
+    void ForgetWindow(HWND h)
+    {
+        dirty.erase(h);
+        imageMarks.erase(h);
+        toolMarks.erase(h);
+        imeTrack.erase(h);
+    }
+
+    // The owner-drawn list takes the mouse and the keys as the model's messages (its owner's
+    // handlers hit-test in the model's pixels), followed by the list's own click.
+    wxWindow* MakeDrawnList(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
+                            const wxSize& size)
+    {
+        CDrawnList* d = new CDrawnList(pParent, h, pos, size, t.sx, t.sy);
+        auto list = [h] { return IsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+        auto hit = [list](CPoint pt) {
+            LVHITTESTINFO info{pt, 0, -1, -1};
+            if (CListCtrl* p = list())
+                p->SubItemHitTest(&info);
+            return info;
+        };
+        auto mouse = [this, h, d, list, hit](wxMouseEvent& e, UINT message) {
+            CPoint pt = d->ModelPoint(e.GetPosition());
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+                d->SetFocus();
+            Deliver(h, [h, list, hit, pt, message] {
+                CListCtrl* p = list();
+                if (!p)
+                    return;
+                if (pt.y < CListCtrl::kHeaderHeight) {
+                    // The header: a left click on a column.
+                    int x = 0;
+                    for (int c = 0; message == WM_LBUTTONDOWN && c < p->GetColumnCount(); ++c) {
+                        int w = p->GetColumnWidth(c);
+                        if (pt.x >= x && pt.x < x + w) {
+                            p->ClickColumn(c);
+                            break;
+                        }
+                        x += w;
+                    }
+                    return;
+                }
+                UINT flags = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
+                                     message == WM_LBUTTONDBLCLK
+                                 ? MK_LBUTTON
+                                 : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+                p->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
+                if (!IsWindow(h))
+                    return;
+                LVHITTESTINFO info = hit(pt);
+                int nSub = std::max(0, info.iSubItem);
+                if (message == WM_LBUTTONDOWN)
+                    p->ClickItem(info.iItem, nSub);
+                else if (message == WM_LBUTTONDBLCLK)
+                    p->DoubleClickItem(info.iItem, nSub);
+                else if (message == WM_RBUTTONDOWN)
+                    p->RightClickItem(info.iItem, nSub);
+            });
+        };
+        d->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
+        d->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
+        d->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
+        d->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
+        d->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) {
+            if (e.LeftIsDown())
+                mouse(e, WM_MOUSEMOVE);
+        });
+        d->Bind(wxEVT_MOUSEWHEEL, [this, h, list](wxMouseEvent& e) {
+            int nDown = e.GetWheelRotation() < 0 ? 3 : -3;
+            Deliver(h, [h, list, nDown] {
+                CListCtrl* p = list();
+                if (!p || p->GetItemCount() == 0)
+                    return;
+                int nTop = p->GetTopIndex();
+                int nTarget = nDown > 0 ? nTop + p->GetCountPerPage() - 1 + nDown : nTop + nDown;
+                p->EnsureVisible(std::min(p->GetItemCount() - 1, std::max(0, nTarget)), FALSE);
+            });
+        });
+        d->Bind(wxEVT_KEY_DOWN, [this, h, list](wxKeyEvent& e) {
+            int code = e.GetKeyCode();
+            UINT vk = code == WXK_UP ? VK_UP : code == WXK_DOWN ? VK_DOWN
+                    : code == WXK_LEFT ? VK_LEFT : code == WXK_RIGHT ? VK_RIGHT : 0;
+            if (!vk) {
+                e.Skip();
+                return;
+            }
+            Deliver(h, [list, vk] {
+                if (CListCtrl* p = list())
+                    AfxSendKey(p, vk);
+            });
+        });
+        return d;
+    }
+
+    // Where a point of a model window is on the screen.
+    wxPoint ScreenPoint(HWND h, CPoint pt)
+    {
+        auto it = widgets.find(h);
+        if (it == widgets.end())
+            return wxDefaultPosition;
+        if (CDrawnList* d = dynamic_cast<CDrawnList*>(it->second))
+            return d->ClientToScreen(d->WidgetPoint(pt));
+        auto t = tops.find(topOf[h]);
+        double sx = t == tops.end() ? 1.0 : t->second.sx, sy = t == tops.end() ? 1.0 : t->second.sy;
+        return it->second->ClientToScreen(
+            wxPoint(static_cast<int>(pt.x * sx + 0.5), static_cast<int>(pt.y * sy + 0.5)));
+    }
+
     // Builds the widgets of the model windows below h that have none yet.
     void BuildChildren(const Top& t, HWND hTop, HWND h)
     {
         wxWindow* pParent = widgets[h];
         for (HWND c : h->children) {
+            // A list's header is drawn by the list's widget.
+            if (c->IsClass("SysHeader32") && h->IsClass("SysListView32"))
+                continue;
             if (!widgets.count(c)) {
                 widgets[c] = MakeWidget(t, c, pParent);
                 topOf[c] = hTop;
                 parentOf[c] = h;
+                OnWindowChanged(c, WNDCHG_WINDOW | WNDCHG_STATE | WNDCHG_ITEMS, -1);
             }
             BuildChildren(t, hTop, c);
         }
@@ -550,6 +1298,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         }
         if (bRefuse) {
             wxBell();
+            OnWindowChanged(h, WNDCHG_WINDOW, -1);
             ScheduleSync();
             return;
         }
@@ -560,6 +1309,10 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
     {
         if (!IsLive(h) || nSyncing)
             return;
+        // The widget changed itself; should the model not follow, the widget goes back. A
+        // list's rows report their own changes.
+        OnWindowChanged(h, h->IsClass("SysListView32") ? WNDCHG_WINDOW : WNDCHG_WINDOW | WNDCHG_STATE,
+                        -1);
         fn();
         DispatchPosted();
         ScheduleSync();
@@ -591,7 +1344,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
 
     // -- the model reaches the widgets ----------------------------------------------------
 
-    void SyncWidget(const Top& t, HWND h, wxWindow* w)
+    void SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d)
     {
         bool bTop = tops.count(h) != 0;
         if (!bTop) {
@@ -667,7 +1420,19 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
                     l->SetSelection(s.nCurSel);
             }
         } else if (h->IsClass("SysListView32")) {
-            SyncList(h, static_cast<wxListCtrl*>(w));
+            if (wxListCtrl* l = dynamic_cast<wxListCtrl*>(w))
+                SyncList(h, l, d);
+            else
+                w->Refresh();
+        } else if (h->IsClass("SysTabControl32")) {
+            if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
+                SyncTabs(h, nb);
+        } else if (h->IsClass("SysTreeView32")) {
+            if (wxTreeCtrl* t = dynamic_cast<wxTreeCtrl*>(w))
+                SyncTree(h, t);
+        } else if (h->IsClass("ToolbarWindow32")) {
+            if (wxToolBar* tb = dynamic_cast<wxToolBar*>(w))
+                SyncToolBar(h, tb);
         } else if (h->IsClass("msctls_progress32")) {
             const CProgressState& s = h->Extra<CProgressState>();
             wxGauge* g = static_cast<wxGauge*>(w);
@@ -694,39 +1459,58 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             c->Append(ToWx(items.At(i).text));
     }
 
-    static void SyncList(HWND h, wxListCtrl* l)
+    static void SyncList(HWND h, wxListCtrl* l, const Dirty& d)
     {
         CListCtrl* p = dynamic_cast<CListCtrl*>(h->pWnd);
         if (!p)
             return;
         int nCols = p->GetColumnCount();
-        if (l->GetColumnCount() != nCols) {
-            l->DeleteAllColumns();
-            for (int c = 0; c < nCols; ++c) {
-                char heading[256] = {};
-                LVCOLUMN col{};
-                col.mask = LVCF_TEXT | LVCF_WIDTH;
-                col.pszText = heading;
-                col.cchTextMax = sizeof heading;
-                p->GetColumn(c, &col);
+        bool bColumns = l->GetColumnCount() != nCols;
+        for (int c = 0; c < nCols; ++c) {
+            char heading[256] = {};
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH;
+            col.pszText = heading;
+            col.cchTextMax = sizeof heading;
+            p->GetColumn(c, &col);
+            if (bColumns) {
+                if (c == 0)
+                    l->DeleteAllColumns();
                 l->InsertColumn(c, ToWx(heading), wxLIST_FORMAT_LEFT, col.cx);
+                continue;
+            }
+            wxListItem shown;
+            shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+            l->GetColumn(c, shown);
+            if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx) {
+                shown.SetText(ToWx(heading));
+                shown.SetWidth(col.cx);
+                l->SetColumn(c, shown);
             }
         }
+        if (bColumns && nCols == 0)
+            l->DeleteAllColumns();
         int n = p->GetItemCount();
-        if (l->GetItemCount() != n) {
-            l->DeleteAllItems();
-            for (int i = 0; i < n; ++i)
-                l->InsertItem(i, wxString());
-        }
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < std::max(1, nCols); ++c) {
-                wxString s = ToWx(p->GetItemText(i, c));
-                if (l->GetItemText(i, c) != s)
-                    l->SetItem(i, c, s);
-            }
+        bool bAll = d.bAllItems || bColumns || l->GetItemCount() != n;
+        if (l->GetItemCount() != n)
+            l->SetItemCount(n);
+        auto syncSelection = [p, l](int i) {
             bool bSel = (p->GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0;
             if (((l->GetItemState(i, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0) != bSel)
                 l->SetItemState(i, bSel ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        };
+        if (bAll) {
+            // The rows on the screen are painted again from the model.
+            l->Refresh();
+            for (int i = 0; i < n; ++i)
+                syncSelection(i);
+            return;
+        }
+        for (int i : d.items) {
+            if (i >= n)
+                continue;
+            l->RefreshItem(i);
+            syncSelection(i);
         }
     }
 
@@ -736,28 +1520,31 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             return;
         ++nSyncing;
         CUiState& ui = AfxGetUiState();
-        // Windows that died: drop their widgets (the outermost one takes its children).
-        std::vector<HWND> dead;
-        for (auto& kv : widgets) {
-            if (!IsLive(kv.first))
-                dead.push_back(kv.first);
-        }
-        std::set<HWND> deadSet(dead.begin(), dead.end());
-        for (HWND h : dead) {
-            bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
-            if (bOuter && !tops.count(h))
-                widgets[h]->Destroy();
-        }
-        for (HWND h : dead) {
-            auto t = tops.find(h);
-            if (t != tops.end()) {
-                if (!t->second.bModal)
-                    t->second.pWin->Destroy();
-                tops.erase(t);
+        if (bTreeChanged) {
+            // Windows that died: drop their widgets (the outermost one takes its children).
+            std::vector<HWND> dead;
+            for (auto& kv : widgets) {
+                if (!IsLive(kv.first))
+                    dead.push_back(kv.first);
             }
-            widgets.erase(h);
-            topOf.erase(h);
-            parentOf.erase(h);
+            std::set<HWND> deadSet(dead.begin(), dead.end());
+            for (HWND h : dead) {
+                bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
+                if (bOuter && !tops.count(h))
+                    widgets[h]->Destroy();
+            }
+            for (HWND h : dead) {
+                auto t = tops.find(h);
+                if (t != tops.end()) {
+                    if (!t->second.bModal)
+                        t->second.pWin->Destroy();
+                    tops.erase(t);
+                }
+                widgets.erase(h);
+                topOf.erase(h);
+                parentOf.erase(h);
+                ForgetWindow(h);
+            }
         }
         // Top-level windows shown in the model get a window on the screen.
         for (HWND h : ui.topLevel) {
@@ -769,14 +1556,25 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             if (h->dwStyle & WS_VISIBLE)
                 MakeTop(h);
         }
+        if (bTreeChanged) {
+            bTreeChanged = false;
+            for (auto& kv : tops)
+                BuildChildren(kv.second, kv.first, kv.first);
+        }
+        // Only the windows the model reported changed.
+        std::map<HWND, Dirty> changed;
+        changed.swap(dirty);
+        for (auto& kv : changed) {
+            auto w = widgets.find(kv.first);
+            if (w == widgets.end() || !IsLive(kv.first))
+                continue;
+            auto t = tops.find(topOf[kv.first]);
+            if (t != tops.end())
+                SyncWidget(t->second, kv.first, w->second, kv.second);
+        }
         for (auto& kv : tops) {
             HWND h = kv.first;
             Top& t = kv.second;
-            BuildChildren(t, h, h);
-            for (auto& w : widgets) {
-                if (topOf[w.first] == h)
-                    SyncWidget(t, w.first, w.second);
-            }
             if (CFrameWnd* pFrameModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
                 wxFrame* pFrame = static_cast<wxFrame*>(t.pWin);
                 wxString status = ToWx(pFrameModel->GetMessageText());
@@ -947,6 +1745,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
             if (topOf[it->first] == h && it->first != h) {
                 topOf.erase(it->first);
                 parentOf.erase(it->first);
+                ForgetWindow(it->first);
                 it = widgets.erase(it);
             } else {
                 ++it;
@@ -955,6 +1754,7 @@ struct CWxBackend::Impl : public CModalHandler, public CMessageBoxHandler, publi
         widgets.erase(h);
         topOf.erase(h);
         tops.erase(h);
+        ForgetWindow(h);
         pDlg->Destroy();
         if (!pDialog->IsEnded())
             pDialog->EndDialog(IDCANCEL);
@@ -1147,6 +1947,7 @@ CWxBackend::~CWxBackend()
         AfxSetModalHandler(m->pPrevModal);
         AfxSetMessageBoxHandler(m->pPrevBox);
         AfxSetScreenPump(nullptr);
+        AfxSetWindowObserver(nullptr);
         wxTheApp->ProcessPendingEvents();
         wxEntryCleanup();
     }
@@ -1174,6 +1975,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;
+    AfxSetWindowObserver(m.get());
     m->pPrevModal = AfxSetModalHandler(m.get());
     m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
@@ -1248,6 +2050,7 @@ void CWxBackend::InstallHandlers()
     if (AfxGetMessageBoxHandler() != m.get())
         m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
+    AfxSetWindowObserver(m.get());
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
@@ -1424,4 +2227,261 @@ BOOL CWxBackend::SaveWindowPng(HWND hWnd, const std::string& osPath)
     int ok = save(pixbuf, osPath.c_str(), "png", nullptr, nullptr);
     unref(pixbuf);
     return ok ? TRUE : FALSE;
+}
+
+// ---- tabs, trees, tool bars and the input method, as a user meets them ------------------
+
+namespace {
+
+template <class T> T* WidgetOf(const std::map<HWND, wxWindow*>& widgets, HWND h)
+{
+    auto it = widgets.find(h);
+    return it == widgets.end() ? nullptr : dynamic_cast<T*>(it->second);
+}
+
+wxTreeItemId FindTreeItem(wxTreeCtrl* t, const wxTreeItemId& parent, HTREEITEM hItem)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+         id = t->GetNextChild(parent, cookie)) {
+        if (ModelItem(t, id) == hItem)
+            return id;
+        wxTreeItemId found = FindTreeItem(t, id, hItem);
+        if (found.IsOk())
+            return found;
+    }
+    return wxTreeItemId();
+}
+
+void Outline(wxTreeCtrl* t, const wxTreeItemId& parent, int nLevel, CString& out)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+         id = t->GetNextChild(parent, cookie)) {
+        for (int i = 0; i < nLevel; ++i)
+            out += "  ";
+        if (t->ItemHasChildren(id) && t->IsExpanded(id))
+            out += "+";
+        out += FromWx(t->GetItemText(id));
+        if (t->GetSelection() == id)
+            out += "*";
+        out += "\n";
+        Outline(t, id, nLevel + 1, out);
+    }
+}
+
+int ToolIndex(HWND hBar, UINT nID)
+{
+    CToolBar* p = IsLive(hBar) ? dynamic_cast<CToolBar*>(hBar->pWnd) : nullptr;
+    return p ? p->CommandToIndex(nID) : -1;
+}
+
+} // namespace
+
+BOOL CWxBackend::SelectTab(HWND hTab, int nItem)
+{
+    wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
+    if (!nb || nItem < 0 || static_cast<size_t>(nItem) >= nb->GetPageCount())
+        return FALSE;
+    // As a click does: the strip asks before it changes (and the model answers).
+    nb->SetSelection(static_cast<size_t>(nItem));
+    Pump();
+    return TRUE;
+}
+
+int CWxBackend::GetShownTab(HWND hTab, CString* pCaption)
+{
+    wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
+    int n = nb ? nb->GetSelection() : -1;
+    if (pCaption)
+        *pCaption = n >= 0 ? FromWx(nb->GetPageText(static_cast<size_t>(n))) : CString();
+    return n;
+}
+
+BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
+    wxRect r;
+    if (!id.IsOk() || !t->GetBoundingRect(id, r, true))
+        return FALSE;
+    wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(t));
+    if (pTop)
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(t->ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2)));
+    Pump();
+    bDouble ? sim.MouseDblClick() : sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
+    if (!id.IsOk() || !t->ItemHasChildren(id))
+        return FALSE;
+    // The button's own path: the widget asks before it opens or closes.
+    bExpand ? t->Expand(id) : t->Collapse(id);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::PressTreeKey(HWND hTree, UINT nVirtKey)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    int nKeyCode = nVirtKey == VK_UP ? WXK_UP : nVirtKey == VK_DOWN ? WXK_DOWN
+                 : nVirtKey == VK_LEFT ? WXK_LEFT : nVirtKey == VK_RIGHT ? WXK_RIGHT : 0;
+    if (!t || !nKeyCode)
+        return FALSE;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(t)))
+        FocusOnDisplay(pTop);
+    t->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    sim.Char(nKeyCode);
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+CString CWxBackend::GetTreeOutline(HWND hTree)
+{
+    wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
+    CString out;
+    if (t)
+        Outline(t, t->GetRootItem(), 0, out);
+    return out;
+}
+
+BOOL CWxBackend::ClickTool(HWND hBar, UINT nID)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex) ||
+        !tb->GetToolEnabled(kFirstTool + nIndex))
+        return FALSE;
+    wxCommandEvent click(wxEVT_TOOL, kFirstTool + nIndex);
+    click.SetEventObject(tb);
+    tb->ProcessWindowEvent(click);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex))
+        return FALSE;
+    if (pEnabled)
+        *pEnabled = tb->GetToolEnabled(kFirstTool + nIndex);
+    if (pChecked)
+        *pChecked = tb->GetToolState(kFirstTool + nIndex);
+    return TRUE;
+}
+
+COLORREF CWxBackend::GetToolPixel(HWND hBar, UINT nID, int x, int y)
+{
+    wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
+    int nIndex = ToolIndex(hBar, nID);
+    wxToolBarToolBase* pTool = tb && nIndex >= 0 ? tb->FindById(kFirstTool + nIndex) : nullptr;
+    if (!pTool || !pTool->GetNormalBitmap().IsOk())
+        return CLR_NONE;
+    wxImage img = pTool->GetNormalBitmap().ConvertToImage();
+    if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
+        return CLR_NONE;
+    if (img.HasAlpha() && img.GetAlpha(x, y) == 0)
+        return CLR_NONE;
+    return RGB(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
+}
+
+BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
+{
+    wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
+    typedef void (*EmitFn)(void*, const char*, ...);
+    auto emit = reinterpret_cast<EmitFn>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
+    if (!e || !emit || !e->GetHandle())
+        return FALSE;
+    std::string utf8 = CStringToUtf8(lpszComposition);
+    emit(e->GetHandle(), "preedit-changed", utf8.c_str());
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
+{
+    wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
+    typedef void (*InsertFn)(void*, const char*, int, int*);
+    auto insert = reinterpret_cast<InsertFn>(dlsym(RTLD_DEFAULT, "gtk_editable_insert_text"));
+    if (!e || !insert || !e->GetHandle())
+        return FALSE;
+    std::string utf8 = CStringToUtf8(lpszResult);
+    // The entry's commit: the text goes in at the caret, then the composition is emptied.
+    int nPos = static_cast<int>(e->GetInsertionPoint());
+    insert(e->GetHandle(), utf8.c_str(), static_cast<int>(utf8.size()), &nPos);
+    e->SetInsertionPoint(nPos);
+    FeedPreedit(hEdit, "");
+    Pump();
+    return TRUE;
+}
+
+int CWxBackend::GetListRowCount(HWND hList)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    return l ? static_cast<int>(l->GetItemCount()) : -1;
+}
+
+BOOL CWxBackend::IsListRowSelected(HWND hList, int nItem)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    return l && nItem >= 0 && nItem < l->GetItemCount() &&
+           (l->GetItemState(nItem, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0;
+}
+
+BOOL CWxBackend::ClickListRow(HWND hList, int nItem)
+{
+    wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
+    if (!l || nItem < 0 || nItem >= l->GetItemCount())
+        return FALSE;
+    l->EnsureVisible(nItem);
+    Pump();
+    wxRect r;
+    if (!l->GetItemRect(nItem, r))
+        return FALSE;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(l)))
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(l->ClientToScreen(wxPoint(r.x + 10, r.y + r.height / 2)));
+    Pump();
+    sim.MouseClick();
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight)
+{
+    if (!m->widgets.count(hWnd))
+        return FALSE;
+    wxWindow* w = m->widgets[hWnd];
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)))
+        FocusOnDisplay(pTop);
+    wxUIActionSimulator sim;
+    sim.MouseMove(m->ScreenPoint(hWnd, pt));
+    Pump();
+    sim.MouseClick(bRight ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
 }

@@ -3,8 +3,9 @@
 // the back end builds widgets for the model's windows (dialogs from their templates, laid
 // out by the dialog font), hands the user's actions to the model as the model's own user
 // calls (Click, TypeText, SelectByUser ...), and after every action, posted message, timer
-// and idle pass brings the widgets in line with the model again. It installs itself as the
-// modal handler and the message-box handler while it lives.
+// and idle pass brings the widgets in line with the model again: only the windows (and
+// list rows) the model reported changed (platform/ui/WindowObserver.h). It installs itself
+// as the modal handler, the message-box handler and the window observer while it lives.
 //
 // One object, made by the program's main after the application object; wx headers stay
 // behind this header.
@@ -13,9 +14,12 @@
 #include <string>
 
 #include "platform/core/String.h"
+#include "platform/gdi/Point.h"
 #include "platform/ui/Messages.h"
 
 class CWnd;
+struct _TREEITEM;
+typedef _TREEITEM* HTREEITEM;
 
 class CWxBackend {
 public:
@@ -60,6 +64,36 @@ public:
     // The text the widget of a model window shows (CP932).
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);
+
+    // Tabs, trees and tool bars as a user meets them. SelectTab is a click on a tab;
+    // GetShownTab the tab the strip shows (-1 for none) and its caption.
+    BOOL SelectTab(HWND hTab, int nItem);
+    int GetShownTab(HWND hTab, CString* pCaption = nullptr);
+    // A click (or double click) with the mouse on an item's label; opening or closing an
+    // item with its button; an arrow key (VK_UP ...) pressed in the tree.
+    BOOL ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble = FALSE);
+    BOOL ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand);
+    BOOL PressTreeKey(HWND hTree, UINT nVirtKey);
+    // The tree as the widget shows it: one line an item, two spaces a level, "+" before an
+    // open item, "*" after the selected one.
+    CString GetTreeOutline(HWND hTree);
+    // A click on a tool bar button (FALSE when the widget has it disabled); its state on
+    // the screen and the colour of its picture's pixel at (x, y).
+    BOOL ClickTool(HWND hBar, UINT nID);
+    BOOL GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked);
+    COLORREF GetToolPixel(HWND hBar, UINT nID, int x, int y);
+    // A report list as the widget shows it: its rows, which of them are selected, and a
+    // click with the mouse on a row.
+    int GetListRowCount(HWND hList);
+    BOOL IsListRowSelected(HWND hList, int nItem);
+    BOOL ClickListRow(HWND hList, int nItem);
+    // A click with the mouse at a point of a model window, in the model's pixels (an
+    // owner-drawn list shows them at the dialog's scale).
+    BOOL ClickAt(HWND hWnd, CPoint pt, BOOL bRight = FALSE);
+    // What the input method does to a single-line edit's entry: shows a composition, and
+    // commits a text into it.
+    BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);
+    BOOL FeedCommit(HWND hEdit, LPCSTR lpszResult);
 
     // Writes the screen image of a shown top-level window to a PNG file (OS path).
     BOOL SaveWindowPng(HWND hWnd, const std::string& osPath);

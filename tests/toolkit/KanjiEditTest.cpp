@@ -17,20 +17,17 @@ protected:
         name.m_hKanaWnd = kana.m_hWnd;
     }
 
-    void Compose(LPCSTR lpszText)
-    {
-        name.SendMessage(WM_IME_COMPOSITION, reinterpret_cast<WPARAM>(lpszText), GCS_COMPSTR);
-    }
-    void Commit(LPCSTR lpszResult)
-    {
-        name.SendMessage(WM_IME_COMPOSITION, reinterpret_cast<WPARAM>(lpszResult), GCS_RESULTSTR);
-        name.SendMessage(WM_IME_ENDCOMPOSITION);
-    }
     void Type(char ch) { name.SendMessage(WM_CHAR, static_cast<BYTE>(ch)); }
     CString Reading()
     {
         CString text;
         kana.GetWindowText(text);
+        return text;
+    }
+    CString Name()
+    {
+        CString text;
+        name.GetWindowText(text);
         return text;
     }
 
@@ -40,19 +37,20 @@ protected:
 
 TEST_F(KanjiEditTest, ConvertedNamesLeaveTheKanaTypedAsTheirReading)
 {
-    Compose("やま");
-    Compose("やまだ");
-    Compose("山田"); // the candidate shown after conversion
-    Commit("山田");
+    EXPECT_TRUE(name.ComposeText("やまだ", "山田"));
     EXPECT_EQ(CString("やまだ"), Reading());
+    EXPECT_EQ(CString("山田"), Name());
 
-    Compose("タロウ");
-    Compose("太郎");
-    Commit("太郎");
+    name.ComposeText("タロウ", "太郎");
     EXPECT_EQ(CString("やまだたろう"), Reading()) << "katakana typed become hiragana";
 
-    name.SendMessage(WM_IME_CHAR, 0x8140);
-    Commit("はなこ"); // kana committed without conversion is its own reading
+    AfxImeTypeChars(name.m_hWnd, "　"); // a full-width space typed without composing
+    name.ComposeText("はなこ", "はなこ"); // kana committed without conversion is its own reading
+    EXPECT_EQ(CString("やまだたろう　はなこ"), Reading());
+    EXPECT_EQ(CString("山田太郎はなこ"), Name());
+
+    AfxImeCompose(name.m_hWnd, "じろう");
+    AfxImeCancel(name.m_hWnd); // Esc drops the composition
     EXPECT_EQ(CString("やまだたろう　はなこ"), Reading());
 }
 
@@ -67,13 +65,8 @@ TEST_F(KanjiEditTest, TypedCharactersAndTheEchoOfAResult)
     EXPECT_EQ(CString("ａあ"), Reading());
 
     kana.SetWindowText("");
-    Compose("ABCやまだ");
-    Commit("ABC山田");
-    EXPECT_EQ(CString("ＡＢＣやまだ"), Reading());
-    Type('A');
-    Type('B');
-    Type('C');
-    EXPECT_EQ(CString("ＡＢＣやまだ"), Reading()) << "the result's letters arrive once more";
+    name.ComposeText("ABCやまだ", "ABC山田");
+    EXPECT_EQ(CString("ＡＢＣやまだ"), Reading()) << "the result's letters come once more, swallowed";
     Type('C');
     EXPECT_EQ(CString("ＡＢＣやまだＣ"), Reading()) << "a further letter is newly typed";
 }
@@ -81,8 +74,7 @@ TEST_F(KanjiEditTest, TypedCharactersAndTheEchoOfAResult)
 TEST_F(KanjiEditTest, WithoutALinkedFieldReadingsAreDroppedAndFocusIsQuiet)
 {
     name.m_hKanaWnd = nullptr;
-    Compose("やまだ");
-    Commit("山田");
+    name.ComposeText("やまだ", "山田");
     Type('x');
     EXPECT_EQ(CString(""), Reading());
 

@@ -18,25 +18,12 @@
 #include "platform/ui/WinApp.h"
 #include "platform/wx/WxBackend.h"
 #include "platform/wx/WxDCBackend.h"
+#include "tests/wx/WxFixture.h"
 #include "tests/wx/resources/resource.h"
 
 namespace {
 
-// One back end for the whole run: the toolkit starts once per process.
-class WxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "tests_wx";
-        char* argv[] = {name, nullptr};
-        CString error;
-        ASSERT_TRUE(backend.Initialize(1, argv, &error)) << error;
-    }
-    CWxBackend backend;
-};
-
-WxEnvironment* g_env =
-    static_cast<WxEnvironment*>(::testing::AddGlobalTestEnvironment(new WxEnvironment));
+class WxBackendTest : public WxTest::WxFixture {};
 
 class CPersonDialog : public CDialog {
 public:
@@ -84,28 +71,6 @@ BEGIN_MESSAGE_MAP(CPersonDialog, CDialog)
     ON_BN_CLICKED(IDC_CLEAR, OnClear)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
-
-class WxBackendTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AfxResetUiState();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind('/')) + "/resources/wx.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        // Resetting the model (here and in the test main) put the headless handlers back.
-        Wx().InstallHandlers();
-    }
-    void TearDown() override
-    {
-        Wx().CancelAfter();
-        AfxResetUiState();
-    }
-
-    CWxBackend& Wx() { return g_env->backend; }
-};
 
 // A user types into a real edit (ASCII through the keyboard, Japanese through the widget's
 // input, as an input method delivers it) and clicks OK: the model holds the text.

@@ -8,3 +8,7 @@
 #define IDC_STATIC -1
 #define IDR_WX_MAIN 128
 #define ID_PRINT_BILLS 32881
+#define IDD_WX_BROWSE 101
+#define IDC_TABS 1010
+#define IDC_TREE 1011
+#define ID_TOOL_LOCK 32882
