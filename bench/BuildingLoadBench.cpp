@@ -59,6 +59,30 @@ std::vector<CString> BuildingPaths() {
     return paths;
 }
 
+// Reads every file whole into memory, nothing decoded: the floor of a load of the same
+// files. FALSE, with the benchmark stopped, when a file is missing.
+bool ReadWhole(benchmark::State& state, const std::vector<CString>& paths, size_t nBufSize) {
+    std::vector<BYTE> buffer(nBufSize);
+    int64_t nBytes = 0;
+    for (auto _ : state) {
+        nBytes = 0;
+        for (const CString& path : paths) {
+            CFile file;
+            if (!file.Open(path, RECORD_OPEN_LOAD)) {
+                state.SkipWithError("a file is missing");
+                return false;
+            }
+            UINT n;
+            while ((n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
+                nBytes += n;
+            file.Close();
+        }
+        benchmark::DoNotOptimize(nBytes);
+    }
+    state.counters["bytes"] = static_cast<double>(nBytes);
+    return true;
+}
+
 void BM_LoadBuildingsAndTenancies(benchmark::State& state) {
     if (DataFolder().IsEmpty()) {
         state.SkipWithError("the data folder could not be written");
@@ -100,24 +124,7 @@ void BM_PlainReadOfTheSameFiles(benchmark::State& state) {
     std::vector<CString> paths = BuildingPaths();
     for (int t = 0; t < kTenancies; ++t)
         paths.push_back(TenancyFilePath(0x70000000 + DWORD(t)));
-    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
-    int64_t nBytes = 0;
-    for (auto _ : state) {
-        nBytes = 0;
-        for (const CString& path : paths) {
-            CFile file;
-            if (!file.Open(path, RECORD_OPEN_LOAD)) {
-                state.SkipWithError("a file is missing");
-                return;
-            }
-            UINT n;
-            while ((n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
-                nBytes += n;
-            file.Close();
-        }
-        benchmark::DoNotOptimize(nBytes);
-    }
-    state.counters["bytes"] = static_cast<double>(nBytes);
+    ReadWhole(state, paths, RECORD_BULK_ARCHIVE_BUFFER);
 }
 BENCHMARK(BM_PlainReadOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,25 +156,7 @@ void BM_PlainReadOfTheBuildingFiles(benchmark::State& state) {
         return;
     }
     theApp.m_strDataDir = DataFolder();
-    const std::vector<CString> paths = BuildingPaths();
-    std::vector<BYTE> buffer(RECORD_ARCHIVE_BUFFER);
-    int64_t nBytes = 0;
-    for (auto _ : state) {
-        nBytes = 0;
-        for (const CString& path : paths) {
-            CFile file;
-            if (!file.Open(path, RECORD_OPEN_LOAD)) {
-                state.SkipWithError("a building file is missing");
-                return;
-            }
-            UINT n;
-            while ((n = file.Read(buffer.data(), static_cast<UINT>(buffer.size()))) > 0)
-                nBytes += n;
-            file.Close();
-        }
-        benchmark::DoNotOptimize(nBytes);
-    }
-    state.counters["bytes"] = static_cast<double>(nBytes);
+    ReadWhole(state, BuildingPaths(), RECORD_ARCHIVE_BUFFER);
 }
 BENCHMARK(BM_PlainReadOfTheBuildingFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
