@@ -1218,6 +1218,9 @@ struct CWxBackend::Impl : public CModalHandler,
         toolMarks.erase(h);
         imeTrack.erase(h);
         shownPictures.erase(h);
+        // A window made later at the same address is given the keyboard anew.
+        if (hShownFocus == h)
+            hShownFocus = nullptr;
     }
 
     // The owner-drawn list takes the mouse and the keys as the model's messages (its owner's
