@@ -2742,7 +2742,8 @@ BOOL CWxBackend::GrabWidget(HWND hWnd, CBitmap* pBitmap)
     BOOL ok = n >= 3 && pBitmap->CreateCompatibleBitmap(nullptr, cx, cy);
     for (int y = 0; ok && y < cy; ++y) {
         for (int x = 0; x < cx; ++x) {
-            const unsigned char* px = p + static_cast<size_t>(y) * nStride + static_cast<size_t>(x) * n;
+            const unsigned char* px =
+                p + static_cast<size_t>(y) * nStride + static_cast<size_t>(x) * n;
             pBitmap->Pixels()[static_cast<size_t>(y) * cx + x] =
                 (static_cast<uint32_t>(px[0]) << 16) | (static_cast<uint32_t>(px[1]) << 8) | px[2];
         }
