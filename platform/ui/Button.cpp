@@ -45,6 +45,26 @@ BOOL AfxButtonDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         st.nCheck = static_cast<int>(wParam);
         AfxNoteWindowChange(h, WNDCHG_STATE);
         return TRUE;
+    case BM_GETIMAGE:
+    case BM_SETIMAGE:
+        // One picture of each kind; a new one replaces the old, which is returned.
+        *pResult = 0;
+        if (wParam == IMAGE_BITMAP) {
+            *pResult = reinterpret_cast<LRESULT>(st.hBitmap);
+            HBITMAP hNew = reinterpret_cast<HBITMAP>(lParam);
+            if (message == BM_SETIMAGE && st.hBitmap != hNew) {
+                st.hBitmap = hNew;
+                AfxNoteWindowChange(h, WNDCHG_STATE);
+            }
+        } else if (wParam == IMAGE_ICON) {
+            *pResult = reinterpret_cast<LRESULT>(st.hIcon);
+            HICON hNew = reinterpret_cast<HICON>(lParam);
+            if (message == BM_SETIMAGE && st.hIcon != hNew) {
+                st.hIcon = hNew;
+                AfxNoteWindowChange(h, WNDCHG_STATE);
+            }
+        }
+        return TRUE;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (h->dwStyle & BS_NOTIFY)
@@ -92,24 +112,20 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 
 HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
 {
-    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return nullptr;
-    HBITMAP old = m_hWnd->Extra<CButtonState>().hBitmap;
-    m_hWnd->Extra<CButtonState>().hBitmap = hBitmap;
-    return old;
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
 }
 
 HBITMAP CButton::GetBitmap() const { return m_hWnd ? m_hWnd->Extra<CButtonState>().hBitmap : nullptr; }
 
 HICON CButton::SetIcon(HICON hIcon)
 {
-    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE);
     if (!m_hWnd)
         return nullptr;
-    HICON old = m_hWnd->Extra<CButtonState>().hIcon;
-    m_hWnd->Extra<CButtonState>().hIcon = hIcon;
-    return old;
+    return reinterpret_cast<HICON>(
+        SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CButton::GetIcon() const { return m_hWnd ? m_hWnd->Extra<CButtonState>().hIcon : nullptr; }

@@ -15,6 +15,8 @@ public:
     void SetState(BOOL bHighlight);
     UINT GetButtonStyle() const;
     void SetButtonStyle(UINT nStyle, BOOL bRedraw = TRUE);
+    // The picture shown for the caption (BS_BITMAP) or beside it; sent as BM_SETIMAGE. The
+    // button does not own it: the caller keeps it while the button shows it.
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HBITMAP GetBitmap() const;
     HICON SetIcon(HICON hIcon);

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -42,6 +43,7 @@
 #include <wx/utils.h>
 
 #include "platform/core/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontFaces.h"
 #include "platform/io/File.h"
@@ -107,6 +109,32 @@ bool IsCheckKind(DWORD k)
 }
 
 bool IsRadioKind(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+// The picture a push button shows in place of its caption (BM_SETIMAGE), or NULL.
+const CBitmap* ButtonPicture(HWND h)
+{
+    DWORD k = ButtonKind(h);
+    if (!h->IsClass("Button") || (k != BS_PUSHBUTTON && k != BS_DEFPUSHBUTTON))
+        return nullptr;
+    HBITMAP hBitmap = h->Extra<CButtonState>().hBitmap;
+    const CGdiObject* pObject = static_cast<const CGdiObject*>(static_cast<const void*>(hBitmap));
+    if (!pObject || pObject->GetKind() != CGdiObject::kindBitmap)
+        return nullptr;
+    const CBitmap* pBitmap = dynamic_cast<const CBitmap*>(pObject);
+    return pBitmap && pBitmap->Width() > 0 && pBitmap->Height() > 0 ? pBitmap : nullptr;
+}
+
+wxBitmap WxBitmapOf(const CBitmap& bitmap)
+{
+    wxImage img(bitmap.Width(), bitmap.Height());
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            uint32_t c = bitmap.GetPixel(x, y);
+            img.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        }
+    }
+    return wxBitmap(img);
+}
 
 // One image of a model image list as a bitmap; transparent pixels stay clear.
 wxBitmap BitmapOf(CImageList* pList, int nImage)
@@ -247,9 +275,12 @@ private:
             CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
             AfxPaintWindow(p, &dc);
         }
-        // The header last: the rows' owner may paint the whole client area.
+        // The header last: the rows' owner may paint the whole client area. It may also
+        // have left its own colours (white on a selected cell) in the context.
         paint.DestroyClippingRegion();
         paint.SetFont(GetFont());
+        paint.SetTextForeground(*wxBLACK);
+        paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         int x = 0;
         for (int c = 0; c < p->GetColumnCount(); ++c) {
             char heading[256] = {};
@@ -363,6 +394,7 @@ struct CWxBackend::Impl : public CModalHandler,
         std::set<int> items;
     };
     std::map<HWND, Dirty> dirty;
+    std::set<HWND> died;
     bool bTreeChanged = true;
     static const size_t kMaxDirtyItems = 256;
 
@@ -370,8 +402,13 @@ struct CWxBackend::Impl : public CModalHandler,
     {
         if (!h)
             return;
-        if (nWhat & WNDCHG_TREE)
+        if (nWhat & WNDCHG_TREE) {
             bTreeChanged = true;
+            // A window made at the address of one destroyed since the last sync is
+            // another window: its widget goes with the old one.
+            if (!IsLive(h) && widgets.count(h) && !tops.count(h))
+                died.insert(h);
+        }
         Dirty& d = dirty[h];
         d.nWhat |= nWhat;
         if (nWhat & (WNDCHG_ITEMS | WNDCHG_STATE)) {
@@ -632,7 +669,12 @@ struct CWxBackend::Impl : public CModalHandler,
                 w->Bind(wxEVT_RADIOBUTTON,
                         [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
             } else {
-                wxButton* b = new wxButton(pParent, wxID_ANY, text, pos, size);
+                // A button with a picture shows it instead of its caption.
+                const CBitmap* pPicture = ButtonPicture(h);
+                wxButton* b = pPicture ? new wxBitmapButton(pParent, wxID_ANY,
+                                                            WxBitmapOf(*pPicture), pos, size)
+                                       : new wxButton(pParent, wxID_ANY, text, pos, size);
+                shownPictures[h] = PictureMark(pPicture);
                 if (k == BS_DEFPUSHBUTTON)
                     b->SetDefault();
                 b->Bind(wxEVT_BUTTON,
@@ -667,8 +709,7 @@ struct CWxBackend::Impl : public CModalHandler,
             wxTextCtrl* e =
                 new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
             e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
-            if (!(st & ES_MULTILINE))
-                HookInputMethod(h, e);
+            HookInputMethod(h, e);
             w = e;
         } else if (h->IsClass("ComboBox")) {
             if ((st & 0x3u) == CBS_DROPDOWNLIST) {
@@ -1060,9 +1101,10 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // -- the input method ---------------------------------------------------------------------
 
-    // GTK shows the composition in the entry (its "preedit-changed") and inserts what the
-    // input method commits; the model's edit hears both as the input-method messages. The
-    // entry inserts the text itself, so the model takes it from the widget's text as usual.
+    // GTK shows the composition in the entry or text view (their "preedit-changed") and
+    // inserts what the input method commits (the entry's or the view's buffer's
+    // "insert-text"); the model's edit hears both as the input-method messages. The widget
+    // inserts the text itself, so the model takes it from the widget's text as usual.
     struct ImeTrack {
         bool bComposing = false;
     };
@@ -1086,7 +1128,22 @@ struct CWxBackend::Impl : public CModalHandler,
             k->p->OnInsertText(k->h, nLen < 0 ? std::string(pszText) : std::string(pszText, nLen));
     }
 
+    static void OnBufferInsertSignal(void*, void*, const char* pszText, int nLen, void* pData)
+    {
+        OnInsertTextSignal(nullptr, pszText, nLen, nullptr, pData);
+    }
+
     static void FreeHook(void* pData, void*) { delete static_cast<ImeHook*>(pData); }
+
+    // The text view's buffer (NULL for an entry).
+    static void* TextBufferOf(wxTextCtrl* e)
+    {
+        typedef void* (*BufferFn)(void*);
+        static BufferFn buffer =
+            reinterpret_cast<BufferFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_buffer"));
+        return e->IsMultiLine() && buffer && e->GetConnectWidget() ? buffer(e->GetConnectWidget())
+                                                                   : nullptr;
+    }
 
     void HookInputMethod(HWND h, wxTextCtrl* e)
     {
@@ -1094,15 +1151,22 @@ struct CWxBackend::Impl : public CModalHandler,
                                            void (*)(void*, void*), int);
         static ConnectFn connect =
             reinterpret_cast<ConnectFn>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
-        void* entry = e->GetHandle();
-        if (!connect || !entry)
+        // The entry itself, or the text view inside its scrolled window.
+        void* view = e->GetConnectWidget();
+        void* buffer = TextBufferOf(e);
+        if (!connect || !view || (e->IsMultiLine() && !buffer))
             return;
         ImeHook* k = new ImeHook{this, h};
-        connect(entry, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k,
+        connect(view, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k,
                 nullptr, 0);
-        // The entry owns the hook: it goes when the entry does.
-        connect(entry, "insert-text", reinterpret_cast<void (*)()>(&OnInsertTextSignal), k,
-                &FreeHook, 0);
+        // The entry (or the buffer, which the view keeps to its end) owns the hook: it goes
+        // when they do.
+        if (buffer)
+            connect(buffer, "insert-text", reinterpret_cast<void (*)()>(&OnBufferInsertSignal),
+                    k, &FreeHook, 0);
+        else
+            connect(view, "insert-text", reinterpret_cast<void (*)()>(&OnInsertTextSignal), k,
+                    &FreeHook, 0);
     }
 
     void OnPreedit(HWND h, const std::string& utf8)
@@ -1139,7 +1203,10 @@ struct CWxBackend::Impl : public CModalHandler,
             track.bComposing = false;
             Deliver(h, [h, text] { AfxImeCommit(h, text, FALSE); });
         } else {
-            Deliver(h, [h, text] { AfxImeTypeChars(h, text); });
+            // The Enter key a text view takes is the model's carriage return.
+            CString chars = text;
+            chars.Replace("\n", "\r");
+            Deliver(h, [h, chars] { AfxImeTypeChars(h, chars); });
         }
     }
 
@@ -1150,6 +1217,10 @@ struct CWxBackend::Impl : public CModalHandler,
         imageMarks.erase(h);
         toolMarks.erase(h);
         imeTrack.erase(h);
+        shownPictures.erase(h);
+        // A window made later at the same address is given the keyboard anew.
+        if (hShownFocus == h)
+            hShownFocus = nullptr;
     }
 
     // The owner-drawn list takes the mouse and the keys as the model's messages (its owner's
@@ -1252,6 +1323,18 @@ struct CWxBackend::Impl : public CModalHandler,
             wxPoint(static_cast<int>(pt.x * sx + 0.5), static_cast<int>(pt.y * sy + 0.5)));
     }
 
+    // The model's point of a window under a point of the screen (the other way round).
+    CPoint ModelPoint(HWND h, const wxPoint& screen)
+    {
+        wxWindow* w = widgets[h];
+        if (CDrawnList* d = dynamic_cast<CDrawnList*>(w))
+            return d->ModelPoint(d->ScreenToClient(screen));
+        auto t = tops.find(topOf[h]);
+        double sx = t == tops.end() ? 1.0 : t->second.sx, sy = t == tops.end() ? 1.0 : t->second.sy;
+        wxPoint pt = w->ScreenToClient(screen);
+        return CPoint(static_cast<int>(pt.x / sx + 0.5), static_cast<int>(pt.y / sy + 0.5));
+    }
+
     // Builds the widgets of the model windows below h that have none yet.
     void BuildChildren(const Top& t, HWND hTop, HWND h)
     {
@@ -1291,7 +1374,17 @@ struct CWxBackend::Impl : public CModalHandler,
         const CEditState& state = h->Extra<CEditState>();
         bool bRefuse = state.nLimit > 0 && typed.GetLength() > state.nLimit;
         if (h->dwStyle & ES_NUMBER) {
-            for (int i = 0; i < typed.GetLength(); ++i) {
+            // Only what was typed must be digits: the program may have put "1,500" there.
+            const CString& was = h->strText;
+            int nFront = 0;
+            while (nFront < typed.GetLength() && nFront < was.GetLength() &&
+                   typed[nFront] == was[nFront])
+                ++nFront;
+            int nBack = 0;
+            while (nBack < typed.GetLength() - nFront && nBack < was.GetLength() - nFront &&
+                   typed[typed.GetLength() - 1 - nBack] == was[was.GetLength() - 1 - nBack])
+                ++nBack;
+            for (int i = nFront; i < typed.GetLength() - nBack; ++i) {
                 if (typed[i] < '0' || typed[i] > '9')
                     bRefuse = true;
             }
@@ -1344,9 +1437,59 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // -- the model reaches the widgets ----------------------------------------------------
 
+    // What a push button's widget shows of its picture: rebuilt when the picture changes.
+    struct PictureShown {
+        int cx = 0;
+        std::vector<uint32_t> pixels; // empty: the caption
+        bool operator==(const PictureShown& o) const { return cx == o.cx && pixels == o.pixels; }
+    };
+    std::map<HWND, PictureShown> shownPictures;
+
+    static PictureShown PictureMark(const CBitmap* pPicture)
+    {
+        PictureShown mark;
+        if (pPicture) {
+            mark.cx = pPicture->Width();
+            mark.pixels = pPicture->Pixels();
+        }
+        return mark;
+    }
+
+    // A new widget in place of the one a window has (a button going from caption to
+    // picture or back), in the same place of the tab order.
+    wxWindow* RemakeWidget(const Top& t, HWND h)
+    {
+        wxWindow* pOld = widgets[h];
+        bool bFocused = wxWindow::FindFocus() == pOld;
+        wxWindow* w = MakeWidget(t, h, pOld->GetParent());
+        w->MoveAfterInTabOrder(pOld);
+        widgets[h] = w;
+        pOld->Destroy();
+        if (bFocused)
+            w->SetFocus();
+        return w;
+    }
+
+    void SyncPicture(const Top& t, HWND h, wxWindow*& w)
+    {
+        const CBitmap* pPicture = ButtonPicture(h);
+        PictureShown mark = PictureMark(pPicture);
+        PictureShown& shown = shownPictures[h];
+        if (mark == shown)
+            return;
+        if (mark.pixels.empty() != shown.pixels.empty()) {
+            w = RemakeWidget(t, h);
+            return;
+        }
+        shown = mark;
+        static_cast<wxButton*>(w)->SetBitmapLabel(WxBitmapOf(*pPicture));
+    }
+
     void SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d)
     {
         bool bTop = tops.count(h) != 0;
+        if (!bTop && h->IsClass("Button") && dynamic_cast<wxButton*>(w))
+            SyncPicture(t, h, w);
         if (!bTop) {
             wxRect r = Scaled(t, h->rect);
             if (w->GetRect() != r && !h->IsClass("ComboBox"))
@@ -1365,7 +1508,8 @@ struct CWxBackend::Impl : public CModalHandler,
             w->Enable(bEnable);
         if (h->IsClass("Button")) {
             DWORD k = ButtonKind(h);
-            if (w->GetLabel() != ToWx(h->strText))
+            bool bPicture = !shownPictures[h].pixels.empty();
+            if (!bPicture && w->GetLabel() != ToWx(h->strText))
                 w->SetLabel(ToWx(h->strText));
             int nCheck = h->Extra<CButtonState>().nCheck;
             if (IsCheckKind(k)) {
@@ -1447,6 +1591,27 @@ struct CWxBackend::Impl : public CModalHandler,
         }
     }
 
+    // The keyboard goes where the model's code puts the focus (the editor a click opens in
+    // a table cell, the field a check sends the user back to); the user's own moves of
+    // the focus stay with the widgets.
+    HWND hShownFocus = nullptr;
+
+    void SyncFocus()
+    {
+        HWND hFocus = AfxGetUiState().hFocus;
+        if (hFocus == hShownFocus)
+            return;
+        auto it = widgets.find(hFocus);
+        if (hFocus && (it == widgets.end() || tops.count(hFocus)))
+            return; // not on the screen (yet)
+        if (hFocus && !wxGetTopLevelParent(it->second)->IsShown())
+            return; // a dialog takes it once it shows
+        hShownFocus = hFocus;
+        if (hFocus && it->second->IsShownOnScreen() && it->second->IsEnabled() &&
+            wxWindow::FindFocus() != it->second)
+            it->second->SetFocus();
+    }
+
     static void SyncItems(wxItemContainer* c, const CListItems& items)
     {
         bool bSame = static_cast<int>(c->GetCount()) == items.Count();
@@ -1524,9 +1689,10 @@ struct CWxBackend::Impl : public CModalHandler,
             // Windows that died: drop their widgets (the outermost one takes its children).
             std::vector<HWND> dead;
             for (auto& kv : widgets) {
-                if (!IsLive(kv.first))
+                if (!IsLive(kv.first) || died.count(kv.first))
                     dead.push_back(kv.first);
             }
+            died.clear();
             std::set<HWND> deadSet(dead.begin(), dead.end());
             for (HWND h : dead) {
                 bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
@@ -1585,6 +1751,7 @@ struct CWxBackend::Impl : public CModalHandler,
             if (!t.bModal && t.pWin->IsShown() != bShow)
                 t.pWin->Show(bShow);
         }
+        SyncFocus();
         --nSyncing;
         EndFinishedModals();
     }
@@ -2407,10 +2574,10 @@ BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
     wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
     typedef void (*EmitFn)(void*, const char*, ...);
     auto emit = reinterpret_cast<EmitFn>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
-    if (!e || !emit || !e->GetHandle())
+    if (!e || !emit || !e->GetConnectWidget())
         return FALSE;
     std::string utf8 = CStringToUtf8(lpszComposition);
-    emit(e->GetHandle(), "preedit-changed", utf8.c_str());
+    emit(e->GetConnectWidget(), "preedit-changed", utf8.c_str());
     Pump();
     return TRUE;
 }
@@ -2418,6 +2585,20 @@ BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
 BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
 {
     wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
+    if (e && e->IsMultiLine()) {
+        // The text view's commit: in at the cursor, as typing puts it.
+        typedef int (*InsertFn)(void*, const char*, int, int);
+        auto insert = reinterpret_cast<InsertFn>(
+            dlsym(RTLD_DEFAULT, "gtk_text_buffer_insert_interactive_at_cursor"));
+        void* buffer = Impl::TextBufferOf(e);
+        if (!insert || !buffer)
+            return FALSE;
+        std::string utf8 = CStringToUtf8(lpszResult);
+        insert(buffer, utf8.c_str(), static_cast<int>(utf8.size()), 1);
+        FeedPreedit(hEdit, "");
+        Pump();
+        return TRUE;
+    }
     typedef void (*InsertFn)(void*, const char*, int, int*);
     auto insert = reinterpret_cast<InsertFn>(dlsym(RTLD_DEFAULT, "gtk_editable_insert_text"));
     if (!e || !insert || !e->GetHandle())
@@ -2484,4 +2665,89 @@ BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight)
         Pump();
     }
     return TRUE;
+}
+
+BOOL CWxBackend::PressKeys(const char* pszAscii)
+{
+    wxWindow* pFocus = wxWindow::FindFocus();
+    if (!pFocus || !pszAscii)
+        return FALSE;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(pFocus)))
+        FocusOnDisplay(pTop);
+    Pump();
+    wxUIActionSimulator sim;
+    for (const char* p = pszAscii; *p; ++p) {
+        if (*p == '\r')
+            sim.Char(WXK_RETURN);
+        else
+            sim.Text(std::string(1, *p).c_str());
+        for (int i = 0; i < 4; ++i) {
+            wxMilliSleep(5);
+            Pump();
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
+BOOL CWxBackend::GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect)
+{
+    if (!pRect || !m->widgets.count(hWnd) || !m->widgets.count(hRelativeTo))
+        return FALSE;
+    wxRect r = m->widgets[hWnd]->GetScreenRect();
+    CPoint a = m->ModelPoint(hRelativeTo, r.GetTopLeft());
+    CPoint b = m->ModelPoint(hRelativeTo, r.GetBottomRight() + wxPoint(1, 1));
+    pRect->SetRect(a.x, a.y, b.x, b.y);
+    return TRUE;
+}
+
+BOOL CWxBackend::GrabWidget(HWND hWnd, CBitmap* pBitmap)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end() || !pBitmap || !it->second->IsShownOnScreen())
+        return FALSE;
+    wxWindow* w = it->second;
+    for (int i = 0; i < 10; ++i) {
+        wxGetTopLevelParent(w)->Update();
+        Pump();
+        wxMilliSleep(10);
+    }
+    // The screen itself (the root window holds what every window shows there), read
+    // through the toolkit wx already loaded.
+    typedef void* (*RootFn)();
+    typedef void* (*GrabFn)(void*, int, int, int, int);
+    typedef unsigned char* (*PixelsFn)(void*);
+    typedef int (*IntFn)(void*);
+    typedef void (*UnrefFn)(void*);
+    auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    auto stride = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    auto channels = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    auto width = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
+    auto height = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_height"));
+    auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!root || !grab || !pixels || !stride || !channels || !width || !height || !unref ||
+        !root())
+        return FALSE;
+    wxRect r = w->GetScreenRect();
+    void* pixbuf = grab(root(), r.x, r.y, r.width, r.height);
+    if (!pixbuf)
+        return FALSE;
+    int cx = width(pixbuf), cy = height(pixbuf), nStride = stride(pixbuf), n = channels(pixbuf);
+    const unsigned char* p = pixels(pixbuf);
+    BOOL ok = n >= 3 && pBitmap->CreateCompatibleBitmap(nullptr, cx, cy);
+    for (int y = 0; ok && y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) {
+            const unsigned char* px =
+                p + static_cast<size_t>(y) * nStride + static_cast<size_t>(x) * n;
+            pBitmap->Pixels()[static_cast<size_t>(y) * cx + x] =
+                (static_cast<uint32_t>(px[0]) << 16) | (static_cast<uint32_t>(px[1]) << 8) | px[2];
+        }
+    }
+    unref(pixbuf);
+    return ok;
 }

@@ -15,8 +15,10 @@
 
 #include "platform/core/String.h"
 #include "platform/gdi/Point.h"
+#include "platform/gdi/Rect.h"
 #include "platform/ui/Messages.h"
 
+class CBitmap;
 class CWnd;
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
@@ -90,10 +92,18 @@ public:
     // A click with the mouse at a point of a model window, in the model's pixels (an
     // owner-drawn list shows them at the dialog's scale).
     BOOL ClickAt(HWND hWnd, CPoint pt, BOOL bRight = FALSE);
-    // What the input method does to a single-line edit's entry: shows a composition, and
-    // commits a text into it.
+    // What the input method does to an edit's entry (or text view, for a multi-line edit):
+    // shows a composition, and commits a text into it.
     BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);
     BOOL FeedCommit(HWND hEdit, LPCSTR lpszResult);
+
+    // Keys typed on the keyboard into whatever has the focus on the screen ('\r' is Enter).
+    BOOL PressKeys(const char* pszAscii);
+    // Where the widget of a model window is, in the model's pixels of another window's
+    // client area (an owner-drawn list shows them at the dialog's scale).
+    BOOL GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect);
+    // What the screen shows of a window's widget, one pixel a screen pixel.
+    BOOL GrabWidget(HWND hWnd, CBitmap* pBitmap);
 
     // Writes the screen image of a shown top-level window to a PNG file (OS path).
     BOOL SaveWindowPng(HWND hWnd, const std::string& osPath);

@@ -221,10 +221,10 @@ END_MESSAGE_MAP()
 // the status line follows the model, and the model's quit message ends the loop.
 TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
 {
-    CWinApp app("WxTest");
+    WxTest::CTestApp app;
     CTestFrame* pFrame = new CTestFrame;
     ASSERT_TRUE(pFrame->LoadFrame(IDR_WX_MAIN));
-    app.m_pMainWnd = pFrame;
+    app->m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     HWND hFrame = pFrame->GetSafeHwnd();
     BOOL bChosen = FALSE, bUnknown = TRUE;
@@ -241,7 +241,7 @@ TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
     EXPECT_TRUE(bChosen);
     EXPECT_EQ(pFrame->m_nBills, 1);
     EXPECT_EQ(status, "請求書を印刷しました");
-    app.m_pMainWnd = nullptr;
+    app->m_pMainWnd = nullptr;
     pFrame->DestroyWindow();
     Wx().Sync();
     EXPECT_FALSE(Wx().HasWidget(hFrame));

@@ -233,38 +233,59 @@ protected:
     }
 };
 
-TEST_F(WxBrowseTest, TheEntrysInputMethodReachesTheModel)
+// The same for the entry of a single-line edit and the text view of a multi-line one;
+// the text view's Enter is the model's carriage return.
+TEST_F(WxBrowseTest, TheInputMethodReachesSingleAndMultiLineEdits)
 {
-    CDialog person(IDD_WX_PERSON);
-    ASSERT_TRUE(person.Create(IDD_WX_PERSON));
-    CImeEdit name;
-    ASSERT_TRUE(name.SubclassDlgItem(IDC_NAME, &person));
-    person.ShowWindow(SW_SHOW);
-    Wx().Sync();
-    HWND hName = name.GetSafeHwnd();
+    const struct {
+        const char* name;
+        UINT nIDDialog;
+        UINT nIDEdit;
+    } cases[] = {{"entry", IDD_WX_PERSON, IDC_NAME}, {"text view", IDD_WX_NOTE, IDC_NOTE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDialog person(c.nIDDialog);
+        ASSERT_TRUE(person.Create(c.nIDDialog));
+        CImeEdit name;
+        ASSERT_TRUE(name.SubclassDlgItem(c.nIDEdit, &person));
+        person.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        HWND hName = name.GetSafeHwnd();
 
-    ASSERT_TRUE(Wx().FeedPreedit(hName, "やま"));
-    Wx().FeedPreedit(hName, "やまだ");
-    Wx().FeedPreedit(hName, "山田");
-    ASSERT_TRUE(Wx().FeedCommit(hName, "山田"));
-    Wx().Pump();
-    EXPECT_EQ((std::vector<CString>{"start", "comp やま", "comp やまだ", "comp 山田",
-                                    "result 山田/やまだ", "end"}),
-              name.seen);
-    CString text;
-    name.GetWindowText(text);
-    EXPECT_EQ(CString("山田"), text) << "the entry inserted the result, the model took it";
-    EXPECT_EQ(CString("山田"), Wx().GetWidgetText(hName));
+        ASSERT_TRUE(Wx().FeedPreedit(hName, "やま"));
+        Wx().FeedPreedit(hName, "やまだ");
+        Wx().FeedPreedit(hName, "山田");
+        ASSERT_TRUE(Wx().FeedCommit(hName, "山田"));
+        Wx().Pump();
+        EXPECT_EQ((std::vector<CString>{"start", "comp やま", "comp やまだ", "comp 山田",
+                                        "result 山田/やまだ", "end"}),
+                  name.seen);
+        CString text;
+        name.GetWindowText(text);
+        EXPECT_EQ(CString("山田"), text) << "the widget inserted the result, the model took it";
+        EXPECT_EQ(CString("山田"), Wx().GetWidgetText(hName));
 
-    name.seen.clear();
-    Wx().FeedCommit(hName, "a"); // a key without composing
-    Wx().FeedPreedit(hName, "か");
-    Wx().FeedPreedit(hName, ""); // Esc
-    Wx().Pump();
-    EXPECT_EQ((std::vector<CString>{"char a", "start", "comp か", "none ", "end"}), name.seen);
-    name.GetWindowText(text);
-    EXPECT_EQ(CString("山田a"), text);
-    person.DestroyWindow();
+        name.seen.clear();
+        Wx().FeedCommit(hName, "a"); // a key without composing
+        Wx().FeedPreedit(hName, "か");
+        Wx().FeedPreedit(hName, ""); // Esc
+        Wx().Pump();
+        EXPECT_EQ((std::vector<CString>{"char a", "start", "comp か", "none ", "end"}), name.seen);
+        name.GetWindowText(text);
+        EXPECT_EQ(CString("山田a"), text);
+
+        if (name.GetStyle() & ES_MULTILINE) {
+            name.seen.clear();
+            name.SetFocus();
+            Wx().Sync();
+            ASSERT_TRUE(Wx().PressKeys("\rb"));
+            EXPECT_EQ((std::vector<CString>{"char \r", "char b"}), name.seen);
+            name.GetWindowText(text);
+            EXPECT_EQ(CString("山田a\r\nb"), text);
+        }
+        person.DestroyWindow();
+        Wx().Sync();
+    }
 }
 
 // The frame's tool bar shows its buttons with their pictures, follows the update handlers
@@ -314,10 +335,10 @@ END_MESSAGE_MAP()
 
 TEST_F(WxControlsTest, ToolBarFollowsUpdateHandlersAndSendsCommands)
 {
-    CWinApp app("WxTest");
+    WxTest::CTestApp app;
     CToolFrame* pFrame = new CToolFrame;
     ASSERT_TRUE(pFrame->LoadFrame(IDR_WX_MAIN));
-    app.m_pMainWnd = pFrame;
+    app->m_pMainWnd = pFrame;
     pFrame->ShowWindow(SW_SHOW);
     HWND hBar = pFrame->m_bar.GetSafeHwnd();
     struct Seen {
@@ -351,7 +372,7 @@ TEST_F(WxControlsTest, ToolBarFollowsUpdateHandlersAndSendsCommands)
     EXPECT_TRUE(after.bChecked);
     EXPECT_FALSE(bClickedLocked);
     EXPECT_EQ(1, pFrame->m_nBills);
-    app.m_pMainWnd = nullptr;
+    app->m_pMainWnd = nullptr;
     pFrame->DestroyWindow();
     Wx().Sync();
 }

@@ -3,10 +3,12 @@
 // process); each test starts from an empty model with the test resources loaded.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WinApp.h"
 #include "platform/wx/WxBackend.h"
 
 namespace WxTest {
@@ -25,6 +27,21 @@ public:
 
 inline WxEnvironment* const g_env =
     static_cast<WxEnvironment*>(::testing::AddGlobalTestEnvironment(new WxEnvironment));
+
+// The application object of a test: the program's own when the binary links it in (the
+// first one made is the application), else one made for the test.
+class CTestApp {
+public:
+    CTestApp()
+    {
+        if (!AfxGetApp())
+            m_pOwn.reset(new CWinApp("WxTest"));
+    }
+    CWinApp* operator->() const { return AfxGetApp(); }
+
+private:
+    std::unique_ptr<CWinApp> m_pOwn;
+};
 
 class WxFixture : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -145,6 +146,27 @@ TEST_F(ControlsTest, RefusedChangesStayUndone)
     EXPECT_EQ(tree.GetSelectedItem(), a);
     EXPECT_FALSE(tab.SelectByUser(1));
     EXPECT_EQ(tab.GetCurSel(), 0);
+}
+
+// SetBitmap and SetIcon are the image message: one picture of each kind, the old one
+// handed back.
+TEST_F(ControlsTest, ButtonPicturesAreTheImageMessages)
+{
+    CBitmap calendar, clock;
+    ASSERT_TRUE(calendar.CreateCompatibleBitmap(nullptr, 16, 16));
+    ASSERT_TRUE(clock.CreateCompatibleBitmap(nullptr, 16, 16));
+    HBITMAP hCalendar = static_cast<HBITMAP>(calendar.GetSafeHandle());
+    HBITMAP hClock = static_cast<HBITMAP>(clock.GetSafeHandle());
+    EXPECT_EQ(nullptr, button.SetBitmap(hCalendar));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(hCalendar), button.SendMessage(BM_GETIMAGE, IMAGE_BITMAP));
+    EXPECT_EQ(reinterpret_cast<LRESULT>(hCalendar),
+              button.SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hClock)));
+    EXPECT_EQ(hClock, button.GetBitmap());
+    EXPECT_EQ(nullptr, button.GetIcon()) << "an icon is a picture of its own";
+    EXPECT_EQ(0, button.SendMessage(BM_SETIMAGE, 7, reinterpret_cast<LPARAM>(hCalendar)));
+    EXPECT_EQ(hClock, button.SetBitmap(nullptr));
+    EXPECT_EQ(nullptr, button.GetBitmap());
+    EXPECT_TRUE(parent.log.empty()) << "no notification";
 }
 
 TEST_F(ControlsTest, EditSelectionAndLimitCountCp932Bytes)

@@ -12,3 +12,5 @@
 #define IDC_TABS 1010
 #define IDC_TREE 1011
 #define ID_TOOL_LOCK 32882
+#define IDD_WX_NOTE 102
+#define IDC_NOTE 1012
