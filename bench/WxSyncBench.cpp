@@ -2,10 +2,7 @@
 // event, for a report list of 20,000 rows (the tenancies of a large agency).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "platform/ui/ListCtrl.h"
@@ -18,26 +15,7 @@ namespace {
 
 // Without a display the benchmarks run again under xvfb-run.
 struct Rerun {
-    Rerun()
-    {
-        std::ifstream in("/proc/self/cmdline", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string all = ss.str();
-        std::vector<std::string> args;
-        for (size_t start = 0; start < all.size();) {
-            size_t end = all.find('\0', start);
-            if (end == std::string::npos)
-                end = all.size();
-            args.push_back(all.substr(start, end - start));
-            start = end + 1;
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        AfxRerunUnderXvfb(static_cast<int>(args.size()), argv.data(), false);
-    }
+    Rerun() { AfxRerunSelfUnderXvfb(false); }
 } rerun;
 
 const int kRows = 20000;

@@ -11,8 +11,6 @@ public:
     explicit CCommonDialog(CWnd* pParentWnd = nullptr) : CDialog(0, pParentWnd) {}
 
 protected:
-    // Runs the dialog made from the template, as DoModal runs a resource dialog.
-    INT_PTR DoModalIndirect(const CResDialog& tmpl);
     // Template helpers: a control at a place in dialog units.
     static void AddControl(CResDialog& tmpl, LPCSTR lpszClass, LPCSTR lpszText, UINT nID,
                            int x, int y, int cx, int cy, DWORD dwStyle);

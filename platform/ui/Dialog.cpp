@@ -93,6 +93,11 @@ INT_PTR CDialog::DoModal()
     const CResDialog* t = AfxGetResources().FindDialog(m_nIDTemplate);
     if (!t)
         return -1;
+    return DoModalIndirect(*t);
+}
+
+INT_PTR CDialog::DoModalIndirect(const CResDialog& tmpl)
+{
     CWnd* pOwner = m_pParentWnd ? m_pParentWnd->GetTopLevelParent() : AfxGetMainWnd();
     if (pOwner && !pOwner->GetSafeHwnd())
         pOwner = nullptr;
@@ -104,7 +109,7 @@ INT_PTR CDialog::DoModal()
     if (bReenable)
         pOwner->EnableWindow(FALSE);
     INT_PTR result = -1;
-    if (CreateFromTemplate(*t, pOwner, TRUE)) {
+    if (CreateFromTemplate(tmpl, pOwner, TRUE)) {
         if (!m_bEnded && m_hWnd)
             AfxGetModalHandler()->RunModal(this);
         result = m_nModalResult;

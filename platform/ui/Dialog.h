@@ -41,6 +41,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Makes the window and its controls from the template, then sends WM_INITDIALOG.
     BOOL CreateFromTemplate(const CResDialog& tmpl, CWnd* pParentWnd, BOOL bModal);
+    // Runs the dialog made from the template modally, its owner disabled meanwhile and the
+    // old focus given back afterwards.
+    INT_PTR DoModalIndirect(const CResDialog& tmpl);
     void PostNcDestroy() override {}
 
     UINT m_nIDTemplate = 0;

@@ -1,6 +1,8 @@
 #include "platform/wx/Xvfb.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,4 +39,25 @@ void AfxRerunUnderXvfb(int argc, char** argv, bool bAlways)
         v.push_back(&a[0]);
     v.push_back(nullptr);
     execvp(v[0], v.data());
+}
+
+void AfxRerunSelfUnderXvfb(bool bAlways)
+{
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string all = ss.str();
+    std::vector<std::string> args;
+    for (size_t start = 0; start < all.size();) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    AfxRerunUnderXvfb(static_cast<int>(args.size()), argv.data(), bAlways);
 }

@@ -7,3 +7,7 @@
 // program reports the missing display itself); otherwise the process is replaced.
 // bAlways runs again even with a display, to switch leak checking off.
 void AfxRerunUnderXvfb(int argc, char** argv, bool bAlways);
+
+// The same for code that runs before main (a static object in a test or benchmark binary):
+// the arguments are taken from /proc/self/cmdline.
+void AfxRerunSelfUnderXvfb(bool bAlways);
