@@ -1,7 +1,6 @@
 #include "model/BuildingStore.h"
 
 #include <memory>
-#include <set>
 
 #include "model/Building.h"
 #include "model/CheckRetry.h"
@@ -44,22 +43,6 @@ CString DataFolderPattern(LPCSTR lpszPattern) {
     return path.Left(FindLastPathSeparator(path) + 1) + lpszPattern;
 }
 
-// The redo copies of interrupted saves in the data folder, by upper-case name. One look at
-// the folder for all of them: asking for each missing copy by name makes the file layer
-// search the whole folder for another spelling, once per building.
-std::set<CString> RedoCopiesOfTheFolder() {
-    std::set<CString> names;
-    CFileFind find;
-    BOOL bMore = find.FindFile(DataFolderPattern("*.new"));
-    while (bMore) {
-        bMore = find.FindNextFile();
-        CString name = find.GetFileName();
-        name.MakeUpper();
-        names.insert(name);
-    }
-    return names;
-}
-
 // The busy prompt; IDOK, IDCANCEL or IDC_OPEN_READONLY. A prompt that could not be shown
 // counts as giving up, never as a retry that would spin.
 INT_PTR AskBusy(const CString& strName) {
@@ -97,16 +80,13 @@ int CBuildingStore::LoadAll() {
     m_strLoadLog.Empty();
     RemoveAll();
 
-    const std::set<CString> copies = RedoCopiesOfTheFolder();
     CFileFind find;
     BOOL bMore = find.FindFile(DataFolderPattern("*.BLD"));
     while (bMore) {
         bMore = find.FindNextFile();
         if (find.IsDirectory())
             continue;
-        CString copy = RedoCopyPath(find.GetFileName());
-        copy.MakeUpper();
-        CBuilding* pBuilding = LoadOne(find.GetFilePath(), copies.count(copy) != 0);
+        CBuilding* pBuilding = LoadOne(find.GetFilePath());
         if (!pBuilding)
             continue;
         if (IsDeletedFlags(pBuilding->m_dwFlags)) {
@@ -123,16 +103,8 @@ int CBuildingStore::LoadAll() {
     return 1;
 }
 
-CBuilding* CBuildingStore::LoadOne(const CString& strPath, BOOL bRedoCopy) {
+CBuilding* CBuildingStore::LoadOne(const CString& strPath) {
     std::unique_ptr<CBuilding> pBuilding(new CBuilding);
-    if (!bRedoCopy) {
-        CFile file;
-        if (!file.Open(strPath, RECORD_OPEN_LOAD))
-            return nullptr;
-        if (ReadBuildingFrom(&file, *pBuilding) == kWhole)
-            return pBuilding.release();
-        // Damaged, or read while another PC was saving it: its redo copy may be there now.
-    }
     switch (ReadBuilding(strPath, *pBuilding)) {
     case kUnreadable:
         return nullptr;

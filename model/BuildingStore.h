@@ -47,9 +47,9 @@ public:
 
 private:
     // The first load of one building file: the file itself (the image of its redo copy
-    // when bRedoCopy says one was seen), else its copy in "BACKUP". NULL when the file
+    // where an interrupted save left one), else its copy in "BACKUP". NULL when the file
     // cannot be opened or neither reads (the log says so).
-    CBuilding* LoadOne(const CString& strPath, BOOL bRedoCopy);
+    CBuilding* LoadOne(const CString& strPath);
     void RepairDocAssigns(CBuilding* pBuilding);
     void AppendLog(const CString& strText);
     // Restores a damaged building file from its copy in "BACKUP" when the user agrees.
