@@ -65,7 +65,7 @@ ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCu
     std::unique_ptr<CCust> pRead(new CCust);
     try {
         CArchive ar(reader.GetFile(), CArchive::load, nBufSize, pBuffer);
-        pRead->Serialize(ar);
+        pRead->LoadNew(ar, nullptr);
         ar.Close();
     } catch (CException* e) {
         strError = e->GetMessage();

@@ -314,6 +314,12 @@ void CCust::Load(CArchive& ar, CString* pLoadLog) {
     ReportLoadMessages(strMessages, pLoadLog);
 }
 
+void CCust::LoadNew(CArchive& ar, CString* pLoadLog) {
+    CString strMessages;
+    LoadFields(ar, strMessages);
+    ReportLoadMessages(strMessages, pLoadLog);
+}
+
 void CCust::TakeOver(CCust& loaded) {
     RemoveAllLists();
     CopyFieldsFrom(loaded);

@@ -41,6 +41,10 @@ public:
     // Loads as Serialize does, appending the messages to *pLoadLog ("\n\r" between
     // messages) instead of showing them; with no log they are shown.
     void Load(CArchive& ar, CString* pLoadLog);
+    // Loads into a record made just now for this read, which the caller drops when the load
+    // throws: the image is read in place, without Load's scratch copy (the bulk loads of a
+    // building's tenancies). Messages as Load.
+    void LoadNew(CArchive& ar, CString* pLoadLog);
     // The version the next store writes: never below the loaded one, raised by the content.
     BYTE GetStoreVersion() const;
 
