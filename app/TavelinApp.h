@@ -27,6 +27,12 @@ public:
     // Creates no folder.
     void SetDefaultFolders();
 
+    // The shared number counters "BILL.TXT" and "DEMAND.TXT" of the data folder: the next
+    // number, never issued twice by any PC of the folder. 0 when the counter file stays
+    // unavailable (the user was told); callers then issue nothing.
+    int NextBillNumber();
+    int NextDemandNumber();
+
     // Members in the order the other subsystems know them. Members whose classes come with
     // later subsystems take their places as those arrive: m_postCodeBook, m_bankInfo,
     // m_docAssignList, m_docCatalog, m_maintMaster, m_insureList, m_userMail, m_pDocRecord,
@@ -63,9 +69,11 @@ public:
     CReplaceDoc m_replaceDoc;     // the document generator; the money formatters read its kind
     COwnerList m_ownerList;       // the owners, "OOYA.LST" of the OTHER folder
     CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
-    CCustArchive m_custArchive;   // slips taken out of tenancies, "ARCHIVE.CUT"
+    CCustArchive m_custArchive;         // slips taken out of tenancies, "ARCHIVE.CUT"
 
 private:
+    int NextCounterNumber(LPCSTR lpszFileName, LPCSTR lpszWhat, int& nMemory);
+
     BOOL m_bStarted = FALSE; // this run got past the single-instance test
 };
 

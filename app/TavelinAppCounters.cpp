@@ -1,0 +1,81 @@
+// The shared bill and demand counters. The file holds the last number any PC issued; one
+// open that shuts other writers out covers the read and the write, so two PCs can never
+// read the same number and both write it plus one.
+#include <cstdlib>
+
+#include "app/TavelinApp.h"
+#include "platform/core/Clock.h"
+#include "platform/io/File.h"
+#include "platform/core/MessageBox.h"
+
+namespace {
+
+// Another PC holds the file only for the moment of its own read and write.
+const int kBusyRetries = 100;
+const DWORD kBusyWaitMs = 20;
+
+} // namespace
+
+int CTavelinApp::NextBillNumber() {
+    return NextCounterNumber("BILL.TXT", "請求番号", m_env.m_nBillNo);
+}
+
+int CTavelinApp::NextDemandNumber() {
+    return NextCounterNumber("DEMAND.TXT", "請求書番号", m_env.m_nDemandNo);
+}
+
+int CTavelinApp::NextCounterNumber(LPCSTR lpszFileName, LPCSTR lpszWhat, int& nMemory) {
+    const CString strPath = m_strDataDir + "\\" + lpszFileName;
+    CFile file;
+    CFileException error;
+    for (int nTry = 0;; ++nTry) {
+        if (file.Open(strPath,
+                      CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
+                          CFile::shareDenyWrite,
+                      &error))
+            break;
+        if (error.m_cause == CFileException::sharingViolation && nTry < kBusyRetries) {
+            Sleep(kBusyWaitMs);
+            continue;
+        }
+        char szCause[256] = {};
+        error.GetErrorMessage(szCause, sizeof szCause);
+        CString strMessage;
+        strMessage.Format("%sのファイル「%s」を開けないため、番号を発行できません。\n%s", lpszWhat,
+                          lpszFileName, szCause);
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+
+    try {
+        char szText[257] = {};
+        const UINT nRead = file.Read(szText, 256);
+        int nNumber;
+        if (nRead == 0) {
+            // A new file: the first number is the memory counter itself.
+            nNumber = nMemory;
+        } else {
+            const long lFile = strtol(szText, nullptr, 10);
+            const int nFile = lFile > 0 && lFile < 0x7fffffff ? static_cast<int>(lFile) : 0;
+            nNumber = (nFile > nMemory ? nFile : nMemory) + 1;
+        }
+        CString strNumber;
+        strNumber.Format("%d", nNumber);
+        file.SeekToBegin();
+        // The number only grows, so its text always covers the old one; the NUL ends it.
+        file.Write(static_cast<LPCSTR>(strNumber), strNumber.GetLength() + 1);
+        file.Close();
+        nMemory = nNumber;
+        return nNumber;
+    } catch (CFileException* pError) {
+        char szCause[256] = {};
+        pError->GetErrorMessage(szCause, sizeof szCause);
+        pError->Delete();
+        file.Abort();
+        CString strMessage;
+        strMessage.Format("%sのファイル「%s」に書き込めないため、番号を発行できません。\n%s",
+                          lpszWhat, lpszFileName, szCause);
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+}
