@@ -74,7 +74,8 @@ BOOL CBankInfo::ImportCodeList(LPCSTR lpszPath) {
         return FALSE;
     }
     if (nBanks == 0) {
-        strMessage.Format("'%s'に銀行のデータが見つかりません。\n銀行コードは変更しません", lpszPath);
+        strMessage.Format("'%s'に銀行のデータが見つかりません。\n銀行コードは変更しません",
+                          lpszPath);
         AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

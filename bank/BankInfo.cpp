@@ -118,6 +118,15 @@ BOOL ReadWholeFile(LPCSTR lpszPath, std::string& bytes, CFileStatus& status) {
 
 } // namespace
 
+void DeleteOwnedObArray(CObArray* pArray) {
+    if (!pArray)
+        return;
+    for (INT_PTR i = 0; i < pArray->GetSize(); ++i)
+        delete pArray->GetAt(i);
+    pArray->RemoveAll();
+    delete pArray;
+}
+
 long BankCodeValue(LPCSTR lpszCode) {
     return _ttol(lpszCode ? lpszCode : "");
 }

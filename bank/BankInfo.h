@@ -61,11 +61,15 @@ public:
     BYTE m_nVersion;
     CBankItem* m_pCurBank; // the bank that the next branch line joins while parsing
     CTypedPtrArray<CObArray, CBankItem*> m_arrBanks; // owned, in file order
-    CTime m_timeBankDat;   // BANK.DAT's time when last read or written here; 0 before that
+    CTime m_timeBankDat; // BANK.DAT's time when last read or written here; 0 before that
 
 private:
     CListFileStamp m_stamp; // the file as last read or written here
 };
+
+// Deletes every element of an owning list through its virtual destructor, then the list
+// itself. Nothing happens for NULL.
+void DeleteOwnedObArray(CObArray* pArray);
 
 // The decimal value of a code text's leading digits (white space skipped): "0001" and "1"
 // are the same code, an empty or non-numeric code is 0.

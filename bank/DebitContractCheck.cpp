@@ -47,12 +47,11 @@ CString BuildDebitContractReport(const CBuildingStore& store) {
             if (b <= a)
                 continue;
             const CCust* pB = debtors[b];
-            strReport.AppendFormat("%s(%s):%sと%s(%s):%sの契約者番号%sが同じ\n",
-                                   (LPCSTR)pA->m_res.m_strBuildingName,
-                                   (LPCSTR)pA->m_res.m_strRoomNo, (LPCSTR)pA->m_strName,
-                                   (LPCSTR)pB->m_res.m_strBuildingName,
-                                   (LPCSTR)pB->m_res.m_strRoomNo, (LPCSTR)pB->m_strName,
-                                   (LPCSTR)strNumber);
+            strReport.AppendFormat(
+                "%s(%s):%sと%s(%s):%sの契約者番号%sが同じ\n", (LPCSTR)pA->m_res.m_strBuildingName,
+                (LPCSTR)pA->m_res.m_strRoomNo, (LPCSTR)pA->m_strName,
+                (LPCSTR)pB->m_res.m_strBuildingName, (LPCSTR)pB->m_res.m_strRoomNo,
+                (LPCSTR)pB->m_strName, (LPCSTR)strNumber);
         }
     }
     return strReport;

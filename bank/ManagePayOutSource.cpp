@@ -107,7 +107,7 @@ CManagePayOutSource::~CManagePayOutSource() {
 void CManagePayOutSource::Serialize(CArchive&) {}
 
 int CManagePayOutSource::ReadList(LPCSTR lpszName, LPCSTR lpszError, CPayOutSourceArray& list,
-                                   CListFileStamp& stamp) {
+                                  CListFileStamp& stamp) {
     CString strPath = SharedListPath(lpszName);
     CListFileStamp now = CListFileStamp::Of(strPath);
     CFileStatus status;

@@ -72,7 +72,7 @@ private:
     struct CChange;
 
     int ReadList(LPCSTR lpszName, LPCSTR lpszError, CPayOutSourceArray& list,
-                  CListFileStamp& stamp);
+                 CListFileStamp& stamp);
     BOOL WriteList(LPCSTR lpszName, CPayOutSourceArray& list, CListFileStamp& stamp);
     BOOL ReloadPendingUnderLock();
     void ApplyChanges();

@@ -12,8 +12,9 @@ BOOL CSharedListLock::Acquire(LPCSTR lpszListPath, LPCSTR lpszWhat) {
     CString strLock = CString(lpszListPath) + ".lck";
     for (;;) {
         CFileException error;
-        if (m_file.Open(strLock, CFile::modeCreate | CFile::modeNoTruncate |
-                                     CFile::modeReadWrite | CFile::shareExclusive,
+        if (m_file.Open(strLock,
+                        CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                            CFile::shareExclusive,
                         &error))
             return TRUE;
         if (error.m_cause != CFileException::sharingViolation)

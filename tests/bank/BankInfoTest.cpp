@@ -53,9 +53,8 @@ void AddBranch(CBankItem* bank, LPCSTR name, LPCSTR kana, LPCSTR code) {
 // Every line end form reads the same master; the code's last digit is never taken for a CR.
 TEST(BankInfoTest, ReadsEveryLineEndFormWhole) {
     OtherFolder other("bank-lineends");
-    const std::string expected = std::string("M みずほ/ﾐｽﾞﾎ/0001\n") +
-                                 "S 東京営業部/ﾄｳｷｮｳ/001\n" + "M りそな/ﾘｿﾅ/0010\n" +
-                                 "S 天理/ﾃﾝﾘ/005\n";
+    const std::string expected = std::string("M みずほ/ﾐｽﾞﾎ/0001\n") + "S 東京営業部/ﾄｳｷｮｳ/001\n" +
+                                 "M りそな/ﾘｿﾅ/0010\n" + "S 天理/ﾃﾝﾘ/005\n";
     const struct {
         const char* name;
         std::string bytes;
@@ -69,8 +68,9 @@ TEST(BankInfoTest, ReadsEveryLineEndFormWhole) {
         {"mixed, blank lines between", "M,みずほ,ﾐｽﾞﾎ,0001\n\r\nS,東京営業部,ﾄｳｷｮｳ,001\r\n\n"
                                        "M,りそな,ﾘｿﾅ,0010\nS,天理,ﾃﾝﾘ,005"},
         // Full-width readings and codes typed elsewhere are folded as they are read.
-        {"full-width reading and code", "M,みずほ,ミズホ,０００１\r\nS,東京営業部,とうきょう,001\r\n"
-                                        "M,りそな,ﾘｿﾅ,0010\r\nS,天理,テンリ,００５\r\n"},
+        {"full-width reading and code",
+         "M,みずほ,ミズホ,０００１\r\nS,東京営業部,とうきょう,001\r\n"
+         "M,りそな,ﾘｿﾅ,0010\r\nS,天理,テンリ,００５\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,17 +39,19 @@ void Fill(CBuildingStore& store, const char* building, std::vector<Tenant> tenan
 
 TEST(DebitContractCheckTest, ReportsMissingNumbersThenEveryPairInStoreOrder) {
     CBuildingStore store;
-    Fill(store, "青葉荘", {{"101", "佐藤", true, "123"},
-                           {"102", "鈴木", true, ""},
-                           {"103", nullptr, false, ""},
-                           {"104", "高橋", true, "0123"},
-                           {"105", "田中", true, "123"},
-                           {"106", "伊藤", false, "123"}});
-    Fill(store, "緑ハイツ", {{"201", "渡辺", true, "123"},
-                             {"202", "山本", false, ""},
-                             {"203", "中村", true, "777"},
-                             {"204", "小林", true, ""},
-                             {"205", "加藤", true, "777"}});
+    Fill(store, "青葉荘",
+         {{"101", "佐藤", true, "123"},
+          {"102", "鈴木", true, ""},
+          {"103", nullptr, false, ""},
+          {"104", "高橋", true, "0123"},
+          {"105", "田中", true, "123"},
+          {"106", "伊藤", false, "123"}});
+    Fill(store, "緑ハイツ",
+         {{"201", "渡辺", true, "123"},
+          {"202", "山本", false, ""},
+          {"203", "中村", true, "777"},
+          {"204", "小林", true, ""},
+          {"205", "加藤", true, "777"}});
     EXPECT_EQ(CString("青葉荘(102)鈴木の契約者番号が未記入です\n"
                       "緑ハイツ(204)小林の契約者番号が未記入です\n"
                       "青葉荘(101):佐藤と青葉荘(105):田中の契約者番号123が同じ\n"

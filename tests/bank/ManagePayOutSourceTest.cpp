@@ -284,8 +284,8 @@ TEST(ManagePayOutSourceTest, TwoProcessesMarkingAtOnceLoseNothingAndPayNothingTw
                     book.MarkPayment(p, kPaid, 0);
             }
             if (i % 3 == 1)
-                book.AddPayment(NewPayment("追加" + std::to_string(k) + "-" + std::to_string(i),
-                                           k * 100 + i));
+                book.AddPayment(
+                    NewPayment("追加" + std::to_string(k) + "-" + std::to_string(i), k * 100 + i));
             if (!book.SavePayments())
                 ++nFailures;
             if (i % 5 == 4 && !book.ArchivePaidPayments())
