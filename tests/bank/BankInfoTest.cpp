@@ -120,10 +120,12 @@ TEST(BankInfoTest, NamesWithCommasQuotesAndLongLinesRoundTrip) {
 TEST(BankInfoTest, StrayLinesFollowTheFileRules) {
     OtherFolder other("bank-stray");
     WriteFileBytes(other.Os("BANK.DAT"), "S,孤立,ｺﾘﾂ,001\r\n見出し\r\nM,銀行,ｷﾞﾝｺｳ,5\r\n"
-                                         "X,支店,ｼﾃﾝ,7\r\nM,欠け\r\n");
+                                         "X,支店,ｼﾃﾝ,7\r\nM,欠け\r\nM,\"閉じない,引用\r\n"
+                                         "M,\"閉\"じ後,ｱ,1\r\n");
     CBankInfo info;
     ASSERT_TRUE(info.Load());
-    EXPECT_EQ("M 銀行/ｷﾞﾝｺｳ/5\nS 支店/ｼﾃﾝ/7\nM 欠け//\n", Dump(info));
+    EXPECT_EQ("M 銀行/ｷﾞﾝｺｳ/5\nS 支店/ｼﾃﾝ/7\nM 欠け//\nM 閉じない,引用//\nM 閉じ後/ｱ/1\n",
+              Dump(info));
 }
 
 TEST(BankInfoTest, LookupsCompareCodesAsNumbersAndTakeTheFirstBank) {
