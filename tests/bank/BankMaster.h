@@ -1,0 +1,51 @@
+#pragma once
+// The settings folder of one bank-master or vendor-payment test: the application's OTHER
+// folder points into a fresh folder for the test's life.
+#include <unistd.h>
+
+#include <string>
+
+#include "app/TavelinApp.h"
+#include "platform/ui/ResourceSet.h"
+#include "tests/bank/BankFiles.h"
+
+namespace BankMaster {
+
+// The checkout's root: the test runs somewhere inside its build tree.
+inline std::string RepoRoot() {
+    char buffer[4096];
+    std::string dir = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    for (;;) {
+        if (access((dir + "/tests/bank/data/zengin-sample.csv").c_str(), R_OK) == 0)
+            return dir;
+        size_t slash = dir.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return ".";
+        dir.resize(slash);
+    }
+}
+
+// The program's dialog templates, for the busy prompt, for one test's life.
+struct DialogResources {
+    DialogResources() {
+        AfxGetResources().Clear();
+        CString error;
+        loaded = AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error);
+    }
+    ~DialogResources() { AfxGetResources().Clear(); }
+    bool loaded = false;
+};
+
+struct OtherFolder {
+    explicit OtherFolder(const char* name) : folder(name), saved(theApp.m_strOtherDir) {
+        theApp.m_strOtherDir = ProgramPath(folder.os);
+    }
+    ~OtherFolder() { theApp.m_strOtherDir = saved; }
+    std::string Os(const char* file) const { return folder.Os(file); }
+    CString Program(const char* file) const { return folder.Program(file); }
+
+    BankFiles::Folder folder;
+    CString saved;
+};
+
+} // namespace BankMaster

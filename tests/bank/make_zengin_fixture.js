@@ -1,0 +1,40 @@
+#!/usr/bin/env node
+// Builds tests/bank/data/zengin-sample.csv, a small bank and branch code list in the
+// layout of the public list the bank master imports (bank code, branch code, reading,
+// name, kind 1 bank / 2 branch; code page 932, CR LF), from the npm package zengin-code.
+//
+//   npm install --prefix /tmp/zengin zengin-code
+//   node tests/bank/make_zengin_fixture.js /tmp/zengin/node_modules/zengin-code \
+//       > tests/bank/data/zengin-sample.csv
+//
+// The package is installed outside the repository; only this script and its small output
+// are kept.
+'use strict';
+const { execFileSync } = require('child_process');
+const path = require('path');
+
+const pkg = process.argv[2];
+if (!pkg) {
+  process.stderr.write('usage: make_zengin_fixture.js PATH/TO/node_modules/zengin-code\n');
+  process.exit(2);
+}
+const banks = require(path.resolve(pkg));
+
+// A few city banks (codes with leading zeros) and a few larger codes, the first branches of
+// each in code order: enough to see codes lose their zeros and branches find their bank.
+const chosen = ['0001', '0005', '0009', '0010', '0017', '1000', '2010'];
+const branchesPerBank = 4;
+
+const lines = [];
+for (const code of chosen) {
+  const bank = banks[code];
+  if (!bank) throw new Error(`bank ${code} is not in the package`);
+  lines.push(`${bank.code},000,"${bank.kana}","${bank.name}",1`);
+  const branchCodes = Object.keys(bank.branches).sort().slice(0, branchesPerBank);
+  for (const b of branchCodes) {
+    const branch = bank.branches[b];
+    lines.push(`${bank.code},${branch.code},"${branch.kana}","${branch.name}",2`);
+  }
+}
+const text = lines.map((l) => l + '\r\n').join('');
+process.stdout.write(execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP932'], { input: text }));
