@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/CairoBackend.h"
+#include "platform/gdi/LineBreak.h"
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 
@@ -727,32 +728,10 @@ int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
                 lines.push_back(para);
                 continue;
             }
-            // Break at a blank, or between two characters when a double-byte one is
-            // involved (Japanese has no blanks between words).
-            int start = 0;
-            while (start < para.GetLength()) {
-                int end = start, lastBreak = -1;
-                while (end < para.GetLength()) {
-                    int len = IsDBCSLeadByte(static_cast<BYTE>(para[end])) &&
-                                      end + 1 < para.GetLength() ? 2 : 1;
-                    int w = m_backend->MeasureString(para.Mid(start, end + len - start), font).cx;
-                    if (w > box.Width() && end > start)
-                        break;
-                    if (para[end] == ' ')
-                        lastBreak = end + 1;
-                    else if (len == 2)
-                        lastBreak = end;
-                    end += len;
-                }
-                if (end < para.GetLength() && lastBreak > start && para[end] != ' ' &&
-                    !(IsDBCSLeadByte(static_cast<BYTE>(para[end]))))
-                    end = lastBreak;
-                CString line = para.Mid(start, end - start);
-                lines.push_back(line.TrimRight(' '));
-                start = end;
-                while (start < para.GetLength() && para[start] == ' ')
-                    ++start;
-            }
+            for (CString& line : WrapParagraph(para, box.Width(), [&](const CString& part) {
+                     return m_backend->MeasureString(part, font).cx;
+                 }))
+                lines.push_back(line);
             if (para.IsEmpty())
                 lines.push_back(CString());
         }

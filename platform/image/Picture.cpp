@@ -257,6 +257,50 @@ void JpegMessage(j_common_ptr cinfo, int level)
         longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
+// The orientation tag (1-8) of a JPEG's Exif block, 1 when there is none or it cannot be
+// read. Phones store portrait photos sideways and say so here.
+int ExifOrientation(const jpeg_decompress_struct& cinfo)
+{
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 ||
+            memcmp(m->data, "Exif\0\0", 6) != 0)
+            continue;
+        const BYTE* t = m->data + 6; // the TIFF header
+        const size_t len = m->data_length - 6;
+        bool little;
+        if (t[0] == 'I' && t[1] == 'I')
+            little = true;
+        else if (t[0] == 'M' && t[1] == 'M')
+            little = false;
+        else
+            return 1;
+        auto u16 = [&](size_t at) -> unsigned {
+            return little ? t[at] | t[at + 1] << 8 : t[at] << 8 | t[at + 1];
+        };
+        auto u32 = [&](size_t at) -> size_t {
+            return little ? static_cast<size_t>(t[at]) | t[at + 1] << 8 | t[at + 2] << 16 |
+                                static_cast<size_t>(t[at + 3]) << 24
+                          : static_cast<size_t>(t[at]) << 24 | t[at + 1] << 16 |
+                                t[at + 2] << 8 | t[at + 3];
+        };
+        const size_t ifd = u32(4);
+        if (ifd > len || len - ifd < 2)
+            return 1;
+        const unsigned count = u16(ifd);
+        for (unsigned i = 0; i < count; ++i) {
+            const size_t entry = ifd + 2 + static_cast<size_t>(i) * 12;
+            if (entry > len || len - entry < 12)
+                return 1;
+            if (u16(entry) == 0x0112) {
+                const unsigned value = u16(entry + 8);
+                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+        }
+        return 1;
+    }
+    return 1;
+}
+
 const char* DecodeJpeg(const BYTE* d, size_t n, CPicture& pic)
 {
     jpeg_decompress_struct cinfo;
@@ -272,7 +316,9 @@ const char* DecodeJpeg(const BYTE* d, size_t n, CPicture& pic)
         return result ? result : kErrBroken;
     }
     jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(n));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    const int orientation = ExifOrientation(cinfo);
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
@@ -308,6 +354,7 @@ const char* DecodeJpeg(const BYTE* d, size_t n, CPicture& pic)
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    pic.Orient(orientation);
     return nullptr;
 }
 
@@ -372,6 +419,20 @@ void ReadPng(png_structp png, png_bytep buf, png_size_t len)
 
 void PngWarning(png_structp, png_const_charp) {}
 
+// The depth a PNG is held at, in the few depths pictures have here: palettes and greys
+// keep 1, 4 (from 2 and 4) or 8 bits (from 8 and 16), colour is 24 bits, anything with
+// transparency 32.
+int PngLoadedBpp(int colorType, int depth, bool transparency)
+{
+    if ((colorType & PNG_COLOR_MASK_ALPHA) || transparency)
+        return 32;
+    if (colorType == PNG_COLOR_TYPE_RGB)
+        return 24;
+    if (depth == 1)
+        return 1;
+    return depth <= 4 ? 4 : 8;
+}
+
 const char* DecodePng(const BYTE* d, size_t n, CPicture& pic)
 {
     if (n < 8 || png_sig_cmp(d, 0, 8) != 0)
@@ -398,8 +459,8 @@ const char* DecodePng(const BYTE* d, size_t n, CPicture& pic)
         result = kErrTooLarge;
         png_error(png, "too large");
     }
-    int depth = png_get_bit_depth(png, info);
-    int channels = png_get_channels(png, info);
+    const int bpp = PngLoadedBpp(png_get_color_type(png, info), png_get_bit_depth(png, info),
+                                 png_get_valid(png, info, PNG_INFO_tRNS) != 0);
     png_uint_32 xppm = 0, yppm = 0;
     int unit = 0;
     bool dpi = png_get_pHYs(png, info, &xppm, &yppm, &unit) && unit == PNG_RESOLUTION_METER;
@@ -416,7 +477,7 @@ const char* DecodePng(const BYTE* d, size_t n, CPicture& pic)
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    pic.Create(static_cast<int>(w), static_cast<int>(h), depth * channels);
+    pic.Create(static_cast<int>(w), static_cast<int>(h), bpp);
     if (dpi) {
         pic.SetXDpi(DpiFromPixelsPerMetre(xppm));
         pic.SetYDpi(DpiFromPixelsPerMetre(yppm));
@@ -522,6 +583,41 @@ BOOL CPicture::Create(int nWidth, int nHeight, int nBpp)
     m_nXDpi = m_nYDpi = 0;
     m_pixels.assign(static_cast<size_t>(nWidth) * nHeight * 3, 255);
     return TRUE;
+}
+
+void CPicture::Orient(int nOrientation)
+{
+    if (nOrientation < 2 || nOrientation > 8 || !IsValid())
+        return;
+    const int w = m_nWidth, h = m_nHeight;
+    const bool swap = nOrientation >= 5;
+    const int ow = swap ? h : w, oh = swap ? w : h;
+    std::vector<BYTE> out(m_pixels.size());
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            int sx = x, sy = y;
+            switch (nOrientation) {
+            case 2: sx = w - 1 - x; break;                 // mirrored
+            case 3: sx = w - 1 - x; sy = h - 1 - y; break; // upside down
+            case 4: sy = h - 1 - y; break;                 // mirrored upside down
+            case 5: sx = y; sy = x; break;                 // transposed
+            case 6: sx = y; sy = h - 1 - x; break;         // turned a quarter left
+            case 7: sx = w - 1 - y; sy = h - 1 - x; break; // transverse
+            case 8: sx = w - 1 - y; sy = x; break;         // turned a quarter right
+            default: break;
+            }
+            const BYTE* src = m_pixels.data() + (static_cast<size_t>(sy) * w + sx) * 3;
+            BYTE* dst = out.data() + (static_cast<size_t>(y) * ow + x) * 3;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    m_pixels.swap(out);
+    m_nWidth = ow;
+    m_nHeight = oh;
+    if (swap)
+        std::swap(m_nXDpi, m_nYDpi);
 }
 
 void CPicture::SetPixel(int x, int y, BYTE r, BYTE g, BYTE b)

@@ -27,7 +27,8 @@ public:
     BOOL IsValid() const { return m_nWidth > 0; }
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
-    // Bits per pixel of the picture as it was loaded (1, 4, 8, 16, 24, 32), or as raised.
+    // Bits per pixel of the picture as it was loaded (1, 4, 8, 24 or 32: the depth it is
+    // held at, not its file's), or as raised.
     int GetBpp() const { return m_nBpp; }
     int GetType() const { return m_nType; }
     const CString& GetLastError() const { return m_strError; }
@@ -57,6 +58,11 @@ public:
     const std::vector<BYTE>& GetPixels() const { return m_pixels; }
     // A copy for drawing with a device context.
     BOOL ToBitmap(CBitmap* pBitmap) const;
+
+    // Turns and mirrors the pixels so that a picture stored with Exif orientation
+    // nOrientation (2-8) stands upright; 1 and other values change nothing. JPEG loading
+    // applies the photo's own orientation, so a saved copy needs no tag.
+    void Orient(int nOrientation);
 
     // Set by the decoders and by tests that build pictures in memory.
     BOOL Create(int nWidth, int nHeight, int nBpp);

@@ -113,6 +113,11 @@ BOOL AfxDeliverPdf(const std::string& osPdf, const CString& strDocName, const CS
                 pError->Format("印刷の保存先フォルダ「%s」に書き込めません。", (LPCSTR)folder);
             return FALSE;
         }
+        // The drawing was private to this user; the copy in a shared print folder is for
+        // everyone who may read there, as any new file of the user's would be.
+        const mode_t mask = umask(022);
+        umask(mask);
+        chmod(target.c_str(), 0666 & ~mask);
         return TRUE;
     }
     if (AfxFindProgram("lp").empty()) {

@@ -391,3 +391,163 @@ TEST_F(PictureTest, LevelAndGammaCorrection)
     EXPECT_FALSE(empty.Light(0, 0));
     EXPECT_EQ(0, empty.Mean());
 }
+
+namespace {
+
+// A PNG of the given colour type and depth, 2 x 1 pixels, all samples zero.
+std::string PngOfKind(int colorType, int depth, bool withTrns)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep buf, png_size_t len) {
+            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(buf),
+                                                                 len);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, 2, 1, depth, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[2] = {{0, 0, 0}, {255, 255, 255}};
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, palette, 2);
+    png_byte alpha[1] = {0};
+    png_color_16 grey{};
+    if (withTrns)
+        png_set_tRNS(png, info, alpha, 1, &grey);
+    png_write_info(png, info);
+    png_byte row[16] = {};
+    png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A 32 x 16 colour JPEG in four blocks (red, green / blue, white) with an Exif block that
+// gives the orientation in the byte order given ('I' little, 'M' big endian).
+std::string OrientedJpeg(int orientation, char order)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buf, &size);
+    cinfo.image_width = 32;
+    cinfo.image_height = 16;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const bool le = order == 'I';
+    auto u16 = [le](unsigned v) {
+        return le ? std::string{char(v & 0xFF), char(v >> 8)} : std::string{char(v >> 8), char(v & 0xFF)};
+    };
+    auto u32 = [le, &u16](unsigned v) { return le ? u16(v & 0xFFFF) + u16(v >> 16) : u16(v >> 16) + u16(v & 0xFFFF); };
+    std::string exif = std::string("Exif\0\0", 6) + std::string(2, order) + u16(42) + u32(8) +
+                       u16(1) + u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0) +
+                       u32(0);
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                      static_cast<unsigned>(exif.size()));
+    std::vector<JSAMPLE> row(32 * 3);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            COLORREF c = y < 8 ? (x < 16 ? RGB(255, 0, 0) : RGB(0, 255, 0))
+                               : (x < 16 ? RGB(0, 0, 255) : RGB(255, 255, 255));
+            row[x * 3] = GetRValue(c);
+            row[x * 3 + 1] = GetGValue(c);
+            row[x * 3 + 2] = GetBValue(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string out(reinterpret_cast<char*>(buf), size);
+    free(buf);
+    return out;
+}
+
+// Which of the four block colours a pixel is, as a letter.
+char ColourName(const CPicture& pic, int x, int y)
+{
+    const COLORREF c = At(pic, x, y);
+    const bool r = GetRValue(c) > 160, g = GetGValue(c) > 160, b = GetBValue(c) > 160;
+    if (r && g && b)
+        return 'W';
+    if (r && !g && !b)
+        return 'R';
+    if (g && !r && !b)
+        return 'G';
+    if (b && !r && !g)
+        return 'B';
+    return '?';
+}
+
+std::string Corners(const CPicture& pic)
+{
+    const int w = pic.GetWidth(), h = pic.GetHeight();
+    return {ColourName(pic, 2, 2), ColourName(pic, w - 3, 2), ColourName(pic, 2, h - 3),
+            ColourName(pic, w - 3, h - 3)};
+}
+
+} // namespace
+
+// GetBpp tells the depth the picture is held at, never a file depth outside the set.
+TEST_F(PictureTest, PngDepthsReportWhatTheyAreLoadedAs)
+{
+    struct Case {
+        int colorType, depth;
+        bool trns;
+        int bpp;
+    } cases[] = {
+        {PNG_COLOR_TYPE_GRAY, 1, false, 1},        {PNG_COLOR_TYPE_GRAY, 2, false, 4},
+        {PNG_COLOR_TYPE_GRAY, 4, false, 4},        {PNG_COLOR_TYPE_GRAY, 8, false, 8},
+        {PNG_COLOR_TYPE_GRAY, 16, false, 8},       {PNG_COLOR_TYPE_PALETTE, 2, false, 4},
+        {PNG_COLOR_TYPE_PALETTE, 8, false, 8},     {PNG_COLOR_TYPE_PALETTE, 8, true, 32},
+        {PNG_COLOR_TYPE_RGB, 8, false, 24},        {PNG_COLOR_TYPE_RGB, 16, false, 24},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, 32}, {PNG_COLOR_TYPE_RGB_ALPHA, 16, false, 32},
+    };
+    for (const Case& c : cases) {
+        std::string png = PngOfKind(c.colorType, c.depth, c.trns);
+        CPicture pic;
+        ASSERT_TRUE(pic.LoadMemory(png.data(), png.size(), CPicture::formatPng))
+            << c.colorType << "/" << c.depth << ": " << pic.GetLastError();
+        EXPECT_EQ(c.bpp, pic.GetBpp()) << "colour type " << c.colorType << ", depth " << c.depth;
+    }
+}
+
+// A phone's portrait photo is stored sideways with an Exif orientation; it is shown, and
+// saved again, upright.
+TEST_F(PictureTest, JpegExifOrientationTurnsThePhotoUpright)
+{
+    struct Case {
+        int orientation;
+        int width, height;
+        const char* corners; // top left, top right, bottom left, bottom right
+    } cases[] = {
+        {1, 32, 16, "RGBW"}, {2, 32, 16, "GRWB"}, {3, 32, 16, "WBGR"}, {4, 32, 16, "BWRG"},
+        {5, 16, 32, "RBGW"}, {6, 16, 32, "BRWG"}, {7, 16, 32, "WGBR"}, {8, 16, 32, "GWRB"},
+    };
+    for (char order : {'I', 'M'}) {
+        for (const Case& c : cases) {
+            std::string jpg = OrientedJpeg(c.orientation, order);
+            CPicture pic;
+            ASSERT_TRUE(pic.LoadMemory(jpg.data(), jpg.size(), CPicture::formatJpeg))
+                << pic.GetLastError();
+            EXPECT_EQ(c.width, pic.GetWidth()) << c.orientation << order;
+            EXPECT_EQ(c.height, pic.GetHeight()) << c.orientation << order;
+            EXPECT_EQ(c.corners, Corners(pic)) << c.orientation << order;
+
+            // The copy written carries upright pixels and no tag to turn them again.
+            std::string again;
+            ASSERT_TRUE(pic.Encode(CPicture::formatJpeg, again));
+            CPicture copy;
+            ASSERT_TRUE(copy.LoadMemory(again.data(), again.size(), CPicture::formatJpeg));
+            EXPECT_EQ(c.corners, Corners(copy)) << c.orientation << order;
+        }
+    }
+}

@@ -120,6 +120,28 @@ TEST_F(PrintDialogTest, PrintFolderTakesTheJobAsAPdf)
     EXPECT_EQ(FilesIn(m_out).size(), 1u);
 }
 
+// A print folder is shared: its PDFs get the permissions the user's new files get there.
+TEST_F(PrintDialogTest, PrintFolderFilesAreReadableAsTheUsersOtherFiles)
+{
+    UseFolder();
+    for (mode_t mask : {022, 002, 077}) {
+        const mode_t old = umask(mask);
+        CPrintDialog dlg(FALSE, PD_RETURNDC);
+        AfxGetDialogDriver().OnDialog("CPrintDialog", [](CDialog& d) {
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        Draw(dlg.GetPrinterDC());
+        umask(old);
+        std::vector<std::string> files = FilesIn(m_out);
+        ASSERT_EQ(files.size(), 1u);
+        struct stat st;
+        ASSERT_EQ(stat((m_out + "/" + files[0]).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+        unlink((m_out + "/" + files[0]).c_str());
+    }
+}
+
 TEST_F(PrintDialogTest, PrinterJobGoesToLpWithNameTitleAndCopies)
 {
     m_app.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_PRINTER, "office");
