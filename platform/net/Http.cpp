@@ -214,11 +214,15 @@ CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
         break;
     }
     CString s(what);
-    if (code == CURLE_ABORTED_BY_CALLBACK)
+    if (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_OPERATION_TIMEDOUT ||
+        code == CURLE_FILESIZE_EXCEEDED || code == CURLE_COULDNT_CONNECT ||
+        code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_PARTIAL_FILE ||
+        code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY)
         return s;
+    // Where the Japanese cause is only a heading, the library's own words (English) follow
+    // as detail for whoever reads the message to the support desk.
     const char* text = (detail && *detail) ? detail : curl_easy_strerror(code);
-    // The library's own words (ASCII) help whoever reads the message to the support desk.
-    s += " (";
+    s += " (詳細: ";
     s += Utf8ToCString(text);
     s += ")";
     return s;
