@@ -316,11 +316,14 @@ BOOL CQuilletDlg::DownloadProgram() {
     if (bOk) {
         // The body may not be longer than the statement says.
         options.nMaxBytes = statement.m_nSize ? statement.m_nSize : 1;
+        // The digest is taken as the body arrives, so it is never read whole or twice.
+        CReleaseDigest digest;
+        options.pfnData = [&digest](const void* p, size_t n) { digest.Add(p, n); };
         bOk = AfxHttpDownload(strUrl, strNew, &error, options);
         if (!bOk)
             why = error.GetMessage();
         else
-            bOk = CheckReleaseFile(OsPath(strNew), statement, &why);
+            bOk = digest.Matches(statement, &why);
     }
     if (m_bCancelled) {
         // The user asked for it; no message, the old program simply comes back.

@@ -159,34 +159,52 @@ BOOL ReadReleaseStatement(const std::string& text, LPCSTR lpszPublicKey,
     return TRUE;
 }
 
+CReleaseDigest::CReleaseDigest() : m_ctx(EVP_MD_CTX_new()) {
+    m_bFailed = !m_ctx || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(),
+                                            nullptr) != 1;
+}
+
+CReleaseDigest::~CReleaseDigest() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_ctx));
+}
+
+void CReleaseDigest::Add(const void* pData, size_t nBytes) {
+    m_nSize += nBytes;
+    if (!m_bFailed)
+        m_bFailed = EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_ctx), pData, nBytes) != 1;
+}
+
+BOOL CReleaseDigest::Matches(const CReleaseStatement& statement, CString* pWhy) {
+    unsigned char digest[32];
+    unsigned int nDigest = 0;
+    if (m_bFailed ||
+        EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), digest, &nDigest) != 1 ||
+        nDigest != 32)
+        return Refuse(pWhy, "ダウンロードしたファイルを確認できません");
+    m_bFailed = true; // a digest is final once taken
+    char hex[65];
+    for (int i = 0; i < 32; ++i)
+        snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    if (m_nSize != statement.m_nSize || statement.m_sha256 != hex)
+        return Refuse(pWhy, "署名が一致しません。正規のプログラムではありません");
+    return TRUE;
+}
+
 BOOL CheckReleaseFile(const std::string& osFile, const CReleaseStatement& statement,
                       CString* pWhy) {
     FILE* f = fopen(osFile.c_str(), "rbe");
     if (!f)
         return Refuse(pWhy, "ダウンロードしたファイルを読めません");
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
-    unsigned long long total = 0;
+    CReleaseDigest digest;
     std::vector<unsigned char> buf(64 * 1024);
     size_t n;
-    while (ok && (n = fread(buf.data(), 1, buf.size(), f)) > 0) {
-        total += n;
-        ok = EVP_DigestUpdate(ctx, buf.data(), n) == 1;
-    }
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
+        digest.Add(buf.data(), n);
     bool readError = ferror(f) != 0;
     fclose(f);
-    unsigned char digest[32];
-    unsigned int nDigest = 0;
-    ok = ok && !readError && EVP_DigestFinal_ex(ctx, digest, &nDigest) == 1 && nDigest == 32;
-    EVP_MD_CTX_free(ctx);
-    if (!ok)
+    if (readError)
         return Refuse(pWhy, "ダウンロードしたファイルを読めません");
-    char hex[65];
-    for (int i = 0; i < 32; ++i)
-        snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    if (total != statement.m_nSize || statement.m_sha256 != hex)
-        return Refuse(pWhy, "署名が一致しません。正規のプログラムではありません");
-    return TRUE;
+    return digest.Matches(statement, pWhy);
 }
 
 BOOL VerifyReleaseSignature(const std::string& osFile, const std::string& statement,

@@ -31,6 +31,23 @@ struct CReleaseStatement {
 BOOL ReadReleaseStatement(const std::string& text, LPCSTR lpszPublicKey,
                           CReleaseStatement& rStatement, CString* pWhy = nullptr);
 
+// The digest of a body taken piece by piece as it arrives.
+class CReleaseDigest {
+public:
+    CReleaseDigest();
+    ~CReleaseDigest();
+    CReleaseDigest(const CReleaseDigest&) = delete;
+    CReleaseDigest& operator=(const CReleaseDigest&) = delete;
+    void Add(const void* pData, size_t nBytes);
+    // TRUE when what was added has exactly the size and digest the statement gives.
+    BOOL Matches(const CReleaseStatement& statement, CString* pWhy = nullptr);
+
+private:
+    void* m_ctx;
+    unsigned long long m_nSize = 0;
+    bool m_bFailed = false;
+};
+
 // TRUE when the file has exactly the size and digest the statement gives. The file is read
 // in pieces.
 BOOL CheckReleaseFile(const std::string& osFile, const CReleaseStatement& statement,

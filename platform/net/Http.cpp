@@ -263,6 +263,8 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     sink->written += total;
+    if (sink->transfer->options->pfnData)
+        sink->transfer->options->pfnData(data, total);
     size_t done = 0;
     while (done < total) {
         ssize_t n = write(sink->fd, data + done, total - done);

@@ -49,6 +49,8 @@ struct CHttpOptions {
     // Asked several times a second while the request runs (the caller may let its window
     // breathe here); FALSE stops the request as cancelled.
     std::function<BOOL()> pfnContinue;
+    // Sees every piece of a download's body as it is written (to check it on the way).
+    std::function<void(const void*, size_t)> pfnData;
 };
 
 // Why a request failed.
