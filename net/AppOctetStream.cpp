@@ -93,8 +93,8 @@ CString FormatFileNameParameter(LPCSTR lpszParameter, LPCSTR lpszName) {
                 end -= 1;
             else if (end < encoded.size() && end >= 2 && encoded[end - 2] == '%')
                 end -= 2;
-            out += ";\r\n\t" + key + "*" + std::to_string(i) + "*=" +
-                   (i == 0 ? "UTF-8''" : "") + encoded.substr(start, end - start);
+            out += ";\r\n\t" + key + "*" + std::to_string(i) + "*=" + (i == 0 ? "UTF-8''" : "") +
+                   encoded.substr(start, end - start);
             start = end;
         }
     }

@@ -93,6 +93,6 @@ private:
     DWORD m_dwConnectTimeout = 30000;
     DWORD m_dwReplyTimeout = 120000;
     CString m_sReply;
-    int m_nReplyCode = 0; // 0 for a reply cut short by a closed connection
+    int m_nReplyCode = 0;  // 0 for a reply cut short by a closed connection
     std::string m_pending; // bytes received after the last whole reply
 };

@@ -146,8 +146,7 @@ int RunWithoutDisplay(LPCSTR lpszWhy, DWORD dwWaitMs) {
                                   "せず、そのまま起動します。"))
                 .c_str());
     // The main program that started us is ending; give it the time it needs.
-    for (DWORD waited = 0; CSingleInstance::IsHeld(kMainMutex) && waited < dwWaitMs;
-         waited += 200)
+    for (DWORD waited = 0; CSingleInstance::IsHeld(kMainMutex) && waited < dwWaitMs; waited += 200)
         usleep(200 * 1000);
     CString dir = UpdaterFolder();
     CString program = dir + kProgramName;
@@ -280,9 +279,8 @@ BOOL CQuilletDlg::DownloadProgram() {
     options.nTotalTimeout = PositiveSetting(profile, kTimeLimitEntry, kDefaultTimeLimit);
     options.nMinRate = PositiveSetting(profile, kMinRateEntry, kDefaultMinRate);
     options.nStallTimeout = PositiveSetting(profile, kRateWindowEntry, kDefaultRateWindow);
-    unsigned long long nMaxBytes = static_cast<unsigned long long>(
-                                       PositiveSetting(profile, kMaxMegabytesEntry,
-                                                       kDefaultMaxMegabytes))
+    unsigned long long nMaxBytes = static_cast<unsigned long long>(PositiveSetting(
+                                       profile, kMaxMegabytesEntry, kDefaultMaxMegabytes))
                                    << 20;
     options.pfnContinue = [this]() -> BOOL {
         AfxPumpScreen();

@@ -160,8 +160,8 @@ BOOL ReadReleaseStatement(const std::string& text, LPCSTR lpszPublicKey,
 }
 
 CReleaseDigest::CReleaseDigest() : m_ctx(EVP_MD_CTX_new()) {
-    m_bFailed = !m_ctx || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(),
-                                            nullptr) != 1;
+    m_bFailed =
+        !m_ctx || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(), nullptr) != 1;
 }
 
 CReleaseDigest::~CReleaseDigest() {
@@ -177,8 +177,7 @@ void CReleaseDigest::Add(const void* pData, size_t nBytes) {
 BOOL CReleaseDigest::Matches(const CReleaseStatement& statement, CString* pWhy) {
     unsigned char digest[32];
     unsigned int nDigest = 0;
-    if (m_bFailed ||
-        EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), digest, &nDigest) != 1 ||
+    if (m_bFailed || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), digest, &nDigest) != 1 ||
         nDigest != 32)
         return Refuse(pWhy, "ダウンロードしたファイルを確認できません");
     m_bFailed = true; // a digest is final once taken

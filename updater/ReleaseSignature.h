@@ -21,9 +21,9 @@ extern const char kDefaultReleaseKey[];
 
 // What a valid statement says about its release.
 struct CReleaseStatement {
-    CString m_strVersion;       // dotted numbers, "2.1.0"
+    CString m_strVersion; // dotted numbers, "2.1.0"
     unsigned long long m_nSize = 0;
-    std::string m_sha256;       // 64 lower-case hex digits
+    std::string m_sha256; // 64 lower-case hex digits
 };
 
 // TRUE when the text is a statement signed by the key; its content goes to rStatement.

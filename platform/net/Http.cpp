@@ -121,8 +121,7 @@ struct Easy {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
         if (o.nMaxBytes)
-            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(o.nMaxBytes));
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.nMaxBytes));
         if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca)
             curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, NoteLocation);

@@ -55,10 +55,10 @@ struct CHttpOptions {
 
 // Why a request failed.
 struct CHttpError {
-    CString m_strHost;      // host of the URL ("" when the URL could not be read)
-    CString m_strOperation; // "ダウンロード" or "送信"
-    CString m_strCause;     // what went wrong, in Japanese, with the library's detail
-    int m_nStatus = 0;      // HTTP status when the server answered with an error
+    CString m_strHost;         // host of the URL ("" when the URL could not be read)
+    CString m_strOperation;    // "ダウンロード" or "送信"
+    CString m_strCause;        // what went wrong, in Japanese, with the library's detail
+    int m_nStatus = 0;         // HTTP status when the server answered with an error
     BOOL m_bCancelled = FALSE; // stopped by the caller's pfnContinue
 
     // "<host> との<operation>に失敗しました。<cause>"

@@ -19,19 +19,7 @@ namespace MailTest {
 
 std::string ScriptPath(const char* name) {
     std::string here = __FILE__;
-    std::string path = here.substr(0, here.rfind('/') + 1) + name;
-    if (path[0] == '/' || access(path.c_str(), R_OK) == 0)
-        return path;
-    // A compiler cache may shorten the name to one relative to the build tree, whose top
-    // is the folder above the test programs.
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return path;
-    std::string top(exe, static_cast<size_t>(n));
-    top = top.substr(0, top.rfind('/'));
-    top = top.substr(0, top.rfind('/') + 1);
-    return top + path;
+    return here.substr(0, here.rfind('/') + 1) + name;
 }
 
 bool ServerProcess::Start(const char* script, const std::vector<std::string>& args) {

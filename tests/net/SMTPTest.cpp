@@ -106,8 +106,7 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail) {
     EXPECT_EQ(std::string::npos, trace.find(":> AUTH"));
 }
 
-TEST_F(MailServerTest, ShiftJisListingMailReadsBack)
-{
+TEST_F(MailServerTest, ShiftJisListingMailReadsBack) {
     StartServer(false);
     CMIMEMessage m;
     m.m_sFrom = "<listing@example.jp>";
@@ -204,7 +203,8 @@ TEST_F(MailServerTest, AttachmentNamesArriveIntact) {
     std::string path = m_folder + "/1.eml";
     TestSupport::SaveArtifact(path, "attachment-names");
     std::string raw = TestSupport::ReadFileBytes(path);
-    EXPECT_NE(std::string::npos, raw.find("Content-Disposition: attachment; filename=ASSIGN.LST\r\n"));
+    EXPECT_NE(std::string::npos,
+              raw.find("Content-Disposition: attachment; filename=ASSIGN.LST\r\n"));
     for (size_t at = 0, end; (end = raw.find("\r\n", at)) != std::string::npos; at = end + 2)
         EXPECT_LE(end - at, 78u) << raw.substr(at, end - at);
     auto mail = MailTest::ReadMail(path);
@@ -547,8 +547,7 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
     }
 }
 
-TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure)
-{
+TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
     struct Case {
         const char* steps;
         bool connects;

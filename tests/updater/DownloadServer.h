@@ -37,8 +37,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        const char* argv[] = {"/usr/bin/python3", script.c_str(), root.c_str(),
-                              tls ? m_cert.c_str() : nullptr, key.c_str(), nullptr};
+        const char* argv[] = {"/usr/bin/python3", script.c_str(),
+                              root.c_str(),       tls ? m_cert.c_str() : nullptr,
+                              key.c_str(),        nullptr};
         extern char** environ;
         int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);

@@ -143,8 +143,8 @@ protected:
         chmod(path.c_str(), 0755);
     }
     // Puts a program on the server, with its signed statement unless one is given.
-    void Publish(const std::string& path, const std::string& data,
-                 const std::string* sig = nullptr, const char* version = "2.1.0") {
+    void Publish(const std::string& path, const std::string& data, const std::string* sig = nullptr,
+                 const char* version = "2.1.0") {
         std::string file = m_www + path;
         for (size_t at = m_www.size() + 1; (at = file.find('/', at)) != std::string::npos; ++at)
             mkdir(file.substr(0, at).c_str(), 0755);
@@ -165,8 +165,8 @@ protected:
             dlg.m_nRenameTries = m_nRenameTries;
             m_nFirstElapse = dlg.GetTimerElapse(100);
             // Timer 100 waits for the main program, 101 retries the rename.
-            for (int i = 0; i < 20 && !dlg.IsEnded() &&
-                            dlg.FireTimer(dlg.GetTimerElapse(101) ? 101 : 100);
+            for (int i = 0;
+                 i < 20 && !dlg.IsEnded() && dlg.FireTimer(dlg.GetTimerElapse(101) ? 101 : 100);
                  ++i) {
                 dlg.PumpPosted();
                 if (!dlg.IsEnded() && onFired)
@@ -585,11 +585,14 @@ TEST_F(QuilletTest, WithoutADisplayTheMainProgramIsStartedAgain) {
     // With nothing to start it says so and fails.
     unlink((m_bin + "/tavelin").c_str());
     std::string err = TestSupport::MakeTempSubdir("err") + "/stderr";
-    EXPECT_FALSE(RunTool({"sh", "-c",
-                          "env -u DISPLAY -u WAYLAND_DISPLAY '" + copy + "' 2>'" + err + "'"},
-                         nullptr));
+    EXPECT_FALSE(RunTool(
+        {"sh", "-c", "env -u DISPLAY -u WAYLAND_DISPLAY '" + copy + "' 2>'" + err + "'"}, nullptr));
     EXPECT_NE(std::string::npos,
               ReadFileBytes(err).find(CStringToUtf8(CString("を起動できませんでした"))))
+        << ReadFileBytes(err);
+    // The cause in the user's language, not the system's English.
+    EXPECT_NE(std::string::npos, ReadFileBytes(err).find(CStringToUtf8(
+                                     CString("(ファイルまたはフォルダーがありません)"))))
         << ReadFileBytes(err);
 }
 

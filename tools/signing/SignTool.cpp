@@ -207,8 +207,8 @@ int Sign(const std::string& keyPath, const std::string& version,
                                  text.size()) == 1 &&
                   n == sizeof sig;
         EVP_MD_CTX_free(ctx);
-        if (!ok || !WriteFile(file + ".sig", text + "signature " + Encode(sig, n) + "\n", 0644,
-                              false)) {
+        if (!ok ||
+            !WriteFile(file + ".sig", text + "signature " + Encode(sig, n) + "\n", 0644, false)) {
             fprintf(stderr, "tavelin-sign: cannot sign %s\n", file.c_str());
             rc = 1;
         }
@@ -234,8 +234,9 @@ int Verify(const std::string& publicKey, const std::string& file) {
     bool ok = at != std::string::npos && Decode64(sigFile.substr(at + 11), sig);
     // The statement must be the one this file would get, whatever version it names.
     size_t v = signedPart.find("\nversion ");
-    std::string version =
-        v == std::string::npos ? "" : signedPart.substr(v + 9, signedPart.find('\n', v + 1) - v - 9);
+    std::string version = v == std::string::npos
+                              ? ""
+                              : signedPart.substr(v + 9, signedPart.find('\n', v + 1) - v - 9);
     std::string expected;
     ok = ok && Statement(file, version, expected) && expected == signedPart;
     EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size());
