@@ -1,6 +1,8 @@
 #include "updater/QuilletDlg.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -293,6 +295,7 @@ BOOL CQuilletDlg::DownloadProgram() {
     std::string text;
     CReleaseStatement statement;
     CString why;
+    auto started = std::chrono::steady_clock::now();
     BOOL bOk = AfxHttpGet(strUrl + ".sig", text, kMaxSignatureBytes, &error, options);
     if (!bOk)
         why = error.GetMessage();
@@ -314,6 +317,11 @@ BOOL CQuilletDlg::DownloadProgram() {
     if (bOk) {
         // The body may not be longer than the statement says.
         options.nMaxBytes = statement.m_nSize ? statement.m_nSize : 1;
+        // The time limit holds for statement and body together.
+        long nSpent = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count());
+        options.nTotalTimeout = std::max(1L, options.nTotalTimeout - nSpent);
         // The digest is taken as the body arrives, so it is never read whole or twice.
         CReleaseDigest digest;
         options.pfnData = [&digest](const void* p, size_t n) { digest.Add(p, n); };
