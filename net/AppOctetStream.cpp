@@ -1,13 +1,114 @@
 #include "net/AppOctetStream.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "net/Base64.h"
+#include "platform/core/Codepage.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 
 namespace {
 const int kPiece = 54; // one line of 72 Base64 characters
+
+// A name every mail program reads as it stands: printable ASCII without the characters
+// that end or quote a parameter.
+bool IsPlainToken(const std::string& s) {
+    if (s.empty())
+        return false;
+    for (unsigned char c : s) {
+        if (c <= 0x20 || c >= 0x7F || strchr("()<>@,;:\\\"/[]?=", c))
+            return false;
+    }
+    return true;
+}
+
+bool IsAscii(const std::string& s) {
+    for (unsigned char c : s) {
+        if (c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return true;
+}
+
+std::string Quoted(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\')
+            q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+// Splits UTF-8 text into pieces of at most n bytes without cutting a character.
+std::vector<std::string> Pieces(const std::string& s, size_t n) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = std::min(s.size(), start + n);
+        while (end < s.size() && end > start + 1 &&
+               (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
+            --end;
+        out.push_back(s.substr(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+CString FormatFileNameParameter(LPCSTR lpszParameter, LPCSTR lpszName) {
+    std::string name = CStringToUtf8(CString(lpszName));
+    std::string key = lpszParameter;
+    if (IsPlainToken(name))
+        return CString(("; " + key + "=" + name).c_str());
+    if (IsAscii(name))
+        return CString(("; " + key + "=" + Quoted(name)).c_str());
+    // RFC 2231 for the programs that read it, in continuation lines of a sane length...
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : name) {
+        if (isalnum(c) || strchr("!#$&+-.^_`|~", c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    std::string out;
+    const size_t kLine = 48;
+    if (encoded.size() <= kLine) {
+        out = ";\r\n\t" + key + "*=UTF-8''" + encoded;
+    } else {
+        size_t start = 0;
+        for (int i = 0; start < encoded.size(); ++i) {
+            size_t end = std::min(encoded.size(), start + kLine);
+            // A %XX escape stays whole.
+            if (end < encoded.size() && encoded[end - 1] == '%')
+                end -= 1;
+            else if (end < encoded.size() && end >= 2 && encoded[end - 2] == '%')
+                end -= 2;
+            out += ";\r\n\t" + key + "*" + std::to_string(i) + "*=" + (i == 0 ? "UTF-8''" : "") +
+                   encoded.substr(start, end - start);
+            start = end;
+        }
+    }
+    // ...and the encoded-word form beside it for those that know only that.
+    std::string words;
+    CBase64 coder;
+    for (const std::string& piece : Pieces(name, 36)) {
+        if (!words.empty())
+            words += "\r\n\t";
+        words += "=?UTF-8?B?" +
+                 std::string(coder.Encode(piece.data(), static_cast<int>(piece.size()))) + "?=";
+    }
+    out += ";\r\n\t" + key + "=\"" + words + "\"";
+    return CString(out.c_str());
 }
 
 CString CAppOctetStream::BuildHeader(CMIMEMessage::CMIMEPart* pPart) {
@@ -23,12 +124,16 @@ CString CAppOctetStream::BuildHeader(CMIMEMessage::CMIMEPart* pPart) {
         char szName[_MAX_FNAME];
         char szExt[_MAX_EXT];
         _splitpath(source, nullptr, nullptr, szName, szExt);
+        // Names are encoded so that a Japanese name arrives intact and a space or ";" does
+        // not cut it short.
+        CString name = CString(szName) + szExt;
         CString params;
         if (pPart->m_dwPartFlags & CMIMEMessage::PART_NAME_IN_TYPE)
-            params.Format("; file=%s%s", szName, szExt);
+            params = FormatFileNameParameter("file", name);
         s.Format("Content-Type: %s%s\r\n", (LPCSTR)GetContentTypeString(), (LPCSTR)params);
         s += "Content-Transfer-Encoding: base64\r\n";
-        s.AppendFormat("Content-Disposition: attachment; filename=%s%s\r\n", szName, szExt);
+        s.AppendFormat("Content-Disposition: attachment%s\r\n",
+                       (LPCSTR)FormatFileNameParameter("filename", name));
     }
     s += "\r\n";
     return s;

@@ -15,3 +15,9 @@ public:
     BOOL EncodeFile(CFile& file, CStrBuilder& body);
     void EncodeMemory(const CString& data, CStrBuilder& body);
 };
+
+// The parameter text ("; filename=...") that names a file in a MIME header: a plain name as
+// it stands, other ASCII names quoted, others in RFC 2231 form (UTF-8, continued over
+// folded lines when long) with an encoded word of the same name beside it for programs
+// that know only that form. The name is CP932.
+CString FormatFileNameParameter(LPCSTR lpszParameter, LPCSTR lpszName);

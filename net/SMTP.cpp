@@ -97,6 +97,7 @@ BOOL CSMTP::SendText(LPCSTR lpszText, int nLength) {
         nLength = static_cast<int>(strlen(lpszText));
     if (SMTPServer.Send(lpszText, nLength) == nLength)
         return TRUE;
+    m_bBroken = TRUE;
     m_sError = SocketErrorText(SMTPServer.GetLastError());
     Trace(m_sError);
     return FALSE;
@@ -157,10 +158,12 @@ BOOL CSMTP::ReadReply() {
         char buf[1024];
         int n = SMTPServer.Receive(buf, sizeof buf);
         if (n == SOCKET_ERROR) {
+            m_bBroken = TRUE;
             m_sError = SocketErrorText(SMTPServer.GetLastError());
             return FALSE;
         }
         if (n == 0) {
+            m_bBroken = TRUE;
             // Closed by the server: what came is traced, but a reply cut short (or none at
             // all) matches no expected code.
             m_sReply = CString(m_pending);
@@ -187,10 +190,35 @@ BOOL CSMTP::CheckReply(int nIndex) {
     return FALSE;
 }
 
+BOOL CSMTP::Greet(const CString& sClientName) {
+    CString s;
+    s.Format("EHLO %s\r\n", (LPCSTR)sClientName);
+    Trace("> " + s);
+    if (!SendText(s))
+        return FALSE;
+    if (CheckReply(GENERIC_SUCCESS)) {
+        m_bExtended = TRUE;
+        return TRUE;
+    }
+    // An old server that knows only HELO says so with a 5xx reply; anything else is a fault.
+    if (m_bBroken || ReplyCode() < 500 || ReplyCode() > 599)
+        return FALSE;
+    m_bExtended = FALSE;
+    s.Format("HELO %s\r\n", (LPCSTR)sClientName);
+    Trace("> " + s);
+    return SendText(s) && CheckReply(GENERIC_SUCCESS);
+}
+
 BOOL CSMTP::StartTlsIfOffered(const CString& sClientName) {
-    bool bOffered = OffersStartTls(m_sReply);
+    bool bOffered = m_bExtended && OffersStartTls(m_sReply);
     if (!bOffered) {
-        if (m_bAllowPlainLogin)
+        if (m_bRequireTls) {
+            m_sError = "メールサーバーが暗号化通信（STARTTLS）に対応していません。送信設定で"
+                       "暗号化が必須になっているため、メールを送りません。";
+            Trace("No STARTTLS.");
+            return FALSE;
+        }
+        if (m_sUser.IsEmpty() || m_bAllowPlainLogin)
             return TRUE;
         m_sError = "メールサーバーが暗号化通信（STARTTLS）に対応していないため、パスワードを"
                    "送れません。送信設定で暗号化なしのログインを許可するか、サーバーの設定を"
@@ -225,6 +253,8 @@ BOOL CSMTP::Connect() {
         return TRUE;
     }
     m_pending.clear();
+    m_bBroken = FALSE;
+    m_bExtended = FALSE;
     Trace("SMTPServer.Create");
     if (!SMTPServer.Create()) {
         m_sError = "Windowsの状態が不安定です（ソケットが作成できない）";
@@ -250,19 +280,18 @@ BOOL CSMTP::Connect() {
     CString sClientName = m_pHost ? m_pHost->GetSmtpLocalAddress() : CString();
     if (sClientName.IsEmpty())
         sClientName = "localhost";
-    s.Format(m_sUser.IsEmpty() ? "HELO %s\r\n" : "EHLO %s\r\n", (LPCSTR)sClientName);
-    Trace("> " + s);
-    if (!SendText(s) || !CheckReply(GENERIC_SUCCESS)) {
+    if (!Greet(sClientName)) {
         CloseAfterFailure();
         return FALSE;
     }
     s.Format("m_sUser='%s' ", m_sUser.IsEmpty() ? "" : kMask);
     Trace(s);
+    // Tenant mail is personal data: it goes encrypted whenever the server can, login or not.
+    if (!StartTlsIfOffered(sClientName)) {
+        CloseAfterFailure();
+        return FALSE;
+    }
     if (!m_sUser.IsEmpty()) {
-        if (!StartTlsIfOffered(sClientName)) {
-            CloseAfterFailure();
-            return FALSE;
-        }
         Trace("> AUTH LOGIN\r\n");
         if (!SendText("AUTH LOGIN\r\n") || !CheckReply(AUTH_CHALLENGE)) {
             CloseAfterFailure();
@@ -432,8 +461,15 @@ BOOL CSMTP::Disconnect() {
         Trace("already discconected");
         return TRUE;
     }
-    Trace("> QUIT\r\n");
-    BOOL bResult = SendText("QUIT\r\n") && CheckReply(QUIT_SUCCESS);
+    BOOL bResult = FALSE;
+    if (m_bBroken) {
+        // A time-out or a lost connection already ended the dialogue: waiting for a QUIT
+        // reply would only cost the user a second time-out.
+        Trace("connection already broken; closed without QUIT.");
+    } else {
+        Trace("> QUIT\r\n");
+        bResult = SendText("QUIT\r\n") && CheckReply(QUIT_SUCCESS);
+    }
     SMTPServer.Close();
     m_pending.clear();
     m_bConnected = FALSE;

@@ -1,7 +1,8 @@
 #pragma once
-// Sends formatted mail messages to an SMTP server: HELO (EHLO with a login), STARTTLS when
-// the server offers it, AUTH LOGIN, MAIL/RCPT/DATA and QUIT, each step traced through the
-// host into "SMTP.TXT" without the account's name or password.
+// Sends formatted mail messages to an SMTP server: EHLO (HELO when the server knows no
+// EHLO), STARTTLS whenever the server offers it, with or without a login, AUTH LOGIN,
+// MAIL/RCPT/DATA and QUIT, each step traced through the host into "SMTP.TXT" without the
+// account's name or password.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     // A login without TLS sends the password readable to anyone on the way; it is refused
     // unless the account explicitly allows it.
     void SetAllowPlainLogin(BOOL bAllow) { m_bAllowPlainLogin = bAllow; }
+    // An account may require encryption: a server that offers no STARTTLS then gets no mail.
+    void SetRequireTls(BOOL bRequire) { m_bRequireTls = bRequire; }
     // Authorities (PEM) that the server's certificate must chain to; empty uses the system's.
     void SetCaFile(LPCSTR lpszCaFile) { m_sCaFile = lpszCaFile; }
     // Milliseconds allowed for connecting and for each reply.
@@ -76,13 +79,20 @@ private:
     int ReplyCode() const { return m_nReplyCode; }
     void CloseAfterFailure();
     BOOL StartTlsIfOffered(const CString& sClientName);
+    // Says EHLO, or HELO to a server that refuses EHLO; FALSE when neither is accepted.
+    BOOL Greet(const CString& sClientName);
 
     CSmtpHost* m_pHost = nullptr;
     BOOL m_bAllowPlainLogin = FALSE;
+    BOOL m_bRequireTls = FALSE;
+    BOOL m_bExtended = FALSE; // the server took EHLO, so its reply lists its extensions
+    // The connection failed under a command (time-out, reset, closed): nothing more can be
+    // said on it, so Disconnect closes without waiting for a QUIT reply.
+    BOOL m_bBroken = FALSE;
     CString m_sCaFile;
     DWORD m_dwConnectTimeout = 30000;
     DWORD m_dwReplyTimeout = 120000;
     CString m_sReply;
-    int m_nReplyCode = 0; // 0 for a reply cut short by a closed connection
+    int m_nReplyCode = 0;  // 0 for a reply cut short by a closed connection
     std::string m_pending; // bytes received after the last whole reply
 };

@@ -1,7 +1,12 @@
 #include "updater/QuilletDlg.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 
@@ -15,6 +20,7 @@
 #include "platform/net/Http.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/ScreenPump.h"
 #include "updater/AboutDlg.h"
 #include "updater/QuilletApp.h"
 #include "updater/ReleaseSignature.h"
@@ -24,19 +30,34 @@ extern char** environ;
 namespace {
 
 const UINT_PTR kTimerUpdate = 100;
+const UINT_PTR kTimerRename = 101;
 const char kMainMutex[] = "Velquist Ver 2.0";
 const char kProgramName[] = "tavelin";
 const char kOldName[] = "tavelin_old";
 // The download lands here first, so the running copy is never touched before it is checked.
 const char kDownloadName[] = "tavelin.download";
-// A signature is 64 bytes; anything much larger is not one.
-const size_t kMaxSignatureBytes = 1024;
+// The signed statement is a few lines; anything much larger is not one.
+const size_t kMaxSignatureBytes = 4096;
+// Beside the programs: the version the last update put in place.
+const char kVersionName[] = "tavelin.version";
+// Until an update records one, the installed program counts as this release.
+const char kBaseVersion[] = "2.0.0";
 
 // The servers are settings of the main program's profile, shared with its web services.
 const char kRegistryKey[] = "VOR";
 const char kProfileApp[] = "Tavelin";
 const char kServerSection[] = "Server";
 const char kKeyEntry[] = "UpdateKey";
+// Limits of the download: the whole of it, the slowest rate accepted (averaged over the
+// window, so a server that drips a few bytes now and then is given up) and the largest body.
+const char kTimeLimitEntry[] = "UpdateTimeLimit";       // seconds
+const char kMinRateEntry[] = "UpdateMinRate";           // bytes a second
+const char kRateWindowEntry[] = "UpdateRateWindow";     // seconds
+const char kMaxMegabytesEntry[] = "UpdateMaxMegabytes"; // MiB
+const long kDefaultTimeLimit = 30 * 60;
+const long kDefaultMinRate = 1024;
+const long kDefaultRateWindow = 60;
+const long kDefaultMaxMegabytes = 512;
 const char* const kSiteEntries[4] = {"DownloadSite1", "DownloadSite2", "DownloadSite3",
                                      "WebServer"};
 const char* const kSitePaths[4] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
@@ -57,6 +78,42 @@ void ReportFileError(const CString& path) {
     e.ReportError();
 }
 
+long PositiveSetting(CProfile& profile, const char* entry, long nDefault) {
+    long n = static_cast<int>(profile.GetInt(kServerSection, entry, static_cast<int>(nDefault)));
+    return n > 0 ? n : nDefault;
+}
+
+CString InstalledVersion(const CString& dir, const CString& base) {
+    std::string text;
+    FILE* f = fopen(OsPath(dir + kVersionName).c_str(), "rbe");
+    if (f) {
+        char buf[64];
+        size_t n = fread(buf, 1, sizeof buf - 1, f);
+        fclose(f);
+        text.assign(buf, n);
+    }
+    while (!text.empty() && isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    BOOL bValid = FALSE;
+    CompareReleaseVersions(text.c_str(), "0", &bValid);
+    if (bValid)
+        return CString(text.c_str());
+    return base.IsEmpty() ? CString(kBaseVersion) : base;
+}
+
+// Written whole beside the programs and put in place by rename, so it is never half there.
+void RecordInstalledVersion(const CString& dir, const CString& version) {
+    std::string path = OsPath(dir + kVersionName);
+    std::string temp = path + ".new";
+    FILE* f = fopen(temp.c_str(), "wbe");
+    if (!f)
+        return;
+    bool ok = fprintf(f, "%s\n", (LPCSTR)version) > 0;
+    ok = fclose(f) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
 int DownloadSite() {
     CQuilletApp* app = dynamic_cast<CQuilletApp*>(AfxGetApp());
     int site = app ? app->m_nDownloadSite : 1;
@@ -73,16 +130,47 @@ IMPLEMENT_DIALOG_RESOURCES(CQuilletDlg, "quillet")
 // The about box has no source of its own; its template is checked from here.
 IMPLEMENT_DIALOG_RESOURCES(CAboutDlg, "quillet")
 
-CQuilletDlg::CQuilletDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nRenameTries(60) {
-    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
+static CString UpdaterFolder() {
     // A long folder must not be cut short: the program beside it would be missed.
     char path[4096];
     DWORD n = GetModuleFileName(nullptr, path, sizeof path);
-    if (n > 0 && n < sizeof path) {
-        CString self(path);
-        int sep = std::max(self.ReverseFind('\\'), self.ReverseFind('/'));
-        m_strProgramDir = self.Left(sep + 1);
+    if (n == 0 || n >= sizeof path)
+        return CString();
+    CString self(path);
+    int sep = std::max(self.ReverseFind('\\'), self.ReverseFind('/'));
+    return self.Left(sep + 1);
+}
+
+int RunWithoutDisplay(LPCSTR lpszWhy, DWORD dwWaitMs) {
+    fprintf(stderr, "quillet: %s\n", CStringToUtf8(CString(lpszWhy)).c_str());
+    fprintf(stderr, "quillet: %s\n",
+            CStringToUtf8(CString("画面がないため更新の確認も表示もできません。プログラムは更新"
+                                  "せず、そのまま起動します。"))
+                .c_str());
+    // The main program that started us is ending; give it the time it needs.
+    for (DWORD waited = 0; CSingleInstance::IsHeld(kMainMutex) && waited < dwWaitMs; waited += 200)
+        usleep(200 * 1000);
+    CString dir = UpdaterFolder();
+    CString program = dir + kProgramName;
+    if (CSingleInstance::IsHeld(kMainMutex)) {
+        fprintf(stderr, "quillet: %s\n",
+                CStringToUtf8(CString("Velquistがまだ動いているため、起動しません。")).c_str());
+        return 1;
     }
+    if (!StartProgram(program, dir)) {
+        CString msg;
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)program,
+                   (LPCSTR)AfxSystemErrorText(errno));
+        fprintf(stderr, "quillet: %s\n", CStringToUtf8(msg).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+CQuilletDlg::CQuilletDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_nRenameTries(60), m_strBaseVersion(kBaseVersion) {
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr;
+    m_strProgramDir = UpdaterFolder();
 }
 
 CString CQuilletDlg::SiteUrl(int nSite) {
@@ -125,6 +213,11 @@ void CQuilletDlg::OnSysCommand(UINT nID, LPARAM lParam) {
 }
 
 void CQuilletDlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kTimerRename) {
+        KillTimer(kTimerRename);
+        TryRename();
+        return;
+    }
     if (nIDEvent != kTimerUpdate) {
         CDialog::OnTimer(nIDEvent);
         return;
@@ -136,22 +229,35 @@ void CQuilletDlg::OnTimer(UINT_PTR nIDEvent) {
         SetTimer(kTimerUpdate, 3000, nullptr);
         return;
     }
-    if (!UpdateProgram())
-        return;
-    CString strProgram = m_strProgramDir + kProgramName;
-    if (!StartProgram(strProgram, m_strProgramDir)) {
-        // What the desktop would say; the updater ends all the same.
-        CString msg;
-        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)strProgram,
-                   (LPCSTR)Utf8ToCString(strerror(errno)));
-        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
-    }
-    PostMessage(WM_CLOSE);
+    if (DownloadProgram() && BeginSwap())
+        TryRename();
+    else if (m_phase != done)
+        StartAndClose();
 }
 
-BOOL CQuilletDlg::UpdateProgram() {
-    CString strProgram = m_strProgramDir + kProgramName;
-    CString strOld = m_strProgramDir + kOldName;
+void CQuilletDlg::OnCancel() {
+    switch (m_phase) {
+    case waitingForMain:
+        // Nothing has changed yet and the main program still runs.
+        CDialog::OnCancel();
+        break;
+    case downloading:
+        // The download sees this at its next breath and stops; the old program is started.
+        m_bCancelled = TRUE;
+        break;
+    case renaming:
+        KillTimer(kTimerRename);
+        StartAndClose();
+        break;
+    case done:
+        // The close StartAndClose posted, or the user's after a failure that left the window.
+        CDialog::OnCancel();
+        break;
+    }
+}
+
+BOOL CQuilletDlg::DownloadProgram() {
+    m_phase = downloading;
     CString strNew = m_strProgramDir + kDownloadName;
     int nSite = DownloadSite();
     CString strUrl = SiteUrl(nSite);
@@ -161,7 +267,7 @@ BOOL CQuilletDlg::UpdateProgram() {
                    "を設定してください。\nプログラムは更新されません。",
                    (LPCSTR)Utf8ToCString(ProfilePath()), kServerSection, kSiteEntries[nSite - 1]);
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
-        return TRUE;
+        return FALSE;
     }
 
     SetDlgItemText(IDC_STATUS_TEXT,
@@ -171,30 +277,78 @@ BOOL CQuilletDlg::UpdateProgram() {
     strKey.Trim();
     if (strKey.IsEmpty())
         strKey = kDefaultReleaseKey;
+    CHttpOptions options;
+    options.nTotalTimeout = PositiveSetting(profile, kTimeLimitEntry, kDefaultTimeLimit);
+    options.nMinRate = PositiveSetting(profile, kMinRateEntry, kDefaultMinRate);
+    options.nStallTimeout = PositiveSetting(profile, kRateWindowEntry, kDefaultRateWindow);
+    unsigned long long nMaxBytes = static_cast<unsigned long long>(PositiveSetting(
+                                       profile, kMaxMegabytesEntry, kDefaultMaxMegabytes))
+                                   << 20;
+    options.pfnContinue = [this]() -> BOOL {
+        AfxPumpScreen();
+        return !m_bCancelled;
+    };
 
+    // The signed statement comes first: an unsigned or older release is refused before its
+    // body is fetched.
     CHttpError error;
-    std::string signature;
+    std::string text;
+    CReleaseStatement statement;
     CString why;
-    BOOL bOk = AfxHttpDownload(strUrl, strNew, &error);
-    if (bOk)
-        bOk = AfxHttpGet(strUrl + ".sig", signature, kMaxSignatureBytes, &error);
+    auto started = std::chrono::steady_clock::now();
+    BOOL bOk = AfxHttpGet(strUrl + ".sig", text, kMaxSignatureBytes, &error, options);
     if (!bOk)
         why = error.GetMessage();
     else
-        bOk = VerifyReleaseSignature(OsPath(strNew), signature, strKey, &why);
-    BOOL bKeepWindow = FALSE;
-    if (bOk && SwapPrograms(strNew, strProgram, strOld, &bKeepWindow))
-        return TRUE;
-    if (bKeepWindow)
+        bOk = ReadReleaseStatement(text, strKey, statement, &why);
+    if (bOk) {
+        CString installed = InstalledVersion(m_strProgramDir, m_strBaseVersion);
+        if (CompareReleaseVersions(statement.m_strVersion, installed) < 0) {
+            why.Format("サーバーのプログラム (バージョン %s) は使用中のバージョン %s より古いため、"
+                       "更新しません。",
+                       (LPCSTR)statement.m_strVersion, (LPCSTR)installed);
+            bOk = FALSE;
+        } else if (statement.m_nSize > nMaxBytes) {
+            why.Format("サーバーのプログラムが大きすぎます (%I64u バイト、上限 %I64u バイト)。",
+                       statement.m_nSize, nMaxBytes);
+            bOk = FALSE;
+        }
+    }
+    if (bOk) {
+        // The body may not be longer than the statement says.
+        options.nMaxBytes = statement.m_nSize ? statement.m_nSize : 1;
+        // The time limit holds for statement and body together.
+        long nSpent = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count());
+        options.nTotalTimeout = std::max(1L, options.nTotalTimeout - nSpent);
+        // The digest is taken as the body arrives, so it is never read whole or twice.
+        CReleaseDigest digest;
+        options.pfnData = [&digest](const void* p, size_t n) { digest.Add(p, n); };
+        bOk = AfxHttpDownload(strUrl, strNew, &error, options);
+        if (!bOk)
+            why = error.GetMessage();
+        else
+            bOk = digest.Matches(statement, &why);
+    }
+    if (m_bCancelled) {
+        // The user asked for it; no message, the old program simply comes back.
+        DeleteFile(strNew);
         return FALSE;
-    DeleteFile(strNew);
-    if (!why.IsEmpty())
+    }
+    if (!bOk) {
+        DeleteFile(strNew);
         AfxMessageBox(CString("ダウンロードに失敗しました\n\n") + why, MB_OK);
+        return FALSE;
+    }
+    m_strNewVersion = statement.m_strVersion;
     return TRUE;
 }
 
-BOOL CQuilletDlg::SwapPrograms(const CString& strNew, const CString& strProgram,
-                               const CString& strOld, BOOL* pbKeepWindow) {
+BOOL CQuilletDlg::BeginSwap() {
+    CString strNew = m_strProgramDir + kDownloadName;
+    CString strProgram = m_strProgramDir + kProgramName;
+    CString strOld = m_strProgramDir + kOldName;
     // The new program gets the old one's permissions (it must stay executable).
     struct stat st;
     mode_t mode = stat(OsPath(strProgram).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
@@ -202,25 +356,46 @@ BOOL CQuilletDlg::SwapPrograms(const CString& strNew, const CString& strProgram,
         ReportFileError(strNew);
         return FALSE;
     }
-    BOOL bRenamed = FALSE;
-    if (Exists(strProgram)) {
-        if (Exists(strOld) && !DeleteFile(strOld)) {
-            ReportFileError(strOld);
-            return FALSE;
-        }
-        for (int nTry = 1; !MoveFile(strProgram, strOld); ++nTry) {
-            if (nTry >= m_nRenameTries) {
-                AfxMessageBox("Velquistが終了しないため、プログラムを置き換えられませんでした。\n"
-                              "ほかのパソコンのVelquistも終了させてから、もう一度バージョンアップ"
-                              "してください。",
-                              MB_OK | MB_ICONEXCLAMATION);
-                return FALSE;
-            }
-            SetDlgItemText(IDC_STATUS_TEXT, "Velquistの終了を待っています・・・");
-            Sleep(1000);
-        }
-        bRenamed = TRUE;
+    if (Exists(strProgram) && Exists(strOld) && !DeleteFile(strOld)) {
+        ReportFileError(strOld);
+        return FALSE;
     }
+    m_phase = renaming;
+    m_nRenameTry = 0;
+    return TRUE;
+}
+
+void CQuilletDlg::TryRename() {
+    CString strProgram = m_strProgramDir + kProgramName;
+    CString strOld = m_strProgramDir + kOldName;
+    if (Exists(strProgram) && !MoveFile(strProgram, strOld)) {
+        if (++m_nRenameTry >= m_nRenameTries) {
+            AfxMessageBox("Velquistが終了しないため、プログラムを置き換えられませんでした。\n"
+                          "ほかのパソコンのVelquistも終了させてから、もう一度バージョンアップ"
+                          "してください。",
+                          MB_OK | MB_ICONEXCLAMATION);
+            StartAndClose();
+            return;
+        }
+        // The timer brings the next try, so the window shows the text and takes Cancel.
+        SetDlgItemText(IDC_STATUS_TEXT, "Velquistの終了を待っています・・・");
+        SetTimer(kTimerRename, 1000, nullptr);
+        return;
+    }
+    BOOL bKeepWindow = FALSE;
+    if (!FinishSwap(&bKeepWindow) && bKeepWindow) {
+        // Neither program is in place: nothing can be started.
+        m_phase = done;
+        return;
+    }
+    StartAndClose();
+}
+
+BOOL CQuilletDlg::FinishSwap(BOOL* pbKeepWindow) {
+    CString strNew = m_strProgramDir + kDownloadName;
+    CString strProgram = m_strProgramDir + kProgramName;
+    CString strOld = m_strProgramDir + kOldName;
+    BOOL bRenamed = Exists(strOld) && !Exists(strProgram);
     if (!MoveFile(strNew, strProgram)) {
         int err = errno;
         if (bRenamed && !MoveFile(strOld, strProgram)) {
@@ -233,7 +408,22 @@ BOOL CQuilletDlg::SwapPrograms(const CString& strNew, const CString& strProgram,
         ReportFileError(strProgram);
         return FALSE;
     }
+    RecordInstalledVersion(m_strProgramDir, m_strNewVersion);
     return TRUE;
+}
+
+void CQuilletDlg::StartAndClose() {
+    m_phase = done;
+    DeleteFile(m_strProgramDir + kDownloadName);
+    CString strProgram = m_strProgramDir + kProgramName;
+    if (!StartProgram(strProgram, m_strProgramDir)) {
+        // What the desktop would say; the updater ends all the same.
+        CString msg;
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)strProgram,
+                   (LPCSTR)AfxSystemErrorText(errno));
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+    }
+    PostMessage(WM_CLOSE);
 }
 
 BOOL StartProgram(const CString& strProgram, const CString& strFolder) {

@@ -21,57 +21,8 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     return s.size() >= n && strncasecmp(s.c_str(), prefix, n) == 0;
 }
 
-CString CauseOf(CURLcode code, const char* detail) {
-    const char* what;
-    switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        what = "URL が正しくありません";
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        what = "ホスト名を解決できません";
-        break;
-    case CURLE_COULDNT_CONNECT:
-        what = "接続できません";
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        what = "時間切れになりました";
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        what = "サーバーの証明書を確認できません";
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        what = "TLS の接続に失敗しました";
-        break;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        what = "受信が途中で切れました";
-        break;
-    case CURLE_SEND_ERROR:
-        what = "送信が途中で切れました";
-        break;
-    case CURLE_WRITE_ERROR:
-        what = "受信したデータを書き込めません";
-        break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        what = "転送先の指定が多すぎます";
-        break;
-    default:
-        what = "通信に失敗しました";
-        break;
-    }
-    CString s(what);
-    const char* text = (detail && *detail) ? detail : curl_easy_strerror(code);
-    // The library's own words (ASCII) help whoever reads the message to the support desk.
-    s += " (";
-    s += Utf8ToCString(text);
-    s += ")";
-    return s;
-}
+struct Transfer;
+CString CauseOf(CURLcode code, const char* detail, const Transfer* t = nullptr);
 
 struct Request {
     CHttpError* pError;
@@ -104,13 +55,51 @@ BOOL CheckUrl(LPCSTR lpszUrl, Request& req) {
     return TRUE;
 }
 
+// What the request saw besides the body: where the server sent it, whether the caller
+// stopped it, whether the body outgrew its limit.
+struct Transfer {
+    std::string url;
+    std::string location; // the last redirect's target
+    const CHttpOptions* options = nullptr;
+    bool cancelled = false;
+    bool tooLarge = false;
+    unsigned long long limit = 0;
+};
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    Transfer* t = static_cast<Transfer*>(user);
+    if (t->options && t->options->pfnContinue && !t->options->pfnContinue()) {
+        t->cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+size_t NoteLocation(char* data, size_t size, size_t count, void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    size_t total = size * count;
+    std::string line(data, total);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (StartsWithNoCase(line, "location:")) {
+        std::string v = line.substr(9);
+        size_t start = v.find_first_not_of(" \t");
+        t->location = start == std::string::npos ? std::string() : v.substr(start);
+    }
+    return total;
+}
+
 struct Easy {
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string url;
+    Transfer transfer;
 
     Easy(LPCSTR lpszUrl, const CHttpOptions& o) : url(CStringToUtf8(CString(lpszUrl))) {
+        transfer.url = url;
+        transfer.options = &o;
+        transfer.limit = o.nMaxBytes;
         curl = curl_easy_init();
         if (!curl)
             return;
@@ -119,15 +108,27 @@ struct Easy {
         curl_easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // Once on https, a redirect must not drop to plain http: whoever sits on the way
+        // could then answer in the server's name.
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                         StartsWithNoCase(url, "https:") ? "https" : "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.nConnectTimeout);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, o.nMinRate > 0 ? o.nMinRate : 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
+        if (o.nMaxBytes)
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.nMaxBytes));
+        if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca)
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, NoteLocation);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     ~Easy() {
         if (headers)
@@ -145,6 +146,100 @@ struct Easy {
     }
 };
 
+CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
+    const char* what;
+    switch (code) {
+    case CURLE_URL_MALFORMAT:
+        what = "URL が正しくありません";
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // The address itself was checked before the request; what the library refuses now
+        // is where a redirect points, or a reply that is no HTTP at all.
+        if (t && !t->location.empty()) {
+            if (StartsWithNoCase(t->url, "https:") && StartsWithNoCase(t->location, "http:"))
+                what = "暗号化された接続 (https) から暗号化されない接続 (http) への転送は危険な"
+                       "ため中止しました";
+            else
+                what = "サーバーの転送先が正しくありません";
+        } else {
+            what = "サーバーの応答を理解できません。HTTP のサーバーではないようです";
+        }
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_BAD_CONTENT_ENCODING:
+        what = "サーバーの応答を理解できません。HTTP のサーバーではないようです";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        what = "ホスト名を解決できません";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        what = "接続できません";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        what = "時間切れになりました (通信が遅すぎるか、途中で止まりました)";
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        what = "サーバーの証明書を確認できません";
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        what = "TLS の接続に失敗しました";
+        break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        what = "受信が途中で切れました";
+        break;
+    case CURLE_SEND_ERROR:
+        what = "送信が途中で切れました";
+        break;
+    case CURLE_WRITE_ERROR:
+        what = "受信したデータを書き込めません";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        what = "転送先の指定が多すぎます";
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        what = "中止しました";
+        break;
+    case CURLE_FILESIZE_EXCEEDED:
+        what = "受信するデータが大きすぎます";
+        break;
+    default:
+        what = "通信に失敗しました";
+        break;
+    }
+    CString s(what);
+    if (code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_OPERATION_TIMEDOUT ||
+        code == CURLE_FILESIZE_EXCEEDED || code == CURLE_COULDNT_CONNECT ||
+        code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_PARTIAL_FILE ||
+        code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY)
+        return s;
+    // Where the Japanese cause is only a heading, the library's own words (English) follow
+    // as detail for whoever reads the message to the support desk.
+    const char* text = (detail && *detail) ? detail : curl_easy_strerror(code);
+    s += " (詳細: ";
+    s += Utf8ToCString(text);
+    s += ")";
+    return s;
+}
+
+// The cause of a failed transfer: the caller's stop and the size limit come before what
+// the library made of them.
+CString TransferCause(CURLcode code, const Easy& easy) {
+    if (easy.transfer.cancelled)
+        return CString("中止しました");
+    if (easy.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        CString s;
+        s.Format("受信するデータが大きすぎます (上限 %I64u バイト)", easy.transfer.limit);
+        return s;
+    }
+    return CauseOf(code, easy.errbuf, &easy.transfer);
+}
+
 CString ServerError(int status) {
     CString s;
     s.Format("サーバーがエラー(%d)を返しました", status);
@@ -154,11 +249,21 @@ CString ServerError(int status) {
 struct FileSink {
     int fd = -1;
     int err = 0;
+    unsigned long long written = 0;
+    Transfer* transfer = nullptr;
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* user) {
     FileSink* sink = static_cast<FileSink*>(user);
     size_t total = size * count;
+    // A body without a length in advance is held to the limit as it arrives.
+    if (sink->transfer->limit && sink->written + total > sink->transfer->limit) {
+        sink->transfer->tooLarge = true;
+        return 0;
+    }
+    sink->written += total;
+    if (sink->transfer->options->pfnData)
+        sink->transfer->options->pfnData(data, total);
     size_t done = 0;
     while (done < total) {
         ssize_t n = write(sink->fd, data + done, total - done);
@@ -299,6 +404,40 @@ BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CStri
     return TRUE;
 }
 
+CString AfxSystemErrorText(int nErrno) {
+    struct Entry {
+        int err;
+        const char* text;
+    };
+    static const Entry kTexts[] = {
+        {ENOENT, "ファイルまたはフォルダーがありません"},
+        {EACCES, "アクセスが許可されていません"},
+        {EPERM, "操作が許可されていません"},
+        {EROFS, "読み取り専用の場所です"},
+        {ENOSPC, "ディスクの空きがありません"},
+        {EDQUOT, "ディスクの使用量の上限に達しました"},
+        {EEXIST, "同じ名前のファイルがすでにあります"},
+        {EISDIR, "フォルダーです"},
+        {ENOTDIR, "フォルダーではありません"},
+        {EBUSY, "ほかのプログラムが使用中です"},
+        {ETXTBSY, "実行中のプログラムです"},
+        {EAGAIN, "ほかのプログラムが使用中です"},
+        {EIO, "読み書きの途中で装置のエラーが起きました"},
+        {ENAMETOOLONG, "名前が長すぎます"},
+        {EMFILE, "開いているファイルが多すぎます"},
+        {ENOMEM, "メモリーが足りません"},
+        {EXDEV, "別のドライブへは移動できません"},
+        {ENOEXEC, "実行できる形式のファイルではありません"},
+    };
+    for (const Entry& e : kTexts) {
+        if (e.err == nErrno)
+            return CString(e.text);
+    }
+    CString s;
+    s.Format("システムのエラー %d", nErrno);
+    return s;
+}
+
 CString CHttpError::GetMessage() const {
     CString s;
     if (m_strHost.IsEmpty())
@@ -338,7 +477,7 @@ BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
         CString cause("保存先のファイルを作れません: ");
         cause += lpszPath;
         cause += " (";
-        cause += Utf8ToCString(strerror(errno));
+        cause += AfxSystemErrorText(errno);
         cause += ")";
         return req.Fail(cause);
     }
@@ -347,22 +486,27 @@ BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
     if (!easy.curl) {
         req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
     } else {
+        sink.transfer = &easy.transfer;
         curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToFile);
         curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
         CURLcode code = curl_easy_perform(easy.curl);
         int status = easy.Status();
+        if (pError)
+            pError->m_bCancelled = easy.transfer.cancelled;
         if (code == CURLE_WRITE_ERROR && sink.err) {
             CString cause("受信したデータを書き込めません (");
-            cause += Utf8ToCString(strerror(sink.err));
+            cause += AfxSystemErrorText(sink.err);
             cause += ")";
             req.Fail(cause);
         } else if (code != CURLE_OK) {
-            req.Fail(CauseOf(code, easy.errbuf));
+            req.Fail(TransferCause(code, easy));
+            if (pError)
+                pError->m_bCancelled = easy.transfer.cancelled;
         } else if (status < 200 || status > 299) {
             req.Fail(ServerError(status), status);
         } else if (fsync(sink.fd) != 0 || fchmod(sink.fd, NewFileMode(target)) != 0) {
             CString cause("受信したデータを書き込めません (");
-            cause += Utf8ToCString(strerror(errno));
+            cause += AfxSystemErrorText(errno);
             cause += ")";
             req.Fail(cause);
         } else {
@@ -378,7 +522,7 @@ BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
         CString cause("保存先のファイルを置き換えられません: ");
         cause += lpszPath;
         cause += " (";
-        cause += Utf8ToCString(strerror(errno));
+        cause += AfxSystemErrorText(errno);
         cause += ")";
         req.Fail(cause);
     }
@@ -405,7 +549,7 @@ BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpErro
     if (sink.tooLarge)
         req.Fail(CString("応答が大きすぎます"));
     else if (code != CURLE_OK)
-        req.Fail(CauseOf(code, easy.errbuf));
+        req.Fail(TransferCause(code, easy));
     else if (status < 200 || status > 299)
         req.Fail(ServerError(status), status);
     else
@@ -445,7 +589,7 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     if (sink.tooLarge)
         return req.Fail(CString("応答が大きすぎます"), rReply.m_nStatus);
     if (code != CURLE_OK)
-        return req.Fail(CauseOf(code, easy.errbuf), rReply.m_nStatus);
+        return req.Fail(TransferCause(code, easy), rReply.m_nStatus);
     return TRUE;
 }
 

@@ -2,7 +2,10 @@
 // HTTP over libcurl: downloads to a file, small fetches into memory, and POSTs of a body
 // the caller built. Every request has time-outs, verifies TLS certificates and host names,
 // follows redirects only to http and https, honours the system's proxy variables and sends
-// the program's user agent. A failure says which host, which operation and why.
+// the program's user agent. A request that starts on https never follows a redirect to plain
+// http. A failure says which host, which operation and why, in Japanese.
+// Extra certificate authorities (a private CA) are read from the file SSL_CERT_FILE names.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,20 +36,30 @@ typedef long HRESULT;
 BOOL AfxParseURL(LPCSTR pstrURL, DWORD& dwServiceType, CString& strServer, CString& strObject,
                  INTERNET_PORT& nPort);
 
-// Time-outs in seconds. A transfer that moves no byte for nStallTimeout seconds is given
-// up, so a large download may take as long as it needs while a dead peer is noticed.
+// Time-outs in seconds. A transfer that moves less than nMinRate bytes a second, averaged
+// over nStallTimeout seconds, is given up: a dead peer is noticed, and so is one that drips
+// a byte now and then to hold the connection open.
 struct CHttpOptions {
     long nConnectTimeout = 30;
     long nStallTimeout = 60;
+    long nMinRate = 1;      // bytes a second
     long nTotalTimeout = 0; // 0: no limit beyond the stall time-out
+    // Largest body a download accepts; 0: no limit.
+    unsigned long long nMaxBytes = 0;
+    // Asked several times a second while the request runs (the caller may let its window
+    // breathe here); FALSE stops the request as cancelled.
+    std::function<BOOL()> pfnContinue;
+    // Sees every piece of a download's body as it is written (to check it on the way).
+    std::function<void(const void*, size_t)> pfnData;
 };
 
 // Why a request failed.
 struct CHttpError {
-    CString m_strHost;      // host of the URL ("" when the URL could not be read)
-    CString m_strOperation; // "ダウンロード" or "送信"
-    CString m_strCause;     // what went wrong, in Japanese, with the library's detail
-    int m_nStatus = 0;      // HTTP status when the server answered with an error
+    CString m_strHost;         // host of the URL ("" when the URL could not be read)
+    CString m_strOperation;    // "ダウンロード" or "送信"
+    CString m_strCause;        // what went wrong, in Japanese, with the library's detail
+    int m_nStatus = 0;         // HTTP status when the server answered with an error
+    BOOL m_bCancelled = FALSE; // stopped by the caller's pfnContinue
 
     // "<host> との<operation>に失敗しました。<cause>"
     CString GetMessage() const;
@@ -75,6 +88,9 @@ BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpErro
 BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size_t nBody,
                  CHttpReply& rReply, CHttpError* pError = nullptr,
                  const CHttpOptions& options = CHttpOptions());
+
+// The cause of a failed system call (errno) in Japanese, for messages the user reads.
+CString AfxSystemErrorText(int nErrno);
 
 // The download calls the program makes by their Windows names. Nothing is cached here, so
 // every download goes to the server and there is no cache entry to delete.

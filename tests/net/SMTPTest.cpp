@@ -99,15 +99,14 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail) {
     EXPECT_EQ("2025-06-16T10:00:00+09:00", mail["date"]);
     EXPECT_EQ("0", mail["defects"]);
 
-    // Without an account: HELO with this PC's name and no login.
+    // Without an account: EHLO with this PC's name and no login; no STARTTLS was offered.
     std::string trace = Trace();
-    EXPECT_NE(std::string::npos, trace.find(":> HELO localhost\r\n"));
+    EXPECT_NE(std::string::npos, trace.find(":> EHLO localhost\r\n"));
     EXPECT_NE(std::string::npos, trace.find(":m_sUser='' \r\n"));
-    EXPECT_EQ(std::string::npos, trace.find("AUTH"));
+    EXPECT_EQ(std::string::npos, trace.find(":> AUTH"));
 }
 
-TEST_F(MailServerTest, ShiftJisListingMailReadsBack)
-{
+TEST_F(MailServerTest, ShiftJisListingMailReadsBack) {
     StartServer(false);
     CMIMEMessage m;
     m.m_sFrom = "<listing@example.jp>";
@@ -172,6 +171,84 @@ TEST_F(MailServerTest, MultipartWithAttachments) {
     EXPECT_EQ("USER.ENV", mail["part3.filename"]);
     EXPECT_EQ(hex(b55), mail["part3.hex"]);
     EXPECT_EQ("0", mail["defects"]);
+}
+
+// Names with Japanese, spaces, ";" and quotes arrive whole in Python's email package, in
+// the Disposition and in the type's "file" parameter; a plain name keeps its plain form.
+TEST_F(MailServerTest, AttachmentNamesArriveIntact) {
+    StartServer(false);
+    std::string dir = TestSupport::MakeTempSubdir("names");
+    const char* const names[] = {
+        "ASSIGN.LST",
+        "入居者一覧 2025年6月; 第2版.csv",
+        "①号室 ㈱ベルク 50㎡ の見積書（最終版）・ご確認のお願い・長い名前の添付ファイル.pdf",
+        "a \"quoted\" name;x.txt",
+    };
+    CMIMEMessage m;
+    FillTenantMail(m, "support@example.jp");
+    for (const char* name : names) {
+        std::string path = dir + "/" + CStringToUtf8(CString(name));
+        TestSupport::WriteFileBytes(path, name);
+        m.AddPart(Utf8ToCString(path), CMIMEMessage::APPLICATION_OCTETSTREAM, 0, FALSE);
+    }
+    m.AddPart("data", CMIMEMessage::APPLICATION_OCTETSTREAM, CMIMEMessage::PART_IN_MEMORY, TRUE)
+        ->m_sParams = "見積 ①.txt";
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    ASSERT_TRUE(smtp.FormatMailMessage(&m)) << smtp.m_sError;
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    ASSERT_TRUE(smtp.transmit_message(&m)) << smtp.m_sError;
+    smtp.Disconnect();
+
+    std::string path = m_folder + "/1.eml";
+    TestSupport::SaveArtifact(path, "attachment-names");
+    std::string raw = TestSupport::ReadFileBytes(path);
+    EXPECT_NE(std::string::npos,
+              raw.find("Content-Disposition: attachment; filename=ASSIGN.LST\r\n"));
+    for (size_t at = 0, end; (end = raw.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_LE(end - at, 78u) << raw.substr(at, end - at);
+    auto mail = MailTest::ReadMail(path);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Utf8(names[i]), mail["part" + std::to_string(i + 2) + ".filename"]);
+    EXPECT_EQ(Utf8("見積 ①.txt"), mail["part6.filename"]);
+    EXPECT_EQ(Utf8("見積 ①.txt"), mail["part6.file"]);
+    EXPECT_EQ("0", mail["defects"]);
+}
+
+// Tenant mail goes encrypted whenever the server offers it, with a login or without.
+TEST_F(MailServerTest, StartTlsIsUsedWithoutALogin) {
+    StartServer(true);
+    CMIMEMessage m;
+    FillTenantMail(m, "yamada@example.jp");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    smtp.SetCaFile((m_folder + "/cert.pem").c_str());
+    ASSERT_TRUE(smtp.FormatMailMessage(&m));
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    ASSERT_TRUE(smtp.transmit_message(&m)) << smtp.m_sError;
+    EXPECT_TRUE(smtp.Disconnect());
+    EXPECT_EQ("{\"mail_from\": \"kanri@example.jp\", \"rcpt_tos\": [\"yamada@example.jp\"], "
+              "\"tls\": true, \"login\": \"\"}",
+              Received(1, ".json"));
+    std::string trace = Trace();
+    EXPECT_NE(std::string::npos, trace.find(":> STARTTLS\r\n"));
+    EXPECT_NE(std::string::npos, trace.find(":TLS started.\r\n"));
+    EXPECT_EQ(std::string::npos, trace.find(":> AUTH"));
+}
+
+// An account that requires encryption sends nothing to a server without STARTTLS.
+TEST_F(MailServerTest, AnAccountThatRequiresTlsSendsNothingInClear) {
+    StartServer(false);
+    CMIMEMessage m;
+    FillTenantMail(m, "yamada@example.jp");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    smtp.SetRequireTls(TRUE);
+    ASSERT_TRUE(smtp.FormatMailMessage(&m));
+    EXPECT_FALSE(smtp.Connect());
+    EXPECT_NE(-1, smtp.m_sError.Find("暗号化が必須")) << smtp.m_sError;
+    EXPECT_FALSE(smtp.m_bConnected);
+    EXPECT_FALSE(ReceivedAny());
 }
 
 TEST_F(MailServerTest, LoginOverPlainConnectionOnlyWhenAllowed) {
@@ -360,7 +437,7 @@ TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData) {
     EXPECT_NE(-1, smtp.m_sError.Find("b@example.jp")) << smtp.m_sError;
     EXPECT_NE(-1, smtp.m_sError.Find("550:SMTP server error"));
     EXPECT_TRUE(smtp.Disconnect()) << smtp.m_sError;
-    EXPECT_EQ("HELO localhost\r\n"
+    EXPECT_EQ("EHLO localhost\r\n"
               "MAIL From: <kanri@example.jp>\r\n"
               "RCPT TO: <a@example.jp>\r\n"
               "RCPT TO: <b@example.jp>\r\n"
@@ -400,7 +477,39 @@ TEST_F(ScriptedSmtpTest, InjectionAttemptsNeverReachTheWire) {
         EXPECT_NE(-1, smtp.m_sError.Find("改行文字")) << smtp.m_sError;
     }
     EXPECT_TRUE(smtp.Disconnect());
-    EXPECT_EQ("HELO localhost\r\nQUIT\r\n", m_server.Transcript());
+    EXPECT_EQ("EHLO localhost\r\nQUIT\r\n", m_server.Transcript());
+}
+
+// A server that knows only HELO refuses EHLO and is greeted the old way.
+TEST_F(ScriptedSmtpTest, AServerWithoutEhloIsGreetedWithHelo) {
+    Start("send 220 ready\\r\\n\nline\nsend 500 what?\\r\\n\nline\nsend 250 mx\\r\\n\n"
+          "line\nsend 221 bye\\r\\n\n");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    EXPECT_TRUE(smtp.Disconnect());
+    EXPECT_EQ("EHLO localhost\r\nHELO localhost\r\nQUIT\r\n", m_server.Transcript());
+}
+
+// After a send that timed out the connection is closed at once, without waiting out a
+// second time-out for the QUIT reply.
+TEST_F(ScriptedSmtpTest, DisconnectAfterATimeOutDoesNotWaitAgain) {
+    Start("send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nhang\n");
+    CMIMEMessage m;
+    FillTenantMail(m, "a@example.jp");
+    CSMTP smtp("127.0.0.1");
+    smtp.SetAccount("", "", "127.0.0.1", m_server.process.Port());
+    smtp.SetTimeouts(5000, 1000);
+    ASSERT_TRUE(smtp.FormatMailMessage(&m));
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    EXPECT_FALSE(smtp.transmit_message(&m));
+    EXPECT_NE(-1, smtp.m_sError.Find("WSAETIMEDOUT")) << smtp.m_sError;
+    unsigned long long start = GetTickCount64();
+    EXPECT_FALSE(smtp.Disconnect());
+    EXPECT_LT(GetTickCount64() - start, 500u);
+    EXPECT_FALSE(smtp.m_bConnected);
+    m_server.process.Stop();
+    EXPECT_EQ(std::string::npos, m_server.Transcript().find("QUIT"));
 }
 
 TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
@@ -438,8 +547,7 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
     }
 }
 
-TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure)
-{
+TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
     struct Case {
         const char* steps;
         bool connects;
@@ -478,7 +586,7 @@ TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
         ASSERT_TRUE(smtp.Connect());
         EXPECT_TRUE(smtp.Connect()); // already connected: nothing more is said
     }
-    EXPECT_EQ("HELO localhost\r\nQUIT\r\n", m_server.Transcript());
+    EXPECT_EQ("EHLO localhost\r\nQUIT\r\n", m_server.Transcript());
 
     CSMTP idle("127.0.0.1");
     EXPECT_EQ(25u, idle.GetPort());

@@ -29,6 +29,7 @@ for i, part in enumerate(msg.walk()):
     out("part%d.type" % i, part.get_content_type())
     out("part%d.charset" % i, part.get_content_charset())
     out("part%d.filename" % i, part.get_filename())
+    out("part%d.file" % i, part.get_param("file", header="content-type"))
     if part.get_content_maintype() == "text":
         out("part%d.text" % i, part.get_content())
     else:

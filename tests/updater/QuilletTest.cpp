@@ -2,6 +2,7 @@
 #include "updater/QuilletDlg.h"
 #include "updater/ReleaseSignature.h"
 
+#include <chrono>
 #include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
@@ -19,7 +21,8 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
-#include "tests/platform/net/LocalHttpServer.h"
+#include "platform/ui/ScreenPump.h"
+#include "tests/updater/DownloadServer.h"
 #include "tests/support/TestEnvironment.h"
 
 using TestSupport::ReadFileBytes;
@@ -53,6 +56,27 @@ public:
         size_t n = sizeof pub;
         EVP_PKEY_get_raw_public_key(m_pkey, pub, &n);
         return Base64(pub, n);
+    }
+    // The signed statement the release tool writes for a file of a version.
+    std::string Statement(const std::string& data, const char* version = "2.1.0",
+                          const std::string* signedFor = nullptr) const {
+        std::string text = std::string("tavelin-release 1\nversion ") + version + "\nsize " +
+                           std::to_string(data.size()) + "\nsha256 " + Sha256Hex(data) + "\n";
+        std::string sig = Sign(signedFor ? *signedFor : text);
+        return text + "signature " +
+               Base64(reinterpret_cast<const unsigned char*>(sig.data()), sig.size()) + "\n";
+    }
+    static std::string Sha256Hex(const std::string& data) {
+        unsigned char d[32];
+        unsigned int n = 0;
+        EVP_Digest(data.data(), data.size(), d, &n, EVP_sha256(), nullptr);
+        std::string hex;
+        char two[3];
+        for (unsigned i = 0; i < n; ++i) {
+            snprintf(two, sizeof two, "%02x", d[i]);
+            hex += two;
+        }
+        return hex;
     }
     std::string Sign(const std::string& data) const {
         unsigned char sig[64];
@@ -118,13 +142,14 @@ protected:
         WriteFileBytes(path, text);
         chmod(path.c_str(), 0755);
     }
-    // Puts a program on the server, with its signature unless one is given.
-    void Publish(const std::string& path, const std::string& data,
-                 const std::string* sig = nullptr) {
+    // Puts a program on the server, with its signed statement unless one is given.
+    void Publish(const std::string& path, const std::string& data, const std::string* sig = nullptr,
+                 const char* version = "2.1.0") {
         std::string file = m_www + path;
-        mkdir(file.substr(0, file.rfind('/')).c_str(), 0755);
+        for (size_t at = m_www.size() + 1; (at = file.find('/', at)) != std::string::npos; ++at)
+            mkdir(file.substr(0, at).c_str(), 0755);
         WriteFileBytes(file, data);
-        WriteFileBytes(file + ".sig", sig ? *sig : m_key.Sign(data));
+        WriteFileBytes(file + ".sig", sig ? *sig : m_key.Statement(data, version));
     }
 
     // Runs the updater as the program does, its timer fired as the clock would; onFired
@@ -139,7 +164,10 @@ protected:
             dlg.m_strProgramDir = CString((m_bin + "/").c_str());
             dlg.m_nRenameTries = m_nRenameTries;
             m_nFirstElapse = dlg.GetTimerElapse(100);
-            for (int i = 0; i < 20 && !dlg.IsEnded() && dlg.FireTimer(100); ++i) {
+            // Timer 100 waits for the main program, 101 retries the rename.
+            for (int i = 0;
+                 i < 20 && !dlg.IsEnded() && dlg.FireTimer(dlg.GetTimerElapse(101) ? 101 : 100);
+                 ++i) {
                 dlg.PumpPosted();
                 if (!dlg.IsEnded() && onFired)
                     onFired(dlg);
@@ -180,7 +208,7 @@ protected:
     }
 
     std::string m_bin, m_www, m_marker;
-    CLocalHttpServer m_server;
+    CDownloadServer m_server;
     TestKey m_key;
     std::string m_old, m_new;
     CQuilletApp m_app;
@@ -317,9 +345,10 @@ TEST_F(QuilletTest, WithNeitherProgramNorDownloadTheUserIsTold) {
 // Whatever goes wrong with the download, the old program stays in place and is started.
 TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram) {
     TestKey otherKey;
-    const std::string badSig = m_key.Sign(m_new + "x");
-    const std::string otherSig = otherKey.Sign(m_new);
-    const std::string shortSig = m_key.Sign(m_new).substr(0, 40);
+    const std::string badSig = m_key.Statement(m_new + "x");
+    const std::string otherSig = otherKey.Statement(m_new);
+    const std::string forged = m_key.Statement(m_new, "2.1.0", &m_old);
+    const std::string shortSig = m_key.Statement(m_new).substr(0, 150);
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -336,15 +365,23 @@ TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram) {
          "署名が一致しません"},
         {"signed with another key", [&] { Publish("/tavelin/tavelin.exe", m_new, &otherSig); },
          "署名が一致しません"},
+        {"statement altered after signing",
+         [&] { Publish("/tavelin/tavelin.exe", m_new, &forged); }, "署名が一致しません"},
         {"signature cut short", [&] { Publish("/tavelin/tavelin.exe", m_new, &shortSig); },
          "署名の形式が正しくありません"},
         {"truncated download",
          [&] {
              Publish("/tavelin/tavelin.exe", m_new);
-             MainProfile().WriteString("Server", "DownloadSite1",
-                                       m_server.Url("/truncated").c_str());
+             // The statement is there, the body's server drops it half way.
+             Publish("/drop/tavelin/tavelin.exe", m_new);
+             MainProfile().WriteString("Server", "DownloadSite1", m_server.Url("/drop").c_str());
          },
          "受信が途中で切れました"},
+        {"a server that speaks no HTTP",
+         [&] {
+             MainProfile().WriteString("Server", "DownloadSite1", m_server.OtherBase().c_str());
+         },
+         "サーバーの応答を理解できません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +401,199 @@ TEST_F(QuilletTest, AFailedDownloadKeepsAndStartsTheOldProgram) {
         unlink((m_www + "/tavelin/tavelin.exe.sig").c_str());
         MainProfile().WriteString("Server", "DownloadSite1", m_server.Base().c_str());
     }
+}
+
+// A server that drips its body is given up by the time limit or by the slowest rate
+// accepted; the old program comes back and nothing of the download is left.
+TEST_F(QuilletTest, ADrippingServerIsGivenUp) {
+    struct Case {
+        const char* name;
+        int nTimeLimit, nMinRate, nWindow;
+    } cases[] = {
+        {"total time limit", 2, 1, 60},
+        {"slowest rate", 600, 100, 2},
+    };
+    Publish("/drip/tavelin/tavelin.exe", m_new);
+    MainProfile().WriteString("Server", "DownloadSite1", m_server.Url("/drip").c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AfxGetScriptedMessageBox().ClearShown();
+        CProfile profile = MainProfile();
+        profile.WriteInt("Server", "UpdateTimeLimit", c.nTimeLimit);
+        profile.WriteInt("Server", "UpdateMinRate", c.nMinRate);
+        profile.WriteInt("Server", "UpdateRateWindow", c.nWindow);
+        auto start = std::chrono::steady_clock::now();
+        Run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ("old\n", Started());
+        EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+        ExpectNoLeftovers();
+        ASSERT_EQ(1u, Messages().size());
+        EXPECT_GE(Messages()[0].Find("時間切れになりました"), 0) << Messages()[0];
+        unlink(m_marker.c_str());
+    }
+}
+
+// The window breathes during the download; its Cancel stops it at once.
+TEST_F(QuilletTest, CancelDuringTheDownloadStartsTheOldProgram) {
+    class CancellingPump : public CScreenPump {
+    public:
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        int nCalls = 0;
+        void PumpScreen() override {
+            ++nCalls;
+            CWnd* pMain = AfxGetApp()->m_pMainWnd;
+            if (pMain && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(700))
+                pMain->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        }
+    } pump;
+    Publish("/drip/tavelin/tavelin.exe", m_new);
+    MainProfile().WriteString("Server", "DownloadSite1", m_server.Url("/drip").c_str());
+    CScreenPump* pOld = AfxSetScreenPump(&pump);
+    Run();
+    AfxSetScreenPump(pOld);
+    EXPECT_LT(std::chrono::steady_clock::now() - pump.start, std::chrono::seconds(5));
+    EXPECT_GT(pump.nCalls, 1);
+    EXPECT_EQ("old\n", Started());
+    EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+    EXPECT_FALSE(FileExists(m_bin + "/tavelin_old"));
+    ExpectNoLeftovers();
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(1u, AfxGetDialogDriver().GetOpened().size());
+    EXPECT_EQ(IDCANCEL, AfxGetDialogDriver().GetOpened()[0].nResult);
+}
+
+TEST_F(QuilletTest, ABodyOverItsLimitIsRefused) {
+    // A body longer than its signed size: the endless server is cut off at once.
+    Publish("/endless/tavelin/tavelin.exe", m_new);
+    MainProfile().WriteString("Server", "DownloadSite1", m_server.Url("/endless").c_str());
+    Run();
+    EXPECT_EQ("old\n", Started());
+    ExpectNoLeftovers();
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_GE(Messages()[0].Find("受信するデータが大きすぎます"), 0) << Messages()[0];
+    unlink(m_marker.c_str());
+
+    // A release larger than the profile allows is not fetched at all.
+    AfxGetScriptedMessageBox().ClearShown();
+    MainProfile().WriteString("Server", "DownloadSite1", m_server.Base().c_str());
+    MainProfile().WriteInt("Server", "UpdateMaxMegabytes", 1);
+    Publish("/tavelin/tavelin.exe", std::string(1536 * 1024, 'x'));
+    Run();
+    EXPECT_EQ("old\n", Started());
+    EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/tavelin.exe\n")) << Requests();
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_GE(Messages()[0].Find("大きすぎます"), 0) << Messages()[0];
+}
+
+// A correctly signed release older than the installed one is a rollback and refused.
+TEST_F(QuilletTest, OnlyAReleaseNoOlderThanTheInstalledOneIsPutInPlace) {
+    struct Case {
+        const char* installed; // tavelin.version, nullptr: none recorded yet
+        const char* release;
+        bool accepted;
+    } cases[] = {
+        {"2.1.0", "2.0.9", false}, {nullptr, "1.9", false},  {"2.9", "2.10", true},
+        {"2.1.0", "2.1.0", true},  {nullptr, "2.0.0", true}, {"3", "2.99.99", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.installed ? c.installed : "-") + " -> " + c.release);
+        AfxGetScriptedMessageBox().ClearShown();
+        WriteProgram(m_bin + "/tavelin", m_old);
+        unlink((m_bin + "/tavelin_old").c_str());
+        unlink((m_www + "/requests.log").c_str());
+        if (c.installed)
+            WriteFileBytes(m_bin + "/tavelin.version", std::string(c.installed) + "\n");
+        else
+            unlink((m_bin + "/tavelin.version").c_str());
+        Publish("/tavelin/tavelin.exe", m_new, nullptr, c.release);
+        Run();
+        if (c.accepted) {
+            EXPECT_EQ("new\n", Started());
+            EXPECT_EQ(std::string(c.release) + "\n", ReadFileBytes(m_bin + "/tavelin.version"));
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ("old\n", Started());
+            EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+            EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/tavelin.exe\n"));
+            ASSERT_EQ(1u, Messages().size());
+            EXPECT_GE(Messages()[0].Find("より古いため"), 0) << Messages()[0];
+        }
+        ExpectNoLeftovers();
+        unlink(m_marker.c_str());
+    }
+}
+
+TEST_F(QuilletTest, AnHttpsAddressIsNeverFollowedToPlainHttp) {
+    ASSERT_NE("", m_server.TlsBase()) << "openssl could not make a certificate";
+    m_server.TrustTls();
+    // Over TLS, with the test's authority, the update goes through...
+    MainProfile().WriteString("Server", "DownloadSite1", m_server.TlsBase().c_str());
+    Publish("/tavelin/tavelin.exe", m_new);
+    Run();
+    EXPECT_EQ("new\n", Started());
+    EXPECT_TRUE(Messages().empty());
+    unlink(m_marker.c_str());
+
+    // ...but a redirect from it to plain http is refused before anything is fetched there.
+    WriteProgram(m_bin + "/tavelin", m_old);
+    unlink((m_www + "/requests.log").c_str());
+    std::string site = m_server.TlsBase() + "/redirect?to=" + m_server.Base();
+    MainProfile().WriteString("Server", "DownloadSite1", site.c_str());
+    Run();
+    EXPECT_EQ("old\n", Started());
+    EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/")) << Requests();
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_GE(Messages()[0].Find("(http) への転送は危険なため中止しました"), 0) << Messages()[0];
+    ExpectNoLeftovers();
+}
+
+// While the old program is held the window says so, keeps its timer running and takes
+// Cancel, which brings the old program back.
+TEST_F(QuilletTest, TheWaitForTheRenameShowsAndCanBeCancelled) {
+    Publish("/tavelin/tavelin.exe", m_new);
+    CString shown;
+    UINT elapse = 0;
+    {
+        CFile held;
+        ASSERT_TRUE(
+            held.Open((m_bin + "/tavelin").c_str(), CFile::modeRead | CFile::shareDenyWrite));
+        Run({}, [&](CQuilletDlg& dlg) {
+            dlg.GetDlgItemText(IDC_STATUS_TEXT, shown);
+            elapse = dlg.GetTimerElapse(101);
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        });
+    }
+    EXPECT_EQ(CString("Velquistの終了を待っています・・・"), shown);
+    EXPECT_EQ(1000u, elapse);
+    EXPECT_EQ("old\n", Started());
+    EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+    EXPECT_FALSE(FileExists(m_bin + "/tavelin_old"));
+    ExpectNoLeftovers();
+    EXPECT_TRUE(Messages().empty());
+}
+
+// The real program without a display: nothing to show, but the main program comes back.
+TEST_F(QuilletTest, WithoutADisplayTheMainProgramIsStartedAgain) {
+    std::string copy = m_bin + "/quillet";
+    WriteProgram(copy, ReadFileBytes(TAVELIN_QUILLET));
+    std::string out;
+    bool ok = RunTool({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", copy, "-S"}, nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ("old\n", Started());
+
+    // With nothing to start it says so and fails.
+    unlink((m_bin + "/tavelin").c_str());
+    std::string err = TestSupport::MakeTempSubdir("err") + "/stderr";
+    EXPECT_FALSE(RunTool(
+        {"sh", "-c", "env -u DISPLAY -u WAYLAND_DISPLAY '" + copy + "' 2>'" + err + "'"}, nullptr));
+    EXPECT_NE(std::string::npos,
+              ReadFileBytes(err).find(CStringToUtf8(CString("を起動できませんでした"))))
+        << ReadFileBytes(err);
+    // The cause in the user's language, not the system's English.
+    EXPECT_NE(std::string::npos, ReadFileBytes(err).find(CStringToUtf8(
+                                     CString("(ファイルまたはフォルダーがありません)"))))
+        << ReadFileBytes(err);
 }
 
 TEST_F(QuilletTest, WithoutADownloadAddressTheOldProgramIsStartedUnchanged) {
@@ -450,8 +680,14 @@ TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted) {
     while (!pub.empty() && pub.back() == '\n')
         pub.pop_back();
     WriteFileBytes(dir + "/tavelin.exe", m_new);
-    ASSERT_TRUE(RunTool({TAVELIN_SIGN_TOOL, "sign", secret, dir + "/tavelin.exe"}, nullptr));
+    ASSERT_TRUE(
+        RunTool({TAVELIN_SIGN_TOOL, "sign", secret, "2.3.1", dir + "/tavelin.exe"}, nullptr));
     std::string sig = ReadFileBytes(dir + "/tavelin.exe.sig");
+    std::string out;
+    EXPECT_TRUE(RunTool({TAVELIN_SIGN_TOOL, "verify", pub, dir + "/tavelin.exe"}, &out)) << out;
+    WriteFileBytes(dir + "/tavelin.exe", m_new + "x");
+    EXPECT_FALSE(RunTool({TAVELIN_SIGN_TOOL, "verify", pub, dir + "/tavelin.exe"}, &out)) << out;
+    WriteFileBytes(dir + "/tavelin.exe", m_new);
     CString why;
     EXPECT_TRUE(VerifyReleaseSignature(dir + "/tavelin.exe", sig, pub.c_str(), &why)) << why;
     EXPECT_FALSE(VerifyReleaseSignature(dir + "/tavelin.exe", sig, m_key.Public().c_str(), &why));
@@ -461,6 +697,7 @@ TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted) {
     Run();
     EXPECT_EQ("new\n", Started());
     EXPECT_EQ(m_new, ReadFileBytes(m_bin + "/tavelin"));
+    EXPECT_EQ("2.3.1\n", ReadFileBytes(m_bin + "/tavelin.version"));
 }
 
 // Both windows of the updater name a template and controls its own resources have.
