@@ -15,8 +15,7 @@ namespace {
 #include "toolkit/EbcdicTables.inc"
 
 // JIS X 0208 row and column (0x21-0x7E each) of a CP932 double-byte character.
-unsigned JisOf(BYTE s1, BYTE s2)
-{
+unsigned JisOf(BYTE s1, BYTE s2) {
     unsigned b = s1 < 0xA0 ? s1 - 0x81 : s1 - 0xC1;
     unsigned row, col;
     if (s2 < 0x9F) {
@@ -31,19 +30,23 @@ unsigned JisOf(BYTE s1, BYTE s2)
 
 // Rows 1-8 and 16-84 are JIS X 0208; rows 9-15 hold the vendor's own symbols (NEC row 13)
 // and the rows from 85 on its own kanji and the user-defined area.
-bool IsJisX0208(unsigned jis)
-{
+bool IsJisX0208(unsigned jis) {
     unsigned row = jis >> 8, col = jis & 0xFF;
     if (col < 0x21 || col > 0x7E)
         return false;
     return (row >= 0x21 && row <= 0x28) || (row >= 0x30 && row <= 0x74);
 }
 
+// A code of the 94 x 94 set, rows and columns 0x21 to 0x7E.
+bool IsInJisSet(unsigned jis) {
+    unsigned row = jis >> 8, col = jis & 0xFF;
+    return row >= 0x21 && row <= 0x7E && col >= 0x21 && col <= 0x7E;
+}
+
 // For the vendor characters that repeat a JIS X 0208 character (≒ ∵ ￢ and the like in
 // NEC row 13 and the IBM extensions), the JIS code of that character: found through
 // Unicode, by which the two forms are one.
-unsigned JisEquivalent(BYTE s1, BYTE s2)
-{
+unsigned JisEquivalent(BYTE s1, BYTE s2) {
     static const std::map<char16_t, unsigned> byUnicode = [] {
         std::map<char16_t, unsigned> m;
         // One conversion of every cell of the JIS X 0208 rows; each cell, defined or not,
@@ -82,8 +85,7 @@ unsigned JisEquivalent(BYTE s1, BYTE s2)
 }
 
 // Half-width katakana have no place in 7-bit ISO-2022-JP: they go out full-width.
-CString WidenHalfWidthKana(LPCSTR lpszText)
-{
+CString WidenHalfWidthKana(LPCSTR lpszText) {
     CString out, run;
     for (const BYTE* p = reinterpret_cast<const BYTE*>(lpszText); *p; ++p) {
         if (IsDBCSLeadByte(*p) && p[1]) {
@@ -115,8 +117,7 @@ CString WidenHalfWidthKana(LPCSTR lpszText)
 
 } // namespace
 
-std::string SjisToJis(LPCSTR lpszText)
-{
+std::string SjisToJis(LPCSTR lpszText) {
     std::string out;
     if (!lpszText)
         return out;
@@ -130,8 +131,15 @@ std::string SjisToJis(LPCSTR lpszText)
                 twoByte = true;
             }
             unsigned jis = JisOf(p[0], p[1]);
-            if (!IsJisX0208(jis))
-                jis = JisEquivalent(p[0], p[1]);
+            if (!IsJisX0208(jis)) {
+                // A vendor copy of a standard character goes out as that character; the
+                // vendor's own symbols (① ㈱ ㎡ of row 13, the NEC-selected kanji) keep the
+                // code the Shift_JIS arithmetic gives, which Japanese mail readers show.
+                // Only codes outside the 94 x 94 set have no form and become 〓.
+                const unsigned same = JisEquivalent(p[0], p[1]);
+                if (same != 0x222E || !IsInJisSet(jis))
+                    jis = same;
+            }
             out += static_cast<char>(jis >> 8);
             out += static_cast<char>(jis & 0xFF);
             ++p;
@@ -150,17 +158,17 @@ std::string SjisToJis(LPCSTR lpszText)
     return out;
 }
 
-int SjisToJisLength(LPCSTR lpszText) { return static_cast<int>(SjisToJis(lpszText).size()); }
+int SjisToJisLength(LPCSTR lpszText) {
+    return static_cast<int>(SjisToJis(lpszText).size());
+}
 
-int SjisToJis(LPCSTR lpszText, LPSTR lpszOut)
-{
+int SjisToJis(LPCSTR lpszText, LPSTR lpszOut) {
     std::string jis = SjisToJis(lpszText);
     memcpy(lpszOut, jis.c_str(), jis.size() + 1);
     return static_cast<int>(jis.size());
 }
 
-LPCSTR EncodeMailHeaderJis(LPCSTR lpszText)
-{
+LPCSTR EncodeMailHeaderJis(LPCSTR lpszText) {
     static CString result;
     std::string jis = SjisToJis(lpszText);
     CBase64 base64;
@@ -170,35 +178,33 @@ LPCSTR EncodeMailHeaderJis(LPCSTR lpszText)
     return result;
 }
 
-char* AnsiToUtf8(LPCSTR lpszText)
-{
+char* AnsiToUtf8(LPCSTR lpszText) {
     std::string utf8 = Cp932ToUtf8(lpszText ? lpszText : "", lpszText ? strlen(lpszText) : 0);
     char* out = new char[utf8.size() + 1];
     memcpy(out, utf8.c_str(), utf8.size() + 1);
     return out;
 }
 
-char* Utf8ToAnsi(LPCSTR lpszText)
-{
+char* Utf8ToAnsi(LPCSTR lpszText) {
     CString ansi = Utf8ToCString(lpszText ? lpszText : "");
     char* out = new char[static_cast<size_t>(ansi.GetLength()) + 1];
     memcpy(out, ansi.GetString(), static_cast<size_t>(ansi.GetLength()) + 1);
     return out;
 }
 
-BYTE EbcdicOf(BYTE c, int nCodeSet)
-{
+BYTE EbcdicOf(BYTE c, int nCodeSet) {
     if (nCodeSet < 1 || nCodeSet > 4)
         return c;
     return kEbcdic[nCodeSet - 1][c];
 }
 
-void ConvertToEbcdic(BYTE* pRecord, int nCodeSet)
-{
+void ConvertToEbcdic(BYTE* pRecord, int nCodeSet) {
     if (nCodeSet < 1 || nCodeSet > 4)
         return;
     for (int i = 0; i < 122; ++i)
         pRecord[i] = kEbcdic[nCodeSet - 1][pRecord[i]];
 }
 
-void ConvertToEbcdic(BYTE* pRecord) { ConvertToEbcdic(pRecord, GetAppEnv().m_nFbCodeSet); }
+void ConvertToEbcdic(BYTE* pRecord) {
+    ConvertToEbcdic(pRecord, GetAppEnv().m_nFbCodeSet);
+}

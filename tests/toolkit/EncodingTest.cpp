@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string Hex(const std::string& s)
-{
+std::string Hex(const std::string& s) {
     std::string out;
     char buf[4];
     for (unsigned char c : s) {
@@ -25,8 +24,7 @@ std::string Hex(const std::string& s)
 }
 
 // Decodes ISO-2022-JP with the C library, as a mail reader would.
-std::string JisToUtf8(const std::string& jis)
-{
+std::string JisToUtf8(const std::string& jis) {
     iconv_t cd = iconv_open("UTF-8", "ISO-2022-JP");
     std::string out(jis.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(jis.data());
@@ -42,8 +40,7 @@ std::string JisToUtf8(const std::string& jis)
 
 } // namespace
 
-TEST(EncodingTest, SjisToJisLayout)
-{
+TEST(EncodingTest, SjisToJisLayout) {
     struct Case {
         const char* text;
         const char* hex;
@@ -65,33 +62,50 @@ TEST(EncodingTest, SjisToJisLayout)
     }
 }
 
-TEST(EncodingTest, VendorCharactersNeverBecomeZeroBytes)
-{
+TEST(EncodingTest, VendorCharactersNeverBecomeZeroBytes) {
     struct Case {
         const char* text; // CP932 bytes
-        const char* utf8; // what a mail reader shows
+        const char* hex;  // the JIS code written
     } cases[] = {
-        {"\x87\x90", "≒"},  // NEC row 13 copy of a JIS X 0208 symbol
-        {"\xFA\x5B", "∵"},  // IBM extension copy
-        {"\x87\x40", "〓"},  // circled one: no JIS X 0208 form
-        {"\xFB\xFC", "〓"},  // 髙
-        {"\xFA\xB1", "〓"},  // 﨑
-        {"\xF0\x40", "〓"},  // user-defined area
-        {"\xED\x40", "〓"},  // NEC-selected IBM extension kanji
+        {"\x87\x90", "22 62"}, // ≒ of NEC row 13 goes out as the standard ≒
+        {"\xFA\x5B", "22 68"}, // ∵ of the IBM extensions, likewise
+        {"\x87\x40", "2D 21"}, // ① keeps its row-13 code
+        {"\x87\x8D", "2D 6D"}, // ㈱
+        {"\x87\x73", "2D 54"}, // ㎡
+        {"\xED\x40", "79 21"}, // NEC-selected IBM extension kanji 纊
+        {"\xFB\xFC", "22 2E"}, // 髙 of the IBM extensions: outside the set, 〓
+        {"\xFA\xB1", "22 2E"}, // 﨑
+        {"\xF0\x40", "22 2E"}, // user-defined area
     };
     for (const Case& c : cases) {
         std::string jis = SjisToJis(c.text);
         EXPECT_EQ(std::string::npos, jis.find('\0')) << Hex(jis);
-        EXPECT_EQ(CStringToUtf8(c.utf8), JisToUtf8(jis)) << Hex(c.text);
+        EXPECT_EQ(std::string("1B 24 40 ") + c.hex + " 1B 28 4A", Hex(jis)) << Hex(c.text);
     }
-    // A whole sentence reads back through a real decoder.
-    CString text("山田様　来月の家賃は８５，０００円です。①");
-    EXPECT_EQ(CStringToUtf8("山田様　来月の家賃は８５，０００円です。〓"), JisToUtf8(SjisToJis(text)));
+    // A whole sentence reads back through a real decoder; glibc has none for the vendor
+    // row, so its JIS X 0213 reader (which holds the same symbols in row 13) checks it.
+    CString text("山田様　来月の家賃は８５，０００円です。①㈱㎡");
+    std::string jis = SjisToJis(text);
+    EXPECT_EQ(CStringToUtf8("山田様　来月の家賃は８５，０００円です。"),
+              JisToUtf8(SjisToJis("山田様　来月の家賃は８５，０００円です。")));
+    size_t at;
+    while ((at = jis.find("\x1B\x24\x40")) != std::string::npos)
+        jis.replace(at, 3, "\x1B\x24\x28\x51");
+    iconv_t cd = iconv_open("UTF-8", "ISO-2022-JP-3");
+    std::string out(jis.size() * 4 + 16, '\0');
+    char* in = &jis[0];
+    size_t inLeft = jis.size(), outLeft = out.size();
+    char* o = &out[0];
+    ASSERT_NE(static_cast<size_t>(-1), iconv(cd, &in, &inLeft, &o, &outLeft));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    EXPECT_EQ(CStringToUtf8("山田様　来月の家賃は８５，０００円です。①㈱㎡"), out);
 }
 
-TEST(EncodingTest, MailHeaderIsOneEncodedWord)
-{
-    EXPECT_STREQ("=?iso-2022-jp?B?" "?=", EncodeMailHeaderJis(""));
+TEST(EncodingTest, MailHeaderIsOneEncodedWord) {
+    EXPECT_STREQ("=?iso-2022-jp?B?"
+                 "?=",
+                 EncodeMailHeaderJis(""));
     EXPECT_STREQ("=?iso-2022-jp?B?GyRAJUYlOSVIGyhK?=", EncodeMailHeaderJis("テスト"));
     EXPECT_STREQ("=?iso-2022-jp?B?SGVsbG8=?=", EncodeMailHeaderJis("Hello"));
     // Far longer than the old fixed buffers: it grows instead of overflowing.
@@ -103,12 +117,12 @@ TEST(EncodingTest, MailHeaderIsOneEncodedWord)
     EXPECT_GT(word.GetLength(), 5000);
 }
 
-TEST(EncodingTest, Utf8RoundTrip)
-{
+TEST(EncodingTest, Utf8RoundTrip) {
     std::unique_ptr<char[]> utf8(AnsiToUtf8("家賃 ｱ ＡＢＣ"));
     EXPECT_STREQ("家賃 ｱ ＡＢＣ", CString(Utf8ToCString(utf8.get())).GetString());
-    EXPECT_EQ(std::string("\xE5\xAE\xB6\xE8\xB3\x83 \xEF\xBD\xB1 \xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3"),
-              std::string(utf8.get()));
+    EXPECT_EQ(
+        std::string("\xE5\xAE\xB6\xE8\xB3\x83 \xEF\xBD\xB1 \xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3"),
+        std::string(utf8.get()));
     std::unique_ptr<char[]> ansi(Utf8ToAnsi(utf8.get()));
     EXPECT_STREQ("家賃 ｱ ＡＢＣ", ansi.get());
     std::unique_ptr<char[]> emoji(Utf8ToAnsi("a\xF0\x9F\x98\x80z"));
@@ -117,8 +131,7 @@ TEST(EncodingTest, Utf8RoundTrip)
     EXPECT_STREQ("", empty.get());
 }
 
-TEST(EncodingTest, BankRecordCodeSets)
-{
+TEST(EncodingTest, BankRecordCodeSets) {
     BYTE record[122];
     memset(record, ' ', 120);
     record[120] = '\r';
@@ -168,8 +181,7 @@ TEST(EncodingTest, BankRecordCodeSets)
 
 // Code sets 1-3 put the half-width katakana where EBCDIK has them; the C library's
 // EBCDIC-JP-KANA table (decoding to full-width kana) says where that is.
-TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik)
-{
+TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik) {
     std::map<char16_t, BYTE> ebcdik;
     iconv_t cd = iconv_open("UTF-16LE", "EBCDIC-JP-KANA");
     ASSERT_NE(reinterpret_cast<iconv_t>(-1), cd);
@@ -181,9 +193,9 @@ TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik)
         size_t inLeft = 1, outLeft = sizeof out;
         if (iconv(cd, &pin, &inLeft, &pout, &outLeft) != static_cast<size_t>(-1) &&
             outLeft == sizeof out - 2)
-            ebcdik.emplace(static_cast<char16_t>(static_cast<BYTE>(out[0]) |
-                                                 (static_cast<BYTE>(out[1]) << 8)),
-                           static_cast<BYTE>(e));
+            ebcdik.emplace(
+                static_cast<char16_t>(static_cast<BYTE>(out[0]) | (static_cast<BYTE>(out[1]) << 8)),
+                static_cast<BYTE>(e));
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
@@ -196,7 +208,8 @@ TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik)
         } else {
             CString full(static_cast<char>(b));
             ToFullWidth(full, 1);
-            std::u16string w = Cp932ToUtf16(full.GetString(), static_cast<size_t>(full.GetLength()));
+            std::u16string w =
+                Cp932ToUtf16(full.GetString(), static_cast<size_t>(full.GetLength()));
             ASSERT_EQ(1u, w.size());
             u = w[0];
         }
@@ -204,7 +217,8 @@ TEST(EncodingTest, KatakanaAgreeWithTheLibraryEbcdik)
         if (it == ebcdik.end())
             continue;
         for (int set = 1; set <= 3; ++set)
-            EXPECT_EQ(it->second, EbcdicOf(static_cast<BYTE>(b), set)) << std::hex << b << " set " << set;
+            EXPECT_EQ(it->second, EbcdicOf(static_cast<BYTE>(b), set))
+                << std::hex << b << " set " << set;
         ++checked;
     }
     EXPECT_GE(checked, 60);
