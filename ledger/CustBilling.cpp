@@ -72,48 +72,69 @@ int ManagementFee(const CItem& item, int nAmount, BOOL bProRataRules) {
     return item.m_nFeeMode != 0 ? RoundYen(dRatioFee) : item.m_nFixedFee;
 }
 
-// The slip lines of one bill line by the item's money nature. strName is the name the
-// slips show for the line; the fee and deposit lines are named after the item itself.
-void AddSlipLines(CCust& cust, BillRun& run, const CItem& item, BYTE nKind,
-                  const CString& strName, int nAmount, int nTax, int nFee) {
+// One bill line as its slips show it.
+struct SlipLine {
+    BYTE nKind;
+    CString strName;     // the line itself (natures 0 and 1)
+    CString strHeldName; // the deposit line (natures 3 and 4)
+    CString strFeeName;  // the agent's fee on it
+    int nAmount;
+    int nTax;
+    int nFee;
+    int nFeeTax; // tax on the agent's fee line of a nature-3 item
+    CString strComment;
+};
+
+// The slip lines of one bill line by the item's money nature.
+void AddSlipLines(CCust& cust, CBillMonth& feeSlip, CBillMonth& ownerSlip, const CItem& item,
+                  const SlipLine& l) {
     const BOOL bNet = (GetAppEnv().m_dwOptions & ENV_STATEMENT_WITHOUT_FEE) != 0;
-    const CString& strMemo = item.m_strMemo;
-    CBillMonth& feeSlip = *run.pFeeSlip;
-    switch (item.m_nNature & 0x0F) {
+    const int nNature = item.m_nNature & 0x0F;
+    int nFeeTax = 0;
+    switch (nNature) {
     case CItem::natureAgencySales:
-        AddLine(feeSlip, nKind, strName, nAmount, nTax, strMemo);
+        AddLine(feeSlip, l.nKind, l.strName, l.nAmount, l.nTax, l.strComment);
         return;
     case CItem::natureToOwner:
         if (bNet) {
-            AddLine(*run.pOwnerSlip, nKind, strName, nAmount - nFee, nTax, strMemo);
+            AddLine(ownerSlip, l.nKind, l.strName, l.nAmount - l.nFee, l.nTax, l.strComment);
         } else {
-            if (nFee != 0)
-                AddLine(*run.pOwnerSlip, nKind, "管理手数料", -nFee, 0, strMemo);
-            AddLine(*run.pOwnerSlip, nKind, strName, nAmount, nTax, strMemo);
+            if (l.nFee != 0)
+                AddLine(ownerSlip, l.nKind, "管理手数料", -l.nFee, 0, l.strComment);
+            AddLine(ownerSlip, l.nKind, l.strName, l.nAmount, l.nTax, l.strComment);
         }
         break;
     case CItem::natureAgencyHeld:
     case CItem::natureOwnerHeld: {
-        const BOOL bAgent = (item.m_nNature & 0x0F) == CItem::natureAgencyHeld;
-        CBillMonth& target = bAgent ? feeSlip : *run.pOwnerSlip;
-        const CString strHeld = item.m_strName + "（預り金として）";
+        const BOOL bAgent = nNature == CItem::natureAgencyHeld;
+        CBillMonth& target = bAgent ? feeSlip : ownerSlip;
         int nHeld;
         if (bNet) {
-            nHeld = nAmount - nFee;
+            nHeld = l.nAmount - l.nFee;
         } else {
-            if (nFee != 0)
-                AddLine(target, nKind, "管理手数料", -nFee, 0, strMemo);
-            nHeld = nAmount;
+            if (l.nFee != 0)
+                AddLine(target, l.nKind, "管理手数料", -l.nFee, 0, l.strComment);
+            nHeld = l.nAmount;
         }
-        AddLine(target, nKind, strHeld, nHeld, nTax, strMemo);
-        (bAgent ? cust.m_nAgentHeld : cust.m_nOwnerHeld) += nHeld + nTax;
+        AddLine(target, l.nKind, l.strHeldName, nHeld, l.nTax, l.strComment);
+        (bAgent ? cust.m_nAgentHeld : cust.m_nOwnerHeld) += nHeld + l.nTax;
+        if (bAgent)
+            nFeeTax = l.nFeeTax;
         break;
     }
     default: // nature 2 and unknown natures feed no slip
         return;
     }
-    if (nFee != 0)
-        AddLine(feeSlip, nKind, item.m_strName + "の手数料", nFee, 0, strMemo);
+    if (l.nFee != 0)
+        AddLine(feeSlip, l.nKind, l.strFeeName, l.nFee, nFeeTax, l.strComment);
+}
+
+// A bill line made from an item, as the monthly run hands it to the slips.
+void AddItemSlipLines(CCust& cust, BillRun& run, const CItem& item, BYTE nKind,
+                      const CString& strName, int nAmount, int nTax, int nFee) {
+    const SlipLine l = {nKind, strName, item.m_strName + "（預り金として）",
+                        item.m_strName + "の手数料", nAmount, nTax, nFee, 0, item.m_strMemo};
+    AddSlipLines(cust, *run.pFeeSlip, *run.pOwnerSlip, item, l);
 }
 
 CString UsageComment(double dNow, double dPrev) {
@@ -182,8 +203,8 @@ void BillItem(CCust& cust, BillRun& run, CItem& item) {
     const int nTax = item.m_bAddTax ? CalcConsumptionTax(nAmount) : 0;
     AddLine(*run.pBill, CBill::kindMonthly, strName, nAmount, nTax, strComment);
     const int nFee = ManagementFee(item, nAmount, run.bProRata && !run.bRenewal);
-    AddSlipLines(cust, run, item, CBill::kindMonthly, run.bRenewal ? item.m_strName : strName,
-                 nAmount, nTax, nFee);
+    AddItemSlipLines(cust, run, item, CBill::kindMonthly,
+                     run.bRenewal ? item.m_strName : strName, nAmount, nTax, nFee);
 }
 
 void BillRenewal(CCust& cust, BillRun& run) {
@@ -213,8 +234,8 @@ void BillRenewal(CCust& cust, BillRun& run) {
             const int nTax = item.m_bAddTax ? CalcConsumptionTax(item.m_nAmount) : 0;
             AddLine(*run.pBill, CBill::kindRenewal, item.m_strName, item.m_nAmount, nTax,
                     item.m_strMemo);
-            AddSlipLines(cust, run, item, CBill::kindRenewal, item.m_strName, item.m_nAmount,
-                         nTax, ManagementFee(item, item.m_nAmount, FALSE));
+            AddItemSlipLines(cust, run, item, CBill::kindRenewal, item.m_strName,
+                             item.m_nAmount, nTax, ManagementFee(item, item.m_nAmount, FALSE));
         }
     }
 
@@ -401,6 +422,90 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
         pOwnerSlip->m_dateBill = issueDate;
         pOwnerSlip->m_dateDue = GetRemittanceDate(issueDate);
         m_arrOwnerSlips.Add(pOwnerSlip.release());
+    }
+    m_dwFlags |= RECORD_MODIFIED;
+}
+
+namespace {
+
+void DeleteSlipsNumbered(CBillMonthArray& slips, const CString& strNumber) {
+    for (INT_PTR i = slips.GetSize() - 1; i >= 0; --i) {
+        if (slips[i]->m_strNumber == strNumber) {
+            delete slips[i];
+            slips.RemoveAt(i);
+        }
+    }
+}
+
+// Keeps the list in bill-date order: before the first slip dated later.
+void InsertByBillDate(CBillMonthArray& slips, CBillMonth* pSlip) {
+    INT_PTR i = 0;
+    while (i < slips.GetSize() && !slips[i]->m_dateBill.IsAfter(pSlip->m_dateBill))
+        ++i;
+    slips.InsertAt(i, pSlip);
+}
+
+} // namespace
+
+void CCust::ReformBillSlips(CBillMonth* pBill) {
+    if (!pBill)
+        return;
+    DeleteSlipsNumbered(m_arrFeeSlips, pBill->m_strNumber);
+    DeleteSlipsNumbered(m_arrOwnerSlips, pBill->m_strNumber);
+    std::unique_ptr<CBillMonth> pFeeSlip(new CBillMonth);
+    std::unique_ptr<CBillMonth> pOwnerSlip(new CBillMonth);
+
+    const CItemArray& items = m_res.m_arrMonthlyItems;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const CItem& item = *items[i];
+        for (INT_PTR j = 0; j < pBill->m_arrLines.GetSize(); ++j) {
+            const CBill& line = *pBill->m_arrLines[j];
+            if (line.m_strName != item.m_strName)
+                continue;
+            const int nFee = item.m_nFeeMode != 0
+                                 ? RoundYen(line.m_nAmount * item.m_dRatio / 100.0)
+                                 : item.m_nFixedFee;
+            const SlipLine l = {line.m_nKind, line.m_strName, line.m_strName + "（預り金として）",
+                                item.m_strName + "の手数料", line.m_nAmount, line.m_nTax, nFee,
+                                item.m_bAddTax ? CalcConsumptionTax(nFee) : 0, line.m_strMemo};
+            AddSlipLines(*this, *pFeeSlip, *pOwnerSlip, item, l);
+            break;
+        }
+    }
+    for (INT_PTR j = 0; j < pBill->m_arrLines.GetSize(); ++j) {
+        const CBill& line = *pBill->m_arrLines[j];
+        // A carried balance belongs to the older bills' slips, not to this bill's income.
+        if (line.m_nKind == CBill::kindArrears)
+            continue;
+        BOOL bItem = FALSE;
+        for (INT_PTR i = 0; i < items.GetSize() && !bItem; ++i)
+            bItem = items[i]->m_strName == line.m_strName;
+        if (!bItem) {
+            CBill* pCopy = new CBill;
+            *pCopy = line;
+            pFeeSlip->m_arrLines.Add(pCopy);
+        }
+    }
+
+    const int nFeeTotal = pFeeSlip->GetTotal(CBillMonth::totalAll);
+    if (nFeeTotal != 0) {
+        pFeeSlip->m_nTotal = nFeeTotal;
+        pFeeSlip->m_strTitle = pBill->m_strTitle + "手数料他";
+        pFeeSlip->m_strNumber = pBill->m_strNumber;
+        pFeeSlip->m_dateBill = pBill->m_dateBill;
+        pFeeSlip->m_dateDue = pBill->m_dateBill;
+        pFeeSlip->m_dateMonth = pBill->m_dateMonth;
+        InsertByBillDate(m_arrFeeSlips, pFeeSlip.release());
+    }
+    const int nOwnerTotal = pOwnerSlip->GetTotal(CBillMonth::totalAll);
+    if (nOwnerTotal != 0) {
+        pOwnerSlip->m_nTotal = nOwnerTotal;
+        pOwnerSlip->m_strTitle = pBill->m_strTitle;
+        pOwnerSlip->m_strNumber = pBill->m_strNumber;
+        pOwnerSlip->m_dateBill = pBill->m_dateBill;
+        pOwnerSlip->m_dateDue = GetRemittanceDate(pBill->m_dateBill);
+        pOwnerSlip->m_dateMonth = pBill->m_dateMonth;
+        InsertByBillDate(m_arrOwnerSlips, pOwnerSlip.release());
     }
     m_dwFlags |= RECORD_MODIFIED;
 }

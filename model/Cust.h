@@ -94,6 +94,8 @@ public:
     BOOL IsInvoiceIssued() const;
     // The first monthly item of that metering kind (low four bits), or NULL.
     CItem* FindMonthlyItemByKind(BYTE nKind) const;
+    // Makes the bill's fee slip and owner slip anew from its lines after the user edited them.
+    void ReformBillSlips(CBillMonth* pBill);
     // The subject of bill titles: "賃貸料等", "家賃等" ... (function-static text).
     LPCSTR GetBillTitle() const;
     // The office fee for a bill with that due date, judged today; 0 when it is not overdue.

@@ -674,6 +674,66 @@ TEST_F(LedgerTest, PastMonthsAtConfirmationBillOnlyWhatIsOwed) {
     ExpectRecord("bill", Bill(1), {{M, "賃貸料", 50000, 0}}, 50000);
 }
 
+// The user lowered the rent to 48,000 and added a key exchange of 15,000 that no item names.
+TEST_F(LedgerTest, EditedBillGetsItsSlipsMadeAnewInBillDateOrder) {
+    m_cust.m_res.m_arrMonthlyItems.Add(Rent());
+    m_cust.m_res.m_arrMonthlyItems.Add(CommonFee(300));
+    m_cust.m_res.m_arrMonthlyItems.Add(
+        MakeItem("敷金積立", 5000, CItem::natureAgencyHeld, 1, 10.0, 0, TRUE));
+    m_cust.m_res.m_strRemitDay = "10日";
+    CDate issue(2025, 6, 16), month(2025, 7, 1);
+    m_cust.IssueMonthlyBill(issue, month, TRUE);
+    ASSERT_EQ(1, m_cust.m_arrBills.GetSize());
+    EXPECT_EQ(5500, m_cust.m_nAgentHeld);
+    CBillMonth* pBill = Bill(0);
+    ASSERT_EQ(3, pBill->m_arrLines.GetSize());
+    pBill->m_arrLines[0]->m_nAmount = 48000;
+    CBill* pKey = new CBill;
+    pKey->m_nKind = CBill::kindMonthly;
+    pKey->m_strName = "鍵交換";
+    pKey->m_nAmount = 15000;
+    pBill->m_arrLines.Add(pKey);
+    CBillMonth* pEarly = new CBillMonth;
+    pEarly->m_strNumber = "X1";
+    pEarly->m_dateBill = CDate(2025, 6, 1);
+    m_cust.m_arrFeeSlips.InsertAt(0, pEarly);
+    CBillMonth* pLate = new CBillMonth;
+    pLate->m_strNumber = "X2";
+    pLate->m_dateBill = CDate(2025, 7, 1);
+    m_cust.m_arrFeeSlips.Add(pLate);
+    m_cust.m_dwFlags = 0;
+
+    m_cust.ReformBillSlips(pBill);
+    ASSERT_EQ(3, m_cust.m_arrFeeSlips.GetSize());
+    EXPECT_EQ(pEarly, m_cust.m_arrFeeSlips[0]);
+    EXPECT_EQ(pLate, m_cust.m_arrFeeSlips[2]);
+    ASSERT_EQ(1, m_cust.m_arrOwnerSlips.GetSize());
+    const CBillMonth* pFee = m_cust.m_arrFeeSlips[1];
+    // 5 % of 48,000; the fixed 300; 10 % of 5,000 with its tax of 50.
+    ExpectRecord("fee slip", pFee,
+                 {{M, "賃貸料の手数料", 2400, 0},
+                  {M, "共益費の手数料", 300, 0},
+                  {M, "管理手数料", -500, 0},
+                  {M, "敷金積立（預り金として）", 5000, 500},
+                  {M, "敷金積立の手数料", 500, 50},
+                  {M, "鍵交換", 15000, 0}},
+                 23250);
+    EXPECT_EQ(CString("2025年7月分の賃貸料等として手数料他"), pFee->m_strTitle);
+    EXPECT_EQ(pBill->m_strNumber, pFee->m_strNumber);
+    EXPECT_EQ(CDate(2025, 6, 16), pFee->m_dateDue);
+    const CBillMonth* pOwner = m_cust.m_arrOwnerSlips[0];
+    ExpectRecord("owner slip", pOwner,
+                 {{M, "管理手数料", -2400, 0},
+                  {M, "賃貸料", 48000, 0},
+                  {M, "管理手数料", -300, 0},
+                  {M, "共益費", 3000, 0}},
+                 48300);
+    EXPECT_EQ(pBill->m_strTitle, pOwner->m_strTitle);
+    EXPECT_EQ(CDate(2025, 7, 10), pOwner->m_dateDue); // remittance on the 10th after 16 June
+    EXPECT_EQ(11000, m_cust.m_nAgentHeld); // the deposit line counts again, as it was made again
+    EXPECT_NE(0u, m_cust.m_dwFlags & RECORD_MODIFIED);
+}
+
 TEST_F(LedgerTest, ItemQueriesAndTheBillSubject) {
     m_cust.m_res.m_arrMonthlyItems.Add(MakeItem("賃貸料", 80000, CItem::natureToOwner, 0, 0, 0,
                                                 TRUE));
