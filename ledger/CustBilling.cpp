@@ -132,8 +132,15 @@ void AddSlipLines(CCust& cust, CBillMonth& feeSlip, CBillMonth& ownerSlip, const
 // A bill line made from an item, as the monthly run hands it to the slips.
 void AddItemSlipLines(CCust& cust, BillRun& run, const CItem& item, BYTE nKind,
                       const CString& strName, int nAmount, int nTax, int nFee) {
-    const SlipLine l = {nKind, strName, item.m_strName + "（預り金として）",
-                        item.m_strName + "の手数料", nAmount, nTax, nFee, 0, item.m_strMemo};
+    const SlipLine l = {nKind,
+                        strName,
+                        item.m_strName + "（預り金として）",
+                        item.m_strName + "の手数料",
+                        nAmount,
+                        nTax,
+                        nFee,
+                        0,
+                        item.m_strMemo};
     AddSlipLines(cust, *run.pFeeSlip, *run.pOwnerSlip, item, l);
 }
 
@@ -203,8 +210,8 @@ void BillItem(CCust& cust, BillRun& run, CItem& item) {
     const int nTax = item.m_bAddTax ? CalcConsumptionTax(nAmount) : 0;
     AddLine(*run.pBill, CBill::kindMonthly, strName, nAmount, nTax, strComment);
     const int nFee = ManagementFee(item, nAmount, run.bProRata && !run.bRenewal);
-    AddItemSlipLines(cust, run, item, CBill::kindMonthly,
-                     run.bRenewal ? item.m_strName : strName, nAmount, nTax, nFee);
+    AddItemSlipLines(cust, run, item, CBill::kindMonthly, run.bRenewal ? item.m_strName : strName,
+                     nAmount, nTax, nFee);
 }
 
 void BillRenewal(CCust& cust, BillRun& run) {
@@ -225,7 +232,8 @@ void BillRenewal(CCust& cust, BillRun& run) {
         BillItem(cust, run, *items[i]);
 
     const CItemArray& renewal = cust.m_res.m_arrRenewalItems;
-    if (SameMonth(run.month, cust.m_dateEnd) && !cust.m_nMoveOut && cust.m_res.m_bRenewalFeeMonthly) {
+    if (SameMonth(run.month, cust.m_dateEnd) && !cust.m_nMoveOut &&
+        cust.m_res.m_bRenewalFeeMonthly) {
         for (INT_PTR i = 0; i < renewal.GetSize(); ++i) {
             CItem& item = *renewal[i];
             item.m_nNature &= ~CItem::natureSeparateTransfer;
@@ -234,8 +242,8 @@ void BillRenewal(CCust& cust, BillRun& run) {
             const int nTax = item.m_bAddTax ? CalcConsumptionTax(item.m_nAmount) : 0;
             AddLine(*run.pBill, CBill::kindRenewal, item.m_strName, item.m_nAmount, nTax,
                     item.m_strMemo);
-            AddItemSlipLines(cust, run, item, CBill::kindRenewal, item.m_strName,
-                             item.m_nAmount, nTax, ManagementFee(item, item.m_nAmount, FALSE));
+            AddItemSlipLines(cust, run, item, CBill::kindRenewal, item.m_strName, item.m_nAmount,
+                             nTax, ManagementFee(item, item.m_nAmount, FALSE));
         }
     }
 
@@ -281,6 +289,9 @@ int ZeroLonePerBillCharges(BillRun& run) {
 
 void CCust::IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular) {
     CreateMonthlyBill(issueDate, month, bRegular, TRUE);
+    // Catching up counts months on from this one, which needs a real month.
+    if (month.m_nYear == 0 || month.m_nMonth < 1 || month.m_nMonth > 12)
+        return;
     if (m_bParkingHalfYear) {
         // An index outside 0-5 names no collection month: nothing to catch up to.
         if (m_nParkingMonth < 0 || m_nParkingMonth > 5)
@@ -307,8 +318,7 @@ void CCust::IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular
     }
 }
 
-void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular,
-                              BOOL bPrimary) {
+void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular, BOOL bPrimary) {
     if (m_res.m_bBrokerageOnly || !m_bContracted || FindBillOfMonth(month))
         return;
     if (month.m_nMonth < 1 || month.m_nMonth > 12)
@@ -344,8 +354,18 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     pFeeSlip->m_dateBill = issueDate;
     pOwnerSlip->m_dateBill = issueDate;
 
-    BillRun run = {pBill.get(), pFeeSlip.get(), pOwnerSlip.get(), month, bRegular, bPrimary,
-                   FALSE, 0, 1, FALSE, FALSE, 0};
+    BillRun run = {pBill.get(),
+                   pFeeSlip.get(),
+                   pOwnerSlip.get(),
+                   month,
+                   bRegular,
+                   bPrimary,
+                   FALSE,
+                   0,
+                   1,
+                   FALSE,
+                   FALSE,
+                   0};
     if (m_bProRata && SameMonth(m_dateMoveIn, month)) {
         int nDays = 0, nDivisor = 0;
         GetProRataDays(m_dateMoveIn, &nDays, &nDivisor);
@@ -380,7 +400,8 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
             const CBillMonth& old = *m_arrBills[i];
             if ((old.m_nState & CBillMonth::statePaid) || old.m_dateMonth.m_nYear == 0)
                 continue;
-            if (MonthOrdinal(old.m_dateMonth) >= MonthOrdinal(month) || !old.m_dateDue.IsBefore(today))
+            if (MonthOrdinal(old.m_dateMonth) >= MonthOrdinal(month) ||
+                !old.m_dateDue.IsBefore(today))
                 continue;
             nUnpaid += old.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
             nOfficeFee += GetArrearsFee(old.m_dateDue);
@@ -462,12 +483,17 @@ void CCust::ReformBillSlips(CBillMonth* pBill) {
             const CBill& line = *pBill->m_arrLines[j];
             if (line.m_strName != item.m_strName)
                 continue;
-            const int nFee = item.m_nFeeMode != 0
-                                 ? RoundYen(line.m_nAmount * item.m_dRatio / 100.0)
-                                 : item.m_nFixedFee;
-            const SlipLine l = {line.m_nKind, line.m_strName, line.m_strName + "（預り金として）",
-                                item.m_strName + "の手数料", line.m_nAmount, line.m_nTax, nFee,
-                                item.m_bAddTax ? CalcConsumptionTax(nFee) : 0, line.m_strMemo};
+            const int nFee = item.m_nFeeMode != 0 ? RoundYen(line.m_nAmount * item.m_dRatio / 100.0)
+                                                  : item.m_nFixedFee;
+            const SlipLine l = {line.m_nKind,
+                                line.m_strName,
+                                line.m_strName + "（預り金として）",
+                                item.m_strName + "の手数料",
+                                line.m_nAmount,
+                                line.m_nTax,
+                                nFee,
+                                item.m_bAddTax ? CalcConsumptionTax(nFee) : 0,
+                                line.m_strMemo};
             AddSlipLines(*this, *pFeeSlip, *pOwnerSlip, item, l);
             break;
         }
@@ -544,6 +570,9 @@ CDate& CCust::GetRemittanceDate(const CDate& date) const {
 }
 
 CBillMonth* CCust::FindBillOfMonth(const CDate& date) const {
+    // The move-in bill has no billing month; no month asked for is an empty one.
+    if (date.m_nYear == 0 && date.m_nMonth == 0)
+        return nullptr;
     for (INT_PTR i = m_arrBills.GetSize() - 1; i >= 0; --i) {
         CBillMonth* pBill = m_arrBills[i];
         if (SameMonth(pBill->m_dateMonth, date))

@@ -74,10 +74,16 @@ TEST_F(ArrearsTest, FeeIsThatOfTheFirstRuleReachingTheDaysOverdueInListOrder) {
         int daysLate; // due this many days before today
         int fee;
     } cases[] = {
-        {three, 5, 500},     {three, 10, 500},      {three, 11, 1000}, {three, 400, 2000},
-        {two, 400, 1000},    {reversed, 5, 1000},   {{}, 400, 0},
+        {three, 5, 500},
+        {three, 10, 500},
+        {three, 11, 1000},
+        {three, 400, 2000},
+        {two, 400, 1000},
+        {reversed, 5, 1000},
+        {{}, 400, 0},
         // Not overdue: due today or later carries no fee at all.
-        {three, 0, 0},       {three, -3, 0},
+        {three, 0, 0},
+        {three, -3, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.daysLate);
@@ -239,13 +245,13 @@ TEST(DueDateTest, RemittanceFallsOnTheNextRemitDayOnABusinessDay) {
         CDate billDate;
         CDate remit;
     } cases[] = {
-        {"10日", CDate(2025, 5, 10), CDate(2025, 6, 10)},  // the same day: next month
-        {"10日", CDate(2025, 5, 9), CDate(2025, 5, 10)},   // a Saturday is a business day
-        {"25日", CDate(2025, 5, 10), CDate(2025, 5, 26)},  // 25 May is a Sunday
-        {"5日", CDate(2025, 4, 20), CDate(2025, 5, 7)},    // 5 and 6 May are holidays
-        {"月末", CDate(2025, 5, 31), CDate(2025, 6, 30)},  // not 31 June
+        {"10日", CDate(2025, 5, 10), CDate(2025, 6, 10)}, // the same day: next month
+        {"10日", CDate(2025, 5, 9), CDate(2025, 5, 10)},  // a Saturday is a business day
+        {"25日", CDate(2025, 5, 10), CDate(2025, 5, 26)}, // 25 May is a Sunday
+        {"5日", CDate(2025, 4, 20), CDate(2025, 5, 7)},   // 5 and 6 May are holidays
+        {"月末", CDate(2025, 5, 31), CDate(2025, 6, 30)}, // not 31 June
         {"31日", CDate(2025, 6, 5), CDate(2025, 6, 30)},
-        {"", CDate(2025, 6, 5), CDate(2025, 6, 30)},        // no day: the month's end
+        {"", CDate(2025, 6, 5), CDate(2025, 6, 30)},       // no day: the month's end
         {"10日", CDate(2025, 12, 15), CDate(2026, 1, 10)}, // December into January
     };
     CCust cust;

@@ -56,7 +56,8 @@ CItem* CommonFee(int fixedFee = 0) {
     return MakeItem("共益費", 3000, CItem::natureToOwner, 0, 0, fixedFee);
 }
 CItem* TransferFee(int amount) {
-    return MakeItem("振替手数料", amount, CItem::natureAgencySales | CItem::natureNotOnContractBill);
+    return MakeItem("振替手数料", amount,
+                    CItem::natureAgencySales | CItem::natureNotOnContractBill);
 }
 
 // A confirmed tenancy from April 2024, period to March 2026, nothing billed yet.
@@ -298,8 +299,7 @@ std::vector<BillCase> BillCases() {
              c.m_res.m_arrPenaltyFees[1]->m_nDays = 30;
              c.m_res.m_arrPenaltyFees[1]->m_nFee = 1000;
              AddOldBill(c, CDate(), CDate(), 200000);
-             AddOldBill(c, CDate(2025, 3, 31), CDate(2025, 2, 28), 50000,
-                        CBillMonth::statePaid);
+             AddOldBill(c, CDate(2025, 3, 31), CDate(2025, 2, 28), 50000, CBillMonth::statePaid);
              AddOldBill(c, CDate(2025, 4, 30), CDate(2025, 5, 20), 50000);
              AddOldBill(c, CDate(2025, 5, 31), CDate(2025, 6, 10), 50000, 0, 700);
              c.m_nDepositBalance = 10000;
@@ -342,8 +342,8 @@ std::vector<BillCase> BillCases() {
          [](CCust& c, CEnv&) {
              c.m_res.m_arrMonthlyItems.Add(
                  MakeItem("水道料", 0, CItem::natureToOwner, 0, 0, 0, FALSE, CItem::kindWater));
-             c.m_res.m_arrMonthlyItems.Add(MakeItem("電気料", 0, CItem::natureAgencySales, 0, 0,
-                                                    0, TRUE, CItem::kindElectricity));
+             c.m_res.m_arrMonthlyItems.Add(MakeItem("電気料", 0, CItem::natureAgencySales, 0, 0, 0,
+                                                    TRUE, CItem::kindElectricity));
              c.m_res.m_arrMonthlyItems.Add(
                  MakeItem("ガス料", 0, CItem::natureToOwner, 0, 0, 0, FALSE, CItem::kindGas));
              c.m_nWaterCharge = 2000;
@@ -478,6 +478,27 @@ TEST_F(LedgerTest, NothingIsBilledWithoutAConfirmedContractABrokerageOnlyRoomOrA
     EXPECT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
 }
 
+// An empty month bills nothing and catches nothing up; the move-in bill, which has no
+// billing month, is never taken for the bill of a month.
+TEST_F(LedgerTest, EmptyMonthBillsNothingAndNeverMatchesTheMoveInBill) {
+    m_cust.m_res.m_arrMonthlyItems.Add(MakeItem("駐車料", 10000, CItem::natureToOwner));
+    m_cust.m_res.m_arrPenaltyFees.Add(new CPenaltyFee);
+    m_cust.m_res.m_arrPenaltyFees[0]->m_nDays = 10;
+    m_cust.m_res.m_arrPenaltyFees[0]->m_nFee = 500;
+    AddOldBill(m_cust, CDate(), CDate(2025, 4, 1), 200000);
+    for (int nCase = 0; nCase < 2; ++nCase) {
+        m_cust.m_bParkingHalfYear = nCase == 0;
+        m_cust.m_nParkingMonth = 3;
+        m_cust.m_nYearlyMonth = nCase == 1 ? 9 : 0;
+        CDate issue(2025, 6, 16), empty;
+        m_cust.IssueMonthlyBill(issue, empty, TRUE);
+        EXPECT_EQ(1, m_cust.m_arrBills.GetSize());
+    }
+    EXPECT_EQ(nullptr, m_cust.FindBillOfMonth(CDate()));
+    EXPECT_FALSE(m_cust.ApplyArrearsFee(CDate()));
+    EXPECT_EQ(1, Bill(0)->m_arrLines.GetSize());
+}
+
 // Move-in on 25 February 2026 (28 days), rent 50,000 at a 5 % fee: the move-in month is
 // billed for its days, due on the contract date.
 TEST_F(LedgerTest, MoveInMonthIsProRatedByEachMethodAndRounding) {
@@ -487,15 +508,15 @@ TEST_F(LedgerTest, MoveInMonthIsProRatedByEachMethodAndRounding) {
         int rent; // 50,000 × days ÷ divisor, rounded
         int fee;  // 5 % of that, rounded by RoundYen
     } cases[] = {
-        {"actual days, as is", 0x000, 7142, 357},                  // 4/28: 7,142.86
-        {"30 days every month", 0x200, 10000, 500},                 // 6/30
-        {"30 days at most, from the divisor", 0x300, 7142, 357},    // 4/28
-        {"30-day divisor, actual days", 0x400, 6666, 333},          // 4/30: 6,666.67
-        {"month length up to 30", 0x500, 7142, 357},                // 4/28
-        {"rounded to 10 yen", 0x100000, 7140, 357},                 // 714.29 → 714 × 10
-        {"raised to the yen", 0x300000, 7143, 358},                 // 357.15 raised
-        {"cut below 10 yen", 0x400000, 7140, 357},                  // 7,143 → 7,140
-        {"cut below 100 yen", 0x500000, 7100, 355},                 // 7,143 → 7,100
+        {"actual days, as is", 0x000, 7142, 357},                // 4/28: 7,142.86
+        {"30 days every month", 0x200, 10000, 500},              // 6/30
+        {"30 days at most, from the divisor", 0x300, 7142, 357}, // 4/28
+        {"30-day divisor, actual days", 0x400, 6666, 333},       // 4/30: 6,666.67
+        {"month length up to 30", 0x500, 7142, 357},             // 4/28
+        {"rounded to 10 yen", 0x100000, 7140, 357},              // 714.29 → 714 × 10
+        {"raised to the yen", 0x300000, 7143, 358},              // 357.15 raised
+        {"cut below 10 yen", 0x400000, 7140, 357},               // 7,143 → 7,140
+        {"cut below 100 yen", 0x500000, 7100, 355},              // 7,143 → 7,100
         {"no fee on pro-rated rents", ENV_NO_FEE_ON_PRORATA, 7142, 0},
     };
     for (auto& c : cases) {
@@ -522,8 +543,7 @@ TEST_F(LedgerTest, MoveInMonthIsProRatedByEachMethodAndRounding) {
             owner = {{M, "管理手数料", -c.fee, 0}, {M, "日割賃貸料", c.rent, 0}};
         }
         ExpectRecord("fee slip", SlipOf(cust.m_arrFeeSlips, *pBill), fee, 200 + c.fee);
-        ExpectRecord("owner slip", SlipOf(cust.m_arrOwnerSlips, *pBill), owner,
-                     c.rent - c.fee);
+        ExpectRecord("owner slip", SlipOf(cust.m_arrOwnerSlips, *pBill), owner, c.rent - c.fee);
     }
 }
 
@@ -735,8 +755,8 @@ TEST_F(LedgerTest, EditedBillGetsItsSlipsMadeAnewInBillDateOrder) {
 }
 
 TEST_F(LedgerTest, ItemQueriesAndTheBillSubject) {
-    m_cust.m_res.m_arrMonthlyItems.Add(MakeItem("賃貸料", 80000, CItem::natureToOwner, 0, 0, 0,
-                                                TRUE));
+    m_cust.m_res.m_arrMonthlyItems.Add(
+        MakeItem("賃貸料", 80000, CItem::natureToOwner, 0, 0, 0, TRUE));
     m_cust.m_res.m_arrMonthlyItems.Add(
         MakeItem("水道料", 0, CItem::natureToOwner, 0, 0, 0, FALSE, CItem::kindWater));
     m_cust.m_nWaterCharge = 1000;
