@@ -645,6 +645,28 @@ TEST_F(LedgerTest, RenewalWithoutNewAmountsTakesTheMonthlyItems) {
     EXPECT_EQ(CDate(2027, 5, 31), m_cust.m_dateEnd);
 }
 
+// After renewal the water charge is billed whatever the month; electricity still only in
+// the current month. July, past the end of 30 June, is not the end's month: no renewal fee.
+TEST_F(LedgerTest, AfterRenewalWaterIsBilledOutsideTheCurrentMonth) {
+    m_cust.m_dateEnd = CDate(2025, 6, 30);
+    m_cust.m_res.m_bRenewalFeeMonthly = TRUE;
+    m_cust.m_res.m_arrRenewalItems.Add(MakeItem("更新料", 50000, CItem::natureAgencySales));
+    m_cust.m_updating.m_arrItems.Add(
+        MakeItem("水道料", 0, CItem::natureToOwner, 0, 0, 0, FALSE, CItem::kindWater));
+    m_cust.m_updating.m_arrItems.Add(
+        MakeItem("電気料", 0, CItem::natureToOwner, 0, 0, 0, FALSE, CItem::kindElectricity));
+    m_cust.m_nWaterCharge = 2000;
+    m_cust.m_nSewerCharge = 1500;
+    m_cust.m_nWaterAdjust = 120;
+    m_cust.m_nElecCharge = 4000;
+    CDate issue(2025, 6, 16), july(2025, 7, 1);
+    m_cust.IssueMonthlyBill(issue, july, TRUE);
+    ASSERT_EQ(1, m_cust.m_arrBills.GetSize());
+    ExpectRecord("bill", Bill(0), {{M, "水道料", 3620, 0}, {M, "電気料", 0, 0}}, 3620);
+    EXPECT_EQ(CDate(2025, 7, 1), m_cust.m_dateStart);
+    EXPECT_EQ(CDate(2027, 6, 30), m_cust.m_dateEnd);
+}
+
 TEST_F(LedgerTest, RenewalIsSkippedWhenTheOptionIsOffOrTheMoveOutIsConfirmed) {
     for (int nCase = 0; nCase < 2; ++nCase) {
         SCOPED_TRACE(nCase);
