@@ -69,6 +69,43 @@ public:
     // Empties the tenancy for the next tenant of the room; the room's data stays.
     void ClearForNextTenant();
 
+    // The ledger of the tenancy (defined in ledger/). These change the record in memory and
+    // set its modified bit; they never write a file: the caller holds the edit lock and saves.
+    //
+    // The bill of a month with its fee slip and owner slip, and for rooms that collect
+    // several months at once the bills up to the collection month. bRegular is FALSE only for
+    // the past months entered at contract confirmation (no per-bill charges, no zero lines,
+    // no carried balance). A month that already has a bill is left alone.
+    void IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular);
+    // One bill with its two slips under one bill number; bPrimary is FALSE for catch-up
+    // months. month's day becomes its month's last day.
+    void CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular, BOOL bPrimary);
+    // Due date of a bill from the last day of the month before its billing month; the
+    // result lives in a function-static date that the next call overwrites.
+    CDate& GetDueDate(const CDate& date) const;
+    // The owner slip's date for a bill dated `date`: the next remittance day, on a business
+    // day (function-static result).
+    CDate& GetRemittanceDate(const CDate& date) const;
+    // The newest bill whose billing month has the date's year and month, or NULL.
+    CBillMonth* FindBillOfMonth(const CDate& date) const;
+    // Monthly item nIndex as it would be billed now, tax included; 0 past the end.
+    int GetItemAmount(int nIndex) const;
+    // Whether invoices are printed for this tenancy now.
+    BOOL IsInvoiceIssued() const;
+    // The first monthly item of that metering kind (low four bits), or NULL.
+    CItem* FindMonthlyItemByKind(BYTE nKind) const;
+    // Makes the bill's fee slip and owner slip anew from its lines after the user edited them.
+    void ReformBillSlips(CBillMonth* pBill);
+    // The subject of bill titles: "賃貸料等", "家賃等" ... (function-static text).
+    LPCSTR GetBillTitle() const;
+    // The office fee for a bill with that due date, judged today; 0 when it is not overdue.
+    int GetArrearsFee(const CDate& dueDate) const;
+    // Brings the office-fee line of the month's bill (and of its fee slip) up to date; TRUE
+    // when anything changed.
+    BOOL ApplyArrearsFee(const CDate& month);
+    // Puts a dated line at the head of the processing history.
+    void AddHistory(LPCSTR lpszText);
+
     // Stored fields, in the order of the file (see Serialize for the groups).
     BYTE m_nVersion;
     DWORD m_nCustId;
