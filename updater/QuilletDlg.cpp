@@ -18,6 +18,7 @@
 #include "updater/AboutDlg.h"
 #include "updater/QuilletApp.h"
 #include "updater/ReleaseSignature.h"
+#include "platform/io/UserPath.h"
 
 extern char** environ;
 
@@ -142,7 +143,7 @@ void CQuilletDlg::OnTimer(UINT_PTR nIDEvent) {
     if (!StartProgram(strProgram, m_strProgramDir)) {
         // What the desktop would say; the updater ends all the same.
         CString msg;
-        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)strProgram,
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)UserPath(strProgram),
                    (LPCSTR)Utf8ToCString(strerror(errno)));
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
     }
