@@ -11,8 +11,8 @@
 #include "platform/io/FileFind.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
-#include "resources/tavelin/store_ids.h"
 #include "platform/io/UserPath.h"
+#include "resources/tavelin/store_ids.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
-#include "search/AddressMatch.h"
 #include "platform/io/UserPath.h"
+#include "search/AddressMatch.h"
 
 namespace {
 

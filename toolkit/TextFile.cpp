@@ -6,8 +6,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "toolkit/AppSettings.h"
 #include "platform/io/UserPath.h"
+#include "toolkit/AppSettings.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 #include "platform/io/SingleInstance.h"
+#include "platform/io/UserPath.h"
 #include "platform/net/Http.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "updater/AboutDlg.h"
 #include "updater/QuilletApp.h"
 #include "updater/ReleaseSignature.h"
-#include "platform/io/UserPath.h"
 
 extern char** environ;
 

@@ -3,8 +3,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "platform/ui/Styles.h"
 #include "platform/io/UserPath.h"
+#include "platform/ui/Styles.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 

@@ -7,9 +7,9 @@
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/Process.h"
 #include "platform/ui/WinApp.h"
-#include "platform/io/UserPath.h"
 
 CString AfxGetPrinterName()
 {

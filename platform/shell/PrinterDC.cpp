@@ -7,8 +7,8 @@
 #include "platform/gdi/CairoBackend.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "platform/shell/PrintTarget.h"
 #include "platform/io/UserPath.h"
+#include "platform/shell/PrintTarget.h"
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
 

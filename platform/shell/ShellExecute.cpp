@@ -11,8 +11,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "platform/shell/PrintTarget.h"
 #include "platform/io/UserPath.h"
+#include "platform/shell/PrintTarget.h"
 
 namespace {
 
