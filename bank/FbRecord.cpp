@@ -48,8 +48,18 @@ void CFbRecord::PutText(int nWidth, LPCSTR lpszText) {
     if (nWidth <= 0)
         return;
     int nLength = lpszText ? static_cast<int>(strlen(lpszText)) : 0;
-    if (nLength > nWidth)
-        nLength = nWidth;
+    if (nLength > nWidth) {
+        // Cut on a character boundary: a double-byte character that does not fit whole goes,
+        // rather than leave its lead byte alone at the end of the field.
+        int nFit = 0;
+        while (nFit < nWidth) {
+            int nChar = IsDBCSLeadByte(static_cast<BYTE>(lpszText[nFit])) ? 2 : 1;
+            if (nFit + nChar > nWidth)
+                break;
+            nFit += nChar;
+        }
+        nLength = nFit;
+    }
     memset(m_szRecord + m_nPos, ' ', nWidth);
     if (nLength > 0)
         memcpy(m_szRecord + m_nPos, lpszText, nLength);

@@ -25,7 +25,7 @@ CString GetYubinNumberField(const CString& strNumber) {
     return strNumber.IsEmpty() ? strNumber : strNumber.Left(strNumber.GetLength() - 1);
 }
 
-CFbYubinHeaderRecord::CFbYubinHeaderRecord() : m_nKind(0), m_nCenter(30) {}
+CFbYubinHeaderRecord::CFbYubinHeaderRecord() : m_nKind(25), m_nCenter(30) {}
 
 void CFbYubinHeaderRecord::Format() {
     Clear();

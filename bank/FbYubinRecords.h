@@ -16,8 +16,8 @@ public:
     void Format();
     BOOL IsValid() const;
 
-    BYTE m_nKind;               // contract kind code (settings, default 25)
-    BYTE m_nCenter;             // receiving centre code (settings, default 30)
+    BYTE m_nKind;               // contract kind code, columns 2-3 (settings, default 25)
+    BYTE m_nCenter;             // receiving centre code, columns 5-6 (settings, default 30)
     CString m_strRequesterCode; // up to 8 digits
     CString m_strRequesterName;
     CDate m_dateDebit;

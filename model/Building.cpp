@@ -13,6 +13,7 @@
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
+#include "platform/io/UserPath.h"
 #include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CBuilding, CObject, 1)
@@ -461,7 +462,7 @@ void CBuilding::LoadTenants() {
             if (result == readNotOpened) {
                 pCust = ReadTenancyBackup(strPath);
                 if (!pCust) {
-                    AppendLogLine(m_strLoadLog, strPath + ":" + openError.GetMessage());
+                    AppendLogLine(m_strLoadLog, UserPath(strPath) + ":" + openError.GetMessage());
                     pCust = new CCust;
                 }
             } else if (result == readDamaged) {
@@ -471,7 +472,7 @@ void CBuilding::LoadTenants() {
                 else
                     AppendLogLine(
                         m_strLoadLog,
-                        strPath + ":" + strError +
+                        UserPath(strPath) + ":" + strError +
                             "ファイル破損ですが、バックアップへの自動切替に失敗しました。");
             }
             m_arrTenants.SetAt(i, pCust);
@@ -498,9 +499,9 @@ int CBuilding::LoadTenantsAndRepair() {
                 ReadTenancy(strPath, RECORD_ARCHIVE_BUFFER, nullptr, pCust, &openError, strError);
             if (result == readNotOpened) {
                 if (openError.m_lOsError == 2) {
-                    AppendLogLine(m_strLoadLog, strPath + "ファイルが存在しません");
+                    AppendLogLine(m_strLoadLog, UserPath(strPath) + "ファイルが存在しません");
                 } else {
-                    CString strLine = strPath + ":ファイルは使用中です。原因=";
+                    CString strLine = UserPath(strPath) + ":ファイルは使用中です。原因=";
                     if (openError.m_lOsError != 0) {
                         CString strCode;
                         strCode.Format("%ld", openError.m_lOsError);
@@ -513,7 +514,7 @@ int CBuilding::LoadTenantsAndRepair() {
 
             BOOL bRebuild = FALSE;
             if (result == readDamaged) {
-                AppendLogLine(m_strLoadLog, strPath + ":" + strError);
+                AppendLogLine(m_strLoadLog, UserPath(strPath) + ":" + strError);
                 // The copy in "BACKUP" keeps the bills and receipts a rebuild would lose.
                 pCust = ReadTenancyBackup(strPath);
                 if (pCust) {
@@ -523,11 +524,12 @@ int CBuilding::LoadTenantsAndRepair() {
                     if (!SetDamagedFileAside(strPath, strAside)) {
                         AppendLogLine(
                             m_strLoadLog,
-                            strPath + ":破損したファイルを退避できないため、修正しませんでした。");
+                            UserPath(strPath) +
+                                ":破損したファイルを退避できないため、修正しませんでした。");
                         continue;
                     }
-                    AppendLogLine(m_strLoadLog,
-                                  strPath + ":破損したファイルを" + strAside + "に残しました。");
+                    AppendLogLine(m_strLoadLog, UserPath(strPath) + ":破損したファイルを" +
+                                                    UserPath(strAside) + "に残しました。");
                     pCust = new CCust;
                     bRebuild = TRUE;
                 }

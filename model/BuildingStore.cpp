@@ -11,6 +11,7 @@
 #include "platform/io/FileFind.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
+#include "platform/io/UserPath.h"
 #include "resources/tavelin/store_ids.h"
 
 namespace {
@@ -120,7 +121,7 @@ CBuilding* CBuildingStore::LoadOne(const CString& strPath) {
     if (!LoadBuildingFromBackup(strPath, pCopy.get())) {
         strText.Format("ファイル%s（建物[%s]"
                        "）は破損していて，自動バックアップファイルに切り替えできませんでした",
-                       (LPCSTR)strPath, (LPCSTR)pBuilding->m_res.m_strBuildingName);
+                       (LPCSTR)UserPath(strPath), (LPCSTR)pBuilding->m_res.m_strBuildingName);
         AppendLog(strText);
         return nullptr;
     }

@@ -26,6 +26,9 @@ class CCust : public CObject {
 public:
     // The version a new record stores, and the newest layout this program knows.
     enum { kNewVersion = 15, kNewestVersion = 17 };
+    // The vacancy feed's listing state in m_dwFlags. The editors set ADD, EDIT and REMOVE and
+    // keep them apart; only the feed moves a room to LISTED or clears the four.
+    enum ListingChange : DWORD { LISTED = 0x1000, ADD = 0x2000, EDIT = 0x4000, REMOVE = 0x8000 };
 
     CCust();
     ~CCust() override;

@@ -314,7 +314,8 @@ CDate* CDate::AddDays(int n) const
     result = *this;
     result.m_bValid = 1;
     int y = m_nYear, m = m_nMonth, d = m_nDay + n;
-    while (m >= 1 && m <= 12 && d > DaysIn(y, m)) {
+    // A month outside 1..12 has no days, so the loop walks on into a real month and ends.
+    while (d > DaysIn(y, m)) {
         d -= DaysIn(y, m);
         if (++m > 12) {
             m = 1;
@@ -333,7 +334,8 @@ CDate* CDate::SubtractDays(int n) const
     result = *this;
     result.m_bValid = 1;
     int y = m_nYear, m = m_nMonth, d = m_nDay - n;
-    while (d < 1 && m >= 1 && m <= 12) {
+    // Month 13 or more steps down through empty months to December; below 1 it wraps at once.
+    while (d < 1) {
         if (--m < 1) {
             m = 12;
             --y;

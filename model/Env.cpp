@@ -69,8 +69,8 @@ CString TempPathFor(const CString& strPath) {
 
 CEnv::CEnv()
     : m_nVersion(kCurrentVersion), m_strLicenseNo("　　知事（　）第　　　号"), m_nSpare1(1),
-      m_nSpare2(0), m_timeFile(1980, 1, 1, 0, 0, 0), m_nCustomerNo(0), m_nYubinCenterCode(25),
-      m_nYubinContractKind(30), m_bYubinRetransfer(0), m_strYubinFile("YUBIN.TXT"),
+      m_nSpare2(0), m_timeFile(1980, 1, 1, 0, 0, 0), m_nCustomerNo(0), m_nYubinCenterCode(30),
+      m_nYubinContractKind(25), m_bYubinRetransfer(0), m_strYubinFile("YUBIN.TXT"),
       m_nYubinRetransferDays(0), m_strListingMailbox(kListingMailbox), m_bSupportAuth(0),
       m_dwOptions(0), m_dwOptions2(0), m_nTaxRate(5), m_nBillNo(1), m_nDemandNo(1),
       m_nDebitOption(0), m_nFbMaxRecords(1000), m_nFbCodeSet(0), m_bFbNamePattern(0),

@@ -86,6 +86,8 @@ public:
     CString m_strLicenseDate;
     int m_nCustomerNo;
     CString m_strWebAddress;
+    // The postal file's header carries the contract kind (default 25) in columns 2-3 and the
+    // receiving centre (default 30) in columns 5-6.
     BYTE m_nYubinCenterCode;
     BYTE m_nYubinContractKind;
     int m_bYubinRetransfer;

@@ -59,8 +59,8 @@ void COwnerList::Load() {
         return;
     // The owners come from the building stores of the open documents, each store offering
     // its buildings' owners to AddBuildingOwner in order; the stores join this walk with the
-    // main document class that holds them.
-    Save();
+    // main document class that holds them. Until they do, nothing is written: an empty file
+    // would look like a built list, and the question would never come back.
 }
 
 int COwnerList::Read() {

@@ -13,7 +13,8 @@ public:
 
     // Reads the file when it is newer than the list in memory. When it does not exist, asks
     // whether to build it from the buildings; on Yes appends each building owner whose
-    // m_nOwnerId no listed owner has, and saves.
+    // m_nOwnerId no listed owner has, and saves. No file is written while no document
+    // offers its buildings, so the question is asked again next time.
     void Load();
     // Reads "OOYA.LST" into the list: 1 when read, or when there is no file (the list
     // stays, the remembered time becomes 1980-01-01). 0 with the message

@@ -5,6 +5,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 
 CString BuildingFileName(DWORD nBuildingId) {
     CString name;
@@ -87,7 +88,7 @@ BOOL BackupRecordFile(LPCSTR lpszPath) {
         CString message;
         message.Format(
             "バックアップ用のフォルダ%sを作成できませんでした。自動バックアップは行われません。",
-            (LPCSTR)folder);
+            (LPCSTR)UserPath(folder));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

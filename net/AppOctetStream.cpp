@@ -10,6 +10,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 
 namespace {
 const int kPiece = 54; // one line of 72 Base64 characters
@@ -194,7 +195,7 @@ BOOL CAppOctetStream::AppendPart(CMIMEMessage::CMIMEPart* pPart, CMIMEMessage* p
     }
     CString sError;
     sError.Format("添付ファイル「%s」を読み込めないため、メールを送信できません。",
-                  (LPCSTR)pPart->m_sContent);
+                  (LPCSTR)UserPath(pPart->m_sContent));
     CFile file;
     if (!file.Open(pPart->m_sContent,
                    CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {

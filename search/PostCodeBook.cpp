@@ -5,6 +5,7 @@
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
+#include "platform/io/UserPath.h"
 #include "search/AddressMatch.h"
 
 namespace {
@@ -131,7 +132,7 @@ BOOL CPostCodeBook::Open(LPCSTR lpszPath)
     fileIndex.Abort();
     CString limits = CheckIndexLimits();
     if (!limits.IsEmpty()) {
-        AfxMessageBox(m_strFileName + "\n" + limits, MB_ICONEXCLAMATION);
+        AfxMessageBox(UserPath(m_strFileName) + "\n" + limits, MB_ICONEXCLAMATION);
         return FALSE;
     }
 
@@ -155,8 +156,8 @@ BOOL CPostCodeBook::Open(LPCSTR lpszPath)
         CString error = m_prefixTable.Read(prefixPath);
         if (error.IsEmpty())
             return TRUE;
-        AfxMessageBox(prefixPath + "\n郵便番号の先頭３桁の表を読めませんでした。" + error +
-                          "\n住所のファイルから作り直します。",
+        AfxMessageBox(UserPath(prefixPath) + "\n郵便番号の先頭３桁の表を読めませんでした。" +
+                          error + "\n住所のファイルから作り直します。",
                       MB_ICONEXCLAMATION);
     }
     DerivePrefixTable();

@@ -7,6 +7,7 @@
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/MemFile.h"
+#include "platform/io/UserPath.h"
 #include "search/Detail.h"
 #include "search/Header.h"
 #include "search/PostCodeBook.h"
@@ -110,7 +111,7 @@ BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath)
     CFile file;
     CFileException error;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &error))
-        return Fail(0, CString(lpszPath) + "\n" + error.GetMessage());
+        return Fail(0, UserPath(lpszPath) + "\n" + error.GetMessage());
     try {
         ULONGLONG length = file.GetLength();
         if (length > 0x7FFFFFFF)
@@ -124,7 +125,7 @@ BOOL CPostCodeBuilder::LoadCsv(LPCSTR lpszPath)
         CString text = e->GetMessage();
         e->Delete();
         file.Abort();
-        return Fail(0, CString(lpszPath) + "\n" + text);
+        return Fail(0, UserPath(lpszPath) + "\n" + text);
     }
 }
 

@@ -63,11 +63,14 @@ BOOL CCalcDetail::BuildQuickTable(const CString& strSource, const CString& strFu
     // user hears it once, and no table is made of what the failed runs left behind.
     if (!parser.Compile())
         return FALSE;
+    // A run that complains but completes (a division by zero at usage 0) still gives its
+    // entry, which the user can correct in the table; each fault is told once, not once per
+    // usage. Only a run that fails stops the conversion.
+    parser.SetShowEachErrorOnce(TRUE);
     for (int u = 0; u <= nLastUsage; ++u) {
         parser.SetArg(1, 0, u);
         parser.SetArg(2, 0, nDiameter);
-        int nShown = parser.GetShownErrorCount();
-        if (!parser.Execute(strFuncName) || parser.GetShownErrorCount() != nShown) {
+        if (!parser.Execute(strFuncName)) {
             arrTable.RemoveAll();
             return FALSE;
         }

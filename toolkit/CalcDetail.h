@@ -21,6 +21,7 @@ public:
 
     // The table of the formula for every usage from 0 to nLastUsage. A run that fails stops
     // the conversion (the interpreter has told the user why): FALSE, and arrTable is empty.
+    // A run that only showed a message gives whatever result it left, and the table goes on.
     static BOOL BuildQuickTable(const CString& strSource, const CString& strFuncName,
                                 int nLastUsage, int nDiameter, CDWordArray& arrTable);
 

@@ -44,7 +44,8 @@ int CalcConsumptionTax(int nAmount) {
 int RoundAmount(double x) {
     switch (GetAppEnv().m_dwOptions & ENV_ROUNDING_MASK) {
     case 0x100000:
-        return ToInt(RoundHalfAway(x / 10)) * 10;
+        // Scaled back before the cut to int, so a huge amount saturates instead of overflowing.
+        return ToInt(RoundHalfAway(x / 10) * 10);
     case 0x300000:
         return ToInt(std::ceil(x));
     case 0x400000:

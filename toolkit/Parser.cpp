@@ -227,7 +227,8 @@ CParser::CParser()
       m_nDeclType(TYPE_INT), m_nConstValue(0), m_nLine(1), m_nPos(0), m_nBodyPos(0),
       m_pSource(nullptr), m_nSourceLen(0), m_nTokenStart(0), m_bBreak(FALSE), m_bContinue(FALSE),
       m_bReturn(FALSE), m_nArgCount(0), m_pDeclared(nullptr), m_bFailed(FALSE),
-      m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nShownErrors(0), m_nCallDepth(0), m_nNesting(0), m_nSteps(0) {
+      m_bNotCompiledShown(FALSE), m_nQuiet(0), m_nShownErrors(0), m_nCallDepth(0), m_nNesting(0),
+      m_nSteps(0), m_nWork(0), m_bShowEachErrorOnce(FALSE) {
     for (const SymbolEntry& e : kTokenTable)
         m_mapSymbols[e.pszText] = e.nCode;
     for (const SymbolEntry& e : kBuiltinTable) {
@@ -276,6 +277,7 @@ BOOL CParser::ReadChar() {
         return FALSE;
     }
     m_chCur = static_cast<char>(m_pSource[m_nPos++]);
+    ++m_nWork;
     if (m_chCur == '\r')
         ++m_nLine;
     return TRUE;
@@ -294,6 +296,15 @@ BOOL CParser::FailScan() {
 
 BOOL CParser::ScanToken() {
     if (m_bFailed) {
+        m_nToken = TK_END;
+        m_strToken.Empty();
+        return FALSE;
+    }
+    if (m_nWork > MAX_WORK) {
+        // The run has read more text than any real formula needs: it is going round
+        // without end, however little of it runs. Ends like any failure, at a token.
+        ShowError(ERR_STEPS);
+        m_bFailed = TRUE;
         m_nToken = TK_END;
         m_strToken.Empty();
         return FALSE;
@@ -619,6 +630,7 @@ BOOL CParser::Compile() {
     m_nLine = 1;
     m_bFailed = FALSE;
     m_nSteps = 0;
+    m_nWork = 0;
     m_nNesting = 0;
     m_nCallDepth = 0;
     m_setShown.clear();
@@ -824,9 +836,11 @@ BOOL CParser::Execute(const CString& name) {
     }
     m_bFailed = FALSE;
     m_nSteps = 0;
+    m_nWork = 0;
     m_nNesting = 0;
     m_nCallDepth = 0;
-    m_setShown.clear();
+    if (!m_bShowEachErrorOnce)
+        m_setShown.clear();
     m_arrEndStack.clear();
     m_bBreak = m_bContinue = m_bReturn = FALSE;
     BOOL bOk = RunFunction(name);
@@ -1083,10 +1097,8 @@ BOOL CParser::RunStatement(BOOL bSkip) {
         }
         break;
     }
-    case TK_END:
-        ShowError(701);
-        return FALSE;
     default:
+        // The end of the text included: 701 belongs to the declarations of a block.
         ShowError(700);
         return FALSE;
     }

@@ -121,6 +121,10 @@ public:
     static const int MAX_NESTING = 1000;
     // Statements and loop rounds of one run, the calls it makes included.
     static const int MAX_STEPS = 1000000;
+    // Characters of text one run reads, passed-over statements and expressions included:
+    // what a run costs grows with the text it goes through, not with its statements alone,
+    // so a loop with a large body stops as soon as a small one does (about a second).
+    static const int MAX_WORK = 30000000;
 
     CParser();
     virtual ~CParser();
@@ -129,9 +133,11 @@ public:
     BOOL Compile();
     BOOL SetArg(int index, int ignored, int value);
     BOOL Execute(const CString& name);
-    // Messages this parser has shown so far: a caller running one formula many times stops
-    // at the first run that complained, even when the run itself went on to the end.
+    // Messages this parser has shown so far, over all its passes and runs.
     int GetShownErrorCount() const { return m_nShownErrors; }
+    // When set, a fault already shown at a place is not shown again by later runs either: a
+    // caller that runs one formula for a whole range hears of each fault once.
+    void SetShowEachErrorOnce(BOOL bOnce) { m_bShowEachErrorOnce = bOnce; }
 
     // The value of the last return statement that ran, narrowed by the return type of the
     // function run when the run completed.
@@ -264,4 +270,6 @@ private:
     int m_nCallDepth;
     int m_nNesting;
     int m_nSteps;
+    int m_nWork;
+    BOOL m_bShowEachErrorOnce;
 };

@@ -10,6 +10,7 @@
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "toolkit/AppSettings.h"
 
 namespace {
@@ -33,8 +34,9 @@ void SetImageError(const CString& strError) {
 
 CString Fail(LPCSTR lpszFormat, LPCSTR lpszArg = nullptr) {
     CString str;
+    // The argument of these messages is always a path.
     if (lpszArg)
-        str.Format(lpszFormat, lpszArg);
+        str.Format(lpszFormat, (LPCSTR)UserPath(lpszArg));
     else
         str = lpszFormat;
     SetImageError(str);

@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "toolkit/AppSettings.h"
 
 namespace {
@@ -233,7 +234,7 @@ BOOL WriteTextFile(LPCSTR lpszPath, CString& strText) {
             return FALSE;
         }
         if (fe.m_cause == CFileException::sharingViolation) {
-            if (AfxMessageBox(CString(lpszPath) + "は使用中です。処理を中止しますか", MB_YESNO) ==
+            if (AfxMessageBox(UserPath(lpszPath) + "は使用中です。処理を中止しますか", MB_YESNO) ==
                 IDNO)
                 continue;
             return FALSE;
@@ -247,7 +248,7 @@ BOOL WriteTextFile(LPCSTR lpszPath, CString& strText) {
 BOOL DeleteToRecycleBin(LPCSTR lpszPath) {
     if (MoveToTrash(lpszPath))
         return TRUE;
-    AfxMessageBox(CString(lpszPath) + "が削除出来ませんでした。", MB_OK);
+    AfxMessageBox(UserPath(lpszPath) + "が削除出来ませんでした。", MB_OK);
     return FALSE;
 }
 

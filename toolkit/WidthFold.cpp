@@ -244,11 +244,12 @@ void ToFullWidth(CString& strText, UINT nFlags)
                     semi = k >= 15;
                 }
             }
+            // Only a merge uses up the kana; a dropped mark leaves it for the next one.
             if ((code == 0xDE && voiced) || (code == 0xDF && semi)) {
                 out.Delete(out.GetLength() - 2, 2);
                 AppendCode(out, last + (code == 0xDE ? 1 : 2));
+                last = 0;
             }
-            last = 0;
         } else if (kFullWidth[code]) {
             AppendCode(out, kFullWidth[code]);
             last = kFullWidth[code];

@@ -17,6 +17,7 @@
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 #include "platform/io/SingleInstance.h"
+#include "platform/io/UserPath.h"
 #include "platform/net/Http.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -159,7 +160,7 @@ int RunWithoutDisplay(LPCSTR lpszWhy, DWORD dwWaitMs) {
     }
     if (!StartProgram(program, dir)) {
         CString msg;
-        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)program,
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)UserPath(program),
                    (LPCSTR)AfxSystemErrorText(errno));
         fprintf(stderr, "quillet: %s\n", CStringToUtf8(msg).c_str());
         return 1;
@@ -419,7 +420,7 @@ void CQuilletDlg::StartAndClose() {
     if (!StartProgram(strProgram, m_strProgramDir)) {
         // What the desktop would say; the updater ends all the same.
         CString msg;
-        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)strProgram,
+        msg.Format("%s を起動できませんでした。(%s)", (LPCSTR)UserPath(strProgram),
                    (LPCSTR)AfxSystemErrorText(errno));
         AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
     }

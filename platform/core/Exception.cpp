@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/core/MessageBox.h"
+#include "platform/io/UserPath.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
@@ -34,7 +35,7 @@ CString WithFile(LPCSTR text, const CString& file)
     if (file.IsEmpty())
         s = text;
     else
-        s.Format("%s\n%s", static_cast<LPCSTR>(file), text);
+        s.Format("%s\n%s", static_cast<LPCSTR>(UserPath(file)), text);
     return s;
 }
 

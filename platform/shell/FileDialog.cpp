@@ -3,6 +3,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/Styles.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -115,14 +116,15 @@ void CFileDialog::OnOK()
     bool bExists = attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
     CString text;
     if ((m_ofn.Flags & OFN_FILEMUSTEXIST) && !bExists) {
-        text.Format("%s\nファイルが見つかりません。ファイル名を確認してください。", (LPCSTR)name);
+        text.Format("%s\nファイルが見つかりません。ファイル名を確認してください。",
+                    (LPCSTR)UserPath(name));
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (!m_bOpen && sep > 0) {
         DWORD dir = GetFileAttributes(path.Left(sep));
         if (dir == INVALID_FILE_ATTRIBUTES || !(dir & FILE_ATTRIBUTE_DIRECTORY)) {
-            text.Format("%s\nフォルダが見つかりません。", (LPCSTR)path.Left(sep));
+            text.Format("%s\nフォルダが見つかりません。", (LPCSTR)UserPath(path.Left(sep)));
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             return;
         }

@@ -7,6 +7,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/Process.h"
 #include "platform/ui/WinApp.h"
 
@@ -104,13 +105,15 @@ BOOL AfxDeliverPdf(const std::string& osPdf, const CString& strDocName, const CS
         struct stat st;
         if (stat(osFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             if (pError)
-                pError->Format("印刷の保存先フォルダ「%s」がありません。", (LPCSTR)folder);
+                pError->Format("印刷の保存先フォルダ「%s」がありません。",
+                               (LPCSTR)UserPath(folder));
             return FALSE;
         }
         std::string target = AfxUniqueFileIn(osFolder, strDocName, ".pdf");
         if (!CopyFile(ProgramPath(osPdf), ProgramPath(target), TRUE)) {
             if (pError)
-                pError->Format("印刷の保存先フォルダ「%s」に書き込めません。", (LPCSTR)folder);
+                pError->Format("印刷の保存先フォルダ「%s」に書き込めません。",
+                               (LPCSTR)UserPath(folder));
             return FALSE;
         }
         // The drawing was private to this user; the copy in a shared print folder is for

@@ -7,6 +7,7 @@
 #include "platform/gdi/CairoBackend.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/PrintTarget.h"
 
 IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
@@ -80,7 +81,7 @@ public:
             // The printout stays where it was drawn, for the user to print by hand.
             CString text;
             text.Format("%s\n印刷内容は「%s」に残してあります。", (LPCSTR)error,
-                        (LPCSTR)ProgramPath(m_strPdf));
+                        (LPCSTR)UserPath(ProgramPath(m_strPdf)));
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
             m_strPdf.clear();
             return SP_ERROR;

@@ -11,6 +11,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/PrintTarget.h"
 
 namespace {
@@ -164,7 +165,7 @@ BOOL ConvertToFolder(SHELLEXECUTEINFO* pInfo, const std::string& office, const s
     if (!bOK) {
         CString text;
         text.Format("「%s」を印刷の保存先フォルダ「%s」に書き出せませんでした。",
-                    (LPCSTR)Utf8ToCString(file), (LPCSTR)folder);
+                    (LPCSTR)Utf8ToCString(file), (LPCSTR)UserPath(folder));
         Tell(pInfo, text);
         return Fail(pInfo, SE_ERR_ACCESSDENIED, EIO);
     }

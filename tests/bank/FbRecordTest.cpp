@@ -29,6 +29,12 @@ TEST(FbRecordTest, FormattersCutAndPad) {
          "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎ"},
         {"empty bank name", Text, 15, "", 0, "               "},
         {"short text", Text, 6, "ﾐﾂｲ", 0, "ﾐﾂｲ   "},
+        // Double-byte names are cut between characters, never inside one.
+        {"kanji name cut inside a character", Text, 5, "山田太郎", 0, "山田 "},
+        {"kanji name cut between characters", Text, 4, "山田太郎", 0, "山田"},
+        {"mixed name cut inside a character", Text, 5, "ﾔﾏ田太郎", 0, "ﾔﾏ田 "},
+        {"mixed name cut after a single byte", Text, 5, "ﾔﾏ田ﾀﾛｳ", 0, "ﾔﾏ田ﾀ"},
+        {"one kanji into one column", Text, 1, "山", 0, " "},
         {"amount 0", Number, 10, nullptr, 0, "0000000000"},
         {"amount 15000", Number, 10, nullptr, 15000, "0000015000"},
         {"negative keeps its sign behind the zeros", Number, 10, nullptr, -5, "00000000-5"},

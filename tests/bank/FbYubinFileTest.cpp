@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/Env.h"
 #include "platform/core/MessageBox.h"
 #include "tests/bank/BankFiles.h"
 #include "toolkit/Encoding.h"
@@ -148,6 +149,32 @@ TEST(FbYubinFileTest, PassbookFields) {
     header.m_strRequesterName = "ﾀ";
     header.m_strRequesterCode = "3";
     EXPECT_TRUE(header.IsValid());
+}
+
+TEST(FbYubinFileTest, ADefaultHeaderHasTheKindThenTheCentreCode) {
+    // As the run fills it from untouched settings, and as constructed.
+    CEnv env;
+    EXPECT_EQ(25, env.m_nYubinContractKind);
+    EXPECT_EQ(30, env.m_nYubinCenterCode);
+    CFbYubinHeaderRecord fromSettings;
+    fromSettings.m_nKind = env.m_nYubinContractKind;
+    fromSettings.m_nCenter = env.m_nYubinCenterCode;
+    CFbYubinHeaderRecord constructed;
+    for (CFbYubinHeaderRecord* header : {&fromSettings, &constructed}) {
+        header->Format();
+        std::string record(header->GetRecord(), 120);
+        EXPECT_EQ("1", record.substr(0, 1));
+        EXPECT_EQ("25", record.substr(1, 2)) << "contract kind, columns 2-3";
+        EXPECT_EQ("0", record.substr(3, 1)) << "code class, column 4";
+        EXPECT_EQ("30", record.substr(4, 2)) << "receiving centre, columns 5-6";
+    }
+    // Settings of their own land in the same columns.
+    env.m_nYubinContractKind = 7;
+    env.m_nYubinCenterCode = 41;
+    fromSettings.m_nKind = env.m_nYubinContractKind;
+    fromSettings.m_nCenter = env.m_nYubinCenterCode;
+    fromSettings.Format();
+    EXPECT_EQ("107041", std::string(fromSettings.GetRecord(), 6));
 }
 
 // The postal writer shares the bank writer's rules: parts under their own names and no

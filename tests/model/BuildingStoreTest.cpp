@@ -6,6 +6,7 @@
 #include "model/BuildingStore.h"
 #include "model/GenItem.h"
 #include "platform/io/RecordWrite.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/Button.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
@@ -158,7 +159,10 @@ TEST_F(BuildingStoreTest, ADamagedFileWithoutAGoodCopyIsLeftOutAndNamed) {
     EXPECT_EQ(0x42u, store.m_arrBuildings[0]->m_nBuildingId);
     // One box for the whole load; the texts in the order of the files, "\n\r" between them.
     ASSERT_EQ(1u, Messages().size());
-    CString path40 = theApp.m_strDataDir + "\\40.BLD", path41 = theApp.m_strDataDir + "\\41.BLD";
+    // The files are named as the user knows them, never with backslashes.
+    EXPECT_EQ(-1, Messages()[0].Find('\\')) << Messages()[0];
+    CString path40 = UserPath(theApp.m_strDataDir + "\\40.BLD"),
+            path41 = UserPath(theApp.m_strDataDir + "\\41.BLD");
     CString one, two;
     one.Format(
         "ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",

@@ -13,6 +13,7 @@
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -54,7 +55,8 @@ protected:
     std::string OsTenancy(DWORD nCustId, bool bBackup = false) const {
         return m_osDir + (bBackup ? "/BACKUP/" : "/") + (LPCSTR)TenancyFileName(nCustId);
     }
-    CString Path(DWORD nCustId) const { return TenancyFilePath(nCustId); }
+    // The record's path as the load log shows it.
+    CString Path(DWORD nCustId) const { return UserPath(TenancyFilePath(nCustId)); }
 
     // A building of nRooms rooms "101", "102" ... with tenants, not yet written.
     std::unique_ptr<CBuilding> MakeBuilding(int nRooms) const {
@@ -359,7 +361,8 @@ TEST_F(BuildingTenantsTest, ListingLoadKeepsADamagedFileAsideBeforeRebuildingIt)
 
         const CString& log = building->m_strLoadLog;
         EXPECT_EQ(0, log.Find(Path(room.m_nCustId) + ":")) << log;
-        EXPECT_GE(log.Find(ProgramPath(aside)), 0) << log;
+        EXPECT_GE(log.Find(UserPath(ProgramPath(aside))), 0) << log;
+        EXPECT_EQ(-1, log.Find('\\')) << log;
         EXPECT_GE(log.Find("とりあえず東和ハイツ:102を強制的に修正しました。"), 0) << log;
         ASSERT_EQ(1u, Shown().size());
     }

@@ -537,6 +537,21 @@ TEST(CustTest, LoadingClearsTheModifiedBitAndKeepsTheOtherFlags) {
     EXPECT_TRUE(IsDeletedFlags(c.m_dwFlags));
 }
 
+TEST(CustTest, TheListingStateHasItsFourBitsAndIsStoredWithTheRecord) {
+    EXPECT_EQ(0x1000u, static_cast<DWORD>(CCust::LISTED));
+    EXPECT_EQ(0x2000u, static_cast<DWORD>(CCust::ADD));
+    EXPECT_EQ(0x4000u, static_cast<DWORD>(CCust::EDIT));
+    EXPECT_EQ(0x8000u, static_cast<DWORD>(CCust::REMOVE));
+    for (DWORD bits : {CCust::LISTED | CCust::EDIT, CCust::REMOVE | CCust::EDIT, 0u + CCust::ADD}) {
+        CCust c;
+        c.m_dwFlags = bits | 0x10000000;
+        std::string image = ImageOf(c);
+        CCust loaded;
+        Load(loaded, image);
+        EXPECT_EQ(bits, loaded.m_dwFlags) << std::hex << bits;
+    }
+}
+
 TEST(CustTest, ADamagedImageFailsAndLeavesTheRecordAsItWas) {
     std::string image = CustImage(17, 17);
     CCust before;

@@ -72,13 +72,21 @@ TEST(DateTest, StepsAndTheirFunctionStaticResults)
         {D(2018, 3, 1), 1, "2018-03-02", "2018-02-28"},
         {D(2020, 3, 1), 1, "2020-03-02", "2020-02-29"},
         {D(2018, 1, 1), 365, "2019-01-01", "2017-01-01"},
+        // Stored months outside 1..12 have no days: the steps carry into a real month.
+        {D(2018, 13, 5), 1, "2019-01-06", "2018-13-04"},
+        {D(2018, 13, 5), 0, "2019-01-05", "2018-13-05"},
+        {D(2018, 0, 5), 1, "2018-01-06", "2018-00-04"},
+        {D(2018, 13, 5), 10, "2019-01-15", "2018-12-26"},
+        {D(2018, 0, 5), 10, "2018-01-15", "2017-12-26"},
+        {D(2018, 40, 1), 1, "2019-01-02", "2018-12-31"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.added, Text(*c.from.AddDays(c.n))) << Text(c.from);
         EXPECT_EQ(c.subtracted, Text(*c.from.SubtractDays(c.n))) << Text(c.from);
     }
-    // An empty date has no month to count in: it comes back as it was instead of hanging.
-    EXPECT_EQ("0000-00-05", Text(*CDate().AddDays(5)));
+    // An empty date's month has no days: a day later is January of year 0.
+    EXPECT_EQ("0000-01-01", Text(*CDate().AddDays(1)));
+    EXPECT_EQ("0000-01-05", Text(*CDate().AddDays(5)));
 
     CDate d = D(2018, 1, 31);
     EXPECT_EQ("2018-02-28", Text(*d.NextMonth()));

@@ -171,12 +171,17 @@ TEST_F(OwnerListTest, AMissingListIsBuiltOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(-1, ::access(file.c_str(), F_OK));
     EXPECT_EQ(0, list.m_timeFile);
 
-    // With no building to take owners from, the list made is empty, and it is written.
+    // With no building to take owners from, Yes writes nothing: an empty file would stop
+    // the question for good, and the owners would never be gathered.
     AfxGetScriptedMessageBox().Answer(IDYES);
     list.Load();
     EXPECT_EQ(2u, Shown().size());
-    EXPECT_EQ(HexBytes("00000000"), ReadFileBytes(file));
-    EXPECT_EQ(FileTime(file), list.m_timeFile);
+    EXPECT_EQ(-1, ::access(file.c_str(), F_OK));
+    EXPECT_EQ(0, list.m_timeFile);
+    AfxGetScriptedMessageBox().Answer(IDNO);
+    list.Load();
+    ASSERT_EQ(3u, Shown().size());
+    EXPECT_EQ(CString(kBuildQuestion), Shown()[2].text);
 }
 
 TEST_F(OwnerListTest, AListThatDisappearsIsNotReadAgainButAskedFor) {

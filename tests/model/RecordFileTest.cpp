@@ -8,6 +8,7 @@
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
+#include "platform/io/UserPath.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -221,7 +222,7 @@ TEST_F(RecordFolderTest, AFolderThatCannotBeCreatedIsReported) {
     EXPECT_FALSE(BackupRecordFile(m_path));
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(1u, shown.size());
-    EXPECT_EQ("バックアップ用のフォルダ" + ProgramPath(m_osBackupDir) +
+    EXPECT_EQ("バックアップ用のフォルダ" + UserPath(ProgramPath(m_osBackupDir)) +
                   "を作成できませんでした。自動バックアップは行われません。",
               shown[0].text);
     EXPECT_EQ(MB_OK, shown[0].type & 0xF);

@@ -336,8 +336,6 @@ TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure) {
         {"int water(int u) { while u { } return 0; }", "water", "error C"},
         {"int water(int u);", "water", "water : 関数の宣言はありますが、本体がありません"},
         {"/* 空 */", "water", "water : 関数が見つかりません"},
-        // Runs that complain and still return: one message, not one per usage.
-        {"int water(int u) { return 100 / (u - u); }", "water", "error C"},
     };
     for (const auto& c : cases) {
         AfxGetScriptedMessageBox().ClearShown();
@@ -356,6 +354,41 @@ TEST_F(CalcDetailTest, ABrokenFormulaStopsTheConversionAtItsFirstFailure) {
         EXPECT_NE(-1, shown[0].Find(c.message)) << ::testing::PrintToString(shown[0]);
         EXPECT_EQ(0, TimesOpened(IDD_CALC_HAYAMI)) << c.source;
         EXPECT_EQ(0, conv.m_arrQuickTable.GetSize());
+    }
+}
+
+TEST_F(CalcDetailTest, RunsThatCompleteWithAMessageStillMakeTheTable) {
+    struct {
+        const char* source;
+        DWORD at0, at1, at100;
+    } cases[] = {
+        // A division by zero at usage 0 only.
+        {"int water(int u) { return 1000 / u + 5; }", 5, 1005, 15},
+        // The same fault at every usage is told once, not a hundred and one times.
+        {"int water(int u) { return 100 / (u - u) + u; }", 0, 1, 100},
+    };
+    for (const auto& c : cases) {
+        AfxGetScriptedMessageBox().ClearShown();
+        AcceptRange();
+        AfxGetDialogDriver().OnDialog(IDD_CALC_HAYAMI, [](CDialog& d) {
+            EXPECT_EQ(101, static_cast<CCalcHayami&>(d).m_grid.GetItemCount());
+            Click(d, IDC_HAYAMI_CLOSE);
+        });
+        AfxGetScriptedMessageBox().Answer(IDYES);
+        CCalcDetail conv(&parent);
+        conv.m_strFuncName = "water";
+        conv.m_strSource = c.source;
+        AfxGetDialogDriver().OnDialog(IDD_CALC_DETAIL,
+                                      [](CDialog& d) { Click(d, IDC_CALC_TO_HAYAMI); });
+        EXPECT_EQ(IDC_CALC_TO_HAYAMI, conv.DoModal()) << c.source;
+        ASSERT_EQ(101, conv.m_arrQuickTable.GetSize()) << c.source;
+        EXPECT_EQ(c.at0, conv.m_arrQuickTable[0]) << c.source;
+        EXPECT_EQ(c.at1, conv.m_arrQuickTable[1]) << c.source;
+        EXPECT_EQ(c.at100, conv.m_arrQuickTable[100]) << c.source;
+        std::vector<CString> shown = Messages();
+        ASSERT_EQ(2u, shown.size()) << c.source;
+        EXPECT_NE(-1, shown[0].Find("error C812")) << ::testing::PrintToString(shown[0]);
+        EXPECT_EQ(CString("早見表形式で保存しますか？"), shown[1]);
     }
 }
 

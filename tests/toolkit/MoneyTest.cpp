@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "app/TavelinApp.h"
@@ -87,6 +88,32 @@ TEST_F(MoneyTest, RoundAmountAndRoundYenByTheRoundingSetting) {
     // Other option bits leave the rule alone.
     app.m_env.m_dwOptions = 0xFF8FFFFFu | 0x100000;
     EXPECT_EQ(1240, RoundAmount(1235));
+}
+
+TEST_F(MoneyTest, RoundAmountSaturatesOutOfRangeAmountsUnderEveryRule) {
+    // The rules that cut to tens or hundreds cut the saturated amount too.
+    struct Case {
+        DWORD s;
+        int hi, lo;
+    } cases[] = {
+        {0x000000, INT_MAX, INT_MIN},        {0x100000, INT_MAX, INT_MIN},
+        {0x300000, INT_MAX, INT_MIN},        {0x400000, 2147483640, -2147483640},
+        {0x500000, 2147483600, -2147483600},
+    };
+    for (const auto& c : cases) {
+        SetRounding(c.s);
+        for (double x : {3e9, 1e300, HUGE_VAL}) {
+            EXPECT_EQ(c.hi, RoundAmount(x)) << std::hex << c.s << " " << x;
+            EXPECT_EQ(c.lo, RoundAmount(-x)) << std::hex << c.s << " " << -x;
+        }
+        EXPECT_EQ(0, RoundAmount(std::nan(""))) << std::hex << c.s;
+    }
+    // Ten-yen rounding that carries past the top of int.
+    SetRounding(0x100000);
+    EXPECT_EQ(INT_MAX, RoundAmount(2147483645.0));
+    EXPECT_EQ(INT_MIN, RoundAmount(-2147483646.0));
+    EXPECT_EQ(2147483640, RoundAmount(2147483644.0));
+    EXPECT_EQ(-2147483640, RoundAmount(-2147483644.0));
 }
 
 TEST_F(MoneyTest, MeterUsageRollsOverAtTheMetersTop) {

@@ -504,7 +504,9 @@ TEST(ParserTest, StatementErrors) {
         {"int f() { goto x; }", {" : error C700 : goto : 未定義の識別子です", kNotRun}},
         {"int f() { ++y; }", {" : error C700 : ++ : 未定義の識別子です", kNotRun}},
         {"int f() { int", {" : error C701 : 予期せぬEOFを検出しました.", kNotRun}},
-        {"int f() { return 1;", {" : error C701 : 予期せぬEOFを検出しました.", kNotRun}},
+        // The end of the text where a statement should begin is no declaration's end.
+        {"int f() { return 1;", {" : error C700 :  : 未定義の識別子です", kNotRun}},
+        {"int f() { if (1)", {" : error C700 :  : 未定義の識別子です", kNotRun}},
         {"int f(void) { return 1; }", {" : error C702 : 関数宣言で')'がありません"}},
         {"int f() { while 1; }", {" : error C703 : whileの次に'('がありません", kNotRun}},
         {"int f() { while (1; }",
@@ -765,6 +767,38 @@ TEST(ParserTest, EndlessLoopsStopAtTheStepBudget) {
     ExpectResults({{"int f(int u) { int i, s; s = 0; for (i = 0; i < u; i++) s += 2; return s; }",
                     {100000},
                     200000}});
+}
+
+TEST(ParserTest, ALoopWithALargeBodyStopsAfterNoMoreTextThanASmallOne) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    // Bodies that run hardly a statement per round but read kilobytes: passed over, one long
+    // expression, and an eleven-kilobyte one.
+    const std::string bodies[] = {
+        "if (0) { " + repeat("n = n + 1; ", 200) + "}",
+        "x = " + repeat("n + ", 500) + "0;",
+        "if (0) { " + repeat("n = n * 2 + 1; ", 750) + "}",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.size());
+        CParser parser;
+        parser.SetSource(Source("int n, r, x;\nint f() { while (1) { r++; " + body +
+                                " } return 1; }\nint g() { return r; }"));
+        ASSERT_TRUE(parser.Compile());
+        EXPECT_FALSE(parser.Execute("f"));
+        std::vector<CString> messages = TakeMessages();
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_GE(messages[0].Find("error C832"), 0) << messages[0];
+        // The rounds it ran, read back from the same parser: the work limit, not the
+        // statement limit, ended it.
+        ASSERT_TRUE(parser.Execute("g"));
+        EXPECT_GT(parser.m_nResult, 1000);
+        EXPECT_LE(parser.m_nResult, CParser::MAX_WORK / static_cast<int>(body.size()) + 1);
+    }
 }
 
 TEST(ParserTest, DeepNestingEndsWithAFormulaError) {

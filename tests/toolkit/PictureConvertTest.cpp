@@ -12,6 +12,7 @@
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/PictureConvert.h"
 
@@ -152,7 +153,7 @@ TEST_F(PictureConvertTest, RefusedNamesAndUnreadableFilesFailWithTheirMessage) {
         EXPECT_EQ(CString(), ConvertImageForUpload(path)) << c.name;
         CString expected = c.error;
         if (expected.IsEmpty())
-            expected.Format("%sを読み込めません", (LPCSTR)path);
+            expected.Format("%sを読み込めません", (LPCSTR)UserPath(path));
         EXPECT_EQ(expected, app.m_strImageError) << c.name;
     }
     // Nothing the user had is touched.

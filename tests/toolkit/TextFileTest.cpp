@@ -7,6 +7,7 @@
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/TextFile.h"
 
@@ -160,7 +161,7 @@ TEST(TextFileTest, WriteTextFileWritesAndAsksWhenBusy) {
     box.Answer(IDYES);
     EXPECT_FALSE(WriteTextFile(path, text));
     ASSERT_EQ(2u, box.GetShown().size());
-    EXPECT_EQ(path + "は使用中です。処理を中止しますか", box.GetShown()[0].text);
+    EXPECT_EQ(UserPath(path) + "は使用中です。処理を中止しますか", box.GetShown()[0].text);
     EXPECT_EQ(MB_YESNO, box.GetShown()[0].type & MB_TYPEMASK);
     EXPECT_EQ("keep", TestSupport::ReadFileBytes(dir + "/out.txt"));
     holder.Close();
@@ -182,7 +183,8 @@ TEST(TextFileTest, RecycleBinAndRights) {
     struct stat st;
     EXPECT_NE(0, stat((dir + "/gone.txt").c_str(), &st));
     EXPECT_FALSE(DeleteToRecycleBin(path));
-    EXPECT_EQ(path + "が削除出来ませんでした。", AfxGetScriptedMessageBox().GetShown().back().text);
+    EXPECT_EQ(UserPath(path) + "が削除出来ませんでした。",
+              AfxGetScriptedMessageBox().GetShown().back().text);
 
     CTavelinApp& app = theApp;
     int nRights = app.m_nRights;

@@ -67,6 +67,9 @@ TEST(WidthFoldTest, FullWidth)
         {"ﾞｱ", 1, "ア"},                      // a mark at the start is dropped
         {"ｳﾞ", 1, "ウ"},
         {"ﾊﾟﾋﾞｯﾞ", 1, "パビッ"},
+        {"ｶﾟﾞ", 1, "ガ"},                     // a dropped mark leaves the kana for the next
+        {"ﾊﾞﾟ", 1, "バ"},                     // a merged kana takes no second mark
+        {"ｶﾟﾟﾞ", 1, "ガ"},
         {"a-b\\~\"'`", 1, "ａ－ｂ￥～”’￣"},
         {"ー‐ｰ", 2, "丨｜ー"},           // only the double-byte ー turns
         {"ー‐", 1, "ー‐"},
