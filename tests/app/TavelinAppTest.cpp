@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
@@ -28,6 +29,9 @@ class TavelinAppTest : public ::testing::Test {
 protected:
     void SetUp() override { unlink(ProfilePath().c_str()); }
     void TearDown() override {
+        // The main window and the document go as the end of the loop takes them.
+        if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
+            pDoc->OnCloseDocument();
         if (theApp.m_hMutex)
             theApp.ExitInstance();
     }
