@@ -20,6 +20,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DialogRegistry.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiState.h"
@@ -376,6 +377,24 @@ TEST(RecordClassesTest, EveryRecordClassIsRegisteredAndMakesItsOwnObjects) {
         ASSERT_NE(nullptr, object);
         EXPECT_EQ(pClass, object->GetRuntimeClass());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The application's dialog classes name a template and controls its resources have.
+TEST(AppDialogResourcesTest, TheOperatorDialogMatchesTheProgramsResources) {
+    CResourceSet set;
+    CString error;
+    ASSERT_TRUE(set.ParseFile(StoreTest::RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+        << error;
+    bool found = false;
+    for (const auto& c : AfxGetDialogClasses())
+        found = found || CString(c.lpszClass) == "CTantousha";
+    EXPECT_TRUE(found);
+    for (const CString& fault : AfxCheckDialogResources(set, "tavelin"))
+        ADD_FAILURE() << fault;
 }
 
 } // namespace
