@@ -15,8 +15,7 @@
 
 IMPLEMENT_SERIAL(CDriveType, CObject, 1)
 
-CDriveType::CDriveType()
-    : m_nVersion(1), m_time(0), m_nDriveType(DRIVE_UNKNOWN), m_nReserved(0) {}
+CDriveType::CDriveType() : m_nVersion(1), m_time(0), m_nDriveType(DRIVE_UNKNOWN), m_nReserved(0) {}
 
 void CDriveType::Serialize(CArchive& ar) {
     if (ar.IsStoring())
@@ -29,14 +28,14 @@ int DriveTypeOfFileSystem(const char* pszFsType, bool bRemovableDevice) {
     const std::string type = pszFsType ? pszFsType : "";
     // Shares that other PCs reach as well: network file systems and the FUSE clients of
     // remote storage.
-    static const char* const kRemote[] = {"nfs",  "nfs4",      "cifs",      "smb3",  "smbfs",
-                                          "ncpfs", "afs",      "ceph",      "9p",    "coda",
-                                          "glusterfs", "lustre", "davfs",   "ocfs2", "gfs2"};
+    static const char* const kRemote[] = {"nfs",       "nfs4",   "cifs",  "smb3",  "smbfs",
+                                          "ncpfs",     "afs",    "ceph",  "9p",    "coda",
+                                          "glusterfs", "lustre", "davfs", "ocfs2", "gfs2"};
     for (const char* remote : kRemote)
         if (type == remote)
             return DRIVE_REMOTE;
     if (type.compare(0, 5, "fuse.") == 0) {
-        static const char* const kFuseRemote[] = {"sshfs", "rclone", "s3fs", "gcsfuse",
+        static const char* const kFuseRemote[] = {"sshfs", "rclone",   "s3fs",     "gcsfuse",
                                                   "davfs", "smbnetfs", "curlftpfs"};
         for (const char* remote : kFuseRemote)
             if (type.compare(5, std::string::npos, remote) == 0)

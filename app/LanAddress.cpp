@@ -31,9 +31,10 @@ BOOL ListLanInterfaces(std::vector<LanInterface>& interfaces) {
         LanInterface item;
         item.bUp = (p->ifa_flags & IFF_UP) != 0;
         item.dwAddress = ntohl(reinterpret_cast<const sockaddr_in*>(p->ifa_addr)->sin_addr.s_addr);
-        item.dwMask = p->ifa_netmask
-                          ? ntohl(reinterpret_cast<const sockaddr_in*>(p->ifa_netmask)->sin_addr.s_addr)
-                          : 0;
+        item.dwMask =
+            p->ifa_netmask
+                ? ntohl(reinterpret_cast<const sockaddr_in*>(p->ifa_netmask)->sin_addr.s_addr)
+                : 0;
         interfaces.push_back(item);
     }
     freeifaddrs(pList);

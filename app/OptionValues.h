@@ -10,9 +10,9 @@ struct COptionValues {
     CString m_strTemplateDir;
     CString m_strOtherDir;
     CString m_strDocDir;
-    int m_nProRataMethod = -1;   // 0-4 for 0x100-0x500 of the option word; -1 none chosen
-    int m_nRounding = 0;         // 0 as is, 1 round under 10, 2 cut under 10, 3 cut under 100
-    int m_nProRataFee = 0;       // 1: bits 25 and 27
+    int m_nProRataMethod = -1; // 0-4 for 0x100-0x500 of the option word; -1 none chosen
+    int m_nRounding = 0;       // 0 as is, 1 round under 10, 2 cut under 10, 3 cut under 100
+    int m_nProRataFee = 0;     // 1: bits 25 and 27
     BOOL m_bDepositAmortization = FALSE; // bit 26
     BOOL m_bSettlePartial = FALSE;       // bit 28
     BOOL m_bSettleFromTop = FALSE;       // bit 29

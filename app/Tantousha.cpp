@@ -32,8 +32,8 @@ const OperationRight* GetOperationRights(int* pnCount) {
 
 CTantousha::CTantousha(CWnd* pParent)
     : CDialog(IDD_TANTOUSHA, pParent), m_bBuilding(FALSE), m_bPicture(FALSE), m_bTenant(FALSE),
-      m_bContract(FALSE), m_bMeter(FALSE), m_bBilling(FALSE), m_bReceipt(FALSE),
-      m_bMoveOut(FALSE), m_bBankFile(FALSE), m_bListing(FALSE), m_bForceOpen(FALSE) {}
+      m_bContract(FALSE), m_bMeter(FALSE), m_bBilling(FALSE), m_bReceipt(FALSE), m_bMoveOut(FALSE),
+      m_bBankFile(FALSE), m_bListing(FALSE), m_bForceOpen(FALSE) {}
 
 void CTantousha::SetRights(int nRights) {
     m_bBuilding = (nRights & 0x1) != 0;

@@ -66,21 +66,21 @@ public:
 CTavelinApp theApp;
 
 BEGIN_MESSAGE_MAP(CTavelinApp, CWinApp)
-    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-    ON_COMMAND(ID_FILE_NEW, OnFileNew)
-    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
-    ON_COMMAND(ID_OPERATOR, OnOperator)
-    ON_UPDATE_COMMAND_UI(ID_OPTIONS, OnUpdateNotYet)
-    ON_UPDATE_COMMAND_UI(ID_DOC_ASSIGN_TABLE, OnUpdateNotYet)
-    ON_UPDATE_COMMAND_UI(ID_FORMULAS, OnUpdateNotYet)
-    ON_UPDATE_COMMAND_UI(ID_BANK_CODES, OnUpdateNotYet)
-    ON_COMMAND(ID_SMTP_LOG, OnSmtpLog)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_OPERATOR, OnOperator)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_DOC_ASSIGN_TABLE, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_FORMULAS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_BANK_CODES, OnUpdateNotYet)
+ON_COMMAND(ID_SMTP_LOG, OnSmtpLog)
 END_MESSAGE_MAP()
 
 CTavelinApp::CTavelinApp()
     : CWinApp("Tavelin"), m_nEnvVersion(0), m_nViewPoint(16), m_nGridPoint(12), m_nGridSpace(8),
-      m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0),
-      m_pDocRecord(nullptr), m_nDocRecordKind(0), m_strImagePrefix("VQ"), m_bSmtpLog(FALSE),
+      m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0), m_pDocRecord(nullptr),
+      m_nDocRecordKind(0), m_strImagePrefix("VQ"), m_bSmtpLog(FALSE),
       m_strLocalAddress("localhost"), m_bStartMax(0), m_timeStart(0), m_bIdleDone(0),
       m_nBuildNumber(0), m_bMyPrint(0), m_nTimeWait(5) {
     SetAppID("Halverd.Tavelin.Main.2");

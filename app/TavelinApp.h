@@ -87,48 +87,48 @@ public:
     void WriteSmtpLog(LPCSTR lpszText) override;
 
     // Members in the order the other subsystems know them.
-    int m_nEnvVersion;            // "VERSION": 0 on a PC's first run
-    int m_nViewPoint;             // "ViewPoint": font height of the main tree and some lists
-    int m_nGridPoint;             // "GridPoint": font size of the grid tables
-    int m_nGridSpace;             // "GridSpace": pixels added to a grid row's height
-    HANDLE m_hMutex;              // the single-instance name, held from start-up to exit
-    CString m_strDataDir;         // "DATA": buildings, tenancies, BACKUP; no trailing backslash
-    CString m_strOtherDir;        // "OTHER": the shared lists; no trailing backslash
-    CString m_strTemplateDir;     // "TEMPLATE"
-    CString m_strDocDir;          // "DOC": generated documents
-    CString m_strUser;            // "USER": operator name of this PC
-    int m_nRights;                // "ENABLE": operator permission bits of this PC
-    int m_nMySetting;             // "MySetting": 0x1 no version check at start-up
-    CEnv m_env;                   // the agency's settings, "user.env"; never saved at exit
-    CPostCodeBook m_postCodeBook; // the postal-code dictionary, opened on first use
-    COwnerList m_ownerList;       // the owners, "OOYA.LST" of the OTHER folder
-    DWORD m_dwModified;           // shared lists changed in memory (0x2 the owner list ...)
-    CCalcData m_calcData;         // the charge formulas "CALC.DAT" of the OTHER folder
+    int m_nEnvVersion;              // "VERSION": 0 on a PC's first run
+    int m_nViewPoint;               // "ViewPoint": font height of the main tree and some lists
+    int m_nGridPoint;               // "GridPoint": font size of the grid tables
+    int m_nGridSpace;               // "GridSpace": pixels added to a grid row's height
+    HANDLE m_hMutex;                // the single-instance name, held from start-up to exit
+    CString m_strDataDir;           // "DATA": buildings, tenancies, BACKUP; no trailing backslash
+    CString m_strOtherDir;          // "OTHER": the shared lists; no trailing backslash
+    CString m_strTemplateDir;       // "TEMPLATE"
+    CString m_strDocDir;            // "DOC": generated documents
+    CString m_strUser;              // "USER": operator name of this PC
+    int m_nRights;                  // "ENABLE": operator permission bits of this PC
+    int m_nMySetting;               // "MySetting": 0x1 no version check at start-up
+    CEnv m_env;                     // the agency's settings, "user.env"; never saved at exit
+    CPostCodeBook m_postCodeBook;   // the postal-code dictionary, opened on first use
+    COwnerList m_ownerList;         // the owners, "OOYA.LST" of the OTHER folder
+    DWORD m_dwModified;             // shared lists changed in memory (0x2 the owner list ...)
+    CCalcData m_calcData;           // the charge formulas "CALC.DAT" of the OTHER folder
     CDocAssignList m_docAssignList; // the document assignments "ASSIGN.LST"
     CTypedPtrArray<CPtrArray, CGenItem*> m_docCatalog; // the document catalogue, owned
-    CMaintMaster m_maintMaster;   // the maintenance editors' master lists
-    CInsureList m_insureList;     // the insurers "insure.txt"
-    CManageUserMail m_userMail;   // tenant-mail rules and account
-    CDate m_dateDocument;         // reference date of document generation
-    CReplaceDoc m_replaceDoc;     // the document generator; the money formatters read its kind
+    CMaintMaster m_maintMaster;                        // the maintenance editors' master lists
+    CInsureList m_insureList;                          // the insurers "insure.txt"
+    CManageUserMail m_userMail;                        // tenant-mail rules and account
+    CDate m_dateDocument;                              // reference date of document generation
+    CReplaceDoc m_replaceDoc; // the document generator; the money formatters read its kind
     CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
     CCustArchive m_custArchive;         // slips taken out of tenancies, "ARCHIVE.CUT"
-    void* m_pDocRecord;           // the record a document is being generated for
-    BYTE m_nDocRecordKind;        // its kind (1 the postal debit file, 0 otherwise)
-    CStringArray m_arrMenuImages; // picture files of the chosen picture set
-    CString m_strImagePrefix;     // "IMAGE": code of the picture set
-    BOOL m_bSmtpLog;              // the SMTP trace is on; never stored
-    CString m_strLocalAddress;    // this PC's private address, "localhost" until found
-    CString m_strImageError;      // last failure of the listing's picture conversion
-    CFurikomiList m_furikomiList; // owner transfer requests "FURIKOMI.LST"
-    CString m_strFbDir;           // "FB_DIR": last folder of bank files
-    int m_bStartMax;              // "StartMax": main window maximised
-    __time64_t m_timeStart;       // when start-up began
-    BYTE m_bIdleDone;             // the idle work of this run is done
-    CDriveTypeArray m_arrDriveTypes; // the records of "drives.dat", owned
-    int m_nBuildNumber;           // running build (yyyymmddnn), 0 until read
-    BYTE m_bMyPrint;              // "MyPrint": print documents through the external command
-    int m_nTimeWait;              // "TimeWait": seconds between two document prints
+    void* m_pDocRecord;                 // the record a document is being generated for
+    BYTE m_nDocRecordKind;              // its kind (1 the postal debit file, 0 otherwise)
+    CStringArray m_arrMenuImages;       // picture files of the chosen picture set
+    CString m_strImagePrefix;           // "IMAGE": code of the picture set
+    BOOL m_bSmtpLog;                    // the SMTP trace is on; never stored
+    CString m_strLocalAddress;          // this PC's private address, "localhost" until found
+    CString m_strImageError;            // last failure of the listing's picture conversion
+    CFurikomiList m_furikomiList;       // owner transfer requests "FURIKOMI.LST"
+    CString m_strFbDir;                 // "FB_DIR": last folder of bank files
+    int m_bStartMax;                    // "StartMax": main window maximised
+    __time64_t m_timeStart;             // when start-up began
+    BYTE m_bIdleDone;                   // the idle work of this run is done
+    CDriveTypeArray m_arrDriveTypes;    // the records of "drives.dat", owned
+    int m_nBuildNumber;                 // running build (yyyymmddnn), 0 until read
+    BYTE m_bMyPrint;                    // "MyPrint": print documents through the external command
+    int m_nTimeWait;                    // "TimeWait": seconds between two document prints
 
     // The lookup behind FindBuildingOfCust; the document clears it when its store goes.
     CCustIndex m_custIndex;

@@ -74,18 +74,38 @@ void CTavelinApp::FillOptionValues(COptionValues& values) const {
     values.m_strOtherDir = m_strOtherDir;
     values.m_strDocDir = m_strDocDir;
     switch (dwOptions & 0x700) {
-    case 0x100: values.m_nProRataMethod = 0; break;
-    case 0x200: values.m_nProRataMethod = 1; break;
-    case 0x300: values.m_nProRataMethod = 2; break;
-    case 0x400: values.m_nProRataMethod = 3; break;
-    case 0x500: values.m_nProRataMethod = 4; break;
-    default: values.m_nProRataMethod = -1; break;
+    case 0x100:
+        values.m_nProRataMethod = 0;
+        break;
+    case 0x200:
+        values.m_nProRataMethod = 1;
+        break;
+    case 0x300:
+        values.m_nProRataMethod = 2;
+        break;
+    case 0x400:
+        values.m_nProRataMethod = 3;
+        break;
+    case 0x500:
+        values.m_nProRataMethod = 4;
+        break;
+    default:
+        values.m_nProRataMethod = -1;
+        break;
     }
     switch (dwOptions & 0x700000) {
-    case 0x100000: values.m_nRounding = 1; break;
-    case 0x400000: values.m_nRounding = 2; break;
-    case 0x500000: values.m_nRounding = 3; break;
-    default: values.m_nRounding = 0; break;
+    case 0x100000:
+        values.m_nRounding = 1;
+        break;
+    case 0x400000:
+        values.m_nRounding = 2;
+        break;
+    case 0x500000:
+        values.m_nRounding = 3;
+        break;
+    default:
+        values.m_nRounding = 0;
+        break;
     }
     values.m_nProRataFee = (dwOptions & 0x2000000) ? 1 : 0;
     values.m_bDepositAmortization = (dwOptions & 0x4000000) != 0;
@@ -145,10 +165,17 @@ void CTavelinApp::ApplyOptionValues(const COptionValues& values) {
         dwOptions |= static_cast<DWORD>(values.m_nProRataMethod + 1) << 8;
     dwOptions &= ~static_cast<DWORD>(0x780000);
     switch (values.m_nRounding) {
-    case 0: break;
-    case 1: dwOptions |= 0x100000; break;
-    case 2: dwOptions |= 0x400000; break;
-    default: dwOptions |= 0x500000; break;
+    case 0:
+        break;
+    case 1:
+        dwOptions |= 0x100000;
+        break;
+    case 2:
+        dwOptions |= 0x400000;
+        break;
+    default:
+        dwOptions |= 0x500000;
+        break;
     }
     dwOptions &= ~static_cast<DWORD>(0xA000000);
     if (values.m_nProRataFee == 1)
@@ -162,7 +189,8 @@ void CTavelinApp::ApplyOptionValues(const COptionValues& values) {
         dwOptions |= 0x20000000;
     if (values.m_bDebitArrears)
         dwOptions |= 0x40000000;
-    dwOptions = (dwOptions & ~static_cast<DWORD>(0x7)) | static_cast<DWORD>(values.m_nDateStyle & 0x7);
+    dwOptions =
+        (dwOptions & ~static_cast<DWORD>(0x7)) | static_cast<DWORD>(values.m_nDateStyle & 0x7);
     dwOptions &= ~static_cast<DWORD>(0x50000);
     if (values.m_nStatementAmount)
         dwOptions |= 0x10000;

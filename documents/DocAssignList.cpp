@@ -4,7 +4,9 @@
 
 CDocAssignList::CDocAssignList() : m_timeLoaded(1980, 1, 1, 0, 0, 0) {}
 
-CDocAssignList::~CDocAssignList() { RemoveAll(); }
+CDocAssignList::~CDocAssignList() {
+    RemoveAll();
+}
 
 void CDocAssignList::RemoveAll() {
     for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)

@@ -23,6 +23,6 @@ public:
     CStringArray m_arrClemeContents;
     CStringArray m_arrCleanItems;
     CTypedPtrArray<CObArray, COutSource*> m_arrOutSources; // owned
-    CTime m_timeEmployees;  // file time of the loaded "EMPLOYEE.TXT"
+    CTime m_timeEmployees;                                 // file time of the loaded "EMPLOYEE.TXT"
     CTime m_timeCleanItems; // file time of the loaded "CLEANITEM.TXT"
 };

@@ -138,12 +138,15 @@ TEST_F(DriveTypesTest, OnlyTodaysRecordsStayAndThisPcHasOne) {
     struct Case {
         const char* what;
         bool bSelfToday;
-    } cases[] = {{"this PC not yet recorded today", false}, {"this PC recorded this morning", true}};
+    } cases[] = {{"this PC not yet recorded today", false},
+                 {"this PC recorded this morning", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::tuple<const char*, __time64_t, int>> records = {
-            {"192.168.1.20", yesterday, 3}, {"192.168.1.21", yesterday, 4},
-            {"192.168.1.22", thisMorning, 4}, {"172.16.0.9", yesterday - kHour, 2}};
+            {"192.168.1.20", yesterday, 3},
+            {"192.168.1.21", yesterday, 4},
+            {"192.168.1.22", thisMorning, 4},
+            {"172.16.0.9", yesterday - kHour, 2}};
         if (c.bSelfToday)
             records.emplace_back(self, thisMorning, 0);
         WriteRecords(records);
@@ -163,9 +166,8 @@ TEST_F(DriveTypesTest, FileHoldsACountAndEachRecordsOwnFields) {
     WriteRecords({{"192.168.0.3", 0x5F000000, 6}});
     const std::string bytes = TestSupport::ReadFileBytes(File());
     const std::string expected = std::string("\x01\x00\x00\x00", 4) + // count
-                                 std::string("\x01", 1) +              // version
-                                 TimeBytes(0x5F000000) +
-                                 std::string("\x0B") + "192.168.0.3" +
+                                 std::string("\x01", 1) +             // version
+                                 TimeBytes(0x5F000000) + std::string("\x0B") + "192.168.0.3" +
                                  std::string("\x06\x00\x00\x00", 4) + // drive kind
                                  std::string("\x00\x00\x00\x00", 4);  // reserved
     EXPECT_EQ(expected, bytes);

@@ -34,7 +34,9 @@ namespace {
 const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012;
 const DWORD kKeyaki = 0x5E000020, kKeyaki201 = 0x5E000021;
 
-std::string ProfilePath() { return CProfile::PathFor("VOR", "Tavelin"); }
+std::string ProfilePath() {
+    return CProfile::PathFor("VOR", "Tavelin");
+}
 
 // A PC whose profile points at a data folder of two buildings.
 class StartUpTest : public StoreTest::Fixture {
@@ -143,7 +145,8 @@ TEST_F(StartUpTest, FindBuildingOfCustMatchesCachedTenanciesByNumber) {
     struct Case {
         DWORD nCustId;
         CBuilding* pExpected;
-    } cases[] = {{kAoba101, pAoba}, {kAoba102, pAoba}, {kKeyaki201, pKeyaki}, {0x5E0000FF, nullptr}};
+    } cases[] = {
+        {kAoba101, pAoba}, {kAoba102, pAoba}, {kKeyaki201, pKeyaki}, {0x5E0000FF, nullptr}};
     for (const Case& c : cases) {
         probe.m_nCustId = c.nCustId; // a copy, not the cached record
         EXPECT_EQ(c.pExpected, theApp.FindBuildingOfCust(&probe, FALSE)) << std::hex << c.nCustId;
@@ -301,7 +304,8 @@ TEST_F(StartUpTest, SmtpTraceIsSwitchedOnAndOffFromTheMenu) {
     theApp.m_pMainWnd->SendMessage(WM_COMMAND, 32844);
     EXPECT_FALSE(theApp.m_bSmtpLog);
     ASSERT_EQ(2u, AfxGetScriptedMessageBox().GetShown().size());
-    EXPECT_EQ(CString("ログファイルが作成できません"), AfxGetScriptedMessageBox().GetShown()[1].text);
+    EXPECT_EQ(CString("ログファイルが作成できません"),
+              AfxGetScriptedMessageBox().GetShown()[1].text);
 }
 
 TEST_F(StartUpTest, OptionValuesRoundTripAndOkAppliesTheirChanges) {
