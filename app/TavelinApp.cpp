@@ -81,8 +81,8 @@ CTavelinApp::CTavelinApp()
     : CWinApp("Tavelin"), m_nEnvVersion(0), m_nViewPoint(16), m_nGridPoint(12), m_nGridSpace(8),
       m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0), m_pDocRecord(nullptr),
       m_nDocRecordKind(0), m_strImagePrefix("VQ"), m_bSmtpLog(FALSE),
-      m_strLocalAddress("localhost"), m_bStartMax(0), m_timeStart(0), m_bIdleDone(0),
-      m_nBuildNumber(0), m_bMyPrint(0), m_nTimeWait(5) {
+      m_strLocalAddress("localhost"), m_bTestUpload(0), m_bStartMax(0), m_timeStart(0),
+      m_bIdleDone(0), m_nBuildNumber(0), m_bMyPrint(0), m_nTimeWait(5) {
     SetAppID("Halverd.Tavelin.Main.2");
     // Links every record class with the application object, registered before any read.
     int nClasses = 0;

@@ -120,6 +120,7 @@ public:
     BOOL m_bSmtpLog;                    // the SMTP trace is on; never stored
     CString m_strLocalAddress;          // this PC's private address, "localhost" until found
     CString m_strImageError;            // last failure of the listing's picture conversion
+    int m_bTestUpload;                  // the listing feed runs as a test (customer number 1)
     CFurikomiList m_furikomiList;       // owner transfer requests "FURIKOMI.LST"
     CString m_strFbDir;                 // "FB_DIR": last folder of bank files
     int m_bStartMax;                    // "StartMax": main window maximised
