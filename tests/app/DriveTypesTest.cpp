@@ -193,7 +193,7 @@ TEST_F(DriveTypesTest, DataFolderOnARamDiskIsRecordedAsOne) {
 }
 
 TEST_F(DriveTypesTest, DriveKindOfAFolder) {
-    // The source tree lies on the machine's own disk; the test folder may be a RAM disk.
+    // The test's own folder lies on the machine's disk, or on a RAM disk where /tmp is one.
     struct statfs fs;
     const std::string repo = TestSupport::TempDir();
     ASSERT_EQ(0, statfs(repo.c_str(), &fs));
@@ -202,8 +202,9 @@ TEST_F(DriveTypesTest, DriveKindOfAFolder) {
     EXPECT_EQ(nLocal, DriveTypeOfFolder(ProgramPath(repo + "/not/made/yet")));
     EXPECT_EQ(DRIVE_REMOTE, DriveTypeOfFolder("\\\\server\\共有\\DATA"));
     const std::string shm = MakeTmpfsFolder();
-    if (!shm.empty())
+    if (!shm.empty()) {
         EXPECT_EQ(DRIVE_RAMDISK, DriveTypeOfFolder(ProgramPath(shm + "/DATA")));
+    }
 }
 
 TEST(DriveTypeOfFileSystemTest, MapsTheSystemsFileSystemsToTheDriveKinds) {
