@@ -3,14 +3,41 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/MainFrame.h"
+#include "app/RecordClasses.h"
+#include "app/Tantousha.h"
+#include "app/TavelinDoc.h"
+#include "app/TavelinView.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
 #include "platform/core/Clock.h"
+#include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/FileFind.h"
 #include "platform/io/FileSystem.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/SingleDocTemplate.h"
+#include "resources/tavelin/resource.h"
 
 namespace {
 
 const char kSection[] = "env";
 const char kMutexName[] = "Velquist Ver 2.0";
+
+// Commands of the application whose dialogs belong to other subsystems.
+enum {
+    ID_DOC_ASSIGN_TABLE = 32803,
+    ID_OPTIONS = 32807,
+    ID_OPERATOR = 32814,
+    ID_FORMULAS = 32816,
+    ID_BANK_CODES = 32818,
+    ID_SMTP_LOG = 32844
+};
 
 // Where a first run puts its folders, standing in for the program's own folder.
 CString ProgramFolder() {
@@ -28,19 +55,51 @@ CString ProgramFolder() {
     return ProgramPath(base + "/Tavelin");
 }
 
+// The About box: the program's name, our version line and where to get support.
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+};
+
 } // namespace
 
 CTavelinApp theApp;
 
+BEGIN_MESSAGE_MAP(CTavelinApp, CWinApp)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_OPERATOR, OnOperator)
+ON_UPDATE_COMMAND_UI(ID_OPTIONS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_DOC_ASSIGN_TABLE, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_FORMULAS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_BANK_CODES, OnUpdateNotYet)
+ON_COMMAND(ID_SMTP_LOG, OnSmtpLog)
+END_MESSAGE_MAP()
+
 CTavelinApp::CTavelinApp()
     : CWinApp("Tavelin"), m_nEnvVersion(0), m_nViewPoint(16), m_nGridPoint(12), m_nGridSpace(8),
-      m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0), m_strImagePrefix("VQ"),
-      m_bSmtpLog(FALSE), m_strLocalAddress("localhost"), m_bStartMax(0), m_timeStart(0),
+      m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0), m_pDocRecord(nullptr),
+      m_nDocRecordKind(0), m_strImagePrefix("VQ"), m_bSmtpLog(FALSE),
+      m_strLocalAddress("localhost"), m_bTestUpload(0), m_bStartMax(0), m_timeStart(0),
       m_bIdleDone(0), m_nBuildNumber(0), m_bMyPrint(0), m_nTimeWait(5) {
     SetAppID("Halverd.Tavelin.Main.2");
+    // Links every record class with the application object, registered before any read.
+    int nClasses = 0;
+    GetRecordClasses(&nClasses);
 }
 
 CTavelinApp::~CTavelinApp() {
+    // The document goes before the members it reaches (the tenancy index), not after them
+    // with the framework's part of the object.
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->DestroyWindow();
+    m_pMainWnd = nullptr;
+    for (CDocTemplate* pTemplate : m_templates)
+        delete pTemplate;
+    m_templates.clear();
+    ClearDocCatalog();
+    DeleteDriveTypes();
     if (m_hMutex)
         CloseHandle(m_hMutex);
 }
@@ -86,6 +145,29 @@ BOOL CTavelinApp::InitInstance() {
     m_strImagePrefix = GetProfileString(kSection, "IMAGE", "VQ");
     m_bMyPrint = GetProfileInt(kSection, "MyPrint", 0) != 0 ? 1 : 0;
     m_nTimeWait = static_cast<int>(GetProfileInt(kSection, "TimeWait", 5));
+
+    // The one document template (a start repeated in the same process keeps it).
+    if (m_templates.empty()) {
+        CSingleDocTemplate* pTemplate =
+            new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CTavelinDoc),
+                                   RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTavelinView));
+        AddDocTemplate(pTemplate);
+    }
+
+    // A plain start makes the document, which loads every building; a file named on the
+    // command line opens the document without loading anything.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    EnableShellOpen();
+    RegisterShellFileTypes(TRUE);
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+    if (!m_pMainWnd)
+        return FALSE;
+
+    m_pMainWnd->ShowWindow(m_bStartMax ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    m_pMainWnd->UpdateWindow();
+    m_pMainWnd->DragAcceptFiles();
     return TRUE;
 }
 
@@ -96,6 +178,7 @@ int CTavelinApp::ExitInstance() {
         CloseHandle(m_hMutex);
         m_hMutex = nullptr;
     }
+    ClearDocCatalog();
     // A second start that ended at once never reached the profile and writes nothing.
     if (m_bStarted) {
         WriteProfileInt(kSection, "MySetting", m_nMySetting);
@@ -104,6 +187,7 @@ int CTavelinApp::ExitInstance() {
         WriteProfileInt(kSection, "TimeWait", m_nTimeWait);
         m_bStarted = FALSE;
     }
+    DeleteDriveTypes();
     return CWinApp::ExitInstance();
 }
 
@@ -115,4 +199,31 @@ void CTavelinApp::SetDefaultFolders() {
     char temp[MAX_PATH + 1] = {};
     DWORD n = GetTempPath(sizeof temp, temp);
     m_strDocDir = n > 0 && n < sizeof temp ? CString(temp) : CString();
+}
+
+void CTavelinApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CTavelinApp::OnUpdateNotYet(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+}
+
+void CTavelinApp::ClearDocCatalog() {
+    for (INT_PTR i = 0; i < m_docCatalog.GetSize(); ++i)
+        delete m_docCatalog[i];
+    m_docCatalog.RemoveAll();
+}
+
+void CTavelinApp::LoadMenuImages() {
+    m_arrMenuImages.RemoveAll();
+    CFileFind finder;
+    BOOL bMore = finder.FindFile(m_strOtherDir + "\\" + m_strImagePrefix + "_*.*");
+    while (bMore) {
+        bMore = finder.FindNextFile();
+        if (finder.IsDirectory() || !finder.IsArchived())
+            continue;
+        m_arrMenuImages.Add(m_strOtherDir + "\\" + finder.GetFileName());
+    }
 }

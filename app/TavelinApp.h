@@ -1,25 +1,49 @@
 #pragma once
 // The one application object: the per-PC settings of the profile (section "env") and the
 // shared records and lists that every subsystem reaches through AfxGetApp().
+//
+// Not members yet, added with their subsystems: the bank master `m_bankInfo` ("BANK.DAT")
+// and the vendor payment book `m_payOutSource`.
+#include "app/CustIndex.h"
+#include "app/DriveType.h"
+#include "app/OptionValues.h"
+#include "bank/FurikomiList.h"
+#include "documents/DocAssignList.h"
 #include "documents/ReplaceDoc.h"
+#include "editors/InsureList.h"
+#include "maintenance/MaintMaster.h"
 #include "model/BuildingArchive.h"
 #include "model/CustArchive.h"
 #include "model/Date.h"
 #include "model/Env.h"
+#include "model/GenItem.h"
 #include "model/OwnerList.h"
+#include "net/ManageUserMail.h"
+#include "net/SmtpHost.h"
+#include "platform/core/PtrArray.h"
 #include "platform/core/StringArray.h"
+#include "platform/core/TypedPtrArray.h"
 #include "platform/io/SingleInstance.h"
 #include "platform/ui/WinApp.h"
+#include "search/PostCodeBook.h"
 #include "toolkit/CalcData.h"
 
-class CTavelinApp : public CWinApp {
+class CBuilding;
+class CBuildingStore;
+class CCmdUI;
+class CCust;
+class CTavelinDoc;
+
+class CTavelinApp : public CWinApp, public CSmtpHost {
 public:
     CTavelinApp();
     ~CTavelinApp() override;
 
-    // Start-up up to and including the profile settings; the document template, the
-    // command line and the main window join here with their own classes.
+    // Start-up: single instance, profile, document template, main window. FALSE ends the
+    // program (a second start, or the document could not be made).
     BOOL InitInstance() override;
+    // Once per run, an hour after start-up: this PC's record in "drives.dat".
+    BOOL OnIdle(LONG lCount) override;
     int ExitInstance() override;
 
     // First-run defaults: DATA, TEMPLATE and the OTHER folder from the program folder
@@ -33,46 +57,94 @@ public:
     int NextBillNumber();
     int NextDemandNumber();
 
-    // Members in the order the other subsystems know them. Members whose classes come with
-    // later subsystems take their places as those arrive: m_postCodeBook, m_bankInfo,
-    // m_docAssignList, m_docCatalog, m_maintMaster, m_insureList, m_userMail, m_pDocRecord,
-    // m_payOutSource, m_furikomiList, m_arrDriveTypes; with them FindBuildingOfCust, the
-    // idle work and the application's commands.
-    int m_nEnvVersion;            // "VERSION": 0 on a PC's first run
-    int m_nViewPoint;             // "ViewPoint": font height of the main tree and some lists
-    int m_nGridPoint;             // "GridPoint": font size of the grid tables
-    int m_nGridSpace;             // "GridSpace": pixels added to a grid row's height
-    HANDLE m_hMutex;              // the single-instance name, held from start-up to exit
-    CString m_strDataDir;         // "DATA": buildings, tenancies, BACKUP; no trailing backslash
-    CString m_strOtherDir;        // "OTHER": the shared lists; no trailing backslash
-    CString m_strTemplateDir;     // "TEMPLATE"
-    CString m_strDocDir;          // "DOC": generated documents
-    CString m_strUser;            // "USER": operator name of this PC
-    int m_nRights;                // "ENABLE": operator permission bits of this PC
-    int m_nMySetting;             // "MySetting": 0x1 no version check at start-up
-    DWORD m_dwModified;           // shared lists changed in memory (0x2 the owner list ...)
-    CCalcData m_calcData;         // the charge formulas "CALC.DAT" of the OTHER folder
-    CDate m_dateDocument;         // reference date of document generation
-    CStringArray m_arrMenuImages; // picture files of the chosen picture set
-    CString m_strImagePrefix;     // "IMAGE": code of the picture set
-    BOOL m_bSmtpLog;              // the SMTP trace is on
-    CString m_strLocalAddress;    // this PC's private address, "localhost" until found
-    CString m_strImageError;      // last failure of the listing's picture conversion
-    CString m_strFbDir;           // "FB_DIR": last folder of bank files
-    int m_bStartMax;              // "StartMax": main window maximised
-    __time64_t m_timeStart;       // when start-up began
-    BYTE m_bIdleDone;             // the idle work of this run is done
-    int m_nBuildNumber;           // running build (yyyymmddnn), 0 until read
-    BYTE m_bMyPrint;              // "MyPrint": print documents through the external command
-    int m_nTimeWait;              // "TimeWait": seconds between two document prints
-    CEnv m_env;                   // the agency's settings, "user.env"; never saved at exit
-    CReplaceDoc m_replaceDoc;     // the document generator; the money formatters read its kind
-    COwnerList m_ownerList;       // the owners, "OOYA.LST" of the OTHER folder
+    // The building whose tenancy cache holds a record of the tenancy's number (records are
+    // matched by number, not identity); with bLock the building is reloaded, checked, backed
+    // up and held as the edit lock, to be ended with CloseBuildingInAllDocs. NULL when no
+    // building caches the tenancy, or the lock could not be taken.
+    CBuilding* FindBuildingOfCust(const CCust* pCust, BOOL bLock);
+    // Writes the building when it is modified and ends its edit lock.
+    void CloseBuildingInAllDocs(CBuilding* pBuilding);
+    // The program's document, NULL before start-up made it.
+    CTavelinDoc* GetTavelinDoc() const;
+    // Deletes the document catalogue.
+    void ClearDocCatalog();
+    // The picture files of the chosen set: "<OTHER>\<prefix>_*.*".
+    void LoadMenuImages();
+
+    // The options dialog's copies of the settings, and what its OK writes back. The
+    // options command (32807) that runs the dialog joins with the dialog.
+    void FillOptionValues(COptionValues& values) const;
+    void ApplyOptionValues(const COptionValues& values);
+
+    // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
+    // the interfaces cannot be listed.
+    BOOL DetectLanAddress();
+    void LoadDriveTypes();
+    void SaveDriveTypes();
+
+    // CSmtpHost: the mail client's name for this PC and its trace "SMTP.TXT".
+    CString GetSmtpLocalAddress() const override { return m_strLocalAddress; }
+    void WriteSmtpLog(LPCSTR lpszText) override;
+
+    // Members in the order the other subsystems know them.
+    int m_nEnvVersion;              // "VERSION": 0 on a PC's first run
+    int m_nViewPoint;               // "ViewPoint": font height of the main tree and some lists
+    int m_nGridPoint;               // "GridPoint": font size of the grid tables
+    int m_nGridSpace;               // "GridSpace": pixels added to a grid row's height
+    HANDLE m_hMutex;                // the single-instance name, held from start-up to exit
+    CString m_strDataDir;           // "DATA": buildings, tenancies, BACKUP; no trailing backslash
+    CString m_strOtherDir;          // "OTHER": the shared lists; no trailing backslash
+    CString m_strTemplateDir;       // "TEMPLATE"
+    CString m_strDocDir;            // "DOC": generated documents
+    CString m_strUser;              // "USER": operator name of this PC
+    int m_nRights;                  // "ENABLE": operator permission bits of this PC
+    int m_nMySetting;               // "MySetting": 0x1 no version check at start-up
+    CEnv m_env;                     // the agency's settings, "user.env"; never saved at exit
+    CPostCodeBook m_postCodeBook;   // the postal-code dictionary, opened on first use
+    COwnerList m_ownerList;         // the owners, "OOYA.LST" of the OTHER folder
+    DWORD m_dwModified;             // shared lists changed in memory (0x2 the owner list ...)
+    CCalcData m_calcData;           // the charge formulas "CALC.DAT" of the OTHER folder
+    CDocAssignList m_docAssignList; // the document assignments "ASSIGN.LST"
+    CTypedPtrArray<CPtrArray, CGenItem*> m_docCatalog; // the document catalogue, owned
+    CMaintMaster m_maintMaster;                        // the maintenance editors' master lists
+    CInsureList m_insureList;                          // the insurers "insure.txt"
+    CManageUserMail m_userMail;                        // tenant-mail rules and account
+    CDate m_dateDocument;                              // reference date of document generation
+    CReplaceDoc m_replaceDoc; // the document generator; the money formatters read its kind
     CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
     CCustArchive m_custArchive;         // slips taken out of tenancies, "ARCHIVE.CUT"
+    void* m_pDocRecord;                 // the record a document is being generated for
+    BYTE m_nDocRecordKind;              // its kind (1 the postal debit file, 0 otherwise)
+    CStringArray m_arrMenuImages;       // picture files of the chosen picture set
+    CString m_strImagePrefix;           // "IMAGE": code of the picture set
+    BOOL m_bSmtpLog;                    // the SMTP trace is on; never stored
+    CString m_strLocalAddress;          // this PC's private address, "localhost" until found
+    CString m_strImageError;            // last failure of the listing's picture conversion
+    int m_bTestUpload;                  // the listing feed runs as a test (customer number 1)
+    CFurikomiList m_furikomiList;       // owner transfer requests "FURIKOMI.LST"
+    CString m_strFbDir;                 // "FB_DIR": last folder of bank files
+    int m_bStartMax;                    // "StartMax": main window maximised
+    __time64_t m_timeStart;             // when start-up began
+    BYTE m_bIdleDone;                   // the idle work of this run is done
+    CDriveTypeArray m_arrDriveTypes;    // the records of "drives.dat", owned
+    int m_nBuildNumber;                 // running build (yyyymmddnn), 0 until read
+    BYTE m_bMyPrint;                    // "MyPrint": print documents through the external command
+    int m_nTimeWait;                    // "TimeWait": seconds between two document prints
+
+    // The lookup behind FindBuildingOfCust; the document clears it when its store goes.
+    CCustIndex m_custIndex;
+
+protected:
+    afx_msg void OnAppAbout();
+    afx_msg void OnOperator();
+    afx_msg void OnSmtpLog();
+    // Commands whose dialogs come with their subsystems stay disabled until then.
+    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
 
 private:
     int NextCounterNumber(LPCSTR lpszFileName, LPCSTR lpszWhat, int& nMemory);
+    void DeleteDriveTypes();
 
     BOOL m_bStarted = FALSE; // this run got past the single-instance test
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
@@ -28,6 +29,9 @@ class TavelinAppTest : public ::testing::Test {
 protected:
     void SetUp() override { unlink(ProfilePath().c_str()); }
     void TearDown() override {
+        // The main window and the document go as the end of the loop takes them.
+        if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
+            pDoc->OnCloseDocument();
         if (theApp.m_hMutex)
             theApp.ExitInstance();
     }
@@ -55,6 +59,16 @@ TEST_F(TavelinAppTest, IsTheApplicationObjectWithItsConstructionState) {
     EXPECT_EQ(8, fresh.m_nGridSpace);
     EXPECT_EQ(0, fresh.m_nBuildNumber);
     EXPECT_EQ(nullptr, fresh.m_hMutex);
+    EXPECT_EQ(nullptr, fresh.m_pDocRecord);
+    EXPECT_FALSE(fresh.m_bSmtpLog);
+    EXPECT_EQ(CString("VQ"), fresh.m_strImagePrefix);
+    EXPECT_EQ(1, fresh.m_userMail.m_byVersion);
+    // The first load of each shared list always reads its file.
+    const CTime y1980(1980, 1, 1, 0, 0, 0);
+    EXPECT_EQ(y1980.GetTime(), fresh.m_docAssignList.m_timeLoaded.GetTime());
+    EXPECT_EQ(y1980.GetTime(), fresh.m_insureList.m_timeLoaded.GetTime());
+    EXPECT_EQ(0, fresh.m_docCatalog.GetSize());
+    EXPECT_EQ(0, fresh.m_arrDriveTypes.GetSize());
 }
 
 TEST_F(TavelinAppTest, FirstRunWritesTheDefaultFoldersAndTheNextStartReadsThem) {

@@ -1,0 +1,5 @@
+#include "app/MainFrame.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+CMainFrame::CMainFrame() = default;

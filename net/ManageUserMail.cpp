@@ -1,0 +1,3 @@
+#include "net/ManageUserMail.h"
+
+CManageUserMail::CManageUserMail() : m_byVersion(1) {}

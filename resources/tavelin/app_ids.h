@@ -1,0 +1,14 @@
+// Ids of the application object's own dialogs: the operator of this PC and its rights.
+#define IDD_TANTOUSHA 471
+#define IDC_TANTOU_NAME 1012
+#define IDC_RIGHT_BUILDING 1624
+#define IDC_RIGHT_PICTURE 1625
+#define IDC_RIGHT_TENANT 1626
+#define IDC_RIGHT_CONTRACT 1627
+#define IDC_RIGHT_METER 1628
+#define IDC_RIGHT_BILLING 1629
+#define IDC_RIGHT_RECEIPT 1630
+#define IDC_RIGHT_MOVEOUT 1631
+#define IDC_RIGHT_BANKFILE 1632
+#define IDC_RIGHT_LISTING 1633
+#define IDC_RIGHT_FORCEOPEN 1973
