@@ -29,6 +29,7 @@
 #include "model/OutSource.h"
 #include "model/Owner.h"
 #include "model/PayOutSource.h"
+#include "bank/ManagePayOutSource.h"
 #include "model/PenaltyFee.h"
 #include "model/Replace.h"
 #include "model/ReplaceItem.h"
@@ -49,24 +50,55 @@ namespace {
 
 // The link order of the sources. Classes of subsystems not built yet take their places as
 // they arrive: CLabel after CAccount; CGood and CGoodMaster after CGenItem;
-// CManagePayOutSource, CMailRule and CManageUserMail after CPayOutSource; CPocketCust,
+// CMailRule and CManageUserMail after CManagePayOutSource; CPocketCust,
 // CPocketBuilding, CAndroidCust and CAndroidBuilding after CPenaltyFee.
 CRuntimeClass* const kRecordClasses[] = {
-    RUNTIME_CLASS(CAccount),     RUNTIME_CLASS(CBill),       RUNTIME_CLASS(CBillMonth),
-    RUNTIME_CLASS(CRoom),        RUNTIME_CLASS(CBuilding),   RUNTIME_CLASS(CBuildingArchive),
-    RUNTIME_CLASS(CCalcRule),    RUNTIME_CLASS(CCalcData),   RUNTIME_CLASS(CComaker),
-    RUNTIME_CLASS(CCorp),        RUNTIME_CLASS(CCust),       RUNTIME_CLASS(CCustArchive),
-    RUNTIME_CLASS(CDate),        RUNTIME_CLASS(CDemandItem), RUNTIME_CLASS(CDemand),
-    RUNTIME_CLASS(CEnv),         RUNTIME_CLASS(CDriveType),  RUNTIME_CLASS(CFurikomiData),
-    RUNTIME_CLASS(COldGenRule),  RUNTIME_CLASS(CGenItem),    RUNTIME_CLASS(CItem),
-    RUNTIME_CLASS(CLeader),      RUNTIME_CLASS(CLifeLine),   RUNTIME_CLASS(CLifeCorp),
-    RUNTIME_CLASS(CCleaning),    RUNTIME_CLASS(CCleme),      RUNTIME_CLASS(CChange),
-    RUNTIME_CLASS(CMaintenance), RUNTIME_CLASS(COutSource),  RUNTIME_CLASS(CPayOutSource),
-    RUNTIME_CLASS(CObvention),   RUNTIME_CLASS(COwner),      RUNTIME_CLASS(CPayBuilding),
-    RUNTIME_CLASS(CPayCust),     RUNTIME_CLASS(CPenaltyFee), RUNTIME_CLASS(CIndex1),
-    RUNTIME_CLASS(CIndex2),      RUNTIME_CLASS(CHeader),     RUNTIME_CLASS(CDetail),
-    RUNTIME_CLASS(CRes),         RUNTIME_CLASS(CRoommate),   RUNTIME_CLASS(CReplaceItem),
-    RUNTIME_CLASS(CReplace),     RUNTIME_CLASS(CRule),       RUNTIME_CLASS(CSettlement),
+    RUNTIME_CLASS(CAccount),
+    RUNTIME_CLASS(CBill),
+    RUNTIME_CLASS(CBillMonth),
+    RUNTIME_CLASS(CRoom),
+    RUNTIME_CLASS(CBuilding),
+    RUNTIME_CLASS(CBuildingArchive),
+    RUNTIME_CLASS(CCalcRule),
+    RUNTIME_CLASS(CCalcData),
+    RUNTIME_CLASS(CComaker),
+    RUNTIME_CLASS(CCorp),
+    RUNTIME_CLASS(CCust),
+    RUNTIME_CLASS(CCustArchive),
+    RUNTIME_CLASS(CDate),
+    RUNTIME_CLASS(CDemandItem),
+    RUNTIME_CLASS(CDemand),
+    RUNTIME_CLASS(CEnv),
+    RUNTIME_CLASS(CDriveType),
+    RUNTIME_CLASS(CFurikomiData),
+    RUNTIME_CLASS(COldGenRule),
+    RUNTIME_CLASS(CGenItem),
+    RUNTIME_CLASS(CItem),
+    RUNTIME_CLASS(CLeader),
+    RUNTIME_CLASS(CLifeLine),
+    RUNTIME_CLASS(CLifeCorp),
+    RUNTIME_CLASS(CCleaning),
+    RUNTIME_CLASS(CCleme),
+    RUNTIME_CLASS(CChange),
+    RUNTIME_CLASS(CMaintenance),
+    RUNTIME_CLASS(COutSource),
+    RUNTIME_CLASS(CPayOutSource),
+    RUNTIME_CLASS(CManagePayOutSource),
+    RUNTIME_CLASS(CObvention),
+    RUNTIME_CLASS(COwner),
+    RUNTIME_CLASS(CPayBuilding),
+    RUNTIME_CLASS(CPayCust),
+    RUNTIME_CLASS(CPenaltyFee),
+    RUNTIME_CLASS(CIndex1),
+    RUNTIME_CLASS(CIndex2),
+    RUNTIME_CLASS(CHeader),
+    RUNTIME_CLASS(CDetail),
+    RUNTIME_CLASS(CRes),
+    RUNTIME_CLASS(CRoommate),
+    RUNTIME_CLASS(CReplaceItem),
+    RUNTIME_CLASS(CReplace),
+    RUNTIME_CLASS(CRule),
+    RUNTIME_CLASS(CSettlement),
     RUNTIME_CLASS(CUpdating),
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 // The one application object: the per-PC settings of the profile (section "env") and the
 // shared records and lists that every subsystem reaches through AfxGetApp().
-//
-// Not members yet, added with their subsystems: the bank master `m_bankInfo` ("BANK.DAT")
-// and the vendor payment book `m_payOutSource`.
 #include "app/CustIndex.h"
 #include "app/DriveType.h"
 #include "app/OptionValues.h"
+#include "bank/BankInfo.h"
 #include "bank/FurikomiList.h"
+#include "bank/ManagePayOutSource.h"
 #include "documents/DocAssignList.h"
 #include "documents/ReplaceDoc.h"
 #include "editors/InsureList.h"
@@ -103,6 +102,7 @@ public:
     CPostCodeBook m_postCodeBook;   // the postal-code dictionary, opened on first use
     COwnerList m_ownerList;         // the owners, "OOYA.LST" of the OTHER folder
     DWORD m_dwModified;             // shared lists changed in memory (0x2 the owner list ...)
+    CBankInfo m_bankInfo;           // the bank master "BANK.DAT", read on first use
     CCalcData m_calcData;           // the charge formulas "CALC.DAT" of the OTHER folder
     CDocAssignList m_docAssignList; // the document assignments "ASSIGN.LST"
     CTypedPtrArray<CPtrArray, CGenItem*> m_docCatalog; // the document catalogue, owned
@@ -121,6 +121,7 @@ public:
     CString m_strLocalAddress;          // this PC's private address, "localhost" until found
     CString m_strImageError;            // last failure of the listing's picture conversion
     int m_bTestUpload;                  // the listing feed runs as a test (customer number 1)
+    CManagePayOutSource m_payOutSource; // vendor payments "PAYMENT.LST" and "PAYED.LST"
     CFurikomiList m_furikomiList;       // owner transfer requests "FURIKOMI.LST"
     CString m_strFbDir;                 // "FB_DIR": last folder of bank files
     int m_bStartMax;                    // "StartMax": main window maximised

@@ -134,7 +134,7 @@ TEST_F(DialogRegistryTest, BothProgramsHaveTheirOwnAboutBox)
         std::vector<const char*> texts;
     } cases[] = {
         {"tavelin", "バージョン情報",
-         {"Velquist２", "Version 1.4.0.0(2018/04/16)", "サポート情報", "OK"}},
+         {"Velquist２", "Version 2.0.0 (Linux)", "サポート情報", "OK"}},
         {"quillet", "Quilletのﾊﾞｰｼﾞｮﾝ情報", {"Velquist　ダウンローダー Version 1.0.4", "OK"}},
     };
     for (const Case& c : cases) {
