@@ -100,9 +100,14 @@ CBillMonth* CCust::BuildBillForDocument(const CDate& month) const {
     // The items after renewal once the period has ended; a renewal not yet set up bills the
     // monthly items, which is what its first setting would copy.
     const BOOL bNoRenewalSettings = (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) != 0;
+    // A lone 0-yen "更新料" is what older records kept for "not set up".
+    const CItemArray& renewed = m_updating.m_arrItems;
+    const BOOL bRenewalSetUp = renewed.GetSize() > 1 ||
+                               (renewed.GetSize() == 1 &&
+                                !(renewed[0]->m_strName == "更新料" && renewed[0]->m_nAmount == 0));
     const BOOL bRenewed = m_dateEnd.m_nYear != 0 && month.IsAfter(m_dateEnd) && !m_nMoveOut &&
-                          !bNoRenewalSettings && m_updating.m_arrItems.GetSize() != 0;
-    const CItemArray& items = bRenewed ? m_updating.m_arrItems : m_res.m_arrMonthlyItems;
+                          !bNoRenewalSettings && bRenewalSetUp;
+    const CItemArray& items = bRenewed ? renewed : m_res.m_arrMonthlyItems;
     int nPerBillSum = 0;
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
         const CItem& item = *items[i];
@@ -136,8 +141,7 @@ CBillMonth* CCust::BuildBillForDocument(const CDate& month) const {
     }
 
     // A bill that would carry nothing but per-bill charges (a transfer fee) bills nothing.
-    if (pBill->m_arrLines.GetSize() != 0 &&
-        pBill->GetTotal(CBillMonth::totalAll) == nPerBillSum) {
+    if (pBill->m_arrLines.GetSize() != 0 && pBill->GetTotal(CBillMonth::totalAll) == nPerBillSum) {
         for (INT_PTR i = 0; i < pBill->m_arrLines.GetSize(); ++i) {
             CBill& line = *pBill->m_arrLines[i];
             if (line.m_nAmount == nPerBillSum)
@@ -220,8 +224,8 @@ int CCust::GetPaymentMethodText(LPCSTR lpszBillNumber, CString& strMethods,
             break;
         case CObvention::methodDebit: {
             const CString& strBank = m_account.m_strBankName;
-            strMethod = m_res.m_bAutoDebit && !strBank.IsEmpty() ? FirstCharacter(strBank) + "引"
-                                                                 : strBank;
+            strMethod =
+                m_res.m_bAutoDebit && !strBank.IsEmpty() ? FirstCharacter(strBank) + "引" : strBank;
             break;
         }
         // Receipts paid for the tenant or collected by the owner, and transfers, name

@@ -265,8 +265,8 @@ void CCust::CalcWaterCharge(BOOL bMoveOut) {
         int nMonths = MonthOrdinal(m_dateWaterRead) - MonthOrdinal(dateFrom);
         if (nMonths < 0) {
             CString strWhy = CString("水道の検針日（") + FormatDateText(m_dateWaterRead, FALSE);
-            strWhy += CString("）が前回の検針日（") + FormatDateText(dateFrom, FALSE) +
-                      "）より前です。";
+            strWhy +=
+                CString("）が前回の検針日（") + FormatDateText(dateFrom, FALSE) + "）より前です。";
             TellRefused(strWhy);
             return;
         }

@@ -13,8 +13,7 @@ CCalcRule* FindCalcRuleByName(LPCSTR lpszName);
 
 // Shows the picker for one utility ("上水道", "下水道") of a property; nCycle 0 is "毎月".
 // Returns the chosen formula of the store, or NULL on cancel or no choice.
-typedef std::function<CCalcRule*(LPCSTR lpszKind, LPCSTR lpszAddress, int nCycle)>
-    CalcRulePicker;
+typedef std::function<CCalcRule*(LPCSTR lpszKind, LPCSTR lpszAddress, int nCycle)> CalcRulePicker;
 
 // Installs the picker (an empty function removes it) and returns the one it replaces.
 CalcRulePicker SetCalcRulePicker(CalcRulePicker picker);

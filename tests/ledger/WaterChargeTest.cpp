@@ -57,23 +57,21 @@ void AddWaterBill(CCust& c, CDate month, int amount, const char* name = "水道�
 
 // Every field a water calculation may change, to compare before and after.
 struct WaterFields {
-    int water, sewer, waterA, waterB, sewerA, sewerB, total, carry, prevTotal, prevCarry,
-        prevWater;
+    int water, sewer, waterA, waterB, sewerA, sewerB, total, carry, prevTotal, prevCarry, prevWater;
     CDate half, prevHalf;
     DWORD flags;
 
     static WaterFields Of(const CCust& c) {
-        return {c.m_nWaterCharge,     c.m_nSewerCharge,  c.m_nWaterChargeA, c.m_nWaterChargeB,
-                c.m_nSewerChargeA,    c.m_nSewerChargeB, c.m_nWaterHalfAmount, c.m_nWaterCarry,
-                c.m_nPrevHalfAmount,  c.m_nPrevCarry,    c.m_nPrevWaterCharge, c.m_dateWaterHalf,
+        return {c.m_nWaterCharge,      c.m_nSewerCharge,  c.m_nWaterChargeA,    c.m_nWaterChargeB,
+                c.m_nSewerChargeA,     c.m_nSewerChargeB, c.m_nWaterHalfAmount, c.m_nWaterCarry,
+                c.m_nPrevHalfAmount,   c.m_nPrevCarry,    c.m_nPrevWaterCharge, c.m_dateWaterHalf,
                 c.m_datePrevWaterHalf, c.m_dwFlags};
     }
     bool operator==(const WaterFields& o) const {
-        return water == o.water && sewer == o.sewer && waterA == o.waterA &&
-               waterB == o.waterB && sewerA == o.sewerA && sewerB == o.sewerB &&
-               total == o.total && carry == o.carry && prevTotal == o.prevTotal &&
-               prevCarry == o.prevCarry && prevWater == o.prevWater && half.IsSame(o.half) &&
-               prevHalf.IsSame(o.prevHalf) && flags == o.flags;
+        return water == o.water && sewer == o.sewer && waterA == o.waterA && waterB == o.waterB &&
+               sewerA == o.sewerA && sewerB == o.sewerB && total == o.total && carry == o.carry &&
+               prevTotal == o.prevTotal && prevCarry == o.prevCarry && prevWater == o.prevWater &&
+               half.IsSame(o.half) && prevHalf.IsSame(o.prevHalf) && flags == o.flags;
     }
 };
 
@@ -206,8 +204,7 @@ TEST_F(WaterChargeTest, HalfYearReadingSetsTheMonthlyChargeAndCarriesTheDifferen
     } cases[] = {
         // S = 12,000: monthly = floor((20,000 − 500 − 12,000) / 6) = 1,250;
         // carry = 500 + 7,500 − 10,000 = −2,000.
-        {"even months", "", {2000, 2000, 2000, 2000, 2000, 2000}, 500, FALSE, 10000, -2000,
-         1250},
+        {"even months", "", {2000, 2000, 2000, 2000, 2000, 2000}, 500, FALSE, 10000, -2000, 1250},
         // Sewer 50 a unit: 5 × 850 + 750 = 5,000, T = 15,000:
         // monthly = (30,000 − 0 − 12,000) / 6 = 3,000, carry 18,000 − 15,000.
         {"with sewer", "s", {2000, 2000, 2000, 2000, 2000, 2000}, 0, FALSE, 15000, 3000, 3000},
@@ -299,8 +296,7 @@ TEST_F(WaterChargeTest, ReadingsThatCannotBeChargedAreRefusedWithEveryChargeKept
          CDate(2025, 6, 10)},
         {"half-year reading before the last one", 30, 0, "w", TRUE, FALSE, CDate(2025, 7, 10),
          CDate(2025, 6, 10)},
-        {"half-year reading without a date", 30, 0, "w", TRUE, FALSE, CDate(2025, 1, 10),
-         CDate()},
+        {"half-year reading without a date", 30, 0, "w", TRUE, FALSE, CDate(2025, 1, 10), CDate()},
         {"half-year period of years", 30, 0, "w", TRUE, FALSE, CDate(2019, 6, 10),
          CDate(2025, 6, 10)},
         {"formula that does not compile", 30, 0, "broken", FALSE, FALSE, CDate(),
@@ -433,10 +429,10 @@ TEST_F(WaterChargeTest, WaterIsBilledInTheMonthsOfItsCycle) {
         {"even months: May", 1, FALSE, 0, CDate(2025, 5, 1), FALSE},
         {"odd months: May", 2, FALSE, 0, CDate(2025, 5, 1), TRUE},
         {"odd months: April", 2, FALSE, 0, CDate(2025, 4, 1), FALSE},
-        {"even months read and billed the other way: May", 1 | 0x8, FALSE, 0,
-         CDate(2025, 5, 1), TRUE},
-        {"even months read and billed the other way: April", 1 | 0x8, FALSE, 0,
-         CDate(2025, 4, 1), FALSE},
+        {"even months read and billed the other way: May", 1 | 0x8, FALSE, 0, CDate(2025, 5, 1),
+         TRUE},
+        {"even months read and billed the other way: April", 1 | 0x8, FALSE, 0, CDate(2025, 4, 1),
+         FALSE},
         {"odd months the other way: April", 2 | 0x8, FALSE, 0, CDate(2025, 4, 1), TRUE},
         {"unknown cycle", 3, FALSE, 0, CDate(2025, 4, 1), FALSE},
         // Read in January and July: billed the month after.
