@@ -248,6 +248,27 @@ TEST_F(WaterChargeTest, HalfYearReadingSetsTheMonthlyChargeAndCarriesTheDifferen
     }
 }
 
+TEST_F(WaterChargeTest, CorrectedHalfYearReadingStartsFromTheCopyTakenBefore) {
+    CDate month(2025, 1, 1);
+    for (int i = 0; i < 6; ++i, month.NextMonth())
+        AddWaterBill(m_cust, month, 2000);
+    m_cust.m_bWaterHalfYear = TRUE;
+    m_cust.m_dateWaterHalf = CDate(2024, 12, 10);
+    m_cust.m_nWaterCarry = 500;
+    Readings(100, 0, "flat", "", 0);
+    m_cust.CalcWaterCharge(FALSE);
+    ASSERT_EQ(-2000, m_cust.m_nWaterCarry);
+    // The reading was 160, not 100: 27 a month and 25 the last, T = 16,000; from the carry
+    // of 500 that stood before: monthly = floor((32,000 − 500 − 12,000) / 6) = 3,250,
+    // carry = 500 + 19,500 − 16,000.
+    m_cust.m_dWaterNow = 160;
+    m_cust.CalcWaterCharge(FALSE);
+    EXPECT_EQ(16000, m_cust.m_nWaterHalfAmount);
+    EXPECT_EQ(3250, m_cust.m_nWaterCharge);
+    EXPECT_EQ(4000, m_cust.m_nWaterCarry);
+    EXPECT_EQ(500, m_cust.m_nPrevCarry);
+}
+
 TEST_F(WaterChargeTest, HalfYearPeriodsOfOneMonthAndWithoutAnEarlierReading) {
     m_cust.m_bWaterHalfYear = TRUE;
     Readings(30, 0, "flat", "", 0);
