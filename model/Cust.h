@@ -17,6 +17,8 @@
 #include "model/Updating.h"
 #include "platform/core/TypedPtrArray.h"
 
+class CBuilding;
+
 typedef CTypedPtrArray<CObArray, CRoommate*> CRoommateArray;
 typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
 typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
@@ -108,6 +110,39 @@ public:
     BOOL ApplyArrearsFee(const CDate& month);
     // Puts a dated line at the head of the processing history.
     void AddHistory(LPCSTR lpszText);
+
+    // Water and sewer charges from the meter readings through the room's charge formulas
+    // (ledger/CustWater.cpp). A reading that cannot be charged is refused with a message and
+    // leaves every charge as it was. bMoveOut only from the move-out water dialog.
+    void CalcWaterCharge(BOOL bMoveOut);
+    // Function name of the formula in effect; nUtility 0 water, 1 sewer, 2 electricity,
+    // 3 gas. A two-month formula gives way to its one-month twin for a first short period.
+    CString GetFormulaName(int nUtility, BOOL bMoveOut) const;
+    CString GetWaterFormulaName() const;
+    CString GetSewerFormulaName() const;
+    // The description of the formula in effect, "不明" when there is none.
+    CString GetWaterFormulaTitle() const;
+    CString GetSewerFormulaTitle() const;
+    BOOL IsWaterBilledInMonth(const CDate& month) const;
+    // The water lines billed for that month.
+    int GetWaterChargeOfMonth(CDate month) const;
+    // At contract confirmation: charges to 0, previous readings to the current ones.
+    void ClearMeterReadings();
+
+    // Read-only questions of documents and lists (ledger/BillText.cpp).
+    //
+    // The bill of the month for a document, owned by the caller: the issued one, or the one
+    // that would be issued.
+    CBillMonth* BuildBillForDocument(const CDate& month) const;
+    // What the tenant owes up to that month. A tenancy settling its move-out adds the
+    // building's "退去清算" fee slip, which needs the building.
+    int GetUnpaidTotal(const CDate& month, const CBuilding* pBuilding = nullptr) const;
+    // The money, methods and dates of the receipts that paid that bill.
+    int GetPaymentMethodText(LPCSTR lpszBillNumber, CString& strMethods, CString& strDates) const;
+    // Whether a bill line of that name goes to the owner.
+    BOOL IsOwnerItemLine(CString strLineName) const;
+    // Back colour of the tenancy's row in the lists, by its processing stage.
+    COLORREF GetStateColor() const;
 
     // Stored fields, in the order of the file (see Serialize for the groups).
     BYTE m_nVersion;
