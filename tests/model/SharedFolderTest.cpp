@@ -27,7 +27,7 @@ const DWORD kTenancy = 0x7B000002;
 
 // Variants of very different lengths, so that a mixture of two images shows.
 CString TextOf(int nVariant) {
-    return CString(static_cast<char>('a' + nVariant), nVariant == 1 ? 40000 : 20 + nVariant);
+    return CString(static_cast<char>('a' + nVariant), nVariant == 1 ? 400000 : 20 + nVariant);
 }
 
 template <class TRecord> std::string Normalised(TRecord& record) {
