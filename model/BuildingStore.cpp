@@ -228,8 +228,7 @@ BOOL WarnIfEditsUnprotected() {
 
 void ShowOpenFailure(LPCSTR lpszWhat, const CFileException& error) {
     CString strText;
-    strText.Format("%sのファイルを開けませんでした。\n%s", lpszWhat,
-                   (LPCSTR)error.GetMessage());
+    strText.Format("%sのファイルを開けませんでした。\n%s", lpszWhat, (LPCSTR)error.GetMessage());
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 

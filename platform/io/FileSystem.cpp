@@ -265,7 +265,8 @@ std::string UniqueSuffix() {
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) ^
                            (static_cast<unsigned long long>(now.tv_sec) << 20) ^
-                           (static_cast<unsigned long long>(getpid()) << 40) ^ (++nCounter * 0x9E3779B97F4A7C15ull);
+                           (static_cast<unsigned long long>(getpid()) << 40) ^
+                           (++nCounter * 0x9E3779B97F4A7C15ull);
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string out;
     for (int i = 0; i < 10; ++i) {

@@ -4,6 +4,8 @@
 // as Windows refuses them (see CFile). A failed call leaves errno set.
 #include "platform/core/String.h"
 
+class CFile;
+
 #define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
@@ -32,7 +34,6 @@ BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget);
 // its name. It is created exclusively and without following links (O_CREAT | O_EXCL |
 // O_NOFOLLOW), so nothing planted in a shared folder is ever written through. The
 // permissions are those a new file gets. FALSE with errno set when it cannot be made.
-class CFile;
 BOOL CreateTempFileBeside(LPCSTR lpszBeside, CFile& file, CString& strTemp);
 // Syncs the folder that holds lpszPath, so that names just made or renamed in it are on
 // the disk. File systems that cannot sync a folder count as done.

@@ -65,10 +65,9 @@ struct CopyId {
     off_t size = 0;
     struct timespec mtime = {};
     bool operator==(const CopyId& o) const {
-        return bExists == o.bExists && (!bExists || (dev == o.dev && ino == o.ino &&
-                                                     size == o.size &&
-                                                     mtime.tv_sec == o.mtime.tv_sec &&
-                                                     mtime.tv_nsec == o.mtime.tv_nsec));
+        return bExists == o.bExists &&
+               (!bExists || (dev == o.dev && ino == o.ino && size == o.size &&
+                             mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
     }
 };
 
@@ -251,9 +250,9 @@ bool TakeCompleteCopy(LPCSTR lpszCopy, std::string& image) {
 }
 
 bool SameFileState(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_ino == b.st_ino &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 } // namespace
@@ -392,7 +391,7 @@ void CRecordImageFile::SetLength(ULONGLONG) {
 ULONGLONG CRecordImageFile::Seek(LONGLONG lOff, UINT nFrom) {
     if (!IsOpen())
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
-    LONGLONG base = nFrom == begin ? 0
+    LONGLONG base = nFrom == begin     ? 0
                     : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
                                        : static_cast<LONGLONG>(m_image.size());
     if (base + lOff < 0)

@@ -144,8 +144,10 @@ TEST_F(RecordSharingTest, LinksAndFifosPlantedAsTheRedoCopyChangeNothingOutsideA
         const char* name;
         std::function<void()> plant;
     } cases[] = {
-        {"link to a file outside", [&] { ASSERT_EQ(0, symlink(m_osOutside.c_str(), m_osCopy.c_str())); }},
-        {"dangling link", [&] { ASSERT_EQ(0, symlink((m_osDir + "/nowhere").c_str(), m_osCopy.c_str())); }},
+        {"link to a file outside",
+         [&] { ASSERT_EQ(0, symlink(m_osOutside.c_str(), m_osCopy.c_str())); }},
+        {"dangling link",
+         [&] { ASSERT_EQ(0, symlink((m_osDir + "/nowhere").c_str(), m_osCopy.c_str())); }},
         {"FIFO", [&] { ASSERT_EQ(0, mkfifo(m_osCopy.c_str(), 0600)); }},
     };
     for (const Case& c : cases) {
@@ -203,7 +205,8 @@ TEST_F(RecordSharingTest, SpecialAndHugeFilesAreRefusedWithoutHangingOrExhaustin
              close(fd);
          },
          CFileException::genericException},
-        {"FIFO", [&] { ASSERT_EQ(0, mkfifo(m_osFile.c_str(), 0600)); }, CFileException::accessDenied},
+        {"FIFO", [&] { ASSERT_EQ(0, mkfifo(m_osFile.c_str(), 0600)); },
+         CFileException::accessDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
