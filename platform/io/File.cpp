@@ -250,7 +250,14 @@ BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStat
 const off_t kBase = static_cast<off_t>(1) << 62;
 enum Marker { kRead = 0, kWrite = 1, kDenyRead = 2, kDenyWrite = 3, kGate = 4 };
 
+bool g_bSimulateLockFailure = false;
+bool g_bLocksFailed = false;
+
 int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK) {
+    if (g_bSimulateLockFailure) {
+        errno = ENOLCK;
+        return -1;
+    }
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -312,8 +319,13 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
                 if (gated)
                     Lock(fd, F_UNLCK, kGate);
                 // Without byte-range locks (some FUSE mounts) share modes cannot be kept;
-                // the file opens as if every opener shared everything.
-                return LocksUnsupported(err) ? 0 : err;
+                // the file opens as if every opener shared everything, and the program is
+                // told so that the user can be.
+                if (LocksUnsupported(err)) {
+                    g_bLocksFailed = true;
+                    return 0;
+                }
+                return err;
             }
         }
         bool conflict =
@@ -333,6 +345,17 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
 }
 
 } // namespace
+
+BOOL ShareLocksFailed() {
+    return g_bLocksFailed ? TRUE : FALSE;
+}
+
+void SimulateShareLockFailure(BOOL bFail) {
+    g_bSimulateLockFailure = bFail != FALSE;
+    // Failures seen while simulating are forgotten with the simulation.
+    if (!bFail)
+        g_bLocksFailed = false;
+}
 
 // ---------------------------------------------------------------------------------------
 // CFile
@@ -377,8 +400,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (nOpenFlags & modeCreate)
         oflags |= O_CREAT;
     int fd;
+    // Not blocking in open: a FIFO planted under a data file's name would otherwise hang
+    // whoever opens it for reading.
     do {
-        fd = ::open(path.c_str(), oflags, 0666);
+        fd = ::open(path.c_str(), oflags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return fail(errno);
@@ -388,6 +413,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
         ::close(fd);
         return fail(err);
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int err = AcquireShare(fd, access, share, access != modeRead);
     if (err != 0) {
         ::close(fd);
