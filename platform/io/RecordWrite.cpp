@@ -53,9 +53,12 @@ enum CopyState { kNoCopy, kIncomplete, kComplete };
 // Reads the redo copy at lpszCopy; on kComplete, image holds the image it records. Throws
 // CFileException* when a copy exists but cannot be read.
 CopyState ReadCopy(LPCSTR lpszCopy, std::string& image) {
+    // The copy is ours and has one spelling: one exact probe, no search of the folder.
+    if (!ExactFileExists(lpszCopy))
+        return kNoCopy;
     CFile copy;
     CFileException e;
-    if (!copy.Open(lpszCopy, CFile::modeRead | CFile::shareDenyNone, &e)) {
+    if (!copy.Open(lpszCopy, CFile::modeRead | CFile::shareDenyNone | CFile::modeExactName, &e)) {
         if (e.m_cause == CFileException::fileNotFound)
             return kNoCopy;
         AfxThrowFileException(e.m_cause, e.m_lOsError, lpszCopy);
@@ -180,7 +183,10 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     CString copyPath = RedoCopyPath(file.GetFilePath());
     CFile copy;
     CFileException e;
-    if (!copy.Open(copyPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e))
+    if (!copy.Open(copyPath,
+                   CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite |
+                       CFile::modeExactName,
+                   &e))
         AfxThrowFileException(e.m_cause, e.m_lOsError, copyPath);
     try {
         std::string trailer = Trailer(lpImage, nLength);
