@@ -195,8 +195,10 @@ void BM_TenancySaves(benchmark::State& state) {
     CString strError;
     std::vector<CBuilding*> buildings = LoadSome(kSaveBuildings, strError);
     int nSaves = 0;
+    double dSeconds = 0;
     for (auto _ : state) {
         nSaves = 0;
+        auto start = std::chrono::steady_clock::now();
         for (CBuilding* pBuilding : buildings)
             for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
                 CCust* pCust = pBuilding->m_arrTenants.GetAt(i);
@@ -207,10 +209,10 @@ void BM_TenancySaves(benchmark::State& state) {
                 }
                 ++nSaves;
             }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["saves"] = nSaves;
-    state.counters["s_per_save"] = benchmark::Counter(
-        nSaves, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_save"] = dSeconds * 1000 / state.iterations() / nSaves;
     DeleteAll(buildings);
 }
 BENCHMARK(BM_TenancySaves)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -237,7 +239,9 @@ void BM_PlainSyncedWrites(benchmark::State& state) {
             images.emplace_back(OsPath(pCust->GetFilePath()), image);
         }
     DeleteAll(buildings);
+    double dSeconds = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         for (const auto& [path, image] : images) {
             int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size()) ||
@@ -247,12 +251,11 @@ void BM_PlainSyncedWrites(benchmark::State& state) {
             }
             close(fd);
         }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["writes"] = static_cast<double>(images.size());
-    state.counters["s_per_write"] =
-        benchmark::Counter(static_cast<double>(images.size()),
-                           benchmark::Counter::kIsIterationInvariantRate |
-                               benchmark::Counter::kInvert);
+    state.counters["ms_per_write"] =
+        dSeconds * 1000 / state.iterations() / static_cast<double>(images.size());
 }
 BENCHMARK(BM_PlainSyncedWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -315,21 +318,22 @@ void BM_FixtureTool(benchmark::State& state) {
     const char* tmp = getenv("TMPDIR");
     std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-fixturebench-" +
                        std::to_string(getpid());
+    double dSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RunQuietly({"rm", "-rf", base});
         mkdir(base.c_str(), 0700);
         state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
         if (RunQuietly({TAVELIN_FIXTURE_TOOL, base, std::to_string(nBuildings),
                         std::to_string(nBuildings * 20)}) != 0) {
             state.SkipWithError("the fixture tool failed");
             break;
         }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     RunQuietly({"rm", "-rf", base});
-    state.counters["s_per_building"] = benchmark::Counter(
-        nBuildings / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
-                                 benchmark::Counter::kInvert);
+    state.counters["ms_per_building"] = dSeconds * 1000 / state.iterations() / nBuildings;
 }
 BENCHMARK(BM_FixtureTool)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -113,11 +113,11 @@ void CStringText::append(const char* p, size_t n)
     if (n == 0)
         return;
     size_t nOld = size();
+    std::string keep;
     if (!m_p || nOld + n > Head()->nCapacity) {
         // Grows by half again, so a text built by appends stays linear.
         size_t nCapacity = m_p ? Head()->nCapacity : 0;
         nCapacity = std::max(nOld + n, nCapacity + nCapacity / 2);
-        std::string keep;
         if (m_p && p >= Bytes() && p < Bytes() + nOld) {
             keep.assign(p, n); // the text appends a part of itself
             p = keep.data();
