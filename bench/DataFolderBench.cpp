@@ -38,7 +38,9 @@ using bench::DataFolder;
 using bench::kBuildings;
 using bench::kTenancies;
 
-std::string OsDataFolder() { return OsPath(DataFolder()); }
+std::string OsDataFolder() {
+    return OsPath(DataFolder());
+}
 
 // Every building and tenancy file of the folder (OS spelling), buildings first.
 std::vector<std::string> DataFiles() {
@@ -171,7 +173,10 @@ void BM_LoadWhileAnotherProcessWrites(benchmark::State& state) {
         unlink((dir + name).c_str());
     }
 }
-BENCHMARK(BM_LoadWhileAnotherProcessWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_LoadWhileAnotherProcessWrites)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // ---- tenancy saves in the 21,000-file folder ----
 
@@ -309,7 +314,10 @@ void BM_MemoryWithEveryTenancyCached(benchmark::State& state) {
     state.counters["times_its_file"] = dFiles > 0 ? dHeap / dFiles : 0;
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
-BENCHMARK(BM_MemoryWithEveryTenancyCached)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MemoryWithEveryTenancyCached)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // ---- the fixture tool: linear when the time per building stays the same ----
 
@@ -335,6 +343,11 @@ void BM_FixtureTool(benchmark::State& state) {
     RunQuietly({"rm", "-rf", base});
     state.counters["ms_per_building"] = dSeconds * 1000 / state.iterations() / nBuildings;
 }
-BENCHMARK(BM_FixtureTool)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FixtureTool)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
