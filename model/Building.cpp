@@ -201,7 +201,8 @@ void CBuilding::Load(CArchive& ar) {
     m_dwFlags &= ~RECORD_MODIFIED;
     ar >> m_strText1 >> m_strText2 >> m_timeCreated >> m_timeStamp >> m_nRoomsPerFloor;
     m_owner.Serialize(ar);
-    m_res.Serialize(ar);
+    // This building is the scratch object: its parts need no scratch copies of their own.
+    m_res.LoadInPlace(ar);
     RemoveAllLists();
     LoadRecords(ar, m_arrItems);
     LoadRecords(ar, m_arrSettlements);
@@ -214,6 +215,7 @@ void CBuilding::Load(CArchive& ar) {
     DWORD nRooms;
     ar >> nRooms;
     ar.CheckCount(nRooms, 1);
+    m_arrRooms.Reserve(static_cast<INT_PTR>(nRooms));
     for (DWORD i = 0; i < nRooms; ++i) {
         std::unique_ptr<CRoom> pRoom(new CRoom);
         pRoom->Serialize(ar);
