@@ -137,7 +137,8 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
             continue;
         if (bNotDue && (m_bParkingHalfYear || m_nYearlyMonth != 0) &&
             bill.m_dateMonth.m_nYear != 0 &&
-            !(bill.m_dateMonth.m_nYear == date.m_nYear && bill.m_dateMonth.m_nMonth == date.m_nMonth))
+            !(bill.m_dateMonth.m_nYear == date.m_nYear &&
+              bill.m_dateMonth.m_nMonth == date.m_nMonth))
             continue;
         const int nTotal = bill.GetTotal(CBillMonth::totalWithoutArrears);
         if (nWork < nTotal) {
@@ -340,7 +341,7 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
     m_nDepositBalance = nWork;
 }
 
-BOOL CCust::CancelReceiptsOfDate(const CDate& date) {
+BOOL CCust::CancelReceiptsOfDate(CDate date) {
     BOOL bRemoved = FALSE;
     CBuilding* pBuilding = FindBuilding();
     BOOL bBuildingChanged = FALSE;

@@ -315,7 +315,8 @@ BOOL RefuseRemittedSlips(const CBuilding* pBuilding, const std::vector<CString>&
     if (!pBuilding)
         return FALSE;
     for (const CString& strNumber : numbers) {
-        for (const CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips}) {
+        for (const CBillMonthArray* pList :
+             {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips}) {
             for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
                 const CBillMonth& slip = *pList->GetAt(i);
                 if (slip.m_strNumber != strNumber || !(slip.m_nState & CBillMonth::statePaid))
@@ -360,8 +361,8 @@ BOOL CCust::CancelIssuedBill(CBillMonth* pBill) {
     // Without its building the slips stay: the building's copies could not be matched.
     if (pBuilding) {
         BOOL bChanged = FALSE;
-        for (CBillMonthArray* pList :
-             {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips, &m_arrOwnerSlips, &m_arrFeeSlips}) {
+        for (CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips,
+                                       &m_arrOwnerSlips, &m_arrFeeSlips}) {
             for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i) {
                 if (pList->GetAt(i)->m_strNumber != strNumber)
                     continue;

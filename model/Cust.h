@@ -128,7 +128,7 @@ public:
     // Removes the receipts of that day, reopens what they settled, takes their slips back out
     // of the building and their deposit part off the balance; a receipt whose slips are
     // already remitted stays (the user is told). TRUE when any receipt was removed.
-    BOOL CancelReceiptsOfDate(const CDate& date);
+    BOOL CancelReceiptsOfDate(CDate date);
     // The loaded building of this tenancy, without locking; NULL when it is not loaded.
     CBuilding* FindBuilding() const;
     // Installed by the owner of the building store (the application, a test): the loaded
