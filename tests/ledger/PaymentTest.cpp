@@ -280,19 +280,25 @@ TEST_F(PaymentTest, SplitOfACarriedAndProRatedBill) {
 // (day 10: the closing date moves to 2025-07-10) unless it is pro-rated or the building
 // passes rent paid in advance to its owner.
 TEST_F(PaymentTest, ComingMonthWaitsForTheClosingDay) {
+    const CString wait("今月の清算が終わっていないので、一旦預り金として処理します。");
     struct Case {
         const char* title;
         const char* rentName;
         BOOL prepay;
         const char* remitDay;
         int dueDay;
+        int yearlyMonth; // the room collects a year's rent on one bill
+        bool building;   // without it the tenancy's own terms count
         bool paid;
+        size_t boxes;
     } cases[] = {
-        {"coming month waits", "賃貸料", FALSE, "10日", 31, false},
-        {"pro-rated month is settled", "日割賃貸料", FALSE, "10日", 31, true},
-        {"prepaying building settles it", "賃貸料", TRUE, "10日", 31, true},
-        {"due on the moved closing day", "賃貸料", FALSE, "10日", 10, true},
-        {"closing day not passed yet", "賃貸料", FALSE, "25日", 10, false},
+        {"coming month waits", "賃貸料", FALSE, "10日", 31, 0, true, false, 1},
+        {"pro-rated month is settled", "日割賃貸料", FALSE, "10日", 31, 0, true, true, 0},
+        {"prepaying building settles it", "賃貸料", TRUE, "10日", 31, 0, true, true, 0},
+        {"due on the moved closing day", "賃貸料", FALSE, "10日", 10, 0, true, true, 0},
+        {"closing day not passed yet", "賃貸料", FALSE, "25日", 10, 0, true, false, 1},
+        {"building not loaded: the room's day", "賃貸料", FALSE, "25日", 10, 0, false, true, 0},
+        {"yearly bill of another month waits", "賃貸料", TRUE, "10日", 31, 4, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -304,19 +310,31 @@ TEST_F(PaymentTest, ComingMonthWaitsForTheClosingDay) {
         m_cust.RemoveAllLists();
         m_building.m_res.m_bAdvanceRentToOwner = c.prepay;
         m_building.m_res.m_strRemitDay = c.remitDay;
+        m_cust.m_nYearlyMonth = c.yearlyMonth;
+        if (!c.building)
+            CCust::s_pfnFindBuilding = nullptr; // the room's own day is "10日"
         AddBill("00000301", CDate(2025, 7, 1), CDate(2025, 7, static_cast<short>(c.dueDay)),
                 {{M, c.rentName, 50000, 0}, {M, "共益費", 3000, 0}});
         m_cust.ApplyPayment(CDate(2025, 6, 20), 53000, 1, "", "", FALSE);
+        m_cust.m_nYearlyMonth = 0;
         EXPECT_EQ(c.paid, (m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid) != 0);
         EXPECT_EQ(c.paid ? 0 : 53000, m_cust.m_nDepositBalance);
-        if (c.paid) {
-            EXPECT_EQ(0u, Shown().size());
-        } else {
-            ASSERT_EQ(1u, Shown().size());
-            EXPECT_EQ(CString("今月の清算が終わっていないので、一旦預り金として処理します。"),
-                      Shown()[0].text);
-        }
+        ASSERT_EQ(c.boxes, Shown().size());
+        if (c.boxes)
+            EXPECT_EQ(wait, Shown()[0].text);
     }
+    // Each coming month that waits says so.
+    AfxGetScriptedMessageBox().ClearShown();
+    m_building.m_res.m_strRemitDay = "10日";
+    m_building.m_res.m_bAdvanceRentToOwner = FALSE;
+    CCust::s_pfnFindBuilding = [](const CCust&) { return s_pBuilding; };
+    m_cust.RemoveAllLists();
+    AddMonth("00000401", 7, 31);
+    AddMonth("00000402", 8, 31);
+    m_cust.m_nDepositBalance = 53000;
+    m_cust.ApplyPayment(CDate(2025, 6, 20), 0, 1, "", "", FALSE);
+    EXPECT_EQ(2u, Shown().size());
+    EXPECT_EQ(53000, m_cust.m_nDepositBalance);
 }
 
 // Rent paid ahead with a prepaying building: the coming month's bill is made and settled at
