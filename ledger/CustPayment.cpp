@@ -227,7 +227,15 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
             pPaid->m_nState |= CBillMonth::statePaid;
             pPaid->m_nTotal = pPaid->GetTotal(CBillMonth::totalWithoutArrears);
             pRest->m_nTotal = pRest->GetTotal(CBillMonth::totalWithoutArrears);
-            pRest->m_strNumber += "A";
+            // A bill reopened by a cancel and split again must not take the number of the
+            // remainder its first split left.
+            do
+                pRest->m_strNumber += "A";
+            while (
+                FindNumbered(m_arrBills, pRest->m_strNumber) >= 0 ||
+                FindNumbered(m_arrOwnerSlips, pRest->m_strNumber) >= 0 ||
+                FindNumbered(m_arrFeeSlips, pRest->m_strNumber) >= 0 ||
+                (pBuilding && FindNumbered(pBuilding->m_arrOwnerSlips, pRest->m_strNumber) >= 0));
             bSettled = TRUE;
 
             // The deposits of the bill were counted when it was issued; its parts add none.

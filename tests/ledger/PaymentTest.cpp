@@ -258,6 +258,27 @@ TEST_F(PaymentTest, SplitPartsAndTheirSlips) {
                 {{M, "賃貸料", 7000, 0}, {M, "管理手数料", -350, 0}}, 6650);
 }
 
+// A split bill reopened by a cancel and split again gets a remainder of its own number.
+TEST_F(PaymentTest, SplitAgainAfterACancel) {
+    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", FALSE);
+    EXPECT_TRUE(m_cust.CancelReceiptsOfDate(kPayDay));
+    m_cust.ApplyPayment(kPayDay, 55000, 0, "", "", FALSE);
+    // 2,000 left for June's 7,000 part: common fee 2,000 of 3,000 paid.
+    ASSERT_EQ(4, m_cust.m_arrBills.GetSize());
+    const BillState bills[] = {{"00000101", 53000, true},
+                               {"00000102", 2000, true},
+                               {"00000102AA", 5000, false},
+                               {"00000102A", 46000, false}};
+    for (int i = 0; i < 4; ++i) {
+        const CBillMonth& b = *m_cust.m_arrBills[i];
+        EXPECT_EQ(CString(bills[i].number), b.m_strNumber) << i;
+        EXPECT_EQ(bills[i].total, b.m_nTotal) << i;
+        EXPECT_EQ(bills[i].paid, (b.m_nState & CBillMonth::statePaid) != 0) << i;
+        EXPECT_NE(nullptr, Numbered(m_cust.m_arrOwnerSlips, bills[i].number)) << i;
+    }
+}
+
 // A carried-arrears line goes into neither part; a pro-rated rent stays the owner's money.
 TEST_F(PaymentTest, SplitOfACarriedAndProRatedBill) {
     m_cust.RemoveAllLists();
@@ -523,8 +544,10 @@ TEST_F(PaymentTest, CancelDropsAnAdvanceCopy) {
 }
 
 // For seeded random runs of bills, payments, settlements into the building and cancels,
-// the money received is always the money of the settled bills plus the held balance.
+// the money received is always the money of the settled bills plus the held balance, and
+// no slip of an unpaid bill is in the building (the owner is paid only money received).
 TEST_F(PaymentTest, MoneyIsConserved) {
+    int nSplits = 0, nAdvanced = 0, nCancels = 0, nReturned = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         TearDown();
@@ -541,6 +564,7 @@ TEST_F(PaymentTest, MoneyIsConserved) {
         };
         theApp.m_env.m_dwOptions |=
             (next(2) ? ENV_SETTLE_PARTIAL : 0) | (next(2) ? ENV_SETTLE_FROM_TOP : 0);
+        m_building.m_res.m_bAdvanceRentToOwner = next(3) == 0;
         int nMonth = 1, nDay = 1;
         int nNumber = 1000;
         for (int step = 0; step < 40; ++step) {
@@ -561,13 +585,16 @@ TEST_F(PaymentTest, MoneyIsConserved) {
             case 1:
             case 2:
                 m_cust.ApplyPayment(today, static_cast<int>(next(8)) * 10000 + 500,
-                                    static_cast<BYTE>(next(6)), "", "", FALSE);
+                                    static_cast<BYTE>(next(6)), "", "", next(4) == 0);
                 break;
             case 3:
                 if (m_cust.m_arrReceipts.GetSize() > 0) {
                     const INT_PTR r = static_cast<INT_PTR>(
                         next(static_cast<unsigned>(m_cust.m_arrReceipts.GetSize())));
-                    m_cust.CancelReceiptsOfDate(m_cust.m_arrReceipts[r]->m_dateReceived);
+                    const INT_PTR nInBuilding = m_building.m_arrOwnerSlips.GetSize();
+                    nCancels +=
+                        m_cust.CancelReceiptsOfDate(m_cust.m_arrReceipts[r]->m_dateReceived);
+                    nReturned += nInBuilding > m_building.m_arrOwnerSlips.GetSize();
                 } else {
                     SettleIntoBuilding();
                 }
@@ -590,6 +617,18 @@ TEST_F(PaymentTest, MoneyIsConserved) {
                 if (m_cust.m_arrBills[i]->m_nState & CBillMonth::statePaid)
                     settled += m_cust.m_arrBills[i]->GetTotal(CBillMonth::totalWithoutArrears);
             ASSERT_EQ(received, settled + m_cust.m_nDepositBalance) << "step " << step;
+            for (INT_PTR i = 0; i < m_cust.m_arrBills.GetSize(); ++i) {
+                const CBillMonth& bill = *m_cust.m_arrBills[i];
+                const bool paid = (bill.m_nState & CBillMonth::statePaid) != 0;
+                nSplits += bill.m_strNumber.Right(1) == "A";
+                nAdvanced += paid && bill.m_strNumber.GetLength() == 8;
+                const CBillMonth* pSlip = Numbered(m_cust.m_arrOwnerSlips, bill.m_strNumber);
+                if (pSlip)
+                    ASSERT_EQ(paid ? 0x0C : 0, pSlip->m_nState & 0x0C) << Describe(&bill);
+                if (!paid)
+                    ASSERT_EQ(nullptr, Numbered(m_building.m_arrOwnerSlips, bill.m_strNumber))
+                        << Describe(&bill);
+            }
             // Each receipt's parts add up to its amount.
             for (INT_PTR i = 0; i < m_cust.m_arrReceipts.GetSize(); ++i) {
                 const CObvention& r = *m_cust.m_arrReceipts[i];
@@ -597,6 +636,11 @@ TEST_F(PaymentTest, MoneyIsConserved) {
             }
         }
     }
+    // The runs went through the paths that move money.
+    EXPECT_GT(nSplits, 0);
+    EXPECT_GT(nAdvanced, 0);
+    EXPECT_GT(nCancels, 0);
+    EXPECT_GT(nReturned, 0);
 }
 
 } // namespace
