@@ -579,7 +579,8 @@ TEST_F(PaymentTest, MoneyIsConserved) {
                         CDate(2025, static_cast<short>(nMonth), 27),
                         {{M, "賃貸料", rent, 0},
                          {M, "共益費", 3000, 0},
-                         {CBill::kindOfficeFee, "事務手数料", static_cast<int>(next(2)) * 500, 0}});
+                         {CBill::kindOfficeFee, "事務手数料", static_cast<int>(next(2)) * 500, 0},
+                         {M, "値引", -static_cast<int>(next(3)) * 2000, 0}});
                 }
                 break;
             case 1:
