@@ -418,6 +418,17 @@ TEST_F(PaymentTest, OwnerCollectedMarksTheSlips) {
     EXPECT_TRUE(m_cust.m_arrOwnerSlips[1]->m_strNote.IsEmpty());
 }
 
+// Collected by the owner and split: the owner kept the fee on the part he collected.
+TEST_F(PaymentTest, OwnerCollectedSplitKeepsNoFeeOnThePaidPart) {
+    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", TRUE);
+    ExpectLines("paid owner slip", m_cust.m_arrOwnerSlips[1],
+                {{M, "賃貸料", 4000, 0}, {M, "管理手数料", 0, 0}, {M, "共益費", 3000, 0}}, 7000);
+    EXPECT_EQ(CString("家主徴収"), m_cust.m_arrOwnerSlips[1]->m_arrLines[1]->m_strMemo);
+    ExpectLines("remainder owner slip", m_cust.m_arrOwnerSlips[2],
+                {{M, "賃貸料", 46000, 0}, {M, "管理手数料", -2300, 0}}, 43700);
+}
+
 // Everything a payment changes, to compare before it and after its cancel.
 struct Figures {
     int balance, agentHeld, ownerHeld;
