@@ -11,6 +11,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
@@ -30,6 +31,8 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -59,11 +62,15 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/PaintTarget.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/ScreenPump.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/ToolBar.h"
@@ -74,6 +81,7 @@
 #include "platform/ui/WinThread.h"
 #include "platform/ui/WindowObserver.h"
 #include "platform/wx/WxDCBackend.h"
+#include "platform/wx/WxPainted.h"
 #include "platform/wx/WxText.h"
 
 namespace {
@@ -99,7 +107,7 @@ wxString WidgetLines(const CString& s)
     return ToWx(t);
 }
 
-bool IsLive(HWND h) { return h && AfxGetUiState().live.count(h) != 0; }
+bool IsLive(HWND h) { return WxIsLive(h); }
 
 DWORD ButtonKind(HWND h) { return h->dwStyle & BS_TYPEMASK; }
 
@@ -206,107 +214,6 @@ HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id)
 // Tool ids of a tool bar widget: the button's index from here.
 const int kFirstTool = 100;
 
-// A window the system paints itself: views through OnDraw, others through CPaintTarget.
-class CPaintedWindow : public wxWindow {
-public:
-    CPaintedWindow(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
-        : wxWindow(parent, wxID_ANY, pos, size, wxFULL_REPAINT_ON_RESIZE), m_h(h)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &CPaintedWindow::OnPaint, this);
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxPaintDC paint(this);
-        paint.SetBackground(*wxWHITE_BRUSH);
-        paint.Clear();
-        if (!IsLive(m_h))
-            return;
-        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
-        CWnd* pWnd = m_h->pWnd;
-        if (CView* pView = dynamic_cast<CView*>(pWnd))
-            pView->OnDraw(&dc);
-        else if (CPaintTarget* pTarget = dynamic_cast<CPaintTarget*>(pWnd))
-            pTarget->OnPaintDC(&dc);
-        m_h->bInvalid = FALSE;
-    }
-    HWND m_h;
-};
-
-// An owner-drawn report list (the grid of the tables): its rows are painted by their owner
-// from the model, as the control has them painted; the header is drawn here from the
-// model's columns. The widget shows the model's pixels at the dialog's scale.
-class CDrawnList : public wxWindow {
-public:
-    CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size, double sx,
-               double sy)
-        : wxWindow(parent, wxID_ANY, pos, size,
-                   wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxBORDER_SIMPLE),
-          m_h(h), m_sx(sx), m_sy(sy)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &CDrawnList::OnPaint, this);
-    }
-
-    // The model's point under a point of the widget, and back.
-    CPoint ModelPoint(const wxPoint& pt) const
-    {
-        return CPoint(static_cast<int>(pt.x / m_sx), static_cast<int>(pt.y / m_sy));
-    }
-    wxPoint WidgetPoint(const CPoint& pt) const
-    {
-        return wxPoint(static_cast<int>(pt.x * m_sx + 0.5), static_cast<int>(pt.y * m_sy + 0.5));
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxPaintDC paint(this);
-        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
-        COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
-        paint.SetBackground(wxBrush(wxColour(GetRValue(bk), GetGValue(bk), GetBValue(bk))));
-        paint.Clear();
-        if (!p)
-            return;
-        paint.SetUserScale(m_sx, m_sy);
-        {
-            CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
-            AfxPaintWindow(p, &dc);
-        }
-        // The header last: the rows' owner may paint the whole client area. It may also
-        // have left its own colours (white on a selected cell) in the context.
-        paint.DestroyClippingRegion();
-        paint.SetFont(GetFont());
-        paint.SetTextForeground(*wxBLACK);
-        paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        int x = 0;
-        for (int c = 0; c < p->GetColumnCount(); ++c) {
-            char heading[256] = {};
-            LVCOLUMN col{};
-            col.mask = LVCF_TEXT | LVCF_WIDTH;
-            col.pszText = heading;
-            col.cchTextMax = sizeof heading;
-            p->GetColumn(c, &col);
-            paint.SetPen(wxPen(wxColour(160, 160, 160)));
-            paint.SetBrush(wxBrush(wxColour(240, 240, 240)));
-            paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
-            paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
-            wxString text = ToWx(heading);
-            wxCoord tw = 0, th = 0;
-            paint.GetTextExtent(text, &tw, &th);
-            paint.DrawText(text, x + 4, (CListCtrl::kHeaderHeight - th) / 2);
-            paint.DestroyClippingRegion();
-            x += col.cx;
-        }
-    }
-
-    HWND m_h;
-    double m_sx;
-    double m_sy;
-};
-
 // A report list that asks the model for the texts of the rows it paints: a list of
 // thousands of rows costs nothing until it is shown, and a change costs one row.
 class CModelList : public wxListCtrl {
@@ -327,6 +234,36 @@ protected:
 
 private:
     HWND m_h;
+};
+
+// Two arrows one above the other, as an up-down control shows them.
+class CSpinArrows : public wxWindow {
+public:
+    CSpinArrows(wxWindow* parent, const wxPoint& pos, const wxSize& size)
+        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            wxSize s = GetClientSize();
+            dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+            dc.Clear();
+            int half = s.y / 2;
+            dc.SetPen(wxPen(wxColour(128, 128, 128)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(0, 0, s.x, half);
+            dc.DrawRectangle(0, half, s.x, s.y - half);
+            wxColour arrow = IsEnabled() ? *wxBLACK : wxColour(160, 160, 160);
+            dc.SetPen(wxPen(arrow));
+            dc.SetBrush(wxBrush(arrow));
+            int cx = s.x / 2, a = std::max(2, std::min(s.x / 4, half / 3));
+            wxPoint up[3] = {{cx - a, half / 2 + a / 2}, {cx + a, half / 2 + a / 2}, {cx, half / 2 - a / 2}};
+            int mid = half + (s.y - half) / 2;
+            wxPoint down[3] = {{cx - a, mid - a / 2}, {cx + a, mid - a / 2}, {cx, mid + a / 2}};
+            dc.DrawPolygon(3, up);
+            dc.DrawPolygon(3, down);
+        });
+    }
 };
 
 } // namespace
@@ -462,6 +399,80 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // -- building -------------------------------------------------------------------
 
+    // The buttons of the title bar the window's style asks for: no close box without a
+    // system menu, minimize and maximize only when asked.
+    static long FrameStyle(DWORD st)
+    {
+        long style = wxCAPTION;
+        if (st & WS_SYSMENU)
+            style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+        if (st & WS_MINIMIZEBOX)
+            style |= wxMINIMIZE_BOX;
+        if (st & WS_MAXIMIZEBOX)
+            style |= wxMAXIMIZE_BOX;
+        if (st & WS_THICKFRAME)
+            style |= wxRESIZE_BORDER;
+        return style;
+    }
+
+    // The toolkit leaves the desktop's close box on a window without one: take it away.
+    static void NoCloseBoxUnlessAsked(wxTopLevelWindow* pWin, DWORD st)
+    {
+        typedef void (*SetBoolFn)(void*, int);
+        static SetBoolFn deletable =
+            reinterpret_cast<SetBoolFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_deletable"));
+        if (!(st & WS_SYSMENU) && deletable && pWin->GetHandle())
+            deletable(pWin->GetHandle(), 0);
+    }
+
+    // A dialog inside another (a page, a short message): its own border and background, so
+    // that it stands apart from what is under it, and its own painting.
+    wxWindow* MakeChildDialog(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
+                              const wxSize& size)
+    {
+        // The border is drawn here: the toolkit draws a child's border on its parent, where
+        // whatever lies under the dialog would cover it.
+        bool bBorder = (h->dwStyle & (WS_BORDER | WS_DLGFRAME | DS_MODALFRAME)) ||
+                       (h->dwExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        wxPanel* p = new wxPanel(pParent, wxID_ANY, pos, size, wxBORDER_NONE | wxTAB_TRAVERSAL);
+        p->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        double sx = t.sx, sy = t.sy;
+        p->Bind(wxEVT_PAINT, [p, h, sx, sy, bBorder](wxPaintEvent&) {
+            wxPaintDC dc(p);
+            dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+            dc.Clear();
+            WxPaintModel(p, dc, h, sx, sy);
+            if (bBorder) {
+                wxSize s = p->GetClientSize();
+                dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+                dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                dc.DrawRectangle(0, 0, s.x, s.y);
+            }
+        });
+        WxBindModelInput(p, h, sx, sy, false, false, Deliverer());
+        return p;
+    }
+
+    // The up-down arrows beside a field: drawn here at the template's size (the desktop's
+    // own spin buttons are far larger); a click on an arrow is the model's click.
+    wxWindow* MakeSpin(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
+    {
+        CSpinArrows* w = new CSpinArrows(pParent, pos, size);
+        w->Bind(wxEVT_LEFT_DOWN, [this, h, w](wxMouseEvent& e) {
+            bool bUp = e.GetY() < w->GetClientSize().y / 2;
+            Deliver(h, [h, bUp] {
+                if (auto* p = dynamic_cast<CSpinButtonCtrl*>(h->pWnd))
+                    bUp ? p->ClickUp() : p->ClickDown();
+            });
+        });
+        w->Bind(wxEVT_LEFT_DCLICK, [w](wxMouseEvent& e) {
+            wxMouseEvent down(e);
+            down.SetEventType(wxEVT_LEFT_DOWN);
+            w->GetEventHandler()->ProcessEvent(down);
+        });
+        return w;
+    }
+
     wxWindow* ParentWidget(HWND h)
     {
         auto it = widgets.find(h);
@@ -480,20 +491,28 @@ struct CWxBackend::Impl : public CModalHandler,
             pParent = ParentWidget(h->pOwner);
         t.bDialog = h->IsClass("#32770");
         if (t.bDialog) {
-            long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
-            if (h->dwStyle & WS_THICKFRAME)
-                style |= wxRESIZE_BORDER;
             wxDialog* pDlg = new wxDialog(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
-                                          wxDefaultSize, style);
+                                          wxDefaultSize, FrameStyle(h->dwStyle));
+            NoCloseBoxUnlessAsked(pDlg, h->dwStyle);
             DialogFont(h, pDlg, t);
             pDlg->SetClientSize(
                 Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
             pDlg->CentreOnParent();
             t.pWin = pDlg;
+            // A dialog with its own painting (a calendar) draws between its controls and
+            // takes the clicks there.
+            double sx = t.sx, sy = t.sy;
+            pDlg->Bind(wxEVT_PAINT, [pDlg, h, sx, sy](wxPaintEvent&) {
+                wxPaintDC dc(pDlg);
+                WxPaintModel(pDlg, dc, h, sx, sy);
+            });
+            WxBindModelInput(pDlg, h, sx, sy, false, false, Deliverer());
         } else {
             wxFrame* pFrame = new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
                                           wxSize(std::max(200, h->rect.Width()),
-                                                 std::max(150, h->rect.Height())));
+                                                 std::max(150, h->rect.Height())),
+                                          FrameStyle(h->dwStyle));
+            NoCloseBoxUnlessAsked(pFrame, h->dwStyle);
             pFrame->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
                 e.Skip();
                 if (!IsLive(h) || nSyncing)
@@ -532,8 +551,61 @@ struct CWxBackend::Impl : public CModalHandler,
                 e.Veto();
             Deliver(h, [h] { h->pWnd->SendMessage(WM_CLOSE); });
         });
-        t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) { OnKey(h, e); });
+        t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_SPACE && e.AltDown() && ShowSystemMenu(h))
+                return;
+            OnKey(h, e);
+        });
+        // What the program added to the window menu: offered on the window's background
+        // (the title bar belongs to the desktop); a choice is the model's WM_SYSCOMMAND.
+        t.pWin->Bind(wxEVT_RIGHT_UP, [this, h](wxMouseEvent& e) {
+            if (!ShowSystemMenu(h))
+                e.Skip();
+        });
+        t.pWin->Bind(wxEVT_MENU, [this, h](wxCommandEvent& e) {
+            if (e.GetId() < kFirstSysCommand || e.GetId() >= kFirstSysCommand + 0x1000) {
+                e.Skip();
+                return;
+            }
+            UINT nID = static_cast<UINT>(e.GetId() - kFirstSysCommand);
+            Deliver(h, [h, nID] { h->pWnd->SendMessage(WM_SYSCOMMAND, nID); });
+        });
         return t;
+    }
+
+    // The program's entries of a window menu, or NULL when it added none.
+    static const int kFirstSysCommand = 0x5000;
+
+    static wxMenu* SystemMenuOf(HWND h)
+    {
+        CMenu* pModel = IsLive(h) ? h->pSystemMenu.get() : nullptr;
+        if (!pModel || pModel->GetMenuItemCount() <= 0)
+            return nullptr;
+        wxMenu* pMenu = new wxMenu;
+        for (int i = 0; i < pModel->GetMenuItemCount(); ++i) {
+            UINT nID = pModel->GetMenuItemID(i);
+            CString text;
+            pModel->GetMenuString(i, text, MF_BYPOSITION);
+            if (nID == 0 && text.IsEmpty()) {
+                if (pMenu->GetMenuItemCount() > 0)
+                    pMenu->AppendSeparator();
+                continue;
+            }
+            if (nID == static_cast<UINT>(-1) || nID >= 0x1000)
+                continue; // sub-menus and the desktop's own commands
+            pMenu->Append(kFirstSysCommand + static_cast<int>(nID), ToWx(text));
+        }
+        return pMenu;
+    }
+
+    bool ShowSystemMenu(HWND h)
+    {
+        std::unique_ptr<wxMenu> pMenu(SystemMenuOf(h));
+        auto it = tops.find(h);
+        if (!pMenu || it == tops.end())
+            return false;
+        it->second.pWin->PopupMenu(pMenu.get());
+        return true;
     }
 
     // The frame's menu from its resource; commands go to the model's command routing, and
@@ -687,17 +759,29 @@ struct CWxBackend::Impl : public CModalHandler,
                 w = new wxStaticLine(pParent, wxID_ANY, pos, size,
                                      kind == SS_ETCHEDVERT ? wxLI_VERTICAL : wxLI_HORIZONTAL);
             } else if (kind == SS_ICON || kind == SS_BITMAP) {
-                w = new wxPanel(pParent, wxID_ANY, pos, size);
+                wxBitmap picture = StaticPicture(h, size);
+                // An icon without a size in the template shows at its own.
+                wxSize shown = size;
+                if (kind == SS_ICON && picture.IsOk() && (h->rect.Width() <= 1 || h->rect.Height() <= 1))
+                    shown = picture.GetSize();
+                w = new wxStaticBitmap(pParent, wxID_ANY, picture, pos, shown);
             } else {
                 long align = kind == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL
                                                : kind == SS_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT;
-                w = new wxStaticText(pParent, wxID_ANY, text, pos, size,
-                                     wxST_NO_AUTORESIZE | align);
+                wxStaticText* label = new wxStaticText(pParent, wxID_ANY, wxString(), pos, size,
+                                                       wxST_NO_AUTORESIZE | align);
+                label->SetLabel(StaticLabel(h));
+                w = label;
+                PlaceStatic(t, h, w);
             }
         } else if (h->IsClass("Edit")) {
             long style = 0;
-            if (st & ES_MULTILINE)
+            if (st & ES_MULTILINE) {
                 style |= wxTE_MULTILINE;
+                // Lines run on to the right instead of wrapping, as the template asks.
+                if (st & (ES_AUTOHSCROLL | WS_HSCROLL))
+                    style |= wxTE_DONTWRAP;
+            }
             if (st & ES_PASSWORD)
                 style |= wxTE_PASSWORD;
             if (st & ES_READONLY)
@@ -714,6 +798,7 @@ struct CWxBackend::Impl : public CModalHandler,
         } else if (h->IsClass("ComboBox")) {
             if ((st & 0x3u) == CBS_DROPDOWNLIST) {
                 wxChoice* c = new wxChoice(pParent, wxID_ANY, pos, wxSize(size.x, -1));
+                FitCombo(t, c, size.x);
                 c->Bind(wxEVT_CHOICE, [this, h, c](wxCommandEvent&) {
                     int n = c->GetSelection();
                     Deliver(h, [h, n] {
@@ -724,6 +809,7 @@ struct CWxBackend::Impl : public CModalHandler,
                 w = c;
             } else {
                 wxComboBox* c = new wxComboBox(pParent, wxID_ANY, text, pos, wxSize(size.x, -1));
+                FitCombo(t, c, size.x);
                 c->Bind(wxEVT_COMBOBOX, [this, h, c](wxCommandEvent&) {
                     int n = c->GetSelection();
                     Deliver(h, [h, n] {
@@ -756,7 +842,7 @@ struct CWxBackend::Impl : public CModalHandler,
             });
             w = l;
         } else if (h->IsClass("SysListView32") && (st & LVS_OWNERDRAWFIXED)) {
-            w = MakeDrawnList(t, h, pParent, pos, size);
+            w = new CDrawnList(pParent, h, pos, size, t.sx, t.sy, Deliverer());
         } else if (h->IsClass("SysListView32")) {
             wxListCtrl* l = new CModelList(pParent, h, pos, size);
             l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
@@ -778,12 +864,118 @@ struct CWxBackend::Impl : public CModalHandler,
             w = MakeToolBar(h, pParent, pos, size);
         } else if (h->IsClass("msctls_progress32")) {
             w = new wxGauge(pParent, wxID_ANY, 100, pos, size);
+        } else if (h->IsClass("msctls_updown32")) {
+            w = MakeSpin(h, pParent, pos, size);
         } else if (h->IsClass("#32770")) {
-            w = new wxPanel(pParent, wxID_ANY, pos, size);
+            w = MakeChildDialog(t, h, pParent, pos, size);
         } else {
-            w = new CPaintedWindow(pParent, h, pos, size);
+            w = new CPaintedWindow(pParent, h, pos, size, t.sx, t.sy);
+            WxBindModelInput(w, h, t.sx, t.sy, true, true, Deliverer());
         }
         return w;
+    }
+
+    // A drop-down list is as tall as a field of its template (13 dialog units; the
+    // template's own height is that of the open list), never taller.
+    void FitCombo(const Top& t, wxWindow* c, int cx)
+    {
+        int nRow = static_cast<int>(26 * t.sy + 0.5);
+        int cy = std::min(c->GetBestSize().y, nRow);
+        c->SetMinSize(wxSize(-1, cy));
+        c->SetSize(cx, cy);
+    }
+
+    // -- static texts and pictures --------------------------------------------------------
+
+    // The label as the toolkit takes it: without SS_NOPREFIX an ampersand marks the
+    // underlined key, as on Windows; with it every ampersand shows ("B&Bハイツ").
+    static wxString StaticLabel(HWND h)
+    {
+        wxString text = ToWx(h->strText);
+        return (h->dwStyle & SS_NOPREFIX) ? wxControl::EscapeMnemonics(text) : text;
+    }
+
+    // SS_CENTERIMAGE centres the text vertically in the control's rectangle: the label is
+    // as tall as its lines and sits in the middle.
+    void PlaceStatic(const Top& t, HWND h, wxWindow* w)
+    {
+        wxRect r = Scaled(t, h->rect);
+        if (h->dwStyle & SS_CENTERIMAGE) {
+            int nLines = 1;
+            for (int i = 0; i < h->strText.GetLength(); ++i)
+                nLines += h->strText[i] == '\n';
+            int cy = std::min(r.height, nLines * w->GetCharHeight() + 2);
+            r.y += (r.height - cy) / 2;
+            r.height = cy;
+        }
+        if (w->GetRect() != r)
+            w->SetSize(r);
+    }
+
+    // The picture of an icon or bitmap control: the icon the program set (a resource id)
+    // or the one its template names ("#128"), fitted into the control; the bitmap handle.
+    static wxBitmap StaticPicture(HWND h, const wxSize& size)
+    {
+        const CStaticState& st = h->Extra<CStaticState>();
+        if ((h->dwStyle & SS_TYPEMASK) == SS_BITMAP) {
+            const CGdiObject* pObject =
+                static_cast<const CGdiObject*>(static_cast<const void*>(st.hBitmap));
+            const CBitmap* pBitmap = pObject && pObject->GetKind() == CGdiObject::kindBitmap
+                                         ? dynamic_cast<const CBitmap*>(pObject)
+                                         : nullptr;
+            return pBitmap && pBitmap->Width() > 0 ? WxBitmapOf(*pBitmap) : wxBitmap();
+        }
+        UINT nID = st.hIcon ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(st.hIcon)) : 0;
+        if (!nID && h->strText.GetLength() > 1 && h->strText[0] == '#')
+            nID = static_cast<UINT>(atoi(static_cast<LPCSTR>(h->strText) + 1));
+        return IconBitmap(nID, size);
+    }
+
+    // A resource picture as an icon of the given size (its own size when none is given).
+    static wxBitmap IconBitmap(UINT nID, const wxSize& size)
+    {
+        CBitmap picture;
+        if (!nID || !AfxLoadBitmapResource(nID, &picture) || picture.Width() <= 0)
+            return wxBitmap();
+        wxImage img = WxBitmapOf(picture).ConvertToImage();
+        if (size.x > 1 && size.y > 1 && (img.GetWidth() != size.x || img.GetHeight() != size.y)) {
+            int side = std::min(size.x, size.y);
+            img.Rescale(side, side, wxIMAGE_QUALITY_HIGH);
+        }
+        return wxBitmap(img);
+    }
+
+    std::map<HWND, std::pair<HICON, HBITMAP>> shownStatic;
+
+    void SyncStaticPicture(HWND h, wxStaticBitmap* b)
+    {
+        const CStaticState& st = h->Extra<CStaticState>();
+        auto mark = std::make_pair(st.hIcon, st.hBitmap);
+        auto it = shownStatic.find(h);
+        if (it != shownStatic.end() && it->second == mark)
+            return;
+        bool bFirst = it == shownStatic.end();
+        shownStatic[h] = mark;
+        if (!bFirst || st.hIcon || st.hBitmap)
+            b->SetBitmap(StaticPicture(h, b->GetSize()));
+    }
+
+    // The title bar's icon (CWnd::SetIcon), the big one first.
+    std::map<HWND, HICON> shownIcon;
+
+    void SyncTopIcon(HWND h, wxTopLevelWindow* pWin)
+    {
+        HICON hIcon = h->hIcon[1] ? h->hIcon[1] : h->hIcon[0];
+        auto it = shownIcon.find(h);
+        if (it != shownIcon.end() && it->second == hIcon)
+            return;
+        shownIcon[h] = hIcon;
+        wxBitmap bmp = IconBitmap(static_cast<UINT>(reinterpret_cast<UINT_PTR>(hIcon)), wxSize(32, 32));
+        if (!bmp.IsOk())
+            return;
+        wxIcon icon;
+        icon.CopyFromBitmap(bmp);
+        pWin->SetIcon(icon);
     }
 
     // -- tabs, trees and tool bars --------------------------------------------------------
@@ -1169,6 +1361,95 @@ struct CWxBackend::Impl : public CModalHandler,
                     &FreeHook, 0);
     }
 
+    // The model's switch of the input method, told to GTK as the field's purpose: figures
+    // (input methods that know purposes type them directly) or a name (they compose).
+    std::map<HWND, int> shownImeOpen;
+
+    void SyncInputPurpose(HWND h, wxTextCtrl* e)
+    {
+        auto it = shownImeOpen.find(h);
+        if ((it == shownImeOpen.end() && h->nImeOpen < 0) ||
+            (it != shownImeOpen.end() && it->second == h->nImeOpen))
+            return;
+        shownImeOpen[h] = h->nImeOpen;
+        typedef void (*SetIntFn)(void*, int);
+        static SetIntFn entryPurpose =
+            reinterpret_cast<SetIntFn>(dlsym(RTLD_DEFAULT, "gtk_entry_set_input_purpose"));
+        static SetIntFn viewPurpose =
+            reinterpret_cast<SetIntFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_input_purpose"));
+        static SetIntFn entryHints =
+            reinterpret_cast<SetIntFn>(dlsym(RTLD_DEFAULT, "gtk_entry_set_input_hints"));
+        static SetIntFn viewHints =
+            reinterpret_cast<SetIntFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_input_hints"));
+        void* widget = e->GetConnectWidget();
+        if (!widget)
+            return;
+        // GtkInputPurpose: 0 free form, 2 number, 6 name; GtkInputHints 0x2: no spell
+        // checking, for figures.
+        int purpose = h->nImeOpen < 0 ? 0 : h->nImeOpen ? 6 : 2;
+        int hints = h->nImeOpen == 0 ? 0x2 : 0;
+        SetIntFn setPurpose = e->IsMultiLine() ? viewPurpose : entryPurpose;
+        SetIntFn setHints = e->IsMultiLine() ? viewHints : entryHints;
+        if (setPurpose)
+            setPurpose(widget, purpose);
+        if (setHints)
+            setHints(widget, hints);
+    }
+
+    // Tab stops of a multi-line edit (EM_SETTABSTOPS, in dialog units: a model pixel is
+    // half of one across), as the text view's tab array.
+    std::map<HWND, std::vector<int>> shownTabs;
+
+    void SyncTabStops(const Top& t, HWND h, wxTextCtrl* e)
+    {
+        const std::vector<int>& stops = h->Extra<CEditState>().tabStops;
+        auto it = shownTabs.find(h);
+        if (it == shownTabs.end() ? stops.empty() : it->second == stops)
+            return;
+        shownTabs[h] = stops;
+        typedef void* (*NewFn)(int, int);
+        typedef void (*SetTabFn)(void*, int, int, int);
+        typedef void (*SetTabsFn)(void*, void*);
+        typedef void (*FreeFn)(void*);
+        static NewFn newTabs = reinterpret_cast<NewFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_new"));
+        static SetTabFn setTab =
+            reinterpret_cast<SetTabFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_set_tab"));
+        static SetTabsFn setTabs =
+            reinterpret_cast<SetTabsFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_set_tabs"));
+        static FreeFn freeTabs = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_free"));
+        if (!newTabs || !setTab || !setTabs || !freeTabs || !e->GetConnectWidget())
+            return;
+        // One value is a distance repeated; several are the stops themselves.
+        std::vector<int> dlu = stops;
+        if (dlu.empty())
+            dlu.push_back(32);
+        if (dlu.size() == 1) {
+            int d = std::max(1, dlu[0]);
+            dlu.clear();
+            for (int i = 1; i <= 64; ++i)
+                dlu.push_back(d * i);
+        }
+        void* tabs = newTabs(static_cast<int>(dlu.size()), 0);
+        for (size_t i = 0; i < dlu.size(); ++i) {
+            int px = static_cast<int>(dlu[i] * 2 * t.sx + 0.5);
+            setTab(tabs, static_cast<int>(i), 0 /* left */, px * 1024 /* pango units */);
+        }
+        setTabs(e->GetConnectWidget(), tabs);
+        freeTabs(tabs);
+    }
+
+    // The purpose GTK was told for an edit's widget (-1 when it cannot say).
+    static int InputPurposeOf(wxTextCtrl* e)
+    {
+        typedef int (*GetIntFn)(void*);
+        static GetIntFn entryPurpose =
+            reinterpret_cast<GetIntFn>(dlsym(RTLD_DEFAULT, "gtk_entry_get_input_purpose"));
+        static GetIntFn viewPurpose =
+            reinterpret_cast<GetIntFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_input_purpose"));
+        GetIntFn get = e->IsMultiLine() ? viewPurpose : entryPurpose;
+        return get && e->GetConnectWidget() ? get(e->GetConnectWidget()) : -1;
+    }
+
     void OnPreedit(HWND h, const std::string& utf8)
     {
         if (nSyncing || !IsLive(h))
@@ -1218,95 +1499,18 @@ struct CWxBackend::Impl : public CModalHandler,
         toolMarks.erase(h);
         imeTrack.erase(h);
         shownPictures.erase(h);
+        shownStatic.erase(h);
+        shownIcon.erase(h);
+        shownImeOpen.erase(h);
+        shownTabs.erase(h);
         // A window made later at the same address is given the keyboard anew.
         if (hShownFocus == h)
             hShownFocus = nullptr;
     }
 
-    // The owner-drawn list takes the mouse and the keys as the model's messages (its owner's
-    // handlers hit-test in the model's pixels), followed by the list's own click.
-    wxWindow* MakeDrawnList(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
-                            const wxSize& size)
+    WxDeliver Deliverer()
     {
-        CDrawnList* d = new CDrawnList(pParent, h, pos, size, t.sx, t.sy);
-        auto list = [h] { return IsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
-        auto hit = [list](CPoint pt) {
-            LVHITTESTINFO info{pt, 0, -1, -1};
-            if (CListCtrl* p = list())
-                p->SubItemHitTest(&info);
-            return info;
-        };
-        auto mouse = [this, h, d, list, hit](wxMouseEvent& e, UINT message) {
-            CPoint pt = d->ModelPoint(e.GetPosition());
-            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
-                d->SetFocus();
-            Deliver(h, [h, list, hit, pt, message] {
-                CListCtrl* p = list();
-                if (!p)
-                    return;
-                if (pt.y < CListCtrl::kHeaderHeight) {
-                    // The header: a left click on a column.
-                    int x = 0;
-                    for (int c = 0; message == WM_LBUTTONDOWN && c < p->GetColumnCount(); ++c) {
-                        int w = p->GetColumnWidth(c);
-                        if (pt.x >= x && pt.x < x + w) {
-                            p->ClickColumn(c);
-                            break;
-                        }
-                        x += w;
-                    }
-                    return;
-                }
-                UINT flags = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
-                                     message == WM_LBUTTONDBLCLK
-                                 ? MK_LBUTTON
-                                 : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
-                p->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
-                if (!IsWindow(h))
-                    return;
-                LVHITTESTINFO info = hit(pt);
-                int nSub = std::max(0, info.iSubItem);
-                if (message == WM_LBUTTONDOWN)
-                    p->ClickItem(info.iItem, nSub);
-                else if (message == WM_LBUTTONDBLCLK)
-                    p->DoubleClickItem(info.iItem, nSub);
-                else if (message == WM_RBUTTONDOWN)
-                    p->RightClickItem(info.iItem, nSub);
-            });
-        };
-        d->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
-        d->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
-        d->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
-        d->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
-        d->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) {
-            if (e.LeftIsDown())
-                mouse(e, WM_MOUSEMOVE);
-        });
-        d->Bind(wxEVT_MOUSEWHEEL, [this, h, list](wxMouseEvent& e) {
-            int nDown = e.GetWheelRotation() < 0 ? 3 : -3;
-            Deliver(h, [h, list, nDown] {
-                CListCtrl* p = list();
-                if (!p || p->GetItemCount() == 0)
-                    return;
-                int nTop = p->GetTopIndex();
-                int nTarget = nDown > 0 ? nTop + p->GetCountPerPage() - 1 + nDown : nTop + nDown;
-                p->EnsureVisible(std::min(p->GetItemCount() - 1, std::max(0, nTarget)), FALSE);
-            });
-        });
-        d->Bind(wxEVT_KEY_DOWN, [this, h, list](wxKeyEvent& e) {
-            int code = e.GetKeyCode();
-            UINT vk = code == WXK_UP ? VK_UP : code == WXK_DOWN ? VK_DOWN
-                    : code == WXK_LEFT ? VK_LEFT : code == WXK_RIGHT ? VK_RIGHT : 0;
-            if (!vk) {
-                e.Skip();
-                return;
-            }
-            Deliver(h, [list, vk] {
-                if (CListCtrl* p = list())
-                    AfxSendKey(p, vk);
-            });
-        });
-        return d;
+        return [this](HWND h, std::function<void()> fn) { Deliver(h, fn); };
     }
 
     // Where a point of a model window is on the screen.
@@ -1492,7 +1696,11 @@ struct CWxBackend::Impl : public CModalHandler,
             SyncPicture(t, h, w);
         if (!bTop) {
             wxRect r = Scaled(t, h->rect);
-            if (w->GetRect() != r && !h->IsClass("ComboBox"))
+            if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
+                PlaceStatic(t, h, w);
+            else if (h->IsClass("Static") && dynamic_cast<wxStaticBitmap*>(w))
+                w->Move(r.GetPosition());
+            else if (w->GetRect() != r && !h->IsClass("ComboBox"))
                 w->SetSize(r);
             else if (h->IsClass("ComboBox") && w->GetPosition() != r.GetPosition())
                 w->Move(r.GetPosition());
@@ -1502,6 +1710,7 @@ struct CWxBackend::Impl : public CModalHandler,
         } else {
             if (w->GetLabel() != ToWx(h->strText))
                 w->SetLabel(ToWx(h->strText));
+            SyncTopIcon(h, static_cast<wxTopLevelWindow*>(w));
         }
         bool bEnable = (h->dwStyle & WS_DISABLED) == 0;
         if (w->IsEnabled() != bEnable && !bTop)
@@ -1527,8 +1736,13 @@ struct CWxBackend::Impl : public CModalHandler,
             }
         } else if (h->IsClass("Static")) {
             if (wxStaticText* s = dynamic_cast<wxStaticText*>(w)) {
-                if (s->GetLabel() != ToWx(h->strText))
-                    s->SetLabel(ToWx(h->strText));
+                wxString label = StaticLabel(h);
+                if (s->GetLabel() != label) {
+                    s->SetLabel(label);
+                    PlaceStatic(t, h, w);
+                }
+            } else if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) {
+                SyncStaticPicture(h, b);
             }
         } else if (h->IsClass("Edit")) {
             wxTextCtrl* e = static_cast<wxTextCtrl*>(w);
@@ -1537,6 +1751,9 @@ struct CWxBackend::Impl : public CModalHandler,
             bool bReadOnly = (h->dwStyle & ES_READONLY) != 0;
             if (e->IsEditable() == bReadOnly)
                 e->SetEditable(!bReadOnly);
+            SyncInputPurpose(h, e);
+            if (e->IsMultiLine())
+                SyncTabStops(t, h, e);
         } else if (h->IsClass("ComboBox")) {
             const CComboState& s = h->Extra<CComboState>();
             wxItemContainer* c = dynamic_cast<wxItemContainer*>(w);
@@ -1566,8 +1783,10 @@ struct CWxBackend::Impl : public CModalHandler,
         } else if (h->IsClass("SysListView32")) {
             if (wxListCtrl* l = dynamic_cast<wxListCtrl*>(w))
                 SyncList(h, l, d);
-            else
+            else if (CDrawnList* dl = dynamic_cast<CDrawnList*>(w)) {
+                dl->SyncScrollBar();
                 w->Refresh();
+            }
         } else if (h->IsClass("SysTabControl32")) {
             if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
                 SyncTabs(h, nb);
@@ -1586,8 +1805,11 @@ struct CWxBackend::Impl : public CModalHandler,
             int v = std::min(range, std::max(0, s.nPos - s.nLower));
             if (g->GetValue() != v)
                 g->SetValue(v);
-        } else if (dynamic_cast<CPaintedWindow*>(w) && h->bInvalid) {
+        } else if (h->IsClass("msctls_updown32")) {
             w->Refresh();
+        } else if (h->bInvalid) {
+            // Windows with their own painting: dialogs, views, custom windows.
+            WxRefreshInvalid(w, h, t.sx, t.sy);
         }
     }
 
@@ -2120,6 +2342,33 @@ CWxBackend::~CWxBackend()
     }
 }
 
+namespace {
+
+// Dialog templates give drop-down lists and list rows the height of a line of the dialog
+// font; the desktop theme's padding would make them taller than their place.
+void CompactControls()
+{
+    typedef void* (*NewFn)();
+    typedef int (*LoadFn)(void*, const char*, long, void*);
+    typedef void* (*ScreenFn)();
+    typedef void (*AddFn)(void*, void*, unsigned);
+    auto provider = reinterpret_cast<NewFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    auto load = reinterpret_cast<LoadFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    auto screen = reinterpret_cast<ScreenFn>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    auto add = reinterpret_cast<AddFn>(
+        dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    if (!provider || !load || !screen || !add || !screen())
+        return;
+    static const char kCss[] =
+        "combobox button, combobox entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+        "treeview.view { padding-top: 0; padding-bottom: 0; }\n";
+    void* css = provider();
+    if (css && load(css, kCss, -1, nullptr))
+        add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);
+}
+
+} // namespace
+
 BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
 {
     if (m->bStarted)
@@ -2139,6 +2388,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
             *pError = "画面（ディスプレイ）に接続できません。";
         return FALSE;
     }
+    CompactControls();
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;
@@ -2233,7 +2483,166 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
         return FromWx(c->GetValue());
     if (wxChoice* c = dynamic_cast<wxChoice*>(it->second))
         return FromWx(c->GetStringSelection());
-    return FromWx(it->second->GetLabel());
+    if (dynamic_cast<wxStaticText*>(it->second) && it->second->GetConnectWidget()) {
+        // The label's own text, as GTK shows it.
+        typedef const char* (*TextFn)(void*);
+        static TextFn text = reinterpret_cast<TextFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+        if (text) {
+            const char* shown = text(it->second->GetConnectWidget());
+            return Utf8ToCString(shown ? shown : "");
+        }
+    }
+    return FromWx(wxControl::RemoveMnemonics(it->second->GetLabel()));
+}
+
+CString CWxBackend::GetSystemMenuItems(HWND hTop)
+{
+    std::unique_ptr<wxMenu> pMenu(Impl::SystemMenuOf(hTop));
+    CString items;
+    for (wxMenuItem* pItem : pMenu ? pMenu->GetMenuItems() : wxMenuItemList()) {
+        if (!pItem->IsSeparator())
+            items += FromWx(pItem->GetItemLabelText()) + "\n";
+    }
+    return items;
+}
+
+BOOL CWxBackend::ChooseSystemMenu(HWND hTop, UINT nID)
+{
+    std::unique_ptr<wxMenu> pMenu(Impl::SystemMenuOf(hTop));
+    auto it = m->tops.find(hTop);
+    int id = Impl::kFirstSysCommand + static_cast<int>(nID);
+    if (!pMenu || it == m->tops.end() || !pMenu->FindItem(id))
+        return FALSE;
+    wxCommandEvent e(wxEVT_MENU, id);
+    e.SetEventObject(it->second.pWin);
+    it->second.pWin->GetEventHandler()->ProcessEvent(e);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches)
+{
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return FALSE;
+    wxWindow* w = it->second;
+    wxMouseEvent e(wxEVT_MOUSEWHEEL);
+    wxPoint at = w->ScreenToClient(m->ScreenPoint(hWnd, pt));
+    e.SetPosition(at);
+    e.m_wheelRotation = nNotches * 120;
+    e.m_wheelDelta = 120;
+    e.m_linesPerAction = 3;
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+    Pump();
+    return TRUE;
+}
+
+BOOL CWxBackend::IsScrollBarShown(HWND hList)
+{
+    auto it = m->widgets.find(hList);
+    CDrawnList* d = it == m->widgets.end() ? nullptr : dynamic_cast<CDrawnList*>(it->second);
+    return d && d->GetScrollBar()->IsShownOnScreen();
+}
+
+BOOL CWxBackend::DragScrollBar(HWND hList, int nPos)
+{
+    auto it = m->widgets.find(hList);
+    CDrawnList* d = it == m->widgets.end() ? nullptr : dynamic_cast<CDrawnList*>(it->second);
+    if (!d || !d->GetScrollBar()->IsShown())
+        return FALSE;
+    wxScrollBar* bar = d->GetScrollBar();
+    bar->SetThumbPosition(nPos);
+    wxScrollEvent e(wxEVT_SCROLL_THUMBTRACK, bar->GetId(), bar->GetThumbPosition(), wxVERTICAL);
+    e.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(e);
+    Pump();
+    return TRUE;
+}
+
+int CWxBackend::GetInputPurpose(HWND hEdit)
+{
+    auto it = m->widgets.find(hEdit);
+    wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
+    return e ? Impl::InputPurposeOf(e) : -1;
+}
+
+BOOL CWxBackend::IsWrapping(HWND hEdit)
+{
+    auto it = m->widgets.find(hEdit);
+    wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
+    typedef int (*GetIntFn)(void*);
+    static GetIntFn wrap =
+        reinterpret_cast<GetIntFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_wrap_mode"));
+    if (!e || !e->IsMultiLine() || !wrap || !e->GetConnectWidget())
+        return FALSE;
+    return wrap(e->GetConnectWidget()) != 0; // GTK_WRAP_NONE
+}
+
+int CWxBackend::GetFirstTabStop(HWND hEdit)
+{
+    auto it = m->widgets.find(hEdit);
+    wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
+    typedef void* (*GetTabsFn)(void*);
+    typedef void (*GetTabFn)(void*, int, int*, int*);
+    typedef int (*SizeFn)(void*);
+    typedef void (*FreeFn)(void*);
+    static GetTabsFn tabs = reinterpret_cast<GetTabsFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_tabs"));
+    static GetTabFn tab = reinterpret_cast<GetTabFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_get_tab"));
+    static SizeFn size = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_get_size"));
+    static FreeFn freeTabs = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_free"));
+    if (!e || !e->IsMultiLine() || !tabs || !tab || !size || !freeTabs || !e->GetConnectWidget())
+        return -1;
+    void* array = tabs(e->GetConnectWidget());
+    if (!array)
+        return -1;
+    int align = 0, location = -1;
+    if (size(array) > 0)
+        tab(array, 0, &align, &location);
+    freeTabs(array);
+    return location < 0 ? -1 : location / 1024;
+}
+
+UINT CWxBackend::GetTitleButtons(HWND hTop)
+{
+    auto it = m->tops.find(hTop);
+    if (it == m->tops.end())
+        return 0;
+    wxTopLevelWindow* w = it->second.pWin;
+    typedef int (*GetBoolFn)(void*);
+    static GetBoolFn deletable =
+        reinterpret_cast<GetBoolFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_deletable"));
+    UINT n = 0;
+    if (deletable && w->GetHandle() ? deletable(w->GetHandle()) : w->HasFlag(wxCLOSE_BOX))
+        n |= TITLE_CLOSE;
+    if (w->HasFlag(wxMINIMIZE_BOX))
+        n |= TITLE_MINIMIZE;
+    if (w->HasFlag(wxMAXIMIZE_BOX))
+        n |= TITLE_MAXIMIZE;
+    return n;
+}
+
+BOOL CWxBackend::GetTitleIcon(HWND hTop, CBitmap* pBitmap)
+{
+    auto it = m->tops.find(hTop);
+    if (it == m->tops.end() || !pBitmap)
+        return FALSE;
+    wxIcon icon = it->second.pWin->GetIcon();
+    if (!icon.IsOk())
+        return FALSE;
+    wxBitmap bmp;
+    bmp.CopyFromIcon(icon);
+    wxImage img = bmp.ConvertToImage();
+    if (!img.IsOk() || !pBitmap->CreateCompatibleBitmap(nullptr, img.GetWidth(), img.GetHeight()))
+        return FALSE;
+    for (int y = 0; y < img.GetHeight(); ++y) {
+        for (int x = 0; x < img.GetWidth(); ++x) {
+            pBitmap->Pixels()[static_cast<size_t>(y) * img.GetWidth() + x] =
+                (static_cast<uint32_t>(img.GetRed(x, y)) << 16) |
+                (static_cast<uint32_t>(img.GetGreen(x, y)) << 8) | img.GetBlue(x, y);
+        }
+    }
+    return TRUE;
 }
 
 
