@@ -865,7 +865,8 @@ void CompactControls()
         return;
     static const char kCss[] =
         "combobox button, combobox entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
-        "treeview.view { padding-top: 0; padding-bottom: 0; }\n";
+        "treeview.view { padding-top: 0; padding-bottom: 0; "
+        "-GtkTreeView-vertical-separator: 0; }\n";
     void* css = provider();
     if (css && load(css, kCss, -1, nullptr))
         add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);
