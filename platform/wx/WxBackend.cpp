@@ -4,8 +4,7 @@
 
 // ---- the model's windows built and kept in step on the screen ------------------------
 
-void CWxBackend::Impl::DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t)
-{
+void CWxBackend::Impl::DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t) {
     CString face = "ＭＳ Ｐゴシック";
     int nSize = 9;
     if (CDialog* pDlg = dynamic_cast<CDialog*>(h->pWnd)) {
@@ -28,8 +27,7 @@ void CWxBackend::Impl::DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t)
     t.sy = hgt / 16.0;
 }
 
-CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h)
-{
+CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
     Top& t = tops[h];
     wxWindow* pParent = nullptr;
     if (CWnd* pMain = AfxGetMainWnd()) {
@@ -44,8 +42,7 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h)
                                       wxDefaultSize, FrameStyle(h->dwStyle));
         NoCloseBoxUnlessAsked(pDlg, h->dwStyle);
         DialogFont(h, pDlg, t);
-        pDlg->SetClientSize(
-            Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
+        pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
         pDlg->CentreOnParent();
         t.pWin = pDlg;
         // A dialog with its own painting (a calendar) draws between its controls and
@@ -57,10 +54,10 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h)
         });
         WxBindModelInput(pDlg, h, sx, sy, false, false, Deliverer());
     } else {
-        wxFrame* pFrame = new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
-                                      wxSize(std::max(200, h->rect.Width()),
-                                             std::max(150, h->rect.Height())),
-                                      FrameStyle(h->dwStyle));
+        wxFrame* pFrame =
+            new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
+                        wxSize(std::max(200, h->rect.Width()), std::max(150, h->rect.Height())),
+                        FrameStyle(h->dwStyle));
         NoCloseBoxUnlessAsked(pFrame, h->dwStyle);
         pFrame->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
             e.Skip();
@@ -122,8 +119,7 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h)
     return t;
 }
 
-wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items)
-{
+wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items) {
     wxMenu* pMenu = new wxMenu;
     for (const CResMenuItem& item : items) {
         CString text = item.strText;
@@ -137,8 +133,7 @@ wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items)
     return pMenu;
 }
 
-void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
-{
+void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame) {
     if (const CResMenu* pRes = AfxGetResources().FindMenu(pModel->GetResourceID())) {
         wxMenuBar* pBar = new wxMenuBar;
         for (const CResMenuItem& item : pRes->items) {
@@ -177,8 +172,7 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
     pFrame->CreateStatusBar();
 }
 
-void CWxBackend::Impl::OnKey(HWND hTop, wxKeyEvent& e)
-{
+void CWxBackend::Impl::OnKey(HWND hTop, wxKeyEvent& e) {
     int code = e.GetKeyCode();
     if (code != WXK_ESCAPE && code != WXK_RETURN && code != WXK_NUMPAD_ENTER) {
         e.Skip();
@@ -199,8 +193,7 @@ void CWxBackend::Impl::OnKey(HWND hTop, wxKeyEvent& e)
     Deliver(hTarget, [hTarget, vk] { AfxSendKey(hTarget->pWnd, vk); });
 }
 
-wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent)
-{
+wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) {
     wxRect r = Scaled(t, h->rect);
     wxPoint pos = r.GetPosition();
     wxSize size = r.GetSize();
@@ -214,8 +207,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent)
         } else if (IsCheckKind(k)) {
             long style = (k == BS_3STATE || k == BS_AUTO3STATE) ? wxCHK_3STATE : wxCHK_2STATE;
             w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
-            w->Bind(wxEVT_CHECKBOX,
-                    [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+            w->Bind(wxEVT_CHECKBOX, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
         } else if (IsRadioKind(k)) {
             // Groups as the template makes them: a radio with WS_GROUP, or one after a
             // control that is no radio, starts one.
@@ -232,14 +224,13 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent)
         } else {
             // A button with a picture shows it instead of its caption.
             const CBitmap* pPicture = ButtonPicture(h);
-            wxButton* b = pPicture ? new wxBitmapButton(pParent, wxID_ANY,
-                                                        WxBitmapOf(*pPicture), pos, size)
-                                   : new wxButton(pParent, wxID_ANY, text, pos, size);
+            wxButton* b =
+                pPicture ? new wxBitmapButton(pParent, wxID_ANY, WxBitmapOf(*pPicture), pos, size)
+                         : new wxButton(pParent, wxID_ANY, text, pos, size);
             shownPictures[h] = PictureMark(pPicture);
             if (k == BS_DEFPUSHBUTTON)
                 b->SetDefault();
-            b->Bind(wxEVT_BUTTON,
-                    [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+            b->Bind(wxEVT_BUTTON, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
             w = b;
         }
     } else if (h->IsClass("Static")) {
@@ -251,12 +242,14 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent)
             wxBitmap picture = StaticPicture(h, size);
             // An icon without a size in the template shows at its own.
             wxSize shown = size;
-            if (kind == SS_ICON && picture.IsOk() && (h->rect.Width() <= 1 || h->rect.Height() <= 1))
+            if (kind == SS_ICON && picture.IsOk() &&
+                (h->rect.Width() <= 1 || h->rect.Height() <= 1))
                 shown = picture.GetSize();
             w = new wxStaticBitmap(pParent, wxID_ANY, picture, pos, shown);
         } else {
-            long align = kind == SS_CENTER ? wxALIGN_CENTRE_HORIZONTAL
-                                           : kind == SS_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT;
+            long align = kind == SS_CENTER  ? wxALIGN_CENTRE_HORIZONTAL
+                         : kind == SS_RIGHT ? wxALIGN_RIGHT
+                                            : wxALIGN_LEFT;
             wxStaticText* label = new wxStaticText(pParent, wxID_ANY, wxString(), pos, size,
                                                    wxST_NO_AUTORESIZE | align);
             label->SetLabel(StaticLabel(h));
@@ -364,9 +357,8 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent)
     return w;
 }
 
-wxWindow* CWxBackend::Impl::MakeChildDialog(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
-                              const wxSize& size)
-{
+wxWindow* CWxBackend::Impl::MakeChildDialog(const Top& t, HWND h, wxWindow* pParent,
+                                            const wxPoint& pos, const wxSize& size) {
     // The border is drawn here: the toolkit draws a child's border on its parent, where
     // whatever lies under the dialog would cover it.
     bool bBorder = (h->dwStyle & (WS_BORDER | WS_DLGFRAME | DS_MODALFRAME)) ||
@@ -390,8 +382,8 @@ wxWindow* CWxBackend::Impl::MakeChildDialog(const Top& t, HWND h, wxWindow* pPar
     return p;
 }
 
-wxWindow* CWxBackend::Impl::MakeSpin(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
-{
+wxWindow* CWxBackend::Impl::MakeSpin(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                     const wxSize& size) {
     CSpinArrows* w = new CSpinArrows(pParent, pos, size);
     w->Bind(wxEVT_LEFT_DOWN, [this, h, w](wxMouseEvent& e) {
         bool bUp = e.GetY() < w->GetClientSize().y / 2;
@@ -408,8 +400,7 @@ wxWindow* CWxBackend::Impl::MakeSpin(HWND h, wxWindow* pParent, const wxPoint& p
     return w;
 }
 
-wxPoint CWxBackend::Impl::ScreenPoint(HWND h, CPoint pt)
-{
+wxPoint CWxBackend::Impl::ScreenPoint(HWND h, CPoint pt) {
     auto it = widgets.find(h);
     if (it == widgets.end())
         return wxDefaultPosition;
@@ -421,8 +412,7 @@ wxPoint CWxBackend::Impl::ScreenPoint(HWND h, CPoint pt)
         wxPoint(static_cast<int>(pt.x * sx + 0.5), static_cast<int>(pt.y * sy + 0.5)));
 }
 
-CPoint CWxBackend::Impl::ModelPoint(HWND h, const wxPoint& screen)
-{
+CPoint CWxBackend::Impl::ModelPoint(HWND h, const wxPoint& screen) {
     wxWindow* w = widgets[h];
     if (CDrawnList* d = dynamic_cast<CDrawnList*>(w))
         return d->ModelPoint(d->ScreenToClient(screen));
@@ -432,8 +422,7 @@ CPoint CWxBackend::Impl::ModelPoint(HWND h, const wxPoint& screen)
     return CPoint(static_cast<int>(pt.x / sx + 0.5), static_cast<int>(pt.y / sy + 0.5));
 }
 
-void CWxBackend::Impl::BuildChildren(const Top& t, HWND hTop, HWND h)
-{
+void CWxBackend::Impl::BuildChildren(const Top& t, HWND hTop, HWND h) {
     wxWindow* pParent = widgets[h];
     for (HWND c : h->children) {
         // A list's header is drawn by the list's widget.
@@ -449,8 +438,7 @@ void CWxBackend::Impl::BuildChildren(const Top& t, HWND hTop, HWND h)
     }
 }
 
-wxWindow* CWxBackend::Impl::RemakeWidget(const Top& t, HWND h)
-{
+wxWindow* CWxBackend::Impl::RemakeWidget(const Top& t, HWND h) {
     wxWindow* pOld = widgets[h];
     bool bFocused = wxWindow::FindFocus() == pOld;
     wxWindow* w = MakeWidget(t, h, pOld->GetParent());
@@ -462,8 +450,7 @@ wxWindow* CWxBackend::Impl::RemakeWidget(const Top& t, HWND h)
     return w;
 }
 
-void CWxBackend::Impl::SyncPicture(const Top& t, HWND h, wxWindow*& w)
-{
+void CWxBackend::Impl::SyncPicture(const Top& t, HWND h, wxWindow*& w) {
     const CBitmap* pPicture = ButtonPicture(h);
     PictureShown mark = PictureMark(pPicture);
     PictureShown& shown = shownPictures[h];
@@ -477,8 +464,7 @@ void CWxBackend::Impl::SyncPicture(const Top& t, HWND h, wxWindow*& w)
     static_cast<wxButton*>(w)->SetBitmapLabel(WxBitmapOf(*pPicture));
 }
 
-void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d)
-{
+void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d) {
     bool bTop = tops.count(h) != 0;
     if (!bTop && h->IsClass("Button") && dynamic_cast<wxButton*>(w))
         SyncPicture(t, h, w);
@@ -511,10 +497,9 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         int nCheck = h->Extra<CButtonState>().nCheck;
         if (IsCheckKind(k)) {
             wxCheckBox* c = static_cast<wxCheckBox*>(w);
-            wxCheckBoxState s = nCheck == BST_CHECKED ? wxCHK_CHECKED
-                                : nCheck == BST_INDETERMINATE && c->Is3State()
-                                    ? wxCHK_UNDETERMINED
-                                    : wxCHK_UNCHECKED;
+            wxCheckBoxState s = nCheck == BST_CHECKED                          ? wxCHK_CHECKED
+                                : nCheck == BST_INDETERMINATE && c->Is3State() ? wxCHK_UNDETERMINED
+                                                                               : wxCHK_UNCHECKED;
             if (c->Get3StateValue() != s)
                 c->Set3StateValue(s);
         } else if (IsRadioKind(k)) {
@@ -601,8 +586,7 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
     }
 }
 
-void CWxBackend::Impl::SyncFocus()
-{
+void CWxBackend::Impl::SyncFocus() {
     HWND hFocus = AfxGetUiState().hFocus;
     if (hFocus == hShownFocus)
         return;
@@ -617,8 +601,7 @@ void CWxBackend::Impl::SyncFocus()
         it->second->SetFocus();
 }
 
-void CWxBackend::Impl::SyncItems(wxItemContainer* c, const CListItems& items)
-{
+void CWxBackend::Impl::SyncItems(wxItemContainer* c, const CListItems& items) {
     bool bSame = static_cast<int>(c->GetCount()) == items.Count();
     for (int i = 0; bSame && i < items.Count(); ++i)
         bSame = c->GetString(static_cast<unsigned>(i)) == ToWx(items.At(i).text);
@@ -629,8 +612,7 @@ void CWxBackend::Impl::SyncItems(wxItemContainer* c, const CListItems& items)
         c->Append(ToWx(items.At(i).text));
 }
 
-void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d)
-{
+void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     CListCtrl* p = dynamic_cast<CListCtrl*>(h->pWnd);
     if (!p)
         return;
@@ -684,8 +666,7 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d)
     }
 }
 
-void CWxBackend::Impl::SyncAll()
-{
+void CWxBackend::Impl::SyncAll() {
     if (!bStarted)
         return;
     ++nSyncing;
@@ -761,8 +742,7 @@ void CWxBackend::Impl::SyncAll()
     EndFinishedModals();
 }
 
-void CWxBackend::Impl::Tick()
-{
+void CWxBackend::Impl::Tick() {
     auto now = std::chrono::steady_clock::now();
     std::vector<std::pair<HWND, UINT_PTR>> due;
     std::set<std::pair<HWND, UINT_PTR>> seen;
@@ -799,8 +779,7 @@ void CWxBackend::Impl::Tick()
         wxTheApp->ExitMainLoop();
 }
 
-void CWxBackend::Impl::OnIdle(wxIdleEvent& e)
-{
+void CWxBackend::Impl::OnIdle(wxIdleEvent& e) {
     e.Skip();
     DispatchPosted();
     if (CWinApp* pApp = AfxGetApp()) {
@@ -850,8 +829,7 @@ namespace {
 
 // Dialog templates give drop-down lists and list rows the height of a line of the dialog
 // font; the desktop theme's padding would make them taller than their place.
-void CompactControls()
-{
+void CompactControls() {
     typedef void* (*NewFn)();
     typedef int (*LoadFn)(void*, const char*, long, void*);
     typedef void* (*ScreenFn)();
@@ -859,8 +837,8 @@ void CompactControls()
     auto provider = reinterpret_cast<NewFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
     auto load = reinterpret_cast<LoadFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
     auto screen = reinterpret_cast<ScreenFn>(dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    auto add = reinterpret_cast<AddFn>(
-        dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
+    auto add =
+        reinterpret_cast<AddFn>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider_for_screen"));
     if (!provider || !load || !screen || !add || !screen())
         return;
     static const char kCss[] =
@@ -1000,8 +978,7 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
     return FromWx(wxControl::RemoveMnemonics(it->second->GetLabel()));
 }
 
-CString CWxBackend::GetSystemMenuItems(HWND hTop)
-{
+CString CWxBackend::GetSystemMenuItems(HWND hTop) {
     std::unique_ptr<wxMenu> pMenu(Impl::SystemMenuOf(hTop));
     CString items;
     for (wxMenuItem* pItem : pMenu ? pMenu->GetMenuItems() : wxMenuItemList()) {
@@ -1011,8 +988,7 @@ CString CWxBackend::GetSystemMenuItems(HWND hTop)
     return items;
 }
 
-BOOL CWxBackend::ChooseSystemMenu(HWND hTop, UINT nID)
-{
+BOOL CWxBackend::ChooseSystemMenu(HWND hTop, UINT nID) {
     std::unique_ptr<wxMenu> pMenu(Impl::SystemMenuOf(hTop));
     auto it = m->tops.find(hTop);
     int id = Impl::kFirstSysCommand + static_cast<int>(nID);
@@ -1025,8 +1001,7 @@ BOOL CWxBackend::ChooseSystemMenu(HWND hTop, UINT nID)
     return TRUE;
 }
 
-BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches)
-{
+BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches) {
     auto it = m->widgets.find(hWnd);
     if (it == m->widgets.end())
         return FALSE;
@@ -1043,15 +1018,13 @@ BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches)
     return TRUE;
 }
 
-BOOL CWxBackend::IsScrollBarShown(HWND hList)
-{
+BOOL CWxBackend::IsScrollBarShown(HWND hList) {
     auto it = m->widgets.find(hList);
     CDrawnList* d = it == m->widgets.end() ? nullptr : dynamic_cast<CDrawnList*>(it->second);
     return d && d->GetScrollBar()->IsShownOnScreen();
 }
 
-BOOL CWxBackend::DragScrollBar(HWND hList, int nPos)
-{
+BOOL CWxBackend::DragScrollBar(HWND hList, int nPos) {
     auto it = m->widgets.find(hList);
     CDrawnList* d = it == m->widgets.end() ? nullptr : dynamic_cast<CDrawnList*>(it->second);
     if (!d || !d->GetScrollBar()->IsShown())
@@ -1065,15 +1038,13 @@ BOOL CWxBackend::DragScrollBar(HWND hList, int nPos)
     return TRUE;
 }
 
-int CWxBackend::GetInputPurpose(HWND hEdit)
-{
+int CWxBackend::GetInputPurpose(HWND hEdit) {
     auto it = m->widgets.find(hEdit);
     wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
     return e ? Impl::InputPurposeOf(e) : -1;
 }
 
-BOOL CWxBackend::IsWrapping(HWND hEdit)
-{
+BOOL CWxBackend::IsWrapping(HWND hEdit) {
     auto it = m->widgets.find(hEdit);
     wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
     typedef int (*GetIntFn)(void*);
@@ -1084,16 +1055,17 @@ BOOL CWxBackend::IsWrapping(HWND hEdit)
     return wrap(e->GetConnectWidget()) != 0; // GTK_WRAP_NONE
 }
 
-int CWxBackend::GetFirstTabStop(HWND hEdit)
-{
+int CWxBackend::GetFirstTabStop(HWND hEdit) {
     auto it = m->widgets.find(hEdit);
     wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
     typedef void* (*GetTabsFn)(void*);
     typedef void (*GetTabFn)(void*, int, int*, int*);
     typedef int (*SizeFn)(void*);
     typedef void (*FreeFn)(void*);
-    static GetTabsFn tabs = reinterpret_cast<GetTabsFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_tabs"));
-    static GetTabFn tab = reinterpret_cast<GetTabFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_get_tab"));
+    static GetTabsFn tabs =
+        reinterpret_cast<GetTabsFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_tabs"));
+    static GetTabFn tab =
+        reinterpret_cast<GetTabFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_get_tab"));
     static SizeFn size = reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_get_size"));
     static FreeFn freeTabs = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "pango_tab_array_free"));
     if (!e || !e->IsMultiLine() || !tabs || !tab || !size || !freeTabs || !e->GetConnectWidget())
@@ -1108,8 +1080,7 @@ int CWxBackend::GetFirstTabStop(HWND hEdit)
     return location < 0 ? -1 : location / 1024;
 }
 
-UINT CWxBackend::GetTitleButtons(HWND hTop)
-{
+UINT CWxBackend::GetTitleButtons(HWND hTop) {
     auto it = m->tops.find(hTop);
     if (it == m->tops.end())
         return 0;
@@ -1127,8 +1098,7 @@ UINT CWxBackend::GetTitleButtons(HWND hTop)
     return n;
 }
 
-BOOL CWxBackend::GetTitleIcon(HWND hTop, CBitmap* pBitmap)
-{
+BOOL CWxBackend::GetTitleIcon(HWND hTop, CBitmap* pBitmap) {
     auto it = m->tops.find(hTop);
     if (it == m->tops.end() || !pBitmap)
         return FALSE;
@@ -1149,7 +1119,6 @@ BOOL CWxBackend::GetTitleIcon(HWND hTop, CBitmap* pBitmap)
     }
     return TRUE;
 }
-
 
 BOOL CWxBackend::TypeKeys(HWND hWnd, const char* pszAscii)
 {

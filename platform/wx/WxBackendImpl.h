@@ -96,35 +96,37 @@ public:
 };
 
 // Model text keeps CR LF line ends; widgets show LF.
-inline CString ModelLines(const wxString& s)
-{
+inline CString ModelLines(const wxString& s) {
     CString t = FromWx(s);
     t.Replace("\r\n", "\n");
     t.Replace("\n", "\r\n");
     return t;
 }
 
-inline wxString WidgetLines(const CString& s)
-{
+inline wxString WidgetLines(const CString& s) {
     CString t = s;
     t.Replace("\r\n", "\n");
     return ToWx(t);
 }
 
-inline bool IsLive(HWND h) { return WxIsLive(h); }
+inline bool IsLive(HWND h) {
+    return WxIsLive(h);
+}
 
-inline DWORD ButtonKind(HWND h) { return h->dwStyle & BS_TYPEMASK; }
+inline DWORD ButtonKind(HWND h) {
+    return h->dwStyle & BS_TYPEMASK;
+}
 
-inline bool IsCheckKind(DWORD k)
-{
+inline bool IsCheckKind(DWORD k) {
     return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
 }
 
-inline bool IsRadioKind(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+inline bool IsRadioKind(DWORD k) {
+    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
 
 // The picture a push button shows in place of its caption (BM_SETIMAGE), or NULL.
-inline const CBitmap* ButtonPicture(HWND h)
-{
+inline const CBitmap* ButtonPicture(HWND h) {
     DWORD k = ButtonKind(h);
     if (!h->IsClass("Button") || (k != BS_PUSHBUTTON && k != BS_DEFPUSHBUTTON))
         return nullptr;
@@ -136,8 +138,7 @@ inline const CBitmap* ButtonPicture(HWND h)
     return pBitmap && pBitmap->Width() > 0 && pBitmap->Height() > 0 ? pBitmap : nullptr;
 }
 
-inline wxBitmap WxBitmapOf(const CBitmap& bitmap)
-{
+inline wxBitmap WxBitmapOf(const CBitmap& bitmap) {
     wxImage img(bitmap.Width(), bitmap.Height());
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
@@ -149,8 +150,7 @@ inline wxBitmap WxBitmapOf(const CBitmap& bitmap)
 }
 
 // One image of a model image list as a bitmap; transparent pixels stay clear.
-inline wxBitmap BitmapOf(CImageList* pList, int nImage)
-{
+inline wxBitmap BitmapOf(CImageList* pList, int nImage) {
     int cx = 0, cy = 0;
     if (!pList || !pList->GetSafeHandle() || nImage < 0 || nImage >= pList->GetImageCount() ||
         !pList->GetIconSize(&cx, &cy))
@@ -174,8 +174,7 @@ struct ImageListMark {
     bool operator==(const ImageListMark& o) const { return hList == o.hList && nCount == o.nCount; }
 };
 
-inline ImageListMark MarkOf(CImageList* pList)
-{
+inline ImageListMark MarkOf(CImageList* pList) {
     ImageListMark m;
     if (pList && pList->GetSafeHandle()) {
         m.hList = pList->GetSafeHandle();
@@ -184,8 +183,7 @@ inline ImageListMark MarkOf(CImageList* pList)
     return m;
 }
 
-inline wxImageList* WxImagesOf(CImageList* pList)
-{
+inline wxImageList* WxImagesOf(CImageList* pList) {
     int cx = 0, cy = 0;
     if (!pList || !pList->GetSafeHandle() || !pList->GetIconSize(&cx, &cy))
         return nullptr;
@@ -209,8 +207,7 @@ public:
     bool m_bKids = false;
 };
 
-inline HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id)
-{
+inline HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id) {
     CTreeItemRef* ref = id.IsOk() ? static_cast<CTreeItemRef*>(t->GetItemData(id)) : nullptr;
     return ref ? ref->m_hItem : nullptr;
 }
@@ -223,13 +220,10 @@ const int kFirstTool = 100;
 class CModelList : public wxListCtrl {
 public:
     CModelList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
-        : wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT | wxLC_VIRTUAL), m_h(h)
-    {
-    }
+        : wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT | wxLC_VIRTUAL), m_h(h) {}
 
 protected:
-    wxString OnGetItemText(long item, long column) const override
-    {
+    wxString OnGetItemText(long item, long column) const override {
         CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
         if (!p || item < 0 || item >= p->GetItemCount())
             return wxString();
@@ -244,8 +238,7 @@ private:
 class CSpinArrows : public wxWindow {
 public:
     CSpinArrows(wxWindow* parent, const wxPoint& pos, const wxSize& size)
-        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE)
-    {
+        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
@@ -261,7 +254,8 @@ public:
             dc.SetPen(wxPen(arrow));
             dc.SetBrush(wxBrush(arrow));
             int cx = s.x / 2, a = std::max(2, std::min(s.x / 4, half / 3));
-            wxPoint up[3] = {{cx - a, half / 2 + a / 2}, {cx + a, half / 2 + a / 2}, {cx, half / 2 - a / 2}};
+            wxPoint up[3] = {
+                {cx - a, half / 2 + a / 2}, {cx + a, half / 2 + a / 2}, {cx, half / 2 - a / 2}};
             int mid = half + (s.y - half) / 2;
             wxPoint down[3] = {{cx - a, mid - a / 2}, {cx + a, mid - a / 2}, {cx, mid + a / 2}};
             dc.DrawPolygon(3, up);
@@ -275,8 +269,7 @@ public:
 namespace WxImpl {
 
 // Without a window manager nobody gives a window the keyboard: ask the X server directly.
-inline void FocusOnDisplay(wxTopLevelWindow* pTop)
-{
+inline void FocusOnDisplay(wxTopLevelWindow* pTop) {
     typedef void* (*GetWindowFn)(void*);
     typedef void* (*DisplayFn)();
     typedef unsigned long (*XidFn)(void*);
@@ -341,8 +334,7 @@ struct CWxBackend::Impl : public CModalHandler,
     bool bTreeChanged = true;
     static const size_t kMaxDirtyItems = 256;
 
-    void OnWindowChanged(HWND h, UINT nWhat, int nItem) override
-    {
+    void OnWindowChanged(HWND h, UINT nWhat, int nItem) override {
         if (!h)
             return;
         if (nWhat & WNDCHG_TREE) {
@@ -370,8 +362,7 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // -- geometry -------------------------------------------------------------------
 
-    wxRect Scaled(const Top& t, const CRect& r) const
-    {
+    wxRect Scaled(const Top& t, const CRect& r) const {
         int x = static_cast<int>(r.left * t.sx + 0.5), y = static_cast<int>(r.top * t.sy + 0.5);
         int x2 = static_cast<int>(r.right * t.sx + 0.5),
             y2 = static_cast<int>(r.bottom * t.sy + 0.5);
@@ -385,8 +376,7 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // The buttons of the title bar the window's style asks for: no close box without a
     // system menu, minimize and maximize only when asked.
-    static long FrameStyle(DWORD st)
-    {
+    static long FrameStyle(DWORD st) {
         long style = wxCAPTION;
         if (st & WS_SYSMENU)
             style |= wxSYSTEM_MENU | wxCLOSE_BOX;
@@ -400,8 +390,7 @@ struct CWxBackend::Impl : public CModalHandler,
     }
 
     // The toolkit leaves the desktop's close box on a window without one: take it away.
-    static void NoCloseBoxUnlessAsked(wxTopLevelWindow* pWin, DWORD st)
-    {
+    static void NoCloseBoxUnlessAsked(wxTopLevelWindow* pWin, DWORD st) {
         typedef void (*SetBoolFn)(void*, int);
         static SetBoolFn deletable =
             reinterpret_cast<SetBoolFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_deletable"));
@@ -418,8 +407,7 @@ struct CWxBackend::Impl : public CModalHandler,
     // own spin buttons are far larger); a click on an arrow is the model's click.
     wxWindow* MakeSpin(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
 
-    wxWindow* ParentWidget(HWND h)
-    {
+    wxWindow* ParentWidget(HWND h) {
         auto it = widgets.find(h);
         return it == widgets.end() ? nullptr : it->second;
     }
@@ -429,8 +417,7 @@ struct CWxBackend::Impl : public CModalHandler,
     // The program's entries of a window menu, or NULL when it added none.
     static const int kFirstSysCommand = 0x5000;
 
-    static wxMenu* SystemMenuOf(HWND h)
-    {
+    static wxMenu* SystemMenuOf(HWND h) {
         CMenu* pModel = IsLive(h) ? h->pSystemMenu.get() : nullptr;
         if (!pModel || pModel->GetMenuItemCount() <= 0)
             return nullptr;
@@ -451,8 +438,7 @@ struct CWxBackend::Impl : public CModalHandler,
         return pMenu;
     }
 
-    bool ShowSystemMenu(HWND h)
-    {
+    bool ShowSystemMenu(HWND h) {
         std::unique_ptr<wxMenu> pMenu(SystemMenuOf(h));
         auto it = tops.find(h);
         if (!pMenu || it == tops.end())
@@ -468,8 +454,7 @@ struct CWxBackend::Impl : public CModalHandler,
     std::map<int, UINT> menuCommand;
     int nNextMenuId = 1000;
 
-    int MenuIdFor(UINT nCommand)
-    {
+    int MenuIdFor(UINT nCommand) {
         for (auto& kv : menuCommand) {
             if (kv.second == nCommand)
                 return kv.first;
@@ -480,8 +465,7 @@ struct CWxBackend::Impl : public CModalHandler,
         return nNextMenuId++;
     }
 
-    UINT CommandOf(int nMenuId) const
-    {
+    UINT CommandOf(int nMenuId) const {
         auto it = menuCommand.find(nMenuId);
         return it == menuCommand.end() ? 0 : it->second;
     }
@@ -543,8 +527,9 @@ struct CWxBackend::Impl : public CModalHandler,
     // Walks the model's items themselves: the tree of all buildings holds thousands of
     // rooms, and what each item last showed is kept with it, so an unchanged item costs a
     // comparison.
-    void SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode, const wxTreeItemId& parent,
-                       bool bImages, const CTreeState::Node* pSelected, wxTreeItemId& selected);
+    void SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode,
+                       const wxTreeItemId& parent, bool bImages, const CTreeState::Node* pSelected,
+                       wxTreeItemId& selected);
 
     void SyncTree(HWND h, wxTreeCtrl* t);
 
@@ -557,8 +542,7 @@ struct CWxBackend::Impl : public CModalHandler,
         std::vector<UINT> kinds;
         std::vector<int> images;
         ImageListMark lists[2];
-        bool operator==(const ToolMark& o) const
-        {
+        bool operator==(const ToolMark& o) const {
             return ids == o.ids && kinds == o.kinds && images == o.images &&
                    lists[0] == o.lists[0] && lists[1] == o.lists[1];
         }
@@ -583,29 +567,25 @@ struct CWxBackend::Impl : public CModalHandler,
         HWND h;
     };
 
-    static void OnPreeditSignal(void*, const char* pszText, void* pData)
-    {
+    static void OnPreeditSignal(void*, const char* pszText, void* pData) {
         ImeHook* k = static_cast<ImeHook*>(pData);
         k->p->OnPreedit(k->h, pszText ? pszText : "");
     }
 
-    static void OnInsertTextSignal(void*, const char* pszText, int nLen, int*, void* pData)
-    {
+    static void OnInsertTextSignal(void*, const char* pszText, int nLen, int*, void* pData) {
         ImeHook* k = static_cast<ImeHook*>(pData);
         if (pszText)
             k->p->OnInsertText(k->h, nLen < 0 ? std::string(pszText) : std::string(pszText, nLen));
     }
 
-    static void OnBufferInsertSignal(void*, void*, const char* pszText, int nLen, void* pData)
-    {
+    static void OnBufferInsertSignal(void*, void*, const char* pszText, int nLen, void* pData) {
         OnInsertTextSignal(nullptr, pszText, nLen, nullptr, pData);
     }
 
     static void FreeHook(void* pData, void*) { delete static_cast<ImeHook*>(pData); }
 
     // The text view's buffer (NULL for an entry).
-    static void* TextBufferOf(wxTextCtrl* e)
-    {
+    static void* TextBufferOf(wxTextCtrl* e) {
         typedef void* (*BufferFn)(void*);
         static BufferFn buffer =
             reinterpret_cast<BufferFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_buffer"));
@@ -635,8 +615,7 @@ struct CWxBackend::Impl : public CModalHandler,
     void OnInsertText(HWND h, const std::string& utf8);
 
     // Forgets what was kept for a window whose widget went.
-    void ForgetWindow(HWND h)
-    {
+    void ForgetWindow(HWND h) {
         dirty.erase(h);
         imageMarks.erase(h);
         toolMarks.erase(h);
@@ -651,8 +630,7 @@ struct CWxBackend::Impl : public CModalHandler,
             hShownFocus = nullptr;
     }
 
-    WxDeliver Deliverer()
-    {
+    WxDeliver Deliverer() {
         return [this](HWND h, std::function<void()> fn) { Deliver(h, fn); };
     }
 
@@ -667,8 +645,7 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // -- the user's actions reach the model ---------------------------------------------
 
-    static void Click(HWND h)
-    {
+    static void Click(HWND h) {
         if (CButton* p = dynamic_cast<CButton*>(h->pWnd))
             p->Click();
         else
@@ -677,21 +654,19 @@ struct CWxBackend::Impl : public CModalHandler,
 
     void OnEditText(HWND h, wxTextCtrl* e);
 
-    template <class F> void Deliver(HWND h, F fn)
-    {
+    template <class F> void Deliver(HWND h, F fn) {
         if (!IsLive(h) || nSyncing)
             return;
         // The widget changed itself; should the model not follow, the widget goes back. A
         // list's rows report their own changes.
-        OnWindowChanged(h, h->IsClass("SysListView32") ? WNDCHG_WINDOW : WNDCHG_WINDOW | WNDCHG_STATE,
-                        -1);
+        OnWindowChanged(
+            h, h->IsClass("SysListView32") ? WNDCHG_WINDOW : WNDCHG_WINDOW | WNDCHG_STATE, -1);
         fn();
         DispatchPosted();
         ScheduleSync();
     }
 
-    void ScheduleSync()
-    {
+    void ScheduleSync() {
         EndFinishedModals();
         if (bSyncPending || !wxTheApp)
             return;
@@ -702,8 +677,7 @@ struct CWxBackend::Impl : public CModalHandler,
         });
     }
 
-    void EndFinishedModals()
-    {
+    void EndFinishedModals() {
         for (auto& kv : tops) {
             if (!kv.second.bModal)
                 continue;
@@ -724,8 +698,7 @@ struct CWxBackend::Impl : public CModalHandler,
     };
     std::map<HWND, PictureShown> shownPictures;
 
-    static PictureShown PictureMark(const CBitmap* pPicture)
-    {
+    static PictureShown PictureMark(const CBitmap* pPicture) {
         PictureShown mark;
         if (pPicture) {
             mark.cx = pPicture->Width();
@@ -780,8 +753,7 @@ struct CWxBackend::Impl : public CModalHandler,
 
     int Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override;
 
-    void SetWaitCursor(BOOL bWait) override
-    {
+    void SetWaitCursor(BOOL bWait) override {
         if (bWait) {
             ++nBusy;
             wxBeginBusyCursor();
@@ -792,8 +764,7 @@ struct CWxBackend::Impl : public CModalHandler,
     }
 
     // Long jobs: the screen's events, then the model's posted messages short of a quit.
-    void PumpScreen() override
-    {
+    void PumpScreen() override {
         ++nPumpDepth;
         pOwner->Pump();
         AfxDispatchPostedUntilQuit();
@@ -803,8 +774,7 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // Inside a long job's pump a quit message waits for the main loop.
     int nPumpDepth = 0;
-    void DispatchPosted()
-    {
+    void DispatchPosted() {
         if (nPumpDepth > 0)
             AfxDispatchPostedUntilQuit();
         else

@@ -3,8 +3,7 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-wxString CWxBackend::Impl::CaselessPatterns(const CString& filter)
-{
+wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     wxString in = ToWx(filter), out;
     bool bPattern = false;
     for (wxUniChar c : in) {
@@ -21,8 +20,7 @@ wxString CWxBackend::Impl::CaselessPatterns(const CString& filter)
     return out;
 }
 
-INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog)
-{
+INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
     wxWindow* pParent = wxTheApp->GetTopWindow();
     CString filter = pDialog->GetFilterText();
     while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
@@ -51,8 +49,7 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog)
     return pDialog->GetEndCode();
 }
 
-INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog)
-{
+INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog) {
     wxWindow* pParent = wxTheApp->GetTopWindow();
     CString start = pDialog->GetStartFolder();
     while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
@@ -78,8 +75,7 @@ INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog)
     return pDialog->GetEndCode();
 }
 
-INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog)
-{
+INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog) {
     if (CFolderDialog* pFolder = dynamic_cast<CFolderDialog*>(pDialog))
         return RunFolderDialog(pFolder);
     HWND h = pDialog->GetSafeHwnd();
@@ -114,8 +110,7 @@ INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog)
     return pDialog->GetEndCode();
 }
 
-int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
-{
+int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
     struct Choice {
         int id;
         const char* label;
@@ -141,8 +136,9 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
         buttons = {{IDOK, "OK"}};
         break;
     }
-    size_t nDefault = (nType & MB_DEFMASK) == MB_DEFBUTTON2 ? 1
-                      : (nType & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+    size_t nDefault = (nType & MB_DEFMASK) == MB_DEFBUTTON2   ? 1
+                      : (nType & MB_DEFMASK) == MB_DEFBUTTON3 ? 2
+                                                              : 0;
     if (nDefault >= buttons.size())
         nDefault = 0;
     // Esc answers Cancel, or OK when that is the only button, as Windows does.
@@ -161,7 +157,8 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
             pParent = kv.second.pWin;
     }
     wxDialog dlg(pParent, wxID_ANY, ToWx(caption));
-    dlg.SetFont(wxFont(wxFontInfo(10).FaceName(wxString::FromUTF8(MapFontFace("ＭＳ Ｐゴシック")))));
+    dlg.SetFont(
+        wxFont(wxFontInfo(10).FaceName(wxString::FromUTF8(MapFontFace("ＭＳ Ｐゴシック")))));
     wxBoxSizer* pMain = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* pRow = new wxBoxSizer(wxHORIZONTAL);
     wxArtID art;
@@ -182,9 +179,9 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
         break;
     }
     if (!art.empty())
-        pRow->Add(new wxStaticBitmap(&dlg, wxID_ANY,
-                                     wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)),
-                  0, wxALL, 12);
+        pRow->Add(
+            new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0,
+            wxALL, 12);
     CString text = lpszText ? CString(lpszText) : CString();
     text.Replace("\r\n", "\n");
     wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, ToWx(text));

@@ -4,8 +4,7 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-void CWxBackend::Impl::HookInputMethod(HWND h, wxTextCtrl* e)
-{
+void CWxBackend::Impl::HookInputMethod(HWND h, wxTextCtrl* e) {
     typedef unsigned long (*ConnectFn)(void*, const char*, void (*)(), void*,
                                        void (*)(void*, void*), int);
     static ConnectFn connect =
@@ -16,20 +15,18 @@ void CWxBackend::Impl::HookInputMethod(HWND h, wxTextCtrl* e)
     if (!connect || !view || (e->IsMultiLine() && !buffer))
         return;
     ImeHook* k = new ImeHook{this, h};
-    connect(view, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k,
-            nullptr, 0);
+    connect(view, "preedit-changed", reinterpret_cast<void (*)()>(&OnPreeditSignal), k, nullptr, 0);
     // The entry (or the buffer, which the view keeps to its end) owns the hook: it goes
     // when they do.
     if (buffer)
-        connect(buffer, "insert-text", reinterpret_cast<void (*)()>(&OnBufferInsertSignal),
-                k, &FreeHook, 0);
+        connect(buffer, "insert-text", reinterpret_cast<void (*)()>(&OnBufferInsertSignal), k,
+                &FreeHook, 0);
     else
         connect(view, "insert-text", reinterpret_cast<void (*)()>(&OnInsertTextSignal), k,
                 &FreeHook, 0);
 }
 
-void CWxBackend::Impl::SyncInputPurpose(HWND h, wxTextCtrl* e)
-{
+void CWxBackend::Impl::SyncInputPurpose(HWND h, wxTextCtrl* e) {
     auto it = shownImeOpen.find(h);
     if ((it == shownImeOpen.end() && h->nImeOpen < 0) ||
         (it != shownImeOpen.end() && it->second == h->nImeOpen))
@@ -59,8 +56,7 @@ void CWxBackend::Impl::SyncInputPurpose(HWND h, wxTextCtrl* e)
         setHints(widget, hints);
 }
 
-void CWxBackend::Impl::SyncTabStops(const Top& t, HWND h, wxTextCtrl* e)
-{
+void CWxBackend::Impl::SyncTabStops(const Top& t, HWND h, wxTextCtrl* e) {
     const std::vector<int>& stops = h->Extra<CEditState>().tabStops;
     auto it = shownTabs.find(h);
     if (it == shownTabs.end() ? stops.empty() : it->second == stops)
@@ -97,8 +93,7 @@ void CWxBackend::Impl::SyncTabStops(const Top& t, HWND h, wxTextCtrl* e)
     freeTabs(tabs);
 }
 
-int CWxBackend::Impl::InputPurposeOf(wxTextCtrl* e)
-{
+int CWxBackend::Impl::InputPurposeOf(wxTextCtrl* e) {
     typedef int (*GetIntFn)(void*);
     static GetIntFn entryPurpose =
         reinterpret_cast<GetIntFn>(dlsym(RTLD_DEFAULT, "gtk_entry_get_input_purpose"));
@@ -108,8 +103,7 @@ int CWxBackend::Impl::InputPurposeOf(wxTextCtrl* e)
     return get && e->GetConnectWidget() ? get(e->GetConnectWidget()) : -1;
 }
 
-void CWxBackend::Impl::OnPreedit(HWND h, const std::string& utf8)
-{
+void CWxBackend::Impl::OnPreedit(HWND h, const std::string& utf8) {
     if (nSyncing || !IsLive(h))
         return;
     ImeTrack& track = imeTrack[h];
@@ -132,8 +126,7 @@ void CWxBackend::Impl::OnPreedit(HWND h, const std::string& utf8)
     });
 }
 
-void CWxBackend::Impl::OnInsertText(HWND h, const std::string& utf8)
-{
+void CWxBackend::Impl::OnInsertText(HWND h, const std::string& utf8) {
     if (nSyncing || !IsLive(h) || utf8.empty())
         return;
     ImeTrack& track = imeTrack[h];
@@ -149,8 +142,7 @@ void CWxBackend::Impl::OnInsertText(HWND h, const std::string& utf8)
     }
 }
 
-void CWxBackend::Impl::OnEditText(HWND h, wxTextCtrl* e)
-{
+void CWxBackend::Impl::OnEditText(HWND h, wxTextCtrl* e) {
     if (nSyncing || !IsLive(h))
         return;
     CString typed = ModelLines(e->GetValue());

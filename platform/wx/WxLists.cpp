@@ -4,8 +4,8 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
-{
+wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                     const wxSize& size) {
     wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
     nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
         if (nSyncing)
@@ -20,8 +20,7 @@ wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& p
     return nb;
 }
 
-void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb)
-{
+void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb) {
     const CTabState& s = h->Extra<CTabState>();
     ImageListMark mark = MarkOf(s.pImages);
     if (!(imageMarks[h] == mark)) {
@@ -46,8 +45,8 @@ void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb)
         nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
 }
 
-wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
-{
+wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                     const wxSize& size) {
     DWORD st = h->dwStyle;
     long style = wxTR_HIDE_ROOT | wxTR_SINGLE;
     style |= (st & TVS_HASBUTTONS) ? wxTR_HAS_BUTTONS : wxTR_NO_BUTTONS;
@@ -126,9 +125,9 @@ wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& p
     return t;
 }
 
-void CWxBackend::Impl::SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode, const wxTreeItemId& parent,
-                       bool bImages, const CTreeState::Node* pSelected, wxTreeItemId& selected)
-{
+void CWxBackend::Impl::SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode,
+                                     const wxTreeItemId& parent, bool bImages,
+                                     const CTreeState::Node* pSelected, wxTreeItemId& selected) {
     const auto& kids = parentNode.children;
     std::vector<wxTreeItemId> shown;
     wxTreeItemIdValue cookie;
@@ -179,8 +178,7 @@ void CWxBackend::Impl::SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& pare
     }
 }
 
-void CWxBackend::Impl::SyncTree(HWND h, wxTreeCtrl* t)
-{
+void CWxBackend::Impl::SyncTree(HWND h, wxTreeCtrl* t) {
     CTreeCtrl* p = dynamic_cast<CTreeCtrl*>(h->pWnd);
     if (!p)
         return;
@@ -202,10 +200,10 @@ void CWxBackend::Impl::SyncTree(HWND h, wxTreeCtrl* t)
     }
 }
 
-wxWindow* CWxBackend::Impl::MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size)
-{
-    wxToolBar* tb = new wxToolBar(pParent, wxID_ANY, pos, size,
-                                  wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+wxWindow* CWxBackend::Impl::MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                        const wxSize& size) {
+    wxToolBar* tb =
+        new wxToolBar(pParent, wxID_ANY, pos, size, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
     tb->Bind(wxEVT_TOOL, [this, h](wxCommandEvent& e) {
         int nIndex = e.GetId() - kFirstTool;
         Deliver(h, [h, nIndex] {
@@ -216,8 +214,7 @@ wxWindow* CWxBackend::Impl::MakeToolBar(HWND h, wxWindow* pParent, const wxPoint
     return tb;
 }
 
-void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb)
-{
+void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
     CToolBar* p = dynamic_cast<CToolBar*>(h->pWnd);
     if (!p)
         return;
@@ -260,7 +257,8 @@ void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb)
         // out its view below the bar as the screen shows it.
         int nNeeded = tb->GetBestSize().y;
         if (nNeeded > p->CalcFixedLayout(TRUE, TRUE).cy) {
-            CSize button(s.sizeButton.cx, s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
+            CSize button(s.sizeButton.cx,
+                         s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
             CSize image(s.sizeImage);
             wxTheApp->CallAfter([this, h, button, image] {
                 CToolBar* pBar = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;

@@ -19,27 +19,27 @@
 #include "platform/wx/WxDCBackend.h"
 #include "platform/wx/WxText.h"
 
-bool WxIsLive(HWND h) { return h && AfxGetUiState().live.count(h) != 0; }
+bool WxIsLive(HWND h) {
+    return h && AfxGetUiState().live.count(h) != 0;
+}
 
 namespace {
 
 // The model's rectangle under a rectangle of the widget, rounded outwards.
-CRect ModelRect(const wxRect& r, double sx, double sy)
-{
+CRect ModelRect(const wxRect& r, double sx, double sy) {
     return CRect(static_cast<int>(std::floor(r.x / sx)), static_cast<int>(std::floor(r.y / sy)),
                  static_cast<int>(std::ceil((r.x + r.width) / sx)),
                  static_cast<int>(std::ceil((r.y + r.height) / sy)));
 }
 
-wxRect WidgetRect(const CRect& r, double sx, double sy)
-{
+wxRect WidgetRect(const CRect& r, double sx, double sy) {
     int x = static_cast<int>(std::floor(r.left * sx)), y = static_cast<int>(std::floor(r.top * sy));
-    int x2 = static_cast<int>(std::ceil(r.right * sx)), y2 = static_cast<int>(std::ceil(r.bottom * sy));
+    int x2 = static_cast<int>(std::ceil(r.right * sx)),
+        y2 = static_cast<int>(std::ceil(r.bottom * sy));
     return wxRect(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
 }
 
-UINT ButtonFlags(const wxMouseEvent& e)
-{
+UINT ButtonFlags(const wxMouseEvent& e) {
     UINT n = 0;
     if (e.LeftIsDown())
         n |= MK_LBUTTON;
@@ -54,8 +54,7 @@ UINT ButtonFlags(const wxMouseEvent& e)
 
 } // namespace
 
-void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy)
-{
+void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy) {
     if (!WxIsLive(h) || !h->pWnd)
         return;
     wxRect update = w->GetUpdateClientRect();
@@ -80,8 +79,7 @@ void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy)
     dc.SetUserScale(1.0, 1.0);
 }
 
-void WxRefreshInvalid(wxWindow* w, HWND h, double sx, double sy)
-{
+void WxRefreshInvalid(wxWindow* w, HWND h, double sx, double sy) {
     if (!h->bInvalid)
         return;
     if (h->rcInvalid.IsRectEmpty()) {
@@ -92,26 +90,41 @@ void WxRefreshInvalid(wxWindow* w, HWND h, double sx, double sy)
     w->RefreshRect(r);
 }
 
-UINT WxVirtualKey(int code)
-{
+UINT WxVirtualKey(int code) {
     switch (code) {
-    case WXK_LEFT: return VK_LEFT;
-    case WXK_RIGHT: return VK_RIGHT;
-    case WXK_UP: return VK_UP;
-    case WXK_DOWN: return VK_DOWN;
-    case WXK_PAGEUP: return VK_PRIOR;
-    case WXK_PAGEDOWN: return VK_NEXT;
-    case WXK_HOME: return VK_HOME;
-    case WXK_END: return VK_END;
-    case WXK_INSERT: return VK_INSERT;
-    case WXK_DELETE: return VK_DELETE;
-    case WXK_BACK: return VK_BACK;
-    case WXK_TAB: return VK_TAB;
+    case WXK_LEFT:
+        return VK_LEFT;
+    case WXK_RIGHT:
+        return VK_RIGHT;
+    case WXK_UP:
+        return VK_UP;
+    case WXK_DOWN:
+        return VK_DOWN;
+    case WXK_PAGEUP:
+        return VK_PRIOR;
+    case WXK_PAGEDOWN:
+        return VK_NEXT;
+    case WXK_HOME:
+        return VK_HOME;
+    case WXK_END:
+        return VK_END;
+    case WXK_INSERT:
+        return VK_INSERT;
+    case WXK_DELETE:
+        return VK_DELETE;
+    case WXK_BACK:
+        return VK_BACK;
+    case WXK_TAB:
+        return VK_TAB;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: return VK_RETURN;
-    case WXK_ESCAPE: return VK_ESCAPE;
-    case WXK_SPACE: return VK_SPACE;
-    default: break;
+    case WXK_NUMPAD_ENTER:
+        return VK_RETURN;
+    case WXK_ESCAPE:
+        return VK_ESCAPE;
+    case WXK_SPACE:
+        return VK_SPACE;
+    default:
+        break;
     }
     if (code >= WXK_F1 && code <= WXK_F12)
         return VK_F1 + static_cast<UINT>(code - WXK_F1);
@@ -123,8 +136,7 @@ UINT WxVirtualKey(int code)
 }
 
 void WxBindModelInput(wxWindow* w, HWND h, double sx, double sy, bool bKeys, bool bAllMoves,
-                      const WxDeliver& deliver)
-{
+                      const WxDeliver& deliver) {
     auto send = [h, sx, sy, deliver, w, bKeys](wxMouseEvent& e, UINT message) {
         e.Skip();
         if (bKeys && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN))
@@ -199,14 +211,12 @@ void WxBindModelInput(wxWindow* w, HWND h, double sx, double sy, bool bKeys, boo
 
 CPaintedWindow::CPaintedWindow(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size,
                                double sx, double sy)
-    : wxWindow(parent, wxID_ANY, pos, size, wxWANTS_CHARS), m_h(h), m_sx(sx), m_sy(sy)
-{
+    : wxWindow(parent, wxID_ANY, pos, size, wxWANTS_CHARS), m_h(h), m_sx(sx), m_sy(sy) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CPaintedWindow::OnPaint, this);
 }
 
-void CPaintedWindow::OnPaint(wxPaintEvent&)
-{
+void CPaintedWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
     paint.SetBackground(*wxWHITE_BRUSH);
     paint.Clear();
@@ -219,8 +229,7 @@ CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSiz
                        double sy, const WxDeliver& deliver)
     : wxWindow(parent, wxID_ANY, pos, size,
                wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxBORDER_SIMPLE),
-      m_h(h), m_sx(sx), m_sy(sy), m_deliver(deliver)
-{
+      m_h(h), m_sx(sx), m_sy(sy), m_deliver(deliver) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CDrawnList::OnPaint, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -253,8 +262,7 @@ CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSiz
     BindInput();
 }
 
-void CDrawnList::LayoutBar()
-{
+void CDrawnList::LayoutBar() {
     wxSize client = GetClientSize();
     int w = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     if (w <= 0)
@@ -262,8 +270,7 @@ void CDrawnList::LayoutBar()
     m_pBar->SetSize(client.x - w, 0, w, client.y);
 }
 
-void CDrawnList::SyncScrollBar()
-{
+void CDrawnList::SyncScrollBar() {
     CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
     int n = p ? p->GetItemCount() : 0, page = p ? std::max(1, p->GetCountPerPage()) : 1;
     bool bShow = n > page;
@@ -276,8 +283,7 @@ void CDrawnList::SyncScrollBar()
         m_pBar->SetScrollbar(p->GetTopIndex(), page, n, page);
 }
 
-void CDrawnList::OnPaint(wxPaintEvent&)
-{
+void CDrawnList::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
     CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
     COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
@@ -319,8 +325,7 @@ void CDrawnList::OnPaint(wxPaintEvent&)
 
 // The grid takes the mouse and the keys as the model's messages (its owner's handlers
 // hit-test in the model's pixels), followed by the list's own click.
-void CDrawnList::BindInput()
-{
+void CDrawnList::BindInput() {
     HWND h = m_h;
     CDrawnList* d = this;
     WxDeliver deliver = m_deliver;
@@ -352,10 +357,11 @@ void CDrawnList::BindInput()
                 }
                 return;
             }
-            UINT flags = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN ||
-                                 message == WM_LBUTTONDBLCLK
-                             ? MK_LBUTTON
-                             : message == WM_RBUTTONDOWN ? MK_RBUTTON : 0;
+            UINT flags =
+                message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK
+                    ? MK_LBUTTON
+                : message == WM_RBUTTONDOWN ? MK_RBUTTON
+                                            : 0;
             p->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
             if (!IsWindow(h))
                 return;
@@ -390,8 +396,11 @@ void CDrawnList::BindInput()
     });
     d->Bind(wxEVT_KEY_DOWN, [list, h, deliver](wxKeyEvent& e) {
         int code = e.GetKeyCode();
-        UINT vk = code == WXK_UP ? VK_UP : code == WXK_DOWN ? VK_DOWN
-                : code == WXK_LEFT ? VK_LEFT : code == WXK_RIGHT ? VK_RIGHT : 0;
+        UINT vk = code == WXK_UP      ? VK_UP
+                  : code == WXK_DOWN  ? VK_DOWN
+                  : code == WXK_LEFT  ? VK_LEFT
+                  : code == WXK_RIGHT ? VK_RIGHT
+                                      : 0;
         if (!vk) {
             e.Skip();
             return;

@@ -58,12 +58,10 @@ public:
                double sy, const WxDeliver& deliver);
 
     // The model's point under a point of the widget, and back.
-    CPoint ModelPoint(const wxPoint& pt) const
-    {
+    CPoint ModelPoint(const wxPoint& pt) const {
         return CPoint(static_cast<int>(pt.x / m_sx), static_cast<int>(pt.y / m_sy));
     }
-    wxPoint WidgetPoint(const CPoint& pt) const
-    {
+    wxPoint WidgetPoint(const CPoint& pt) const {
         return wxPoint(static_cast<int>(pt.x * m_sx + 0.5), static_cast<int>(pt.y * m_sy + 0.5));
     }
     // Brings the scroll bar in line with the model's rows.

@@ -4,14 +4,12 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-wxString CWxBackend::Impl::StaticLabel(HWND h)
-{
+wxString CWxBackend::Impl::StaticLabel(HWND h) {
     wxString text = ToWx(h->strText);
     return (h->dwStyle & SS_NOPREFIX) ? wxControl::EscapeMnemonics(text) : text;
 }
 
-void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w)
-{
+void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w) {
     wxRect r = Scaled(t, h->rect);
     if (h->dwStyle & SS_CENTERIMAGE) {
         int nLines = 1;
@@ -25,8 +23,7 @@ void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w)
         w->SetSize(r);
 }
 
-wxBitmap CWxBackend::Impl::StaticPicture(HWND h, const wxSize& size)
-{
+wxBitmap CWxBackend::Impl::StaticPicture(HWND h, const wxSize& size) {
     const CStaticState& st = h->Extra<CStaticState>();
     if ((h->dwStyle & SS_TYPEMASK) == SS_BITMAP) {
         const CGdiObject* pObject =
@@ -42,8 +39,7 @@ wxBitmap CWxBackend::Impl::StaticPicture(HWND h, const wxSize& size)
     return IconBitmap(nID, size);
 }
 
-wxBitmap CWxBackend::Impl::IconBitmap(UINT nID, const wxSize& size)
-{
+wxBitmap CWxBackend::Impl::IconBitmap(UINT nID, const wxSize& size) {
     CBitmap picture;
     if (!nID || !AfxLoadBitmapResource(nID, &picture) || picture.Width() <= 0)
         return wxBitmap();
@@ -55,8 +51,7 @@ wxBitmap CWxBackend::Impl::IconBitmap(UINT nID, const wxSize& size)
     return wxBitmap(img);
 }
 
-void CWxBackend::Impl::SyncStaticPicture(HWND h, wxStaticBitmap* b)
-{
+void CWxBackend::Impl::SyncStaticPicture(HWND h, wxStaticBitmap* b) {
     const CStaticState& st = h->Extra<CStaticState>();
     auto mark = std::make_pair(st.hIcon, st.hBitmap);
     auto it = shownStatic.find(h);
@@ -68,8 +63,7 @@ void CWxBackend::Impl::SyncStaticPicture(HWND h, wxStaticBitmap* b)
         b->SetBitmap(StaticPicture(h, b->GetSize()));
 }
 
-void CWxBackend::Impl::SyncTopIcon(HWND h, wxTopLevelWindow* pWin)
-{
+void CWxBackend::Impl::SyncTopIcon(HWND h, wxTopLevelWindow* pWin) {
     HICON hIcon = h->hIcon[1] ? h->hIcon[1] : h->hIcon[0];
     auto it = shownIcon.find(h);
     if (it != shownIcon.end() && it->second == hIcon)
@@ -83,8 +77,7 @@ void CWxBackend::Impl::SyncTopIcon(HWND h, wxTopLevelWindow* pWin)
     pWin->SetIcon(icon);
 }
 
-void CWxBackend::Impl::FitCombo(const Top& t, wxWindow* c, int cx)
-{
+void CWxBackend::Impl::FitCombo(const Top& t, wxWindow* c, int cx) {
     int nRow = static_cast<int>(26 * t.sy + 0.5);
     int cy = std::min(c->GetBestSize().y, nRow);
     c->SetMinSize(wxSize(-1, cy));

@@ -4,19 +4,16 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-
 // ---- tabs, trees, tool bars and the input method, as a user meets them ------------------
 
 namespace {
 
-template <class T> T* WidgetOf(const std::map<HWND, wxWindow*>& widgets, HWND h)
-{
+template <class T> T* WidgetOf(const std::map<HWND, wxWindow*>& widgets, HWND h) {
     auto it = widgets.find(h);
     return it == widgets.end() ? nullptr : dynamic_cast<T*>(it->second);
 }
 
-wxTreeItemId FindTreeItem(wxTreeCtrl* t, const wxTreeItemId& parent, HTREEITEM hItem)
-{
+wxTreeItemId FindTreeItem(wxTreeCtrl* t, const wxTreeItemId& parent, HTREEITEM hItem) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
          id = t->GetNextChild(parent, cookie)) {
@@ -29,8 +26,7 @@ wxTreeItemId FindTreeItem(wxTreeCtrl* t, const wxTreeItemId& parent, HTREEITEM h
     return wxTreeItemId();
 }
 
-void Outline(wxTreeCtrl* t, const wxTreeItemId& parent, int nLevel, CString& out)
-{
+void Outline(wxTreeCtrl* t, const wxTreeItemId& parent, int nLevel, CString& out) {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
          id = t->GetNextChild(parent, cookie)) {
@@ -46,16 +42,14 @@ void Outline(wxTreeCtrl* t, const wxTreeItemId& parent, int nLevel, CString& out
     }
 }
 
-int ToolIndex(HWND hBar, UINT nID)
-{
+int ToolIndex(HWND hBar, UINT nID) {
     CToolBar* p = IsLive(hBar) ? dynamic_cast<CToolBar*>(hBar->pWnd) : nullptr;
     return p ? p->CommandToIndex(nID) : -1;
 }
 
 } // namespace
 
-BOOL CWxBackend::SelectTab(HWND hTab, int nItem)
-{
+BOOL CWxBackend::SelectTab(HWND hTab, int nItem) {
     wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
     if (!nb || nItem < 0 || static_cast<size_t>(nItem) >= nb->GetPageCount())
         return FALSE;
@@ -65,8 +59,7 @@ BOOL CWxBackend::SelectTab(HWND hTab, int nItem)
     return TRUE;
 }
 
-int CWxBackend::GetShownTab(HWND hTab, CString* pCaption)
-{
+int CWxBackend::GetShownTab(HWND hTab, CString* pCaption) {
     wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
     int n = nb ? nb->GetSelection() : -1;
     if (pCaption)
@@ -74,8 +67,7 @@ int CWxBackend::GetShownTab(HWND hTab, CString* pCaption)
     return n;
 }
 
-BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble)
-{
+BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble) {
     wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
     wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
     wxRect r;
@@ -95,8 +87,7 @@ BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble)
     return TRUE;
 }
 
-BOOL CWxBackend::ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand)
-{
+BOOL CWxBackend::ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand) {
     wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
     wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();
     if (!id.IsOk() || !t->ItemHasChildren(id))
@@ -107,11 +98,13 @@ BOOL CWxBackend::ExpandTreeItem(HWND hTree, HTREEITEM hItem, BOOL bExpand)
     return TRUE;
 }
 
-BOOL CWxBackend::PressTreeKey(HWND hTree, UINT nVirtKey)
-{
+BOOL CWxBackend::PressTreeKey(HWND hTree, UINT nVirtKey) {
     wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
-    int nKeyCode = nVirtKey == VK_UP ? WXK_UP : nVirtKey == VK_DOWN ? WXK_DOWN
-                 : nVirtKey == VK_LEFT ? WXK_LEFT : nVirtKey == VK_RIGHT ? WXK_RIGHT : 0;
+    int nKeyCode = nVirtKey == VK_UP      ? WXK_UP
+                   : nVirtKey == VK_DOWN  ? WXK_DOWN
+                   : nVirtKey == VK_LEFT  ? WXK_LEFT
+                   : nVirtKey == VK_RIGHT ? WXK_RIGHT
+                                          : 0;
     if (!t || !nKeyCode)
         return FALSE;
     if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(t)))
@@ -127,8 +120,7 @@ BOOL CWxBackend::PressTreeKey(HWND hTree, UINT nVirtKey)
     return TRUE;
 }
 
-CString CWxBackend::GetTreeOutline(HWND hTree)
-{
+CString CWxBackend::GetTreeOutline(HWND hTree) {
     wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
     CString out;
     if (t)
@@ -136,8 +128,7 @@ CString CWxBackend::GetTreeOutline(HWND hTree)
     return out;
 }
 
-BOOL CWxBackend::ClickTool(HWND hBar, UINT nID)
-{
+BOOL CWxBackend::ClickTool(HWND hBar, UINT nID) {
     wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
     int nIndex = ToolIndex(hBar, nID);
     if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex) ||
@@ -150,8 +141,7 @@ BOOL CWxBackend::ClickTool(HWND hBar, UINT nID)
     return TRUE;
 }
 
-BOOL CWxBackend::GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked)
-{
+BOOL CWxBackend::GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecked) {
     wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
     int nIndex = ToolIndex(hBar, nID);
     if (!tb || nIndex < 0 || !tb->FindById(kFirstTool + nIndex))
@@ -163,8 +153,7 @@ BOOL CWxBackend::GetToolState(HWND hBar, UINT nID, BOOL* pEnabled, BOOL* pChecke
     return TRUE;
 }
 
-COLORREF CWxBackend::GetToolPixel(HWND hBar, UINT nID, int x, int y)
-{
+COLORREF CWxBackend::GetToolPixel(HWND hBar, UINT nID, int x, int y) {
     wxToolBar* tb = WidgetOf<wxToolBar>(m->widgets, hBar);
     int nIndex = ToolIndex(hBar, nID);
     wxToolBarToolBase* pTool = tb && nIndex >= 0 ? tb->FindById(kFirstTool + nIndex) : nullptr;
@@ -178,8 +167,7 @@ COLORREF CWxBackend::GetToolPixel(HWND hBar, UINT nID, int x, int y)
     return RGB(img.GetRed(x, y), img.GetGreen(x, y), img.GetBlue(x, y));
 }
 
-BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
-{
+BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition) {
     wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
     typedef void (*EmitFn)(void*, const char*, ...);
     auto emit = reinterpret_cast<EmitFn>(dlsym(RTLD_DEFAULT, "g_signal_emit_by_name"));
@@ -191,8 +179,7 @@ BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition)
     return TRUE;
 }
 
-BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
-{
+BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult) {
     wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
     if (e && e->IsMultiLine()) {
         // The text view's commit: in at the cursor, as typing puts it.
@@ -222,21 +209,18 @@ BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult)
     return TRUE;
 }
 
-int CWxBackend::GetListRowCount(HWND hList)
-{
+int CWxBackend::GetListRowCount(HWND hList) {
     wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
     return l ? static_cast<int>(l->GetItemCount()) : -1;
 }
 
-BOOL CWxBackend::IsListRowSelected(HWND hList, int nItem)
-{
+BOOL CWxBackend::IsListRowSelected(HWND hList, int nItem) {
     wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
     return l && nItem >= 0 && nItem < l->GetItemCount() &&
            (l->GetItemState(nItem, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) != 0;
 }
 
-BOOL CWxBackend::ClickListRow(HWND hList, int nItem)
-{
+BOOL CWxBackend::ClickListRow(HWND hList, int nItem) {
     wxListCtrl* l = WidgetOf<wxListCtrl>(m->widgets, hList);
     if (!l || nItem < 0 || nItem >= l->GetItemCount())
         return FALSE;
@@ -258,8 +242,7 @@ BOOL CWxBackend::ClickListRow(HWND hList, int nItem)
     return TRUE;
 }
 
-BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight)
-{
+BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight) {
     if (!m->widgets.count(hWnd))
         return FALSE;
     wxWindow* w = m->widgets[hWnd];
@@ -276,8 +259,7 @@ BOOL CWxBackend::ClickAt(HWND hWnd, CPoint pt, BOOL bRight)
     return TRUE;
 }
 
-BOOL CWxBackend::PressKeys(const char* pszAscii)
-{
+BOOL CWxBackend::PressKeys(const char* pszAscii) {
     wxWindow* pFocus = wxWindow::FindFocus();
     if (!pFocus || !pszAscii)
         return FALSE;
@@ -302,8 +284,7 @@ BOOL CWxBackend::PressKeys(const char* pszAscii)
     return TRUE;
 }
 
-BOOL CWxBackend::GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect)
-{
+BOOL CWxBackend::GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect) {
     if (!pRect || !m->widgets.count(hWnd) || !m->widgets.count(hRelativeTo))
         return FALSE;
     wxRect r = m->widgets[hWnd]->GetScreenRect();
@@ -313,8 +294,7 @@ BOOL CWxBackend::GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect)
     return TRUE;
 }
 
-BOOL CWxBackend::GrabWidget(HWND hWnd, CBitmap* pBitmap)
-{
+BOOL CWxBackend::GrabWidget(HWND hWnd, CBitmap* pBitmap) {
     auto it = m->widgets.find(hWnd);
     if (it == m->widgets.end() || !pBitmap || !it->second->IsShownOnScreen())
         return FALSE;
@@ -339,8 +319,7 @@ BOOL CWxBackend::GrabWidget(HWND hWnd, CBitmap* pBitmap)
     auto width = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_width"));
     auto height = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_height"));
     auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!root || !grab || !pixels || !stride || !channels || !width || !height || !unref ||
-        !root())
+    if (!root || !grab || !pixels || !stride || !channels || !width || !height || !unref || !root())
         return FALSE;
     wxRect r = w->GetScreenRect();
     void* pixbuf = grab(root(), r.x, r.y, r.width, r.height);

@@ -3,7 +3,6 @@
 // own text, grabbed pixels, the toolkit's settings), never at the model.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,31 +27,24 @@
 
 namespace {
 
-const uint32_t kRed = 0xFF0000;   // 0xRRGGBB as grabbed
-const uint32_t kNavy = 0x000080;  // the picked day of the calendar (a weekday)
-const uint32_t kGrey = 0x808080;  // the calendar's header
+const uint32_t kRed = 0xFF0000;  // 0xRRGGBB as grabbed
+const uint32_t kNavy = 0x000080; // the picked day of the calendar (a weekday)
+const uint32_t kGrey = 0x808080; // the calendar's header
 
-int Count(const CBitmap& shot, uint32_t rgb, CRect area = CRect(0, 0, 1 << 20, 1 << 20))
-{
+int Count(const CBitmap& shot, uint32_t rgb, CRect area = CRect(0, 0, 1 << 20, 1 << 20)) {
     int n = 0;
     for (int y = std::max<LONG>(0, area.top); y < std::min<LONG>(shot.Height(), area.bottom); ++y) {
-        for (int x = std::max<LONG>(0, area.left); x < std::min<LONG>(shot.Width(), area.right); ++x)
+        for (int x = std::max<LONG>(0, area.left); x < std::min<LONG>(shot.Width(), area.right);
+             ++x)
             n += shot.GetPixel(x, y) == rgb;
     }
     return n;
 }
 
-int Colours(const CBitmap& shot)
-{
-    std::set<uint32_t> seen(shot.Pixels().begin(), shot.Pixels().end());
-    return static_cast<int>(seen.size());
-}
-
 class WxScreenTest : public WxTest::WxFixture {
 protected:
     // The toolkit's dialogs come from the program's resources.
-    void UseProgramResources()
-    {
+    void UseProgramResources() {
         AfxGetResources().Clear();
         std::string file = __FILE__;
         std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
@@ -61,8 +53,7 @@ protected:
     }
 
     // Ends a modal dialog a test left open, so that a failing run does not hang.
-    void Guard(CDialog& dlg)
-    {
+    void Guard(CDialog& dlg) {
         Wx().After(30000, [&dlg] {
             if (dlg.GetSafeHwnd() && !dlg.IsEnded())
                 dlg.EndDialog(-2);
@@ -70,8 +61,7 @@ protected:
     }
 
     // A model rectangle of a window as pixels of its grabbed image.
-    CRect OnShot(HWND h, const CBitmap& shot, const CRect& r)
-    {
+    CRect OnShot(HWND h, const CBitmap& shot, const CRect& r) {
         CRect whole;
         if (!Wx().GetWidgetRect(h, h, &whole) || whole.Width() <= 0 || whole.Height() <= 0)
             return CRect();
@@ -84,12 +74,11 @@ protected:
 // The date picker paints its calendar on the screen through the model's painting, a click
 // on a day picks that day (and the screen shows it picked), the year arrows are arrows
 // that move the year, and the era list stays above the month list.
-TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks)
-{
+TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
     UseProgramResources();
     CDateChoice picker;
     picker.m_strDate = "令和7年7月16日"; // July 2025 begins on a Tuesday: the 16th is in
-                                          // the third week row, a Wednesday
+                                         // the third week row, a Wednesday
     struct Seen {
         int grey = -1, navyAt16 = -1, navyAt18 = -1, navyAt18After = -1, navyAt16After = -1;
         CString yearBefore, yearAfter;
@@ -153,8 +142,7 @@ public:
     std::string chars;
 
 protected:
-    afx_msg void OnPaint()
-    {
+    afx_msg void OnPaint() {
         CPaintDC dc(this);
         painted.push_back(dc.m_ps.rcPaint);
         CRect rc;
@@ -162,8 +150,7 @@ protected:
         dc.FillSolidRect(&rc, RGB(255, 0, 0));
     }
     afx_msg void OnLButtonDown(UINT, CPoint pt) { clicks.push_back(pt); }
-    afx_msg BOOL OnMouseWheel(UINT, short zDelta, CPoint)
-    {
+    afx_msg BOOL OnMouseWheel(UINT, short zDelta, CPoint) {
         wheel.push_back(zDelta);
         return TRUE;
     }
@@ -173,21 +160,20 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPaintProbe, CWnd)
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_KEYDOWN()
-    ON_WM_CHAR()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEWHEEL()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
 END_MESSAGE_MAP()
 
-TEST_F(WxScreenTest, SelfPaintingWindowIsPaintedAndTakesInput)
-{
+TEST_F(WxScreenTest, SelfPaintingWindowIsPaintedAndTakesInput) {
     CWnd top;
     ASSERT_TRUE(top.CreateEx(0, "Test", "自前の描画", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                              CRect(0, 0, 300, 200), nullptr, 0));
     CPaintProbe probe, other; // two children: a frame stretches a single one over itself
-    ASSERT_TRUE(probe.CreateEx(0, "TavelinProbe", "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 160),
-                               &top, 1));
+    ASSERT_TRUE(probe.CreateEx(0, "TavelinProbe", "", WS_CHILD | WS_VISIBLE,
+                               CRect(10, 10, 210, 160), &top, 1));
     ASSERT_TRUE(other.CreateEx(0, "TavelinProbe", "", WS_CHILD | WS_VISIBLE,
                                CRect(250, 10, 260, 20), &top, 2));
     Wx().Sync();
@@ -227,8 +213,7 @@ TEST_F(WxScreenTest, SelfPaintingWindowIsPaintedAndTakesInput)
 
 // Style flags the user sees: ampersands with SS_NOPREFIX, text centred vertically with
 // SS_CENTERIMAGE, lines that run on with ES_AUTOHSCROLL, tab stops, the title buttons.
-TEST_F(WxScreenTest, StyleFlagsShowOnTheScreen)
-{
+TEST_F(WxScreenTest, StyleFlagsShowOnTheScreen) {
     CDialog dlg(IDD_WX_LOOKS);
     ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
     int nStop = 16;
@@ -272,8 +257,7 @@ TEST_F(WxScreenTest, StyleFlagsShowOnTheScreen)
 
 // The amount field switches the input method off and the name field on: the desktop's
 // input method is told the field's purpose.
-TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose)
-{
+TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose) {
     CDialog dlg(IDD_WX_LOOKS);
     ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
     dlg.ShowWindow(SW_SHOW);
@@ -294,8 +278,7 @@ TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose)
 
 // Icons: the About box's icon control shows the program's picture, and the window's
 // icon set with SetIcon is the one the title bar gets.
-TEST_F(WxScreenTest, IconControlsAndWindowIconsShowThePicture)
-{
+TEST_F(WxScreenTest, IconControlsAndWindowIconsShowThePicture) {
     UseProgramResources();
     CDialog about(IDD_ABOUTBOX);
     ASSERT_TRUE(about.Create(IDD_ABOUTBOX));
@@ -325,8 +308,7 @@ TEST_F(WxScreenTest, IconControlsAndWindowIconsShowThePicture)
 
 // A dialog shown inside another (the short message) has its own border and background, so
 // it does not read as loose text over what is under it.
-TEST_F(WxScreenTest, ChildDialogHasItsOwnBorderAndBackground)
-{
+TEST_F(WxScreenTest, ChildDialogHasItsOwnBorderAndBackground) {
     UseProgramResources();
     CWnd top;
     ASSERT_TRUE(top.CreateEx(0, "Test", "親", WS_POPUP | WS_CAPTION | WS_VISIBLE,
@@ -357,16 +339,14 @@ public:
     std::vector<UINT> commands;
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         CMenu* pMenu = GetSystemMenu(FALSE);
         pMenu->AppendMenu(MF_SEPARATOR);
         pMenu->AppendMenu(MF_STRING, 0x0010, "バージョン情報(&A)...");
         return TRUE;
     }
-    LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM)
-    {
+    LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM) {
         commands.push_back(static_cast<UINT>(wParam));
         return 0;
     }
@@ -374,11 +354,10 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CMenuProbe, CDialog)
-    ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 END_MESSAGE_MAP()
 
-TEST_F(WxScreenTest, WindowMenuOffersTheProgramsEntries)
-{
+TEST_F(WxScreenTest, WindowMenuOffersTheProgramsEntries) {
     CMenuProbe dlg;
     ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
     dlg.ShowWindow(SW_SHOW);

@@ -121,8 +121,7 @@ TEST_F(WndTest, MessagesReachTheirHandlersSentPostedAndTranslated)
 }
 
 // A stale handle must never name a window made later, however many come and go.
-TEST_F(WndTest, HandlesAreNeverReused)
-{
+TEST_F(WndTest, HandlesAreNeverReused) {
     std::set<HWND> seen;
     for (int i = 0; i < 50; ++i) {
         CWnd w;
