@@ -252,7 +252,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
                                             : wxALIGN_LEFT;
             wxStaticText* label = new wxStaticText(pParent, wxID_ANY, wxString(), pos, size,
                                                    wxST_NO_AUTORESIZE | align);
-            label->SetLabel(StaticLabel(h));
+            label->SetLabel(StaticLabel(h, label, size.x));
             w = label;
             PlaceStatic(t, h, w);
         }
@@ -509,7 +509,7 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         }
     } else if (h->IsClass("Static")) {
         if (wxStaticText* s = dynamic_cast<wxStaticText*>(w)) {
-            wxString label = StaticLabel(h);
+            wxString label = StaticLabel(h, s, Scaled(t, h->rect).width);
             if (s->GetLabel() != label) {
                 s->SetLabel(label);
                 PlaceStatic(t, h, w);

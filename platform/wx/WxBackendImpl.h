@@ -486,7 +486,10 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // The label as the toolkit takes it: without SS_NOPREFIX an ampersand marks the
     // underlined key, as on Windows; with it every ampersand shows ("B&Bハイツ").
-    static wxString StaticLabel(HWND h);
+    // The label of a static text, broken into lines that fit nWidth pixels as pMeasure
+    // measures (no breaking without it).
+    static wxString StaticLabel(HWND h, wxWindow* pMeasure, int nWidth);
+    static wxString WrapToWidth(const CString& strText, wxWindow* pMeasure, int nWidth);
 
     // SS_CENTERIMAGE centres the text vertically in the control's rectangle: the label is
     // as tall as its lines and sits in the middle.

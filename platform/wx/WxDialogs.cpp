@@ -184,8 +184,8 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
             wxALL, 12);
     CString text = lpszText ? CString(lpszText) : CString();
     text.Replace("\r\n", "\n");
-    wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, ToWx(text));
-    pText->Wrap(480);
+    wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, wxString());
+    pText->SetLabel(Impl::WrapToWidth(text, pText, 480));
     pRow->Add(pText, 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
     pMain->Add(pRow, 1, wxEXPAND);
     wxBoxSizer* pButtons = new wxBoxSizer(wxHORIZONTAL);

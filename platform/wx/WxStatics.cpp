@@ -4,9 +4,50 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
-wxString CWxBackend::Impl::StaticLabel(HWND h) {
-    wxString text = ToWx(h->strText);
+#include <vector>
+
+#include "platform/gdi/LineBreak.h"
+
+wxString CWxBackend::Impl::StaticLabel(HWND h, wxWindow* pMeasure, int nWidth) {
+    const UINT kind = h->dwStyle & SS_TYPEMASK;
+    const bool bWraps = (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT) &&
+                        !(h->dwStyle & SS_CENTERIMAGE);
+    wxString text = bWraps ? WrapToWidth(h->strText, pMeasure, nWidth) : ToWx(h->strText);
     return (h->dwStyle & SS_NOPREFIX) ? wxControl::EscapeMnemonics(text) : text;
+}
+
+wxString CWxBackend::Impl::WrapToWidth(const CString& strText, wxWindow* pMeasure, int nWidth) {
+    if (!pMeasure || nWidth <= 0)
+        return ToWx(strText);
+    // GTK would break a Japanese line between any two characters; the lines are made here
+    // by the same rules as on paper, a little inside the box so that GTK keeps them.
+    auto measure = [pMeasure](const CString& part) {
+        return pMeasure->GetTextExtent(ToWx(part)).x;
+    };
+    CString text = strText;
+    text.Replace("\r\n", "\n");
+    CString out;
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find('\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        const CString para = text.Mid(start, end - start);
+        if (start > 0)
+            out += '\n';
+        if (para.IsEmpty() || measure(para) <= nWidth - 2) {
+            out += para;
+        } else {
+            std::vector<CString> lines = WrapParagraph(para, nWidth - 2, measure);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    out += '\n';
+                out += lines[i];
+            }
+        }
+        start = end + 1;
+    }
+    return ToWx(out);
 }
 
 void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w) {

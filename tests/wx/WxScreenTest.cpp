@@ -9,6 +9,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/LineBreak.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Ime.h"
@@ -371,3 +372,40 @@ TEST_F(WxScreenTest, WindowMenuOffersTheProgramsEntries) {
 }
 
 } // namespace
+
+// A label too narrow for its text is broken into lines by the Japanese rules on the screen
+// too: no closing mark, small kana or prolonged sound mark starts a line, no opening bracket
+// ends one, and every character is still shown.
+TEST_F(WxScreenTest, WrappedLabelsKeepTheJapaneseLineBreakRules) {
+    CDialog dlg(IDD_WX_WRAP);
+    ASSERT_TRUE(dlg.Create(IDD_WX_WRAP));
+    const CString text =
+        "ご入金を確認しました。「青葉荘」のシャッターは、来週の月曜日に交換します。";
+    dlg.SetDlgItemText(IDC_WRAPPED_LABEL, text);
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    Wx().Pump();
+    const CString shown = Wx().GetWidgetText(dlg.GetDlgItem(IDC_WRAPPED_LABEL)->GetSafeHwnd());
+    CString joined = shown;
+    joined.Remove('\n');
+    EXPECT_EQ(text, joined) << "every character is shown";
+    std::vector<CString> lines;
+    for (int start = 0; start <= shown.GetLength();) {
+        int end = shown.Find('\n', start);
+        if (end < 0)
+            end = shown.GetLength();
+        lines.push_back(shown.Mid(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_GE(lines.size(), 3u) << shown;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_FALSE(lines[i].IsEmpty()) << shown;
+        EXPECT_FALSE(IsLineStartForbidden(lines[i], 0)) << "line " << i << ": " << lines[i];
+        int last = lines[i].GetLength() - 1;
+        if (last > 0 && IsDBCSLeadByte(static_cast<BYTE>(lines[i][last - 1])))
+            --last;
+        EXPECT_FALSE(IsLineEndForbidden(lines[i], last)) << "line " << i << ": " << lines[i];
+    }
+    dlg.DestroyWindow();
+    Wx().Sync();
+}

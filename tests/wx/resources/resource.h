@@ -23,3 +23,5 @@
 #define IDC_AMOUNT 1025
 #define IDC_KANJI 1026
 #define IDD_WX_BARE 104
+#define IDD_WX_WRAP 105
+#define IDC_WRAPPED_LABEL 1027
