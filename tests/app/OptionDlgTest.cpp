@@ -33,8 +33,9 @@ std::string RepoRoot() {
     return file.substr(0, file.rfind("/tests/"));
 }
 
+// The profile the application writes to (start-up names its key, which these tests skip).
 std::string ProfilePath() {
-    return CProfile::PathFor("VOR", "Tavelin");
+    return theApp.GetProfilePath();
 }
 
 bool Exists(const std::string& path) {
@@ -133,7 +134,7 @@ protected:
         Combo(p, IDC_OPT_ROUNDING)->SetCurSel(1);
         Combo(p, IDC_OPT_PRORATA_FEE)->SetCurSel(1);
         p = Show(dlg, 3);
-        p->CheckDlgButton(IDC_OPT_RADIO1, 0);
+        p->CheckDlgButton(IDC_OPT_RADIO2, 0);
         p->CheckDlgButton(IDC_OPT_RADIO3, 1);
         p = Show(dlg, 4);
         p->SetDlgItemText(IDC_OPT_BLDDIGITS, "4");
@@ -304,8 +305,9 @@ TEST_F(OptionDlgTest, AnOutOfRangeEntryIsReportedAndNeverStored) {
     ASSERT_EQ(2u, shown.size());
     EXPECT_EQ(CString("3 から 4 までの整数を入力してください。"), shown[0].text);
     EXPECT_EQ(CString("0 から 30 までの整数を入力してください。"), shown[1].text);
-    EXPECT_EQ(4, theApp.m_env.m_nBuildingDigits);
-    EXPECT_EQ(30, theApp.m_env.m_nTaxRate);
+    // The copies keep the values from before the entry.
+    EXPECT_EQ(3, theApp.m_env.m_nBuildingDigits);
+    EXPECT_EQ(10, theApp.m_env.m_nTaxRate);
 }
 
 TEST(OptionListLines, EveryLineIsAnItem) {
@@ -389,29 +391,38 @@ TEST_F(OptionAppearanceTest, TheListOffersOnlySetsWithSafeCodesUpToTheFirstEmpty
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(OptionAppearanceTest, UpdatingDownloadsTheChosenSetAfterRequestingTheLoadedOne) {
+TEST_F(OptionAppearanceTest, UpdatingRequestsTheLastUpdatedSetAndDownloadsTheChosenOne) {
     OnAppearance([](COptionAppearance& page) {
-        page.m_cbImageSet.SetCurSel(0);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
         page.m_cbImageSet.SetCurSel(1);
         page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
+        page.m_cbImageSet.SetCurSel(0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
     });
+    EXPECT_EQ("gif3", TestSupport::ReadFileBytes(m_osOther + "/AB_IMAGE3.GIF"));
+    EXPECT_FALSE(Exists(m_osOther + "/AB_IMAGE4.GIF"));
     for (int n = 1; n <= 5; n++)
         EXPECT_EQ("jpeg" + std::to_string(n),
                   TestSupport::ReadFileBytes(m_osOther + "/VQ_IMAGE" + std::to_string(n) + ".JPG"));
-    EXPECT_EQ("gif3", TestSupport::ReadFileBytes(m_osOther + "/AB_IMAGE3.GIF"));
-    EXPECT_FALSE(Exists(m_osOther + "/AB_IMAGE4.GIF"));
+    // The first request names the set loaded with the page, the second the set updated
+    // at the first.
     const std::string log = Requests();
-    EXPECT_NE(std::string::npos, log.find("POST /tavelin_kv/update.php?P=VQ\n"));
-    // The second update asks for the set chosen at the first.
-    EXPECT_EQ(log.rfind("POST /tavelin_kv/update.php?P=VQ\n"),
-              log.find("POST /tavelin_kv/update.php?P=VQ\n"));
+    const size_t nFirst = log.find("POST /tavelin_kv/update.php?P=VQ\n");
+    const size_t nSecond = log.find("POST /tavelin_kv/update.php?P=AB\n");
+    ASSERT_NE(std::string::npos, nFirst);
+    ASSERT_NE(std::string::npos, nSecond);
+    EXPECT_LT(nFirst, nSecond);
     const std::vector<CString> shown = Shown();
     ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(CString("画像を更新しました"), shown[0]);
     // Three of five: the user learns how many came.
-    EXPECT_EQ(0, shown[1].Find("画像を3枚更新しました。4枚目はダウンロードできませんでした。"));
+    EXPECT_EQ(0, shown[0].Find("画像を3枚更新しました。4枚目はダウンロードできませんでした。"));
+    EXPECT_EQ(CString("画像を更新しました"), shown[1]);
+    EXPECT_EQ(CString("VQ"), theApp.m_strImagePrefix);
+}
+
+TEST_F(OptionAppearanceTest, StoringThePageTakesTheChosenSet) {
+    OnAppearance([](COptionAppearance& page) { page.m_cbImageSet.SetCurSel(1); });
     EXPECT_EQ(CString("AB"), theApp.m_strImagePrefix);
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(OptionAppearanceTest, ASetWithoutPicturesIsReportedAsAFailure) {
