@@ -205,8 +205,7 @@ void COptionAppearance::OnUpdateImages() {
         return;
     } else {
         strMessage.Format("画像を%d枚更新しました。%d枚目はダウンロードできませんでした。\n%s",
-                          nDownloaded, nDownloaded + 1,
-                          static_cast<LPCSTR>(error.GetMessage()));
+                          nDownloaded, nDownloaded + 1, static_cast<LPCSTR>(error.GetMessage()));
     }
     AfxMessageBox(strMessage, MB_OK);
 }

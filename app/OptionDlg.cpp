@@ -48,10 +48,9 @@ ON_NOTIFY(TVN_SELCHANGED, IDC_OPTION_TREE, OnSelChanged)
 END_MESSAGE_MAP()
 
 COptionDlg::COptionDlg(CWnd* pParent)
-    : CDialog(IDD_OPTIONS, pParent), m_nCurPage(0), m_pCurPage(nullptr),
-      m_bNoVersionCheck(FALSE), m_bWaterAndroid(FALSE), m_bExportBilled(FALSE),
-      m_bDueDebitDay(FALSE), m_bMyPrint(FALSE), m_nTimeWait(0), m_bCostItemsLoaded(FALSE),
-      m_bEmployeesLoaded(FALSE) {}
+    : CDialog(IDD_OPTIONS, pParent), m_nCurPage(0), m_pCurPage(nullptr), m_bNoVersionCheck(FALSE),
+      m_bWaterAndroid(FALSE), m_bExportBilled(FALSE), m_bDueDebitDay(FALSE), m_bMyPrint(FALSE),
+      m_nTimeWait(0), m_bCostItemsLoaded(FALSE), m_bEmployeesLoaded(FALSE) {}
 
 COptionDlg::~COptionDlg() {
     delete m_pCurPage;

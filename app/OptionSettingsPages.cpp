@@ -27,8 +27,7 @@ IMPLEMENT_DIALOG_RESOURCES(COptionUpdate, "tavelin")
 
 namespace {
 
-template <class T>
-T Clamp(T value, T lo, T hi) {
+template <class T> T Clamp(T value, T lo, T hi) {
     return value < lo ? lo : (value > hi ? hi : value);
 }
 
@@ -108,7 +107,8 @@ BOOL COptionHiwari::OnInitDialog() {
     CMyOptionDialog::OnInitDialog();
     // The resource script carries no list items, so the page gives them.
     CComboBox* pRounding = static_cast<CComboBox*>(GetDlgItem(IDC_OPT_ROUNDING));
-    for (LPCSTR item : {"そのまま", "10円未満は四捨五入", "10円未満切り捨て", "100円未満は切り捨て"})
+    for (LPCSTR item :
+         {"そのまま", "10円未満は四捨五入", "10円未満切り捨て", "100円未満は切り捨て"})
         pRounding->AddString(item);
     CComboBox* pFee = static_cast<CComboBox*>(GetDlgItem(IDC_OPT_PRORATA_FEE));
     for (LPCSTR item : {"特になし", "入退去時の日割家賃等は管理手数料を徴収しない"})
@@ -185,8 +185,8 @@ COptionInit::COptionInit()
     : CMyOptionDialog(IDD_OPTION_INIT), m_nBuildingDigits(0), m_bDepositAmortization(FALSE),
       m_bSettlePartial(FALSE), m_bSettleFromTop(FALSE), m_bDebitArrears(FALSE),
       m_bMatchByHolder(FALSE), m_nArrearsDays(0), m_bRoundTax(FALSE), m_bOwnerFb(FALSE),
-      m_bNoVersionCheck(FALSE), m_bWaterAndroid(FALSE), m_bExportBilled(FALSE),
-      m_bMyPrint(FALSE), m_nTimeWait(0), m_bDueDebitDay(FALSE) {}
+      m_bNoVersionCheck(FALSE), m_bWaterAndroid(FALSE), m_bExportBilled(FALSE), m_bMyPrint(FALSE),
+      m_nTimeWait(0), m_bDueDebitDay(FALSE) {}
 
 void COptionInit::DoDataExchange(CDataExchange* pDX) {
     CMyOptionDialog::DoDataExchange(pDX);
@@ -268,8 +268,8 @@ void COptionInit::OnSettlePartial() {
 // "設定" of "収支報告書"
 
 COptionSeisan::COptionSeisan()
-    : CMyOptionDialog(IDD_OPTION_SEISAN), m_nStatementAmount(0), m_nMoveOutEntry(0),
-      m_nTaxRate(0) {}
+    : CMyOptionDialog(IDD_OPTION_SEISAN), m_nStatementAmount(0), m_nMoveOutEntry(0), m_nTaxRate(0) {
+}
 
 void COptionSeisan::DoDataExchange(CDataExchange* pDX) {
     CMyOptionDialog::DoDataExchange(pDX);

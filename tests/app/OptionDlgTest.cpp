@@ -93,9 +93,8 @@ protected:
 
     // Runs the options command; the script plays the user in the dialog.
     static void RunOptions(const std::function<void(COptionDlg&)>& script) {
-        AfxGetDialogDriver().OnDialog(IDD_OPTIONS, [script](CDialog& dialog) {
-            script(static_cast<COptionDlg&>(dialog));
-        });
+        AfxGetDialogDriver().OnDialog(
+            IDD_OPTIONS, [script](CDialog& dialog) { script(static_cast<COptionDlg&>(dialog)); });
         theApp.OnOptions();
     }
     static CMyOptionDialog* Show(COptionDlg& dlg, int nPage) {
