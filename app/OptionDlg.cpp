@@ -2,6 +2,7 @@
 
 #include "app/MyOptionDialog.h"
 #include "app/OptionAppearance.h"
+#include "app/OptionClemeItem.h"
 #include "app/OptionListPages.h"
 #include "app/OptionSettingsPages.h"
 #include "platform/gdi/Rect.h"
@@ -26,7 +27,7 @@ OPTION_PAGE g_optionPages[19] = {
     {9, "クレーム処理", TRUE, 0, nullptr},
     {10, "従業員登録", FALSE, IDD_OPTION_EMPLOYEE, nullptr},
     {11, "作業委託業者登録", FALSE, 493, nullptr},
-    {12, "新規登録の雛型", FALSE, 494, nullptr},
+    {12, "新規登録の雛型", FALSE, IDD_OPTION_CLEMEITEM, nullptr},
     {13, "請求書発行", TRUE, 0, nullptr},
     {14, "通信欄", FALSE, IDD_OPTION_INFORMATION, nullptr},
     {15, "更新処理", TRUE, 0, nullptr},
@@ -50,7 +51,8 @@ END_MESSAGE_MAP()
 COptionDlg::COptionDlg(CWnd* pParent)
     : CDialog(IDD_OPTIONS, pParent), m_nCurPage(0), m_pCurPage(nullptr), m_bNoVersionCheck(FALSE),
       m_bWaterAndroid(FALSE), m_bExportBilled(FALSE), m_bDueDebitDay(FALSE), m_bMyPrint(FALSE),
-      m_nTimeWait(0), m_bCostItemsLoaded(FALSE), m_bEmployeesLoaded(FALSE) {}
+      m_nTimeWait(0), m_bCostItemsLoaded(FALSE), m_bEmployeesLoaded(FALSE),
+      m_bClemeItemsLoaded(FALSE), m_bClemeItemsModified(FALSE) {}
 
 COptionDlg::~COptionDlg() {
     delete m_pCurPage;
@@ -77,6 +79,8 @@ CMyOptionDialog* COptionDlg::CreatePage(int nPage) {
         return new COptionCostItem;
     case 10:
         return new COptionEmployee;
+    case 12:
+        return new COptionClemeItem;
     case 14:
         return new COptionInformation;
     case 16:
@@ -84,7 +88,7 @@ CMyOptionDialog* COptionDlg::CreatePage(int nPage) {
     case 18:
         return new COptionAppearance;
     default:
-        // The vendor and complaint-template pages come with the maintenance editors.
+        // The vendor page comes with the vendor detail dialog.
         return nullptr;
     }
 }

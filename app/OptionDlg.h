@@ -58,6 +58,12 @@ public:
     CStringArray m_arrEmployees;
     BOOL m_bCostItemsLoaded;
     BOOL m_bEmployeesLoaded;
+    // The complaint templates, subject and content side by side; written on OK only when
+    // the page changed them.
+    CStringArray m_arrClemeSubjects;
+    CStringArray m_arrClemeContents;
+    BOOL m_bClemeItemsLoaded;
+    BOOL m_bClemeItemsModified;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

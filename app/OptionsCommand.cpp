@@ -52,4 +52,9 @@ void CTavelinApp::OnOptions() {
         m_maintMaster.m_arrEmployees.Copy(dlg.m_arrEmployees);
         m_maintMaster.SaveEmployees(dlg.m_strListFolder);
     }
+    if (dlg.m_bClemeItemsModified) {
+        m_maintMaster.m_arrClemeSubjects.Copy(dlg.m_arrClemeSubjects);
+        m_maintMaster.m_arrClemeContents.Copy(dlg.m_arrClemeContents);
+        m_maintMaster.SaveClemeItems(dlg.m_strListFolder);
+    }
 }

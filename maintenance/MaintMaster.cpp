@@ -4,6 +4,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/Archive.h"
 #include "platform/io/File.h"
 
 namespace {
@@ -109,4 +110,71 @@ BOOL CMaintMaster::LoadEmployees(LPCSTR lpszFolder) {
 
 BOOL CMaintMaster::SaveEmployees(LPCSTR lpszFolder) {
     return WriteTextList(ListPath(lpszFolder, "EMPLOYEE.TXT"), m_arrEmployees);
+}
+
+BOOL CMaintMaster::ReadClemeItems(LPCSTR lpszPath, CStringArray& arrSubjects,
+                                  CStringArray& arrContents) {
+    CFile file;
+    if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
+        return FALSE;
+    // Read into copies: a file that breaks off leaves the lists as they were.
+    CStringArray subjects, contents;
+    try {
+        CArchive ar(&file, CArchive::load);
+        DWORD nCount = 0;
+        ar >> nCount;
+        for (DWORD i = 0; i < nCount; i++) {
+            CString strSubject, strContent;
+            ar >> strSubject >> strContent;
+            subjects.Add(strSubject);
+            contents.Add(strContent);
+        }
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    arrSubjects.Copy(subjects);
+    arrContents.Copy(contents);
+    return TRUE;
+}
+
+BOOL CMaintMaster::WriteClemeItems(LPCSTR lpszPath, const CStringArray& arrSubjects,
+                                   const CStringArray& arrContents) {
+    CFile file;
+    BOOL bDone = file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                                         CFile::typeBinary);
+    if (bDone) {
+        try {
+            CArchive ar(&file, CArchive::store);
+            const DWORD nCount = static_cast<DWORD>(arrSubjects.GetSize());
+            ar << nCount;
+            for (DWORD i = 0; i < nCount; i++) {
+                const INT_PTR n = static_cast<INT_PTR>(i);
+                ar << arrSubjects[n] << (n < arrContents.GetSize() ? arrContents[n] : CString());
+            }
+            ar.Close();
+            file.Close();
+        } catch (CException* e) {
+            e->Delete();
+            bDone = FALSE;
+        }
+    }
+    if (!bDone) {
+        CString strMessage;
+        strMessage.Format("%sに保存できませんでした", lpszPath);
+        AfxMessageBox(strMessage, MB_ICONEXCLAMATION);
+    }
+    return bDone;
+}
+
+BOOL CMaintMaster::LoadClemeItems(LPCSTR lpszFolder) {
+    return ReadClemeItems(ListPath(lpszFolder, "CLEMEITEM.TXT"), m_arrClemeSubjects,
+                          m_arrClemeContents);
+}
+
+BOOL CMaintMaster::SaveClemeItems(LPCSTR lpszFolder) {
+    return WriteClemeItems(ListPath(lpszFolder, "CLEMEITEM.TXT"), m_arrClemeSubjects,
+                           m_arrClemeContents);
 }

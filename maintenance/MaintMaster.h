@@ -29,6 +29,13 @@ public:
     static BOOL ReadTextList(LPCSTR lpszPath, CStringArray& arr);
     static BOOL WriteTextList(LPCSTR lpszPath, const CStringArray& arr);
     static void DefaultCostItems(CStringArray& arr);
+    // "CLEMEITEM.TXT": the complaint templates, subject and content side by side.
+    BOOL LoadClemeItems(LPCSTR lpszFolder);
+    BOOL SaveClemeItems(LPCSTR lpszFolder);
+    static BOOL ReadClemeItems(LPCSTR lpszPath, CStringArray& arrSubjects,
+                               CStringArray& arrContents);
+    static BOOL WriteClemeItems(LPCSTR lpszPath, const CStringArray& arrSubjects,
+                                const CStringArray& arrContents);
 
     CStringArray m_arrEmployees;
     CStringArray m_arrCostItems;

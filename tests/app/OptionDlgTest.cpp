@@ -9,12 +9,16 @@
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include "app/MyOptionDialog.h"
 #include "app/OptionAppearance.h"
+#include "app/OptionClemeItem.h"
 #include "app/OptionDlg.h"
 #include "app/OptionListPages.h"
 #include "app/TavelinApp.h"
+#include "maintenance/MaintMaster.h"
+#include "platform/io/File.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -307,6 +311,72 @@ TEST_F(OptionDlgTest, AnOutOfRangeEntryIsReportedAndNeverStored) {
     // The copies keep the values from before the entry.
     EXPECT_EQ(3, theApp.m_env.m_nBuildingDigits);
     EXPECT_EQ(10, theApp.m_env.m_nTaxRate);
+}
+
+// Runs the complaint template dialog once with the texts given, ending with OK.
+void AnswerTemplate(const char* subject, const char* content) {
+    AfxGetDialogDriver().OnDialog(IDD_CLEMEITEM, [subject, content](CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_CLEME_SUBJECT, subject);
+        dialog.SetDlgItemText(IDC_CLEME_CONTENT, content);
+        dialog.SendMessage(WM_COMMAND, IDOK);
+    });
+}
+
+TEST_F(OptionDlgTest, ComplaintTemplatesAreEditedOnCopiesAndWrittenOnOkWhenChanged) {
+    const std::string path = m_osOther + "/CLEMEITEM.TXT";
+    CStringArray subjects, contents;
+    subjects.Add("水漏れ");
+    contents.Add("台所の水漏れ");
+    subjects.Add("騒音");
+    contents.Add("上階の足音");
+    ASSERT_TRUE(CMaintMaster::WriteClemeItems(ProgramPath(path), subjects, contents));
+    const std::string before = TestSupport::ReadFileBytes(path);
+    struct utimbuf old = {1000000000, 1000000000};
+    ASSERT_EQ(0, utime(path.c_str(), &old));
+
+    // Looking without changing writes nothing, even on OK.
+    RunOptions([](COptionDlg& dlg) {
+        auto* p = static_cast<COptionClemeItem*>(Show(dlg, 12));
+        EXPECT_EQ(3, p->m_grid.m_nRows);
+        dlg.EndDialog(IDOK);
+    });
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(1000000000, st.st_mtime);
+
+    // Edits before Cancel reach neither the file nor the application.
+    AnswerTemplate("鍵", "鍵の紛失");
+    RunOptions([](COptionDlg& dlg) {
+        Click(Show(dlg, 12), IDC_OPT_ADD);
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(before, TestSupport::ReadFileBytes(path));
+    EXPECT_EQ(0, theApp.m_maintMaster.m_arrClemeSubjects.GetSize());
+
+    // Edit the second, delete the first, add one; 修正 with no row clicked does nothing.
+    AnswerTemplate("騒音（夜間）", "深夜の騒音");
+    AnswerTemplate("鍵", "鍵の紛失");
+    AfxGetScriptedMessageBox().Answer(IDYES);
+    RunOptions([](COptionDlg& dlg) {
+        auto* p = static_cast<COptionClemeItem*>(Show(dlg, 12));
+        Click(p, IDC_OPT_EDIT);
+        p->m_grid.m_nMouseRow = 2;
+        Click(p, IDC_OPT_EDIT);
+        p->m_grid.m_nMouseRow = 1;
+        Click(p, IDC_OPT_DELETE);
+        Click(p, IDC_OPT_ADD);
+        EXPECT_EQ(3, p->m_grid.m_nRows);
+        dlg.EndDialog(IDOK);
+    });
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_EQ(CString("件名'水漏れ'を削除してもよろしいですか？"),
+              AfxGetScriptedMessageBox().GetShown()[0].text);
+    ASSERT_TRUE(CMaintMaster::ReadClemeItems(ProgramPath(path), subjects, contents));
+    ASSERT_EQ(2, subjects.GetSize());
+    EXPECT_EQ(CString("騒音（夜間）"), subjects[0]);
+    EXPECT_EQ(CString("深夜の騒音"), contents[0]);
+    EXPECT_EQ(CString("鍵"), subjects[1]);
+    EXPECT_EQ(2, theApp.m_maintMaster.m_arrClemeSubjects.GetSize());
 }
 
 TEST(OptionListLines, EveryLineIsAnItem) {
