@@ -74,6 +74,8 @@ public:
     // options command (32807) that runs the dialog joins with the dialog.
     void FillOptionValues(COptionValues& values) const;
     void ApplyOptionValues(const COptionValues& values);
+    // The options command (32807): runs the options dialog on copies and applies them on OK.
+    afx_msg void OnOptions();
 
     // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
     // the interfaces cannot be listed.

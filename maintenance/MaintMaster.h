@@ -17,6 +17,26 @@ public:
     CMaintMaster(const CMaintMaster&) = delete;
     CMaintMaster& operator=(const CMaintMaster&) = delete;
 
+    // The text lists of a settings folder: "COSTITEM.TXT" (its three default items when
+    // the file is missing) and "EMPLOYEE.TXT". FALSE when the file could not be read or
+    // written; a failed write says so to the user.
+    BOOL LoadCostItems(LPCSTR lpszFolder);
+    BOOL SaveCostItems(LPCSTR lpszFolder);
+    BOOL LoadEmployees(LPCSTR lpszFolder);
+    BOOL SaveEmployees(LPCSTR lpszFolder);
+    // One entry a line, CR LF after each; empty entries are not written, empty lines are
+    // skipped on reading and a line is at most 1023 bytes.
+    static BOOL ReadTextList(LPCSTR lpszPath, CStringArray& arr);
+    static BOOL WriteTextList(LPCSTR lpszPath, const CStringArray& arr);
+    static void DefaultCostItems(CStringArray& arr);
+    // "CLEMEITEM.TXT": the complaint templates, subject and content side by side.
+    BOOL LoadClemeItems(LPCSTR lpszFolder);
+    BOOL SaveClemeItems(LPCSTR lpszFolder);
+    static BOOL ReadClemeItems(LPCSTR lpszPath, CStringArray& arrSubjects,
+                               CStringArray& arrContents);
+    static BOOL WriteClemeItems(LPCSTR lpszPath, const CStringArray& arrSubjects,
+                                const CStringArray& arrContents);
+
     CStringArray m_arrEmployees;
     CStringArray m_arrCostItems;
     CStringArray m_arrClemeSubjects;
