@@ -12,6 +12,10 @@ IMPLEMENT_DIALOG_RESOURCES(CCorpInfo, "tavelin")
 BEGIN_MESSAGE_MAP(CCorpInfo, CDialog)
     ON_BN_CLICKED(IDC_ADDR_FIND_CODE, OnPostCodeButton)
     ON_EN_KILLFOCUS(IDC_ADDR_POSTCODE, OnKillFocusPostCode)
+    ON_BN_CLICKED(IDC_ADDR_PICKER, OnAddressPicker)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CHOICE, OnPickerChoice)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CCorpInfo::CCorpInfo(CWnd* pParent) : CDialog(IDD_CORP_INFO, pParent) {}
@@ -66,7 +70,31 @@ void CCorpInfo::OnPostCodeButton() {
         UpdateData(FALSE);
 }
 
+void CCorpInfo::OnAddressPicker() {
+    UpdateData(TRUE);
+    m_picker.Open(this, m_strAddress);
+}
+
+void CCorpInfo::OnPickerChoice() {
+    if (m_picker.OnChoice(m_strAddress))
+        SetDlgItemText(IDC_ADDR_ADDRESS, m_strAddress);
+}
+
+void CCorpInfo::OnPickerClosed() {
+    if (m_picker.m_nState == 0)
+        return;
+    // What the user typed into the address meanwhile stays.
+    UpdateData(TRUE);
+    m_picker.Close();
+}
+
+void CCorpInfo::OnDestroy() {
+    m_picker.Close();
+    CDialog::OnDestroy();
+}
+
 void CCorpInfo::OnKillFocusPostCode() {
+    OnPickerClosed();
     UpdateData(TRUE);
     if (AddressFields::FillAddress(m_strPostCode, m_strAddress))
         UpdateData(FALSE);

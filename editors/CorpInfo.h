@@ -3,6 +3,7 @@
 // them from its CCorp (FromCorp) and takes them back after OK (ToCorp).
 #include "model/Corp.h"
 #include "platform/ui/Dialog.h"
+#include "editors/AddressFields.h"
 #include "toolkit/KanjiEdit.h"
 
 class CCorpInfo : public CDialog {
@@ -23,12 +24,17 @@ public:
     CString m_strTel;
     CString m_strRemarks;
     CKanjiEdit m_editName;
+    CAddressPickerHost m_picker;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnPostCodeButton();
     afx_msg void OnKillFocusPostCode();
+    afx_msg void OnAddressPicker();
+    afx_msg void OnPickerChoice();
+    afx_msg void OnPickerClosed();
+    afx_msg void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -14,6 +14,10 @@ IMPLEMENT_DIALOG_RESOURCES(COwnerPage, "tavelin")
 BEGIN_MESSAGE_MAP(COwnerPage, CPropertyPage)
     ON_BN_CLICKED(IDC_ADDR_FIND_CODE, OnFindPostCode)
     ON_EN_KILLFOCUS(IDC_ADDR_POSTCODE, OnKillFocusPostCode)
+    ON_BN_CLICKED(IDC_ADDR_PICKER, OnAddressPicker)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CHOICE, OnPickerChoice)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
+    ON_WM_DESTROY()
     ON_EN_KILLFOCUS(IDC_OWNER_BIRTH, OnKillFocusBirth)
 END_MESSAGE_MAP()
 
@@ -110,7 +114,31 @@ void COwnerPage::OnFindPostCode() {
         UpdateData(FALSE);
 }
 
+void COwnerPage::OnAddressPicker() {
+    UpdateData(TRUE);
+    m_picker.Open(this, m_strAddress);
+}
+
+void COwnerPage::OnPickerChoice() {
+    if (m_picker.OnChoice(m_strAddress))
+        SetDlgItemText(IDC_ADDR_ADDRESS, m_strAddress);
+}
+
+void COwnerPage::OnPickerClosed() {
+    if (m_picker.m_nState == 0)
+        return;
+    // What the user typed into the address meanwhile stays.
+    UpdateData(TRUE);
+    m_picker.Close();
+}
+
+void COwnerPage::OnDestroy() {
+    m_picker.Close();
+    CPropertyPage::OnDestroy();
+}
+
 void COwnerPage::OnKillFocusPostCode() {
+    OnPickerClosed();
     UpdateData(TRUE);
     if (AddressFields::FillAddress(m_strPostCode, m_strAddress))
         UpdateData(FALSE);

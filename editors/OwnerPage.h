@@ -4,6 +4,7 @@
 // them back after OK (FromOwner/ToOwner do both for a COwner).
 #include "model/Owner.h"
 #include "platform/ui/PropertyPage.h"
+#include "editors/AddressFields.h"
 #include "toolkit/KanjiEdit.h"
 
 class COwnerPage : public CPropertyPage {
@@ -29,6 +30,7 @@ public:
     CString m_strRemarks;
     CString m_strPictureFile;
     CKanjiEdit m_editName;
+    CAddressPickerHost m_picker;
 
     // Enter walks to the next field in tab order instead of closing the sheet.
     BOOL OnApply() override;
@@ -38,6 +40,10 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnFindPostCode();
     afx_msg void OnKillFocusPostCode();
+    afx_msg void OnAddressPicker();
+    afx_msg void OnPickerChoice();
+    afx_msg void OnPickerClosed();
+    afx_msg void OnDestroy();
     afx_msg void OnKillFocusBirth();
 
     DECLARE_MESSAGE_MAP()

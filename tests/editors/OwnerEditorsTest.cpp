@@ -18,6 +18,9 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/owner_ids.h"
+#include "platform/ui/WinThread.h"
+#include "resources/tavelin/picker_ids.h"
+#include "search/AddressChoice.h"
 #include "search/PostCodeBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -241,4 +244,59 @@ TEST_F(OwnerEditors, TheOwnerChoiceListsPicksAddsAndDeletesAndSavesAtOnce) {
     EXPECT_EQ(2u, other[0]->m_nOwnerId);
     EXPECT_EQ("青木一郎", other[1]->m_strName);
     EXPECT_EQ(3u, other[1]->m_nOwnerId);
+}
+
+TEST_F(OwnerEditors, ThePickersCompleteTheAddressStepByStep) {
+    if (getenv("TAVELIN_POSTCODE_DIR"))
+        GTEST_SKIP() << "the candidate counts below are those of the small dictionary";
+    CCorpInfo dlg;
+    AfxGetDialogDriver().OnDialog(IDD_CORP_INFO, [&](CDialog& d) {
+        auto pick = [&](const char* text) {
+            ASSERT_NE(nullptr, dlg.m_picker.m_pList);
+            CListBox& list = dlg.m_picker.m_pList->m_listCandidates;
+            int n = list.FindStringExact(-1, text);
+            ASSERT_GE(n, 0) << text;
+            list.SetCurSel(n);
+            dlg.m_picker.m_pList->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICK_LIST, LBN_SELCHANGE),
+                                              (LPARAM)list.GetSafeHwnd());
+            AfxPumpPostedMessages();
+        };
+        Click(d, IDC_ADDR_PICKER);
+        ASSERT_EQ(1, dlg.m_picker.m_nState);
+        EXPECT_FALSE(d.GetDlgItem(IDC_ADDR_PICKER)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(IDC_ADDR_FIND_CODE)->IsWindowEnabled());
+        // Placed right below the address field.
+        RECT edit, picker;
+        d.GetDlgItem(IDC_ADDR_ADDRESS)->GetWindowRect(&edit);
+        dlg.m_picker.m_pList->GetWindowRect(&picker);
+        EXPECT_EQ(edit.left, picker.left);
+        EXPECT_EQ(edit.bottom, picker.top);
+
+        pick("東京都");
+        EXPECT_EQ("東京都", Text(d, IDC_ADDR_ADDRESS));
+        pick("渋谷区");
+        pick("神宮前");
+        // No further level: the keypad takes the list's place.
+        ASSERT_EQ(2, dlg.m_picker.m_nState);
+        EXPECT_EQ(nullptr, dlg.m_picker.m_pList);
+        for (UINT nKey : {1064u, UINT(IDC_KEY_DASH), 1065u}) {
+            Click(*dlg.m_picker.m_pKeypad, nKey);
+            AfxPumpPostedMessages();
+        }
+        EXPECT_EQ("東京都渋谷区神宮前1-2", Text(d, IDC_ADDR_ADDRESS));
+        // Closing keeps what the user typed meanwhile, and the buttons come back.
+        d.SetDlgItemText(IDC_ADDR_ADDRESS, "東京都渋谷区神宮前1-2-3");
+        Click(*dlg.m_picker.m_pKeypad, IDC_PICK_CLOSE);
+        AfxPumpPostedMessages();
+        EXPECT_EQ(0, dlg.m_picker.m_nState);
+        EXPECT_TRUE(d.GetDlgItem(IDC_ADDR_PICKER)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_ADDR_FIND_CODE)->IsWindowEnabled());
+
+        // The postal-code button then finds the code of the completed address.
+        Click(d, IDC_ADDR_FIND_CODE);
+        EXPECT_EQ("150-0001", Text(d, IDC_ADDR_POSTCODE));
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("東京都渋谷区神宮前1-2-3", dlg.m_strAddress);
 }
