@@ -10,6 +10,7 @@
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/support/TestEnvironment.h"
@@ -131,6 +132,10 @@ TEST_F(OwnerListSharing, TwoPcsAddingAtOnceLoseNothing) {
         ASSERT_NE(-1, pid);
         if (pid == 0) {
             // The user of each PC answers the busy prompt with a retry.
+            std::string root = __FILE__;
+            root = root.substr(0, root.rfind("/tests/"));
+            if (!AfxGetResources().ParseFile(root + "/resources/tavelin/tavelin.rc"))
+                _exit(3);
             for (int i = 0; i < 10000; ++i)
                 AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
                                               [](CDialog& d) { d.EndDialog(IDOK); });
