@@ -16,3 +16,15 @@
 #define IDC_KEY_BAN 1083
 #define IDC_KEY_KU 1084
 #define IDC_KEY_BU 1085
+
+// The jump dialog, the small jump prompt and the building picker.
+#define IDD_JUMP_COND 316
+#define IDD_SELECT_BUILD 468
+#define IDD_JUMP_COND_MINI 517
+#define IDC_FIND_TEXT 1012
+#define IDC_FIND_LIST 1013
+#define IDC_JUMP_GO 1014
+#define IDC_JUMP_HINT 1304
+#define IDC_BUILD_SEARCH 1490
+#define IDC_JUMP_MINI_PROMPT 1082
+#define IDC_JUMP_MINI_TEXT 1552
