@@ -220,3 +220,14 @@ BOOL COwnerList::DeleteAndSave(const COwner& owner) {
     }
     return Save();
 }
+
+BOOL COwnerList::StoreAndSave(COwner& owner) {
+    CSharedListLock lock;
+    BOOL bLocked = lock.Acquire(ListPath(), kBusyName);
+    if (bLocked && !ReloadIfChanged())
+        bLocked = FALSE;
+    if (owner.m_nOwnerId == 0 && !FindOwner(owner))
+        owner.m_nOwnerId = NextNumber();
+    StoreOwner(owner);
+    return bLocked && Save();
+}

@@ -49,6 +49,10 @@ public:
     // owner (FindOwner, or the same object); FALSE when the lock or the save failed.
     COwner* AddAndSave(const COwner& owner);
     BOOL DeleteAndSave(const COwner& owner);
+    // An edited owner put into the list (StoreOwner) after the read, and saved; an owner
+    // without a number gets it here, so owner carries it back. FALSE when the lock or the
+    // save failed (the change stays in memory, marked).
+    BOOL StoreAndSave(COwner& owner);
 
     // One building's owner for the build step: appended as a copy, marking the list changed
     // (bit 0x2 of the application's m_dwModified), unless a listed owner has the same

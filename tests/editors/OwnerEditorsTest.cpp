@@ -7,6 +7,7 @@
 #include "editors/AccountPage.h"
 #include "editors/CorpInfo.h"
 #include "editors/OwnerPage.h"
+#include "editors/OwnerSheet.h"
 #include "editors/SelectOwner.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
@@ -299,4 +300,66 @@ TEST_F(OwnerEditors, ThePickersCompleteTheAddressStepByStep) {
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("東京都渋谷区神宮前1-2-3", dlg.m_strAddress);
+}
+
+TEST_F(OwnerEditors, TheOwnerSheetStoresOnlyWithTheRightToChangeBuildings) {
+    COwnerList& owners = theApp.m_ownerList;
+    COwner listed = SampleOwner();
+    listed.m_nOwnerId = 0;
+    listed.m_strMgmtNo = "";
+    listed.m_strName = "番号なし";
+    ASSERT_NE(nullptr, owners.AddAndSave(listed)); // number 1
+    int saved = theApp.m_nRights;
+
+    for (int nRights : {0x2, 0x1}) {
+        theApp.m_nRights = nRights;
+        COwner owner;
+        owner.m_strName = "新規の家主";
+        if (nRights & 0x1) {
+            AfxGetDialogDriver().OnDialog("CPropertySheet", [&](CDialog& d) {
+                CString caption;
+                d.GetWindowText(caption);
+                EXPECT_EQ("オーナー情報", caption);
+                static_cast<CPropertySheet&>(d).GetPage(0)->SetDlgItemText(IDC_PERSON_TEL,
+                                                                          "090-1111-2222");
+                d.GetDlgItem(IDOK)->SetFocus();
+                Click(d, IDOK);
+            });
+        }
+        EXPECT_EQ(nRights & 0x1 ? TRUE : FALSE, EditOwnerSheet(owner));
+        if (nRights & 0x1) {
+            EXPECT_EQ("090-1111-2222", owner.m_strTel);
+            EXPECT_EQ(2u, owner.m_nOwnerId);
+        } else {
+            ASSERT_EQ(1u, Shown().size());
+            EXPECT_EQ("操作許可がありません", Shown()[0].text);
+            EXPECT_EQ(0u, owner.m_nOwnerId);
+        }
+    }
+    theApp.m_nRights = saved;
+    // The owner without number or management text was not overwritten.
+    COwnerList other;
+    ASSERT_EQ(1, other.Read());
+    ASSERT_EQ(2, other.GetSize());
+    EXPECT_EQ("番号なし", other[0]->m_strName);
+    EXPECT_EQ("新規の家主", other[1]->m_strName);
+}
+
+TEST_F(OwnerEditors, ThePayeeAccountSheetEditsTheAccountAlone) {
+    CAccount account;
+    account.m_strAccountNo = "7654321";
+    for (int nButton : {IDCANCEL, IDOK}) {
+        AfxGetDialogDriver().OnDialog("CPropertySheet", [&](CDialog& d) {
+            CString caption;
+            d.GetWindowText(caption);
+            EXPECT_EQ("振込先口座情報", caption);
+            auto* pPage = static_cast<CPropertySheet&>(d).GetPage(0);
+            EXPECT_EQ("7654321", Text(*pPage, IDC_ACCOUNT_NUMBER));
+            pPage->SetDlgItemText(IDC_ACCOUNT_HOLDER, "ナカノ タロウ");
+            d.GetDlgItem(nButton)->SetFocus();
+            Click(d, nButton);
+        });
+        EXPECT_EQ(nButton == IDOK ? TRUE : FALSE, EditPayeeAccount(account));
+    }
+    EXPECT_EQ("ナカノ タロウ", account.m_strHolder);
 }
