@@ -12,6 +12,7 @@
 namespace {
 
 const DWORD kOwnerListModified = 0x2;
+const char kBusyName[] = "オーナー・リスト(OOYA.LST)";
 
 CTavelinApp* App() {
     return static_cast<CTavelinApp*>(AfxGetApp());
@@ -71,6 +72,7 @@ int COwnerList::Read() {
         return 1;
     }
     m_timeFile = status.m_mtime.GetTime();
+    CListFileStamp stamp = CListFileStamp::Of(strPath);
     CFile file;
     BOOL bRead = file.Open(strPath, CFile::modeRead | CFile::shareDenyNone);
     if (bRead) {
@@ -90,6 +92,7 @@ int COwnerList::Read() {
         AfxMessageBox("オーナー・リストの読込中にエラーが発生しました", MB_OK);
         return 0;
     }
+    m_stamp = stamp;
     return 1;
 }
 
@@ -109,6 +112,7 @@ int COwnerList::Save() {
     CFileStatus status;
     if (CFile::GetStatus(strPath, status))
         m_timeFile = status.m_mtime.GetTime();
+    m_stamp = CListFileStamp::Of(strPath);
     return 1;
 }
 
@@ -126,4 +130,104 @@ BOOL COwnerList::AddBuildingOwner(const COwner& owner) {
     Add(new COwner(owner));
     App()->m_dwModified |= kOwnerListModified;
     return TRUE;
+}
+
+COwner* COwnerList::FindOwner(const COwner& owner) const {
+    if (owner.m_nOwnerId != 0) {
+        for (INT_PTR i = 0; i < GetSize(); ++i)
+            if (GetAt(i)->m_nOwnerId == owner.m_nOwnerId)
+                return GetAt(i);
+        return nullptr;
+    }
+    if (owner.m_strMgmtNo.IsEmpty())
+        return nullptr;
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        if (GetAt(i)->m_strMgmtNo == owner.m_strMgmtNo)
+            return GetAt(i);
+    return nullptr;
+}
+
+DWORD COwnerList::NextNumber() const {
+    DWORD nHighest = 0;
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        if (GetAt(i)->m_nOwnerId > nHighest)
+            nHighest = GetAt(i)->m_nOwnerId;
+    return nHighest + 1;
+}
+
+COwner* COwnerList::StoreOwner(const COwner& owner) {
+    COwner* pListed = FindOwner(owner);
+    if (pListed) {
+        *pListed = owner;
+    } else {
+        pListed = new COwner(owner);
+        if (pListed->m_nOwnerId == 0)
+            pListed->m_nOwnerId = NextNumber();
+        Add(pListed);
+    }
+    App()->m_dwModified |= kOwnerListModified;
+    return pListed;
+}
+
+BOOL COwnerList::ReloadIfChanged() {
+    CListFileStamp now = CListFileStamp::Of(ListPath());
+    if (!now.bExists || now == m_stamp)
+        return TRUE;
+    return Read();
+}
+
+COwner* COwnerList::AddAndSave(const COwner& owner) {
+    CSharedListLock lock;
+    BOOL bLocked = lock.Acquire(ListPath(), kBusyName);
+    // Without the lock the owner is still kept here, so that nothing typed is lost; it
+    // reaches the file with the next save.
+    if (bLocked && !ReloadIfChanged())
+        bLocked = FALSE;
+    COwner* pNew = new COwner(owner);
+    pNew->m_nOwnerId = NextNumber();
+    Add(pNew);
+    App()->m_dwModified |= kOwnerListModified;
+    if (!bLocked || !Save())
+        return nullptr;
+    return pNew;
+}
+
+BOOL COwnerList::DeleteAndSave(const COwner& owner) {
+    // Matched again after the read: the object itself may be replaced by it.
+    COwner key(owner);
+    BOOL bSelf = FALSE;
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        if (GetAt(i) == &owner)
+            bSelf = TRUE;
+    CSharedListLock lock;
+    if (!lock.Acquire(ListPath(), kBusyName))
+        return FALSE;
+    CListFileStamp now = CListFileStamp::Of(ListPath());
+    BOOL bReread = now.bExists && now != m_stamp;
+    if (bReread && !Read())
+        return FALSE;
+    COwner* pGone = FindOwner(key);
+    // An owner with neither number nor management text is found by what it is in memory,
+    // as long as no other PC's list has replaced it.
+    if (!pGone && bSelf && !bReread)
+        pGone = const_cast<COwner*>(&owner);
+    for (INT_PTR i = 0; i < GetSize(); ++i) {
+        if (GetAt(i) == pGone) {
+            RemoveAt(i);
+            delete pGone;
+            break;
+        }
+    }
+    return Save();
+}
+
+BOOL COwnerList::StoreAndSave(COwner& owner) {
+    CSharedListLock lock;
+    BOOL bLocked = lock.Acquire(ListPath(), kBusyName);
+    if (bLocked && !ReloadIfChanged())
+        bLocked = FALSE;
+    if (owner.m_nOwnerId == 0 && !FindOwner(owner))
+        owner.m_nOwnerId = NextNumber();
+    StoreOwner(owner);
+    return bLocked && Save();
 }

@@ -1,0 +1,151 @@
+#include "editors/OwnerPage.h"
+
+#include "editors/AddressFields.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MessageMap.h"
+#include "resources/tavelin/owner_ids.h"
+#include "search/PostCodeBook.h"
+#include "toolkit/DateText.h"
+
+IMPLEMENT_DYNAMIC(COwnerPage, CPropertyPage)
+IMPLEMENT_DIALOG_RESOURCES(COwnerPage, "tavelin")
+
+BEGIN_MESSAGE_MAP(COwnerPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_ADDR_FIND_CODE, OnFindPostCode)
+    ON_EN_KILLFOCUS(IDC_ADDR_POSTCODE, OnKillFocusPostCode)
+    ON_BN_CLICKED(IDC_ADDR_PICKER, OnAddressPicker)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CHOICE, OnPickerChoice)
+    ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
+    ON_WM_DESTROY()
+    ON_EN_KILLFOCUS(IDC_OWNER_BIRTH, OnKillFocusBirth)
+END_MESSAGE_MAP()
+
+namespace {
+
+CString AgeOf(const CString& strBirth) {
+    CDate date;
+    ParseDateText(strBirth, date, TRUE);
+    return GetAgeText(date);
+}
+
+} // namespace
+
+BOOL MoveFocusInsteadOfApply(CPropertyPage& page) {
+    CWnd* pFocus = CWnd::GetFocus();
+    if (pFocus && pFocus != &page && page.IsChild(pFocus)) {
+        CWnd* pNext = page.GetNextDlgTabItem(pFocus);
+        if (pNext && pNext != pFocus) {
+            pNext->SetFocus();
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+COwnerPage::COwnerPage() : CPropertyPage(IDD_OWNER_PAGE) {}
+
+void COwnerPage::FromOwner(const COwner& owner) {
+    m_strName = owner.m_strName;
+    m_strKana = owner.m_strReading;
+    m_strManagementNo = owner.m_strMgmtNo;
+    m_strPostCode = owner.m_strPostCode;
+    m_strAddress = owner.m_strAddress;
+    m_strAddress2 = owner.m_strAddress2;
+    m_strTel = owner.m_strTel;
+    m_strFax = owner.m_strFax;
+    m_strMobile = owner.m_strMobile;
+    m_strBirthDate = FormatDateText(owner.m_dateBirth, FALSE);
+    m_strRemarks = owner.m_strNote;
+    m_strPictureFile = owner.m_strPhotoFile;
+}
+
+void COwnerPage::ToOwner(COwner& owner) const {
+    owner.m_strName = m_strName;
+    owner.m_strReading = m_strKana;
+    owner.m_strMgmtNo = m_strManagementNo;
+    owner.m_strPostCode = m_strPostCode;
+    owner.m_strAddress = m_strAddress;
+    owner.m_strAddress2 = m_strAddress2;
+    owner.m_strTel = m_strTel;
+    owner.m_strFax = m_strFax;
+    owner.m_strMobile = m_strMobile;
+    ParseDateText(m_strBirthDate, owner.m_dateBirth, TRUE);
+    owner.m_strNote = m_strRemarks;
+    owner.m_strPhotoFile = m_strPictureFile;
+}
+
+void COwnerPage::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PERSON_NAME, m_editName);
+    DDX_Text(pDX, IDC_PERSON_NAME, m_strName);
+    DDX_Text(pDX, IDC_PERSON_KANA, m_strKana);
+    DDX_Text(pDX, IDC_OWNER_MGMT_NO, m_strManagementNo);
+    DDX_Text(pDX, IDC_ADDR_POSTCODE, m_strPostCode);
+    DDX_Text(pDX, IDC_ADDR_ADDRESS, m_strAddress);
+    DDX_Text(pDX, IDC_PERSON_ADDRESS2, m_strAddress2);
+    DDX_Text(pDX, IDC_PERSON_TEL, m_strTel);
+    DDX_Text(pDX, IDC_OWNER_FAX, m_strFax);
+    DDX_Text(pDX, IDC_OWNER_MOBILE, m_strMobile);
+    DDX_Text(pDX, IDC_OWNER_BIRTH, m_strBirthDate);
+    DDX_Text(pDX, IDC_OWNER_AGE, m_strAge);
+    DDX_Text(pDX, IDC_PERSON_REMARKS, m_strRemarks);
+    DDX_Text(pDX, IDC_OWNER_PICTURE_FILE, m_strPictureFile);
+}
+
+BOOL COwnerPage::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_editName.m_hKanaWnd = GetDlgItem(IDC_PERSON_KANA)->GetSafeHwnd();
+    AddressFields::Book().OpenIfNeeded();
+    m_strAge = AgeOf(m_strBirthDate);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL COwnerPage::OnApply() {
+    if (!MoveFocusInsteadOfApply(*this))
+        return FALSE;
+    return CPropertyPage::OnApply();
+}
+
+void COwnerPage::OnFindPostCode() {
+    UpdateData(TRUE);
+    if (AddressFields::FindPostCode(m_strPostCode, m_strAddress))
+        UpdateData(FALSE);
+}
+
+void COwnerPage::OnAddressPicker() {
+    UpdateData(TRUE);
+    m_picker.Open(this, m_strAddress);
+}
+
+void COwnerPage::OnPickerChoice() {
+    if (m_picker.OnChoice(m_strAddress))
+        SetDlgItemText(IDC_ADDR_ADDRESS, m_strAddress);
+}
+
+void COwnerPage::OnPickerClosed() {
+    if (m_picker.m_nState == 0)
+        return;
+    // What the user typed into the address meanwhile stays.
+    UpdateData(TRUE);
+    m_picker.Close();
+}
+
+void COwnerPage::OnDestroy() {
+    m_picker.Close();
+    CPropertyPage::OnDestroy();
+}
+
+void COwnerPage::OnKillFocusPostCode() {
+    OnPickerClosed();
+    UpdateData(TRUE);
+    if (AddressFields::FillAddress(m_strPostCode, m_strAddress))
+        UpdateData(FALSE);
+}
+
+void COwnerPage::OnKillFocusBirth() {
+    UpdateData(TRUE);
+    m_strAge = AgeOf(m_strBirthDate);
+    UpdateData(FALSE);
+}
