@@ -72,6 +72,23 @@ public:
     // The management fee for documents, e.g. "賃＊率 5%固定管理3,000".
     CString FormatManagementFeeText() const;
 
+    // Owner settlement. The deduction slips are m_arrSettlements, the agent's deduction
+    // slips m_arrDeductionSlips and the agent's income receipts m_arrSettlementReceipts.
+    // Money received for the owner: the positive lines of the open owner slips.
+    int GetOpenReceiptsTotal() const;
+    // The management fee of the open slips (the water fee line of the open deduction slips
+    // is recomputed on the way); with bWithItems the building's fee items count too.
+    int CalcManagementFee(BOOL bWithItems);
+    // The open deduction slips' lines other than fee lines.
+    int GetDeductionTotal() const;
+    // What the owner is to be sent: received − fee − deductions.
+    int GetAmountToRemit() { return GetOpenReceiptsTotal() - CalcManagementFee(FALSE) - GetDeductionTotal(); }
+    // Closes the open slips (all, or those due by the date), records the remittance and the
+    // agent's income and, with the transfer option, queues the owner's transfer request.
+    void CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave);
+    // Closes the open slips of months up to the end of last month as already remitted.
+    void SetPastAsRemitted();
+
     // The edit lock of one tenancy file (held through m_fileLock).
     CCust* LockTenant(int nRoom);
     void UnlockTenant(CCust* pCust);
