@@ -88,6 +88,21 @@ public:
     void CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave);
     // Closes the open slips of months up to the end of last month as already remitted.
     void SetPastAsRemitted();
+    // Brings the owner, fee and deduction slips up to date from the loaded tenancies: paid
+    // slips move here, and with advance pay copies of unpaid ones. With bLock each tenancy
+    // that gives up a slip is changed under its edit lock. Sets the modified bit on change.
+    void UpdateSettlement(BOOL bLock);
+    // Moves the expense lines of the open owner slips into the open deduction slip.
+    void CollectOwnerSlipExpenses();
+    // Appends the deduction slip of the month of `to` unless there is one.
+    void MakeDeductions(const CDate& from, const CDate& to);
+    // The deduction slip of the month of the date, whatever its state; NULL when none.
+    CBillMonth* FindSettlementMonth(const CDate& date, int nUnused = 0) const;
+    // Rooms charged by a per-room or a per-rental item for last month.
+    int CountChargedRooms(BOOL bMoveInMonth, BOOL bMoveOutMonth, const CString& strMemo);
+    int CountPurifierRentals(BOOL bMoveInMonth, BOOL bMoveOutMonth);
+    // TRUE when the room was counted already in this count; else notes it.
+    BOOL AddCountedRoom(const CString& strRoomNo);
 
     // The edit lock of one tenancy file (held through m_fileLock).
     CCust* LockTenant(int nRoom);

@@ -10,6 +10,7 @@
 #include "model/Building.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
+#include "model/Room.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -237,6 +238,114 @@ TEST_F(SettlementTest, PastSlipsAreClosedAndTheBuildingFlaggedEvenAtZeroBalance)
     EXPECT_EQ(kClosed, stored.m_arrOwnerSlips[0]->m_nState & kClosed);
     EXPECT_EQ(kClosed, stored.m_arrSettlements[0]->m_nState & kClosed);
     EXPECT_EQ(0, stored.m_arrOwnerSlips[1]->m_nState & kClosed);
+}
+
+CItem* DeductionItem(const char* name, int amount, BYTE kind, BOOL addTax, const char* memo = "") {
+    CItem* p = Item(name, amount);
+    p->m_nKind = kind;
+    p->m_bAddTax = addTax;
+    p->m_strMemo = memo;
+    return p;
+}
+
+CCust* Tenancy(CBuilding& b, DWORD id, const char* room, const char* tenant, CDate start,
+               BOOL purifier) {
+    CCust* p = new CCust;
+    p->m_nCustId = id;
+    p->m_res.m_strRoomNo = room;
+    p->m_strName = tenant;
+    p->m_dateStart = start;
+    p->m_bPurifier = purifier;
+    b.m_arrRooms.Add(new CRoom);
+    b.m_arrTenants.Add(p);
+    return p;
+}
+
+// Four rooms for May 2025 under the building's advance pay: 101 paid in full, 102 moved in on
+// 16 May and not yet paid, 103 moved out on 20 May (key exchange charged to the owner), 104
+// excluded from the cleaning charge by the item's memo.
+TEST_F(SettlementTest, MonthOfFourRoomsSettlesWithAdvancePayAndEveryKindOfDeduction) {
+    CBuilding b;
+    b.m_bAdvancePayment = 1;
+    b.m_res.m_strRemitDay = "10日";
+    b.m_arrItems.Add(DeductionItem("管理手数料", 1000, 0, FALSE));
+    // Per room, move-in month charged: 101 and 102 (103 vacant, 104 excluded) = 2 × 2,000.
+    b.m_arrItems.Add(DeductionItem("清掃費", 2000, 6 | 0x80, TRUE, "104を除く"));
+    // Per rental, move-out month charged: 101 and 103 (102's contract is after 1 May).
+    b.m_arrItems.Add(DeductionItem("浄水器レンタル", 1500, 7 | 0x40, FALSE));
+    b.m_arrItems.Add(DeductionItem("管理手数料の消費税", 0, 4, FALSE));
+
+    CCust* p101 = Tenancy(b, 1, "101", "青木", CDate(2023, 4, 1), TRUE);
+    CCust* p102 = Tenancy(b, 2, "102", "井上", CDate(2025, 5, 16), TRUE);
+    CCust* p103 = Tenancy(b, 3, "103", "", CDate(2021, 2, 1), TRUE);
+    p103->m_settlement.m_dateMoveOut = CDate(2025, 5, 20);
+    Tenancy(b, 4, "104", "上田", CDate(2020, 1, 1), FALSE);
+    const BYTE kPaid = CBillMonth::statePaid;
+    p101->m_arrOwnerSlips.Add(Slip("5月分", kMay, CDate(2025, 5, 27), kPaid,
+                                   {{"家賃", 60000, 0}, {"管理手数料", -3000, 0}}));
+    p101->m_arrFeeSlips.Add(Slip("5月分", kMay, CDate(2025, 5, 27), kPaid, {{"管理手数料", 3000, 0}}));
+    CBillMonth* pUnpaid = Slip("5月分", kMay, CDate(2025, 5, 27), 0,
+                               {{"日割家賃", 32000, 0}, {"管理手数料", -1600, 0}});
+    pUnpaid->m_strNumber = "00000102";
+    p102->m_arrOwnerSlips.Add(pUnpaid);
+    p103->m_arrOwnerSlips.Add(Slip("5月分", kMay, CDate(2025, 5, 27), kPaid,
+                                   {{"家賃", 58000, 0},
+                                    {"敷金返還", -116000, 0},
+                                    {"鍵交換", -5500, 0},
+                                    {"管理手数料", -2900, 0}}));
+
+    b.MakeDeductions(CDate(2025, 6, 1), CDate(2025, 5, 1));
+    b.MakeDeductions(CDate(2025, 6, 1), CDate(2025, 5, 1));
+    ASSERT_EQ(1, b.m_arrSettlements.GetSize());
+    const CBillMonth& d = *b.m_arrSettlements[0];
+    EXPECT_STREQ("2025年5月分の差引費用", d.m_strTitle);
+    EXPECT_EQ(CDate(2025, 6, 10).GetDayNumber(), d.m_dateDue.GetDayNumber());
+    ASSERT_EQ(4, d.m_arrLines.GetSize());
+    EXPECT_EQ(4000, d.m_arrLines[1]->m_nAmount);
+    EXPECT_EQ(400, d.m_arrLines[1]->m_nTax);
+    EXPECT_EQ(3000, d.m_arrLines[2]->m_nAmount);
+    EXPECT_EQ(100, d.m_arrLines[3]->m_nAmount); // 10 % of the fee item alone, for now
+
+    b.UpdateSettlement(FALSE);
+    EXPECT_NE(0u, b.m_dwFlags & RECORD_MODIFIED);
+    ASSERT_EQ(3, b.m_arrOwnerSlips.GetSize());
+    EXPECT_STREQ("立替払い", b.m_arrOwnerSlips[1]->m_strNote);
+    EXPECT_EQ(2, b.m_arrOwnerSlips[1]->m_nCustNo);
+    EXPECT_EQ(CBillMonth::stateAdvanceSlip, p102->m_arrOwnerSlips[0]->m_nState);
+    EXPECT_EQ(0, p101->m_arrOwnerSlips.GetSize());
+    EXPECT_EQ(1, b.m_arrFeeSlips.GetSize());
+    EXPECT_EQ(0, b.m_arrOwnerSlips[0]->m_nState); // paid bit cleared on the way in
+    EXPECT_EQ(CDate(2025, 6, 10).GetDayNumber(), b.m_arrOwnerSlips[0]->m_dateDue.GetDayNumber());
+
+    // Received 60,000 + 32,000 + 58,000 = 150,000 (the refund is not income);
+    // fee 3,000 + 1,600 + 2,900 + 1,000 = 8,500, its tax 850 now;
+    // deductions 4,400 + 3,000 + 850 + the key exchange 5,500 = 13,750;
+    // to remit 150,000 − 8,500 − 13,750 = 127,750.
+    EXPECT_EQ(150000, b.GetOpenReceiptsTotal());
+    EXPECT_EQ(8500, b.CalcManagementFee(FALSE));
+    EXPECT_EQ(13750, b.GetDeductionTotal());
+    EXPECT_EQ(127750, b.GetAmountToRemit());
+    EXPECT_EQ(850, d.m_arrLines[3]->m_nAmount);
+    EXPECT_EQ(1000 + 4400 + 3000 + 850 + 5500, d.m_nTotal);
+
+    // 102 pays: its own slip goes, the copy loses its advance mark; nothing is counted twice.
+    p102->m_arrOwnerSlips[0]->m_nState |= kPaid;
+    CObvention* pReceipt = new CObvention;
+    pReceipt->m_strBillNumbers = "00000102";
+    p102->m_arrReceipts.Add(pReceipt);
+    b.UpdateSettlement(FALSE);
+    EXPECT_EQ(0, p102->m_arrOwnerSlips.GetSize());
+    EXPECT_EQ(3, b.m_arrOwnerSlips.GetSize());
+    EXPECT_STREQ("", b.m_arrOwnerSlips[1]->m_strNote);
+    EXPECT_EQ(127750, b.GetAmountToRemit());
+}
+
+TEST_F(SettlementTest, BrokerageOnlyBuildingGetsNoDeductionSlip) {
+    CBuilding b;
+    b.m_res.m_bBrokerageOnly = TRUE;
+    b.m_arrItems.Add(DeductionItem("管理手数料", 1000, 0, FALSE));
+    b.MakeDeductions(kJun, kMay);
+    EXPECT_EQ(0, b.m_arrSettlements.GetSize());
 }
 
 } // namespace
