@@ -1,9 +1,11 @@
 #pragma once
 // The owner transfer requests "FURIKOMI.LST" of the data folder, held once by the
-// application (`m_furikomiList`). Queuing, reading and writing the list come with the
-// remittance; until then the application holds an empty list.
+// application (`m_furikomiList`). Every PC of the data folder queues requests into the same
+// file, so each change reloads, changes and writes the file under the list's exclusive lock.
+#include "bank/SharedList.h"
 #include "model/FurikomiData.h"
 #include "platform/core/ObArray.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypedPtrArray.h"
 
 class CFurikomiList {
@@ -19,5 +21,27 @@ public:
         m_arrData.RemoveAll();
     }
 
+    // Reads the file into the list. TRUE with the list unchanged when there is no file;
+    // FALSE, with a message and the list unchanged, when it cannot be read or is damaged.
+    BOOL Load();
+    // Writes the whole list under the list's lock; FALSE with "振込依頼伝票が保存できません"
+    // when it cannot be written, or when the user gave up at the busy prompt.
+    BOOL Save();
+    // Reads the file again when somebody wrote it since this PC last read or wrote it.
+    BOOL ReloadIfChanged();
+    // Queues one request (the list takes it over): reload when changed, append and write,
+    // all under the lock, so that requests of two PCs never overwrite each other. FALSE when
+    // the file could not be read or written; the request then stays in the list in memory.
+    BOOL AddRequest(CFurikomiData* pData);
+
+    // "<data folder>\FURIKOMI.LST".
+    static CString FilePath();
+
     CTypedPtrArray<CObArray, CFurikomiData*> m_arrData; // owned
+    CTime m_timeFile;                                    // the file's time when last read or written
+
+private:
+    BOOL LoadUnlocked(BOOL bQuiet);
+    BOOL WriteUnlocked();
+    CListFileStamp m_stamp;
 };

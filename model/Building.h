@@ -72,6 +72,38 @@ public:
     // The management fee for documents, e.g. "賃＊率 5%固定管理3,000".
     CString FormatManagementFeeText() const;
 
+    // Owner settlement. The deduction slips are m_arrSettlements, the agent's deduction
+    // slips m_arrDeductionSlips and the agent's income receipts m_arrSettlementReceipts.
+    // Money received for the owner: the positive lines of the open owner slips.
+    int GetOpenReceiptsTotal() const;
+    // The management fee of the open slips (the water fee line of the open deduction slips
+    // is recomputed on the way); with bWithItems the building's fee items count too.
+    int CalcManagementFee(BOOL bWithItems);
+    // The open deduction slips' lines other than fee lines.
+    int GetDeductionTotal() const;
+    // What the owner is to be sent: received − fee − deductions.
+    int GetAmountToRemit() { return GetOpenReceiptsTotal() - CalcManagementFee(FALSE) - GetDeductionTotal(); }
+    // Closes the open slips (all, or those due by the date), records the remittance and the
+    // agent's income and, with the transfer option, queues the owner's transfer request.
+    void CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave);
+    // Closes the open slips of months up to the end of last month as already remitted.
+    void SetPastAsRemitted();
+    // Brings the owner, fee and deduction slips up to date from the loaded tenancies: paid
+    // slips move here, and with advance pay copies of unpaid ones. With bLock each tenancy
+    // that gives up a slip is changed under its edit lock. Sets the modified bit on change.
+    void UpdateSettlement(BOOL bLock);
+    // Moves the expense lines of the open owner slips into the open deduction slip.
+    void CollectOwnerSlipExpenses();
+    // Appends the deduction slip of the month of `to` unless there is one.
+    void MakeDeductions(const CDate& from, const CDate& to);
+    // The deduction slip of the month of the date, whatever its state; NULL when none.
+    CBillMonth* FindSettlementMonth(const CDate& date, int nUnused = 0) const;
+    // Rooms charged by a per-room or a per-rental item for last month.
+    int CountChargedRooms(BOOL bMoveInMonth, BOOL bMoveOutMonth, const CString& strMemo);
+    int CountPurifierRentals(BOOL bMoveInMonth, BOOL bMoveOutMonth);
+    // TRUE when the room was counted already in this count; else notes it.
+    BOOL AddCountedRoom(const CString& strRoomNo);
+
     // The edit lock of one tenancy file (held through m_fileLock).
     CCust* LockTenant(int nRoom);
     void UnlockTenant(CCust* pCust);
