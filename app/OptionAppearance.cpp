@@ -32,8 +32,12 @@ COptionAppearance::COptionAppearance()
     : CMyOptionDialog(IDD_OPTION_APPEARANCE), m_bStartMax(FALSE) {}
 
 CString COptionAppearance::WebServer() {
+    // The agency names its server in the profile ("Server", "WebServer", as the updater
+    // reads it); the tests name theirs in the environment. Without one nothing is sent.
     const char* server = getenv("TAVELIN_WEB_SERVER");
-    CString strServer = (server && *server) ? server : "http://www.velquist.jp";
+    CString strServer = (server && *server) ? CString(server)
+                                            : AfxGetApp()->GetProfileString("Server", "WebServer");
+    strServer.Trim();
     while (!strServer.IsEmpty() && strServer.Right(1) == "/")
         strServer = strServer.Left(strServer.GetLength() - 1);
     return strServer;
@@ -86,9 +90,11 @@ void COptionAppearance::LoadPage() {
     // Fetched anew each time; when the download fails, the copy of an earlier one is read.
     CString strLocal;
     strLocal.Format("%s\\images.csv", static_cast<LPCSTR>(pDlg->m_strListFolder));
-    const CString strUrl = ServerUrl("/tavelin_kv/images.csv");
-    DeleteUrlCacheEntry(strUrl);
-    URLDownloadToFile(nullptr, strUrl, strLocal, 0, nullptr);
+    if (!WebServer().IsEmpty()) {
+        const CString strUrl = ServerUrl("/tavelin_kv/images.csv");
+        DeleteUrlCacheEntry(strUrl);
+        URLDownloadToFile(nullptr, strUrl, strLocal, 0, nullptr);
+    }
 
     m_cbImageSet.ResetContent();
     m_arrCaptions.RemoveAll();
@@ -165,6 +171,10 @@ BOOL COptionAppearance::RequestImageUpdate() {
 }
 
 void COptionAppearance::OnUpdateImages() {
+    if (WebServer().IsEmpty()) {
+        AfxMessageBox("画像の配信サーバーが設定されていません。", MB_ICONEXCLAMATION);
+        return;
+    }
     const int nSel = m_cbImageSet.GetCurSel();
     const BOOL bSelected = nSel >= 0 && nSel < m_arrCodes.GetSize();
     // A code from the profile that is no set code is not sent; the chosen set's is.

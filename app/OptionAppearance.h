@@ -13,7 +13,8 @@ public:
     void LoadPage() override;
     void StorePage() override;
 
-    // The program's web server: $TAVELIN_WEB_SERVER, else the vendor's own.
+    // The program's web server: $TAVELIN_WEB_SERVER, else the profile's [Server] WebServer;
+    // empty when neither names one.
     static CString WebServer();
     // A picture-set code goes into file names and a request: letters, digits, '_' and '-'
     // only, and not empty.

@@ -533,3 +533,21 @@ TEST_F(OptionAppearanceTest, AnUnreachableServerLeavesTheDefaultSetAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// Without a server in the profile (and none for the tests) nothing is fetched or sent.
+TEST_F(OptionAppearanceTest, WithoutAServerNothingIsFetchedOrSent) {
+    m_env.reset(new TestSupport::ScopedEnv("TAVELIN_WEB_SERVER", ""));
+    OnAppearance([](COptionAppearance& page) {
+        EXPECT_EQ(1, page.m_cbImageSet.GetCount()) << "only the built-in set";
+        page.m_cbImageSet.SetCurSel(0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
+    });
+    EXPECT_EQ("", Requests());
+    std::vector<CString> shown = Shown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(CString("画像の配信サーバーが設定されていません。"), shown[0]);
+}
+
+} // namespace
