@@ -14,6 +14,8 @@ public:
     CMainFrame();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The title stays "VelquistKv", whatever document is open.
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override {}
     // One image list of the tool bar from a 700 x 50 bitmap of fourteen buttons; the grey
     // 204 background takes the colour of button faces.
     BOOL LoadToolbarImages(UINT nIDBitmap, CImageList& imageList);
