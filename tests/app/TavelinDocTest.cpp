@@ -211,6 +211,22 @@ TEST_F(TavelinDocTest, ReplaceImageFolderRewritesBuildingsAndTenancies) {
     pBuilding->UnlockTenant(pCust);
 }
 
+TEST_F(TavelinDocTest, AMissingOwnerListIsBuiltFromTheBuildingsOwners) {
+    for (INT_PTR i = 0; i < Doc()->m_buildingStore.m_arrBuildings.GetSize(); ++i) {
+        COwner& owner = Doc()->m_buildingStore.m_arrBuildings[i]->m_owner;
+        owner.m_nOwnerId = 7; // both buildings have one owner
+        owner.m_strName = "青葉不動産";
+    }
+    const std::string list = m_osData + "/OOYA.LST";
+    unlink(list.c_str());
+    theApp.m_ownerList.RemoveAll();
+    AfxGetScriptedMessageBox().Answer(IDYES);
+    theApp.m_ownerList.Load();
+    ASSERT_EQ(1, theApp.m_ownerList.GetSize());
+    EXPECT_EQ(CString("青葉不動産"), theApp.m_ownerList[0]->m_strName);
+    EXPECT_TRUE(Exists(list));
+}
+
 TEST_F(TavelinDocTest, RoomOrderIsTickedFromTheSettingsBit) {
     Command(ID_SORT_BY_ROOM);
     EXPECT_TRUE(theApp.m_env.m_dwOptions2 & ENV2_SORT_BY_ROOM);
