@@ -13,6 +13,7 @@
 #include "platform/io/Profile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/resource.h"
@@ -225,6 +226,21 @@ TEST_F(TavelinDocTest, AMissingOwnerListIsBuiltFromTheBuildingsOwners) {
     ASSERT_EQ(1, theApp.m_ownerList.GetSize());
     EXPECT_EQ(CString("青葉不動産"), theApp.m_ownerList[0]->m_strName);
     EXPECT_TRUE(Exists(list));
+}
+
+TEST_F(TavelinDocTest, CtrlNAsksForTheUpdateAndNoReloadsEveryBuilding) {
+    MakeBuilding(0x5E000030, "さくら館", "3", {{0x5E000031, "301", "高橋"}});
+    AfxSetKeyDown(VK_CONTROL, TRUE);
+    AfxGetScriptedMessageBox().Answer(IDNO);
+    size_t nShown = AfxGetScriptedMessageBox().GetShown().size();
+    Command(ID_FILE_NEW);
+    AfxSetKeyDown(VK_CONTROL, FALSE);
+    ASSERT_EQ(nShown + 1, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_EQ(CString("バージョンアップ版をダウンロードしますか？"),
+              AfxGetScriptedMessageBox().GetShown().back().text);
+    ASSERT_NE(nullptr, Doc());
+    EXPECT_EQ(3, Doc()->m_buildingStore.m_arrBuildings.GetSize());
+    EXPECT_TRUE(Frame()->IsWindowVisible());
 }
 
 TEST_F(TavelinDocTest, RoomOrderIsTickedFromTheSettingsBit) {
