@@ -77,6 +77,10 @@ CTavelinApp::CTavelinApp()
     // Links every record class with the application object, registered before any read.
     int nClasses = 0;
     GetRecordClasses(&nClasses);
+    // The ledger finds a tenancy's building in the document's store, without locking.
+    CCust::s_pfnFindBuilding = [](const CCust& cust) {
+        return theApp.FindBuildingOfCust(&cust, FALSE);
+    };
 }
 
 CTavelinApp::~CTavelinApp() {

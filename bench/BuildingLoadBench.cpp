@@ -19,38 +19,13 @@
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/RecordWrite.h"
-#include "tools/fixture/DataFixture.h"
+#include "bench/DataFolder.h"
 
 namespace {
 
-const int kBuildings = 1000;
-const int kTenancies = 20000;
-
-// The folder is written once per machine and reused by later runs.
-const CString& DataFolder() {
-    static CString folder;
-    if (!folder.IsEmpty())
-        return folder;
-    const char* tmp = getenv("TMPDIR");
-    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-buildingbench";
-    std::string data = base + "/DATA";
-    std::string done = base + "/complete";
-    folder = ProgramPath(data);
-    if (access(done.c_str(), F_OK) == 0)
-        return folder;
-    mkdir(base.c_str(), 0700);
-    mkdir(data.c_str(), 0700);
-    DataFixtureSize size;
-    size.nBuildings = kBuildings;
-    size.nTenancies = kTenancies;
-    CString strError;
-    if (!WriteDataFixture(folder, size, &strError)) {
-        folder.Empty();
-        return folder;
-    }
-    std::ofstream(done) << "";
-    return folder;
-}
+using bench::DataFolder;
+using bench::kBuildings;
+using bench::kTenancies;
 
 std::vector<CString> BuildingPaths() {
     std::vector<CString> paths;

@@ -4,7 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/TavelinApp.h"
+#include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
@@ -53,7 +56,7 @@ private:
     CMessageBoxHandler* m_pPrevious;
 };
 
-enum ReadResult { readDone, readNotOpened, readDamaged };
+enum ReadResult { readDone, readNotOpened, readDamaged, readBusy };
 
 // Reads a tenancy file into a new record. A record that did not read whole is deleted:
 // nothing half read ever reaches the cache. On failure *pOpenError or strError says why.
@@ -75,6 +78,29 @@ ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCu
     }
     pCust = pRead.release();
     return readDone;
+}
+
+// ReadTenancy, but a file that reads damaged while another PC holds it for writing is
+// read again for a while: on a share without byte-range locks that is its save in
+// progress, and its copy in "BACKUP" is older and would be saved over it. readBusy when it
+// stays so.
+ReadResult ReadTenancySettled(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCust,
+                              CFileException* pOpenError, CString& strError) {
+    ReadResult result = ReadTenancy(lpszPath, nBufSize, pBuffer, pCust, pOpenError, strError);
+    for (int nTry = 0; nTry < 40 && result == readDamaged && IsBeingWritten(lpszPath); ++nTry) {
+        usleep(50000);
+        result = ReadTenancy(lpszPath, nBufSize, pBuffer, pCust, pOpenError, strError);
+    }
+    if (result == readDamaged && IsBeingWritten(lpszPath))
+        return readBusy;
+    return result;
+}
+
+CString BusyText(LPCSTR lpszPath) {
+    CString strText;
+    strText.Format("ファイル%sは他のパソコンで書き込み中のため，読み込めませんでした",
+                   (LPCSTR)UserPath(lpszPath));
+    return strText;
 }
 
 // The record read from the tenancy's copy in "BACKUP" (marked modified), or NULL.
@@ -201,7 +227,8 @@ void CBuilding::Load(CArchive& ar) {
     m_dwFlags &= ~RECORD_MODIFIED;
     ar >> m_strText1 >> m_strText2 >> m_timeCreated >> m_timeStamp >> m_nRoomsPerFloor;
     m_owner.Serialize(ar);
-    m_res.Serialize(ar);
+    // This building is the scratch object: its parts need no scratch copies of their own.
+    m_res.LoadInPlace(ar);
     RemoveAllLists();
     LoadRecords(ar, m_arrItems);
     LoadRecords(ar, m_arrSettlements);
@@ -214,6 +241,7 @@ void CBuilding::Load(CArchive& ar) {
     DWORD nRooms;
     ar >> nRooms;
     ar.CheckCount(nRooms, 1);
+    m_arrRooms.Reserve(static_cast<INT_PTR>(nRooms));
     for (DWORD i = 0; i < nRooms; ++i) {
         std::unique_ptr<CRoom> pRoom(new CRoom);
         pRoom->Serialize(ar);
@@ -457,8 +485,13 @@ void CBuilding::LoadTenants() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result = ReadTenancy(strPath, RECORD_BULK_ARCHIVE_BUFFER, buffer.data(),
-                                            pCust, &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
+                                                   buffer.data(), pCust, &openError, strError);
+            if (result == readBusy) {
+                // Left empty: the next load reads it once the other PC has saved.
+                AppendLogLine(m_strLoadLog, BusyText(strPath));
+                continue;
+            }
             if (result == readNotOpened) {
                 pCust = ReadTenancyBackup(strPath);
                 if (!pCust) {
@@ -495,8 +528,13 @@ int CBuilding::LoadTenantsAndRepair() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result =
-                ReadTenancy(strPath, RECORD_ARCHIVE_BUFFER, nullptr, pCust, &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_ARCHIVE_BUFFER, nullptr, pCust,
+                                                   &openError, strError);
+            if (result == readBusy) {
+                // Neither the BACKUP copy nor a rebuild may replace a record being saved.
+                AppendLogLine(m_strLoadLog, BusyText(strPath));
+                continue;
+            }
             if (result == readNotOpened) {
                 if (openError.m_lOsError == 2) {
                     AppendLogLine(m_strLoadLog, UserPath(strPath) + "ファイルが存在しません");

@@ -35,7 +35,6 @@ CCust* CBuilding::LockTenant(int nIndex) {
     CString strPath = TenancyFilePath(pCust->m_nCustId);
     BackupWholeRecord(strPath);
 
-    BOOL bWaited = FALSE;
     for (;;) {
         CFileException error;
         BOOL bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK, &error);
@@ -43,6 +42,11 @@ CCust* CBuilding::LockTenant(int nIndex) {
             bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK_CREATE, &error);
         if (bOpen)
             break;
+        if (error.m_cause != CFileException::sharingViolation &&
+            error.m_cause != CFileException::lockViolation) {
+            ShowOpenFailure(strName, error);
+            return nullptr;
+        }
         INT_PTR nAnswer = AskBusy(strName);
         if (nAnswer == IDC_OPEN_READONLY) {
             m_strLockPath = strPath;
@@ -52,11 +56,12 @@ CCust* CBuilding::LockTenant(int nIndex) {
         }
         if (nAnswer != IDOK)
             return nullptr;
-        bWaited = TRUE;
     }
-    // The other PC may have saved while the prompt was up; edit what it left, not what was
-    // read before.
-    if (bWaited && !pCust->LoadFromFile()) {
+    WarnIfEditsUnprotected();
+    // Another PC may have saved and unlocked between the read above and the lock (or while
+    // the prompt was up); edit what it left, not what was read before. An empty file is one
+    // this lock just made.
+    if (m_fileLock.GetLength() != 0 && !pCust->LoadFromFile()) {
         m_fileLock.Abort();
         return nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "model/Building.h"
 #include "model/CheckRetry.h"
 #include "model/GenItem.h"
@@ -51,6 +53,12 @@ INT_PTR AskBusy(const CString& strName) {
     dlg.m_strName = strName;
     INT_PTR nResult = dlg.DoModal();
     return nResult == IDOK || nResult == IDC_OPEN_READONLY ? nResult : IDCANCEL;
+}
+
+// A lock refused by another PC (the busy prompt) rather than a real failure to open.
+BOOL IsBusy(const CFileException& error) {
+    return error.m_cause == CFileException::sharingViolation ||
+           error.m_cause == CFileException::lockViolation;
 }
 
 BOOL HasDuplicateBefore(const CGenItemArray& items, INT_PTR k, INT_PTR* pAt) {
@@ -113,6 +121,21 @@ CBuilding* CBuildingStore::LoadOne(const CString& strPath) {
         return pBuilding.release();
     case kDamaged:
         break;
+    }
+    // While another PC writes the file, what looks damaged may be its save in progress on a
+    // share without locks; its copy in "BACKUP" is older and would be saved over it.
+    for (int nTry = 0; nTry < 40 && IsBeingWritten(strPath); ++nTry) {
+        usleep(50000);
+        pBuilding.reset(new CBuilding);
+        if (ReadBuilding(strPath, *pBuilding) == kWhole)
+            return pBuilding.release();
+    }
+    if (IsBeingWritten(strPath)) {
+        CString strText;
+        strText.Format("ファイル%sは他のパソコンで書き込み中のため，読み込めませんでした",
+                       (LPCSTR)strPath);
+        AppendLog(strText);
+        return nullptr;
     }
     // A partly read building is not kept: the copy is read into a fresh one, so that no
     // field of the damaged file survives beside the copy's.
@@ -185,6 +208,31 @@ INT_PTR CBuildingStore::IndexOf(const CBuilding* pBuilding) const {
     return -1;
 }
 
+BOOL IsBeingWritten(LPCSTR lpszPath) {
+    CFile probe;
+    CFileException error;
+    if (probe.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &error))
+        return FALSE;
+    return IsBusy(error);
+}
+
+BOOL WarnIfEditsUnprotected() {
+    static BOOL bTold = FALSE;
+    if (bTold || !ShareLocksFailed())
+        return FALSE;
+    bTold = TRUE;
+    AfxMessageBox("このデータフォルダではファイルのロックが使えません。\n"
+                  "他のパソコンと同じデータを同時に編集すると，変更が失われることがあります。",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+}
+
+void ShowOpenFailure(LPCSTR lpszWhat, const CFileException& error) {
+    CString strText;
+    strText.Format("%sのファイルを開けませんでした。\n%s", lpszWhat, (LPCSTR)error.GetMessage());
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
+
 int LoadBuildingFromBackup(LPCSTR lpszPath, CBuilding* pBuilding) {
     return LoadBackupInto(lpszPath, *pBuilding) ? 1 : 0;
 }
@@ -226,6 +274,14 @@ BOOL CBuildingStore::OfferRestore(CBuilding* pBuilding) {
         return FALSE; // missing or unopenable: Reload has said so and the user gave up
     CString strName = pBuilding->m_res.m_strBuildingName;
     CString strText;
+    if (IsBeingWritten(strPath)) {
+        // Another PC holds it; what it saves is newer than any copy.
+        strText.Format("建物[%s]のファイルは他のパソコンで使用中のため，読み込めませんでした。\n"
+                       "しばらくしてからやり直してください。",
+                       (LPCSTR)strName);
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     CBuilding copy;
     if (!LoadBuildingFromBackup(strPath, &copy)) {
         strText.Format(
@@ -285,14 +341,18 @@ CBuilding* CBuildingStore::LockBuilding(INT_PTR nIndex, BOOL bLock, BOOL bVerify
         VerifyAndBackupBuilding(pBuilding);
 
     CString strPath = BuildingFilePath(pBuilding->m_nBuildingId);
-    BOOL bWaited = FALSE;
     for (;;) {
         CFileException error;
         BOOL bOpen = OpenRecordForWrite(*this, strPath, RECORD_OPEN_LOCK, &error);
+        // Never truncating: a file another PC made in the meantime keeps what it wrote.
         if (!bOpen && error.m_cause == CFileException::fileNotFound)
-            bOpen = OpenRecordForWrite(*this, strPath, RECORD_OPEN_BUILDING_CREATE, &error);
+            bOpen = OpenRecordForWrite(*this, strPath, RECORD_OPEN_LOCK_CREATE, &error);
         if (bOpen)
             break;
+        if (!IsBusy(error)) {
+            ShowOpenFailure("建物[" + strName + "]", error);
+            return nullptr;
+        }
         INT_PTR nAnswer = AskBusy(strName);
         if (nAnswer == IDC_OPEN_READONLY) {
             m_bReadOnly = 1;
@@ -302,11 +362,12 @@ CBuilding* CBuildingStore::LockBuilding(INT_PTR nIndex, BOOL bLock, BOOL bVerify
         }
         if (nAnswer != IDOK)
             return nullptr;
-        bWaited = TRUE;
     }
-    // What was read before the prompt may be older than what the other PC saved while we
-    // waited; editing it would undo that save.
-    if (bWaited && !pBuilding->Reload()) {
+    WarnIfEditsUnprotected();
+    // What was read before the lock may be older than what another PC saved and unlocked
+    // in between (or while the prompt was up); editing it would undo that save. An empty
+    // file is one this lock just made: the building in memory is what will fill it.
+    if (GetLength() != 0 && !pBuilding->Reload()) {
         Abort();
         return nullptr;
     }

@@ -71,3 +71,13 @@ void VerifyAndBackupBuilding(CBuilding* pBuilding);
 // Reads the building from the file of the same name in the subfolder "BACKUP" of
 // lpszPath's folder; 1 when it read whole, else 0 (the building may then be partly filled).
 int LoadBuildingFromBackup(LPCSTR lpszPath, CBuilding* pBuilding);
+// TRUE while another opener holds the record file open for writing (an edit lock or a save
+// in progress): a record that reads damaged then may be in the middle of that save, and is
+// never to be replaced by its copy in "BACKUP" or rebuilt.
+BOOL IsBeingWritten(LPCSTR lpszPath);
+// Tells the user, once per run, that the data folder keeps no file locks (so edit locks
+// protect nothing there), when an open of this run found so. TRUE when it told now.
+BOOL WarnIfEditsUnprotected();
+// Shows why a record file could not be opened for editing when the reason is not another
+// PC's lock; lpszWhat names the record ("建物[...]" or "building:room").
+void ShowOpenFailure(LPCSTR lpszWhat, const CFileException& error);

@@ -352,7 +352,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
     m_dateBirth.Serialize(ar);
     ar >> m_strDomicile;
     m_owner.Serialize(ar);
-    m_res.Serialize(ar);
+    // This record is the scratch object: its parts need no scratch copies of their own.
+    m_res.LoadInPlace(ar);
     m_corp.Serialize(ar);
     m_comaker1.Serialize(ar);
     m_comaker2.Serialize(ar);

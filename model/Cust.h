@@ -17,9 +17,13 @@
 #include "model/Updating.h"
 #include "platform/core/TypedPtrArray.h"
 
+class CBuilding;
+
 typedef CTypedPtrArray<CObArray, CRoommate*> CRoommateArray;
 typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
 typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
+
+class CBuilding;
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
@@ -108,6 +112,66 @@ public:
     BOOL ApplyArrearsFee(const CDate& month);
     // Puts a dated line at the head of the processing history.
     void AddHistory(LPCSTR lpszText);
+
+    // Water and sewer charges from the meter readings through the room's charge formulas
+    // (ledger/CustWater.cpp). A reading that cannot be charged is refused with a message and
+    // leaves every charge as it was. bMoveOut only from the move-out water dialog.
+    void CalcWaterCharge(BOOL bMoveOut);
+    // Function name of the formula in effect; nUtility 0 water, 1 sewer, 2 electricity,
+    // 3 gas. A two-month formula gives way to its one-month twin for a first short period.
+    CString GetFormulaName(int nUtility, BOOL bMoveOut) const;
+    CString GetWaterFormulaName() const;
+    CString GetSewerFormulaName() const;
+    // The description of the formula in effect, "不明" when there is none.
+    CString GetWaterFormulaTitle() const;
+    CString GetSewerFormulaTitle() const;
+    BOOL IsWaterBilledInMonth(const CDate& month) const;
+    // The water lines billed for that month.
+    int GetWaterChargeOfMonth(CDate month) const;
+    // At contract confirmation: charges to 0, previous readings to the current ones.
+    void ClearMeterReadings();
+
+    // Read-only questions of documents and lists (ledger/BillText.cpp).
+    //
+    // The bill of the month for a document, owned by the caller: the issued one, or the one
+    // that would be issued.
+    CBillMonth* BuildBillForDocument(const CDate& month) const;
+    // What the tenant owes up to that month. A tenancy settling its move-out adds the
+    // building's "退去清算" fee slip, which needs the building.
+    int GetUnpaidTotal(const CDate& month, const CBuilding* pBuilding = nullptr) const;
+    // The money, methods and dates of the receipts that paid that bill.
+    int GetPaymentMethodText(LPCSTR lpszBillNumber, CString& strMethods, CString& strDates) const;
+    // Whether a bill line of that name goes to the owner.
+    BOOL IsOwnerItemLine(CString strLineName) const;
+    // Back colour of the tenancy's row in the lists, by its processing stage.
+    COLORREF GetStateColor() const;
+
+    // Fills two new, empty slips for a bill from its lines (each slip line keeps the bill
+    // line's own amount and tax). The caller puts the slips into the lists.
+    void BuildSlipsOfBill(CBillMonth* pBill, CBillMonth* pOwnerSlip, CBillMonth* pFeeSlip);
+    // New slips for the bills numbered in the text ("," between numbers), appended to the
+    // slip lists; the caller removed the old ones. FALSE when no listed bill exists or a line
+    // has no known payee (the user is told; slips of earlier numbers stay).
+    BOOL RebuildSlips(CString strBillNumbers);
+    // The monthly charge item a monthly bill line came from (bracketed month, "日割" prefix
+    // and, failing the name, the amount); NULL when none fits.
+    CItem* FindMonthlyItemForLine(CString strLineName, int nAmount) const;
+    // Deletes an issued bill with every slip of its number, in the tenancy and in its
+    // building. FALSE, with nothing changed and the user told, when a slip of that number is
+    // already remitted to the owner.
+    BOOL CancelIssuedBill(CBillMonth* pBill);
+    // Records one receipt and settles the unpaid bills from the deposit balance, oldest first.
+    void ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lpszMethodText,
+                      LPCSTR lpszNote, BOOL bOwnerCollected);
+    // Removes the receipts of that day, reopens what they settled, takes their slips back out
+    // of the building and their deposit part off the balance; a receipt whose slips are
+    // already remitted stays (the user is told). TRUE when any receipt was removed.
+    BOOL CancelReceiptsOfDate(CDate date);
+    // The loaded building of this tenancy, without locking; NULL when it is not loaded.
+    CBuilding* FindBuilding() const;
+    // Installed by the owner of the building store (the application, a test): the loaded
+    // building of a tenancy or NULL. None installed: no building is loaded.
+    static CBuilding* (*s_pfnFindBuilding)(const CCust& cust);
 
     // Stored fields, in the order of the file (see Serialize for the groups).
     BYTE m_nVersion;

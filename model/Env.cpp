@@ -55,16 +55,6 @@ void CopyList(CTypedPtrArray<CObArray, T*>& to, const CTypedPtrArray<CObArray, T
         to.Add(new T(*from.GetAt(i)));
 }
 
-// A name for the new copy that no other PC or process writing at the same moment uses.
-CString TempPathFor(const CString& strPath) {
-    char host[64] = {};
-    if (gethostname(host, sizeof host - 1) != 0)
-        host[0] = '\0';
-    CString strTemp;
-    strTemp.Format("%s.%s-%d.tmp", (LPCSTR)strPath, host, static_cast<int>(getpid()));
-    return strTemp;
-}
-
 } // namespace
 
 CEnv::CEnv()
@@ -333,9 +323,10 @@ BOOL CEnv::Save() {
         AfxMessageBox(kSaveFailed, MB_OK);
         return FALSE;
     }
-    CString strTemp = TempPathFor(strPath);
+    // A new file of a unique name, never a link planted in the shared folder.
+    CString strTemp;
     CFile file;
-    if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
+    if (!CreateTempFileBeside(strPath, file, strTemp)) {
         AfxMessageBox(kSaveFailed, MB_OK);
         return FALSE;
     }

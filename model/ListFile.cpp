@@ -13,14 +13,6 @@ namespace {
 
 const int kArchiveBuffer = 4096;
 
-// The open temporary file is still the one its name points to: a writer on another PC may
-// have renamed it over the list between our open and our lock.
-bool StillNamed(const CFile& file, const std::string& osPath) {
-    struct stat stOpen, stNamed;
-    return fstat(file.GetDescriptor(), &stOpen) == 0 && stat(osPath.c_str(), &stNamed) == 0 &&
-           stOpen.st_ino == stNamed.st_ino && stOpen.st_dev == stNamed.st_dev;
-}
-
 } // namespace
 
 BOOL LoadListFile(LPCSTR lpszPath, CObject& record) {
@@ -41,33 +33,26 @@ BOOL LoadListFile(LPCSTR lpszPath, CObject& record) {
 }
 
 BOOL StoreListFile(LPCSTR lpszPath, CObject& record) {
-    CString strTemp = CString(lpszPath) + ".tmp";
-    std::string osTemp = OsPath(strTemp);
+    // A new file of our own under a name nobody can plant in advance: a link or file left in
+    // the shared folder is never written through, nor renamed over the list.
     CFile file;
-    // Not truncated before it is known to be ours and still under its name.
-    if (!file.Open(strTemp, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-                                CFile::shareExclusive))
+    CString strTemp;
+    if (!CreateTempFileBeside(lpszPath, file, strTemp))
         return FALSE;
-    if (!StillNamed(file, osTemp)) {
-        file.Abort();
-        return FALSE;
-    }
+    std::string osTemp = OsPath(strTemp);
     bool bRenamed = false;
     try {
-        file.SetLength(0);
         CArchive ar(&file, CArchive::store, kArchiveBuffer);
         record.Serialize(ar);
         ar.Close();
         file.Flush();
-        // Renamed while still held, so no other writer can open the temporary file between
-        // our last write and the rename.
+        // Renamed while still open: nothing written after the rename can be lost.
         if (!ReplaceFileWith(strTemp, lpszPath)) {
             LONG lOsError = CFileException::ErrnoToOsError(errno);
             AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
         }
         bRenamed = true;
     } catch (CException*) {
-        // After the rename the name may already belong to another writer's file.
         if (!bRenamed)
             ::unlink(osTemp.c_str());
         file.Abort();

@@ -8,10 +8,11 @@
 // cut short; the record then holds what its Serialize kept.
 BOOL LoadListFile(LPCSTR lpszPath, CObject& record);
 
-// Writes the record's image to "<path>.tmp" beside the file, flushes it to the disk and
-// renames it over the file, so that a reader or a failed write never meets a partly
-// written list. FALSE, with nothing changed, when the temporary file cannot be created
-// (another PC is writing the same list, or the folder is missing or read-only). A failure
-// while writing removes the temporary file, keeps the old list and throws the framework's
+// Writes the record's image to a new temporary file of a unique name beside the file
+// (created exclusively, never through a link), flushes it to the disk and renames it over
+// the file, so that a reader or a failed write never meets a partly written list. FALSE,
+// with nothing changed, when the temporary file cannot be created (the folder is missing
+// or read-only). A failure while writing or renaming (another PC holds the list denying
+// writes) removes the temporary file, keeps the old list and throws the framework's
 // exception to the caller.
 BOOL StoreListFile(LPCSTR lpszPath, CObject& record);

@@ -23,6 +23,7 @@ template <class TArray> void LoadRecords(CArchive& ar, TArray& arr) {
     ar >> nCount;
     // Every element begins with its version byte.
     ar.CheckCount(nCount, 1);
+    arr.Reserve(static_cast<INT_PTR>(nCount));
     for (DWORD i = 0; i < nCount; ++i) {
         TRecord* pRecord = new TRecord;
         try {

@@ -25,6 +25,9 @@ public:
     CRes& operator=(const CRes& other);
 
     void Serialize(CArchive& ar) override;
+    // Loads as Serialize does, without its scratch copy: for a record that is itself a
+    // scratch object of its owner's load, dropped when the load throws.
+    void LoadInPlace(CArchive& ar) { Load(ar); }
 
     // Appends the item and takes it over; refuses the one past the reader's limit with a
     // message and returns FALSE, leaving the item with the caller.

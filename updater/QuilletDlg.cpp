@@ -20,6 +20,8 @@
 #include "platform/io/UserPath.h"
 #include "platform/net/Http.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/ResourceSet.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/ScreenPump.h"
 #include "updater/AboutDlg.h"
@@ -191,8 +193,15 @@ CString CQuilletDlg::SiteUrl(int nSite) {
 
 BOOL CQuilletDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The About box is reached through the window menu's command IDM_ABOUTBOX, which the
-    // window back end offers when string IDS_ABOUTBOX is not empty.
+    // The About box is reached through the window menu's command IDM_ABOUTBOX.
+    CString strAboutMenu;
+    AfxLoadString(IDS_ABOUTBOX, strAboutMenu);
+    if (!strAboutMenu.IsEmpty()) {
+        if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     SetTimer(kTimerUpdate, 1000, nullptr);

@@ -33,6 +33,16 @@ public:
     }
     void FreeExtra() { m_data.shrink_to_fit(); }
     void RemoveAll() { m_data.clear(); }
+    // Trades contents with another array of the same kind, copying nothing: a list read
+    // aside whole is taken over this way.
+    void Swap(CArray& other) noexcept { m_data.swap(other.m_data); }
+    // Room for nCount elements in all: a list whose count is known (read from a file) is
+    // filled without regrowing and keeps no slack.
+    void Reserve(INT_PTR nCount)
+    {
+        if (nCount > GetSize())
+            Guarded([&] { m_data.reserve(static_cast<size_t>(nCount)); });
+    }
 
     const TYPE& GetAt(INT_PTR nIndex) const { return m_data[Checked(nIndex)]; }
     TYPE& GetAt(INT_PTR nIndex) { return m_data[Checked(nIndex)]; }

@@ -3,15 +3,18 @@
 #include "platform/core/Codepage.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-bool IsLead(const std::string& s, size_t i) { return IsDBCSLeadByte(static_cast<BYTE>(s[i])); }
+bool IsLead(std::string_view s, size_t i) { return IsDBCSLeadByte(static_cast<BYTE>(s[i])); }
 
 // Length in bytes of the character starting at i (a lead byte at the very end counts alone).
-size_t CharLen(const std::string& s, size_t i)
+size_t CharLen(std::string_view s, size_t i)
 {
     return (IsLead(s, i) && i + 1 < s.size()) ? 2 : 1;
 }
@@ -20,7 +23,7 @@ size_t CharLen(const std::string& s, size_t i)
 // loop of Find calls over a long text stays linear): the bytes before pos that could be
 // lead bytes pair up from the last byte that cannot, so pos is a trail byte exactly when
 // their number is odd.
-size_t BoundaryFrom(const std::string& s, size_t pos)
+size_t BoundaryFrom(std::string_view s, size_t pos)
 {
     size_t run = 0;
     while (run < pos && IsLead(s, pos - 1 - run))
@@ -28,7 +31,7 @@ size_t BoundaryFrom(const std::string& s, size_t pos)
     return (run % 2 && pos < s.size()) ? pos + 1 : pos;
 }
 
-bool InSet(LPCSTR set, const std::string& s, size_t i, size_t len)
+bool InSet(LPCSTR set, std::string_view s, size_t i, size_t len)
 {
     if (!set)
         return false;
@@ -44,6 +47,117 @@ bool InSet(LPCSTR set, const std::string& s, size_t i, size_t len)
 
 } // namespace
 
+// ---- CStringText ----
+
+CStringText::~CStringText() { free(m_p); }
+
+void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
+{
+    if (nCapacity > 0x7FFFFFFFu)
+        throw std::length_error("CString");
+    char* p = static_cast<char*>(malloc(sizeof(Header) + nCapacity + 1));
+    if (!p)
+        throw std::bad_alloc();
+    if (nKeep)
+        memcpy(p + sizeof(Header), Bytes(), nKeep);
+    p[sizeof(Header) + nKeep] = '\0';
+    free(m_p);
+    m_p = p;
+    Head()->nLength = static_cast<uint32_t>(nKeep);
+    Head()->nCapacity = static_cast<uint32_t>(nCapacity);
+}
+
+char* CStringText::mutable_data()
+{
+    if (!m_p)
+        Reallocate(0, 0);
+    return Bytes();
+}
+
+void CStringText::assign(const char* p, size_t n)
+{
+    if (n == 0) {
+        clear();
+        return;
+    }
+    if (m_p && n <= Head()->nCapacity) {
+        memmove(Bytes(), p, n); // p may lie in this very block
+    } else {
+        // A fresh block of the exact size; the old one goes only after the copy, as p may
+        // lie in it.
+        char* old = m_p;
+        m_p = nullptr;
+        try {
+            Reallocate(n, 0);
+        } catch (...) {
+            m_p = old;
+            throw;
+        }
+        memcpy(Bytes(), p, n);
+        free(old);
+    }
+    Head()->nLength = static_cast<uint32_t>(n);
+    Bytes()[n] = '\0';
+}
+
+void CStringText::assign(size_t n, char ch)
+{
+    resize(0);
+    resize(n);
+    if (n)
+        memset(Bytes(), ch, n);
+}
+
+void CStringText::append(const char* p, size_t n)
+{
+    if (n == 0)
+        return;
+    size_t nOld = size();
+    std::string keep;
+    if (!m_p || nOld + n > Head()->nCapacity) {
+        // Grows by half again, so a text built by appends stays linear.
+        size_t nCapacity = m_p ? Head()->nCapacity : 0;
+        nCapacity = std::max(nOld + n, nCapacity + nCapacity / 2);
+        if (m_p && p >= Bytes() && p < Bytes() + nOld) {
+            keep.assign(p, n); // the text appends a part of itself
+            p = keep.data();
+        }
+        Reallocate(nCapacity, nOld);
+    }
+    memmove(Bytes() + nOld, p, n);
+    Head()->nLength = static_cast<uint32_t>(nOld + n);
+    Bytes()[nOld + n] = '\0';
+}
+
+void CStringText::resize(size_t n)
+{
+    if (n == 0) {
+        clear();
+        return;
+    }
+    size_t nOld = size();
+    if (!m_p || n > Head()->nCapacity)
+        Reallocate(n, nOld);
+    if (n > nOld)
+        memset(Bytes() + nOld, 0, n - nOld);
+    Head()->nLength = static_cast<uint32_t>(n);
+    Bytes()[n] = '\0';
+}
+
+void CStringText::clear() noexcept
+{
+    free(m_p);
+    m_p = nullptr;
+}
+
+void CStringText::shrink_to_fit()
+{
+    if (m_p && Head()->nLength == 0)
+        clear();
+    else if (m_p && Head()->nCapacity > Head()->nLength)
+        Reallocate(Head()->nLength, Head()->nLength);
+}
+
 int CharStartOf(LPCSTR psz, int nIndex)
 {
     int i = 0, start = 0;
@@ -58,13 +172,13 @@ LPSTR CString::GetBuffer(int nMinLength)
 {
     if (nMinLength > GetLength())
         m_s.resize(static_cast<size_t>(nMinLength));
-    return &m_s[0];
+    return m_s.mutable_data();
 }
 
 LPSTR CString::GetBufferSetLength(int nLength)
 {
     m_s.resize(static_cast<size_t>(std::max(nLength, 0)));
-    return &m_s[0];
+    return m_s.mutable_data();
 }
 
 void CString::ReleaseBuffer(int nNewLength)
@@ -78,7 +192,7 @@ CString CString::Left(int nCount) const
 {
     if (nCount <= 0)
         return CString();
-    return CString(m_s.substr(0, static_cast<size_t>(nCount)));
+    return FromView(View().substr(0, static_cast<size_t>(nCount)));
 }
 
 CString CString::Right(int nCount) const
@@ -86,7 +200,7 @@ CString CString::Right(int nCount) const
     if (nCount <= 0)
         return CString();
     size_t n = std::min(static_cast<size_t>(nCount), m_s.size());
-    return CString(m_s.substr(m_s.size() - n));
+    return FromView(View().substr(m_s.size() - n));
 }
 
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
@@ -97,7 +211,7 @@ CString CString::Mid(int nFirst, int nCount) const
         nFirst = 0;
     if (nCount <= 0 || nFirst >= GetLength())
         return CString();
-    return CString(m_s.substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
+    return FromView(View().substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
 }
 
 CString CString::SpanIncluding(LPCSTR pszCharSet) const
@@ -109,7 +223,7 @@ CString CString::SpanIncluding(LPCSTR pszCharSet) const
             break;
         i += n;
     }
-    return CString(m_s.substr(0, i));
+    return FromView(View().substr(0, i));
 }
 
 CString CString::SpanExcluding(LPCSTR pszCharSet) const
@@ -121,7 +235,7 @@ CString CString::SpanExcluding(LPCSTR pszCharSet) const
             break;
         i += n;
     }
-    return CString(m_s.substr(0, i));
+    return FromView(View().substr(0, i));
 }
 
 int CString::Find(char ch, int nStart) const
@@ -201,7 +315,7 @@ int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
         }
     }
     if (count)
-        m_s.swap(out);
+        m_s.assign(out.data(), out.size());
     return count;
 }
 
@@ -217,14 +331,16 @@ int CString::Remove(char ch)
             out.append(m_s, i, n);
         i += n;
     }
-    m_s.swap(out);
+    m_s.assign(out.data(), out.size());
     return count;
 }
 
 int CString::Insert(int nIndex, char ch)
 {
     nIndex = std::clamp(nIndex, 0, GetLength());
-    m_s.insert(static_cast<size_t>(nIndex), 1, ch);
+    std::string text(View());
+    text.insert(static_cast<size_t>(nIndex), 1, ch);
+    m_s.assign(text.data(), text.size());
     return GetLength();
 }
 
@@ -232,7 +348,11 @@ int CString::Insert(int nIndex, LPCSTR psz)
 {
     nIndex = std::clamp(nIndex, 0, GetLength());
     if (psz)
-        m_s.insert(static_cast<size_t>(nIndex), psz);
+    {
+        std::string text(View());
+        text.insert(static_cast<size_t>(nIndex), psz);
+        m_s.assign(text.data(), text.size());
+    }
     return GetLength();
 }
 
@@ -241,7 +361,11 @@ int CString::Delete(int nIndex, int nCount)
     if (nIndex < 0)
         nIndex = 0;
     if (nCount > 0 && nIndex < GetLength())
-        m_s.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
+    {
+        std::string text(View());
+        text.erase(static_cast<size_t>(nIndex), static_cast<size_t>(nCount));
+        m_s.assign(text.data(), text.size());
+    }
     return GetLength();
 }
 
@@ -265,7 +389,7 @@ CString& CString::TrimLeft(LPCSTR pszTargets)
     size_t i = 0;
     while (i < m_s.size() && InSet(pszTargets, m_s, i, CharLen(m_s, i)))
         i += CharLen(m_s, i);
-    m_s.erase(0, i);
+    m_s.assign(m_s.data() + i, m_s.size() - i);
     return *this;
 }
 
@@ -302,12 +426,13 @@ CString& CString::MakeLower()
 CString& CString::MakeReverse()
 {
     // Reverse the bytes, then put each double-byte character's pair back in order.
-    std::string out(m_s.rbegin(), m_s.rend());
+    std::string_view text = View();
+    std::string out(text.rbegin(), text.rend());
     for (size_t i = 0; i < m_s.size(); i += CharLen(m_s, i)) {
         if (CharLen(m_s, i) == 2)
             std::swap(out[m_s.size() - 1 - i], out[m_s.size() - 2 - i]);
     }
-    m_s.swap(out);
+    m_s.assign(out.data(), out.size());
     return *this;
 }
 
@@ -340,7 +465,7 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
     while (i < m_s.size() && !InSet(pszTokens, m_s, i, CharLen(m_s, i)))
         i += CharLen(m_s, i);
     iStart = static_cast<int>(i < m_s.size() ? i + CharLen(m_s, i) : i);
-    return CString(m_s.substr(begin, i - begin));
+    return FromView(View().substr(begin, i - begin));
 }
 
 void CString::FormatCall(LPCSTR pszFormat, ...)
@@ -550,7 +675,7 @@ void CString::AppendFormatV(LPCSTR pszFormat, va_list args)
             break;
         }
     }
-    m_s += out;
+    m_s.append(out.data(), out.size());
 }
 
 // ---- C runtime multibyte helpers ----

@@ -4,33 +4,95 @@
 // matches inside a double-byte character (0x5C '\\' is a valid trail byte of CP932).
 // Left/Mid/Right/Insert/Delete work on bytes, as fixed-width records need.
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/Types.h"
 
 // CP932 lead byte: 0x81-0x9F or 0xE0-0xFC.
 inline BOOL IsDBCSLeadByte(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// The bytes of a CString: one pointer, null while the text is empty. A record holds scores
+// of text fields and most of them are empty, so an empty one costs no allocation and only
+// the pointer's room. The block holds the length, the capacity, then the bytes and their
+// terminator. The interface is the part of std::string that CString uses.
+class CStringText {
+public:
+    CStringText() = default;
+    CStringText(const char* p, size_t n) { assign(p, n); }
+    CStringText(const CStringText& o) { assign(o.data(), o.size()); }
+    CStringText(CStringText&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+    ~CStringText();
+    CStringText& operator=(const CStringText& o)
+    {
+        if (this != &o)
+            assign(o.data(), o.size());
+        return *this;
+    }
+    CStringText& operator=(CStringText&& o) noexcept
+    {
+        if (this != &o) {
+            clear();
+            std::swap(m_p, o.m_p);
+        }
+        return *this;
+    }
+
+    size_t size() const { return m_p ? Head()->nLength : 0; }
+    bool empty() const { return size() == 0; }
+    const char* c_str() const { return m_p ? Bytes() : ""; }
+    const char* data() const { return c_str(); }
+    // Writable bytes; the block is made when there is none yet.
+    char* mutable_data();
+    char& operator[](size_t i) { return Bytes()[i]; }
+    char operator[](size_t i) const { return c_str()[i]; }
+    operator std::string_view() const { return std::string_view(c_str(), size()); }
+
+    // p may point into this text.
+    void assign(const char* p, size_t n);
+    void assign(size_t n, char ch);
+    void append(const char* p, size_t n);
+    void resize(size_t n);
+    void clear() noexcept;
+    void shrink_to_fit();
+    void swap(CStringText& o) noexcept { std::swap(m_p, o.m_p); }
+
+private:
+    struct Header {
+        uint32_t nLength;
+        uint32_t nCapacity;
+    };
+    Header* Head() const { return reinterpret_cast<Header*>(m_p); }
+    char* Bytes() const { return m_p + sizeof(Header); }
+    // Room for nCapacity bytes and the terminator, keeping the first nKeep bytes.
+    void Reallocate(size_t nCapacity, size_t nKeep);
+
+    char* m_p = nullptr;
+};
+
 class CString {
 public:
     CString() = default;
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
-    CString(LPCSTR psz) : m_s(psz ? psz : "") {}
-    CString(LPCSTR pch, int nLength) : m_s(pch ? pch : "", pch && nLength > 0 ? nLength : 0) {}
-    CString(char ch, int nRepeat = 1) : m_s(nRepeat > 0 ? nRepeat : 0, ch) {}
+    CString(LPCSTR psz) : m_s(psz, psz ? strlen(psz) : 0) {}
+    CString(LPCSTR pch, int nLength) : m_s(pch, pch && nLength > 0 ? nLength : 0) {}
+    CString(char ch, int nRepeat = 1) { m_s.assign(nRepeat > 0 ? nRepeat : 0, ch); }
     CString(const unsigned char* psz) : CString(reinterpret_cast<LPCSTR>(psz)) {}
-    explicit CString(const std::string& s) : m_s(s) {}
+    explicit CString(const std::string& s) : m_s(s.data(), s.size()) {}
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
-    CString& operator=(LPCSTR psz) { m_s.assign(psz ? psz : ""); return *this; }
+    CString& operator=(LPCSTR psz) { m_s.assign(psz, psz ? strlen(psz) : 0); return *this; }
     CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
 
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(LPCSTR psz) { if (psz) m_s += psz; return *this; }
-    CString& operator+=(char ch) { m_s += ch; return *this; }
+    CString& operator+=(const CString& s) { m_s.append(s.m_s.data(), s.m_s.size()); return *this; }
+    CString& operator+=(LPCSTR psz) { if (psz) m_s.append(psz, strlen(psz)); return *this; }
+    CString& operator+=(char ch) { m_s.append(&ch, 1); return *this; }
 
     int GetLength() const { return static_cast<int>(m_s.size()); }
     BOOL IsEmpty() const { return m_s.empty(); }
@@ -51,7 +113,7 @@ public:
 
     operator LPCSTR() const { return m_s.c_str(); }
     LPCSTR GetString() const { return m_s.c_str(); }
-    const std::string& str() const { return m_s; }
+    std::string str() const { return std::string(m_s.data(), m_s.size()); }
 
     // The buffer holds at least nMinLength bytes plus a terminator; the length becomes
     // max(current, nMinLength) until ReleaseBuffer says how much is text.
@@ -113,13 +175,15 @@ public:
     void FormatV(LPCSTR pszFormat, va_list args);
     void AppendFormatV(LPCSTR pszFormat, va_list args);
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
+    friend CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
     friend CString operator+(const CString& a, LPCSTR b) { CString r(a); r += b; return r; }
     friend CString operator+(LPCSTR a, const CString& b) { CString r(a); r += b; return r; }
     friend CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
     friend CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
 
 private:
+    std::string_view View() const { return m_s; }
+    static CString FromView(std::string_view v) { return CString(v.data(), static_cast<int>(v.size())); }
     template <class T> static auto PassFormatArg(const T& v)
     {
         static_assert(std::is_trivially_copyable_v<std::decay_t<T>>,
@@ -133,10 +197,14 @@ private:
     void AppendFormatCall(LPCSTR pszFormat, ...);
 
     // CP932 bytes; the byte after a lead byte is always its trail byte, whatever its value.
-    std::string m_s;
+    CStringText m_s;
 };
 
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.GetLength() == b.GetLength() &&
+           memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength())) == 0;
+}
 inline bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
 inline bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
 inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }

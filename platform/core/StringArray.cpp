@@ -20,5 +20,5 @@ void CStringArray::Serialize(CArchive& ar)
     loaded.SetSize(static_cast<INT_PTR>(nCount));
     for (INT_PTR i = 0; i < loaded.GetSize(); ++i)
         ar >> loaded.ElementAt(i);
-    Copy(loaded);
+    Swap(loaded);
 }

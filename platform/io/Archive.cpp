@@ -1,6 +1,7 @@
 #include "platform/io/Archive.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -283,6 +284,12 @@ void CArchive::WriteObject(const CObject* pOb)
     }                                                                                             \
     CArchive& CArchive::operator>>(T& v)                                                          \
     {                                                                                             \
+        if (m_lpBufMax - m_lpBufCur >= static_cast<std::ptrdiff_t>(sizeof(T)) && m_pFile &&       \
+            IsLoading()) {                                                                        \
+            v = GetLE<T>(m_lpBufCur);                                                             \
+            m_lpBufCur += sizeof(T);                                                              \
+            return *this;                                                                         \
+        }                                                                                         \
         BYTE b[sizeof(T)];                                                                        \
         ReadExact(b, sizeof b);                                                                   \
         v = GetLE<T>(b);                                                                          \
@@ -364,6 +371,12 @@ CArchive& CArchive::operator>>(CString& s)
             Throw(CArchiveException::badIndex);
         if (w == 0xFFFF)
             *this >> nLength;
+    }
+    // A text that lies whole in the read-ahead is taken from there in one copy.
+    if (static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur) >= nLength) {
+        s = CString(reinterpret_cast<LPCSTR>(m_lpBufCur), static_cast<int>(nLength));
+        m_lpBufCur += nLength;
+        return *this;
     }
     // The length is checked against the stream before any memory is taken for it.
     CheckCount(nLength, 1);

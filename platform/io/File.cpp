@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <ctime>
+#include <mutex>
 #include <unordered_map>
 #include <unistd.h>
 
@@ -43,6 +44,17 @@ std::string OsPath(LPCSTR lpszPath) {
     if (n >= 3 && isalpha(static_cast<unsigned char>(lpszPath[0])) && lpszPath[1] == ':' &&
         (lpszPath[2] == '\\' || lpszPath[2] == '/'))
         i = 2;
+    // Plain ASCII is the same in CP932 and UTF-8: only the separators change.
+    bool ascii = true;
+    for (size_t k = i; k < n && ascii; ++k)
+        ascii = static_cast<BYTE>(lpszPath[k]) < 0x80;
+    if (ascii) {
+        std::string os(lpszPath + i, n - i);
+        for (char& c : os)
+            if (c == '\\')
+                c = '/';
+        return os;
+    }
     for (; i < n; ++i) {
         BYTE c = static_cast<BYTE>(lpszPath[i]);
         if (IsDBCSLeadByte(c) && i + 1 < n) {
@@ -75,33 +87,24 @@ CString FullName(const CString& name) {
     return ProgramPath(cwd) + "\\" + name;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x != y && tolower(x) != tolower(y))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 namespace {
 
-// The folder listings the case-blind fallback reads. A load that probes thousands of missing
-// names (redo copies, BACKUP copies) in a data folder of thousands of files would otherwise
-// read the whole folder once per probe. A listing is used again only while the folder is the
-// same folder with the same times, and only when its entries last changed a while before
-// they were read: an entry made within the same clock tick as the read could leave the
-// times as they were, so a listing of a folder changed just now is not kept.
+// The folder listings the case-blind fallback reads. A load that opens thousands of files
+// in a data folder of thousands of files must not read the whole folder once per name that
+// is missing in its exact spelling, also not while another PC keeps saving into the folder:
+// a listing is used again while the folder is the same folder with the same times, so a
+// changed folder is read once per change. An entry made within the same clock tick as the
+// read (or stamped by a server whose clock lags ours) could leave the times as they were,
+// so a listing read while the folder had changed just before is read once more when that
+// change has settled.
 struct FolderListing {
     dev_t dev = 0;
     ino_t ino = 0;
     struct timespec mtime = {};
     struct timespec ctime = {};
+    bool settled = false;
     std::unordered_map<std::string, std::string> byFolded; // folded name -> first such name
 };
 
@@ -119,47 +122,69 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool SettledAt(const struct stat& st) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds &&
+           now.tv_sec - st.st_ctim.tv_sec > kSettledSeconds;
+}
+
 // The name in the folder that equals `name` without regard to case; "" when none.
 std::string FindNoCase(const std::string& dir, const std::string& name) {
+    static std::mutex mutex;
     static FolderListing listings[kListingsKept];
     static int nNextSlot = 0;
+    std::lock_guard<std::mutex> lock(mutex);
     struct stat st;
     if (stat(dir.c_str(), &st) != 0)
         return std::string();
+    FolderListing* pSlot = nullptr;
     for (FolderListing& l : listings) {
-        if (l.ino == st.st_ino && l.dev == st.st_dev && SameTime(l.mtime, st.st_mtim) &&
-            SameTime(l.ctime, st.st_ctim)) {
+        if (l.ino != st.st_ino || l.dev != st.st_dev)
+            continue;
+        pSlot = &l;
+        if (SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim) &&
+            (l.settled || !SettledAt(st))) {
             auto it = l.byFolded.find(FoldCase(name));
             return it == l.byFolded.end() ? std::string() : it->second;
         }
+        break;
     }
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    if (!pSlot) {
+        pSlot = &listings[nNextSlot];
+        nNextSlot = (nNextSlot + 1) % kListingsKept;
+    }
+    bool settled = SettledAt(st);
     DIR* d = opendir(dir.c_str());
     if (!d)
         return std::string();
-    bool keep = now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
-    std::string found;
     FolderListing listing;
-    while (struct dirent* e = readdir(d)) {
-        if (found.empty() && EqualNoCase(e->d_name, name)) {
-            found = e->d_name;
-            if (!keep)
-                break;
-        }
-        if (keep)
-            listing.byFolded.emplace(FoldCase(e->d_name), e->d_name);
-    }
+    while (struct dirent* e = readdir(d))
+        listing.byFolded.emplace(FoldCase(e->d_name), e->d_name);
     closedir(d);
-    if (keep) {
-        listing.dev = st.st_dev;
-        listing.ino = st.st_ino;
-        listing.mtime = st.st_mtim;
-        listing.ctime = st.st_ctim;
-        listings[nNextSlot] = std::move(listing);
-        nNextSlot = (nNextSlot + 1) % kListingsKept;
-    }
-    return found;
+    listing.dev = st.st_dev;
+    listing.ino = st.st_ino;
+    listing.mtime = st.st_mtim;
+    listing.ctime = st.st_ctim;
+    listing.settled = settled;
+    *pSlot = std::move(listing);
+    auto it = pSlot->byFolded.find(FoldCase(name));
+    return it == pSlot->byFolded.end() ? std::string() : it->second;
+}
+
+} // namespace
+
+namespace {
+
+// The name in the same folder that differs from path only in case; "" when there is none.
+std::string ExistingNoCase(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string found = FindNoCase(dir, name);
+    if (found.empty())
+        return found;
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + found;
 }
 
 } // namespace
@@ -169,13 +194,13 @@ std::string OsPathExisting(LPCSTR lpszPath) {
     struct stat st;
     if (path.empty() || lstat(path.c_str(), &st) == 0 || errno != ENOENT)
         return path;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string found = FindNoCase(dir, name);
-    if (found.empty())
-        return path;
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + found;
+    std::string found = ExistingNoCase(path);
+    return found.empty() ? path : found;
+}
+
+BOOL ExactFileExists(LPCSTR lpszPath) {
+    std::string path = OsPath(lpszPath);
+    return !path.empty() && access(path.c_str(), F_OK) == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -232,14 +257,36 @@ void FillStatus(const struct stat& st, const struct statx* pStx, LPCSTR lpszFull
     rStatus.m_szFullName[n] = '\0';
 }
 
-BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStatus) {
-    struct stat st;
-    if (osPath.empty() || stat(osPath.c_str(), &st) != 0)
-        return FALSE;
+// One statx call gives the times, the size and the creation time; a system without it
+// answers with fstatat.
+BOOL StatAt(int dirFd, const char* lpszPath, int nFlags, LPCSTR lpszFullName,
+            CFileStatus& rStatus) {
     struct statx stx;
-    bool haveStx = statx(AT_FDCWD, osPath.c_str(), 0, STATX_BTIME, &stx) == 0;
-    FillStatus(st, haveStx ? &stx : nullptr, lpszFullName, rStatus);
+    struct stat st = {};
+    if (statx(dirFd, lpszPath, nFlags, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0) {
+        st.st_mode = stx.stx_mode;
+        st.st_size = static_cast<off_t>(stx.stx_size);
+        st.st_mtim.tv_sec = stx.stx_mtime.tv_sec;
+        st.st_mtim.tv_nsec = stx.stx_mtime.tv_nsec;
+        st.st_atim.tv_sec = stx.stx_atime.tv_sec;
+        st.st_atim.tv_nsec = stx.stx_atime.tv_nsec;
+        st.st_ctim.tv_sec = stx.stx_ctime.tv_sec;
+        st.st_ctim.tv_nsec = stx.stx_ctime.tv_nsec;
+        FillStatus(st, &stx, lpszFullName, rStatus);
+        return TRUE;
+    }
+    if (errno != ENOSYS && errno != EINVAL)
+        return FALSE;
+    if (fstatat(dirFd, lpszPath, &st, nFlags) != 0)
+        return FALSE;
+    FillStatus(st, nullptr, lpszFullName, rStatus);
     return TRUE;
+}
+
+BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStatus) {
+    if (osPath.empty())
+        return FALSE;
+    return StatAt(AT_FDCWD, osPath.c_str(), 0, lpszFullName, rStatus);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -250,7 +297,14 @@ BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStat
 const off_t kBase = static_cast<off_t>(1) << 62;
 enum Marker { kRead = 0, kWrite = 1, kDenyRead = 2, kDenyWrite = 3, kGate = 4 };
 
+bool g_bSimulateLockFailure = false;
+bool g_bLocksFailed = false;
+
 int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK) {
+    if (g_bSimulateLockFailure) {
+        errno = ENOLCK;
+        return -1;
+    }
     struct flock fl = {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
@@ -312,8 +366,13 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
                 if (gated)
                     Lock(fd, F_UNLCK, kGate);
                 // Without byte-range locks (some FUSE mounts) share modes cannot be kept;
-                // the file opens as if every opener shared everything.
-                return LocksUnsupported(err) ? 0 : err;
+                // the file opens as if every opener shared everything, and the program is
+                // told so that the user can be.
+                if (LocksUnsupported(err)) {
+                    g_bLocksFailed = true;
+                    return 0;
+                }
+                return err;
             }
         }
         bool conflict =
@@ -334,6 +393,17 @@ int AcquireShare(int fd, UINT nAccess, UINT nShare, bool bCanWriteLock) {
 
 } // namespace
 
+BOOL ShareLocksFailed() {
+    return g_bLocksFailed ? TRUE : FALSE;
+}
+
+void SimulateShareLockFailure(BOOL bFail) {
+    g_bSimulateLockFailure = bFail != FALSE;
+    // Failures seen while simulating are forgotten with the simulation.
+    if (!bFail)
+        g_bLocksFailed = false;
+}
+
 // ---------------------------------------------------------------------------------------
 // CFile
 
@@ -352,7 +422,7 @@ CFile::~CFile() {
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     Abort();
     CString name(lpszFileName);
-    std::string path = OsPathExisting(name);
+    std::string path = OsPath(name);
     auto fail = [&](int nErrno) {
         if (pError) {
             ErrorFromErrno(nErrno, path, &pError->m_cause, &pError->m_lOsError);
@@ -376,10 +446,28 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     int oflags = (access == modeRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (nOpenFlags & modeCreate)
         oflags |= O_CREAT;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), oflags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    // Not blocking in open: a FIFO planted under a data file's name would otherwise hang
+    // whoever opens it for reading.
+    auto openPath = [&path](int nFlags) {
+        int r;
+        do {
+            r = ::open(path.c_str(), nFlags | O_NONBLOCK, 0666);
+        } while (r < 0 && errno == EINTR);
+        return r;
+    };
+    // The exact name first: the files the program names itself are found in one call. Only
+    // a name missing in that spelling looks for one that differs in case, as Windows would
+    // find it, before a new file is made.
+    int fd = openPath(oflags & ~O_CREAT);
+    if (fd < 0 && errno == ENOENT && !(nOpenFlags & modeExactName)) {
+        std::string found = ExistingNoCase(path);
+        if (!found.empty()) {
+            path = found;
+            fd = openPath(oflags & ~O_CREAT);
+        }
+    }
+    if (fd < 0 && errno == ENOENT && (oflags & O_CREAT))
+        fd = openPath(oflags);
     if (fd < 0)
         return fail(errno);
     struct stat st;
@@ -388,6 +476,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
         ::close(fd);
         return fail(err);
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int err = AcquireShare(fd, access, share, access != modeRead);
     if (err != 0) {
         ::close(fd);
@@ -402,6 +491,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
         return fail(err);
     }
     m_fd = fd;
+    m_bPlainFile = S_ISREG(st.st_mode);
     m_nOpenFlags = nOpenFlags;
     m_strFileName = FullName(name);
     return TRUE;
@@ -427,7 +517,12 @@ UINT CFile::Read(void* lpBuf, UINT nCount) {
         }
         if (r == 0)
             break;
+        // Linux moves at most 0x7FFFF000 bytes per call; a shorter answer to a smaller
+        // request is the end of a plain file.
+        bool bShortAnswer = nCount - done <= 0x7FFFF000u;
         done += static_cast<UINT>(r);
+        if (m_bPlainFile && bShortAnswer)
+            break;
     }
     return done;
 }
@@ -515,17 +610,18 @@ void CFile::Abort() {
 BOOL CFile::GetStatus(CFileStatus& rStatus) const {
     if (m_fd < 0)
         return FALSE;
-    struct stat st;
-    if (fstat(m_fd, &st) != 0)
-        return FALSE;
-    struct statx stx;
-    bool haveStx = statx(m_fd, "", AT_EMPTY_PATH, STATX_BTIME, &stx) == 0;
-    FillStatus(st, haveStx ? &stx : nullptr, m_strFileName, rStatus);
-    return TRUE;
+    return StatAt(m_fd, "", AT_EMPTY_PATH, m_strFileName, rStatus);
 }
 
 BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
-    return StatPath(OsPathExisting(lpszFileName), FullName(lpszFileName), rStatus);
+    // The exact name answers in one call; only a missing one looks for another case.
+    CString full = FullName(lpszFileName);
+    if (StatPath(OsPath(lpszFileName), full, rStatus))
+        return TRUE;
+    if (errno != ENOENT)
+        return FALSE;
+    std::string found = ExistingNoCase(OsPath(lpszFileName));
+    return !found.empty() && StatPath(found, full, rStatus);
 }
 
 CString CFile::GetFileName() const {

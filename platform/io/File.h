@@ -31,6 +31,9 @@ public:
         shareDenyRead = 0x0030,
         shareDenyNone = 0x0040,
         modeNoInherit = 0x0080, // always so: every file is opened close-on-exec
+        // A name this program writes itself and always spells the same way: it is looked
+        // up as it stands, never through the case-blind search of its folder.
+        modeExactName = 0x0100,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
@@ -55,7 +58,8 @@ public:
 
     // FALSE with *pError filled on failure. A file that is open is closed first.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
-    // Bytes read; fewer than nCount only at the end of the file.
+    // Bytes read; fewer than nCount only at the end of the file. A plain file that returns
+    // fewer than asked is at its end; it is not asked once more to hear so.
     virtual UINT Read(void* lpBuf, UINT nCount);
     virtual void Write(const void* lpBuf, UINT nCount);
     virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);
@@ -89,6 +93,7 @@ protected:
     BOOL CanWrite() const { return (m_nOpenFlags & 3) != modeRead; }
 
     int m_fd = -1;
+    bool m_bPlainFile = false;
     UINT m_nOpenFlags = 0;
     CString m_strFileName;
 };
@@ -101,6 +106,8 @@ std::string OsPath(LPCSTR lpszPath);
 // OsPath for a file that should exist: when the exact name is missing, a name in the same
 // folder that differs only in case is taken instead, as Windows would find it.
 std::string OsPathExisting(LPCSTR lpszPath);
+// TRUE when the file exists under exactly this name (one call, no case-blind search).
+BOOL ExactFileExists(LPCSTR lpszPath);
 // The reverse: an OS path as the program spells it (CP932, backslashes).
 CString ProgramPath(const std::string& osPath);
 // The byte index of the last path separator ('\\' or '/') that is not a trail byte, or -1.

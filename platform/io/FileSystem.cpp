@@ -227,9 +227,11 @@ BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget) {
             return FALSE;
         }
         // Opened as a writer would open it, so the file layer refuses us exactly when
-        // somebody holds the old file denying writes.
+        // somebody holds the old file denying writes. A link or special file in its place
+        // is not opened (that would follow it); the rename replaces the name itself.
         CFileException e;
-        if (!hold.Open(lpszTarget, CFile::modeWrite | CFile::shareDenyNone, &e) &&
+        if (S_ISREG(st.st_mode) &&
+            !hold.Open(lpszTarget, CFile::modeWrite | CFile::shareDenyNone, &e) &&
             e.m_cause != CFileException::accessDenied) {
             SetErrnoFrom(e);
             return FALSE;
@@ -242,6 +244,64 @@ BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget) {
     // caller remove a file that is no longer its own.
     SyncFolderOf(lpszTarget);
     return TRUE;
+}
+
+namespace {
+
+// Hands an open descriptor to a CFile; only the file layer knows the members it keeps.
+struct CFileAdopter : CFile {
+    static void Adopt(CFile& file, int fd, UINT nOpenFlags, const CString& strName) {
+        file.Abort();
+        file.*(&CFileAdopter::m_fd) = fd;
+        file.*(&CFileAdopter::m_nOpenFlags) = nOpenFlags;
+        file.*(&CFileAdopter::m_strFileName) = strName;
+    }
+};
+
+// Hard to guess for another PC planting a name in advance, and different for every call.
+std::string UniqueSuffix() {
+    static unsigned nCounter = 0;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long x = static_cast<unsigned long long>(now.tv_nsec) ^
+                           (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                           (static_cast<unsigned long long>(getpid()) << 40) ^
+                           (++nCounter * 0x9E3779B97F4A7C15ull);
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string out;
+    for (int i = 0; i < 10; ++i) {
+        out += kDigits[x % 36];
+        x /= 36;
+    }
+    return out;
+}
+
+} // namespace
+
+BOOL CreateTempFileBeside(LPCSTR lpszBeside, CFile& file, CString& strTemp) {
+    CString beside(lpszBeside);
+    int sep = FindLastPathSeparator(beside);
+    CString folder = beside.Left(sep + 1);
+    CString name = beside.Mid(sep + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        CString candidate = folder + "." + name + "." + UniqueSuffix().c_str();
+        std::string os = OsPath(candidate);
+        if (os.empty()) {
+            errno = ENOENT;
+            return FALSE;
+        }
+        int fd = open(os.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            return FALSE;
+        }
+        CFileAdopter::Adopt(file, fd, CFile::modeWrite | CFile::shareExclusive, candidate);
+        strTemp = candidate;
+        return TRUE;
+    }
+    errno = EEXIST;
+    return FALSE;
 }
 
 BOOL SyncFolderOf(LPCSTR lpszPath) {

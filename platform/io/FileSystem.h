@@ -4,6 +4,8 @@
 // as Windows refuses them (see CFile). A failed call leaves errno set.
 #include "platform/core/String.h"
 
+class CFile;
+
 #define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
@@ -27,9 +29,22 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 // the old file they opened. A missing target is simply made. The temporary file lies beside the target. Its
 // folder is synced afterwards, so the new name survives a crash.
 BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget);
+// Makes a new, empty file beside lpszBeside under a name nobody else uses
+// (".<name>.<random>" in the same folder) and opens it in file for writing; strTemp gets
+// its name. It is created exclusively and without following links (O_CREAT | O_EXCL |
+// O_NOFOLLOW), so nothing planted in a shared folder is ever written through. The
+// permissions are those a new file gets. FALSE with errno set when it cannot be made.
+BOOL CreateTempFileBeside(LPCSTR lpszBeside, CFile& file, CString& strTemp);
 // Syncs the folder that holds lpszPath, so that names just made or renamed in it are on
 // the disk. File systems that cannot sync a folder count as done.
 BOOL SyncFolderOf(LPCSTR lpszPath);
+// TRUE once a share-mode lock call of this run failed because the file system keeps no
+// byte-range locks (ENOLCK and the like): files there open as if nobody else had them, so
+// edit locks protect nothing on that folder.
+BOOL ShareLocksFailed();
+// For tests: every following lock call fails as on such a share (ENOLCK), or works again
+// (and ShareLocksFailed forgets the failures).
+void SimulateShareLockFailure(BOOL bFail);
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID lpSecurityAttributes = nullptr);
 BOOL RemoveDirectory(LPCSTR lpPathName);
 // FILE_ATTRIBUTE_* bits, or INVALID_FILE_ATTRIBUTES when the path does not exist.

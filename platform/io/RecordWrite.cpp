@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <new>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/MemFile.h"
 
 namespace {
 
@@ -50,55 +56,203 @@ std::string Trailer(const void* lpImage, UINT nLength) {
 
 enum CopyState { kNoCopy, kIncomplete, kComplete };
 
-// Reads the redo copy at lpszCopy; on kComplete, image holds the image it records. Throws
-// CFileException* when a copy exists but cannot be read.
-CopyState ReadCopy(LPCSTR lpszCopy, std::string& image) {
-    CFile copy;
-    CFileException e;
-    if (!copy.Open(lpszCopy, CFile::modeRead | CFile::shareDenyNone, &e)) {
-        if (e.m_cause == CFileException::fileNotFound)
-            return kNoCopy;
-        AfxThrowFileException(e.m_cause, e.m_lOsError, lpszCopy);
+// What names a redo copy at one moment; a copy made, replaced or removed in between
+// differs.
+struct CopyId {
+    bool bExists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime = {};
+    bool operator==(const CopyId& o) const {
+        return bExists == o.bExists &&
+               (!bExists || (dev == o.dev && ino == o.ino && size == o.size &&
+                             mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec));
     }
-    ULONGLONG nSize = copy.GetLength();
+};
+
+CopyId IdOf(const std::string& osPath) {
+    CopyId id;
+    struct stat st;
+    if (lstat(osPath.c_str(), &st) == 0) {
+        id.bExists = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        id.size = st.st_size;
+        id.mtime = st.st_mtim;
+    }
+    return id;
+}
+
+[[noreturn]] void ThrowErrno(int nErrno, LPCSTR lpszPath) {
+    LONG lOsError = CFileException::ErrnoToOsError(nErrno);
+    AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
+}
+
+bool ReadAt(int fd, void* p, size_t n, off_t at) {
+    char* q = static_cast<char*>(p);
+    while (n > 0) {
+        ssize_t r = pread(fd, q, n, at);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        q += r;
+        n -= static_cast<size_t>(r);
+        at += r;
+    }
+    return true;
+}
+
+// Reads the redo copy at lpszCopy; on kComplete, image holds the image it records. Only a
+// regular file under that exact name counts, opened without following a link and without
+// blocking on a FIFO; anything else there is reported by *pbForeign (when given) and
+// otherwise taken for no copy. The trailer is checked before the image is read, so a
+// copy's size never decides alone how much memory a read takes. Throws CFileException* when
+// a copy exists but cannot be read.
+CopyState ReadCopy(LPCSTR lpszCopy, std::string& image, bool* pbForeign = nullptr) {
+    if (pbForeign)
+        *pbForeign = false;
+    std::string os = OsPath(lpszCopy);
+    int fd;
+    do {
+        fd = open(os.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return kNoCopy;
+        if (errno == ELOOP || errno == ENXIO) {
+            if (pbForeign)
+                *pbForeign = true;
+            return kNoCopy;
+        }
+        ThrowErrno(errno, lpszCopy);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        ThrowErrno(errno, lpszCopy);
+    if (!S_ISREG(st.st_mode)) {
+        if (pbForeign)
+            *pbForeign = true;
+        return kNoCopy;
+    }
+    ULONGLONG nSize = static_cast<ULONGLONG>(st.st_size);
     if (nSize < kTrailerSize || nSize - kTrailerSize > 0xFFFFFFFFu)
         return kIncomplete;
-    std::string bytes(static_cast<size_t>(nSize), '\0');
-    if (copy.Read(bytes.data(), static_cast<UINT>(nSize)) != nSize)
+    char t[kTrailerSize];
+    if (!ReadAt(fd, t, kTrailerSize, static_cast<off_t>(nSize - kTrailerSize)))
         return kIncomplete;
-    const char* t = bytes.data() + nSize - kTrailerSize;
     ULONGLONG nLength = GetLe(t, 8);
-    if (nLength != nSize - kTrailerSize || memcmp(t + 12, kMark, sizeof kMark) != 0 ||
-        GetLe(t + 8, 4) != Crc32(bytes.data(), static_cast<size_t>(nLength)))
+    if (nLength != nSize - kTrailerSize || memcmp(t + 12, kMark, sizeof kMark) != 0)
         return kIncomplete;
-    bytes.resize(static_cast<size_t>(nLength));
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(nLength));
+    } catch (const std::bad_alloc&) {
+        AfxThrowFileException(CFileException::genericException, 8, lpszCopy);
+    }
+    if (!ReadAt(fd, bytes.data(), bytes.size(), 0) ||
+        GetLe(t + 8, 4) != Crc32(bytes.data(), bytes.size()))
+        return kIncomplete;
     image.swap(bytes);
     return kComplete;
 }
 
-// A copy that cannot be removed now (somebody is reading it) is harmless: it records what
-// the file already holds, so finishing it again changes nothing.
+// Names that are not a copy at all (a link, a FIFO) are removed without following them:
+// the name belongs to the writer that holds the file.
 void RemoveQuietly(LPCSTR lpszPath) {
-    try {
-        CFile::Remove(lpszPath);
-    } catch (CException* e) {
-        e->Delete();
-    }
+    unlink(OsPath(lpszPath).c_str());
 }
 
 // The copy's name must be on the disk before the file is overwritten: a crash could
 // otherwise leave a half-written file and no copy to finish it from.
 void SyncFolderOrThrow(LPCSTR lpszPath) {
-    if (!SyncFolderOf(lpszPath)) {
-        LONG lOsError = CFileException::ErrnoToOsError(errno);
-        AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszPath);
+    if (!SyncFolderOf(lpszPath))
+        ThrowErrno(errno, lpszPath);
+}
+
+// A byte far past any content (and past the file layer's share-mode bytes) that a writer
+// locks while it overwrites the file in place and a reader while it reads the file: a read
+// then never meets half a write. Where the file system keeps no such locks, readers rely
+// on checking the file and its copy again after reading.
+const off_t kContentLock = (static_cast<off_t>(1) << 62) + 16;
+
+enum LockResult { kLocked, kBusy, kNoLocks };
+
+LockResult LockContent(int fd, short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kContentLock;
+    fl.l_len = 1;
+    int r;
+    do {
+        r = fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0)
+        return kLocked;
+    return errno == EAGAIN || errno == EACCES ? kBusy : kNoLocks;
+}
+
+void UnlockContent(int fd) {
+    struct flock fl = {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kContentLock;
+    fl.l_len = 1;
+    fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+long long MonotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How long a reader waits for whole reads, and a writer for readers to finish theirs.
+const long long kReadPatienceMs = 10000;
+const long long kWritePatienceMs = 3000;
+
+void WriteInPlace(CFile& file, const void* lpImage, UINT nLength) {
+    // Readers hold the lock only while they copy the file into memory; one that does not let
+    // go in time (a stalled network read) re-checks the file after its read anyway.
+    int fd = file.GetDescriptor();
+    long long deadline = MonotonicMs() + kWritePatienceMs;
+    LockResult lock;
+    while ((lock = LockContent(fd, F_WRLCK)) == kBusy && MonotonicMs() < deadline)
+        usleep(500);
+    try {
+        file.Seek(0, CFile::begin);
+        file.Write(lpImage, nLength);
+        file.Flush();
+    } catch (...) {
+        if (lock == kLocked)
+            UnlockContent(fd);
+        throw;
+    }
+    if (lock == kLocked)
+        UnlockContent(fd);
+}
+
+// A complete redo copy's image; an unreadable copy counts as none (the file is all there
+// is to read then).
+bool TakeCompleteCopy(LPCSTR lpszCopy, std::string& image) {
+    try {
+        return ReadCopy(lpszCopy, image) == kComplete;
+    } catch (CException* e) {
+        e->Delete();
+        return false;
     }
 }
 
-void WriteInPlace(CFile& file, const void* lpImage, UINT nLength) {
-    file.Seek(0, CFile::begin);
-    file.Write(lpImage, nLength);
-    file.Flush();
+bool SameFileState(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 } // namespace
@@ -139,8 +293,12 @@ BOOL OpenRecordForWrite(CFile& file, LPCSTR lpszPath, UINT nOpenFlags, CFileExce
 void FinishInterruptedWrite(CFile& file) {
     CString copy = RedoCopyPath(file.GetFilePath());
     std::string image;
-    switch (ReadCopy(copy, image)) {
+    bool bForeign = false;
+    switch (ReadCopy(copy, image, &bForeign)) {
     case kNoCopy:
+        // Whatever else lies under the copy's name is no copy of ours.
+        if (bForeign)
+            RemoveQuietly(copy);
         return;
     case kIncomplete:
         // The write never reached the file: it still holds the old record.
@@ -174,23 +332,31 @@ void WriteRecord(CFile& file, CObject& record, int nBufSize) {
 
 void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     // A copy left by an earlier failure on this same open file must be finished first, or
-    // truncating it below would leave neither a whole file nor a whole copy.
+    // replacing it below would leave neither a whole file nor a whole copy.
     FinishInterruptedWrite(file);
 
     CString copyPath = RedoCopyPath(file.GetFilePath());
-    CFile copy;
-    CFileException e;
-    if (!copy.Open(copyPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite, &e))
-        AfxThrowFileException(e.m_cause, e.m_lOsError, copyPath);
+    CFile temp;
+    CString tempPath;
+    if (!CreateTempFileBeside(copyPath, temp, tempPath))
+        ThrowErrno(errno, copyPath);
     try {
         std::string trailer = Trailer(lpImage, nLength);
-        copy.Write(lpImage, nLength);
-        copy.Write(trailer.data(), static_cast<UINT>(trailer.size()));
-        copy.Flush();
-        copy.Close();
+        temp.Write(lpImage, nLength);
+        temp.Write(trailer.data(), static_cast<UINT>(trailer.size()));
+        temp.Flush();
+        temp.Close();
+        // rename replaces the name itself, never what a link there points to.
+        if (rename(OsPath(tempPath).c_str(), OsPath(copyPath).c_str()) != 0)
+            ThrowErrno(errno, copyPath);
+    } catch (CException*) {
+        temp.Abort();
+        RemoveQuietly(tempPath);
+        throw;
+    }
+    try {
         SyncFolderOrThrow(copyPath);
     } catch (CException*) {
-        copy.Abort();
         RemoveQuietly(copyPath);
         throw;
     }
@@ -199,29 +365,135 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     RemoveQuietly(copyPath);
 }
 
+// ---------------------------------------------------------------------------------------
+// CRecordImageFile
+
+UINT CRecordImageFile::Read(void* lpBuf, UINT nCount) {
+    if (!IsOpen())
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    size_t n = m_nPosition >= m_image.size() ? 0 : m_image.size() - m_nPosition;
+    if (n > nCount)
+        n = nCount;
+    if (n)
+        memcpy(lpBuf, m_image.data() + m_nPosition, n);
+    m_nPosition += n;
+    return static_cast<UINT>(n);
+}
+
+void CRecordImageFile::Write(const void*, UINT) {
+    AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
+}
+
+void CRecordImageFile::SetLength(ULONGLONG) {
+    AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
+}
+
+ULONGLONG CRecordImageFile::Seek(LONGLONG lOff, UINT nFrom) {
+    if (!IsOpen())
+        AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
+    LONGLONG base = nFrom == begin     ? 0
+                    : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
+                                       : static_cast<LONGLONG>(m_image.size());
+    if (base + lOff < 0)
+        AfxThrowFileException(CFileException::badSeek, 131, m_strFileName);
+    m_nPosition = static_cast<size_t>(base + lOff);
+    return m_nPosition;
+}
+
+void CRecordImageFile::Close() {
+    Abort();
+}
+
+void CRecordImageFile::Abort() {
+    CFile::Abort();
+    std::string().swap(m_image);
+    m_nPosition = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// CRecordReader
+
 BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
     Close();
+    auto fail = [&](int nCause, LONG lOsError) {
+        if (pError) {
+            pError->m_cause = nCause;
+            pError->m_lOsError = lOsError;
+            pError->m_strFileName = lpszPath;
+        }
+        m_file.Abort();
+        return FALSE;
+    };
     if (!m_file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone, pError))
         return FALSE;
-    std::string image;
-    try {
-        if (ReadCopy(RedoCopyPath(lpszPath), image) != kComplete)
-            return TRUE;
-    } catch (CException* e) {
-        // An unreadable copy: the file is all there is to read.
-        e->Delete();
+    const int fd = m_file.GetDescriptor();
+    struct stat before;
+    if (fstat(fd, &before) != 0)
+        return fail(CFileException::genericException, CFileException::ErrnoToOsError(errno));
+    if (!S_ISREG(before.st_mode))
+        return fail(CFileException::accessDenied, 5);
+
+    const CString copyPath = RedoCopyPath(lpszPath);
+    const std::string osCopy = OsPath(copyPath);
+    const long long deadline = MonotonicMs() + kReadPatienceMs;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0) {
+            if (MonotonicMs() >= deadline)
+                return fail(CFileException::sharingViolation, 32);
+            usleep(attempt < 20 ? 200 : 2000);
+        }
+        LockResult lock = LockContent(fd, F_RDLCK);
+        if (lock == kBusy) {
+            // A writer is overwriting the file right now; its complete copy is beside it.
+            std::string copyImage;
+            if (TakeCompleteCopy(copyPath, copyImage)) {
+                m_file.m_image.swap(copyImage);
+                m_bPending = TRUE;
+                return TRUE;
+            }
+            continue;
+        }
+        CopyId copyBefore = IdOf(osCopy);
+        bool bRead = fstat(fd, &before) == 0;
+        std::string image;
+        try {
+            if (bRead) {
+                if (static_cast<ULONGLONG>(before.st_size) > 0xFFFFFFFFu) {
+                    if (lock == kLocked)
+                        UnlockContent(fd);
+                    return fail(CFileException::genericException, 8);
+                }
+                image.resize(static_cast<size_t>(before.st_size));
+                bRead = ReadAt(fd, image.data(), image.size(), 0);
+            }
+        } catch (const std::bad_alloc&) {
+            if (lock == kLocked)
+                UnlockContent(fd);
+            return fail(CFileException::genericException, 8);
+        }
+        struct stat after;
+        bRead = bRead && fstat(fd, &after) == 0 && SameFileState(before, after);
+        CopyId copyAfter = IdOf(osCopy);
+        if (lock == kLocked)
+            UnlockContent(fd);
+
+        if (copyAfter.bExists) {
+            std::string copyImage;
+            if (TakeCompleteCopy(copyPath, copyImage) && IdOf(osCopy) == copyAfter) {
+                m_file.m_image.swap(copyImage);
+                m_bPending = TRUE;
+                return TRUE;
+            }
+        }
+        // A copy that came, went or changed during the read means a save ran meanwhile.
+        if (!bRead || !(copyBefore == copyAfter))
+            continue;
+        m_file.m_image.swap(image);
         return TRUE;
     }
-    if (!image.empty())
-        m_pending.Write(image.data(), static_cast<UINT>(image.size()));
-    m_pending.SeekToBegin();
-    m_bPending = TRUE;
-    return TRUE;
 }
 
 void CRecordReader::Close() {
     m_file.Abort();
-    m_pending.SetLength(0);
-    m_pending.SeekToBegin();
     m_bPending = FALSE;
 }

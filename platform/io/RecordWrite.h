@@ -9,9 +9,11 @@
 //
 // Whoever next opens the file for writing, once the lock is theirs, finishes a write that a
 // complete copy records, and removes an incomplete copy (the file was not touched yet).
-// Until then readers take a complete copy's image in place of the file.
+// Until then readers take a complete copy's image in place of the file. The copy is
+// written under a unique name and renamed into place, so it appears complete or not at
+// all, and nothing planted under its name in a shared folder is ever written through.
 #include "platform/io/File.h"
-#include "platform/io/MemFile.h"
+#include <string>
 
 class CObject;
 
@@ -37,24 +39,49 @@ void FinishInterruptedWrite(CFile& file);
 void WriteRecord(CFile& file, CObject& record, int nBufSize = 4096);
 void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength);
 
-// A record file opened for reading (modeRead + shareDenyNone). When an interrupted write
-// left a complete redo copy beside it, the archive reads that image instead: it is what the
-// file holds once the write is finished.
+// The record file a CRecordReader hands to the loading archive: the file itself stays open
+// (its status is the file's), but reads come from the image taken whole into memory.
+class CRecordImageFile : public CFile {
+public:
+    UINT Read(void* lpBuf, UINT nCount) override;
+    void Write(const void* lpBuf, UINT nCount) override; // refused: the image is read-only
+    ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
+    ULONGLONG GetPosition() const override { return m_nPosition; }
+    ULONGLONG GetLength() const override { return m_image.size(); }
+    void SetLength(ULONGLONG dwNewLen) override;
+    void Flush() override {}
+    void Close() override;
+    void Abort() override;
+
+private:
+    friend class CRecordReader;
+    std::string m_image;
+    size_t m_nPosition = 0;
+};
+
+// A record file opened for reading (modeRead + shareDenyNone) and read whole at once, so
+// that a save by another PC in the middle of a load can never show a mixture of two
+// images: the read is taken again until the file and its redo copy are the same after it
+// as before it, and while a writer overwrites the file in place, readers wait for it. When
+// an interrupted write left a complete redo copy beside the file, its image is read
+// instead: it is what the file holds once the write is finished. Anything but a regular
+// file under either name is refused or ignored; no exception leaves Open.
 class CRecordReader {
 public:
     CRecordReader() = default;
     CRecordReader(const CRecordReader&) = delete;
     CRecordReader& operator=(const CRecordReader&) = delete;
 
-    // Fails as CFile::Open fails on the file itself, whatever copy lies beside it.
+    // Fails as CFile::Open fails on the file itself, whatever copy lies beside it; also
+    // with accessDenied for something other than a regular file, and with
+    // sharingViolation when other PCs' saves never let a whole read through.
     BOOL Open(LPCSTR lpszPath, CFileException* pError = nullptr);
     // What to build the loading archive on.
-    CFile* GetFile() { return m_bPending ? static_cast<CFile*>(&m_pending) : &m_file; }
+    CFile* GetFile() { return &m_file; }
     BOOL IsPendingImage() const { return m_bPending; }
     void Close();
 
 private:
-    CFile m_file;
-    CMemFile m_pending;
+    CRecordImageFile m_file;
     BOOL m_bPending = FALSE;
 };

@@ -71,6 +71,18 @@ BOOL AfxEditDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     case EM_LIMITTEXT:
         st.nLimit = static_cast<int>(wParam);
         return TRUE;
+    case EM_SETTABSTOPS: {
+        // None: the default stops; one: stops that far apart; more: each stop itself.
+        const int* stops = reinterpret_cast<const int*>(lParam);
+        st.tabStops.clear();
+        if (stops && wParam == 1)
+            st.tabStops.push_back(stops[0]);
+        else if (stops && wParam > 1)
+            st.tabStops.assign(stops, stops + wParam);
+        AfxNoteWindowChange(h, WNDCHG_WINDOW);
+        *pResult = TRUE;
+        return TRUE;
+    }
     default:
         return FALSE;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // An edit control. Selection and limit count CP932 bytes; the text is the window text.
 // SetWindowText sends EN_CHANGE (as a user's typing does); TypeText is the user typing.
+#include <vector>
+
 #include "platform/ui/Wnd.h"
 
 class CEdit : public CWnd {
@@ -44,6 +46,7 @@ struct CEditState : CWndExtra {
     int nLimit = 0; // 0: the default limit
     BOOL bModified = FALSE;
     char chPassword = '*';
+    std::vector<int> tabStops; // dialog units (EM_SETTABSTOPS); empty: every 32
 };
 
 // Default processing of an edit's messages; TRUE when the message was taken.

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowObserver.h"
 
 // The context of a window is the window itself: there is one composition at a time, kept
 // with the window that makes it.
@@ -55,6 +56,25 @@ HIMC ImmGetContext(HWND hWnd)
 }
 
 BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC) { return hIMC && WindowOf(hIMC) == hWnd; }
+
+BOOL ImmGetOpenStatus(HIMC hIMC)
+{
+    HWND h = hIMC ? WindowOf(hIMC) : nullptr;
+    return IsWindow(h) && h->nImeOpen > 0;
+}
+
+BOOL ImmSetOpenStatus(HIMC hIMC, BOOL bOpen)
+{
+    HWND h = hIMC ? WindowOf(hIMC) : nullptr;
+    if (!IsWindow(h))
+        return FALSE;
+    int n = bOpen ? 1 : 0;
+    if (h->nImeOpen != n) {
+        h->nImeOpen = n;
+        AfxNoteWindowChange(h, WNDCHG_WINDOW);
+    }
+    return TRUE;
+}
 
 LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen)
 {

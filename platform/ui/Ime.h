@@ -36,6 +36,12 @@ BOOL ImmReleaseContext(HWND hWnd, HIMC hIMC);
 // converting), or the text itself when it holds none.
 LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen);
 
+// Whether the input method is on for the window's typing. The screen cannot force a
+// desktop input method on or off; it tells it the field's purpose instead (figures for
+// off, a name for on), and input methods that know purposes switch accordingly.
+BOOL ImmGetOpenStatus(HIMC hIMC);
+BOOL ImmSetOpenStatus(HIMC hIMC, BOOL bOpen);
+
 // The composition changed (starting one first when none runs in the window).
 void AfxImeCompose(HWND hWnd, LPCSTR lpszComposition);
 // The composition ends in a result. bInsert: the model puts the result into the edit (the

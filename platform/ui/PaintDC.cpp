@@ -59,8 +59,14 @@ CPaintDC::CPaintDC(CWnd* pWnd) : CWindowDC(pWnd)
     m_ps.fErase = FALSE;
     m_ps.rcPaint = CRect();
     if (pWnd && pWnd->GetSafeHwnd()) {
-        pWnd->GetClientRect(&m_ps.rcPaint);
-        pWnd->GetSafeHwnd()->bInvalid = FALSE;
+        HWND h = pWnd->GetSafeHwnd();
+        // The part waiting to be painted (the screen's update area while it paints).
+        if (h->rcInvalid.IsRectEmpty())
+            pWnd->GetClientRect(&m_ps.rcPaint);
+        else
+            m_ps.rcPaint = h->rcInvalid;
+        h->bInvalid = FALSE;
+        h->rcInvalid.SetRectEmpty();
     }
 }
 

@@ -13,6 +13,7 @@
 
 class CWnd;
 class CFont;
+class CMenu;
 
 // The state of one kind of control (items, selection, check ...), kept with the window.
 struct CWndExtra {
@@ -33,10 +34,14 @@ struct HWND__ {
     CRect rect;                          // pixels, in the parent's client area (screen for tops)
     BOOL bRedraw = TRUE;
     BOOL bInvalid = FALSE;
+    CRect rcInvalid;                     // client pixels waiting to be painted (empty: none)
     int nPaints = 0;                     // WM_PAINT messages handled so far
     BOOL bDestroying = FALSE;
     CFont* pFont = nullptr;
     HMENU hMenu = nullptr;
+    HICON hIcon[2] = {nullptr, nullptr}; // small, big (CWnd::SetIcon)
+    std::shared_ptr<CMenu> pSystemMenu;   // made by GetSystemMenu; the screen offers its items
+    int nImeOpen = -1;                   // input method on (1), off (0), or as the user left it
     std::map<UINT_PTR, UINT> timers;    // id -> elapse in ms
     std::unique_ptr<CWndExtra> extra;
 

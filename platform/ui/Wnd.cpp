@@ -5,6 +5,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowObserver.h"
@@ -26,6 +27,19 @@ CWnd::~CWnd()
 }
 
 // ---- creation -------------------------------------------------------------------------
+
+namespace {
+
+// A handle names one window for the whole run: a stale handle kept by some code must never
+// name a window made later. The node's memory is kept (emptied) until the process ends.
+void RetireNode(HWND h)
+{
+    static std::vector<std::unique_ptr<HWND__>> retired;
+    *h = HWND__();
+    retired.emplace_back(h);
+}
+
+} // namespace
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) { return TRUE; }
 
@@ -224,7 +238,7 @@ void CWnd::DestroyNode(HWND h)
     std::unique_ptr<CWnd> pDefault = std::move(h->pDefaultWnd);
     if (pWnd)
         pWnd->m_hWnd = nullptr;
-    delete h;
+    RetireNode(h);
     // Last: objects that delete themselves (frames, views, modeless boxes) do it here.
     if (pWnd && pWnd != pDefault.get())
         pWnd->PostNcDestroy();
@@ -1060,6 +1074,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_PAINT:
         m_hWnd->bInvalid = FALSE;
+        m_hWnd->rcInvalid.SetRectEmpty();
         m_hWnd->nPaints++;
         return 0;
     case WM_ERASEBKGND:
@@ -1116,15 +1131,28 @@ BOOL CWnd::FireTimer(UINT_PTR nIDEvent)
 
 // ---- painting -------------------------------------------------------------------------
 
-void CWnd::Invalidate(BOOL bErase)
-{
-    if (m_hWnd) {
-        m_hWnd->bInvalid = TRUE;
-        AfxNoteWindowChange(m_hWnd, WNDCHG_PAINT);
-    }
-}
+void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
 
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { Invalidate(bErase); }
+// The screen repaints only the part asked for: a window of many rows that changes one row
+// costs one row.
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    if (!m_hWnd)
+        return;
+    CRect client(0, 0, m_hWnd->rect.Width(), m_hWnd->rect.Height());
+    GetClientRect(&client);
+    CRect part = client;
+    if (lpRect)
+        part.IntersectRect(lpRect, &client);
+    if (part.IsRectEmpty() && lpRect)
+        return;
+    if (m_hWnd->rcInvalid.IsRectEmpty())
+        m_hWnd->rcInvalid = part;
+    else
+        m_hWnd->rcInvalid.UnionRect(&m_hWnd->rcInvalid, &part);
+    m_hWnd->bInvalid = TRUE;
+    AfxNoteWindowChange(m_hWnd, WNDCHG_PAINT);
+}
 
 void CWnd::UpdateWindow()
 {
@@ -1138,6 +1166,33 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void* prgnUpdate, UINT flags)
     UpdateWindow();
     return TRUE;
 }
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    if (!m_hWnd)
+        return nullptr;
+    HICON hOld = m_hWnd->hIcon[bBigIcon ? 1 : 0];
+    m_hWnd->hIcon[bBigIcon ? 1 : 0] = hIcon;
+    AfxNoteWindowChange(m_hWnd, WNDCHG_WINDOW);
+    return hOld;
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert)
+{
+    if (!m_hWnd)
+        return nullptr;
+    if (bRevert) {
+        m_hWnd->pSystemMenu.reset();
+        return nullptr;
+    }
+    if (!m_hWnd->pSystemMenu) {
+        m_hWnd->pSystemMenu = std::make_shared<CMenu>();
+        m_hWnd->pSystemMenu->CreatePopupMenu();
+    }
+    return m_hWnd->pSystemMenu.get();
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const { return m_hWnd ? m_hWnd->hIcon[bBigIcon ? 1 : 0] : nullptr; }
 
 void CWnd::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw ? TRUE : FALSE); }
 BOOL CWnd::GetRedraw() const { return m_hWnd && m_hWnd->bRedraw; }

@@ -148,7 +148,12 @@ public:
     BOOL GetRedraw() const;
     BOOL IsInvalid() const;
     int GetPaintCount() const;
-    HICON SetIcon(HICON hIcon, BOOL bBigIcon) { return nullptr; }
+    // The title bar's icon; the window back end shows the picture the handle names.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+    // The window menu; what the program appends to it the screen offers the user, and a
+    // choice comes back as WM_SYSCOMMAND. bRevert drops the additions (and returns NULL).
+    CMenu* GetSystemMenu(BOOL bRevert);
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
     // Menus (the menu object belongs to the caller; the model keeps the pointer)

@@ -63,7 +63,8 @@ public:
     BOOL AnswerMessageBox(int nID);
     // The text of a frame's status bar (CP932).
     CString GetStatusText(HWND hFrame);
-    // The text the widget of a model window shows (CP932).
+    // The text the widget of a model window shows (CP932): what the toolkit draws, after
+    // it took the ampersands of a label as key marks.
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);
 
@@ -104,6 +105,27 @@ public:
     BOOL GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect);
     // What the screen shows of a window's widget, one pixel a screen pixel.
     BOOL GrabWidget(HWND hWnd, CBitmap* pBitmap);
+
+    // The program's entries of a window's window menu as the screen offers them (their
+    // labels without key marks, one a line), and the user choosing one by its command.
+    CString GetSystemMenuItems(HWND hTop);
+    BOOL ChooseSystemMenu(HWND hTop, UINT nID);
+    // The wheel turned over a point of a window (notches: positive away from the user).
+    BOOL TurnWheel(HWND hWnd, CPoint pt, int nNotches);
+    // The vertical scroll bar of a drawn grid: whether it shows, and the user dragging its
+    // thumb to a row.
+    BOOL IsScrollBarShown(HWND hList);
+    BOOL DragScrollBar(HWND hList, int nPos);
+
+    // What the desktop was told of a window: an edit's input purpose (GtkInputPurpose, -1
+    // when unknown), whether a multi-line edit wraps its lines, its first tab stop in
+    // pixels; the title bar's buttons (TITLE_CLOSE ...) and its icon.
+    enum { TITLE_CLOSE = 1, TITLE_MINIMIZE = 2, TITLE_MAXIMIZE = 4 };
+    int GetInputPurpose(HWND hEdit);
+    BOOL IsWrapping(HWND hEdit);
+    int GetFirstTabStop(HWND hEdit);
+    UINT GetTitleButtons(HWND hTop);
+    BOOL GetTitleIcon(HWND hTop, CBitmap* pBitmap);
 
     // Writes the screen image of a shown top-level window to a PNG file (OS path).
     BOOL SaveWindowPng(HWND hWnd, const std::string& osPath);

@@ -103,6 +103,8 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     ASSERT_EQ(pCust, m_pBuilding->LockTenant(m_nRoom));
     pCust->m_strNote = "編集しました";
     pCust->m_dwFlags |= RECORD_MODIFIED;
+    // The image carries the stamp the record had when written; the file's time comes after.
+    const DWORD stampWritten = pCust->m_timeStamp;
     m_pBuilding->UnlockTenant(pCust);
     EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
     EXPECT_TRUE(LockIsFree(TenancyName()));
@@ -112,7 +114,10 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
     EXPECT_EQ(held, Bytes(OsBackup(TenancyName()))); // the unlock leaves the copy alone
     EXPECT_TRUE(Messages().empty());
+    const DWORD stampNow = pCust->m_timeStamp;
+    pCust->m_timeStamp = stampWritten;
     const std::string image = Store(*pCust);
+    pCust->m_timeStamp = stampNow;
     EXPECT_EQ(image, Bytes(OsFile(TenancyName())).substr(0, image.size()));
     TestSupport::SaveArtifact(OsFile(TenancyName()), "tenancy");
 }

@@ -369,8 +369,14 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     ASSERT_EQ(pBuilding, store.LockBuilding(0, TRUE, FALSE));
     pBuilding->m_strText1 = "短";
     pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    // The image carries the stamp the building had when written; the unlock then takes the
+    // file's time, which may be a second later.
+    const DWORD stampWritten = pBuilding->m_timeStamp;
     ASSERT_TRUE(store.UnlockBuilding(pBuilding));
+    const DWORD stampNow = pBuilding->m_timeStamp;
+    pBuilding->m_timeStamp = stampWritten;
     const std::string image = Store(*pBuilding);
+    pBuilding->m_timeStamp = stampNow;
     const std::string shorter = Bytes(OsFile("80.BLD"));
     ASSERT_EQ(longer.size(), shorter.size());
     EXPECT_EQ(image, shorter.substr(0, image.size()));

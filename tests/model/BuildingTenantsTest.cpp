@@ -529,3 +529,44 @@ TEST_F(BuildingTenantsTest, ReloadAsksWhileTheBuildingFileIsMissing) {
     }
     EXPECT_EQ(1, building->m_arrRooms.GetSize());
 }
+
+// A tenancy that reads damaged while another PC holds it for writing is that PC's save in
+// progress on a share without byte-range locks: neither its older BACKUP copy nor a rebuild
+// may take its place, in either load.
+TEST_F(BuildingTenantsTest, ATenancyBeingWrittenElsewhereIsNeitherReplacedNorRebuilt) {
+    for (bool bRepair : {false, true}) {
+        SCOPED_TRACE(bRepair ? "listing load" : "plain load");
+        NewFolder();
+        std::unique_ptr<CBuilding> building = MakeBuilding(2);
+        PutTenancies(*building);
+        const CRoom& room = *building->m_arrRooms[1];
+        std::unique_ptr<CCust> cust = MakeCust(room);
+        const std::string bad = DamagedBytes(*cust);
+        Put(OsTenancy(room.m_nCustId), bad);
+        std::unique_ptr<CCust> copy = MakeCust(room, "控えの入居者");
+        Put(OsTenancy(room.m_nCustId, true), CustBytes(*copy));
+
+        CFile writer; // the other PC, in the middle of its save
+        ASSERT_TRUE(writer.Open(TenancyFilePath(room.m_nCustId),
+                                CFile::modeReadWrite | CFile::shareDenyWrite));
+        if (bRepair)
+            building->LoadTenantsAndRepair();
+        else
+            building->LoadTenants();
+        writer.Close();
+
+        EXPECT_NE(nullptr, building->m_arrTenants[0]);
+        EXPECT_EQ(nullptr, building->m_arrTenants[1]) << "left for the next load";
+        EXPECT_GE(building->m_strLoadLog.Find("他のパソコンで書き込み中"), 0)
+            << building->m_strLoadLog;
+        EXPECT_LT(building->m_strLoadLog.Find("バックアップに自動切替"), 0);
+        EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId)));
+        EXPECT_NE(0, access((OsTenancy(room.m_nCustId, true) + ".damaged").c_str(), F_OK));
+
+        // Once the other PC is done, the next load reads the room as usual.
+        Put(OsTenancy(room.m_nCustId), CustBytes(*cust));
+        building->LoadTenants();
+        ASSERT_NE(nullptr, building->m_arrTenants[1]);
+        EXPECT_EQ(room.m_strName, building->m_arrTenants[1]->m_strName);
+    }
+}

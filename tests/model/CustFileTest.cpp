@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/RecordWrite.h"
+#include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -124,10 +126,17 @@ TEST_F(CustFileTest, AShorterRecordLeavesTheOldTailAndStillReadsBack) {
     ASSERT_TRUE(c.SaveToFile());
     const std::string longer = ReadFileBytes(m_osFile);
     c.m_strNote.Empty();
+    // The file holds the stamp the record had when written; the save then takes the file's
+    // own time, which may be a second later.
+    const DWORD stampWritten = c.m_timeStamp;
     ASSERT_TRUE(c.SaveToFile());
+    const DWORD stampNow = c.m_timeStamp;
+    c.m_timeStamp = stampWritten;
+    const std::string written = Store(c);
+    c.m_timeStamp = stampNow;
     const std::string shorter = Store(c);
-    ASSERT_LT(shorter.size(), longer.size());
-    EXPECT_EQ(shorter + longer.substr(shorter.size()), ReadFileBytes(m_osFile));
+    ASSERT_LT(written.size(), longer.size());
+    EXPECT_EQ(written + longer.substr(written.size()), ReadFileBytes(m_osFile));
 
     CCust back;
     back.m_nCustId = 0x1A2B;
@@ -204,22 +213,21 @@ TEST_F(CustFileTest, AFailedSaveIsReportedAndTheRecordStaysModified) {
     struct Case {
         const char* name;
         bool holdFile; // another PC holds the edit lock: the open fails
-        bool holdCopy; // the redo copy cannot be made: the write fails after storing
+        bool diskFull; // the redo copy cannot be written: the write fails after storing
     } cases[] = {{"file locked", true, false}, {"write fails", false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         AfxGetScriptedMessageBox().ClearShown();
-        CFile lock, copy;
+        CFile lock;
         if (k.holdFile) {
             ASSERT_TRUE(lock.Open(c.GetFilePath(), RECORD_OPEN_LOCK));
         }
-        if (k.holdCopy) {
-            WriteFileBytes(m_osFile + ".new", "x");
-            ASSERT_TRUE(
-                copy.Open(RedoCopyPath(c.GetFilePath()), CFile::modeRead | CFile::shareDenyWrite));
-        }
+        std::unique_ptr<StoreTest::CWriteLimit> limit;
+        if (k.diskFull)
+            limit = std::make_unique<StoreTest::CWriteLimit>(8);
         c.m_dwFlags = 0x20000000 | RECORD_MODIFIED;
         EXPECT_FALSE(c.SaveToFile());
+        limit.reset();
         EXPECT_EQ(0x20000000u | RECORD_MODIFIED, c.m_dwFlags);
         ASSERT_EQ(1u, Shown().size());
         EXPECT_EQ(0, Shown()[0].text.Find("梅田ハイツ:202のファイルを保存できませんでした。"))

@@ -4,6 +4,7 @@
 #include "model/LifeCorp.h"
 #include "model/ListFile.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/FileFind.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
@@ -158,6 +159,12 @@ public:
     std::string m_bytes;
 };
 
+// No temporary file of a save (".LIFE.LST.<unique>") is left in the folder.
+bool NoTemporaryLeft(const CString& folder) {
+    CFileFind find;
+    return !find.FindFile(folder + "\\.LIFE.LST.*");
+}
+
 } // namespace
 
 TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole) {
@@ -174,13 +181,14 @@ TEST(ListFileTest, AFailedWriteKeepsTheOldListWhole) {
     }
     EXPECT_EQ(CFileException::diskFull, nCause);
     EXPECT_EQ("old list", ReadFileBytes(dir.file));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(dir.folder));
 }
 
 TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt) {
     ListFolder dir;
     CString path = dir.folder + "\\LIFE.LST";
-    // A crash left a temporary file behind; it is simply written over.
+    // A file under the name older builds used (a crash's leftover, or planted) is not
+    // ours: it is left alone.
     WriteFileBytes(dir.file + ".tmp", "stale stale stale stale");
     WriteFileBytes(dir.file, "old list");
     CFile reader;
@@ -192,10 +200,13 @@ TEST(ListFileTest, ReplacesTheListWhileAReaderHoldsIt) {
     char buf[16] = {};
     EXPECT_EQ(8u, reader.Read(buf, sizeof buf));
     EXPECT_EQ(std::string("old list"), std::string(buf, 8));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(path + ".tmp"));
+    EXPECT_EQ("stale stale stale stale", ReadFileBytes(dir.file + ".tmp"));
+    EXPECT_TRUE(NoTemporaryLeft(dir.folder));
 }
 
-TEST(ListFileTest, AnotherWriterHoldingTheTemporaryFileRefusesTheSave) {
+// Every save writes a file of its own; two PCs saving at once each put a whole list in
+// place, the last one wins, and neither touches the other's file.
+TEST(ListFileTest, AnotherWritersTemporaryFileNeitherBlocksNorIsTouched) {
     ListFolder dir;
     CString path = dir.folder + "\\LIFE.LST";
     WriteFileBytes(dir.file, "old list");
@@ -204,8 +215,8 @@ TEST(ListFileTest, AnotherWriterHoldingTheTemporaryFileRefusesTheSave) {
         other.Open(path + ".tmp", CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
     other.Write("half", 4);
     CBytesRecord fresh("new");
-    EXPECT_FALSE(StoreListFile(path, fresh));
-    EXPECT_EQ("old list", ReadFileBytes(dir.file));
+    EXPECT_TRUE(StoreListFile(path, fresh));
+    EXPECT_EQ("new", ReadFileBytes(dir.file));
     other.Close();
     EXPECT_EQ("half", ReadFileBytes(dir.file + ".tmp"));
 }

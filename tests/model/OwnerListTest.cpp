@@ -10,6 +10,7 @@
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/FileFind.h"
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
@@ -253,14 +254,11 @@ TEST_F(OwnerListTest, AFailedSaveChangesNothingAndSaysNothing) {
          [&](CFile& f) {
              ASSERT_TRUE(f.Open(folder + "\\OOYA.LST", CFile::modeRead | CFile::shareDenyWrite));
          }},
-        {"the temporary name cannot be written",
-         [&](CFile&) { ASSERT_EQ(0, ::mkdir((file + ".tmp").c_str(), 0700)); }},
         {"no OTHER folder", [&](CFile&) { theApp.m_strOtherDir = folder + "\\無い"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         theApp.m_strOtherDir = folder;
-        ::rmdir((file + ".tmp").c_str());
         WriteFileBytes(file, old);
         COwnerList list;
         ASSERT_EQ(1, list.Read());
@@ -276,7 +274,9 @@ TEST_F(OwnerListTest, AFailedSaveChangesNothingAndSaysNothing) {
         EXPECT_EQ(timeRead, list.m_timeFile);
         EXPECT_EQ(2, list.GetSize());
     }
-    ::rmdir((file + ".tmp").c_str());
+    // No temporary file is left behind.
+    CFileFind find;
+    EXPECT_FALSE(find.FindFile(folder + "\\.OOYA.LST.*"));
     EXPECT_TRUE(Shown().empty());
 }
 

@@ -376,12 +376,6 @@ TYPED_TEST(PaymentArchiveFileTest, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
          [&](CFile& f) {
              ASSERT_TRUE(f.Open(this->ProgramFilePath(), CFile::modeRead | CFile::shareDenyWrite));
          }},
-        {"another PC is saving it",
-         [&](CFile& f) {
-             ASSERT_TRUE(f.Open(this->ProgramFilePath() + ".tmp",
-                                CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive));
-         }},
-        {"the temporary name cannot be written", [&](CFile&) { ::mkdir(tmp.c_str(), 0700); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

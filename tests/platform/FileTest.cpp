@@ -244,6 +244,36 @@ TEST_F(FileTest, CaseBlindLookUpsSeeEveryChangeOfASettledFolder) {
     EXPECT_FALSE(opens("FOO.TXT"));
 }
 
+TEST_F(FileTest, NamesTheProgramWritesItselfAreTakenAsTheyStand) {
+    WriteFileBytes(Os("3c.tvl.NEW"), "other case");
+    EXPECT_TRUE(ExactFileExists(P("3c.tvl.NEW")));
+    EXPECT_FALSE(ExactFileExists(P("3C.TVL.new")));
+    EXPECT_FALSE(ExactFileExists(P("missing.new")));
+
+    CFile f;
+    CFileException e;
+    EXPECT_FALSE(f.Open(P("3C.TVL.new"), CFile::modeRead | CFile::modeExactName, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    // Made under its own name, beside the other spelling, which stays as it was.
+    ASSERT_TRUE(f.Open(P("3C.TVL.new"),
+                       CFile::modeCreate | CFile::modeWrite | CFile::modeExactName));
+    f.Write("mine", 4);
+    f.Close();
+    EXPECT_EQ(ReadFileBytes(Os("3C.TVL.new")), "mine");
+    EXPECT_EQ(ReadFileBytes(Os("3c.tvl.NEW")), "other case");
+}
+
+TEST_F(FileTest, StatusByNameFindsAnotherCaseOnlyWhenTheExactNameIsMissing) {
+    WriteFileBytes(Os("4d.bld"), "12");
+    WriteFileBytes(Os("5E.BLD"), "1234");
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(P("4D.BLD"), status));
+    EXPECT_EQ(status.m_size, 2u);
+    ASSERT_TRUE(CFile::GetStatus(P("5E.BLD"), status));
+    EXPECT_EQ(status.m_size, 4u);
+    EXPECT_FALSE(CFile::GetStatus(P("6F.BLD"), status));
+}
+
 TEST_F(FileTest, NamesAndStatus) {
     WriteFileBytes(Os("家賃.TVL"), "12345");
     struct utimbuf times = {1700000000, 1750000000};

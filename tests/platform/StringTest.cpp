@@ -73,6 +73,44 @@ TEST(StringTest, AssignmentAndAppendFromItsOwnText)
     EXPECT_EQ("cdefcdefcdefcdefcdef", s);
 }
 
+TEST(StringTest, AnEmptyTextIsOnePointerAndEveryWayToItIsSafe)
+{
+    // Records hold scores of mostly empty texts.
+    static_assert(sizeof(CString) == sizeof(void*), "an empty text costs only a pointer");
+
+    CString s;
+    EXPECT_STREQ("", static_cast<LPCSTR>(s));
+    char* p = s.GetBuffer(0); // writable even with nothing in it
+    p[0] = '\0';
+    s.ReleaseBuffer();
+    EXPECT_TRUE(s.IsEmpty());
+
+    s = "abc";
+    CString moved(std::move(s));
+    EXPECT_EQ("abc", moved);
+    s = std::move(moved);
+    EXPECT_EQ("abc", s);
+    s = s; // NOLINT: assignment to itself keeps the text
+    EXPECT_EQ("abc", s);
+    s = s.Mid(1);
+    EXPECT_EQ("bc", s);
+    s.FreeExtra();
+    EXPECT_EQ("bc", s);
+    s = "";
+    EXPECT_TRUE(s.IsEmpty());
+    s.FreeExtra();
+    EXPECT_STREQ("", static_cast<LPCSTR>(s));
+
+    // Appending one byte at a time keeps every byte (the block grows as it goes).
+    CString built;
+    for (int i = 0; i < 5000; ++i)
+        built += static_cast<char>('a' + i % 26);
+    ASSERT_EQ(5000, built.GetLength());
+    EXPECT_EQ('a', built[0]);
+    EXPECT_EQ('a' + 4999 % 26, built[4999]);
+    EXPECT_EQ('\0', static_cast<LPCSTR>(built)[5000]);
+}
+
 TEST(StringTest, Concatenation)
 {
     CString a = "表", b = "示";

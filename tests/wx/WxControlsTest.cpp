@@ -512,6 +512,22 @@ TEST_F(WxControlsTest, OwnerDrawnListIsPaintedAndClickedThroughTheModel)
 
     Wx().ClickAt(list.GetSafeHwnd(), CPoint(150, CListCtrl::kHeaderHeight / 2));
     EXPECT_EQ(std::vector<int>{1}, top.columns);
+
+    // More rows than fit: a vertical scroll bar, and dragging it brings those rows up;
+    // rows that all fit need none.
+    EXPECT_TRUE(Wx().IsScrollBarShown(list.GetSafeHwnd()));
+    list.drawn.clear();
+    ASSERT_TRUE(Wx().DragScrollBar(list.GetSafeHwnd(), 20));
+    Wx().Sync();
+    Wx().Pump();
+    EXPECT_EQ(20, list.GetTopIndex());
+    EXPECT_TRUE(std::find(list.drawn.begin(), list.drawn.end(), 20) != list.drawn.end())
+        << "the rows brought up were painted";
+    while (list.GetItemCount() > 3)
+        list.DeleteItem(list.GetItemCount() - 1);
+    Wx().Sync();
+    Wx().Pump();
+    EXPECT_FALSE(Wx().IsScrollBarShown(list.GetSafeHwnd()));
     top.DestroyWindow();
     Wx().Sync();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,19 @@ TEST_F(WndTest, MessagesReachTheirHandlersSentPostedAndTranslated)
     EXPECT_TRUE(AfxPumpPostedMessages());
     EXPECT_EQ(w.log, std::vector<std::string>{"destroy"});
     EXPECT_EQ(w.GetSafeHwnd(), nullptr);
+}
+
+// A stale handle must never name a window made later, however many come and go.
+TEST_F(WndTest, HandlesAreNeverReused) {
+    std::set<HWND> seen;
+    for (int i = 0; i < 50; ++i) {
+        CWnd w;
+        ASSERT_TRUE(w.CreateEx(0, "Probe", "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        HWND h = w.GetSafeHwnd();
+        EXPECT_TRUE(seen.insert(h).second) << "handle reused after " << i << " windows";
+        w.DestroyWindow();
+        EXPECT_FALSE(IsWindow(h));
+    }
 }
 
 TEST_F(WndTest, TreeTextAndStateOfChildWindows)

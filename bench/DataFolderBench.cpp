@@ -1,0 +1,353 @@
+// The file layer on the 1,000-building / 20,000-tenancy data folder, each figure beside its
+// plain counterpart: the load as a whole process beside `cat` of the same files; the load
+// while another process writes a file into the folder every half second beside the settled
+// load; tenancy saves in the 21,000-file folder beside a plain synced write of the same
+// bytes; the memory every cached tenancy takes beside its file's bytes; the fixture tool at
+// two sizes (linear when the time per building stays put).
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "bench/DataFolder.h"
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/Archive.h"
+#include "platform/io/MemFile.h"
+#include "platform/io/RecordWrite.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::DataFolder;
+using bench::kBuildings;
+using bench::kTenancies;
+
+std::string OsDataFolder() {
+    return OsPath(DataFolder());
+}
+
+// Every building and tenancy file of the folder (OS spelling), buildings first.
+std::vector<std::string> DataFiles() {
+    std::vector<std::string> files;
+    std::string dir = OsDataFolder();
+    for (int b = 0; b < kBuildings; ++b)
+        files.push_back(OsPath(DataFixtureBuildingPath(DataFolder(), b)));
+    for (int t = 0; t < kTenancies; ++t)
+        files.push_back(dir + "/" + OsPath(TenancyFileName(0x70000000 + DWORD(t))));
+    return files;
+}
+
+// Runs a program to its end with its output thrown away; its exit status, or -1.
+int RunQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool FolderReady(benchmark::State& state) {
+    if (DataFolder().IsEmpty()) {
+        state.SkipWithError("the data folder could not be written");
+        return false;
+    }
+    return true;
+}
+
+// ---- the load as a whole process beside cat ----
+
+void BM_WholeProcessLoad(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    std::vector<std::string> args = {TAVELIN_FIXTURE_TOOL, "--load", OsDataFolder(),
+                                     std::to_string(kBuildings)};
+    for (auto _ : state) {
+        if (RunQuietly(args) != 0) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_WholeProcessLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_WholeProcessCat(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    std::vector<std::string> args = {"cat"};
+    for (const std::string& f : DataFiles())
+        args.push_back(f);
+    for (auto _ : state) {
+        if (RunQuietly(args) != 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_WholeProcessCat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// ---- the load while another process writes into the folder ----
+
+void LoadAll(benchmark::State& state) {
+    for (auto _ : state) {
+        CString strError;
+        int n = LoadDataFixture(DataFolder(), kBuildings, nullptr, &strError);
+        if (n != kTenancies || !AfxGetScriptedMessageBox().GetShown().empty()) {
+            state.SkipWithError("the load did not read every tenancy cleanly");
+            return;
+        }
+    }
+}
+
+void BM_LoadSettled(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    LoadAll(state);
+}
+BENCHMARK(BM_LoadSettled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Another process (another PC's save, seen through the share) puts a new file into the
+// folder every half second, so the folder has always changed within the last second.
+void BM_LoadWhileAnotherProcessWrites(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    std::string dir = OsDataFolder();
+    pid_t writer = fork();
+    if (writer == 0) {
+        std::string block(4096, 'x');
+        for (unsigned n = 0;; ++n) {
+            char name[64];
+            snprintf(name, sizeof name, "/WRITER%04u.TMP", n % 1000);
+            std::string path = dir + name;
+            int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ssize_t w = write(fd, block.data(), block.size());
+                (void)w;
+                close(fd);
+            }
+            // The file comes and goes, as a save's redo copy does.
+            if (n > 0) {
+                snprintf(name, sizeof name, "/WRITER%04u.TMP", (n - 1) % 1000);
+                unlink((dir + name).c_str());
+            }
+            usleep(500000);
+        }
+    }
+    if (writer < 0) {
+        state.SkipWithError("the writer could not start");
+        return;
+    }
+    usleep(100000);
+    LoadAll(state);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    for (unsigned n = 0; n < 1000; ++n) {
+        char name[64];
+        snprintf(name, sizeof name, "/WRITER%04u.TMP", n);
+        unlink((dir + name).c_str());
+    }
+}
+BENCHMARK(BM_LoadWhileAnotherProcessWrites)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+
+// ---- tenancy saves in the 21,000-file folder ----
+
+const int kSaveBuildings = 50; // 1,000 tenancies
+
+std::vector<CBuilding*> LoadSome(int nBuildings, CString& strError) {
+    std::vector<CBuilding*> buildings;
+    LoadDataFixture(DataFolder(), nBuildings, &buildings, &strError);
+    return buildings;
+}
+
+void DeleteAll(std::vector<CBuilding*>& buildings) {
+    for (CBuilding* p : buildings)
+        delete p;
+    buildings.clear();
+}
+
+void BM_TenancySaves(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    CString strError;
+    std::vector<CBuilding*> buildings = LoadSome(kSaveBuildings, strError);
+    int nSaves = 0;
+    double dSeconds = 0;
+    for (auto _ : state) {
+        nSaves = 0;
+        auto start = std::chrono::steady_clock::now();
+        for (CBuilding* pBuilding : buildings)
+            for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
+                CCust* pCust = pBuilding->m_arrTenants.GetAt(i);
+                if (!pCust->SaveToFile()) {
+                    state.SkipWithError("a save failed");
+                    DeleteAll(buildings);
+                    return;
+                }
+                ++nSaves;
+            }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["saves"] = nSaves;
+    state.counters["ms_per_save"] = dSeconds * 1000 / state.iterations() / nSaves;
+    DeleteAll(buildings);
+}
+BENCHMARK(BM_TenancySaves)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Its plain counterpart: the same images written over the same files, each synced once.
+void BM_PlainSyncedWrites(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    CString strError;
+    std::vector<CBuilding*> buildings = LoadSome(kSaveBuildings, strError);
+    std::vector<std::pair<std::string, std::string>> images;
+    for (CBuilding* pBuilding : buildings)
+        for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
+            CCust* pCust = pBuilding->m_arrTenants.GetAt(i);
+            CMemFile memory;
+            {
+                CArchive ar(&memory, CArchive::store);
+                pCust->Serialize(ar);
+                ar.Close();
+            }
+            std::string image(static_cast<size_t>(memory.GetLength()), '\0');
+            memory.SeekToBegin();
+            memory.Read(&image[0], static_cast<UINT>(image.size()));
+            images.emplace_back(OsPath(pCust->GetFilePath()), image);
+        }
+    DeleteAll(buildings);
+    double dSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& [path, image] : images) {
+            int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || write(fd, image.data(), image.size()) != ssize_t(image.size()) ||
+                fdatasync(fd) != 0) {
+                state.SkipWithError("a plain write failed");
+                return;
+            }
+            close(fd);
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["writes"] = static_cast<double>(images.size());
+    state.counters["ms_per_write"] =
+        dSeconds * 1000 / state.iterations() / static_cast<double>(images.size());
+}
+BENCHMARK(BM_PlainSyncedWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// ---- memory with every tenancy cached ----
+
+size_t HeapInUse() {
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+void BM_MemoryWithEveryTenancyCached(benchmark::State& state) {
+    if (!FolderReady(state))
+        return;
+    theApp.m_strDataDir = DataFolder();
+    double dHeap = 0, dFiles = 0;
+    for (auto _ : state) {
+        std::vector<CBuilding*> buildings;
+        size_t nHeap = 0, nFiles = 0;
+        for (int b = 0; b < kBuildings; ++b) {
+            CBuilding* pBuilding = new CBuilding;
+            CRecordReader reader;
+            if (!reader.Open(DataFixtureBuildingPath(DataFolder(), b))) {
+                delete pBuilding;
+                state.SkipWithError("a building file is missing");
+                return;
+            }
+            {
+                CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+                pBuilding->Serialize(ar);
+                ar.Close();
+            }
+            reader.Close();
+            size_t nBefore = HeapInUse();
+            pBuilding->LoadTenants();
+            nHeap += HeapInUse() - nBefore;
+            for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
+                CFileStatus status;
+                if (CFile::GetStatus(pBuilding->m_arrTenants.GetAt(i)->GetFilePath(), status))
+                    nFiles += static_cast<size_t>(status.m_size);
+            }
+            buildings.push_back(pBuilding);
+        }
+        dHeap = static_cast<double>(nHeap) / kTenancies;
+        dFiles = static_cast<double>(nFiles) / kTenancies;
+        DeleteAll(buildings);
+    }
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["bytes_per_tenancy"] = dHeap;
+    state.counters["file_bytes_per_tenancy"] = dFiles;
+    state.counters["times_its_file"] = dFiles > 0 ? dHeap / dFiles : 0;
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_MemoryWithEveryTenancyCached)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// ---- the fixture tool: linear when the time per building stays the same ----
+
+void BM_FixtureTool(benchmark::State& state) {
+    int nBuildings = static_cast<int>(state.range(0));
+    const char* tmp = getenv("TMPDIR");
+    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-fixturebench-" +
+                       std::to_string(getpid());
+    double dSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunQuietly({"rm", "-rf", base});
+        mkdir(base.c_str(), 0700);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        if (RunQuietly({TAVELIN_FIXTURE_TOOL, base, std::to_string(nBuildings),
+                        std::to_string(nBuildings * 20)}) != 0) {
+            state.SkipWithError("the fixture tool failed");
+            break;
+        }
+        dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    RunQuietly({"rm", "-rf", base});
+    state.counters["ms_per_building"] = dSeconds * 1000 / state.iterations() / nBuildings;
+}
+BENCHMARK(BM_FixtureTool)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace

@@ -1,0 +1,383 @@
+// The fee slip and the owner slip of an existing bill: made for the parts of a split bill,
+// made again for bills whose slips were lost, and removed with a cancelled bill. A slip line
+// keeps the bill line's own amount and tax, so that a split or re-created slip never taxes
+// a taxable line twice.
+#include <memory>
+
+#include "ledger/CustSlips.h"
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "toolkit/AppSettings.h"
+#include "toolkit/DateText.h"
+#include "toolkit/Money.h"
+
+CBuilding* (*CCust::s_pfnFindBuilding)(const CCust& cust) = nullptr;
+
+CBuilding* CCust::FindBuilding() const {
+    return s_pfnFindBuilding ? s_pfnFindBuilding(*this) : nullptr;
+}
+
+namespace {
+
+const char kManagementFee[] = "管理手数料";
+const char kHeld[] = "（預り金として）";
+const char kFeeOf[] = "の手数料";
+const char kProRata[] = "日割";
+const char kBracket[] = "（";
+
+void AddLine(CBillMonth& slip, BYTE nKind, const CString& strName, int nAmount, int nTax,
+             const CString& strComment) {
+    CBill* pLine = new CBill;
+    pLine->m_nKind = nKind;
+    pLine->m_strName = strName;
+    pLine->m_nAmount = nAmount;
+    pLine->m_nTax = nTax;
+    pLine->m_strMemo = strComment;
+    slip.m_arrLines.Add(pLine);
+}
+
+void AddCopy(CBillMonth& slip, const CBill& line) {
+    AddLine(slip, line.m_nKind, line.m_strName, line.m_nAmount, line.m_nTax, line.m_strMemo);
+}
+
+CItem* FindByName(const CItemArray& items, const CString& strName) {
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        if (items[i]->m_strName == strName)
+            return items[i];
+    return nullptr;
+}
+
+// The monthly item whose name a bill line carries, with its bracketed month cut off, with
+// the "日割" of a pro-rated month in front, or against an item named with a bracket.
+CItem* FindMonthlyItemByLineName(const CItemArray& items, CString strName) {
+    const int nBracket = strName.Find(kBracket);
+    if (nBracket >= 0)
+        strName = strName.Left(nBracket);
+    const int nProRata = static_cast<int>(sizeof kProRata) - 1;
+    const BOOL bProRata = strName.Left(nProRata) == kProRata;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        const CString& strItem = items[i]->m_strName;
+        if (strItem == strName)
+            return items[i];
+        const int nItemBracket = strItem.Find(kBracket);
+        if (nItemBracket >= 0 && strItem.Left(nItemBracket) == strName)
+            return items[i];
+        if (bProRata && strItem == strName.Mid(nProRata))
+            return items[i];
+    }
+    return nullptr;
+}
+
+int ManagementFeeOn(const CItem& item, int nValue) {
+    return item.m_nFeeMode == 1 ? RoundYen(nValue * item.m_dRatio / 100.0) : item.m_nFixedFee;
+}
+
+int TaxOf(const CItem& item, int nAmount) {
+    return item.m_bAddTax ? CalcConsumptionTax(nAmount) : 0;
+}
+
+} // namespace
+
+CItem* CCust::FindMonthlyItemForLine(CString strLineName, int nAmount) const {
+    const CItemArray& items = m_res.m_arrMonthlyItems;
+    if (CItem* pItem = FindMonthlyItemByLineName(items, strLineName))
+        return pItem;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+        if (items[i]->m_nAmount == nAmount)
+            return items[i];
+    return nullptr;
+}
+
+void CCust::BuildSlipsOfBill(CBillMonth* pBill, CBillMonth* pOwnerSlip, CBillMonth* pFeeSlip) {
+    CBillMonth* slips[] = {pOwnerSlip, pFeeSlip};
+    for (CBillMonth* pSlip : slips) {
+        pSlip->m_nCustNo = pBill->m_nCustNo;
+        pSlip->m_strNote = pBill->m_strNote;
+        pSlip->m_strTitle = pBill->m_strTitle;
+        pSlip->m_strNumber = pBill->m_strNumber;
+        pSlip->m_dateMonth = pBill->m_dateMonth;
+        pSlip->m_dateRef = pBill->m_dateRef;
+        pSlip->m_dateDue = pBill->m_dateDue;
+        pSlip->m_dateBill = pBill->m_dateBill;
+    }
+    const BOOL bNet = (GetAppEnv().m_dwOptions & ENV_STATEMENT_WITHOUT_FEE) != 0;
+    for (INT_PTR j = 0; j < pBill->m_arrLines.GetSize(); ++j) {
+        const CBill& line = *pBill->m_arrLines[j];
+        switch (line.m_nKind) {
+        case CBill::kindMonthly:
+        case CBill::kindRenewal:
+        case CBill::kindMoveOut:
+            break;
+        case CBill::kindOfficeFee:
+            AddCopy(*pFeeSlip, line);
+            continue;
+        default: // contract, carried arrears and advances feed no slip here
+            continue;
+        }
+        const CItem* pItem = FindByName(m_res.m_arrMonthlyItems, line.m_strName);
+        if (!pItem)
+            pItem = FindByName(m_res.m_arrMoveInItems, line.m_strName);
+        if (!pItem)
+            pItem = FindByName(m_res.m_arrRenewalItems, line.m_strName);
+        // A pro-rated monthly line ("日割賃貸料") is still the owner's rent.
+        if (!pItem && line.m_nKind == CBill::kindMonthly)
+            pItem = FindMonthlyItemByLineName(m_res.m_arrMonthlyItems, line.m_strName);
+        if (!pItem) {
+            AddLine(*pFeeSlip, CBill::kindMonthly, line.m_strName, line.m_nAmount, line.m_nTax,
+                    line.m_strMemo);
+            continue;
+        }
+        const CItem& item = *pItem;
+        const int v = line.GetValue();
+        const int m = ManagementFeeOn(item, v);
+        const CString& strMemo = item.m_strMemo;
+        const BYTE k = line.m_nKind;
+        switch (item.m_nNature & 0x0F) {
+        case CItem::natureAgencySales:
+            AddLine(*pFeeSlip, k, item.m_strName, line.m_nAmount, line.m_nTax, strMemo);
+            break;
+        case CItem::natureToOwner:
+            if (m != 0)
+                AddLine(*pFeeSlip, k, item.m_strName + kFeeOf, m, 0, strMemo);
+            AddLine(*pOwnerSlip, k, item.m_strName, bNet ? line.m_nAmount - m : line.m_nAmount,
+                    line.m_nTax, strMemo);
+            if (!bNet && m != 0)
+                AddLine(*pOwnerSlip, k, kManagementFee, -m, 0, strMemo);
+            break;
+        case CItem::natureAgencyHeld: {
+            const int nHeld = bNet ? line.m_nAmount - m : line.m_nAmount;
+            AddLine(*pFeeSlip, k, item.m_strName + kHeld, nHeld, line.m_nTax, strMemo);
+            m_nAgentHeld += nHeld + line.m_nTax;
+            if (!bNet && m != 0)
+                AddLine(*pFeeSlip, k, kManagementFee, -m, 0, strMemo);
+            if (m != 0)
+                AddLine(*pFeeSlip, k, item.m_strName + kFeeOf, m, 0, strMemo);
+            break;
+        }
+        case CItem::natureOwnerHeld: {
+            if (m != 0)
+                AddLine(*pFeeSlip, k, item.m_strName + kFeeOf, m, 0, strMemo);
+            const int nHeld = bNet ? line.m_nAmount - m : line.m_nAmount;
+            AddLine(*pOwnerSlip, k, item.m_strName + kHeld, nHeld, line.m_nTax, strMemo);
+            m_nOwnerHeld += nHeld + line.m_nTax;
+            if (!bNet && m != 0)
+                AddLine(*pOwnerSlip, k, kManagementFee, -m, 0, strMemo);
+            break;
+        }
+        default: // nature 2 feeds no slip
+            break;
+        }
+    }
+    pOwnerSlip->m_nTotal = pOwnerSlip->GetTotal(CBillMonth::totalWithoutArrears);
+    pFeeSlip->m_nTotal = pFeeSlip->GetTotal(CBillMonth::totalWithoutArrears);
+    m_dwFlags |= RECORD_MODIFIED;
+}
+
+namespace {
+
+// The slips of one bill as RebuildSlips makes them; FALSE when a line cannot be placed.
+BOOL RebuildSlipsOfBill(CCust& cust, const CBillMonth& bill, CBillMonth& owner, CBillMonth& fee) {
+    const BOOL bNet = (GetAppEnv().m_dwOptions & ENV_STATEMENT_WITHOUT_FEE) != 0;
+    const CRes& res = cust.m_res;
+    for (INT_PTR j = 0; j < bill.m_arrLines.GetSize(); ++j) {
+        const CBill& line = *bill.m_arrLines[j];
+        const CItem* pItem = nullptr;
+        switch (line.m_nKind) {
+        case CBill::kindMonthly:
+            pItem = cust.FindMonthlyItemForLine(line.m_strName, line.m_nAmount);
+            break;
+        case CBill::kindContract:
+            pItem = FindByName(res.m_arrMoveInItems, line.m_strName);
+            break;
+        case CBill::kindRenewal:
+            pItem = FindByName(res.m_arrRenewalItems, line.m_strName);
+            break;
+        case CBill::kindOfficeFee:
+            AddCopy(fee, line);
+            continue;
+        case CBill::kindArrears:
+            continue;
+        default: // move-out and advance lines are not made from charge items
+            return FALSE;
+        }
+        if (!pItem) {
+            AddCopy(fee, line);
+            continue;
+        }
+        const CItem& item = *pItem;
+        const int m = ManagementFeeOn(item, line.GetValue());
+        const int mTax = TaxOf(item, m);
+        const BYTE k = line.m_nKind;
+        const CString& strMemo = item.m_strMemo;
+        // The copy keeps the line's own amount and tax; net of the fee it loses the fee only.
+        const int nAmount = bNet ? line.m_nAmount - m : line.m_nAmount;
+        const int nTax = bNet ? line.m_nTax - mTax : line.m_nTax;
+        switch (item.m_nNature & 0x0F) {
+        case CItem::natureAgencySales:
+            AddLine(fee, k, line.m_strName, line.m_nAmount, line.m_nTax, strMemo);
+            break;
+        case CItem::natureToOwner:
+            AddLine(owner, k, line.m_strName, nAmount, nTax, strMemo);
+            if (!bNet && m != 0)
+                AddLine(owner, k, kManagementFee, -m, -mTax, strMemo);
+            if (m != 0)
+                AddLine(fee, k, item.m_strName + kFeeOf, m, mTax, strMemo);
+            break;
+        case CItem::natureAgencyHeld:
+            AddLine(fee, k, line.m_strName, nAmount, nTax, strMemo);
+            cust.m_nAgentHeld += nAmount + nTax;
+            if (!bNet && m != 0)
+                AddLine(fee, k, kManagementFee, -m, -mTax, strMemo);
+            if (m != 0)
+                AddLine(fee, k, item.m_strName + kFeeOf, m, mTax, strMemo);
+            break;
+        case CItem::natureOwnerHeld:
+            AddLine(owner, k, line.m_strName, nAmount, nTax, strMemo);
+            cust.m_nOwnerHeld += nAmount + nTax;
+            if (!bNet && m != 0)
+                AddLine(owner, k, kManagementFee, -m, -mTax, strMemo);
+            if (m != 0)
+                AddLine(fee, k, item.m_strName + kFeeOf, m, mTax, strMemo);
+            break;
+        default: {
+            CString strMessage;
+            strMessage.Format("%sの受取人が不明です。家賃台帳を修正してください",
+                              static_cast<LPCSTR>(line.m_strName));
+            AfxMessageBox(strMessage, MB_OK);
+            return FALSE;
+        }
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CCust::RebuildSlips(CString strBillNumbers) {
+    BOOL bFound = FALSE;
+    BOOL bResult = TRUE;
+    for (const CString& strNumber : SplitBillNumbers(strBillNumbers)) {
+        for (INT_PTR i = m_arrBills.GetSize() - 1; i >= 0 && bResult; --i) {
+            const CBillMonth& bill = *m_arrBills[i];
+            if (bill.m_strNumber != strNumber)
+                continue;
+            bFound = TRUE;
+            std::unique_ptr<CBillMonth> pFee(new CBillMonth);
+            std::unique_ptr<CBillMonth> pOwner(new CBillMonth);
+            for (CBillMonth* pSlip : {pFee.get(), pOwner.get()}) {
+                pSlip->m_dateBill = bill.m_dateBill;
+                pSlip->m_dateMonth = bill.m_dateMonth;
+                pSlip->m_nCustNo = bill.m_nCustNo;
+                pSlip->m_strNote = bill.m_strNote;
+                pSlip->m_strTitle = bill.m_strTitle;
+                pSlip->m_strNumber = bill.m_strNumber;
+            }
+            // Deposits raised by a bill that cannot be rebuilt are not kept.
+            const int nAgentHeld = m_nAgentHeld, nOwnerHeld = m_nOwnerHeld;
+            if (!RebuildSlipsOfBill(*this, bill, *pOwner, *pFee)) {
+                m_nAgentHeld = nAgentHeld;
+                m_nOwnerHeld = nOwnerHeld;
+                bResult = FALSE;
+                break;
+            }
+            pFee->m_nTotal = pFee->GetTotal(CBillMonth::totalAll);
+            pOwner->m_nTotal = pOwner->GetTotal(CBillMonth::totalAll);
+            pFee->m_dateDue = bill.m_dateBill;
+            pOwner->m_dateDue = GetRemittanceDate(bill.m_dateBill);
+            m_arrFeeSlips.Add(pFee.release());
+            m_arrOwnerSlips.Add(pOwner.release());
+        }
+        if (!bResult)
+            break;
+    }
+    m_dwFlags |= RECORD_MODIFIED;
+    return bFound && bResult;
+}
+
+std::vector<CString> SplitBillNumbers(const CString& strNumbers) {
+    std::vector<CString> numbers;
+    int nStart = 0;
+    while (nStart < strNumbers.GetLength()) {
+        int nComma = strNumbers.Find(',', nStart);
+        if (nComma < 0)
+            nComma = strNumbers.GetLength();
+        if (nComma > nStart)
+            numbers.push_back(strNumbers.Mid(nStart, nComma - nStart));
+        nStart = nComma + 1;
+    }
+    return numbers;
+}
+
+BOOL RefuseRemittedSlips(const CBuilding* pBuilding, const std::vector<CString>& numbers) {
+    if (!pBuilding)
+        return FALSE;
+    for (const CString& strNumber : numbers) {
+        for (const CBillMonthArray* pList :
+             {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips}) {
+            for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+                const CBillMonth& slip = *pList->GetAt(i);
+                if (slip.m_strNumber != strNumber || !(slip.m_nState & CBillMonth::statePaid))
+                    continue;
+                // The remittance that closed it lists the slip's title.
+                const CObvention* pRemittance = nullptr;
+                for (INT_PTR r = pBuilding->m_arrRemittances.GetSize() - 1; r >= 0; --r) {
+                    const CObvention* p = pBuilding->m_arrRemittances[r];
+                    if (!slip.m_strTitle.IsEmpty() && p->m_strContent.Find(slip.m_strTitle) >= 0) {
+                        pRemittance = p;
+                        break;
+                    }
+                }
+                CString strMessage;
+                if (pRemittance)
+                    strMessage.Format("伝票番号%sは%sの送金（%s）で家主に支払済みのため、"
+                                      "取り消すことができません",
+                                      static_cast<LPCSTR>(strNumber),
+                                      FormatDateText(pRemittance->m_dateReceived, FALSE),
+                                      static_cast<LPCSTR>(pRemittance->m_strBillNumbers));
+                else
+                    strMessage.Format("伝票番号%sは家主に送金済みのため、取り消すことができません",
+                                      static_cast<LPCSTR>(strNumber));
+                AfxMessageBox(strMessage, MB_OK);
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+BOOL CCust::CancelIssuedBill(CBillMonth* pBill) {
+    if (!pBill)
+        return FALSE;
+    const CString strNumber = pBill->m_strNumber;
+    CBuilding* pBuilding = FindBuilding();
+    if (RefuseRemittedSlips(pBuilding, {strNumber}))
+        return FALSE;
+    for (INT_PTR i = m_arrBills.GetSize() - 1; i >= 0; --i)
+        if (m_arrBills[i] == pBill)
+            m_arrBills.RemoveAt(i);
+    // Without its building the slips stay: the building's copies could not be matched.
+    if (pBuilding) {
+        BOOL bChanged = FALSE;
+        for (CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips,
+                                       &m_arrOwnerSlips, &m_arrFeeSlips}) {
+            for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i) {
+                if (pList->GetAt(i)->m_strNumber != strNumber)
+                    continue;
+                delete pList->GetAt(i);
+                pList->RemoveAt(i);
+                if (pList == &pBuilding->m_arrOwnerSlips || pList == &pBuilding->m_arrFeeSlips)
+                    bChanged = TRUE;
+            }
+        }
+        if (bChanged) {
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+            pBuilding->SaveToFile();
+        }
+    }
+    delete pBill;
+    AddHistory("発行済み請求書を取り消しました");
+    return TRUE;
+}

@@ -1,0 +1,787 @@
+#pragma once
+// The inside of the screen back end, shared by its rooms: WxBackend.cpp (start, loop, the
+// window model kept in step), WxUserActions.cpp (what a user does, for tests and tools) and
+// WxPainted.cpp (windows that paint themselves). Only platform/wx includes it.
+#include "platform/wx/WxBackend.h"
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <dlfcn.h>
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/control.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/evtloop.h>
+#include <wx/apptrait.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "platform/core/MessageBox.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/FontFaces.h"
+#include "platform/io/File.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/shell/FolderDialog.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Ime.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/PaintTarget.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
+#include "platform/ui/Static.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WinThread.h"
+#include "platform/ui/WindowObserver.h"
+#include "platform/wx/WxDCBackend.h"
+#include "platform/wx/WxPainted.h"
+#include "platform/wx/WxText.h"
+
+namespace WxImpl {
+
+class CWxApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// Model text keeps CR LF line ends; widgets show LF.
+inline CString ModelLines(const wxString& s) {
+    CString t = FromWx(s);
+    t.Replace("\r\n", "\n");
+    t.Replace("\n", "\r\n");
+    return t;
+}
+
+inline wxString WidgetLines(const CString& s) {
+    CString t = s;
+    t.Replace("\r\n", "\n");
+    return ToWx(t);
+}
+
+inline bool IsLive(HWND h) {
+    return WxIsLive(h);
+}
+
+inline DWORD ButtonKind(HWND h) {
+    return h->dwStyle & BS_TYPEMASK;
+}
+
+inline bool IsCheckKind(DWORD k) {
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
+}
+
+inline bool IsRadioKind(DWORD k) {
+    return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
+
+// The picture a push button shows in place of its caption (BM_SETIMAGE), or NULL.
+inline const CBitmap* ButtonPicture(HWND h) {
+    DWORD k = ButtonKind(h);
+    if (!h->IsClass("Button") || (k != BS_PUSHBUTTON && k != BS_DEFPUSHBUTTON))
+        return nullptr;
+    HBITMAP hBitmap = h->Extra<CButtonState>().hBitmap;
+    const CGdiObject* pObject = static_cast<const CGdiObject*>(static_cast<const void*>(hBitmap));
+    if (!pObject || pObject->GetKind() != CGdiObject::kindBitmap)
+        return nullptr;
+    const CBitmap* pBitmap = dynamic_cast<const CBitmap*>(pObject);
+    return pBitmap && pBitmap->Width() > 0 && pBitmap->Height() > 0 ? pBitmap : nullptr;
+}
+
+inline wxBitmap WxBitmapOf(const CBitmap& bitmap) {
+    wxImage img(bitmap.Width(), bitmap.Height());
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            uint32_t c = bitmap.GetPixel(x, y);
+            img.SetRGB(x, y, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        }
+    }
+    return wxBitmap(img);
+}
+
+// One image of a model image list as a bitmap; transparent pixels stay clear.
+inline wxBitmap BitmapOf(CImageList* pList, int nImage) {
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || nImage < 0 || nImage >= pList->GetImageCount() ||
+        !pList->GetIconSize(&cx, &cy))
+        return wxNullBitmap;
+    wxImage img(cx, cy);
+    img.InitAlpha();
+    for (int y = 0; y < cy; ++y) {
+        for (int x = 0; x < cx; ++x) {
+            COLORREF c = pList->GetPixel(nImage, x, y);
+            img.SetRGB(x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+            img.SetAlpha(x, y, pList->IsTransparent(nImage, x, y) ? 0 : 255);
+        }
+    }
+    return wxBitmap(img);
+}
+
+// What a widget last took of a model image list: rebuilt only when the list changed.
+struct ImageListMark {
+    HIMAGELIST hList = nullptr;
+    int nCount = -1;
+    bool operator==(const ImageListMark& o) const { return hList == o.hList && nCount == o.nCount; }
+};
+
+inline ImageListMark MarkOf(CImageList* pList) {
+    ImageListMark m;
+    if (pList && pList->GetSafeHandle()) {
+        m.hList = pList->GetSafeHandle();
+        m.nCount = pList->GetImageCount();
+    }
+    return m;
+}
+
+inline wxImageList* WxImagesOf(CImageList* pList) {
+    int cx = 0, cy = 0;
+    if (!pList || !pList->GetSafeHandle() || !pList->GetIconSize(&cx, &cy))
+        return nullptr;
+    wxImageList* p = new wxImageList(cx, cy, true, pList->GetImageCount());
+    for (int i = 0; i < pList->GetImageCount(); ++i)
+        p->Add(BitmapOf(pList, i));
+    return p;
+}
+
+// The model item a tree widget's item stands for.
+class CTreeItemRef : public wxTreeItemData {
+public:
+    explicit CTreeItemRef(HTREEITEM hItem) : m_hItem(hItem) {}
+    HTREEITEM m_hItem;
+    // What the widget's item shows now.
+    bool m_bShown = false;
+    CString m_strText;
+    int m_nImage = -1;
+    int m_nSelImage = -1;
+    bool m_bBold = false;
+    bool m_bKids = false;
+};
+
+inline HTREEITEM ModelItem(wxTreeCtrl* t, const wxTreeItemId& id) {
+    CTreeItemRef* ref = id.IsOk() ? static_cast<CTreeItemRef*>(t->GetItemData(id)) : nullptr;
+    return ref ? ref->m_hItem : nullptr;
+}
+
+// Tool ids of a tool bar widget: the button's index from here.
+const int kFirstTool = 100;
+
+// A report list that asks the model for the texts of the rows it paints: a list of
+// thousands of rows costs nothing until it is shown, and a change costs one row.
+class CModelList : public wxListCtrl {
+public:
+    CModelList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size)
+        : wxListCtrl(parent, wxID_ANY, pos, size, wxLC_REPORT | wxLC_VIRTUAL), m_h(h) {}
+
+protected:
+    wxString OnGetItemText(long item, long column) const override {
+        CListCtrl* p = IsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+        if (!p || item < 0 || item >= p->GetItemCount())
+            return wxString();
+        return ToWx(p->GetItemText(static_cast<int>(item), static_cast<int>(column)));
+    }
+
+private:
+    HWND m_h;
+};
+
+// Two arrows one above the other, as an up-down control shows them.
+class CSpinArrows : public wxWindow {
+public:
+    CSpinArrows(wxWindow* parent, const wxPoint& pos, const wxSize& size)
+        : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            wxSize s = GetClientSize();
+            dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+            dc.Clear();
+            int half = s.y / 2;
+            dc.SetPen(wxPen(wxColour(128, 128, 128)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(0, 0, s.x, half);
+            dc.DrawRectangle(0, half, s.x, s.y - half);
+            wxColour arrow = IsEnabled() ? *wxBLACK : wxColour(160, 160, 160);
+            dc.SetPen(wxPen(arrow));
+            dc.SetBrush(wxBrush(arrow));
+            int cx = s.x / 2, a = std::max(2, std::min(s.x / 4, half / 3));
+            wxPoint up[3] = {
+                {cx - a, half / 2 + a / 2}, {cx + a, half / 2 + a / 2}, {cx, half / 2 - a / 2}};
+            int mid = half + (s.y - half) / 2;
+            wxPoint down[3] = {{cx - a, mid - a / 2}, {cx + a, mid - a / 2}, {cx, mid + a / 2}};
+            dc.DrawPolygon(3, up);
+            dc.DrawPolygon(3, down);
+        });
+    }
+};
+
+} // namespace WxImpl
+
+namespace WxImpl {
+
+// Without a window manager nobody gives a window the keyboard: ask the X server directly.
+inline void FocusOnDisplay(wxTopLevelWindow* pTop) {
+    typedef void* (*GetWindowFn)(void*);
+    typedef void* (*DisplayFn)();
+    typedef unsigned long (*XidFn)(void*);
+    typedef int (*FocusFn)(void*, unsigned long, int, unsigned long);
+    typedef int (*SyncFn)(void*, int);
+    auto getWindow = reinterpret_cast<GetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto display = reinterpret_cast<DisplayFn>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
+    auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    auto focus = reinterpret_cast<FocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+    auto sync = reinterpret_cast<SyncFn>(dlsym(RTLD_DEFAULT, "XSync"));
+    if (!getWindow || !display || !xid || !focus || !sync || !pTop->GetHandle())
+        return;
+    void* gdk = getWindow(pTop->GetHandle());
+    void* dpy = display();
+    if (!gdk || !dpy)
+        return;
+    focus(dpy, xid(gdk), 2 /* RevertToParent */, 0 /* CurrentTime */);
+    sync(dpy, 0);
+}
+
+} // namespace WxImpl
+
+using namespace WxImpl;
+
+struct CWxBackend::Impl : public CModalHandler,
+                          public CMessageBoxHandler,
+                          public CScreenPump,
+                          public CWindowObserver {
+    struct Top {
+        wxTopLevelWindow* pWin = nullptr;
+        double sx = 1.0, sy = 1.0;
+        bool bModal = false;
+        bool bDialog = false;
+    };
+
+    CWxBackend* pOwner = nullptr;
+    bool bStarted = false;
+    std::map<HWND, Top> tops;
+    std::map<HWND, wxWindow*> widgets; // every model window shown, top-levels included
+    std::map<HWND, HWND> topOf;
+    std::map<HWND, HWND> parentOf;
+    int nSyncing = 0;
+    bool bSyncPending = false;
+    CModalHandler* pPrevModal = nullptr;
+    CMessageBoxHandler* pPrevBox = nullptr;
+    std::unique_ptr<wxTimer> pTimer;
+    std::set<wxTimer*> afterTimers;
+    std::map<std::pair<HWND, UINT_PTR>, std::chrono::steady_clock::time_point> timerDue;
+    int nBusy = 0;
+
+    // -- what changed since the last sync ---------------------------------------------------
+
+    // The model reports every change; a sync then touches only those windows, and of a list
+    // only the rows that changed.
+    struct Dirty {
+        UINT nWhat = 0;
+        bool bAllItems = false;
+        std::set<int> items;
+    };
+    std::map<HWND, Dirty> dirty;
+    std::set<HWND> died;
+    bool bTreeChanged = true;
+    static const size_t kMaxDirtyItems = 256;
+
+    void OnWindowChanged(HWND h, UINT nWhat, int nItem) override {
+        if (!h)
+            return;
+        if (nWhat & WNDCHG_TREE) {
+            bTreeChanged = true;
+            // A window made at the address of one destroyed since the last sync is
+            // another window: its widget goes with the old one.
+            if (!IsLive(h) && widgets.count(h) && !tops.count(h))
+                died.insert(h);
+        }
+        Dirty& d = dirty[h];
+        d.nWhat |= nWhat;
+        if (nWhat & (WNDCHG_ITEMS | WNDCHG_STATE)) {
+            if (nItem < 0) {
+                d.bAllItems = true;
+                d.items.clear();
+            } else if (!d.bAllItems) {
+                d.items.insert(nItem);
+                if (d.items.size() > kMaxDirtyItems) {
+                    d.bAllItems = true;
+                    d.items.clear();
+                }
+            }
+        }
+    }
+
+    // -- geometry -------------------------------------------------------------------
+
+    wxRect Scaled(const Top& t, const CRect& r) const {
+        int x = static_cast<int>(r.left * t.sx + 0.5), y = static_cast<int>(r.top * t.sy + 0.5);
+        int x2 = static_cast<int>(r.right * t.sx + 0.5),
+            y2 = static_cast<int>(r.bottom * t.sy + 0.5);
+        return wxRect(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
+    }
+
+    // The font and the dialog base units of a dialog's template.
+    void DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t);
+
+    // -- building -------------------------------------------------------------------
+
+    // The buttons of the title bar the window's style asks for: no close box without a
+    // system menu, minimize and maximize only when asked.
+    static long FrameStyle(DWORD st) {
+        long style = wxCAPTION;
+        if (st & WS_SYSMENU)
+            style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+        if (st & WS_MINIMIZEBOX)
+            style |= wxMINIMIZE_BOX;
+        if (st & WS_MAXIMIZEBOX)
+            style |= wxMAXIMIZE_BOX;
+        if (st & WS_THICKFRAME)
+            style |= wxRESIZE_BORDER;
+        return style;
+    }
+
+    // The toolkit leaves the desktop's close box on a window without one: take it away.
+    static void NoCloseBoxUnlessAsked(wxTopLevelWindow* pWin, DWORD st) {
+        typedef void (*SetBoolFn)(void*, int);
+        static SetBoolFn deletable =
+            reinterpret_cast<SetBoolFn>(dlsym(RTLD_DEFAULT, "gtk_window_set_deletable"));
+        if (!(st & WS_SYSMENU) && deletable && pWin->GetHandle())
+            deletable(pWin->GetHandle(), 0);
+    }
+
+    // A dialog inside another (a page, a short message): its own border and background, so
+    // that it stands apart from what is under it, and its own painting.
+    wxWindow* MakeChildDialog(const Top& t, HWND h, wxWindow* pParent, const wxPoint& pos,
+                              const wxSize& size);
+
+    // The up-down arrows beside a field: drawn here at the template's size (the desktop's
+    // own spin buttons are far larger); a click on an arrow is the model's click.
+    wxWindow* MakeSpin(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
+
+    wxWindow* ParentWidget(HWND h) {
+        auto it = widgets.find(h);
+        return it == widgets.end() ? nullptr : it->second;
+    }
+
+    Top& MakeTop(HWND h);
+
+    // The program's entries of a window menu, or NULL when it added none.
+    static const int kFirstSysCommand = 0x5000;
+
+    static wxMenu* SystemMenuOf(HWND h) {
+        CMenu* pModel = IsLive(h) ? h->pSystemMenu.get() : nullptr;
+        if (!pModel || pModel->GetMenuItemCount() <= 0)
+            return nullptr;
+        wxMenu* pMenu = new wxMenu;
+        for (int i = 0; i < pModel->GetMenuItemCount(); ++i) {
+            UINT nID = pModel->GetMenuItemID(i);
+            CString text;
+            pModel->GetMenuString(i, text, MF_BYPOSITION);
+            if (nID == 0 && text.IsEmpty()) {
+                if (pMenu->GetMenuItemCount() > 0)
+                    pMenu->AppendSeparator();
+                continue;
+            }
+            if (nID == static_cast<UINT>(-1) || nID >= 0x1000)
+                continue; // sub-menus and the desktop's own commands
+            pMenu->Append(kFirstSysCommand + static_cast<int>(nID), ToWx(text));
+        }
+        return pMenu;
+    }
+
+    bool ShowSystemMenu(HWND h) {
+        std::unique_ptr<wxMenu> pMenu(SystemMenuOf(h));
+        auto it = tops.find(h);
+        if (!pMenu || it == tops.end())
+            return false;
+        it->second.pWin->PopupMenu(pMenu.get());
+        return true;
+    }
+
+    // The frame's menu from its resource; commands go to the model's command routing, and
+    // each menu asks the model for the state of its items as it opens.
+    // Command ids of the program run past what wx takes for a menu item: items get wx ids
+    // of their own, mapped back to the command.
+    std::map<int, UINT> menuCommand;
+    int nNextMenuId = 1000;
+
+    int MenuIdFor(UINT nCommand) {
+        for (auto& kv : menuCommand) {
+            if (kv.second == nCommand)
+                return kv.first;
+        }
+        if (nNextMenuId >= 0x7FFE)
+            return wxID_ANY;
+        menuCommand[nNextMenuId] = nCommand;
+        return nNextMenuId++;
+    }
+
+    UINT CommandOf(int nMenuId) const {
+        auto it = menuCommand.find(nMenuId);
+        return it == menuCommand.end() ? 0 : it->second;
+    }
+
+    wxMenu* MakeMenu(const std::vector<CResMenuItem>& items);
+
+    void MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame);
+
+    void OnKey(HWND hTop, wxKeyEvent& e);
+
+    wxWindow* MakeWidget(const Top& t, HWND h, wxWindow* pParent);
+
+    // A drop-down list is as tall as a field of its template (13 dialog units; the
+    // template's own height is that of the open list), never taller.
+    void FitCombo(const Top& t, wxWindow* c, int cx);
+
+    // -- static texts and pictures --------------------------------------------------------
+
+    // The label as the toolkit takes it: without SS_NOPREFIX an ampersand marks the
+    // underlined key, as on Windows; with it every ampersand shows ("B&Bハイツ").
+    static wxString StaticLabel(HWND h);
+
+    // SS_CENTERIMAGE centres the text vertically in the control's rectangle: the label is
+    // as tall as its lines and sits in the middle.
+    void PlaceStatic(const Top& t, HWND h, wxWindow* w);
+
+    // The picture of an icon or bitmap control: the icon the program set (a resource id)
+    // or the one its template names ("#128"), fitted into the control; the bitmap handle.
+    static wxBitmap StaticPicture(HWND h, const wxSize& size);
+
+    // A resource picture as an icon of the given size (its own size when none is given).
+    static wxBitmap IconBitmap(UINT nID, const wxSize& size);
+
+    std::map<HWND, std::pair<HICON, HBITMAP>> shownStatic;
+
+    void SyncStaticPicture(HWND h, wxStaticBitmap* b);
+
+    // The title bar's icon (CWnd::SetIcon), the big one first.
+    std::map<HWND, HICON> shownIcon;
+
+    void SyncTopIcon(HWND h, wxTopLevelWindow* pWin);
+
+    // -- tabs, trees and tool bars --------------------------------------------------------
+
+    // The strip of tabs; the pages are the model's own windows above it. A click asks the
+    // model, which may refuse to leave the current tab; the strip then follows the model.
+    wxWindow* MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
+
+    std::map<HWND, ImageListMark> imageMarks;
+
+    void SyncTabs(HWND h, wxNotebook* nb);
+
+    // The tree widget shows the model's items; the user's clicks, keys and expanding go to
+    // the model as its user actions, and the widget follows what the model then holds.
+    wxWindow* MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
+
+    // Brings the children of one item in line: the items that still match keep their
+    // widgets (and their open state), the rest are made anew.
+    // Walks the model's items themselves: the tree of all buildings holds thousands of
+    // rooms, and what each item last showed is kept with it, so an unchanged item costs a
+    // comparison.
+    void SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode,
+                       const wxTreeItemId& parent, bool bImages, const CTreeState::Node* pSelected,
+                       wxTreeItemId& selected);
+
+    void SyncTree(HWND h, wxTreeCtrl* t);
+
+    // The frame's tool bar: buttons with the pictures of its image lists, enabled and
+    // checked as the update handlers left them at idle; a click is the model's click.
+    wxWindow* MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
+
+    struct ToolMark {
+        std::vector<UINT> ids;
+        std::vector<UINT> kinds;
+        std::vector<int> images;
+        ImageListMark lists[2];
+        bool operator==(const ToolMark& o) const {
+            return ids == o.ids && kinds == o.kinds && images == o.images &&
+                   lists[0] == o.lists[0] && lists[1] == o.lists[1];
+        }
+    };
+    std::map<HWND, ToolMark> toolMarks;
+
+    void SyncToolBar(HWND h, wxToolBar* tb);
+
+    // -- the input method ---------------------------------------------------------------------
+
+    // GTK shows the composition in the entry or text view (their "preedit-changed") and
+    // inserts what the input method commits (the entry's or the view's buffer's
+    // "insert-text"); the model's edit hears both as the input-method messages. The widget
+    // inserts the text itself, so the model takes it from the widget's text as usual.
+    struct ImeTrack {
+        bool bComposing = false;
+    };
+    std::map<HWND, ImeTrack> imeTrack;
+
+    struct ImeHook {
+        Impl* p;
+        HWND h;
+    };
+
+    static void OnPreeditSignal(void*, const char* pszText, void* pData) {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        k->p->OnPreedit(k->h, pszText ? pszText : "");
+    }
+
+    static void OnInsertTextSignal(void*, const char* pszText, int nLen, int*, void* pData) {
+        ImeHook* k = static_cast<ImeHook*>(pData);
+        if (pszText)
+            k->p->OnInsertText(k->h, nLen < 0 ? std::string(pszText) : std::string(pszText, nLen));
+    }
+
+    static void OnBufferInsertSignal(void*, void*, const char* pszText, int nLen, void* pData) {
+        OnInsertTextSignal(nullptr, pszText, nLen, nullptr, pData);
+    }
+
+    static void FreeHook(void* pData, void*) { delete static_cast<ImeHook*>(pData); }
+
+    // The text view's buffer (NULL for an entry).
+    static void* TextBufferOf(wxTextCtrl* e) {
+        typedef void* (*BufferFn)(void*);
+        static BufferFn buffer =
+            reinterpret_cast<BufferFn>(dlsym(RTLD_DEFAULT, "gtk_text_view_get_buffer"));
+        return e->IsMultiLine() && buffer && e->GetConnectWidget() ? buffer(e->GetConnectWidget())
+                                                                   : nullptr;
+    }
+
+    void HookInputMethod(HWND h, wxTextCtrl* e);
+
+    // The model's switch of the input method, told to GTK as the field's purpose: figures
+    // (input methods that know purposes type them directly) or a name (they compose).
+    std::map<HWND, int> shownImeOpen;
+
+    void SyncInputPurpose(HWND h, wxTextCtrl* e);
+
+    // Tab stops of a multi-line edit (EM_SETTABSTOPS, in dialog units: a model pixel is
+    // half of one across), as the text view's tab array.
+    std::map<HWND, std::vector<int>> shownTabs;
+
+    void SyncTabStops(const Top& t, HWND h, wxTextCtrl* e);
+
+    // The purpose GTK was told for an edit's widget (-1 when it cannot say).
+    static int InputPurposeOf(wxTextCtrl* e);
+
+    void OnPreedit(HWND h, const std::string& utf8);
+
+    void OnInsertText(HWND h, const std::string& utf8);
+
+    // Forgets what was kept for a window whose widget went.
+    void ForgetWindow(HWND h) {
+        dirty.erase(h);
+        imageMarks.erase(h);
+        toolMarks.erase(h);
+        imeTrack.erase(h);
+        shownPictures.erase(h);
+        shownStatic.erase(h);
+        shownIcon.erase(h);
+        shownImeOpen.erase(h);
+        shownTabs.erase(h);
+        // A window made later at the same address is given the keyboard anew.
+        if (hShownFocus == h)
+            hShownFocus = nullptr;
+    }
+
+    WxDeliver Deliverer() {
+        return [this](HWND h, std::function<void()> fn) { Deliver(h, fn); };
+    }
+
+    // Where a point of a model window is on the screen.
+    wxPoint ScreenPoint(HWND h, CPoint pt);
+
+    // The model's point of a window under a point of the screen (the other way round).
+    CPoint ModelPoint(HWND h, const wxPoint& screen);
+
+    // Builds the widgets of the model windows below h that have none yet.
+    void BuildChildren(const Top& t, HWND hTop, HWND h);
+
+    // -- the user's actions reach the model ---------------------------------------------
+
+    static void Click(HWND h) {
+        if (CButton* p = dynamic_cast<CButton*>(h->pWnd))
+            p->Click();
+        else
+            h->pWnd->NotifyParent(BN_CLICKED);
+    }
+
+    void OnEditText(HWND h, wxTextCtrl* e);
+
+    template <class F> void Deliver(HWND h, F fn) {
+        if (!IsLive(h) || nSyncing)
+            return;
+        // The widget changed itself; should the model not follow, the widget goes back. A
+        // list's rows report their own changes.
+        OnWindowChanged(
+            h, h->IsClass("SysListView32") ? WNDCHG_WINDOW : WNDCHG_WINDOW | WNDCHG_STATE, -1);
+        fn();
+        DispatchPosted();
+        ScheduleSync();
+    }
+
+    void ScheduleSync() {
+        EndFinishedModals();
+        if (bSyncPending || !wxTheApp)
+            return;
+        bSyncPending = true;
+        wxTheApp->CallAfter([this] {
+            bSyncPending = false;
+            SyncAll();
+        });
+    }
+
+    void EndFinishedModals() {
+        for (auto& kv : tops) {
+            if (!kv.second.bModal)
+                continue;
+            wxDialog* pDlg = static_cast<wxDialog*>(kv.second.pWin);
+            CDialog* pModel = IsLive(kv.first) ? dynamic_cast<CDialog*>(kv.first->pWnd) : nullptr;
+            if (pDlg->IsModal() && (!pModel || pModel->IsEnded()))
+                pDlg->EndModal(pModel ? static_cast<int>(pModel->GetEndCode()) : IDCANCEL);
+        }
+    }
+
+    // -- the model reaches the widgets ----------------------------------------------------
+
+    // What a push button's widget shows of its picture: rebuilt when the picture changes.
+    struct PictureShown {
+        int cx = 0;
+        std::vector<uint32_t> pixels; // empty: the caption
+        bool operator==(const PictureShown& o) const { return cx == o.cx && pixels == o.pixels; }
+    };
+    std::map<HWND, PictureShown> shownPictures;
+
+    static PictureShown PictureMark(const CBitmap* pPicture) {
+        PictureShown mark;
+        if (pPicture) {
+            mark.cx = pPicture->Width();
+            mark.pixels = pPicture->Pixels();
+        }
+        return mark;
+    }
+
+    // A new widget in place of the one a window has (a button going from caption to
+    // picture or back), in the same place of the tab order.
+    wxWindow* RemakeWidget(const Top& t, HWND h);
+
+    void SyncPicture(const Top& t, HWND h, wxWindow*& w);
+
+    void SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d);
+
+    // The keyboard goes where the model's code puts the focus (the editor a click opens in
+    // a table cell, the field a check sends the user back to); the user's own moves of
+    // the focus stay with the widgets.
+    HWND hShownFocus = nullptr;
+
+    void SyncFocus();
+
+    static void SyncItems(wxItemContainer* c, const CListItems& items);
+
+    static void SyncList(HWND h, wxListCtrl* l, const Dirty& d);
+
+    void SyncAll();
+
+    // -- timers, posted messages and idle work ---------------------------------------------
+
+    void Tick();
+
+    void OnIdle(wxIdleEvent& e);
+
+    // -- modal dialogs ----------------------------------------------------------------------
+
+    // GTK matches patterns by case; Windows does not ("*.ZIP" finds "a.zip").
+    static wxString CaselessPatterns(const CString& filter);
+
+    // The desktop's chooser; its answer goes through the model's OK (which may refuse it
+    // and keep the dialog open: then the chooser comes again).
+    INT_PTR RunFileDialog(CFileDialog* pDialog);
+
+    // The desktop's folder chooser; a folder the caller's check refuses is explained and
+    // the chooser comes again.
+    INT_PTR RunFolderDialog(CFolderDialog* pDialog);
+
+    INT_PTR RunModal(CDialog* pDialog) override;
+
+    // -- message boxes ------------------------------------------------------------------------
+
+    int Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override;
+
+    void SetWaitCursor(BOOL bWait) override {
+        if (bWait) {
+            ++nBusy;
+            wxBeginBusyCursor();
+        } else if (nBusy > 0) {
+            --nBusy;
+            wxEndBusyCursor();
+        }
+    }
+
+    // Long jobs: the screen's events, then the model's posted messages short of a quit.
+    void PumpScreen() override {
+        ++nPumpDepth;
+        pOwner->Pump();
+        AfxDispatchPostedUntilQuit();
+        SyncAll();
+        --nPumpDepth;
+    }
+
+    // Inside a long job's pump a quit message waits for the main loop.
+    int nPumpDepth = 0;
+    void DispatchPosted() {
+        if (nPumpDepth > 0)
+            AfxDispatchPostedUntilQuit();
+        else
+            AfxPumpPostedMessages();
+    }
+
+    wxDialog* pBox = nullptr;
+    std::map<int, wxButton*> boxButtons;
+    void ShowingBox(wxDialog* p) { pBox = p; }
+};

@@ -1,0 +1,288 @@
+// Tabs, trees and tool bars on the screen: built from the model's controls, kept in step
+// with them, and the user's clicks, keys and expanding handed to the model.
+#include "platform/wx/WxBackend.h"
+
+#include "platform/wx/WxBackendImpl.h"
+
+wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                     const wxSize& size) {
+    wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
+    nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
+        if (nSyncing)
+            return;
+        e.Veto();
+        int n = e.GetSelection();
+        Deliver(h, [h, n] {
+            if (auto* p = dynamic_cast<CTabCtrl*>(h->pWnd))
+                p->SelectByUser(n);
+        });
+    });
+    return nb;
+}
+
+void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb) {
+    const CTabState& s = h->Extra<CTabState>();
+    ImageListMark mark = MarkOf(s.pImages);
+    if (!(imageMarks[h] == mark)) {
+        imageMarks[h] = mark;
+        nb->AssignImageList(WxImagesOf(s.pImages));
+    }
+    size_t nItems = s.items.size();
+    while (nb->GetPageCount() > nItems)
+        nb->DeletePage(nb->GetPageCount() - 1);
+    while (nb->GetPageCount() < nItems)
+        nb->AddPage(new wxPanel(nb), wxString(), false);
+    bool bImages = nb->GetImageList() != nullptr;
+    for (size_t i = 0; i < nItems; ++i) {
+        wxString text = ToWx(s.items[i].text);
+        if (nb->GetPageText(i) != text)
+            nb->SetPageText(i, text);
+        int image = bImages ? s.items[i].image : -1;
+        if (nb->GetPageImage(i) != image)
+            nb->SetPageImage(i, image);
+    }
+    if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel)
+        nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
+}
+
+wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                     const wxSize& size) {
+    DWORD st = h->dwStyle;
+    long style = wxTR_HIDE_ROOT | wxTR_SINGLE;
+    style |= (st & TVS_HASBUTTONS) ? wxTR_HAS_BUTTONS : wxTR_NO_BUTTONS;
+    if (!(st & TVS_HASLINES))
+        style |= wxTR_NO_LINES;
+    if (st & TVS_LINESATROOT)
+        style |= wxTR_LINES_AT_ROOT;
+    if (st & TVS_FULLROWSELECT)
+        style |= wxTR_FULL_ROW_HIGHLIGHT;
+    wxTreeCtrl* t = new wxTreeCtrl(pParent, wxID_ANY, pos, size, style);
+    t->AddRoot(wxString());
+    auto tree = [h] { return dynamic_cast<CTreeCtrl*>(h->pWnd); };
+    t->Bind(wxEVT_LEFT_DOWN, [this, h, t, tree](wxMouseEvent& e) {
+        int flags = 0;
+        wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+        if (flags & wxTREE_HITTEST_ONITEMBUTTON) {
+            e.Skip(); // expanding asks the model below
+            return;
+        }
+        t->SetFocus();
+        HTREEITEM hItem = (flags & wxTREE_HITTEST_ONITEM) ? ModelItem(t, id) : nullptr;
+        Deliver(h, [tree, hItem] {
+            if (CTreeCtrl* p = tree())
+                p->ClickItem(hItem && p->IsItem(hItem) ? hItem : nullptr);
+        });
+    });
+    t->Bind(wxEVT_LEFT_DCLICK, [this, h, t, tree](wxMouseEvent& e) {
+        int flags = 0;
+        wxTreeItemId id = t->HitTest(e.GetPosition(), flags);
+        if (!(flags & wxTREE_HITTEST_ONITEM)) {
+            e.Skip();
+            return;
+        }
+        // The whole double click, as the model knows it: the toolkit's order of the
+        // clicks before it is not to be relied on.
+        HTREEITEM hItem = ModelItem(t, id);
+        Deliver(h, [tree, hItem] {
+            if (CTreeCtrl* p = tree()) {
+                if (p->IsItem(hItem))
+                    p->DoubleClickItem(hItem);
+            }
+        });
+    });
+    t->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this, h, t, tree](wxTreeEvent& e) {
+        HTREEITEM hItem = ModelItem(t, e.GetItem());
+        Deliver(h, [tree, hItem] {
+            if (CTreeCtrl* p = tree())
+                p->RightClickItem(p->IsItem(hItem) ? hItem : nullptr);
+        });
+    });
+    // Only the keyboard moves the widget's selection by itself.
+    t->Bind(wxEVT_TREE_SEL_CHANGING, [this, h, t, tree](wxTreeEvent& e) {
+        if (nSyncing)
+            return;
+        e.Veto();
+        HTREEITEM hItem = ModelItem(t, e.GetItem());
+        Deliver(h, [tree, hItem] {
+            if (CTreeCtrl* p = tree())
+                p->SelectByKeyboard(hItem);
+        });
+    });
+    auto expand = [this, h, t, tree](wxTreeEvent& e, UINT nCode) {
+        if (nSyncing)
+            return;
+        e.Veto();
+        HTREEITEM hItem = ModelItem(t, e.GetItem());
+        Deliver(h, [tree, hItem, nCode] {
+            if (CTreeCtrl* p = tree()) {
+                if (p->IsItem(hItem))
+                    p->ExpandByUser(hItem, nCode);
+            }
+        });
+    };
+    t->Bind(wxEVT_TREE_ITEM_EXPANDING, [expand](wxTreeEvent& e) { expand(e, TVE_EXPAND); });
+    t->Bind(wxEVT_TREE_ITEM_COLLAPSING, [expand](wxTreeEvent& e) { expand(e, TVE_COLLAPSE); });
+    return t;
+}
+
+void CWxBackend::Impl::SyncTreeLevel(wxTreeCtrl* t, const CTreeState::Node& parentNode,
+                                     const wxTreeItemId& parent, bool bImages,
+                                     const CTreeState::Node* pSelected, wxTreeItemId& selected) {
+    const auto& kids = parentNode.children;
+    std::vector<wxTreeItemId> shown;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId id = t->GetFirstChild(parent, cookie); id.IsOk();
+         id = t->GetNextChild(parent, cookie))
+        shown.push_back(id);
+    size_t same = 0;
+    while (same < kids.size() && same < shown.size() &&
+           ModelItem(t, shown[same]) == reinterpret_cast<HTREEITEM>(kids[same].get()))
+        ++same;
+    for (size_t i = shown.size(); i > same; --i)
+        t->Delete(shown[i - 1]);
+    shown.resize(same);
+    for (size_t i = same; i < kids.size(); ++i) {
+        CTreeItemRef* ref = new CTreeItemRef(reinterpret_cast<HTREEITEM>(kids[i].get()));
+        shown.push_back(t->AppendItem(parent, wxString(), -1, -1, ref));
+    }
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const CTreeState::Node& c = *kids[i];
+        const wxTreeItemId& id = shown[i];
+        CTreeItemRef* ref = static_cast<CTreeItemRef*>(t->GetItemData(id));
+        if (!ref->m_bShown || ref->m_strText != c.text) {
+            t->SetItemText(id, ToWx(c.text));
+            ref->m_strText = c.text;
+        }
+        int nImage = bImages ? c.image : -1, nSelImage = bImages ? c.selImage : -1;
+        if (!ref->m_bShown || ref->m_nImage != nImage || ref->m_nSelImage != nSelImage) {
+            t->SetItemImage(id, nImage, wxTreeItemIcon_Normal);
+            t->SetItemImage(id, nSelImage, wxTreeItemIcon_Selected);
+            ref->m_nImage = nImage;
+            ref->m_nSelImage = nSelImage;
+        }
+        bool bBold = (c.state & TVIS_BOLD) != 0;
+        bool bKids = !c.children.empty();
+        if (!ref->m_bShown || ref->m_bBold != bBold)
+            t->SetItemBold(id, bBold);
+        if (!ref->m_bShown || ref->m_bKids != bKids)
+            t->SetItemHasChildren(id, bKids);
+        ref->m_bBold = bBold;
+        ref->m_bKids = bKids;
+        ref->m_bShown = true;
+        if (&c == pSelected)
+            selected = id;
+        SyncTreeLevel(t, c, id, bImages, pSelected, selected);
+        bool bOpen = bKids && (c.state & TVIS_EXPANDED) != 0;
+        if (bKids && t->IsExpanded(id) != bOpen)
+            bOpen ? t->Expand(id) : t->Collapse(id);
+    }
+}
+
+void CWxBackend::Impl::SyncTree(HWND h, wxTreeCtrl* t) {
+    CTreeCtrl* p = dynamic_cast<CTreeCtrl*>(h->pWnd);
+    if (!p)
+        return;
+    CImageList* pImages = p->GetImageList(TVSIL_NORMAL);
+    ImageListMark mark = MarkOf(pImages);
+    if (!(imageMarks[h] == mark)) {
+        imageMarks[h] = mark;
+        t->AssignImageList(WxImagesOf(pImages));
+    }
+    wxTreeItemId selected;
+    const CTreeState& st = h->Extra<CTreeState>();
+    SyncTreeLevel(t, st.root, t->GetRootItem(), t->GetImageList() != nullptr, st.selected,
+                  selected);
+    if (selected.IsOk()) {
+        if (t->GetSelection() != selected)
+            t->SelectItem(selected);
+    } else if (t->GetSelection().IsOk()) {
+        t->Unselect();
+    }
+}
+
+wxWindow* CWxBackend::Impl::MakeToolBar(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                        const wxSize& size) {
+    wxToolBar* tb =
+        new wxToolBar(pParent, wxID_ANY, pos, size, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    tb->Bind(wxEVT_TOOL, [this, h](wxCommandEvent& e) {
+        int nIndex = e.GetId() - kFirstTool;
+        Deliver(h, [h, nIndex] {
+            if (auto* p = dynamic_cast<CToolBar*>(h->pWnd))
+                p->ClickButton(p->GetItemID(nIndex));
+        });
+    });
+    return tb;
+}
+
+void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
+    CToolBar* p = dynamic_cast<CToolBar*>(h->pWnd);
+    if (!p)
+        return;
+    const CToolBarState& s = h->Extra<CToolBarState>();
+    ToolMark mark;
+    for (const CToolBarState::Button& b : s.buttons) {
+        mark.ids.push_back(b.nID);
+        mark.kinds.push_back(b.nStyle & (TBBS_SEPARATOR | TBBS_CHECKBOX));
+        mark.images.push_back(b.iImage);
+    }
+    mark.lists[0] = MarkOf(s.images[0]);
+    mark.lists[1] = MarkOf(s.images[2]);
+    auto it = toolMarks.find(h);
+    if (it == toolMarks.end() || !(it->second == mark)) {
+        toolMarks[h] = mark;
+        tb->ClearTools();
+        tb->SetToolBitmapSize(wxSize(s.sizeImage.cx, s.sizeImage.cy));
+        for (size_t i = 0; i < s.buttons.size(); ++i) {
+            const CToolBarState::Button& b = s.buttons[i];
+            if (b.nStyle & TBBS_SEPARATOR) {
+                tb->AddSeparator();
+                continue;
+            }
+            wxBitmap bmp = BitmapOf(s.images[0], b.iImage);
+            if (!bmp.IsOk()) {
+                // A button without a picture still shows where it is.
+                wxImage blank(s.sizeImage.cx, s.sizeImage.cy);
+                blank.InitAlpha();
+                memset(blank.GetAlpha(), 0, static_cast<size_t>(s.sizeImage.cx) * s.sizeImage.cy);
+                bmp = wxBitmap(blank);
+            }
+            wxBitmap grey = BitmapOf(s.images[2], b.iImage);
+            int nIndex = static_cast<int>(i);
+            tb->AddTool(kFirstTool + nIndex, wxString(), bmp, grey.IsOk() ? grey : wxNullBitmap,
+                        (b.nStyle & TBBS_CHECKBOX) ? wxITEM_CHECK : wxITEM_NORMAL,
+                        ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
+        }
+        tb->Realize();
+        // The desktop's buttons may be taller than the model's; the frame then lays
+        // out its view below the bar as the screen shows it.
+        int nNeeded = tb->GetBestSize().y;
+        if (nNeeded > p->CalcFixedLayout(TRUE, TRUE).cy) {
+            CSize button(s.sizeButton.cx,
+                         s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
+            CSize image(s.sizeImage);
+            wxTheApp->CallAfter([this, h, button, image] {
+                CToolBar* pBar = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;
+                if (!pBar)
+                    return;
+                pBar->SetSizes(button, image);
+                if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParent()))
+                    pFrame->RecalcLayout();
+                ScheduleSync();
+            });
+        }
+    }
+    for (size_t i = 0; i < s.buttons.size(); ++i) {
+        const CToolBarState::Button& b = s.buttons[i];
+        if (b.nStyle & TBBS_SEPARATOR)
+            continue;
+        int id = kFirstTool + static_cast<int>(i);
+        bool bEnable = !(b.nStyle & TBBS_DISABLED);
+        if (tb->GetToolEnabled(id) != bEnable)
+            tb->EnableTool(id, bEnable);
+        if (b.nStyle & TBBS_CHECKBOX) {
+            bool bCheck = (b.nStyle & TBBS_CHECKED) != 0;
+            if (tb->GetToolState(id) != bCheck)
+                tb->ToggleTool(id, bCheck);
+        }
+    }
+}

@@ -1,0 +1,413 @@
+#include "platform/wx/WxPainted.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <wx/dcclient.h>
+#include <wx/scrolbar.h>
+#include <wx/settings.h>
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/PaintTarget.h"
+#include "platform/ui/UiState.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinThread.h"
+#include "platform/wx/WxDCBackend.h"
+#include "platform/wx/WxText.h"
+
+bool WxIsLive(HWND h) {
+    return h && AfxGetUiState().live.count(h) != 0;
+}
+
+namespace {
+
+// The model's rectangle under a rectangle of the widget, rounded outwards.
+CRect ModelRect(const wxRect& r, double sx, double sy) {
+    return CRect(static_cast<int>(std::floor(r.x / sx)), static_cast<int>(std::floor(r.y / sy)),
+                 static_cast<int>(std::ceil((r.x + r.width) / sx)),
+                 static_cast<int>(std::ceil((r.y + r.height) / sy)));
+}
+
+wxRect WidgetRect(const CRect& r, double sx, double sy) {
+    int x = static_cast<int>(std::floor(r.left * sx)), y = static_cast<int>(std::floor(r.top * sy));
+    int x2 = static_cast<int>(std::ceil(r.right * sx)),
+        y2 = static_cast<int>(std::ceil(r.bottom * sy));
+    return wxRect(x, y, std::max(1, x2 - x), std::max(1, y2 - y));
+}
+
+UINT ButtonFlags(const wxMouseEvent& e) {
+    UINT n = 0;
+    if (e.LeftIsDown())
+        n |= MK_LBUTTON;
+    if (e.RightIsDown())
+        n |= MK_RBUTTON;
+    if (e.ShiftDown())
+        n |= MK_SHIFT;
+    if (e.ControlDown())
+        n |= MK_CONTROL;
+    return n;
+}
+
+} // namespace
+
+void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy) {
+    if (!WxIsLive(h) || !h->pWnd)
+        return;
+    wxRect update = w->GetUpdateClientRect();
+    if (update.IsEmpty())
+        update = wxRect(w->GetClientSize());
+    dc.SetUserScale(sx, sy);
+    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc)));
+    CWnd* pWnd = h->pWnd;
+    if (CView* pView = dynamic_cast<CView*>(pWnd)) {
+        pView->OnDraw(&cdc);
+        h->bInvalid = FALSE;
+        h->rcInvalid.SetRectEmpty();
+    } else if (CPaintTarget* pTarget = dynamic_cast<CPaintTarget*>(pWnd)) {
+        pTarget->OnPaintDC(&cdc);
+        h->bInvalid = FALSE;
+        h->rcInvalid.SetRectEmpty();
+    } else {
+        // The window's CPaintDC takes this as the part to paint.
+        h->rcInvalid = ModelRect(update, sx, sy);
+        AfxPaintWindow(pWnd, &cdc);
+    }
+    dc.SetUserScale(1.0, 1.0);
+}
+
+void WxRefreshInvalid(wxWindow* w, HWND h, double sx, double sy) {
+    if (!h->bInvalid)
+        return;
+    if (h->rcInvalid.IsRectEmpty()) {
+        w->Refresh();
+        return;
+    }
+    wxRect r = WidgetRect(h->rcInvalid, sx, sy);
+    w->RefreshRect(r);
+}
+
+UINT WxVirtualKey(int code) {
+    switch (code) {
+    case WXK_LEFT:
+        return VK_LEFT;
+    case WXK_RIGHT:
+        return VK_RIGHT;
+    case WXK_UP:
+        return VK_UP;
+    case WXK_DOWN:
+        return VK_DOWN;
+    case WXK_PAGEUP:
+        return VK_PRIOR;
+    case WXK_PAGEDOWN:
+        return VK_NEXT;
+    case WXK_HOME:
+        return VK_HOME;
+    case WXK_END:
+        return VK_END;
+    case WXK_INSERT:
+        return VK_INSERT;
+    case WXK_DELETE:
+        return VK_DELETE;
+    case WXK_BACK:
+        return VK_BACK;
+    case WXK_TAB:
+        return VK_TAB;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return VK_RETURN;
+    case WXK_ESCAPE:
+        return VK_ESCAPE;
+    case WXK_SPACE:
+        return VK_SPACE;
+    default:
+        break;
+    }
+    if (code >= WXK_F1 && code <= WXK_F12)
+        return VK_F1 + static_cast<UINT>(code - WXK_F1);
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return static_cast<UINT>(code);
+    if (code >= 'a' && code <= 'z')
+        return static_cast<UINT>(code - 'a' + 'A');
+    return 0;
+}
+
+void WxBindModelInput(wxWindow* w, HWND h, double sx, double sy, bool bKeys, bool bAllMoves,
+                      const WxDeliver& deliver) {
+    auto send = [h, sx, sy, deliver, w, bKeys](wxMouseEvent& e, UINT message) {
+        e.Skip();
+        if (bKeys && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN))
+            w->SetFocus();
+        CPoint pt(static_cast<int>(e.GetX() / sx), static_cast<int>(e.GetY() / sy));
+        UINT flags = ButtonFlags(e);
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            flags |= MK_LBUTTON;
+        else if (message == WM_RBUTTONDOWN)
+            flags |= MK_RBUTTON;
+        deliver(h, [h, message, flags, pt] {
+            h->pWnd->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
+        });
+    };
+    w->Bind(wxEVT_LEFT_DOWN, [send](wxMouseEvent& e) { send(e, WM_LBUTTONDOWN); });
+    w->Bind(wxEVT_LEFT_UP, [send](wxMouseEvent& e) { send(e, WM_LBUTTONUP); });
+    w->Bind(wxEVT_LEFT_DCLICK, [send](wxMouseEvent& e) { send(e, WM_LBUTTONDBLCLK); });
+    w->Bind(wxEVT_RIGHT_DOWN, [send](wxMouseEvent& e) { send(e, WM_RBUTTONDOWN); });
+    w->Bind(wxEVT_RIGHT_UP, [send](wxMouseEvent& e) { send(e, WM_RBUTTONUP); });
+    w->Bind(wxEVT_MOTION, [send, bAllMoves](wxMouseEvent& e) {
+        if (bAllMoves || e.LeftIsDown() || e.RightIsDown())
+            send(e, WM_MOUSEMOVE);
+        else
+            e.Skip();
+    });
+    w->Bind(wxEVT_MOUSEWHEEL, [h, sx, sy, deliver](wxMouseEvent& e) {
+        int nDelta = e.GetWheelDelta() > 0 ? e.GetWheelRotation() * WHEEL_DELTA / e.GetWheelDelta()
+                                           : e.GetWheelRotation();
+        UINT flags = ButtonFlags(e);
+        CPoint pt(static_cast<int>(e.GetX() / sx), static_cast<int>(e.GetY() / sy));
+        deliver(h, [h, nDelta, flags, pt] {
+            // The wheel's point is on the screen, as Windows gives it.
+            CPoint screen = pt;
+            h->pWnd->ClientToScreen(&screen);
+            h->pWnd->SendMessage(WM_MOUSEWHEEL,
+                                 MAKEWPARAM(flags, static_cast<WORD>(static_cast<short>(nDelta))),
+                                 MAKELPARAM(screen.x, screen.y));
+        });
+    });
+    if (!bKeys)
+        return;
+    w->Bind(wxEVT_KEY_DOWN, [h, deliver](wxKeyEvent& e) {
+        UINT vk = WxVirtualKey(e.GetKeyCode());
+        // Printable keys go on to become characters too.
+        bool bChar = e.GetKeyCode() >= ' ' && e.GetKeyCode() < 0x7F && !e.ControlDown();
+        if (!vk) {
+            e.Skip();
+            return;
+        }
+        bool bCtrl = e.ControlDown(), bShift = e.ShiftDown();
+        deliver(h, [h, vk, bCtrl, bShift] {
+            AfxSetKeyDown(VK_CONTROL, bCtrl);
+            AfxSetKeyDown(VK_SHIFT, bShift);
+            AfxSendKey(h->pWnd, vk);
+            AfxSetKeyDown(VK_CONTROL, FALSE);
+            AfxSetKeyDown(VK_SHIFT, FALSE);
+        });
+        if (bChar)
+            e.Skip();
+    });
+    w->Bind(wxEVT_CHAR, [h, deliver](wxKeyEvent& e) {
+        int c = e.GetKeyCode();
+        if (c < ' ' || c >= 0x7F) {
+            e.Skip();
+            return;
+        }
+        deliver(h, [h, c] { h->pWnd->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1); });
+    });
+}
+
+// ---- a child window with its own painting ----------------------------------------------
+
+CPaintedWindow::CPaintedWindow(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size,
+                               double sx, double sy)
+    : wxWindow(parent, wxID_ANY, pos, size, wxWANTS_CHARS), m_h(h), m_sx(sx), m_sy(sy) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CPaintedWindow::OnPaint, this);
+}
+
+void CPaintedWindow::OnPaint(wxPaintEvent&) {
+    wxPaintDC paint(this);
+    paint.SetBackground(*wxWHITE_BRUSH);
+    paint.Clear();
+    WxPaintModel(this, paint, m_h, m_sx, m_sy);
+}
+
+// ---- the owner-drawn grid -------------------------------------------------------------
+
+CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size, double sx,
+                       double sy, const WxDeliver& deliver)
+    : wxWindow(parent, wxID_ANY, pos, size,
+               wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxBORDER_SIMPLE),
+      m_h(h), m_sx(sx), m_sy(sy), m_deliver(deliver) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CDrawnList::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        LayoutBar();
+    });
+    m_pBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_pBar->Hide();
+    auto list = [h] { return WxIsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+    m_pBar->Bind(wxEVT_SCROLL_CHANGED, [this, list](wxScrollEvent& e) {
+        int nWanted = e.GetPosition();
+        m_deliver(m_h, [list, nWanted] {
+            CListCtrl* p = list();
+            if (!p || p->GetItemCount() == 0)
+                return;
+            int nTop = p->GetTopIndex();
+            int nLast = p->GetItemCount() - 1;
+            if (nWanted < nTop)
+                p->EnsureVisible(std::max(0, nWanted), FALSE);
+            else if (nWanted > nTop)
+                p->EnsureVisible(std::min(nLast, nWanted + std::max(1, p->GetCountPerPage()) - 1),
+                                 FALSE);
+        });
+    });
+    m_pBar->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) {
+        wxScrollEvent changed(wxEVT_SCROLL_CHANGED, m_pBar->GetId(), e.GetPosition(), wxVERTICAL);
+        changed.SetEventObject(m_pBar);
+        m_pBar->GetEventHandler()->ProcessEvent(changed);
+    });
+    BindInput();
+}
+
+void CDrawnList::LayoutBar() {
+    wxSize client = GetClientSize();
+    int w = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    if (w <= 0)
+        w = 12;
+    m_pBar->SetSize(client.x - w, 0, w, client.y);
+}
+
+void CDrawnList::SyncScrollBar() {
+    CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+    int n = p ? p->GetItemCount() : 0, page = p ? std::max(1, p->GetCountPerPage()) : 1;
+    bool bShow = n > page;
+    if (m_pBar->IsShown() != bShow) {
+        LayoutBar();
+        m_pBar->Show(bShow);
+    }
+    if (bShow && (m_pBar->GetThumbPosition() != p->GetTopIndex() || m_pBar->GetRange() != n ||
+                  m_pBar->GetThumbSize() != page))
+        m_pBar->SetScrollbar(p->GetTopIndex(), page, n, page);
+}
+
+void CDrawnList::OnPaint(wxPaintEvent&) {
+    wxPaintDC paint(this);
+    CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+    COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
+    paint.SetBackground(wxBrush(wxColour(GetRValue(bk), GetGValue(bk), GetBValue(bk))));
+    paint.Clear();
+    if (!p)
+        return;
+    paint.SetUserScale(m_sx, m_sy);
+    {
+        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
+        AfxPaintWindow(p, &dc);
+    }
+    // The header last: the rows' owner may paint the whole client area. It may also
+    // have left its own colours (white on a selected cell) in the context.
+    paint.DestroyClippingRegion();
+    paint.SetFont(GetFont());
+    paint.SetTextForeground(*wxBLACK);
+    paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    int x = 0;
+    for (int c = 0; c < p->GetColumnCount(); ++c) {
+        char heading[256] = {};
+        LVCOLUMN col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = heading;
+        col.cchTextMax = sizeof heading;
+        p->GetColumn(c, &col);
+        paint.SetPen(wxPen(wxColour(160, 160, 160)));
+        paint.SetBrush(wxBrush(wxColour(240, 240, 240)));
+        paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
+        paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
+        wxString text = ToWx(heading);
+        wxCoord tw = 0, th = 0;
+        paint.GetTextExtent(text, &tw, &th);
+        paint.DrawText(text, x + 4, (CListCtrl::kHeaderHeight - th) / 2);
+        paint.DestroyClippingRegion();
+        x += col.cx;
+    }
+}
+
+// The grid takes the mouse and the keys as the model's messages (its owner's handlers
+// hit-test in the model's pixels), followed by the list's own click.
+void CDrawnList::BindInput() {
+    HWND h = m_h;
+    CDrawnList* d = this;
+    WxDeliver deliver = m_deliver;
+    auto list = [h] { return WxIsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+    auto hit = [list](CPoint pt) {
+        LVHITTESTINFO info{pt, 0, -1, -1};
+        if (CListCtrl* p = list())
+            p->SubItemHitTest(&info);
+        return info;
+    };
+    auto mouse = [h, d, list, hit, deliver](wxMouseEvent& e, UINT message) {
+        CPoint pt = d->ModelPoint(e.GetPosition());
+        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            d->SetFocus();
+        deliver(h, [h, list, hit, pt, message] {
+            CListCtrl* p = list();
+            if (!p)
+                return;
+            if (pt.y < CListCtrl::kHeaderHeight) {
+                // The header: a left click on a column.
+                int x = 0;
+                for (int c = 0; message == WM_LBUTTONDOWN && c < p->GetColumnCount(); ++c) {
+                    int w = p->GetColumnWidth(c);
+                    if (pt.x >= x && pt.x < x + w) {
+                        p->ClickColumn(c);
+                        break;
+                    }
+                    x += w;
+                }
+                return;
+            }
+            UINT flags =
+                message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK
+                    ? MK_LBUTTON
+                : message == WM_RBUTTONDOWN ? MK_RBUTTON
+                                            : 0;
+            p->SendMessage(message, flags, MAKELPARAM(pt.x, pt.y));
+            if (!IsWindow(h))
+                return;
+            LVHITTESTINFO info = hit(pt);
+            int nSub = std::max(0, info.iSubItem);
+            if (message == WM_LBUTTONDOWN)
+                p->ClickItem(info.iItem, nSub);
+            else if (message == WM_LBUTTONDBLCLK)
+                p->DoubleClickItem(info.iItem, nSub);
+            else if (message == WM_RBUTTONDOWN)
+                p->RightClickItem(info.iItem, nSub);
+        });
+    };
+    d->Bind(wxEVT_LEFT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDOWN); });
+    d->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
+    d->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
+    d->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
+    d->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) {
+        if (e.LeftIsDown())
+            mouse(e, WM_MOUSEMOVE);
+    });
+    d->Bind(wxEVT_MOUSEWHEEL, [h, list, deliver](wxMouseEvent& e) {
+        int nDown = e.GetWheelRotation() < 0 ? 3 : -3;
+        deliver(h, [list, nDown] {
+            CListCtrl* p = list();
+            if (!p || p->GetItemCount() == 0)
+                return;
+            int nTop = p->GetTopIndex();
+            int nTarget = nDown > 0 ? nTop + p->GetCountPerPage() - 1 + nDown : nTop + nDown;
+            p->EnsureVisible(std::min(p->GetItemCount() - 1, std::max(0, nTarget)), FALSE);
+        });
+    });
+    d->Bind(wxEVT_KEY_DOWN, [list, h, deliver](wxKeyEvent& e) {
+        int code = e.GetKeyCode();
+        UINT vk = code == WXK_UP      ? VK_UP
+                  : code == WXK_DOWN  ? VK_DOWN
+                  : code == WXK_LEFT  ? VK_LEFT
+                  : code == WXK_RIGHT ? VK_RIGHT
+                                      : 0;
+        if (!vk) {
+            e.Skip();
+            return;
+        }
+        deliver(h, [list, vk] {
+            if (CListCtrl* p = list())
+                AfxSendKey(p, vk);
+        });
+    });
+}

@@ -1,0 +1,85 @@
+// Static texts and pictures: labels with or without key marks, text centred in its box,
+// icons from the program's resources, the title bar's icon.
+#include "platform/wx/WxBackend.h"
+
+#include "platform/wx/WxBackendImpl.h"
+
+wxString CWxBackend::Impl::StaticLabel(HWND h) {
+    wxString text = ToWx(h->strText);
+    return (h->dwStyle & SS_NOPREFIX) ? wxControl::EscapeMnemonics(text) : text;
+}
+
+void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w) {
+    wxRect r = Scaled(t, h->rect);
+    if (h->dwStyle & SS_CENTERIMAGE) {
+        int nLines = 1;
+        for (int i = 0; i < h->strText.GetLength(); ++i)
+            nLines += h->strText[i] == '\n';
+        int cy = std::min(r.height, nLines * w->GetCharHeight() + 2);
+        r.y += (r.height - cy) / 2;
+        r.height = cy;
+    }
+    if (w->GetRect() != r)
+        w->SetSize(r);
+}
+
+wxBitmap CWxBackend::Impl::StaticPicture(HWND h, const wxSize& size) {
+    const CStaticState& st = h->Extra<CStaticState>();
+    if ((h->dwStyle & SS_TYPEMASK) == SS_BITMAP) {
+        const CGdiObject* pObject =
+            static_cast<const CGdiObject*>(static_cast<const void*>(st.hBitmap));
+        const CBitmap* pBitmap = pObject && pObject->GetKind() == CGdiObject::kindBitmap
+                                     ? dynamic_cast<const CBitmap*>(pObject)
+                                     : nullptr;
+        return pBitmap && pBitmap->Width() > 0 ? WxBitmapOf(*pBitmap) : wxBitmap();
+    }
+    UINT nID = st.hIcon ? static_cast<UINT>(reinterpret_cast<UINT_PTR>(st.hIcon)) : 0;
+    if (!nID && h->strText.GetLength() > 1 && h->strText[0] == '#')
+        nID = static_cast<UINT>(atoi(static_cast<LPCSTR>(h->strText) + 1));
+    return IconBitmap(nID, size);
+}
+
+wxBitmap CWxBackend::Impl::IconBitmap(UINT nID, const wxSize& size) {
+    CBitmap picture;
+    if (!nID || !AfxLoadBitmapResource(nID, &picture) || picture.Width() <= 0)
+        return wxBitmap();
+    wxImage img = WxBitmapOf(picture).ConvertToImage();
+    if (size.x > 1 && size.y > 1 && (img.GetWidth() != size.x || img.GetHeight() != size.y)) {
+        int side = std::min(size.x, size.y);
+        img.Rescale(side, side, wxIMAGE_QUALITY_HIGH);
+    }
+    return wxBitmap(img);
+}
+
+void CWxBackend::Impl::SyncStaticPicture(HWND h, wxStaticBitmap* b) {
+    const CStaticState& st = h->Extra<CStaticState>();
+    auto mark = std::make_pair(st.hIcon, st.hBitmap);
+    auto it = shownStatic.find(h);
+    if (it != shownStatic.end() && it->second == mark)
+        return;
+    bool bFirst = it == shownStatic.end();
+    shownStatic[h] = mark;
+    if (!bFirst || st.hIcon || st.hBitmap)
+        b->SetBitmap(StaticPicture(h, b->GetSize()));
+}
+
+void CWxBackend::Impl::SyncTopIcon(HWND h, wxTopLevelWindow* pWin) {
+    HICON hIcon = h->hIcon[1] ? h->hIcon[1] : h->hIcon[0];
+    auto it = shownIcon.find(h);
+    if (it != shownIcon.end() && it->second == hIcon)
+        return;
+    shownIcon[h] = hIcon;
+    wxBitmap bmp = IconBitmap(static_cast<UINT>(reinterpret_cast<UINT_PTR>(hIcon)), wxSize(32, 32));
+    if (!bmp.IsOk())
+        return;
+    wxIcon icon;
+    icon.CopyFromBitmap(bmp);
+    pWin->SetIcon(icon);
+}
+
+void CWxBackend::Impl::FitCombo(const Top& t, wxWindow* c, int cx) {
+    int nRow = static_cast<int>(26 * t.sy + 0.5);
+    int cy = std::min(c->GetBestSize().y, nRow);
+    c->SetMinSize(wxSize(-1, cy));
+    c->SetSize(cx, cy);
+}
