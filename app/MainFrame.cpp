@@ -1,5 +1,129 @@
 #include "app/MainFrame.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/shell/ShellExecute.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/WinApp.h"
+#include "resources/tavelin/resource.h"
+
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
+const char kHelpAddress[] = "https://www.velquist.example/support/manual/";
+
+namespace {
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                            ID_INDICATOR_SCRL};
+const char kPlaceSection[] = "MainFrame";
+const int kButtons = 14;
+const int kButtonSize = 50;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
+// Commands of the main view and of subsystems that are not in this program yet.
+ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_JUMP, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_SHOW_VACANT, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTY, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_COMPANY_INFO, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_AUTO_UPDATE, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
+END_MESSAGE_MAP()
+
 CMainFrame::CMainFrame() = default;
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    // The title stays the program's name, without the document's.
+    cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+    CWinApp* pApp = AfxGetApp();
+    int cx = static_cast<int>(pApp->GetProfileInt(kPlaceSection, "Width", 0));
+    int cy = static_cast<int>(pApp->GetProfileInt(kPlaceSection, "Height", 0));
+    // A place from an earlier run, when one was kept and is of a usable size.
+    if (cx >= 200 && cy >= 150) {
+        cs.x = static_cast<int>(pApp->GetProfileInt(kPlaceSection, "Left", 0));
+        cs.y = static_cast<int>(pApp->GetProfileInt(kPlaceSection, "Top", 0));
+        cs.cx = cx;
+        cs.cy = cy;
+    }
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                                   CBRS_FLYBY | CBRS_SIZE_DYNAMIC) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    if (!LoadToolbarImages(IDB_TOOLBAR_NORMAL, m_imageList) ||
+        !LoadToolbarImages(IDB_TOOLBAR_HOT, m_imageListHot) ||
+        !LoadToolbarImages(IDB_TOOLBAR_DISABLED, m_imageListDisabled))
+        return -1;
+    m_wndToolBar.GetToolBarCtrl().SetImageList(&m_imageList);
+    m_wndToolBar.GetToolBarCtrl().SetHotImageList(&m_imageListHot);
+    m_wndToolBar.GetToolBarCtrl().SetDisabledImageList(&m_imageListDisabled);
+    if (!m_wndReBar.Create(this) || !m_wndReBar.AddBar(&m_wndToolBar))
+        return -1;
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
+        return -1;
+    SetWindowText("VelquistKv");
+    return 0;
+}
+
+BOOL CMainFrame::LoadToolbarImages(UINT nIDBitmap, CImageList& imageList) {
+    CBitmap bitmap;
+    if (!AfxLoadBitmapResource(nIDBitmap, &bitmap))
+        return FALSE;
+    // Pixels are 0x00RRGGBB; the face colour is a COLORREF (0x00BBGGRR).
+    COLORREF crFace = GetSysColor(COLOR_BTNFACE);
+    uint32_t face = (GetRValue(crFace) << 16) | (GetGValue(crFace) << 8) | GetBValue(crFace);
+    for (uint32_t& pixel : bitmap.Pixels())
+        if ((pixel & 0xFFFFFF) == 0xCCCCCC)
+            pixel = face;
+    imageList.DeleteImageList();
+    if (!imageList.Create(kButtonSize, kButtonSize, ILC_COLOR24 | ILC_MASK, kButtons, 0))
+        return FALSE;
+    return imageList.Add(&bitmap, static_cast<COLORREF>(0)) >= 0;
+}
+
+void CMainFrame::OnClose() {
+    // The place of a normal window is kept; a maximised or minimised one keeps the last.
+    if (!IsZoomed() && !IsIconic()) {
+        CRect rc;
+        GetWindowRect(&rc);
+        CWinApp* pApp = AfxGetApp();
+        pApp->WriteProfileInt(kPlaceSection, "Left", rc.left);
+        pApp->WriteProfileInt(kPlaceSection, "Top", rc.top);
+        pApp->WriteProfileInt(kPlaceSection, "Width", rc.Width());
+        pApp->WriteProfileInt(kPlaceSection, "Height", rc.Height());
+    }
+    CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnHelpContents() {
+    ShellExecute(m_hWnd, "open", kHelpAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
+}

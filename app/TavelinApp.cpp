@@ -29,16 +29,6 @@ namespace {
 const char kSection[] = "env";
 const char kMutexName[] = "Velquist Ver 2.0";
 
-// Commands of the application whose dialogs belong to other subsystems.
-enum {
-    ID_DOC_ASSIGN_TABLE = 32803,
-    ID_OPTIONS = 32807,
-    ID_OPERATOR = 32814,
-    ID_FORMULAS = 32816,
-    ID_BANK_CODES = 32818,
-    ID_SMTP_LOG = 32844
-};
-
 // Where a first run puts its folders, standing in for the program's own folder.
 CString ProgramFolder() {
     const char* home = getenv("TAVELIN_HOME");

@@ -1,8 +1,83 @@
 #include "app/TavelinDoc.h"
 
+#include <climits>
+#include <unistd.h>
+
+#include "app/DocDialogs.h"
 #include "app/TavelinApp.h"
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/shell/ShellExecute.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Wnd.h"
+#include "resources/tavelin/main_ids.h"
 
 IMPLEMENT_DYNCREATE(CTavelinDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CTavelinDoc, CDocument)
+ON_COMMAND(ID_SORT_BY_ROOM, OnSortByRoom)
+ON_COMMAND(ID_SORT_BY_TENANT, OnSortByTenant)
+ON_UPDATE_COMMAND_UI(ID_SORT_BY_ROOM, OnUpdateSortByRoom)
+ON_UPDATE_COMMAND_UI(ID_SORT_BY_TENANT, OnUpdateSortByTenant)
+ON_COMMAND(ID_MGMT_STATUS, OnManagementStatus)
+ON_COMMAND(ID_REPLACE_IMAGE_FOLDER, OnReplaceImageFolder)
+// Commands for all buildings whose subsystems are not in this program yet.
+ON_UPDATE_COMMAND_UI(ID_BACKUP, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_LISTING_SEND, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_MAIL, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_METER_TERMINAL, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_COMPLAINTS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_ARREARS_FEE, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_CANCEL_RECEIPTS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_CLEAN_SLIPS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_CANCEL_BILLS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_RENAME_ITEMS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_CHECK_DEBIT_NUMBERS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_WATER_TOTALS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_VENDOR_SCHEDULE, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_MOBILE_EXPORT, OnUpdateNotYet)
+END_MESSAGE_MAP()
+
+namespace {
+
+CTavelinApp& App() {
+    return *static_cast<CTavelinApp*>(AfxGetApp());
+}
+
+// The folder of the program's own file, where the updater is installed beside it.
+CString ProgramFileFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = '\0';
+    CString folder(path);
+    int nSlash = folder.ReverseFind('/');
+    return nSlash > 0 ? folder.Left(nSlash) : CString("/");
+}
+
+// Replaces the folder text in every picture path of one set of terms.
+BOOL ReplaceInTerms(CRes& res, const CString& strBefore, const CString& strAfter) {
+    BOOL bChanged = FALSE;
+    bChanged |= ReplaceFolderText(res.m_strFloorPlanFile, strBefore, strAfter);
+    bChanged |= ReplaceFolderText(res.m_strExteriorPhoto, strBefore, strAfter);
+    bChanged |= ReplaceFolderText(res.m_strMapFile, strBefore, strAfter);
+    for (INT_PTR i = 0; i < res.m_arrPictureFiles.GetSize(); ++i) {
+        CString strPath = res.m_arrPictureFiles[i];
+        if (ReplaceFolderText(strPath, strBefore, strAfter)) {
+            res.m_arrPictureFiles[i] = strPath;
+            bChanged = TRUE;
+        }
+    }
+    return bChanged;
+}
+
+} // namespace
 
 CTavelinDoc::CTavelinDoc() = default;
 
@@ -13,9 +88,88 @@ CTavelinDoc::~CTavelinDoc() {
     m_buildingStore.RemoveAll();
 }
 
+void CTavelinDoc::Serialize(CArchive&) {}
+
+void CTavelinDoc::SetModifiedFlag(BOOL bModified) {
+    m_bModified = bModified;
+}
+
 BOOL CTavelinDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
+    if (GetKeyState(VK_CONTROL) < 0 &&
+        AfxMessageBox("バージョンアップ版をダウンロードしますか？", MB_YESNO | MB_ICONQUESTION) ==
+            IDYES) {
+        // The updater's "-2" picks the second download site. Its start is not checked: without
+        // it the program still closes, as the user asked for the update.
+        CString strFolder = ProgramFileFolder();
+        ShellExecute(nullptr, "open", strFolder + "/quillet", "-2", strFolder, SW_SHOWNORMAL);
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->PostMessage(WM_CLOSE);
+        return FALSE;
+    }
     m_buildingStore.LoadAll();
+    m_buildingStore.SortByNumber();
     return TRUE;
+}
+
+void CTavelinDoc::OnSortByRoom() {
+    App().m_env.m_dwOptions2 |= ENV2_SORT_BY_ROOM;
+    App().m_env.Save();
+}
+
+void CTavelinDoc::OnSortByTenant() {
+    App().m_env.m_dwOptions2 &= ~static_cast<DWORD>(ENV2_SORT_BY_ROOM);
+    App().m_env.Save();
+}
+
+void CTavelinDoc::OnUpdateSortByRoom(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck((App().m_env.m_dwOptions2 & ENV2_SORT_BY_ROOM) != 0);
+}
+
+void CTavelinDoc::OnUpdateSortByTenant(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck((App().m_env.m_dwOptions2 & ENV2_SORT_BY_ROOM) == 0);
+}
+
+void CTavelinDoc::OnManagementStatus() {
+    CKanriCounts counts;
+    counts.Count(m_buildingStore);
+    CKanriInfo dlg;
+    dlg.Fill(counts);
+    dlg.DoModal();
+}
+
+void CTavelinDoc::OnReplaceImageFolder() {
+    CRepFolder dlg;
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (dlg.m_strBefore == dlg.m_strAfter) {
+        AfxMessageBox("置換前と後が同じです");
+        return;
+    }
+    if (dlg.m_strBefore.IsEmpty()) {
+        AfxMessageBox("置換前は，空欄は指定できません");
+        return;
+    }
+    CWaitCursor wait;
+    for (INT_PTR i = 0; i < m_buildingStore.m_arrBuildings.GetSize(); ++i) {
+        CBuilding* pBuilding = m_buildingStore.LockBuilding(i, TRUE, TRUE);
+        if (!pBuilding)
+            continue;
+        for (INT_PTR j = 0; j < pBuilding->m_arrTenants.GetSize(); ++j) {
+            CCust* pCust = pBuilding->LockTenant(static_cast<int>(j));
+            if (!pCust)
+                continue;
+            if (ReplaceInTerms(pCust->m_res, dlg.m_strBefore, dlg.m_strAfter))
+                pCust->m_dwFlags |= RECORD_MODIFIED;
+            pBuilding->UnlockTenant(pCust);
+        }
+        if (ReplaceInTerms(pBuilding->m_res, dlg.m_strBefore, dlg.m_strAfter))
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        m_buildingStore.UnlockBuilding(pBuilding);
+    }
+}
+
+void CTavelinDoc::OnUpdateNotYet(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(FALSE);
 }

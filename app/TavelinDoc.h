@@ -1,9 +1,11 @@
 #pragma once
 // The document of the one document template: it has no file content of its own; its data
 // is the store of every building of the data folder, loaded when the document is created.
-// The document's own commands join here with the main window.
+// It carries the commands that work on all buildings at once.
 #include "model/BuildingStore.h"
 #include "platform/ui/Document.h"
+
+class CCmdUI;
 
 class CTavelinDoc : public CDocument {
     DECLARE_DYNCREATE(CTavelinDoc)
@@ -11,8 +13,25 @@ public:
     CTavelinDoc();
     ~CTavelinDoc() override;
 
-    // Loads every building of the data folder into the store.
+    // Nothing of the program is kept in a document file.
+    void Serialize(CArchive& ar) override;
+    // Only records the flag.
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // With Ctrl down, offers the updater first; then loads every building of the data folder
+    // into the store, ordered by management number.
     BOOL OnNewDocument() override;
+    void DeleteContents() override {}
+
+    void OnSortByRoom();
+    void OnSortByTenant();
+    void OnUpdateSortByRoom(CCmdUI* pCmdUI);
+    void OnUpdateSortByTenant(CCmdUI* pCmdUI);
+    void OnManagementStatus();
+    void OnReplaceImageFolder();
+    void OnUpdateNotYet(CCmdUI* pCmdUI);
 
     CBuildingStore m_buildingStore;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,14 +1,19 @@
 #pragma once
-// The main view of the document template. The tree of buildings and rooms, its start-up
-// refresh and its commands join here with the main window.
-#include "platform/ui/View.h"
+// The main view of the document template: the tree of buildings, each with its rooms.
+// Until the view's own commands and start-up refresh join it, it shows one row per
+// building (management number, name, rooms) and opens a building's rooms on a toggle.
+#include "app/TreeListView.h"
 
 class CTavelinDoc;
 
-class CTavelinView : public CView {
+class CTavelinView : public CTreeListView {
     DECLARE_DYNCREATE(CTavelinView)
 public:
     CTavelinView();
 
     CTavelinDoc* GetDocument() const;
+    void OnInitialUpdate() override;
+    // Builds the rows of every building of the store again.
+    void BuildTree();
+    void OnToggleItem(CTreeItem* pItem) override;
 };

@@ -17,3 +17,13 @@ if(TARGET tavelin_system)
     find_package(ZLIB REQUIRED)
     target_link_libraries(tavelin_system PUBLIC ZLIB::ZLIB)
 endif()
+
+# The main program. Its classes are all in the system library; the program adds the screen
+# and the embedded resources.
+if(TARGET tavelin_system AND TARGET platform_wx)
+    add_executable(tavelin ${CMAKE_SOURCE_DIR}/app/program/TavelinMain.cpp)
+    # Whole: the application object and the dialogs register themselves from the library.
+    target_link_libraries(tavelin PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavelin_system>"
+                          platform_wx platform)
+    tavelin_embed_resources(tavelin ${CMAKE_SOURCE_DIR}/resources/tavelin tavelin.rc)
+endif()

@@ -1,6 +1,9 @@
 #include "model/OwnerList.h"
 
 #include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
 
 #include "model/ListFile.h"
 #include "model/RecordList.h"
@@ -58,10 +61,16 @@ void COwnerList::Load() {
     if (AfxMessageBox("家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // The owners come from the building stores of the open documents, each store offering
-    // its buildings' owners to AddBuildingOwner in order; the stores join this walk with the
-    // main document class that holds them. Until they do, nothing is written: an empty file
-    // would look like a built list, and the question would never come back.
+    // Nothing is written while no document offers its buildings: an empty file would look
+    // like a built list, and the question would never come back.
+    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
+    CTavelinDoc* pDoc = pApp ? pApp->GetTavelinDoc() : nullptr;
+    if (!pDoc)
+        return;
+    const CBuildingArray& buildings = pDoc->m_buildingStore.m_arrBuildings;
+    for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
+        AddBuildingOwner(buildings[i]->m_owner);
+    Save();
 }
 
 int COwnerList::Read() {

@@ -1,7 +1,7 @@
 #pragma once
 // The shared master of owners, "OOYA.LST" in the OTHER folder: a 32-bit count, then the
-// owner records. Read again whenever another PC has written it; built from the buildings'
-// owners when it does not exist yet.
+// owner records. Read again whenever another PC has written it; built from the owners
+// of the document's buildings when it does not exist yet.
 #include "bank/SharedList.h"
 #include "model/Owner.h"
 #include "platform/core/TypedPtrArray.h"

@@ -11,6 +11,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/PaintTarget.h"
 #include "platform/ui/UiState.h"
@@ -225,6 +226,16 @@ void CPaintedWindow::OnPaint(wxPaintEvent&) {
 
 // ---- the owner-drawn grid -------------------------------------------------------------
 
+// The list calls of an owner-drawn list window: the control itself, or the list of a
+// list view (the view is its list).
+static CListCtrl* DrawnListOf(HWND h) {
+    if (auto* pList = dynamic_cast<CListCtrl*>(h->pWnd))
+        return pList;
+    if (auto* pView = dynamic_cast<CListView*>(h->pWnd))
+        return &pView->GetListCtrl();
+    return nullptr;
+}
+
 CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSize& size, double sx,
                        double sy, const WxDeliver& deliver)
     : wxWindow(parent, wxID_ANY, pos, size,
@@ -238,7 +249,7 @@ CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSiz
     });
     m_pBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_pBar->Hide();
-    auto list = [h] { return WxIsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+    auto list = [h] { return WxIsLive(h) ? DrawnListOf(h) : nullptr; };
     m_pBar->Bind(wxEVT_SCROLL_CHANGED, [this, list](wxScrollEvent& e) {
         int nWanted = e.GetPosition();
         m_deliver(m_h, [list, nWanted] {
@@ -271,7 +282,7 @@ void CDrawnList::LayoutBar() {
 }
 
 void CDrawnList::SyncScrollBar() {
-    CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+    CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
     int n = p ? p->GetItemCount() : 0, page = p ? std::max(1, p->GetCountPerPage()) : 1;
     bool bShow = n > page;
     if (m_pBar->IsShown() != bShow) {
@@ -285,7 +296,7 @@ void CDrawnList::SyncScrollBar() {
 
 void CDrawnList::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
-    CListCtrl* p = WxIsLive(m_h) ? dynamic_cast<CListCtrl*>(m_h->pWnd) : nullptr;
+    CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
     COLORREF bk = p ? p->GetBkColor() : RGB(255, 255, 255);
     paint.SetBackground(wxBrush(wxColour(GetRValue(bk), GetGValue(bk), GetBValue(bk))));
     paint.Clear();
@@ -329,7 +340,7 @@ void CDrawnList::BindInput() {
     HWND h = m_h;
     CDrawnList* d = this;
     WxDeliver deliver = m_deliver;
-    auto list = [h] { return WxIsLive(h) ? dynamic_cast<CListCtrl*>(h->pWnd) : nullptr; };
+    auto list = [h] { return WxIsLive(h) ? DrawnListOf(h) : nullptr; };
     auto hit = [list](CPoint pt) {
         LVHITTESTINFO info{pt, 0, -1, -1};
         if (CListCtrl* p = list())

@@ -11,6 +11,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
+#include "platform/ui/ResourceSet.h"
+#include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -27,8 +29,17 @@ bool Exists(const std::string& osPath) {
 // Every case starts from a PC that has never run the program, and ends the run it starts.
 class TavelinAppTest : public ::testing::Test {
 protected:
-    void SetUp() override { unlink(ProfilePath().c_str()); }
+    void SetUp() override {
+        unlink(ProfilePath().c_str());
+        // The main window's menu, tool bar and images are the program's resources.
+        AfxGetResources().Clear();
+        CString error;
+        ASSERT_TRUE(AfxGetResources().ParseFile(
+            StoreTest::RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+            << error;
+    }
     void TearDown() override {
+        AfxGetResources().Clear();
         // The main window and the document go as the end of the loop takes them.
         if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
             pDoc->OnCloseDocument();
