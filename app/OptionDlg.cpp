@@ -4,7 +4,9 @@
 #include "app/OptionAppearance.h"
 #include "app/OptionClemeItem.h"
 #include "app/OptionListPages.h"
+#include "app/OptionOutSource.h"
 #include "app/OptionSettingsPages.h"
+#include "maintenance/MaintMaster.h"
 #include "platform/gdi/Rect.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -26,7 +28,7 @@ OPTION_PAGE g_optionPages[19] = {
     {8, "初期項目", FALSE, IDD_OPTION_COSTITEM, nullptr},
     {9, "クレーム処理", TRUE, 0, nullptr},
     {10, "従業員登録", FALSE, IDD_OPTION_EMPLOYEE, nullptr},
-    {11, "作業委託業者登録", FALSE, 493, nullptr},
+    {11, "作業委託業者登録", FALSE, IDD_OPTION_OUTSOURCE, nullptr},
     {12, "新規登録の雛型", FALSE, IDD_OPTION_CLEMEITEM, nullptr},
     {13, "請求書発行", TRUE, 0, nullptr},
     {14, "通信欄", FALSE, IDD_OPTION_INFORMATION, nullptr},
@@ -52,10 +54,11 @@ COptionDlg::COptionDlg(CWnd* pParent)
     : CDialog(IDD_OPTIONS, pParent), m_nCurPage(0), m_pCurPage(nullptr), m_bNoVersionCheck(FALSE),
       m_bWaterAndroid(FALSE), m_bExportBilled(FALSE), m_bDueDebitDay(FALSE), m_bMyPrint(FALSE),
       m_nTimeWait(0), m_bCostItemsLoaded(FALSE), m_bEmployeesLoaded(FALSE),
-      m_bClemeItemsLoaded(FALSE), m_bClemeItemsModified(FALSE) {}
+      m_bClemeItemsLoaded(FALSE), m_bClemeItemsModified(FALSE), m_bOutSourcesLoaded(FALSE) {}
 
 COptionDlg::~COptionDlg() {
     delete m_pCurPage;
+    CMaintMaster::DeleteOutSources(m_arrOutSources);
 }
 
 void COptionDlg::DoDataExchange(CDataExchange* pDX) {
@@ -79,6 +82,8 @@ CMyOptionDialog* COptionDlg::CreatePage(int nPage) {
         return new COptionCostItem;
     case 10:
         return new COptionEmployee;
+    case 11:
+        return new COptionOutSource;
     case 12:
         return new COptionClemeItem;
     case 14:
@@ -88,7 +93,6 @@ CMyOptionDialog* COptionDlg::CreatePage(int nPage) {
     case 18:
         return new COptionAppearance;
     default:
-        // The vendor page comes with the vendor detail dialog.
         return nullptr;
     }
 }

@@ -4,6 +4,9 @@
 // carries them into the application, the profile, "user.env" and the list files, so that
 // nothing reaches disk or another PC before OK.
 #include "app/OptionValues.h"
+#include "model/OutSource.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/TypedPtrArray.h"
 #include "platform/core/StringArray.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TreeCtrl.h"
@@ -64,6 +67,9 @@ public:
     CStringArray m_arrClemeContents;
     BOOL m_bClemeItemsLoaded;
     BOOL m_bClemeItemsModified;
+    // The vendors, owned copies of the records; written on OK once their page was shown.
+    CTypedPtrArray<CObArray, COutSource*> m_arrOutSources;
+    BOOL m_bOutSourcesLoaded;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

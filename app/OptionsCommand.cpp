@@ -57,4 +57,8 @@ void CTavelinApp::OnOptions() {
         m_maintMaster.m_arrClemeContents.Copy(dlg.m_arrClemeContents);
         m_maintMaster.SaveClemeItems(dlg.m_strListFolder);
     }
+    if (dlg.m_bOutSourcesLoaded) {
+        CMaintMaster::CopyOutSources(m_maintMaster.m_arrOutSources, dlg.m_arrOutSources);
+        m_maintMaster.SaveOutSources(dlg.m_strListFolder);
+    }
 }

@@ -3,7 +3,7 @@
 // (`m_maintMaster`): employee names "EMPLOYEE.TXT", move-out cost items "COSTITEM.TXT",
 // complaint templates "CLEMEITEM.TXT" (subjects and contents side by side), cleaning places
 // "CLEANITEM.TXT" and the vendors "OUTSOURCE.DAT", all in the settings folder. Loading and
-// saving come with the maintenance editors; until then the lists stay empty.
+// saving of the lists not yet here come with the maintenance editors.
 #include "model/OutSource.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringArray.h"
@@ -37,6 +37,23 @@ public:
     static BOOL WriteClemeItems(LPCSTR lpszPath, const CStringArray& arrSubjects,
                                 const CStringArray& arrContents);
 
+    // "OUTSOURCE.DAT": the vendors. A record whose name is listed already only fills the
+    // listed vendor's empty texts; a folder with only the older "OUTSOURCE.TXT" gives one
+    // vendor a line with its name alone. LoadOutSources writes the file again at once when
+    // it merged duplicates.
+    BOOL LoadOutSources(LPCSTR lpszFolder);
+    BOOL SaveOutSources(LPCSTR lpszFolder);
+    // The same on a list of one's own (the options dialog's copy). ReadOutSources replaces
+    // the list only when the file was read whole; *pbMerged says whether duplicates were
+    // folded. WriteOutSources puts a temporary file in place only once it is complete.
+    static BOOL ReadOutSources(LPCSTR lpszFolder, CTypedPtrArray<CObArray, COutSource*>& arr,
+                               BOOL* pbMerged = nullptr);
+    static BOOL WriteOutSources(LPCSTR lpszFolder,
+                                const CTypedPtrArray<CObArray, COutSource*>& arr);
+    static void CopyOutSources(CTypedPtrArray<CObArray, COutSource*>& arrTo,
+                               const CTypedPtrArray<CObArray, COutSource*>& arrFrom);
+    static void DeleteOutSources(CTypedPtrArray<CObArray, COutSource*>& arr);
+
     CStringArray m_arrEmployees;
     CStringArray m_arrCostItems;
     CStringArray m_arrClemeSubjects;
@@ -45,4 +62,5 @@ public:
     CTypedPtrArray<CObArray, COutSource*> m_arrOutSources; // owned
     CTime m_timeEmployees;                                 // file time of the loaded "EMPLOYEE.TXT"
     CTime m_timeCleanItems; // file time of the loaded "CLEANITEM.TXT"
+    CTime m_timeOutSources; // file time of "OUTSOURCE.DAT" as last read or written here
 };

@@ -16,6 +16,7 @@
 #include "app/OptionClemeItem.h"
 #include "app/OptionDlg.h"
 #include "app/OptionListPages.h"
+#include "app/OptionOutSource.h"
 #include "app/TavelinApp.h"
 #include "maintenance/MaintMaster.h"
 #include "platform/io/File.h"
@@ -183,8 +184,8 @@ TEST_F(OptionDlgTest, TheTreeHoldsTheGroupsAndAGroupShowsItsFirstPage) {
         CMyOptionDialog* pFirst = dlg.m_pCurPage;
         EXPECT_EQ(pFirst, Show(dlg, 0));
         EXPECT_EQ(18, (Show(dlg, 17), dlg.m_nCurPage));
-        EXPECT_EQ(11, (Show(dlg, 11), dlg.m_nCurPage)); // a page still to come shows nothing
-        EXPECT_EQ(nullptr, dlg.m_pCurPage);
+        EXPECT_EQ(11, (Show(dlg, 11), dlg.m_nCurPage));
+        EXPECT_NE(nullptr, dlg.m_pCurPage);
         dlg.EndDialog(IDCANCEL);
     });
 }
@@ -377,6 +378,112 @@ TEST_F(OptionDlgTest, ComplaintTemplatesAreEditedOnCopiesAndWrittenOnOkWhenChang
     EXPECT_EQ(CString("深夜の騒音"), contents[0]);
     EXPECT_EQ(CString("鍵"), subjects[1]);
     EXPECT_EQ(2, theApp.m_maintMaster.m_arrClemeSubjects.GetSize());
+}
+
+// Runs the vendor detail dialog once: checks what it shows, then types and ends it.
+void AnswerVendor(const std::function<void(CDialog&)>& script, int nEnd = IDOK) {
+    AfxGetDialogDriver().OnDialog(IDD_OUTSOURCEINFO, [script, nEnd](CDialog& dialog) {
+        script(dialog);
+        dialog.SendMessage(WM_COMMAND, nEnd);
+    });
+}
+
+TEST_F(OptionDlgTest, VendorsAreEditedOnACopyAndWrittenOnOkOnly) {
+    CMaintMaster::DeleteOutSources(theApp.m_maintMaster.m_arrOutSources);
+    const std::string path = m_osOther + "/OUTSOURCE.DAT";
+    {
+        CMaintMaster master;
+        COutSource* p = new COutSource;
+        p->m_strName = "株式会社ミズノ設備";
+        p->m_strField = "防水工事";
+        p->m_strTel = "03-1234-5678";
+        p->m_nFeeMode = COutSource::feeFixed;
+        p->m_nFeeFixed = 500;
+        master.m_arrOutSources.Add(p);
+        p = new COutSource;
+        p->m_strName = "山田電気";
+        p->m_strField = "電気工事";
+        master.m_arrOutSources.Add(p);
+        ASSERT_TRUE(master.SaveOutSources(ProgramPath(m_osOther)));
+    }
+    const std::string before = TestSupport::ReadFileBytes(path);
+
+    // The dialog shows the vendor; an edit and an addition before Cancel reach nothing.
+    AnswerVendor([](CDialog& d) {
+        EXPECT_EQ(CString("株式会社ミズノ設備"), Text(&d, IDC_OS_NAME));
+        EXPECT_EQ(CString("防水工事"), Text(&d, IDC_OS_FIELD));
+        EXPECT_EQ(CString("500"), Text(&d, IDC_OS_FEEFIXED));
+        EXPECT_EQ(1u, d.IsDlgButtonChecked(IDC_OPT_RADIO2));
+        EXPECT_FALSE(d.GetDlgItem(IDC_OS_FEERATIO)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_OS_FEEFIXED)->IsWindowEnabled());
+        // The fixed ten categories, then the one typed for a listed vendor.
+        EXPECT_EQ(11, Combo(&d, IDC_OS_FIELD)->GetCount());
+        d.SetDlgItemText(IDC_OS_TEL, "03-9999-0000");
+    });
+    AnswerVendor([](CDialog& d) { d.SetDlgItemText(IDC_OS_NAME, "新しい業者"); });
+    RunOptions([](COptionDlg& dlg) {
+        auto* p = static_cast<COptionOutSource*>(Show(dlg, 11));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(3, p->m_grid.m_nRows);
+        p->m_grid.m_nMouseRow = 1;
+        Click(p, IDC_OPT_EDIT);
+        Click(p, IDC_OPT_ADD);
+        EXPECT_EQ(4, p->m_grid.m_nRows);
+        dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(before, TestSupport::ReadFileBytes(path));
+    EXPECT_EQ(0, theApp.m_maintMaster.m_arrOutSources.GetSize());
+
+    // Edit the second, delete the first, add one; 修正 and 削除 with no row clicked do
+    // nothing, and a cancelled detail dialog changes nothing.
+    AnswerVendor([](CDialog& d) { d.SetDlgItemText(IDC_OS_NAME, "捨てる名前"); }, IDCANCEL);
+    AnswerVendor([](CDialog& d) {
+        EXPECT_EQ(1u, d.IsDlgButtonChecked(IDC_OPT_RADIO1));
+        d.SetDlgItemText(IDC_OS_FEERATIO, "10.5");
+        d.SetDlgItemText(IDC_OS_MOBILE, "090-1111-2222");
+    });
+    AnswerVendor([](CDialog& d) {
+        d.SetDlgItemText(IDC_OS_NAME, "ガラスの森");
+        d.SetDlgItemText(IDC_OS_FIELD, "ガラス工事");
+        d.CheckDlgButton(IDC_OPT_RADIO1, 0);
+        d.CheckDlgButton(IDC_OPT_RADIO2, 1);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_RADIO2, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(d.GetDlgItem(IDC_OPT_RADIO2)->GetSafeHwnd()));
+        EXPECT_FALSE(d.GetDlgItem(IDC_OS_FEERATIO)->IsWindowEnabled());
+        d.SetDlgItemText(IDC_OS_FEEFIXED, "1,200");
+    });
+    AfxGetScriptedMessageBox().Answer(IDYES);
+    RunOptions([](COptionDlg& dlg) {
+        auto* p = static_cast<COptionOutSource*>(Show(dlg, 11));
+        Click(p, IDC_OPT_EDIT);
+        Click(p, IDC_OPT_DELETE);
+        p->m_grid.m_nMouseRow = 2;
+        Click(p, IDC_OPT_EDIT);
+        Click(p, IDC_OPT_EDIT);
+        p->m_grid.m_nMouseRow = 1;
+        Click(p, IDC_OPT_DELETE);
+        Click(p, IDC_OPT_ADD);
+        EXPECT_EQ(3, p->m_grid.m_nRows);
+        dlg.EndDialog(IDOK);
+    });
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_EQ(CString("'株式会社ミズノ設備'を削除してもよろしいですか？"),
+              AfxGetScriptedMessageBox().GetShown()[0].text);
+    EXPECT_FALSE(Exists(path + ".tmp"));
+    CMaintMaster reread;
+    ASSERT_TRUE(reread.LoadOutSources(ProgramPath(m_osOther)));
+    ASSERT_EQ(2, reread.m_arrOutSources.GetSize());
+    const COutSource& edited = *reread.m_arrOutSources[0];
+    EXPECT_EQ(CString("山田電気"), edited.m_strName);
+    EXPECT_EQ(CString("090-1111-2222"), edited.m_strMobile);
+    EXPECT_DOUBLE_EQ(10.5, edited.m_dFeeRatio);
+    EXPECT_EQ(COutSource::feeRatio, edited.m_nFeeMode);
+    const COutSource& added = *reread.m_arrOutSources[1];
+    EXPECT_EQ(CString("ガラスの森"), added.m_strName);
+    EXPECT_EQ(CString("ガラス工事"), added.m_strField);
+    EXPECT_EQ(COutSource::feeFixed, added.m_nFeeMode);
+    EXPECT_EQ(1200, added.m_nFeeFixed);
+    EXPECT_EQ(2, theApp.m_maintMaster.m_arrOutSources.GetSize());
 }
 
 TEST(OptionListLines, EveryLineIsAnItem) {

@@ -1,0 +1,228 @@
+#include "app/OptionOutSource.h"
+
+#include "app/OptionDlg.h"
+#include "app/TavelinApp.h"
+#include "maintenance/MaintMaster.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "resources/tavelin/options_ids.h"
+#include "toolkit/Money.h"
+
+IMPLEMENT_DYNAMIC(COutSourceInfo, CDialog)
+IMPLEMENT_DYNAMIC(COptionOutSource, CMyOptionDialog)
+IMPLEMENT_DIALOG_RESOURCES(COutSourceInfo, "tavelin")
+IMPLEMENT_DIALOG_RESOURCES(COptionOutSource, "tavelin")
+
+BEGIN_MESSAGE_MAP(COutSourceInfo, CDialog)
+ON_BN_CLICKED(IDC_OPT_RADIO1, OnFeeMode)
+ON_BN_CLICKED(IDC_OPT_RADIO2, OnFeeMode)
+END_MESSAGE_MAP()
+
+COutSourceInfo::COutSourceInfo(CWnd* pParent)
+    : CDialog(IDD_OUTSOURCEINFO, pParent), m_nFeeMode(COutSource::feeRatio), m_pVendors(nullptr) {}
+
+void COutSourceInfo::FillFrom(const COutSource& vendor) {
+    m_strName = vendor.m_strName;
+    m_strField = vendor.m_strField;
+    m_strPostCode = vendor.m_strPostCode;
+    m_strAddress = vendor.m_strAddress;
+    m_strTel = vendor.m_strTel;
+    m_strFax = vendor.m_strFax;
+    m_strContact = vendor.m_strContact;
+    m_strMobile = vendor.m_strMobile;
+    m_strFeatures = vendor.m_strFeatures;
+    m_account = vendor.m_account;
+    m_nFeeMode = vendor.m_nFeeMode == COutSource::feeFixed ? 1 : 0;
+    m_strFeeRatio = FormatDecimal4(vendor.m_dFeeRatio);
+    m_strFeeFixed = FormatMoney(vendor.m_nFeeFixed);
+}
+
+void COutSourceInfo::CopyTo(COutSource& vendor) const {
+    vendor.m_strName = m_strName;
+    vendor.m_strField = m_strField;
+    vendor.m_strPostCode = m_strPostCode;
+    vendor.m_strAddress = m_strAddress;
+    vendor.m_strTel = m_strTel;
+    vendor.m_strFax = m_strFax;
+    vendor.m_strContact = m_strContact;
+    vendor.m_strMobile = m_strMobile;
+    vendor.m_strFeatures = m_strFeatures;
+    vendor.m_account = m_account;
+    vendor.m_nFeeMode = static_cast<BYTE>(m_nFeeMode == 1 ? COutSource::feeFixed
+                                                           : COutSource::feeRatio);
+    // Both numbers are kept whichever kind is chosen, as the record holds both.
+    vendor.m_dFeeRatio = ParseNumberText(m_strFeeRatio);
+    vendor.m_nFeeFixed = ParseAmountText(m_strFeeFixed);
+}
+
+void COutSourceInfo::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_OS_NAME, m_strName);
+    DDX_CBString(pDX, IDC_OS_FIELD, m_strField);
+    DDX_Text(pDX, IDC_OS_POSTCODE, m_strPostCode);
+    DDX_Text(pDX, IDC_OS_ADDRESS, m_strAddress);
+    DDX_Text(pDX, IDC_OS_TEL, m_strTel);
+    DDX_Text(pDX, IDC_OS_FAX, m_strFax);
+    DDX_Text(pDX, IDC_OS_CONTACT, m_strContact);
+    DDX_Text(pDX, IDC_OS_MOBILE, m_strMobile);
+    DDX_Text(pDX, IDC_OS_FEATURES, m_strFeatures);
+    DDX_Text(pDX, IDC_OS_ACCOUNT, m_strAccount);
+    DDX_Radio(pDX, IDC_OPT_RADIO1, m_nFeeMode);
+    DDX_Text(pDX, IDC_OS_FEERATIO, m_strFeeRatio);
+    DDX_Text(pDX, IDC_OS_FEEFIXED, m_strFeeFixed);
+}
+
+BOOL COutSourceInfo::OnInitDialog() {
+    m_strAccount = m_account.GetSummaryText();
+    CDialog::OnInitDialog();
+    static const char* const kFields[] = {"水道工事", "電気工事",           "内装工事", "廃棄物処理",
+                                          "ガラス工事", "リフォーム", "ハウスクリーニング",
+                                          "運送業者", "家賃保証",       "その他"};
+    CComboBox* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_OS_FIELD));
+    for (const char* pszField : kFields)
+        pCombo->AddString(pszField);
+    // Categories typed for other vendors are offered to every later one.
+    for (INT_PTR i = 0; m_pVendors && i < m_pVendors->GetSize(); ++i) {
+        const CString& strField = (*m_pVendors)[i]->m_strField;
+        if (!strField.IsEmpty() && pCombo->FindStringExact(-1, strField) < 0)
+            pCombo->AddString(strField);
+    }
+    const int nSel = pCombo->FindStringExact(-1, m_strField);
+    if (nSel >= 0)
+        pCombo->SetCurSel(nSel);
+    pCombo->SetWindowText(m_strField);
+    // The bank account comes over unchanged: this program has no account dialog yet.
+    GetDlgItem(IDC_OS_ACCOUNTDETAIL)->EnableWindow(FALSE);
+    EnableFeeEdits();
+    return TRUE;
+}
+
+void COutSourceInfo::EnableFeeEdits() {
+    GetDlgItem(IDC_OS_FEERATIO)->EnableWindow(m_nFeeMode == 0);
+    GetDlgItem(IDC_OS_FEEFIXED)->EnableWindow(m_nFeeMode == 1);
+}
+
+void COutSourceInfo::OnFeeMode() {
+    UpdateData(TRUE);
+    EnableFeeEdits();
+}
+
+BEGIN_MESSAGE_MAP(COptionOutSource, CMyOptionDialog)
+ON_BN_CLICKED(IDC_OPT_EDIT, OnEdit)
+ON_BN_CLICKED(IDC_OPT_ADD, OnAdd)
+ON_BN_CLICKED(IDC_OPT_DELETE, OnDelete)
+ON_NOTIFY(NM_DBLCLK, IDC_OPT_GRID, OnDblClickGrid)
+END_MESSAGE_MAP()
+
+COptionOutSource::COptionOutSource() : CMyOptionDialog(IDD_OPTION_OUTSOURCE) {}
+
+void COptionOutSource::DoDataExchange(CDataExchange* pDX) {
+    CMyOptionDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_OPT_GRID, m_grid);
+}
+
+void COptionOutSource::LoadPage() {
+    COptionDlg* pDlg = GetOptionDlg();
+    if (!pDlg->m_bOutSourcesLoaded) {
+        CMaintMaster::ReadOutSources(pDlg->m_strListFolder, pDlg->m_arrOutSources);
+        pDlg->m_bOutSourcesLoaded = TRUE;
+    }
+    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetCols(3);
+    m_grid.SetRows(1);
+    m_grid.m_nRow = m_grid.m_nRowSel = 0;
+    m_grid.ValidateCells();
+    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.m_nSelMode = 1;
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    static const char* const kColumns[] = {"業者名", "分野", "電話番号"};
+    for (int c = 0; c < 3; ++c) {
+        m_grid.SetColWidth(c, 2100);
+        m_grid.m_nCol = m_grid.m_nColSel = c;
+        m_grid.ValidateCells();
+        m_grid.SetText(kColumns[c]);
+        m_grid.SetColAlignment(4);
+    }
+    m_grid.SetRedraw(TRUE);
+    FillGrid();
+}
+
+void COptionOutSource::FillGrid() {
+    CWaitCursor wait;
+    const COptionDlg* pDlg = GetOptionDlg();
+    const int nItems = static_cast<int>(pDlg->m_arrOutSources.GetSize());
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetRows(nItems + 1);
+    for (int r = 1; r <= nItems; r++) {
+        const COutSource* pVendor = pDlg->m_arrOutSources[r - 1];
+        const CString* texts[] = {&pVendor->m_strName, &pVendor->m_strField, &pVendor->m_strTel};
+        m_grid.m_nRow = m_grid.m_nRowSel = r;
+        for (int c = 0; c < 3; ++c) {
+            m_grid.m_nCol = m_grid.m_nColSel = c;
+            m_grid.ValidateCells();
+            m_grid.SetText(*texts[c]);
+        }
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void COptionOutSource::StorePage() {
+    // The edits are in the dialog's copy as they are made; OK writes it.
+}
+
+int COptionOutSource::ClickedItem() const {
+    const int nItem = m_grid.m_nMouseRow - 1;
+    if (nItem < 0 || nItem >= GetOptionDlg()->m_arrOutSources.GetSize())
+        return -1;
+    return nItem;
+}
+
+void COptionOutSource::OnEdit() {
+    const int nItem = ClickedItem();
+    if (nItem < 0)
+        return;
+    COptionDlg* pDlg = GetOptionDlg();
+    COutSourceInfo dlg(this);
+    dlg.m_pVendors = &pDlg->m_arrOutSources;
+    dlg.FillFrom(*pDlg->m_arrOutSources[nItem]);
+    if (dlg.DoModal() != IDOK)
+        return;
+    dlg.CopyTo(*pDlg->m_arrOutSources[nItem]);
+    FillGrid();
+}
+
+void COptionOutSource::OnDblClickGrid(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
+    *pResult = 0;
+    OnEdit();
+}
+
+void COptionOutSource::OnAdd() {
+    COptionDlg* pDlg = GetOptionDlg();
+    COutSourceInfo dlg(this);
+    dlg.m_pVendors = &pDlg->m_arrOutSources;
+    if (dlg.DoModal() != IDOK)
+        return;
+    COutSource* pVendor = new COutSource;
+    dlg.CopyTo(*pVendor);
+    pDlg->m_arrOutSources.Add(pVendor);
+    FillGrid();
+}
+
+void COptionOutSource::OnDelete() {
+    const int nItem = ClickedItem();
+    if (nItem < 0)
+        return;
+    COptionDlg* pDlg = GetOptionDlg();
+    CString strAsk;
+    strAsk.Format("'%s'を削除してもよろしいですか？",
+                  static_cast<LPCSTR>(pDlg->m_arrOutSources[nItem]->m_strName));
+    if (AfxMessageBox(strAsk, MB_YESNO) != IDYES)
+        return;
+    delete pDlg->m_arrOutSources[nItem];
+    pDlg->m_arrOutSources.RemoveAt(nItem);
+    FillGrid();
+}

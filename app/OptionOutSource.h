@@ -1,0 +1,68 @@
+#pragma once
+// "作業委託業者登録" of "クレーム処理": the vendors in a grid, each edited in the vendor
+// detail dialog. The page edits the options dialog's copy of the list; OK writes
+// "OUTSOURCE.DAT" once the page has been shown.
+#include "app/MyOptionDialog.h"
+#include "model/Account.h"
+#include "model/OutSource.h"
+#include "platform/core/ObArray.h"
+#include "platform/core/TypedPtrArray.h"
+#include "toolkit/FlxGrid.h"
+
+// "作業委託業者詳細": one vendor's texts, bank account and referral fee, as texts the
+// caller fills before DoModal and reads back after OK.
+class COutSourceInfo : public CDialog {
+    DECLARE_DYNAMIC(COutSourceInfo)
+public:
+    explicit COutSourceInfo(CWnd* pParent = nullptr);
+
+    // The vendor's values as the dialog shows them, and back into a vendor after OK.
+    void FillFrom(const COutSource& vendor);
+    void CopyTo(COutSource& vendor) const;
+
+    BOOL OnInitDialog() override;
+
+    CString m_strName;
+    CString m_strField;
+    CString m_strPostCode;
+    CString m_strAddress;
+    CString m_strTel;
+    CString m_strFax;
+    CString m_strContact;
+    CString m_strMobile;
+    CString m_strFeatures;
+    CString m_strAccount; // the account's one-line summary, shown only
+    CAccount m_account;   // working copy
+    int m_nFeeMode;       // 0 ratio, 1 fixed amount
+    CString m_strFeeRatio;
+    CString m_strFeeFixed;
+    // The vendors whose categories the category list offers after the fixed ones.
+    const CTypedPtrArray<CObArray, COutSource*>* m_pVendors;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void EnableFeeEdits();
+    afx_msg void OnFeeMode();
+    DECLARE_MESSAGE_MAP()
+};
+
+class COptionOutSource : public CMyOptionDialog {
+    DECLARE_DYNAMIC(COptionOutSource)
+public:
+    COptionOutSource();
+    void LoadPage() override;
+    void StorePage() override;
+    void FillGrid();
+
+    CFlxGrid m_grid;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The vendor of the row last clicked, -1 when that is no vendor's row.
+    int ClickedItem() const;
+    afx_msg void OnEdit();
+    afx_msg void OnAdd();
+    afx_msg void OnDelete();
+    afx_msg void OnDblClickGrid(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+};
