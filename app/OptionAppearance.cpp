@@ -5,6 +5,7 @@
 #include "app/OptionDlg.h"
 #include "platform/core/MessageBox.h"
 #include "platform/net/Http.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "print/CsvFile.h"
