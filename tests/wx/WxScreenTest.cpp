@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
+#include "model/Env.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/gdi/DC.h"
@@ -23,6 +25,8 @@
 #include "tests/wx/WxFixture.h"
 #include "tests/wx/resources/resource.h"
 #include "toolkit/DateChoice.h"
+#include "toolkit/KanjiEdit.h"
+#include "toolkit/NumEdit.h"
 #include "toolkit/ShortMessage.h"
 
 namespace {
@@ -255,25 +259,42 @@ TEST_F(WxScreenTest, StyleFlagsShowOnTheScreen) {
     Wx().Sync();
 }
 
-// The amount field switches the input method off and the name field on: the desktop's
-// input method is told the field's purpose.
+// The amount field switches the input method off and the name field on as they get the
+// focus: the desktop's input method is told the field's purpose. With option 0x40 the user
+// switches it, and the fields leave the purpose free.
 TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose) {
-    CDialog dlg(IDD_WX_LOOKS);
-    ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
-    dlg.ShowWindow(SW_SHOW);
-    Wx().Sync();
-    HWND hAmount = dlg.GetDlgItem(IDC_AMOUNT)->GetSafeHwnd();
-    HWND hKanji = dlg.GetDlgItem(IDC_KANJI)->GetSafeHwnd();
-    EXPECT_EQ(Wx().GetInputPurpose(hAmount), 0) << "free form until the program says";
-    ImmSetOpenStatus(ImmGetContext(hAmount), FALSE);
-    ImmSetOpenStatus(ImmGetContext(hKanji), TRUE);
-    Wx().Sync();
-    EXPECT_EQ(Wx().GetInputPurpose(hAmount), 2) << "GTK_INPUT_PURPOSE_NUMBER";
-    EXPECT_EQ(Wx().GetInputPurpose(hKanji), 6) << "GTK_INPUT_PURPOSE_NAME";
-    EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(hAmount)));
-    EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(hKanji)));
-    dlg.DestroyWindow();
-    Wx().Sync();
+    struct {
+        DWORD dwOptions;
+        int nAmountPurpose;
+        int nKanjiPurpose;
+    } cases[] = {
+        {0, 2, 6}, // GTK_INPUT_PURPOSE_NUMBER, GTK_INPUT_PURPOSE_NAME
+        {ENV_KEEP_IME, 0, 0},
+    };
+    for (const auto& c : cases) {
+        theApp.m_env = CEnv();
+        theApp.m_env.m_dwOptions = c.dwOptions;
+        CDialog dlg(IDD_WX_LOOKS);
+        ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
+        CNumEdit amount;
+        CKanjiEdit kanji;
+        ASSERT_TRUE(amount.SubclassDlgItem(IDC_AMOUNT, &dlg));
+        ASSERT_TRUE(kanji.SubclassDlgItem(IDC_KANJI, &dlg));
+        dlg.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), 0) << "free form until the program says";
+        amount.SetFocus();
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), c.nAmountPurpose) << c.dwOptions;
+        kanji.SetFocus();
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(kanji.m_hWnd), c.nKanjiPurpose) << c.dwOptions;
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), c.nAmountPurpose)
+            << "leaving the field keeps its purpose";
+        dlg.DestroyWindow();
+        Wx().Sync();
+    }
+    theApp.m_env = CEnv();
 }
 
 // Icons: the About box's icon control shows the program's picture, and the window's
