@@ -492,8 +492,11 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
     if (h->IsClass("Button")) {
         DWORD k = ButtonKind(h);
         bool bPicture = !shownPictures[h].pixels.empty();
-        if (!bPicture && w->GetLabel() != ToWx(h->strText))
-            w->SetLabel(ToWx(h->strText));
+        if (!bPicture) {
+            wxString caption = ButtonCaption(t, h, w);
+            if (w->GetLabel() != caption)
+                w->SetLabel(caption);
+        }
         int nCheck = h->Extra<CButtonState>().nCheck;
         if (IsCheckKind(k)) {
             wxCheckBox* c = static_cast<wxCheckBox*>(w);
@@ -973,6 +976,30 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
         if (text) {
             const char* shown = text(it->second->GetConnectWidget());
             return Utf8ToCString(shown ? shown : "");
+        }
+    }
+    if (it->second->GetHandle() &&
+        (dynamic_cast<wxAnyButton*>(it->second) || dynamic_cast<wxCheckBox*>(it->second) ||
+         dynamic_cast<wxRadioButton*>(it->second))) {
+        // The text of the label GTK puts inside the button, line breaks and all.
+        typedef const char* (*TextFn)(void*);
+        typedef void* (*ChildFn)(void*);
+        typedef unsigned long (*TypeFn)();
+        typedef int (*IsAFn)(void*, unsigned long);
+        static TextFn text = reinterpret_cast<TextFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+        static ChildFn child = reinterpret_cast<ChildFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        static TypeFn labelType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+        static TypeFn binType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_type"));
+        static IsAFn isA =
+            reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+        if (text && child && labelType && binType && isA) {
+            void* p = it->second->GetHandle();
+            while (p && !isA(p, labelType()) && isA(p, binType()))
+                p = child(p);
+            if (p && isA(p, labelType())) {
+                const char* shown = text(p);
+                return Utf8ToCString(shown ? shown : "");
+            }
         }
     }
     return FromWx(wxControl::RemoveMnemonics(it->second->GetLabel()));

@@ -488,6 +488,11 @@ struct CWxBackend::Impl : public CModalHandler,
     // underlined key, as on Windows; with it every ampersand shows ("B&Bハイツ").
     static wxString StaticLabel(HWND h);
 
+    // The caption a button, check box or radio button shows: with BS_MULTILINE wrapped to
+    // the control's width less what the widget draws beside its text, since GTK never
+    // wraps a button's label by itself.
+    wxString ButtonCaption(const Top& t, HWND h, wxWindow* w);
+
     // SS_CENTERIMAGE centres the text vertically in the control's rectangle: the label is
     // as tall as its lines and sits in the middle.
     void PlaceStatic(const Top& t, HWND h, wxWindow* w);

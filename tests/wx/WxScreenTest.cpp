@@ -297,6 +297,44 @@ TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose) {
     theApp.m_env = CEnv();
 }
 
+// Captions of BS_MULTILINE buttons, check boxes and radio buttons wrap to the control's
+// width on the screen, losing no character; a caption without the style stays on one line.
+TEST_F(WxScreenTest, MultiLineCaptionsWrapToTheControl) {
+    CDialog dlg(IDD_WX_CAPTIONS);
+    ASSERT_TRUE(dlg.Create(IDD_WX_CAPTIONS));
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    struct {
+        int nID;
+        int nMinLines;
+    } cases[] = {
+        {IDC_LONG_CHECK, 2},
+        {IDC_LONG_RADIO, 2},
+        {IDC_LONG_BUTTON, 2},
+        {IDC_ONE_LINE_CHECK, 1},
+    };
+    for (const auto& c : cases) {
+        CWnd* pCtrl = dlg.GetDlgItem(c.nID);
+        ASSERT_NE(pCtrl, nullptr);
+        CString model;
+        pCtrl->GetWindowText(model);
+        model.Replace("(&F)", "(F)");
+        CString shown = Wx().GetWidgetText(pCtrl->GetSafeHwnd());
+        int nLines = 1;
+        for (int i = 0; i < shown.GetLength(); ++i)
+            nLines += shown[i] == '\n';
+        if (c.nMinLines > 1) {
+            EXPECT_GE(nLines, c.nMinLines) << c.nID << ": " << shown;
+            EXPECT_LE(nLines, 4) << c.nID << ": lines are filled, not cut short: " << shown;
+        } else
+            EXPECT_EQ(nLines, 1) << c.nID << ": " << shown;
+        shown.Remove('\n');
+        EXPECT_EQ(shown, model) << c.nID << ": every character shows, in order";
+    }
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
 // Icons: the About box's icon control shows the program's picture, and the window's
 // icon set with SetIcon is the one the title bar gets.
 TEST_F(WxScreenTest, IconControlsAndWindowIconsShowThePicture) {
