@@ -482,6 +482,12 @@ struct CWxBackend::Impl : public CModalHandler,
     // template's own height is that of the open list), never taller.
     void FitCombo(const Top& t, wxWindow* c, int cx);
 
+    // A list box's rows are as tall as a line of the dialog's text (8 dialog units) with
+    // no padding, or lower down to the font's height when that lets the template's height
+    // hold every item, so that as many rows show as the template made room for. bMade:
+    // the list is new.
+    void FitListRows(const Top& t, HWND h, wxListBox* l, bool bMade);
+
     // -- static texts and pictures --------------------------------------------------------
 
     // The label as the toolkit takes it: without SS_NOPREFIX an ampersand marks the

@@ -87,6 +87,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
         int grey = -1, navyAt16 = -1, navyAt18 = -1, navyAt18After = -1, navyAt16After = -1;
         CString yearBefore, yearAfter;
         CRect era, months;
+        int nMonthRows = -1;
     } seen;
     Guard(picker);
     Wx().After(300, [&] {
@@ -121,6 +122,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
         seen.yearAfter = Wx().GetWidgetText(hYear);
         Wx().GetWidgetRect(picker.GetDlgItem(IDC_DATE_ERA)->GetSafeHwnd(), h, &seen.era);
         Wx().GetWidgetRect(picker.GetDlgItem(IDC_DATE_MONTH)->GetSafeHwnd(), h, &seen.months);
+        seen.nMonthRows = Wx().GetVisibleListRows(picker.GetDlgItem(IDC_DATE_MONTH)->GetSafeHwnd());
         picker.EndDialog(IDOK);
     });
     picker.DoModal();
@@ -133,6 +135,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
     EXPECT_EQ(seen.yearBefore, "7");
     EXPECT_EQ(seen.yearAfter, "8") << "the upper arrow moved the year on";
     EXPECT_LE(seen.era.bottom, seen.months.top) << "the era list ends above the months";
+    EXPECT_EQ(seen.nMonthRows, 12) << "all twelve months show without scrolling";
 }
 
 // Any window with its own WM_PAINT is painted through CDC on the screen, repaints only
