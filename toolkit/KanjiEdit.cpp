@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "model/Env.h"
 #include "platform/ui/MessageMap.h"
+#include "toolkit/AppSettings.h"
 #include "toolkit/WidthFold.h"
 
 BEGIN_MESSAGE_MAP(CKanjiEdit, CEdit)
@@ -130,6 +132,13 @@ void CKanjiEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CKanjiEdit::OnSetFocus(CWnd* pOldWnd)
 {
-    // The input method is the user's to switch on this platform, and the parent is not
-    // told of this focus change.
+    // Names are typed in kana and kanji, so the input method comes on, unless the user
+    // chose to switch it by hand. The parent is not told of this focus change.
+    if (GetAppEnv().m_dwOptions & ENV_KEEP_IME)
+        return;
+    if (HIMC hIMC = ImmGetContext(m_hWnd)) {
+        if (!ImmGetOpenStatus(hIMC))
+            ImmSetOpenStatus(hIMC, TRUE);
+        ImmReleaseContext(m_hWnd, hIMC);
+    }
 }

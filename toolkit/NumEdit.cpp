@@ -3,7 +3,10 @@
 #include <climits>
 #include <cmath>
 
+#include "model/Env.h"
+#include "platform/ui/Ime.h"
 #include "platform/ui/MessageMap.h"
+#include "toolkit/AppSettings.h"
 #include "toolkit/Money.h"
 #include "toolkit/WidthFold.h"
 
@@ -28,8 +31,16 @@ CString CNumEdit::FormatTyped(const CString& strTyped)
 
 void CNumEdit::OnSetFocus(CWnd* pOldWnd)
 {
-    // The input method cannot be switched from here on this platform; selecting the whole
-    // text lets the user type over the old amount at once.
+    // Amounts are typed as plain figures, so the input method goes off, unless the user
+    // chose to switch it by hand. Selecting the whole text lets the user type over the old
+    // amount at once. The field closes it even when it reads closed: a field the program
+    // never switched reads closed while the desktop's input method may well be on.
+    if (!(GetAppEnv().m_dwOptions & ENV_KEEP_IME)) {
+        if (HIMC hIMC = ImmGetContext(m_hWnd)) {
+            ImmSetOpenStatus(hIMC, FALSE);
+            ImmReleaseContext(m_hWnd, hIMC);
+        }
+    }
     SetSel(0, -1);
     Default();
 }

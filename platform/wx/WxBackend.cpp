@@ -315,6 +315,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
     } else if (h->IsClass("ListBox")) {
         long style = (st & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) ? wxLB_EXTENDED : wxLB_SINGLE;
         wxListBox* l = new wxListBox(pParent, wxID_ANY, pos, size, 0, nullptr, style);
+        FitListRows(t, h, l, true);
         l->Bind(wxEVT_LISTBOX, [this, h](wxCommandEvent& e) {
             int n = e.GetSelection();
             Deliver(h, [h, n] {
@@ -492,8 +493,11 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
     if (h->IsClass("Button")) {
         DWORD k = ButtonKind(h);
         bool bPicture = !shownPictures[h].pixels.empty();
-        if (!bPicture && w->GetLabel() != ToWx(h->strText))
-            w->SetLabel(ToWx(h->strText));
+        if (!bPicture) {
+            wxString caption = ButtonCaption(t, h, w);
+            if (w->GetLabel() != caption)
+                w->SetLabel(caption);
+        }
         int nCheck = h->Extra<CButtonState>().nCheck;
         if (IsCheckKind(k)) {
             wxCheckBox* c = static_cast<wxCheckBox*>(w);
@@ -542,6 +546,7 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         const CListBoxState& s = h->Extra<CListBoxState>();
         wxListBox* l = static_cast<wxListBox*>(w);
         SyncItems(l, s.items);
+        FitListRows(t, h, l, false);
         if (l->HasMultipleSelection()) {
             for (int i = 0; i < s.items.Count(); ++i) {
                 if (l->IsSelected(i) != (s.items.At(i).bSelected != 0))
@@ -975,6 +980,30 @@ CString CWxBackend::GetWidgetText(HWND hWnd)
             return Utf8ToCString(shown ? shown : "");
         }
     }
+    if (it->second->GetHandle() &&
+        (dynamic_cast<wxAnyButton*>(it->second) || dynamic_cast<wxCheckBox*>(it->second) ||
+         dynamic_cast<wxRadioButton*>(it->second))) {
+        // The text of the label GTK puts inside the button, line breaks and all.
+        typedef const char* (*TextFn)(void*);
+        typedef void* (*ChildFn)(void*);
+        typedef unsigned long (*TypeFn)();
+        typedef int (*IsAFn)(void*, unsigned long);
+        static TextFn text = reinterpret_cast<TextFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+        static ChildFn child = reinterpret_cast<ChildFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+        static TypeFn labelType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+        static TypeFn binType = reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_bin_get_type"));
+        static IsAFn isA =
+            reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+        if (text && child && labelType && binType && isA) {
+            void* p = it->second->GetHandle();
+            while (p && !isA(p, labelType()) && isA(p, binType()))
+                p = child(p);
+            if (p && isA(p, labelType())) {
+                const char* shown = text(p);
+                return Utf8ToCString(shown ? shown : "");
+            }
+        }
+    }
     return FromWx(wxControl::RemoveMnemonics(it->second->GetLabel()));
 }
 
@@ -1016,6 +1045,34 @@ BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches) {
     w->GetEventHandler()->ProcessEvent(e);
     Pump();
     return TRUE;
+}
+
+int CWxBackend::GetVisibleListRows(HWND hList) {
+    auto it = m->widgets.find(hList);
+    wxListBox* l = it == m->widgets.end() ? nullptr : dynamic_cast<wxListBox*>(it->second);
+    typedef int (*PathFn)(void*, int, int, void**, void**, int*, int*);
+    typedef void (*AreaFn)(void*, void*, void*, int*);
+    typedef void (*VisibleFn)(void*, int*);
+    typedef void (*FreeFn)(void*);
+    static PathFn pathAt = reinterpret_cast<PathFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_path_at_pos"));
+    static AreaFn area =
+        reinterpret_cast<AreaFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_background_area"));
+    static VisibleFn visible =
+        reinterpret_cast<VisibleFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_visible_rect"));
+    static FreeFn freePath = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "gtk_tree_path_free"));
+    if (!l || !l->m_treeview || !pathAt || !area || !visible || !freePath || !l->GetCount())
+        return -1;
+    void* path = nullptr;
+    void* col = nullptr;
+    if (!pathAt(l->m_treeview, 0, 0, &path, &col, nullptr, nullptr) || !path)
+        return -1;
+    int row[4] = {0, 0, 0, 0}; // GdkRectangle: x, y, width, height
+    area(l->m_treeview, path, col, row);
+    freePath(path);
+    int vis[4] = {0, 0, 0, 0};
+    visible(l->m_treeview, vis);
+    // Whole rows only: a row cut at the bottom is not seen.
+    return row[3] > 0 ? std::min<int>(vis[3] / row[3], static_cast<int>(l->GetCount())) : -1;
 }
 
 BOOL CWxBackend::IsScrollBarShown(HWND hList) {

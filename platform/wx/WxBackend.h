@@ -122,6 +122,8 @@ public:
     // pixels; the title bar's buttons (TITLE_CLOSE ...) and its icon.
     enum { TITLE_CLOSE = 1, TITLE_MINIMIZE = 2, TITLE_MAXIMIZE = 4 };
     int GetInputPurpose(HWND hEdit);
+    // How many whole rows of a list box show at once (-1 for no list box or no rows).
+    int GetVisibleListRows(HWND hList);
     BOOL IsWrapping(HWND hEdit);
     int GetFirstTabStop(HWND hEdit);
     UINT GetTitleButtons(HWND hTop);

@@ -482,6 +482,12 @@ struct CWxBackend::Impl : public CModalHandler,
     // template's own height is that of the open list), never taller.
     void FitCombo(const Top& t, wxWindow* c, int cx);
 
+    // A list box's rows are as tall as a line of the dialog's text (8 dialog units) with
+    // no padding, or lower down to the font's height when that lets the template's height
+    // hold every item, so that as many rows show as the template made room for. bMade:
+    // the list is new.
+    void FitListRows(const Top& t, HWND h, wxListBox* l, bool bMade);
+
     // -- static texts and pictures --------------------------------------------------------
 
     // The label as the toolkit takes it: without SS_NOPREFIX an ampersand marks the
@@ -490,6 +496,11 @@ struct CWxBackend::Impl : public CModalHandler,
     // measures (no breaking without it).
     static wxString StaticLabel(HWND h, wxWindow* pMeasure, int nWidth);
     static wxString WrapToWidth(const CString& strText, wxWindow* pMeasure, int nWidth);
+
+    // The caption a button, check box or radio button shows: with BS_MULTILINE wrapped to
+    // the control's width less what the widget draws beside its text, since GTK never
+    // wraps a button's label by itself.
+    wxString ButtonCaption(const Top& t, HWND h, wxWindow* w);
 
     // SS_CENTERIMAGE centres the text vertically in the control's rectangle: the label is
     // as tall as its lines and sits in the middle.

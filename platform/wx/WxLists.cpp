@@ -286,3 +286,73 @@ void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
         }
     }
 }
+
+void CWxBackend::Impl::FitListRows(const Top& t, HWND h, wxListBox* l, bool bMade) {
+    typedef void* (*ColumnFn)(void*, int);
+    typedef void* (*CellsFn)(void*);
+    typedef void (*SizeFn)(void*, int, int);
+    typedef void (*StyleFn)(void*, const char*, ...);
+    typedef void (*FreeFn)(void*);
+    static ColumnFn column =
+        reinterpret_cast<ColumnFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_column"));
+    static CellsFn cells = reinterpret_cast<CellsFn>(dlsym(RTLD_DEFAULT, "gtk_cell_layout_get_cells"));
+    static SizeFn padding =
+        reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_cell_renderer_set_padding"));
+    static SizeFn fixed =
+        reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_cell_renderer_set_fixed_size"));
+    static StyleFn style = reinterpret_cast<StyleFn>(dlsym(RTLD_DEFAULT, "gtk_widget_style_get"));
+    static FreeFn freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    if (!l->m_treeview || !column || !cells || !padding || !fixed || !style || !freeList)
+        return;
+    void* col = column(l->m_treeview, 0);
+    if (!col)
+        return;
+    // The tree view adds its separator to every row's cells.
+    // Rows are never lower than the space for a tree's expander, which a list has none of.
+    typedef void* (*NewFn)();
+    typedef int (*LoadFn)(void*, const char*, long, void*);
+    typedef void* (*ContextFn)(void*);
+    typedef void (*AddFn)(void*, void*, unsigned);
+    static NewFn newCss = reinterpret_cast<NewFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    static LoadFn loadCss =
+        reinterpret_cast<LoadFn>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    static ContextFn context =
+        reinterpret_cast<ContextFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    static AddFn addProvider =
+        reinterpret_cast<AddFn>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
+    static void* s_pNoExpander = nullptr;
+    if (!s_pNoExpander && newCss && loadCss) {
+        s_pNoExpander = newCss();
+        loadCss(s_pNoExpander, "treeview { -GtkTreeView-expander-size: 0; }", -1, nullptr);
+    }
+    if (bMade && s_pNoExpander && context && addProvider)
+        addProvider(context(l->m_treeview), s_pNoExpander, 800); // APPLICATION priority
+    int nSeparator = 0;
+    style(l->m_treeview, "vertical-separator", &nSeparator, nullptr);
+    // A line of text (8 dialog units), or less when the template's height holds all the
+    // items at a lower pitch, as a month list of twelve does; never lower than the font's
+    // glyphs (its height less the leading below them).
+    int nRow = static_cast<int>(16 * t.sy + 0.5);
+    int nCount = static_cast<int>(l->GetCount());
+    if (nCount > 0) {
+        int nInside = Scaled(t, h->rect).height - 4; // the list's frame
+        nRow = std::max(std::min(nRow, nInside / nCount), l->GetCharHeight() - 2);
+    }
+    nRow = std::max(1, nRow - nSeparator);
+    struct Link {
+        void* data;
+        Link* next;
+        Link* prev;
+    };
+    Link* first = static_cast<Link*>(cells(col));
+    for (Link* p = first; p; p = p->next) {
+        padding(p->data, 2, 0);
+        fixed(p->data, -1, nRow);
+    }
+    freeList(first);
+    typedef void (*ViewFn)(void*);
+    static ViewFn autosize =
+        reinterpret_cast<ViewFn>(dlsym(RTLD_DEFAULT, "gtk_tree_view_columns_autosize"));
+    if (autosize)
+        autosize(l->m_treeview);
+}

@@ -1,12 +1,12 @@
 // Static texts and pictures: labels with or without key marks, text centred in its box,
-// icons from the program's resources, the title bar's icon.
+// captions of buttons wrapped to their width, icons from the program's resources, the
+// title bar's icon.
 #include "platform/wx/WxBackend.h"
-
-#include "platform/wx/WxBackendImpl.h"
 
 #include <vector>
 
 #include "platform/gdi/LineBreak.h"
+#include "platform/wx/WxBackendImpl.h"
 
 wxString CWxBackend::Impl::StaticLabel(HWND h, wxWindow* pMeasure, int nWidth) {
     const UINT kind = h->dwStyle & SS_TYPEMASK;
@@ -48,6 +48,43 @@ wxString CWxBackend::Impl::WrapToWidth(const CString& strText, wxWindow* pMeasur
         start = end + 1;
     }
     return ToWx(out);
+}
+
+wxString CWxBackend::Impl::ButtonCaption(const Top& t, HWND h, wxWindow* w) {
+    if (!(h->dwStyle & BS_MULTILINE) || ButtonKind(h) == BS_GROUPBOX)
+        return ToWx(h->strText);
+    auto measure = [w](const CString& s) {
+        return w->GetTextExtent(wxControl::RemoveMnemonics(ToWx(s))).x;
+    };
+    // What the widget draws beside its text (the box or circle, the button's frame): its
+    // best width less that of the widest line it holds now.
+    int nWidest = 0;
+    wxString shown = w->GetLabel();
+    for (const wxString& line : wxSplit(shown, '\n', '\0'))
+        nWidest = std::max(nWidest, w->GetTextExtent(wxControl::RemoveMnemonics(line)).x);
+    w->InvalidateBestSize();
+    int nChrome = std::max(0, w->GetBestSize().x - nWidest);
+    int nWidth = std::max(1, Scaled(t, h->rect).width - nChrome);
+    CString wrapped;
+    CString text = h->strText;
+    text.Replace("\r\n", "\n");
+    int nStart = 0;
+    for (;;) {
+        int nEnd = text.Find('\n', nStart);
+        CString paragraph = text.Mid(nStart, (nEnd < 0 ? text.GetLength() : nEnd) - nStart);
+        std::vector<CString> lines = WrapParagraph(paragraph, nWidth, measure);
+        if (lines.empty())
+            lines.push_back(CString());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!wrapped.IsEmpty() || nStart > 0 || i > 0)
+                wrapped += "\n";
+            wrapped += lines[i];
+        }
+        if (nEnd < 0)
+            break;
+        nStart = nEnd + 1;
+    }
+    return ToWx(wrapped);
 }
 
 void CWxBackend::Impl::PlaceStatic(const Top& t, HWND h, wxWindow* w) {

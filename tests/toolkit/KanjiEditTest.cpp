@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/TavelinApp.h"
+#include "model/Env.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/KanjiEdit.h"
 
@@ -86,6 +88,33 @@ TEST_F(KanjiEditTest, WithoutALinkedFieldReadingsAreDroppedAndFocusIsQuiet)
     name.SetFocus();
     for (UINT cmd : parent.commands)
         EXPECT_NE(MAKEWPARAM(IDC_NAME, EN_SETFOCUS), cmd) << "the parent is not told";
+}
+
+// Entering a name field switches the input method on, unless the settings leave it to the
+// user (0x40).
+TEST_F(KanjiEditTest, FocusSwitchesTheInputMethodOnUnlessTheUserKeepsIt)
+{
+    struct {
+        DWORD dwOptions;
+        BOOL bOpenBefore;
+        BOOL bOpenAfter;
+    } cases[] = {
+        {0, FALSE, TRUE},
+        {0, TRUE, TRUE},
+        {ENV_KEEP_IME, FALSE, FALSE},
+        {ENV_KEEP_IME | 0x7, TRUE, TRUE},
+    };
+    for (const auto& c : cases) {
+        theApp.m_env = CEnv();
+        theApp.m_env.m_dwOptions = c.dwOptions;
+        kana.SetFocus();
+        ImmSetOpenStatus(ImmGetContext(name.m_hWnd), c.bOpenBefore);
+        name.SetFocus();
+        EXPECT_EQ(c.bOpenAfter, ImmGetOpenStatus(ImmGetContext(name.m_hWnd)))
+            << "options " << c.dwOptions << ", open before " << c.bOpenBefore;
+        EXPECT_EQ(CString(""), Reading()) << "switching types nothing";
+    }
+    theApp.m_env = CEnv();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/TavelinApp.h"
+#include "model/Env.h"
+#include "platform/ui/Ime.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/NumEdit.h"
 
@@ -68,6 +71,44 @@ TEST_F(NumEditTest, FocusSelectsAllAndLeavingReformatsBeforeTheParentHears)
             fromAmount.push_back(HIWORD(cmd));
     ASSERT_FALSE(fromAmount.empty());
     EXPECT_EQ(UINT(EN_KILLFOCUS), fromAmount.back()) << "the parent reads the formatted text";
+}
+
+// Entering an amount field switches the input method off, unless the settings leave it to
+// the user (0x40); either way the whole text is selected.
+TEST_F(NumEditTest, FocusSwitchesTheInputMethodOffUnlessTheUserKeepsIt)
+{
+    enum { IDC_AMOUNT = 300, IDC_OTHER };
+    struct {
+        DWORD dwOptions;
+        BOOL bOpenBefore;
+        BOOL bOpenAfter;
+    } cases[] = {
+        {0, TRUE, FALSE},
+        {0, FALSE, FALSE},
+        {ENV_KEEP_IME, TRUE, TRUE},
+        {ENV_KEEP_IME | 0x100000, FALSE, FALSE},
+    };
+    for (const auto& c : cases) {
+        theApp.m_env = CEnv();
+        theApp.m_env.m_dwOptions = c.dwOptions;
+        CNumEdit amount;
+        CEdit other;
+        ASSERT_TRUE(amount.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &parent, IDC_AMOUNT));
+        ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 80, 50), &parent, IDC_OTHER));
+        amount.SetWindowText("1,000");
+        other.SetFocus();
+        ImmSetOpenStatus(ImmGetContext(amount.m_hWnd), c.bOpenBefore);
+        amount.SetFocus();
+        EXPECT_EQ(c.bOpenAfter, ImmGetOpenStatus(ImmGetContext(amount.m_hWnd)))
+            << "options " << c.dwOptions << ", open before " << c.bOpenBefore;
+        int a = -1, b = -1;
+        amount.GetSel(a, b);
+        EXPECT_EQ(0, a);
+        EXPECT_EQ(5, b);
+        amount.DestroyWindow();
+        other.DestroyWindow();
+    }
+    theApp.m_env = CEnv();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
+#include "model/Env.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/gdi/DC.h"
@@ -24,6 +26,8 @@
 #include "tests/wx/WxFixture.h"
 #include "tests/wx/resources/resource.h"
 #include "toolkit/DateChoice.h"
+#include "toolkit/KanjiEdit.h"
+#include "toolkit/NumEdit.h"
 #include "toolkit/ShortMessage.h"
 
 namespace {
@@ -84,6 +88,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
         int grey = -1, navyAt16 = -1, navyAt18 = -1, navyAt18After = -1, navyAt16After = -1;
         CString yearBefore, yearAfter;
         CRect era, months;
+        int nMonthRows = -1;
     } seen;
     Guard(picker);
     Wx().After(300, [&] {
@@ -118,6 +123,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
         seen.yearAfter = Wx().GetWidgetText(hYear);
         Wx().GetWidgetRect(picker.GetDlgItem(IDC_DATE_ERA)->GetSafeHwnd(), h, &seen.era);
         Wx().GetWidgetRect(picker.GetDlgItem(IDC_DATE_MONTH)->GetSafeHwnd(), h, &seen.months);
+        seen.nMonthRows = Wx().GetVisibleListRows(picker.GetDlgItem(IDC_DATE_MONTH)->GetSafeHwnd());
         picker.EndDialog(IDOK);
     });
     picker.DoModal();
@@ -130,6 +136,7 @@ TEST_F(WxScreenTest, DatePickerShowsItsCalendarAndTakesClicks) {
     EXPECT_EQ(seen.yearBefore, "7");
     EXPECT_EQ(seen.yearAfter, "8") << "the upper arrow moved the year on";
     EXPECT_LE(seen.era.bottom, seen.months.top) << "the era list ends above the months";
+    EXPECT_EQ(seen.nMonthRows, 12) << "all twelve months show without scrolling";
 }
 
 // Any window with its own WM_PAINT is painted through CDC on the screen, repaints only
@@ -256,23 +263,78 @@ TEST_F(WxScreenTest, StyleFlagsShowOnTheScreen) {
     Wx().Sync();
 }
 
-// The amount field switches the input method off and the name field on: the desktop's
-// input method is told the field's purpose.
+// The amount field switches the input method off and the name field on as they get the
+// focus: the desktop's input method is told the field's purpose. With option 0x40 the user
+// switches it, and the fields leave the purpose free.
 TEST_F(WxScreenTest, InputMethodIsToldTheFieldsPurpose) {
-    CDialog dlg(IDD_WX_LOOKS);
-    ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
+    struct {
+        DWORD dwOptions;
+        int nAmountPurpose;
+        int nKanjiPurpose;
+    } cases[] = {
+        {0, 2, 6}, // GTK_INPUT_PURPOSE_NUMBER, GTK_INPUT_PURPOSE_NAME
+        {ENV_KEEP_IME, 0, 0},
+    };
+    for (const auto& c : cases) {
+        theApp.m_env = CEnv();
+        theApp.m_env.m_dwOptions = c.dwOptions;
+        CDialog dlg(IDD_WX_LOOKS);
+        ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
+        CNumEdit amount;
+        CKanjiEdit kanji;
+        ASSERT_TRUE(amount.SubclassDlgItem(IDC_AMOUNT, &dlg));
+        ASSERT_TRUE(kanji.SubclassDlgItem(IDC_KANJI, &dlg));
+        dlg.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), 0) << "free form until the program says";
+        amount.SetFocus();
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), c.nAmountPurpose) << c.dwOptions;
+        kanji.SetFocus();
+        Wx().Sync();
+        EXPECT_EQ(Wx().GetInputPurpose(kanji.m_hWnd), c.nKanjiPurpose) << c.dwOptions;
+        EXPECT_EQ(Wx().GetInputPurpose(amount.m_hWnd), c.nAmountPurpose)
+            << "leaving the field keeps its purpose";
+        dlg.DestroyWindow();
+        Wx().Sync();
+    }
+    theApp.m_env = CEnv();
+}
+
+// Captions of BS_MULTILINE buttons, check boxes and radio buttons wrap to the control's
+// width on the screen, losing no character; a caption without the style stays on one line.
+TEST_F(WxScreenTest, MultiLineCaptionsWrapToTheControl) {
+    CDialog dlg(IDD_WX_CAPTIONS);
+    ASSERT_TRUE(dlg.Create(IDD_WX_CAPTIONS));
     dlg.ShowWindow(SW_SHOW);
     Wx().Sync();
-    HWND hAmount = dlg.GetDlgItem(IDC_AMOUNT)->GetSafeHwnd();
-    HWND hKanji = dlg.GetDlgItem(IDC_KANJI)->GetSafeHwnd();
-    EXPECT_EQ(Wx().GetInputPurpose(hAmount), 0) << "free form until the program says";
-    ImmSetOpenStatus(ImmGetContext(hAmount), FALSE);
-    ImmSetOpenStatus(ImmGetContext(hKanji), TRUE);
-    Wx().Sync();
-    EXPECT_EQ(Wx().GetInputPurpose(hAmount), 2) << "GTK_INPUT_PURPOSE_NUMBER";
-    EXPECT_EQ(Wx().GetInputPurpose(hKanji), 6) << "GTK_INPUT_PURPOSE_NAME";
-    EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(hAmount)));
-    EXPECT_TRUE(ImmGetOpenStatus(ImmGetContext(hKanji)));
+    struct {
+        int nID;
+        int nMinLines;
+    } cases[] = {
+        {IDC_LONG_CHECK, 2},
+        {IDC_LONG_RADIO, 2},
+        {IDC_LONG_BUTTON, 2},
+        {IDC_ONE_LINE_CHECK, 1},
+    };
+    for (const auto& c : cases) {
+        CWnd* pCtrl = dlg.GetDlgItem(c.nID);
+        ASSERT_NE(pCtrl, nullptr);
+        CString model;
+        pCtrl->GetWindowText(model);
+        model.Replace("(&F)", "(F)");
+        CString shown = Wx().GetWidgetText(pCtrl->GetSafeHwnd());
+        int nLines = 1;
+        for (int i = 0; i < shown.GetLength(); ++i)
+            nLines += shown[i] == '\n';
+        if (c.nMinLines > 1) {
+            EXPECT_GE(nLines, c.nMinLines) << c.nID << ": " << shown;
+            EXPECT_LE(nLines, 4) << c.nID << ": lines are filled, not cut short: " << shown;
+        } else
+            EXPECT_EQ(nLines, 1) << c.nID << ": " << shown;
+        shown.Remove('\n');
+        EXPECT_EQ(shown, model) << c.nID << ": every character shows, in order";
+    }
     dlg.DestroyWindow();
     Wx().Sync();
 }
