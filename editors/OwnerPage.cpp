@@ -1,11 +1,16 @@
 #include "editors/OwnerPage.h"
 
 #include "editors/AddressFields.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/owner_ids.h"
 #include "search/PostCodeBook.h"
+#include "resources/tavelin/toolkit_ids.h"
+#include "toolkit/DateChoice.h"
 #include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(COwnerPage, CPropertyPage)
@@ -19,6 +24,9 @@ BEGIN_MESSAGE_MAP(COwnerPage, CPropertyPage)
     ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
     ON_WM_DESTROY()
     ON_EN_KILLFOCUS(IDC_OWNER_BIRTH, OnKillFocusBirth)
+    ON_BN_CLICKED(IDC_OWNER_BIRTH_CHOICE, OnBirthChoice)
+    ON_BN_CLICKED(IDC_OWNER_PICTURE_BROWSE, OnBrowsePicture)
+    ON_EN_KILLFOCUS(IDC_OWNER_PICTURE_FILE, OnKillFocusPictureFile)
 END_MESSAGE_MAP()
 
 namespace {
@@ -78,6 +86,7 @@ void COwnerPage::ToOwner(COwner& owner) const {
 void COwnerPage::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PERSON_NAME, m_editName);
+    DDX_Control(pDX, IDC_OWNER_PICTURE, m_boxPicture);
     DDX_Text(pDX, IDC_PERSON_NAME, m_strName);
     DDX_Text(pDX, IDC_PERSON_KANA, m_strKana);
     DDX_Text(pDX, IDC_OWNER_MGMT_NO, m_strManagementNo);
@@ -97,8 +106,14 @@ BOOL COwnerPage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_editName.m_hKanaWnd = GetDlgItem(IDC_PERSON_KANA)->GetSafeHwnd();
     AddressFields::Book().OpenIfNeeded();
+    // Without the picture the button keeps its mark, which works as well.
+    if (m_bmpCalendar.GetSafeHandle() || AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
+        if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_OWNER_BIRTH_CHOICE)))
+            pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
     m_strAge = AgeOf(m_strBirthDate);
     UpdateData(FALSE);
+    if (!m_strPictureFile.IsEmpty())
+        ShowPicture();
     return TRUE;
 }
 
@@ -148,4 +163,33 @@ void COwnerPage::OnKillFocusBirth() {
     UpdateData(TRUE);
     m_strAge = AgeOf(m_strBirthDate);
     UpdateData(FALSE);
+}
+
+void COwnerPage::OnBirthChoice() {
+    // The age follows only when the field is left.
+    RunDateChoice(this, m_strBirthDate);
+}
+
+void COwnerPage::OnBrowsePicture() {
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                    "画像ﾌｧｲﾙ|*.bmp;*.gif;*.jpg;*.png;*.ico;*.emf;*.wmf||", this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    UpdateData(TRUE);
+    m_strPictureFile = dlg.GetPathName();
+    ShowPicture();
+    UpdateData(FALSE);
+}
+
+void COwnerPage::OnKillFocusPictureFile() {
+    UpdateData(TRUE);
+    ShowPicture();
+}
+
+void COwnerPage::ShowPicture() {
+    if (!m_boxPicture.GetSafeHwnd())
+        return;
+    // The box drops its old picture first, so a failed load leaves it empty.
+    m_boxPicture.LoadPicture(m_strPictureFile);
+    m_boxPicture.Invalidate();
 }

@@ -3,8 +3,10 @@
 // It never touches a record: the caller fills the members before the sheet opens and takes
 // them back after OK (FromOwner/ToOwner do both for a COwner).
 #include "model/Owner.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/PropertyPage.h"
 #include "editors/AddressFields.h"
+#include "toolkit/ImageBox.h"
 #include "toolkit/KanjiEdit.h"
 
 class COwnerPage : public CPropertyPage {
@@ -31,6 +33,8 @@ public:
     CString m_strPictureFile;
     CKanjiEdit m_editName;
     CAddressPickerHost m_picker;
+    CImageBox m_boxPicture;
+    CBitmap m_bmpCalendar;
 
     // Enter walks to the next field in tab order instead of closing the sheet.
     BOOL OnApply() override;
@@ -45,6 +49,13 @@ protected:
     afx_msg void OnPickerClosed();
     afx_msg void OnDestroy();
     afx_msg void OnKillFocusBirth();
+    afx_msg void OnBirthChoice();
+    afx_msg void OnBrowsePicture();
+    afx_msg void OnKillFocusPictureFile();
+
+private:
+    // An empty or unreadable name leaves the box empty without a word.
+    void ShowPicture();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,8 @@
 #include "editors/SelectOwner.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
+#include "platform/image/Picture.h"
+#include "platform/shell/FileDialog.h"
 #include "platform/io/File.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -21,8 +23,10 @@
 #include "resources/tavelin/owner_ids.h"
 #include "platform/ui/WinThread.h"
 #include "resources/tavelin/picker_ids.h"
+#include "resources/tavelin/toolkit_ids.h"
 #include "search/AddressChoice.h"
 #include "search/PostCodeBuilder.h"
+#include "toolkit/DateChoice.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -362,4 +366,86 @@ TEST_F(OwnerEditors, ThePayeeAccountSheetEditsTheAccountAlone) {
         EXPECT_EQ(nButton == IDOK ? TRUE : FALSE, EditPayeeAccount(account));
     }
     EXPECT_EQ("ナカノ タロウ", account.m_strHolder);
+}
+
+TEST_F(OwnerEditors, TheDateButtonPutsThePickedDateIntoTheBirthField) {
+    COwnerPage page;
+    page.m_strBirthDate = "平成2年1月2日";
+    CPropertySheet sheet("オーナー情報");
+    sheet.AddPage(&page);
+    AfxGetDialogDriver().OnDialog("CPropertySheet", [&](CDialog& d) {
+        CString age = Text(page, IDC_OWNER_AGE);
+        EXPECT_FALSE(age.IsEmpty());
+        // The picker starts from what is typed, not from the member.
+        page.SetDlgItemText(IDC_OWNER_BIRTH, "平成31年4月30日");
+        Click(page, IDC_OWNER_BIRTH_CHOICE);
+        EXPECT_EQ("2019年4月30日", Text(page, IDC_OWNER_BIRTH));
+        EXPECT_EQ(age, Text(page, IDC_OWNER_AGE)) << "the age follows only on leaving the field";
+        Click(page, IDC_OWNER_BIRTH_CHOICE);
+        EXPECT_EQ("2019年4月30日", Text(page, IDC_OWNER_BIRTH)) << "cancel keeps the field";
+        d.EndDialog(IDCANCEL);
+    });
+    AfxGetDialogDriver().OnDialog(IDD_DATE_CHOICE, [](CDialog& d) {
+        auto& picker = static_cast<CDateChoice&>(d);
+        EXPECT_EQ(CString("平成31年4月30日"), picker.m_strDate);
+        picker.m_strDate = "2019年4月30日";
+        d.EndDialog(IDOK);
+    });
+    AfxGetDialogDriver().OnDialog(IDD_DATE_CHOICE, [](CDialog& d) { d.EndDialog(IDCANCEL); });
+    sheet.DoModal();
+    EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
+}
+
+TEST_F(OwnerEditors, ThePictureBoxShowsTheChosenFileAndStaysEmptyForABadOne) {
+    CPicture picture;
+    ASSERT_TRUE(picture.Create(40, 30, 24));
+    std::string dir = TestSupport::MakeTempSubdir("owner-picture");
+    ASSERT_TRUE(picture.Save((dir + "/face.png").c_str(), CPicture::formatPng));
+    ASSERT_TRUE(picture.Save((dir + "/house.png").c_str(), CPicture::formatPng));
+    TestSupport::WriteFileBytes(dir + "/broken.png", "not a picture");
+    CString face = ProgramPath(dir + "/face.png");
+    CString house = ProgramPath(dir + "/house.png");
+
+    COwnerPage page;
+    page.m_strPictureFile = face;
+    CPropertySheet sheet("オーナー情報");
+    sheet.AddPage(&page);
+    AfxGetDialogDriver().OnDialog("CPropertySheet", [&](CDialog& d) {
+        EXPECT_TRUE(page.m_boxPicture.HasPicture()) << "loaded on opening";
+
+        // Leaving the file field loads what it names; a bad or missing name empties the box.
+        struct Case {
+            CString name;
+            bool shown;
+        } cases[] = {{ProgramPath(dir + "/broken.png"), false},
+                     {house, true},
+                     {ProgramPath(dir + "/missing.png"), false},
+                     {face, true},
+                     {"", false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.str());
+            page.GetDlgItem(IDC_OWNER_PICTURE_FILE)->SetFocus();
+            page.SetDlgItemText(IDC_OWNER_PICTURE_FILE, c.name);
+            page.GetDlgItem(IDC_PERSON_REMARKS)->SetFocus();
+            EXPECT_EQ(c.shown, bool(page.m_boxPicture.HasPicture()));
+        }
+        EXPECT_TRUE(Shown().empty()) << "silently";
+
+        Click(page, IDC_OWNER_PICTURE_BROWSE);
+        EXPECT_EQ(house, Text(page, IDC_OWNER_PICTURE_FILE));
+        EXPECT_TRUE(page.m_boxPicture.HasPicture());
+        d.GetDlgItem(IDOK)->SetFocus();
+        Click(d, IDOK);
+    });
+    AfxGetDialogDriver().OnDialog("CFileDialog", [&](CDialog& d) {
+        auto& dlg = static_cast<CFileDialog&>(d);
+        EXPECT_TRUE(dlg.IsOpenDialog());
+        EXPECT_EQ(CString("画像ﾌｧｲﾙ|*.bmp;*.gif;*.jpg;*.png;*.ico;*.emf;*.wmf"),
+                  dlg.GetFilterText());
+        d.SetDlgItemText(IDC_FILE_NAME, house);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, sheet.DoModal());
+    EXPECT_EQ(house, page.m_strPictureFile);
+    EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
 }
