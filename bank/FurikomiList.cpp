@@ -16,21 +16,6 @@ const char kReadError[] = "振込依頼伝票が読み込めません";
 
 typedef CTypedPtrArray<CObArray, CFurikomiData*> CFurikomiArray;
 
-// The file's image: the count, then each request without class information.
-class CFurikomiImage : public CObject {
-public:
-    explicit CFurikomiImage(CFurikomiArray& list) : m_list(list) {}
-    void Serialize(CArchive& ar) override {
-        if (ar.IsStoring())
-            StoreRecords(ar, m_list);
-        else
-            LoadRecords(ar, m_list);
-    }
-
-private:
-    CFurikomiArray& m_list;
-};
-
 } // namespace
 
 CString CFurikomiList::FilePath() {
@@ -48,7 +33,7 @@ BOOL CFurikomiList::LoadUnlocked(BOOL bQuiet) {
     // Read into a scratch list: a damaged file never leaves half a list that a later save
     // would write over the whole one.
     CFurikomiArray loaded;
-    CFurikomiImage image(loaded);
+    CRecordListImage<CFurikomiArray> image(loaded);
     if (!LoadListFile(strPath, image)) {
         DeleteRecords(loaded);
         if (!CListFileStamp::Of(strPath).bExists)
@@ -80,7 +65,7 @@ BOOL CFurikomiList::ReloadIfChanged() {
 
 BOOL CFurikomiList::WriteUnlocked() {
     CString strPath = FilePath();
-    CFurikomiImage image(m_arrData);
+    CRecordListImage<CFurikomiArray> image(m_arrData);
     BOOL bWritten = FALSE;
     try {
         bWritten = StoreListFile(strPath, image);

@@ -20,21 +20,6 @@ const char kWriteError[] = "業者支払データの保存中にエラーが発�
 
 enum ReadResult { readDone, readMissing, readFailed };
 
-// The file's image: the count, then the payments.
-class CPaymentListImage : public CObject {
-public:
-    explicit CPaymentListImage(CPayOutSourceArray& list) : m_list(list) {}
-    void Serialize(CArchive& ar) override {
-        if (ar.IsStoring())
-            StoreRecords(ar, m_list);
-        else
-            LoadRecords(ar, m_list);
-    }
-
-private:
-    CPayOutSourceArray& m_list;
-};
-
 CTime EarliestListTime() {
     return CTime(1980, 1, 1, 0, 0, 0);
 }
@@ -120,7 +105,7 @@ int CManagePayOutSource::ReadList(LPCSTR lpszName, LPCSTR lpszError, CPayOutSour
     // Read into a scratch list: a damaged file never leaves half a list that a later save
     // would write over the whole one.
     CPayOutSourceArray loaded;
-    CPaymentListImage image(loaded);
+    CRecordListImage<CPayOutSourceArray> image(loaded);
     if (!LoadListFile(strPath, image)) {
         DeletePayments(loaded);
         // Gone between the look and the read: nothing to read, nothing damaged.
@@ -139,7 +124,7 @@ int CManagePayOutSource::ReadList(LPCSTR lpszName, LPCSTR lpszError, CPayOutSour
 BOOL CManagePayOutSource::WriteList(LPCSTR lpszName, CPayOutSourceArray& list,
                                     CListFileStamp& stamp) {
     CString strPath = SharedListPath(lpszName);
-    CPaymentListImage image(list);
+    CRecordListImage<CPayOutSourceArray> image(list);
     try {
         if (!StoreListFile(strPath, image))
             return FALSE;

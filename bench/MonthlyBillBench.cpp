@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/TavelinApp.h"
+#include "bench/DataFolder.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -24,34 +25,9 @@
 
 namespace {
 
-const int kBuildings = 1000;
-const int kTenancies = 20000;
-
-// The same folder as the building-load benchmark: written once per machine, reused after.
-const CString& DataFolder() {
-    static CString folder;
-    if (!folder.IsEmpty())
-        return folder;
-    const char* tmp = getenv("TMPDIR");
-    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-buildingbench";
-    std::string data = base + "/DATA";
-    std::string done = base + "/complete";
-    folder = ProgramPath(data);
-    if (access(done.c_str(), F_OK) == 0)
-        return folder;
-    mkdir(base.c_str(), 0700);
-    mkdir(data.c_str(), 0700);
-    DataFixtureSize size;
-    size.nBuildings = kBuildings;
-    size.nTenancies = kTenancies;
-    CString strError;
-    if (!WriteDataFixture(folder, size, &strError)) {
-        folder.Empty();
-        return folder;
-    }
-    std::ofstream(done) << "";
-    return folder;
-}
+using bench::DataFolder;
+using bench::kBuildings;
+using bench::kTenancies;
 
 // The bill counter lives in a folder of its own, so that the shared fixture stays as written.
 const CString& CounterFolder() {

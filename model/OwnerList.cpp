@@ -27,21 +27,6 @@ CString ListPath() {
     return App()->m_strOtherDir + "\\OOYA.LST";
 }
 
-// The file's image: the count, then the owners.
-class COwnerListImage : public CObject {
-public:
-    explicit COwnerListImage(COwnerList& list) : m_list(list) {}
-    void Serialize(CArchive& ar) override {
-        if (ar.IsStoring())
-            StoreRecords(ar, m_list);
-        else
-            LoadRecords(ar, m_list);
-    }
-
-private:
-    COwnerList& m_list;
-};
-
 } // namespace
 
 COwnerList::COwnerList() : m_timeFile(0) {}
@@ -87,7 +72,7 @@ int COwnerList::Read() {
     if (bRead) {
         try {
             CArchive ar(&file, CArchive::load, 4096);
-            COwnerListImage image(*this);
+            CRecordListImage<COwnerList> image(*this);
             image.Serialize(ar);
             ar.Close();
             file.Close();
@@ -109,7 +94,7 @@ int COwnerList::Save() {
     // An empty list is written too: it is how the deletion of the last owner reaches the
     // other PCs.
     CString strPath = ListPath();
-    COwnerListImage image(*this);
+    CRecordListImage<COwnerList> image(*this);
     try {
         if (!StoreListFile(strPath, image))
             return 0;

@@ -54,3 +54,19 @@ template <class TArray> void CopyRecords(TArray& arr, const TArray& src) {
         arr.Add(pRecord);
     }
 }
+
+// A list file's image as the shared lists store it: a 32-bit count, then each record without
+// class information. Handed to the record writer and reader in place of the list itself.
+template <class TArray> class CRecordListImage : public CObject {
+public:
+    explicit CRecordListImage(TArray& list) : m_list(list) {}
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            StoreRecords(ar, m_list);
+        else
+            LoadRecords(ar, m_list);
+    }
+
+private:
+    TArray& m_list;
+};
