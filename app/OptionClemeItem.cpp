@@ -42,17 +42,8 @@ void COptionClemeItem::LoadPage() {
     m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
-    static const struct {
-        UINT nTwips;
-        const char* pszCaption;
-    } kColumns[] = {{2100, "件名"}, {4200, "内容"}};
-    for (int c = 0; c < 2; ++c) {
-        m_grid.SetColWidth(c, kColumns[c].nTwips);
-        m_grid.m_nCol = m_grid.m_nColSel = c;
-        m_grid.ValidateCells();
-        m_grid.SetText(kColumns[c].pszCaption);
-        m_grid.SetColAlignment(4);
-    }
+    static const CFlxColumn kColumns[] = {{2100, "件名"}, {4200, "内容"}};
+    m_grid.SetHeaderColumns(kColumns, 2);
     m_grid.SetRedraw(TRUE);
     FillGrid();
 }

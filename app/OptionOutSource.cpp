@@ -50,8 +50,8 @@ void COutSourceInfo::CopyTo(COutSource& vendor) const {
     vendor.m_strMobile = m_strMobile;
     vendor.m_strFeatures = m_strFeatures;
     vendor.m_account = m_account;
-    vendor.m_nFeeMode = static_cast<BYTE>(m_nFeeMode == 1 ? COutSource::feeFixed
-                                                           : COutSource::feeRatio);
+    vendor.m_nFeeMode =
+        static_cast<BYTE>(m_nFeeMode == 1 ? COutSource::feeFixed : COutSource::feeRatio);
     // Both numbers are kept whichever kind is chosen, as the record holds both.
     vendor.m_dFeeRatio = ParseNumberText(m_strFeeRatio);
     vendor.m_nFeeFixed = ParseAmountText(m_strFeeFixed);
@@ -77,9 +77,9 @@ void COutSourceInfo::DoDataExchange(CDataExchange* pDX) {
 BOOL COutSourceInfo::OnInitDialog() {
     m_strAccount = m_account.GetSummaryText();
     CDialog::OnInitDialog();
-    static const char* const kFields[] = {"水道工事", "電気工事",           "内装工事", "廃棄物処理",
-                                          "ガラス工事", "リフォーム", "ハウスクリーニング",
-                                          "運送業者", "家賃保証",       "その他"};
+    static const char* const kFields[] = {
+        "水道工事",   "電気工事",           "内装工事", "廃棄物処理", "ガラス工事",
+        "リフォーム", "ハウスクリーニング", "運送業者", "家賃保証",   "その他"};
     CComboBox* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_OS_FIELD));
     for (const char* pszField : kFields)
         pCombo->AddString(pszField);
@@ -138,14 +138,8 @@ void COptionOutSource::LoadPage() {
     m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
-    static const char* const kColumns[] = {"業者名", "分野", "電話番号"};
-    for (int c = 0; c < 3; ++c) {
-        m_grid.SetColWidth(c, 2100);
-        m_grid.m_nCol = m_grid.m_nColSel = c;
-        m_grid.ValidateCells();
-        m_grid.SetText(kColumns[c]);
-        m_grid.SetColAlignment(4);
-    }
+    static const CFlxColumn kColumns[] = {{2100, "業者名"}, {2100, "分野"}, {2100, "電話番号"}};
+    m_grid.SetHeaderColumns(kColumns, 3);
     m_grid.SetRedraw(TRUE);
     FillGrid();
 }

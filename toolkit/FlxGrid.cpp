@@ -185,6 +185,18 @@ void CFlxGrid::SetColWidth(int nCol, UINT nTwips)
     SetColumnWidth(nCol, static_cast<int>(nTwips / 15));
 }
 
+void CFlxGrid::SetHeaderColumns(const CFlxColumn* pColumns, int nCount)
+{
+    m_nRow = m_nRowSel = 0;
+    for (int c = 0; c < nCount; ++c) {
+        SetColWidth(c, pColumns[c].nTwips);
+        m_nCol = m_nColSel = c;
+        ValidateCells();
+        SetText(pColumns[c].pszCaption);
+        SetColAlignment(4);
+    }
+}
+
 void CFlxGrid::SetColAlignment(BYTE nCode)
 {
     CFlxCellItem* pCell = GetCell();

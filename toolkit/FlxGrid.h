@@ -21,6 +21,12 @@
 #define HDN_ITEMCLICKW (HDN_FIRST - 22)
 #endif
 
+// One column of a grid's header row: its width in twips and its caption.
+struct CFlxColumn {
+    UINT nTwips;
+    LPCSTR pszCaption;
+};
+
 class CFlxGrid : public CListCtrl {
     DECLARE_DYNAMIC(CFlxGrid)
 public:
@@ -34,6 +40,8 @@ public:
     void SetText(LPCSTR lpszText);
     void SetColWidth(int nCol, UINT nTwips);
     void SetColAlignment(BYTE nCode);
+    // The header row (row 0) of the first nCount columns: width, caption, centred.
+    void SetHeaderColumns(const CFlxColumn* pColumns, int nCount);
     void SetRowHeight(int nHeight);
     void SetRedraw(BOOL bRedraw);
     BOOL SelectRow(int nRow);
