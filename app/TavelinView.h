@@ -4,6 +4,8 @@
 // building (management number, name, rooms) and opens a building's rooms on a toggle.
 #include "app/TreeListView.h"
 
+class CBuilding;
+class CCust;
 class CTavelinDoc;
 
 class CTavelinView : public CTreeListView {
@@ -16,4 +18,12 @@ public:
     // Builds the rows of every building of the store again.
     void BuildTree();
     void OnToggleItem(CTreeItem* pItem) override;
+    // A room row opens the room processing window over the locked tenancy; a building row
+    // toggles.
+    void OnOpenItem(CTreeItem* pItem) override;
+    // Runs the building menu window over a building the caller has locked, then carries the
+    // changed building terms into its rooms.
+    void OpenBuildingMenu(CBuilding* pBuilding);
+    // The save road after the room processing window closed with OK.
+    void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
 };

@@ -84,6 +84,10 @@ public:
     // the past months entered at contract confirmation (no per-bill charges, no zero lines,
     // no carried balance). A month that already has a bill is left alone.
     void IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular);
+    // Brings the tenancy up to date for today: the month's bill when due, settling from the
+    // money held, overdue flag and stage, renewal, the contract period, a finished move-out.
+    // 0 when the contract is not confirmed (only the stage is set), else 1.
+    int RunDailyUpdate();
     // One bill with its two slips under one bill number; bPrimary is FALSE for catch-up
     // months. month's day becomes its month's last day.
     void CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular, BOOL bPrimary);
