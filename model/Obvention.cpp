@@ -5,7 +5,23 @@
 IMPLEMENT_SERIAL(CObvention, CObject, 1)
 
 namespace {
-const BYTE kCurrentVersion = 5;
+const BYTE kCurrentVersion = 6;
+
+// The comma-separated parts of a list text, empty parts left out.
+std::vector<std::string> SplitList(const CString& strList) {
+    std::vector<std::string> parts;
+    std::string text(static_cast<LPCSTR>(strList), static_cast<size_t>(strList.GetLength()));
+    size_t nStart = 0;
+    while (nStart <= text.size()) {
+        size_t nComma = text.find(',', nStart);
+        if (nComma == std::string::npos)
+            nComma = text.size();
+        if (nComma > nStart)
+            parts.push_back(text.substr(nStart, nComma - nStart));
+        nStart = nComma + 1;
+    }
+    return parts;
+}
 }
 
 CObvention::CObvention()
@@ -28,6 +44,7 @@ CObvention& CObvention::operator=(const CObvention& other) {
     m_nToDeposit = other.m_nToDeposit;
     m_timeEntered = other.m_timeEntered;
     m_strExtra = other.m_strExtra;
+    m_strClosedSlips = other.m_strClosedSlips;
     return *this;
 }
 
@@ -37,7 +54,7 @@ void CObvention::Serialize(CArchive& ar) {
         ar << m_nVersion << m_strBillNumbers << m_strContent << m_nMethod;
         m_dateReceived.Serialize(ar);
         ar << m_nAmount << m_nDaysLate << m_strMemo << m_nAppliedBills << m_nAppliedAdvances
-           << m_nToDeposit << m_timeEntered << m_strExtra;
+           << m_nToDeposit << m_timeEntered << m_strExtra << m_strClosedSlips;
         return;
     }
     ar >> m_nVersion;
@@ -63,4 +80,53 @@ void CObvention::Serialize(CArchive& ar) {
         ar >> m_timeEntered;
     if (m_nVersion >= 5)
         ar >> m_strExtra;
+    if (m_nVersion >= 6)
+        ar >> m_strClosedSlips;
+}
+
+BOOL CObvention::HasClosedSlip(const CString& strNumber) const {
+    if (strNumber.IsEmpty())
+        return FALSE;
+    for (const std::string& part : SplitList(m_strClosedSlips))
+        if (part == static_cast<LPCSTR>(strNumber))
+            return TRUE;
+    return FALSE;
+}
+
+void CObvention::AddClosedSlip(const CString& strNumber) {
+    if (strNumber.IsEmpty() || HasClosedSlip(strNumber))
+        return;
+    if (!m_strClosedSlips.IsEmpty())
+        m_strClosedSlips += ",";
+    m_strClosedSlips += strNumber;
+}
+
+void CClosedSlips::Add(const CObvention& remittance) {
+    if (!remittance.m_strClosedSlips.IsEmpty()) {
+        for (const std::string& number : SplitList(remittance.m_strClosedSlips))
+            m_numbers.insert(number);
+        return;
+    }
+    if (remittance.m_strContent.IsEmpty())
+        return;
+    if (!m_strTitles.IsEmpty())
+        m_strTitles += ",";
+    m_strTitles += remittance.m_strContent;
+}
+
+BOOL CClosedSlips::Claim(const CString& strNumber, const CString& strTitle) {
+    std::string number(static_cast<LPCSTR>(strNumber));
+    if (!number.empty() && m_numbers.count(number)) {
+        if (m_claimed.count(number))
+            return FALSE;
+        m_claimed.insert(number);
+        return TRUE;
+    }
+    if (strTitle.IsEmpty())
+        return FALSE;
+    int nAt = m_strTitles.Find(strTitle);
+    if (nAt < 0)
+        return FALSE;
+    m_strTitles.Delete(nAt, strTitle.GetLength());
+    return TRUE;
 }

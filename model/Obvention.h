@@ -1,6 +1,10 @@
 #pragma once
 // One entry of money received or paid: a tenant's payment, an automatic entry, the
 // completion of a move-out settlement, or a building's remittance entry.
+#include <set>
+#include <string>
+#include <vector>
+
 #include "model/Date.h"
 #include "platform/core/Time.h"
 
@@ -23,6 +27,12 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // A building's remittance names the slips it closed by number (from version 6), since
+    // several rooms' slips share one title. TRUE when the number is one of them.
+    BOOL HasClosedSlip(const CString& strNumber) const;
+    // Notes a closed slip's number once; slips without a number are not named.
+    void AddClosedSlip(const CString& strNumber);
+
     BYTE m_nVersion;
     CString m_strBillNumbers; // separated by ","
     CString m_strContent;
@@ -37,4 +47,20 @@ public:
     int m_nToDeposit;
     CTime m_timeEntered;
     CString m_strExtra;
+    CString m_strClosedSlips; // from version 6: numbers of the slips closed, separated by ","
+};
+
+// Which slips the remittances of a period closed, each slip counted once. Remittances that
+// name their slips by number claim exactly those; older ones name titles only, and as those
+// were always read, a slip whose title occurs in their titles takes that occurrence away.
+class CClosedSlips {
+public:
+    void Add(const CObvention& remittance);
+    // TRUE the first time a slip closed by the added remittances is asked for.
+    BOOL Claim(const CString& strNumber, const CString& strTitle);
+
+private:
+    std::set<std::string> m_numbers;
+    std::set<std::string> m_claimed;
+    CString m_strTitles; // the titles named by older remittances, joined by ","
 };
