@@ -2,6 +2,10 @@
 // The owner transfer requests "FURIKOMI.LST" of the data folder, held once by the
 // application (`m_furikomiList`). Every PC of the data folder queues requests into the same
 // file, so each change reloads, changes and writes the file under the list's exclusive lock.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "bank/SharedList.h"
 #include "model/FurikomiData.h"
 #include "platform/core/ObArray.h"
@@ -24,14 +28,18 @@ public:
     // Reads the file into the list. TRUE with the list unchanged when there is no file;
     // FALSE, with a message and the list unchanged, when it cannot be read or is damaged.
     BOOL Load();
-    // Writes the whole list under the list's lock; FALSE with "振込依頼伝票が保存できません"
-    // when it cannot be written, or when the user gave up at the busy prompt.
+    // Writes the list under the list's lock (the busy prompt while another PC holds it).
+    // When another PC wrote the file since this PC last read or wrote it, the file is read
+    // first and this PC's changes are laid over it: requests the other PC added or removed
+    // and states it set stay, and so do this PC's. FALSE with "振込依頼伝票が保存できません"
+    // when it cannot be written, when the file cannot be read (it is then not written over),
+    // or when the user gave up at the busy prompt; the list in memory keeps its changes.
     BOOL Save();
     // Reads the file again when somebody wrote it since this PC last read or wrote it.
     BOOL ReloadIfChanged();
-    // Queues one request (the list takes it over): reload when changed, append and write,
-    // all under the lock, so that requests of two PCs never overwrite each other. FALSE when
-    // the file could not be read or written; the request then stays in the list in memory.
+    // Queues one request (the list takes it over) and saves: requests of two PCs never
+    // overwrite each other. FALSE when the file could not be read or written; the request
+    // then stays in the list in memory.
     BOOL AddRequest(CFurikomiData* pData);
 
     // "<data folder>\FURIKOMI.LST".
@@ -41,7 +49,19 @@ public:
     CTime m_timeFile;                                    // the file's time when last read or written
 
 private:
+    typedef CTypedPtrArray<CObArray, CFurikomiData*> CDataArray;
+    // A request as this PC last read or wrote it: what it is, and its state.
+    typedef std::vector<std::pair<std::string, BYTE>> CBase;
+
     BOOL LoadUnlocked(BOOL bQuiet);
     BOOL WriteUnlocked();
+    // Reads the file into `loaded`; FALSE (with the message unless bQuiet) when it cannot.
+    BOOL ReadFile(CDataArray& loaded, BOOL bQuiet);
+    // Lays this PC's changes since m_base over the file's requests, which it takes over.
+    void MergeOver(CDataArray& theirs);
+    void NoteBase();
+    static std::string KeyOf(const CFurikomiData& data);
+
     CListFileStamp m_stamp;
+    CBase m_base;
 };

@@ -137,4 +137,89 @@ TEST(FurikomiListTest, TwoProcessesAddingAtOnceLoseNoRequest) {
     TestSupport::SaveArtifact(data.Os("FURIKOMI.LST"), "furikomilst");
 }
 
+// The road of the transfer dialog and the remittance tab on two PCs: each works on its
+// own copy of the list and saves; what the other did in the meantime stays.
+TEST(FurikomiListTest, SaveLaysThisPcsChangesOverWhatAnotherPcSaved) {
+    DataFolder data("furikomi-merge");
+    CFurikomiList pcA, pcB;
+    ASSERT_TRUE(pcA.AddRequest(NewRequest("山田", 1000)));
+    ASSERT_TRUE(pcA.AddRequest(NewRequest("佐藤", 2000)));
+    ASSERT_TRUE(pcA.AddRequest(NewRequest("佐藤", 2000))); // two alike requests stay two
+    ASSERT_TRUE(pcB.Load());
+
+    // B writes 山田's request into a transfer file; A meanwhile chooses a 佐藤 request and
+    // queues one more.
+    pcB.m_arrData[0]->m_nState |= CFurikomiData::stateWritten;
+    ASSERT_TRUE(pcB.Save());
+    pcA.m_arrData[1]->m_nState |= CFurikomiData::stateChosen;
+    pcA.m_arrData.Add(NewRequest("鈴木", 3000));
+    ASSERT_TRUE(pcA.Save());
+    EXPECT_EQ("山田:1000 佐藤:2000 佐藤:2000 鈴木:3000 ", Dump(pcA));
+    EXPECT_EQ(CFurikomiData::stateWritten, pcA.m_arrData[0]->m_nState);
+    EXPECT_EQ(CFurikomiData::stateChosen, pcA.m_arrData[1]->m_nState);
+
+    // B drops the written request without having seen A's save.
+    delete pcB.m_arrData[0];
+    pcB.m_arrData.RemoveAt(0);
+    ASSERT_TRUE(pcB.Save());
+    EXPECT_EQ("佐藤:2000 佐藤:2000 鈴木:3000 ", Dump(pcB));
+    EXPECT_EQ(CFurikomiData::stateChosen, pcB.m_arrData[0]->m_nState);
+    CFurikomiList pcC;
+    ASSERT_TRUE(pcC.Load());
+    EXPECT_EQ(Dump(pcB), Dump(pcC));
+
+    // A list never read still keeps the file's requests when it saves.
+    CFurikomiList fresh;
+    fresh.m_arrData.Add(NewRequest("高橋", 4000));
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_EQ("佐藤:2000 佐藤:2000 鈴木:3000 高橋:4000 ", Dump(fresh));
+}
+
+// Two PCs each add requests to their copy and save, as the remittance does, at the same
+// time: every request of both ends in the file once.
+TEST(FurikomiListTest, TwoProcessesSavingTheirCopiesAtOnceLoseNoRequest) {
+    DataFolder data("furikomi-concurrent-save");
+    BankMaster::DialogResources resources;
+    ASSERT_TRUE(resources.loaded);
+    const int kEach = 25;
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+        children[k] = fork();
+        ASSERT_GE(children[k], 0);
+        if (children[k] != 0)
+            continue;
+        for (int n = 0; n < 20000; ++n)
+            AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) {
+                usleep(200);
+                d.EndDialog(IDOK);
+            });
+        CFurikomiList list;
+        int nFailures = list.Load() ? 0 : 1;
+        for (int i = 0; i < kEach; ++i) {
+            list.m_arrData.Add(NewRequest("家主" + std::to_string(k) + "-" + std::to_string(i),
+                                          1000 * (k + 1) + i));
+            // Now and then a state changes too, as the transfer dialog does.
+            if (i % 5 == 4)
+                list.m_arrData[0]->m_nState |= CFurikomiData::stateChosen;
+            if (!list.Save())
+                ++nFailures;
+        }
+        _exit(nFailures == 0 ? 0 : 1);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CFurikomiList list;
+    ASSERT_TRUE(list.Load());
+    std::map<std::string, int> seen;
+    for (INT_PTR i = 0; i < list.m_arrData.GetSize(); ++i)
+        ++seen[std::string(list.m_arrData[i]->m_strOwnerName)];
+    EXPECT_EQ(static_cast<size_t>(2 * kEach), seen.size());
+    for (const auto& entry : seen)
+        EXPECT_EQ(1, entry.second) << entry.first;
+    EXPECT_EQ(CFurikomiData::stateChosen, list.m_arrData[0]->m_nState);
+}
+
 } // namespace
