@@ -5,6 +5,7 @@
 
 #include "app/TavelinApp.h"
 #include "model/Building.h"
+#include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
@@ -82,15 +83,28 @@ CString NextSlipNumber() {
     return str;
 }
 
-CObvention* NewReceipt(const CDate& date, int nAmount, const CString& strTitles) {
+// The receipt takes the numbers of the slips it closed from `closed`.
+CObvention* NewReceipt(const CDate& date, int nAmount, const CString& strTitles,
+                       const CObvention& closed) {
     CObvention* p = new CObvention;
     p->m_strBillNumbers = NextSlipNumber();
     p->m_strContent = strTitles;
+    p->m_strClosedSlips = closed.m_strClosedSlips;
     p->m_dateReceived = date;
     p->m_nAmount = nAmount;
     p->m_nDaysLate = 0;
     p->m_timeEntered = CTime::GetCurrentTime();
     return p;
+}
+
+// A settlement's own save. Its callers hold the building's edit lock, whose unlock writes
+// what is flagged: the file held open by the lock is then left to it. Only a building that
+// nobody holds is written here.
+void SaveSettled(CBuilding& building) {
+    building.m_dwFlags |= RECORD_MODIFIED;
+    if (building.m_bReadOnly || IsBeingWritten(BuildingFilePath(building.m_nBuildingId)))
+        return;
+    building.SaveToFile();
 }
 
 } // namespace
@@ -191,6 +205,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
     };
     int nOwner = 0;
     CString strTitles;
+    CObvention closed; // the numbers of the slips closed, since rooms share titles
     for (INT_PTR i = 0; i < m_arrOwnerSlips.GetSize(); ++i) {
         CBillMonth* pSlip = m_arrOwnerSlips[i];
         if (!taken(pSlip))
@@ -199,6 +214,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         nOwner += t;
         pSlip->m_nTotal = t;
         AddTitle(strTitles, pSlip->m_strTitle);
+        closed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
     }
     for (INT_PTR i = 0; i < m_arrSettlements.GetSize(); ++i) {
@@ -208,6 +224,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         int t = pSlip->GetTotal(CBillMonth::totalAll);
         nOwner -= t;
         pSlip->m_nTotal = t;
+        closed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
     }
 
@@ -232,12 +249,14 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         // Reloaded, appended and written under the list's lock; its own message on failure.
         theApp.m_furikomiList.AddRequest(pRequest);
     }
-    m_arrRemittances.Add(NewReceipt(date, nOwner, strTitles));
+    m_arrRemittances.Add(NewReceipt(date, nOwner, strTitles, closed));
 
     // The agent's income: the fees, less what was charged against them. Deduction slips
-    // that are not yet due stay open for the owner's next remittance.
+    // that are not yet due stay open for the owner's next remittance: closing them here
+    // would book them as income without charging the owner.
     int nAgent = 0;
     CString strAgentTitles;
+    CObvention agentClosed;
     for (INT_PTR i = 0; i < m_arrFeeSlips.GetSize(); ++i) {
         CBillMonth* pSlip = m_arrFeeSlips[i];
         if (!taken(pSlip))
@@ -245,6 +264,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         int t = pSlip->GetTotal(CBillMonth::totalWithoutArrears);
         nAgent += t;
         pSlip->m_nTotal = t;
+        agentClosed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
     }
     for (INT_PTR i = 0; i < m_arrDeductionSlips.GetSize(); ++i) {
@@ -255,9 +275,10 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         nAgent -= t;
         pSlip->m_nTotal = t;
         AddTitle(strAgentTitles, pSlip->m_strTitle);
+        agentClosed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
     }
-    m_arrSettlementReceipts.Add(NewReceipt(date, nAgent, strAgentTitles));
+    m_arrSettlementReceipts.Add(NewReceipt(date, nAgent, strAgentTitles, agentClosed));
     m_dwFlags |= RECORD_MODIFIED;
 
     if (bAll && !bTransfer) {
@@ -268,7 +289,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
     }
     if (bSave)
-        SaveToFile();
+        SaveSettled(*this);
 }
 
 void CBuilding::SetPastAsRemitted() {
@@ -283,12 +304,14 @@ void CBuilding::SetPastAsRemitted() {
     bool bClosed = false;
     int nOwner = 0;
     CString strTitles;
+    CObvention closed;
     for (INT_PTR i = 0; i < m_arrOwnerSlips.GetSize(); ++i) {
         CBillMonth* pSlip = m_arrOwnerSlips[i];
         if (!qualifies(pSlip))
             continue;
         nOwner += pSlip->m_nTotal;
         AddTitle(strTitles, pSlip->m_strTitle);
+        closed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
         bClosed = true;
     }
@@ -297,20 +320,23 @@ void CBuilding::SetPastAsRemitted() {
         if (!qualifies(pSlip))
             continue;
         nOwner -= pSlip->m_nTotal;
+        closed.AddClosedSlip(pSlip->m_strNumber);
         pSlip->m_nState |= kClosed;
         bClosed = true;
     }
     CDate today;
     today.SetToday();
     if (nOwner != 0) {
-        m_arrRemittances.Add(NewReceipt(today, nOwner, strTitles));
+        m_arrRemittances.Add(NewReceipt(today, nOwner, strTitles, closed));
         int nAgent = 0;
         CString strAgentTitles;
+        CObvention agentClosed;
         for (INT_PTR i = 0; i < m_arrFeeSlips.GetSize(); ++i) {
             CBillMonth* pSlip = m_arrFeeSlips[i];
             if (!qualifies(pSlip))
                 continue;
             nAgent += pSlip->m_nTotal;
+            agentClosed.AddClosedSlip(pSlip->m_strNumber);
             pSlip->m_nState |= kClosed;
         }
         for (INT_PTR i = 0; i < m_arrDeductionSlips.GetSize(); ++i) {
@@ -319,15 +345,14 @@ void CBuilding::SetPastAsRemitted() {
                 continue;
             nAgent -= pSlip->m_nTotal;
             AddTitle(strAgentTitles, pSlip->m_strTitle);
+            agentClosed.AddClosedSlip(pSlip->m_strNumber);
             pSlip->m_nState |= kClosed;
         }
-        m_arrSettlementReceipts.Add(NewReceipt(today, nAgent, strAgentTitles));
+        m_arrSettlementReceipts.Add(NewReceipt(today, nAgent, strAgentTitles, agentClosed));
     }
-    // A slip closed here must stay closed: flagged and written even when the balance was 0.
-    if (bClosed || nOwner != 0) {
-        m_dwFlags |= RECORD_MODIFIED;
-        SaveToFile();
-    }
+    // A slip closed here must stay closed: flagged and saved even when the balance was 0.
+    if (bClosed || nOwner != 0)
+        SaveSettled(*this);
 }
 
 CBillMonth* CBuilding::FindSettlementMonth(const CDate& date, int) const {

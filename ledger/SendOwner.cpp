@@ -1,0 +1,118 @@
+#include "ledger/SendOwner.h"
+
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "resources/tavelin/settle_ids.h"
+#include "resources/tavelin/toolkit_ids.h"
+#include "toolkit/DateChoice.h"
+#include "toolkit/DateText.h"
+
+IMPLEMENT_DYNAMIC(CSendOwner, CDialog)
+IMPLEMENT_DIALOG_RESOURCES(CSendOwner, "tavelin")
+
+BEGIN_MESSAGE_MAP(CSendOwner, CDialog)
+ON_BN_CLICKED(IDC_SEND_DATE_CHOICE, OnDateChoice)
+END_MESSAGE_MAP()
+
+CSendOwner::CSendOwner(CWnd* pParent)
+    : CDialog(IDD_SEND_OWNER, pParent), m_nTarget(targetSelected) {}
+
+void CSendOwner::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Radio(pDX, IDC_SEND_ALL, m_nTarget);
+    DDX_Text(pDX, IDC_SEND_DATE, m_strDate);
+}
+
+BOOL CSendOwner::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // Without the picture the button keeps its mark, which works as well.
+    if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
+        if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_SEND_DATE_CHOICE)))
+            pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
+    return TRUE;
+}
+
+namespace {
+
+// A whole date: a text that stops before its day, or has none, reads as no date at all.
+BOOL ReadDate(const CString& strText, CDate& date) {
+    date = CDate();
+    ParseDateText(strText, date, FALSE);
+    return date.m_nYear >= 1900 && date.m_nMonth >= 1 && date.m_nDay >= 1;
+}
+
+} // namespace
+
+void CSendOwner::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    CDate date;
+    if (!ReadDate(m_strDate, date)) {
+        AfxMessageBox("日付の指定が不正です", MB_OK);
+        if (CWnd* pEdit = GetDlgItem(IDC_SEND_DATE))
+            pEdit->SetFocus();
+        return;
+    }
+    CDialog::OnOK();
+}
+
+void CSendOwner::OnDateChoice() {
+    RunDateChoice(this, m_strDate);
+}
+
+BOOL CSendOwner::Ask(CWnd* pParent, CDate& date, int& nTarget) {
+    CSendOwner dlg(pParent);
+    CDate today;
+    today.SetToday();
+    dlg.m_strDate = FormatDateText(today, FALSE);
+    dlg.m_nTarget = targetSelected;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    ReadDate(dlg.m_strDate, date);
+    nTarget = dlg.m_nTarget;
+    return TRUE;
+}
+
+int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date) {
+    int nRemitted = 0;
+    for (INT_PTR nIndex : indexes) {
+        CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
+        if (!pBuilding)
+            continue;
+        if (!store.m_bReadOnly) {
+            pBuilding->CreateOwnerTransfer(date, TRUE, TRUE);
+            ++nRemitted;
+        }
+        store.UnlockBuilding(pBuilding);
+    }
+    return nRemitted;
+}
+
+int SetPastAsRemittedIn(CBuildingStore& store, const std::vector<INT_PTR>& indexes) {
+    int nDone = 0;
+    for (INT_PTR nIndex : indexes) {
+        CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
+        if (!pBuilding)
+            continue;
+        if (!store.m_bReadOnly) {
+            pBuilding->SetPastAsRemitted();
+            ++nDone;
+        }
+        store.UnlockBuilding(pBuilding);
+    }
+    return nDone;
+}
+
+BOOL UpdateSettlementIn(CBuildingStore& store, INT_PTR nIndex, BOOL bLockTenants) {
+    CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
+    if (!pBuilding)
+        return FALSE;
+    if (!store.m_bReadOnly)
+        pBuilding->UpdateSettlement(bLockTenants);
+    return store.UnlockBuilding(pBuilding) && !store.m_bReadOnly;
+}
