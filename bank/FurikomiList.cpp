@@ -28,10 +28,10 @@ CString CFurikomiList::FilePath() {
 std::string CFurikomiList::KeyOf(const CFurikomiData& d) {
     // Every field but the state: two requests alike in all of them are interchangeable.
     std::string key = std::to_string(d.m_nOwnerId) + '\x01' + std::to_string(d.m_nAmount);
-    for (const CString* p : {&d.m_strOwnerName, &d.m_strBankCode, &d.m_strBankName,
-                             &d.m_strBankKana, &d.m_strBranchCode, &d.m_strBranchName,
-                             &d.m_strBranchKana, &d.m_strAccountType, &d.m_strAccountNo,
-                             &d.m_strHolderKana, &d.m_strOwnerCode, &d.m_strExtraCode}) {
+    for (const CString* p :
+         {&d.m_strOwnerName, &d.m_strBankCode, &d.m_strBankName, &d.m_strBankKana,
+          &d.m_strBranchCode, &d.m_strBranchName, &d.m_strBranchKana, &d.m_strAccountType,
+          &d.m_strAccountNo, &d.m_strHolderKana, &d.m_strOwnerCode, &d.m_strExtraCode}) {
         key += '\x01';
         key += static_cast<LPCSTR>(*p);
     }

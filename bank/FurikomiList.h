@@ -46,7 +46,7 @@ public:
     static CString FilePath();
 
     CTypedPtrArray<CObArray, CFurikomiData*> m_arrData; // owned
-    CTime m_timeFile;                                    // the file's time when last read or written
+    CTime m_timeFile;                                   // the file's time when last read or written
 
 private:
     typedef CTypedPtrArray<CObArray, CFurikomiData*> CDataArray;

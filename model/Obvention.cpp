@@ -22,7 +22,7 @@ std::vector<std::string> SplitList(const CString& strList) {
     }
     return parts;
 }
-}
+} // namespace
 
 CObvention::CObvention()
     : m_nVersion(kCurrentVersion), m_nMethod(0), m_nAmount(0), m_nDaysLate(0), m_nAppliedBills(0),

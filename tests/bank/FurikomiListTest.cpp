@@ -58,8 +58,8 @@ TEST(FurikomiListTest, RequestsOfTwoPcsAreKeptInFileOrderAndNeverListedTwice) {
     EXPECT_TRUE(pcA.Load()); // no file yet: an empty list, no message
     EXPECT_EQ(0, pcA.m_arrData.GetSize());
     ASSERT_TRUE(pcA.AddRequest(NewRequest("山田", 120000)));
-    ASSERT_TRUE(pcB.AddRequest(NewRequest("佐藤", 80500)));  // B reads A's request first
-    ASSERT_TRUE(pcA.AddRequest(NewRequest("鈴木", 1)));      // and A reads B's
+    ASSERT_TRUE(pcB.AddRequest(NewRequest("佐藤", 80500))); // B reads A's request first
+    ASSERT_TRUE(pcA.AddRequest(NewRequest("鈴木", 1)));     // and A reads B's
     EXPECT_EQ("山田:120000 佐藤:80500 鈴木:1 ", Dump(pcA));
     EXPECT_TRUE(pcB.ReloadIfChanged());
     EXPECT_EQ(Dump(pcA), Dump(pcB));

@@ -54,20 +54,18 @@ protected:
                      {{k101, "101", "青木"}, {k102, "102", "井上"}, {k103, "103", "上田"}});
         // Every room's May rent slip is titled alike; 101 and 102 have paid, 103 not yet.
         EditTenancy(k101, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000101", "5月分", CDate(2025, 5, 1),
-                                       CDate(2025, 5, 27), kPaid,
-                                       {{"家賃", 60000}, {"管理手数料", -3000}}));
+            c.m_arrOwnerSlips.Add(Slip("00000101", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+                                       kPaid, {{"家賃", 60000}, {"管理手数料", -3000}}));
             c.m_arrFeeSlips.Add(Slip("00000101", "5月分の手数料他", CDate(2025, 5, 1),
                                      CDate(2025, 5, 27), kPaid, {{"管理手数料", 3000}}));
         });
         EditTenancy(k102, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000102", "5月分", CDate(2025, 5, 1),
-                                       CDate(2025, 5, 27), kPaid,
-                                       {{"家賃", 50000}, {"管理手数料", -2500}}));
+            c.m_arrOwnerSlips.Add(Slip("00000102", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+                                       kPaid, {{"家賃", 50000}, {"管理手数料", -2500}}));
         });
         EditTenancy(k103, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000103", "5月分", CDate(2025, 5, 1),
-                                       CDate(2025, 5, 27), 0, {{"家賃", 40000}}));
+            c.m_arrOwnerSlips.Add(Slip("00000103", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+                                       0, {{"家賃", 40000}}));
         });
         EditBuilding([](CBuilding& b) {
             b.m_res.m_strRemitDay = "10日";
@@ -140,9 +138,7 @@ TEST_F(SettlementRoadTest, PaidSlipsMoveThenTheRemittanceClosesEachRoomsSlipAndQ
     EXPECT_EQ(0, cust.m_arrFeeSlips.GetSize());
 
     // Another PC edits the building after this PC read it: its deduction is not lost.
-    EditBuilding([](CBuilding& b) {
-        b.m_arrSettlements[0]->m_arrLines[0]->m_nAmount = 4500;
-    });
+    EditBuilding([](CBuilding& b) { b.m_arrSettlements[0]->m_arrLines[0]->m_nAmount = 4500; });
     EXPECT_EQ(1, RemitBuildings(m_store, {0}, CDate(2025, 6, 10)));
     EXPECT_TRUE(LockIsFree(BuildingName()));
 
@@ -185,8 +181,8 @@ TEST_F(SettlementRoadTest, PaidSlipsMoveThenTheRemittanceClosesEachRoomsSlipAndQ
 // though the balance is 0; June's stay open.
 TEST_F(SettlementRoadTest, PastMonthsCloseUnderTheLockAndAreWrittenAtZeroBalance) {
     EditBuilding([](CBuilding& b) {
-        b.m_arrOwnerSlips.Add(Slip("00000301", "5月分", CDate(2025, 5, 1), CDate(2025, 6, 10), 0,
-                                   {{"家賃", 4000}}));
+        b.m_arrOwnerSlips.Add(
+            Slip("00000301", "5月分", CDate(2025, 5, 1), CDate(2025, 6, 10), 0, {{"家賃", 4000}}));
     });
     m_store.LoadAll();
     EXPECT_EQ(1, SetPastAsRemittedIn(m_store, {0}));

@@ -147,8 +147,8 @@ TEST(ObventionTest, EachClosedSlipCountsOnce) {
         const char* number;
         const char* title;
     };
-    const Slip slips[] = {{"00000101", "5月分"}, {"00000102", "5月分"}, {"00000103", "5月分"},
-                          {"00000104", "6月分"}};
+    const Slip slips[] = {
+        {"00000101", "5月分"}, {"00000102", "5月分"}, {"00000103", "5月分"}, {"00000104", "6月分"}};
     auto counted = [&](std::initializer_list<const CObvention*> remittances) {
         CClosedSlips closed;
         for (const CObvention* p : remittances)
