@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -104,6 +106,34 @@ bool ReadAt(int fd, void* p, size_t n, off_t at) {
     return true;
 }
 
+// Writes the parts one after the other from the file's start, in as few calls as the
+// kernel allows; errno tells why when it fails.
+bool WriteAllAt(int fd, struct iovec* parts, int nParts) {
+    off_t at = 0;
+    while (nParts > 0) {
+        ssize_t w = pwritev(fd, parts, nParts, at);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        at += w;
+        size_t n = static_cast<size_t>(w);
+        while (nParts > 0 && n >= parts->iov_len) {
+            n -= parts->iov_len;
+            ++parts;
+            --nParts;
+        }
+        if (nParts > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + n;
+            parts->iov_len -= n;
+        }
+    }
+    return true;
+}
+
 // Reads the redo copy at lpszCopy; on kComplete, image holds the image it records. Only a
 // regular file under that exact name counts, opened without following a link and without
 // blocking on a FIFO; anything else there is reported by *pbForeign (when given) and
@@ -173,6 +203,25 @@ void RemoveQuietly(LPCSTR lpszPath) {
 void SyncFolderOrThrow(LPCSTR lpszPath) {
     if (!SyncFolderOf(lpszPath))
         ThrowErrno(errno, lpszPath);
+}
+
+// Whether syncing a file just created also puts its name in the folder on the disk. The
+// local file systems named here do so (ext4 commits the creation with the file, or syncs
+// the parent of a new entry when it keeps no journal; xfs and btrfs log the new name with
+// the file), so a second sync, of the folder, would only cost another flush of the disk's
+// cache. Anywhere else, a network share included, the folder is synced as well.
+bool SyncsNewNameWithFile(int fd) {
+    struct statfs fs;
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2/3/4 as ext4 mounts them
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A byte far past any content (and past the file layer's share-mode bytes) that a writer
@@ -335,30 +384,38 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     // replacing it below would leave neither a whole file nor a whole copy.
     FinishInterruptedWrite(file);
 
+    // The copy is made under its own name, new and exclusive, without following a link:
+    // its trailer already tells a whole copy from a cut one, so a temporary name and a
+    // rename would only add a second change of the folder, and with it a second journal
+    // commit, to every save.
     CString copyPath = RedoCopyPath(file.GetFilePath());
-    CFile temp;
-    CString tempPath;
-    if (!CreateTempFileBeside(copyPath, temp, tempPath))
+    std::string osCopy = OsPath(copyPath);
+    int fd;
+    do {
+        fd = open(osCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         ThrowErrno(errno, copyPath);
-    try {
-        std::string trailer = Trailer(lpImage, nLength);
-        temp.Write(lpImage, nLength);
-        temp.Write(trailer.data(), static_cast<UINT>(trailer.size()));
-        temp.Flush();
-        temp.Close();
-        // rename replaces the name itself, never what a link there points to.
-        if (rename(OsPath(tempPath).c_str(), OsPath(copyPath).c_str()) != 0)
-            ThrowErrno(errno, copyPath);
-    } catch (CException*) {
-        temp.Abort();
-        RemoveQuietly(tempPath);
-        throw;
-    }
-    try {
-        SyncFolderOrThrow(copyPath);
-    } catch (CException*) {
+    std::string trailer = Trailer(lpImage, nLength);
+    struct iovec parts[2] = {{const_cast<void*>(lpImage), nLength},
+                             {trailer.data(), trailer.size()}};
+    bool bWritten = WriteAllAt(fd, parts, 2);
+    // The copy's bytes and its length reach the disk here.
+    bWritten = bWritten && (fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    int nError = errno;
+    bool bNameSynced = bWritten && SyncsNewNameWithFile(fd);
+    close(fd);
+    if (!bWritten) {
         RemoveQuietly(copyPath);
-        throw;
+        ThrowErrno(nError, copyPath);
+    }
+    if (!bNameSynced) {
+        try {
+            SyncFolderOrThrow(copyPath);
+        } catch (CException*) {
+            RemoveQuietly(copyPath);
+            throw;
+        }
     }
 
     WriteInPlace(file, lpImage, nLength);

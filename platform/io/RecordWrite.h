@@ -9,9 +9,10 @@
 //
 // Whoever next opens the file for writing, once the lock is theirs, finishes a write that a
 // complete copy records, and removes an incomplete copy (the file was not touched yet).
-// Until then readers take a complete copy's image in place of the file. The copy is
-// written under a unique name and renamed into place, so it appears complete or not at
-// all, and nothing planted under its name in a shared folder is ever written through.
+// Until then readers take a complete copy's image in place of the file; a copy still being
+// written fails its trailer check and counts as none. The copy is created new and
+// exclusive without following a link, so nothing planted under its name in a shared folder
+// is ever written through.
 #include "platform/io/File.h"
 #include <string>
 
