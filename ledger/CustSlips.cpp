@@ -321,14 +321,22 @@ BOOL RefuseRemittedSlips(const CBuilding* pBuilding, const std::vector<CString>&
                 const CBillMonth& slip = *pList->GetAt(i);
                 if (slip.m_strNumber != strNumber || !(slip.m_nState & CBillMonth::statePaid))
                     continue;
-                // The remittance that closed it lists the slip's title.
+                // The remittance that closed it names the slip's number; older remittances
+                // name only titles, which several rooms' slips share.
                 const CObvention* pRemittance = nullptr;
                 for (INT_PTR r = pBuilding->m_arrRemittances.GetSize() - 1; r >= 0; --r) {
                     const CObvention* p = pBuilding->m_arrRemittances[r];
-                    if (!slip.m_strTitle.IsEmpty() && p->m_strContent.Find(slip.m_strTitle) >= 0) {
+                    if (p->HasClosedSlip(slip.m_strNumber)) {
                         pRemittance = p;
                         break;
                     }
+                }
+                for (INT_PTR r = pBuilding->m_arrRemittances.GetSize() - 1; !pRemittance && r >= 0;
+                     --r) {
+                    const CObvention* p = pBuilding->m_arrRemittances[r];
+                    if (p->m_strClosedSlips.IsEmpty() && !slip.m_strTitle.IsEmpty() &&
+                        p->m_strContent.Find(slip.m_strTitle) >= 0)
+                        pRemittance = p;
                 }
                 CString strMessage;
                 if (pRemittance)

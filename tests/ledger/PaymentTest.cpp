@@ -539,6 +539,26 @@ TEST_F(PaymentTest, CancelOfARemittedReceiptIsRefused) {
               Shown()[0].text);
 }
 
+// Rooms share titles: the remittance named is the one that closed the slip by number, not
+// a later one of another room with the same title.
+TEST_F(PaymentTest, RefusedCancelNamesTheRemittanceThatClosedTheSlip) {
+    m_cust.ApplyPayment(kPayDay, 53000, 1, "", "", FALSE);
+    SettleIntoBuilding();
+    m_building.m_arrOwnerSlips[0]->m_nState |= CBillMonth::statePaid;
+    const CString strSlip = m_building.m_arrOwnerSlips[0]->m_strNumber;
+    for (const char* number : {"00000900", "00000901"}) {
+        CObvention* p = new CObvention;
+        p->m_strBillNumbers = number;
+        p->m_strContent = "5月分の家賃等";
+        p->m_dateReceived = CDate(2025, 6, number[7] == '0' ? 10 : 20);
+        p->AddClosedSlip(number[7] == '0' ? strSlip : CString("00000777"));
+        m_building.m_arrRemittances.Add(p);
+    }
+    EXPECT_FALSE(m_cust.CancelReceiptsOfDate(kPayDay));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_NE(-1, Shown()[0].text.Find("2025年6月10日の送金（00000900）"));
+}
+
 // An advance copy in the building is dropped, not brought back, and the tenancy's slip may
 // be advanced again.
 TEST_F(PaymentTest, CancelDropsAnAdvanceCopy) {
