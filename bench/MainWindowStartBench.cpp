@@ -147,6 +147,12 @@ int ChangeEveryTenancy(CCust& cust) {
 }
 
 void BM_StartWithRefreshWritingAll(benchmark::State& state) {
+    // About twenty minutes on a busy machine (a lock, a backup copy and two flushed writes
+    // per tenancy): only when asked for.
+    if (!getenv("TAVELIN_BENCH_HEAVY")) {
+        state.SkipWithError("set TAVELIN_BENCH_HEAVY=1 to write every tenancy");
+        return;
+    }
     int (*pfnSaved)(CCust&) = CTavelinView::s_pfnDailyUpdate;
     CTavelinView::s_pfnDailyUpdate = ChangeEveryTenancy;
     ++g_nRun;
