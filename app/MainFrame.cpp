@@ -28,22 +28,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
-// Commands of the main view and of subsystems that are not in this program yet.
+// Commands of subsystems that are not in this program yet (the main view keeps its own).
 ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_JUMP, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_SHOW_VACANT, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTY, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_COMPANY_INFO, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_AUTO_UPDATE, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;

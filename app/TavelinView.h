@@ -1,23 +1,70 @@
 #pragma once
-// The main view of the document template: the tree of buildings, each with its rooms.
-// Until the view's own commands and start-up refresh join it, it shows one row per
-// building (management number, name, rooms) and opens a building's rooms on a toggle.
+// The main view: every building of the document's store as a top-level row and, under an
+// expanded building, one row per room with its tenancy. It keeps no data of its own: the
+// store's buildings carry the room index, the tenancy cache and the "expanded" bit.
+// A second after it is first shown it brings every tenancy up to date once (the start-up
+// refresh). Its commands act on the current or the selected rows and rebuild the tree.
+#include <unordered_set>
+
 #include "app/TreeListView.h"
+#include "platform/core/String.h"
 
 class CBuilding;
 class CCust;
+class CCmdUI;
+class CDate;
+class CProcessDlg;
 class CTavelinDoc;
+
+// What the arrears filter asks of a tenancy (the conditions dialog's choices).
+struct CArrearsFilter {
+    enum { TARGET_ALL = 0, TARGET_AUTO_DEBIT = 1, TARGET_NO_AUTO_DEBIT = 2 };
+    enum { ADVANCE_ANY = 0, ADVANCE_ONLY = 1, ADVANCE_NONE = 2 };
+    int nTarget = TARGET_ALL;
+    CString strDebitBank; // bank text for TARGET_AUTO_DEBIT (empty = any account)
+    CString strOtherBank; // bank text for TARGET_NO_AUTO_DEBIT
+    int nMinDays = 0;
+    int nMaxDays = 0; // 0 = no upper bound
+    int nAdvance = ADVANCE_ANY;
+};
+
+// A number from nStart up that is not in used and names no file yet (pfnPath gives its
+// path), whose file is then made here, new and exclusive, so that no other PC (nor a second
+// add in the same second) takes it; used gets it. 0 when none could be made (the user is
+// told).
+DWORD ClaimFileNumber(std::unordered_set<DWORD>& used, DWORD nStart,
+                      CString (*pfnPath)(DWORD nNumber));
 
 class CTavelinView : public CTreeListView {
     DECLARE_DYNCREATE(CTavelinView)
 public:
+    // Timer of the start-up refresh.
+    enum { kStartTimer = 1000 };
+    // Columns and the profile keys of their widths (section "pos", width x 15).
+    enum { kColumns = 5 };
+
     CTavelinView();
 
     CTavelinDoc* GetDocument() const;
     void OnInitialUpdate() override;
-    // Builds the rows of every building of the store again.
-    void BuildTree();
+
+    // Rebuilds every row from the building store.
+    void FillTree();
+    // The room rows of one building under its item, as the list mode lets them through.
+    void AddRoomRows(CBuilding* pBuilding, CTreeItem* pItem);
+    void RefreshBuildingRow(CBuilding* pBuilding);
+    // "物件登録中", "空室" ... of a tenancy's processing stage; empty for other stages.
+    static CString GetStateText(DWORD dwFlags);
+    // The texts of a building row: 確認 sign and the summary of its rooms' stages.
+    static CString GetCheckSign(const CBuilding& building);
+    static CString GetSummaryText(const CBuilding& building);
+    static COLORREF GetBuildingColor(const CBuilding& building);
+
     void OnToggleItem(CTreeItem* pItem) override;
+    // Enter opens the current row as a double click does; the rest as the control has it.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnSelectItem(CTreeItem* pItem) override;
+    void OnItemMenu(int x, int y) override;
     // A room row opens the room processing window over the locked tenancy; a building row
     // toggles.
     void OnOpenItem(CTreeItem* pItem) override;
@@ -26,4 +73,68 @@ public:
     void OpenBuildingMenu(CBuilding* pBuilding);
     // The save road after the room processing window closed with OK.
     void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
+
+    // The start-up refresh (and "最新の状態"): every tenancy brought up to date, the changed
+    // ones written under their edit locks, with a progress box that can stop it between two
+    // tenancies. FALSE when it was stopped.
+    BOOL RefreshAllTenancies();
+    // One tenancy of the refresh: the daily update, and when it changed the record, the same
+    // update again under the tenancy's edit lock (on what the file holds then) and the write;
+    // then the room entry takes the tenancy's flags, tenant and management number.
+    void RefreshTenancy(CBuilding* pBuilding, int nRoom);
+    // The progress box while a refresh runs, else NULL.
+    CProcessDlg* GetRefreshBox() const { return m_pRefreshBox; }
+
+    // The part of the new-property command after the building menu window: checks, then the
+    // rooms of every floor, each under a free number, and the building file.
+    static CString CheckNewProperty(const CBuilding& building);
+    BOOL CreateProperty(CBuilding* pBuilding);
+    // Marks the tenancies the arrears filter lets through and shows them.
+    int ApplyArrearsFilter(const CArrearsFilter& filter);
+    // Whether a tenancy is in arrears by the filter on that day.
+    static BOOL IsInArrears(const CCust& cust, const CArrearsFilter& filter, const CDate& today);
+
+    // Where the view reaches subsystems that join it later. The daily update of a tenancy
+    // (CCust::RunDailyUpdate unless a test puts another in), and the building menu window
+    // run over a new building (NULL until that window is in the program: "新規物件..." stays
+    // disabled until then).
+    static int (*s_pfnDailyUpdate)(CCust& cust);
+    static INT_PTR (*s_pfnNewPropertyMenu)(CBuilding* pBuilding);
+
+    // Commands.
+    afx_msg void OnOpenMenu();
+    afx_msg void OnAddRoom();
+    afx_msg void OnDelete();
+    afx_msg void OnMoveRoom();
+    afx_msg void OnRefresh();
+    afx_msg void OnNewProperty();
+    afx_msg void OnShowAll();
+    afx_msg void OnShowVacant();
+    afx_msg void OnShowArrears();
+    afx_msg void OnFileProperties();
+
+protected:
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg void OnUpdateNewProperty(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRowCommand(CCmdUI* pCmdUI);
+    // Commands of subsystems that are not in the program yet.
+    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CTreeItem* InsertBuildingRow(CBuilding* pBuilding);
+    CTreeItem* InsertRoomRow(CBuilding* pBuilding, CTreeItem* pParent, CCust* pCust,
+                             int nFirstAlign);
+    void SortRooms(CBuilding* pBuilding) const;
+    CTreeItem* CurrentItem() const;
+    // The building's edit lock (its file read again), keeping the row open or closed.
+    CBuilding* LockForChange(CBuilding* pBuilding);
+    // A tenancy number no room entry of the store uses and no file of the data folder has.
+    DWORD ClaimTenancyNumber(std::unordered_set<DWORD>& used, DWORD nStart) const;
+    std::unordered_set<DWORD> UsedTenancyNumbers() const;
+    void MoveRoomTo(CBuilding* pSource, CCust* pCust, CBuilding* pTarget);
+
+    CProcessDlg* m_pRefreshBox;
 };

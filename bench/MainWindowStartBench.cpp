@@ -1,6 +1,8 @@
 // The program's start to a main window whose tree shows every building, on the 1,000-building
-// folder of the building-load benchmark, beside the store's plain load and sort of the same
-// folder. The window is the headless model: what the screen adds is not counted.
+// and 20,000-tenancy folder of the load benchmarks: without the start-up refresh, with it (as
+// the daily update stands, and with every tenancy changed and written, as on the first day of
+// a month), beside the store's plain load and sort of the same folder. The window is the
+// headless model: what the screen adds is not counted.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,11 +19,15 @@
 #include "platform/io/Profile.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ResourceSet.h"
+#include "bench/DataFolder.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/ui/Messages.h"
 #include "tools/fixture/DataFixture.h"
 
 namespace {
 
-const int kBuildings = 1000;
+const int kBuildings = bench::kBuildings;
 
 // The source tree: where the compiler saw this file when that path is absolute, else the
 // current folder (run the benchmark from the checkout).
@@ -32,24 +38,25 @@ std::string SourceRoot() {
     return ".";
 }
 
-// The building-load benchmark's folder, written on first use.
+// The shared folder of the load benchmarks; never written here.
 CString BenchFolder() {
-    const char* tmp = getenv("TMPDIR");
-    std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-buildingbench";
-    std::string data = base + "/DATA";
-    std::string done = base + "/complete";
-    if (access(done.c_str(), F_OK) != 0) {
-        DataFixtureSize size;
-        size.nBuildings = kBuildings;
-        size.nTenancies = 20000;
-        mkdir(base.c_str(), 0700);
-        mkdir(data.c_str(), 0700);
-        CString strError;
-        if (!WriteDataFixture(ProgramPath(data), size, &strError))
-            return CString();
-        fclose(fopen(done.c_str(), "w"));
-    }
-    return ProgramPath(data);
+    return bench::DataFolder();
+}
+
+// A copy of the shared folder that the refresh may write into, made on first use.
+CString WritableFolder() {
+    static CString folder;
+    if (!folder.IsEmpty() || BenchFolder().IsEmpty())
+        return folder;
+    char pattern[] = "/tmp/tavelin-refreshbench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return folder;
+    std::string from = OsPath(BenchFolder());
+    std::string command = "cp -a '" + from + "' '" + pattern + "/DATA'";
+    if (system(command.c_str()) != 0)
+        return folder;
+    folder = ProgramPath(std::string(pattern) + "/DATA");
+    return folder;
 }
 
 // A private profile that points the program at the bench folder, and the program's resources.
@@ -97,6 +104,62 @@ void BM_StartToFilledWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFilledWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start, then the one-shot timer's refresh of every tenancy and the tree built again.
+void RunStartWithRefresh(benchmark::State& state, const CString& folder) {
+    if (folder.IsEmpty() || !PrepareStart(state, folder)) {
+        state.SkipWithError("no bench folder");
+        return;
+    }
+    for (auto _ : state) {
+        if (!theApp.InitInstance()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+        CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
+        pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+        if (pView->GetListCtrl().GetItemCount() != kBuildings)
+            state.SkipWithError("the window does not show every building");
+        state.PauseTiming();
+        theApp.GetTavelinDoc()->OnCloseDocument();
+        theApp.ExitInstance();
+        state.ResumeTiming();
+    }
+}
+
+void BM_StartWithRefresh(benchmark::State& state) {
+    RunStartWithRefresh(state, BenchFolder());
+}
+BENCHMARK(BM_StartWithRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every tenancy changes (a new note each run), so each is locked, read again, backed up and
+// written.
+int g_nRun = 0;
+int ChangeEveryTenancy(CCust& cust) {
+    CString note;
+    note.Format("run %d", g_nRun);
+    if (cust.m_strNote != note) {
+        cust.m_strNote = note;
+        cust.m_dwFlags |= RECORD_MODIFIED;
+    }
+    return 1;
+}
+
+void BM_StartWithRefreshWritingAll(benchmark::State& state) {
+    // About twenty minutes on a busy machine (a lock, a backup copy and two flushed writes
+    // per tenancy): only when asked for.
+    if (!getenv("TAVELIN_BENCH_HEAVY")) {
+        state.SkipWithError("set TAVELIN_BENCH_HEAVY=1 to write every tenancy");
+        return;
+    }
+    int (*pfnSaved)(CCust&) = CTavelinView::s_pfnDailyUpdate;
+    CTavelinView::s_pfnDailyUpdate = ChangeEveryTenancy;
+    ++g_nRun;
+    RunStartWithRefresh(state, WritableFolder());
+    CTavelinView::s_pfnDailyUpdate = pfnSaved;
+}
+BENCHMARK(BM_StartWithRefreshWritingAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_StoreLoadAndSort(benchmark::State& state) {
     CString folder = BenchFolder();

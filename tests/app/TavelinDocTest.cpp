@@ -132,8 +132,9 @@ TEST_F(TavelinDocTest, TheStoreIsLoadedInNumberOrderAndTheViewShowsIt) {
     CTavelinView* pView = static_cast<CTavelinView*>(Frame()->GetActiveView());
     CListCtrl& list = pView->GetListCtrl();
     ASSERT_EQ(2, list.GetItemCount());
-    EXPECT_EQ(CString("メゾン青葉"), list.GetItemText(0, 0));
-    EXPECT_EQ(CString("けやき荘"), list.GetItemText(1, 0));
+    EXPECT_EQ(CString("1"), list.GetItemText(0, 0));
+    EXPECT_EQ(CString("メゾン青葉"), list.GetItemText(0, 1));
+    EXPECT_EQ(CString("けやき荘"), list.GetItemText(1, 1));
     CString title;
     Frame()->GetWindowText(title);
     EXPECT_EQ(CString("VelquistKv"), title);
@@ -256,12 +257,13 @@ TEST_F(TavelinDocTest, RoomOrderIsTickedFromTheSettingsBit) {
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
     for (UINT nID : {ID_BACKUP, ID_MGMT_REPORT, ID_LISTING_SEND, ID_MAIL, ID_METER_TERMINAL,
-                     ID_COMPLAINTS, ID_NEXT_JOB, ID_NEW_BUILDING, ID_JUMP, ID_SHOW_ALL,
-                     ID_SEARCH, ID_SHOW_VACANT, ID_SHOW_ARREARS, ID_BATCH, ID_WATER_TOTALS,
+                     ID_COMPLAINTS, ID_NEXT_JOB, ID_NEW_BUILDING, ID_JUMP, ID_SEARCH,
+                     ID_SHOW_ARREARS, ID_BATCH, ID_CHECK_UPDATE, ID_WATER_TOTALS,
                      ID_COMPANY_INFO})
         EXPECT_FALSE(State(nID).first) << nID;
     for (UINT nID : {ID_MGMT_STATUS, ID_REPLACE_IMAGE_FOLDER, ID_SORT_BY_ROOM,
-                     ID_SORT_BY_TENANT, ID_HELP_CONTENTS, ID_OPERATOR, 0xE140})
+                     ID_SORT_BY_TENANT, ID_HELP_CONTENTS, ID_OPERATOR, ID_SHOW_ALL,
+                     ID_SHOW_VACANT, ID_REFRESH, ID_FILE_PROPERTY, 0xE140})
         EXPECT_TRUE(State(nID).first) << nID;
 }
 

@@ -1,0 +1,763 @@
+// The main view on a data folder: the tree it builds from the buildings and their rooms,
+// its filters, the start-up refresh, and what its commands leave in the files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "app/DocDialogs.h"
+#include "app/MainFrame.h"
+#include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
+#include "app/TavelinView.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
+#include "platform/core/Clock.h"
+#include "platform/io/Profile.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ScreenPump.h"
+#include "platform/ui/UiState.h"
+#include "resources/tavelin/main_ids.h"
+#include "tests/model/BuildingStoreFixture.h"
+#include "toolkit/Money.h"
+#include "toolkit/ProcessDlg.h"
+
+namespace {
+
+const DWORD kStage0 = 0x0000000, kStage1 = 0x1000000, kStage2 = 0x2000000, kStage3 = 0x3000000,
+            kStage4 = 0x4000000, kStage5 = 0x5000000;
+const DWORD kCheck = 0x20000000;
+
+struct Room {
+    DWORD nCustId;
+    const char* roomNo;
+    const char* tenant;
+    const char* mgmtNo;
+    DWORD dwFlags;
+};
+
+std::string ProfilePath() {
+    return CProfile::PathFor("VOR", "Tavelin");
+}
+
+class TavelinViewTest : public StoreTest::Fixture {
+protected:
+    void SetUp() override {
+        StoreTest::Fixture::SetUp();
+        unlink(ProfilePath().c_str());
+        CProfile profile(ProfilePath());
+        profile.WriteInt("env", "VERSION", 2);
+        profile.WriteString("env", "DATA", theApp.m_strDataDir);
+        profile.WriteString("env", "OTHER", theApp.m_strDataDir);
+        CTavelinView::s_pfnDailyUpdate = [](CCust& cust) { return cust.RunDailyUpdate(); };
+        CTavelinView::s_pfnNewPropertyMenu = nullptr;
+        AfxGetScriptedMessageBox().ClearShown();
+        // The settings of a fresh folder: all rooms, by management number.
+        theApp.m_env = CEnv();
+        // A quit left by an earlier start would hold back the commands posted here.
+        AfxGetUiState().queue.clear();
+    }
+    void TearDown() override {
+        CTavelinView::s_pfnDailyUpdate = [](CCust& cust) { return cust.RunDailyUpdate(); };
+        CTavelinView::s_pfnNewPropertyMenu = nullptr;
+        if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
+            pDoc->OnCloseDocument();
+        if (theApp.m_hMutex)
+            theApp.ExitInstance();
+        StoreTest::Fixture::TearDown();
+    }
+
+    void Building(DWORD nId, const char* name, const char* mgmtNo, std::vector<Room> rooms,
+                  DWORD dwFlags = 0, BOOL bBrokerage = FALSE, const char* address = "仙台市青葉区1-1") {
+        CBuilding building;
+        building.m_nBuildingId = nId;
+        building.m_dwFlags = dwFlags;
+        building.m_res.m_strBuildingName = name;
+        building.m_res.m_strAddress = address;
+        building.m_res.m_bBrokerageOnly = bBrokerage;
+        building.m_strMgmtNo = mgmtNo;
+        for (const Room& spec : rooms) {
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = spec.nCustId;
+            pRoom->m_strRoomNo = spec.roomNo;
+            pRoom->m_strName = spec.tenant;
+            pRoom->m_strMgmtNo = spec.mgmtNo;
+            pRoom->m_dwFlags = spec.dwFlags;
+            building.m_arrRooms.Add(pRoom);
+            CCust cust;
+            cust.m_nCustId = spec.nCustId;
+            cust.m_res.m_strBuildingName = name;
+            cust.m_res.m_strRoomNo = spec.roomNo;
+            cust.m_strName = spec.tenant;
+            cust.m_strMgmtNo = spec.mgmtNo;
+            cust.m_dwFlags = spec.dwFlags;
+            ASSERT_TRUE(cust.SaveToFile());
+        }
+        ASSERT_EQ(1, building.SaveToFile());
+    }
+    // Three buildings: one with rooms in every stage, one without rooms, one managed by
+    // another agent.
+    void ThreeBuildings() {
+        Building(0x100, "メゾン青葉", "001",
+                 {{0x101, "101", "山田太郎", "001-01", kStage3 | kCheck},
+                  {0x102, "102", "", "001-02", kStage0},
+                  {0x103, "103", "", "001-03", kStage0},
+                  {0x104, "104", "佐藤花子", "001-04", kStage0},
+                  {0x105, "105", "鈴木一郎", "001-05", kStage5}});
+        Building(0x200, "けやき荘", "002", {});
+        Building(0x300, "旧館", "003", {{0x301, "201", "高橋", "003-01", kStage4}}, 0, TRUE);
+    }
+    CTavelinView* Start() {
+        EXPECT_TRUE(theApp.InitInstance());
+        CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+        return pFrame ? static_cast<CTavelinView*>(pFrame->GetActiveView()) : nullptr;
+    }
+    CBuildingStore& Store() { return theApp.GetTavelinDoc()->m_buildingStore; }
+    CBuilding* BuildingNumbered(DWORD nId) {
+        for (INT_PTR i = 0; i < Store().m_arrBuildings.GetSize(); ++i)
+            if (Store().m_arrBuildings[i]->m_nBuildingId == nId)
+                return Store().m_arrBuildings[i];
+        return nullptr;
+    }
+    // Rows as "level|col0|col1|col2|col3|col4".
+    std::vector<std::string> Rows(CTavelinView* pView) {
+        std::vector<std::string> rows;
+        CListCtrl& list = pView->GetListCtrl();
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            CTreeItem* pItem = pView->GetRowItem(i);
+            std::string row = std::to_string(pItem->m_nLevel);
+            for (int c = 0; c < 5; ++c)
+                row += "|" + std::string(list.GetItemText(i, c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    int RowOf(CTavelinView* pView, const void* pData) { return pView->FindRowByData(pData); }
+    CCust* Tenant(DWORD nBuilding, DWORD nCustId) {
+        CBuilding* pBuilding = BuildingNumbered(nBuilding);
+        for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i)
+            if (pBuilding->m_arrTenants[i] && pBuilding->m_arrTenants[i]->m_nCustId == nCustId)
+                return pBuilding->m_arrTenants[i];
+        return nullptr;
+    }
+    static std::unique_ptr<CCust> ReadTenancy(DWORD nCustId) {
+        std::unique_ptr<CCust> pCust(new CCust);
+        pCust->m_nCustId = nCustId;
+        EXPECT_TRUE(pCust->LoadFromFile()) << std::hex << nCustId;
+        return pCust;
+    }
+    static std::vector<DWORD> RoomIdsOnDisk(DWORD nBuildingId) {
+        CBuilding building;
+        building.m_nBuildingId = nBuildingId;
+        EXPECT_EQ(1, building.Reload());
+        std::vector<DWORD> ids;
+        for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i)
+            ids.push_back(building.m_arrRooms[i]->m_nCustId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    std::string TenancyName(DWORD nCustId) {
+        char name[32];
+        snprintf(name, sizeof name, "%X.TVL", static_cast<unsigned>(nCustId));
+        return OsFile(name);
+    }
+    std::string BuildingName(DWORD nId) {
+        char name[32];
+        snprintf(name, sizeof name, "%X.BLD", static_cast<unsigned>(nId));
+        return OsFile(name);
+    }
+    void SelectOnly(CTavelinView* pView, std::vector<const void*> data) {
+        CListCtrl& list = pView->GetListCtrl();
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            list.SetItemState(i, 0, LVIS_SELECTED);
+        for (const void* p : data)
+            list.SetItemState(RowOf(pView, p), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    void Command(CTavelinView* pView, UINT nID) {
+        pView->GetParentFrame()->SendMessage(WM_COMMAND, nID, 0);
+    }
+};
+
+TEST_F(TavelinViewTest, TheTreeShowsEachBuildingWithItsSummaryColourAndColumns) {
+    CProfile(ProfilePath()).WriteInt("pos", "COL1", 1200);
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CListCtrl& list = pView->GetListCtrl();
+    ASSERT_EQ(5, list.GetColumnCount());
+    const char* captions[] = {"管理番号", "建物名/部屋番号", "確認", "住所/入居者名", "状態"};
+    const int widths[] = {130, 360, 80, 360};
+    for (int c = 0; c < 5; ++c) {
+        LVCOLUMN col{};
+        char text[64] = {};
+        col.mask = LVCF_TEXT | LVCF_FMT;
+        col.pszText = text;
+        col.cchTextMax = sizeof text;
+        ASSERT_TRUE(list.GetColumn(c, &col));
+        EXPECT_EQ(CString(captions[c]), CString(text));
+        EXPECT_EQ(LVCFMT_CENTER, col.fmt & 0x3);
+        if (c < 4) {
+            EXPECT_EQ(widths[c], list.GetColumnWidth(c)) << c;
+        }
+    }
+
+    EXPECT_EQ((std::vector<std::string>{
+                  "1|001|メゾン青葉|△|仙台市青葉区1-1| 退去予定者1名 空室 3室",
+                  "1|002|けやき荘||仙台市青葉区1-1|",
+                  "1|003|旧館||仙台市青葉区1-1| 更新予定者1名",
+              }),
+              Rows(pView));
+    CTreeItem* pAoba = pView->GetRowItem(0);
+    EXPECT_EQ(0, pAoba->m_nImage) << "a branch with an expand box";
+    EXPECT_EQ(1, pAoba->RowImage());
+    EXPECT_EQ(1, pAoba->m_nAlign[0]);
+    EXPECT_EQ(4, pAoba->m_nAlign[2]);
+    EXPECT_EQ(0xFFC000u, pAoba->m_crBack);
+    EXPECT_EQ(0xC0FF00u, pView->GetRowItem(2)->m_crBack);
+    // Deleted in this run: grey, but another agent's building keeps its colour.
+    BuildingNumbered(0x200)->m_dwFlags |= 0x80000000;
+    BuildingNumbered(0x300)->m_dwFlags |= 0x80000000;
+    pView->FillTree();
+    EXPECT_EQ(0x808080u, pView->GetRowItem(1)->m_crBack);
+    EXPECT_EQ(0xC0FF00u, pView->GetRowItem(2)->m_crBack);
+
+    // The status bar says what a click on each kind of row does.
+    pView->OnSelectItem(pView->GetRowItem(0));
+    CMainFrame* pFrame = static_cast<CMainFrame*>(theApp.m_pMainWnd);
+    CString text;
+    pFrame->m_wndStatusBar.GetPaneText(0, text);
+    EXPECT_EQ(CString("[メゾン青葉]ダブルクリックで展開/右クリックで建物メニュー"), text);
+}
+
+TEST_F(TavelinViewTest, ABuildingOpenedByHandShowsEveryRoomInTheChosenOrder) {
+    ThreeBuildings();
+    theApp.m_env.m_dwOptions2 |= ENV2_SORT_BY_ROOM;
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    theApp.m_env.m_dwOptions2 |= ENV2_SORT_BY_ROOM;
+    pView->OnToggleItem(pView->GetRowItem(0));
+    EXPECT_EQ((std::vector<std::string>{
+                  "1|001|メゾン青葉|△|仙台市青葉区1-1| 退去予定者1名 空室 3室",
+                  "2|001-01|101|◎|山田太郎|",
+                  "2|001-02|102||空室|物件登録中",
+                  "2|001-03|103||空室|物件登録中",
+                  "2|001-04|104||佐藤花子|物件登録中",
+                  "2|001-05|105||鈴木一郎|退去手続中",
+                  "1|002|けやき荘||仙台市青葉区1-1|",
+                  "1|003|旧館||仙台市青葉区1-1| 更新予定者1名",
+              }),
+              Rows(pView));
+    CTreeItem* p101 = pView->GetRowItem(1);
+    EXPECT_EQ(2, p101->RowImage()) << "a leaf";
+    EXPECT_EQ(4, p101->m_nAlign[0]) << "opened by hand";
+    EXPECT_EQ(1, p101->m_nAlign[4]);
+    EXPECT_EQ(Tenant(0x100, 0x101)->GetStateColor(), p101->m_crBack);
+    EXPECT_EQ(0x00FF00u, pView->GetRowItem(5)->m_crBack) << "moving out";
+    EXPECT_TRUE(BuildingNumbered(0x100)->m_dwFlags & 0x40000000);
+
+    // A rebuild keeps it open; its rooms then come through the list mode.
+    pView->FillTree();
+    EXPECT_EQ(8, pView->GetListCtrl().GetItemCount());
+    EXPECT_EQ(1, pView->GetRowItem(1)->m_nAlign[0]);
+
+    pView->m_nCurRow = 0;
+    pView->OnToggleItem(pView->GetRowItem(0));
+    EXPECT_EQ(3, pView->GetListCtrl().GetItemCount());
+    EXPECT_FALSE(BuildingNumbered(0x100)->m_dwFlags & 0x40000000);
+    EXPECT_EQ(0, pView->m_nCurRow) << "the building stays the current row";
+
+    // By management number, the other order.
+    theApp.m_env.m_dwOptions2 &= ~ENV2_SORT_BY_ROOM;
+    pView->OnToggleItem(pView->GetRowItem(0));
+    EXPECT_EQ(CString("001-01"), pView->GetListCtrl().GetItemText(1, 0));
+}
+
+TEST_F(TavelinViewTest, TheVacancyFilterOpensBuildingsWithVacantRoomsAndShowsOnlyThose) {
+    ThreeBuildings();
+    Building(0x400, "駅前ハイツ", "004", {{0x401, "101", "伊藤", "004-01", kStage2}});
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    Command(pView, ID_SHOW_VACANT);
+    EXPECT_EQ(0x10u, theApp.m_env.m_dwOptions & 0x30);
+    // Stage 0 with a tenant opens the building but is not listed; stage 5 and empty names
+    // are.
+    EXPECT_EQ((std::vector<std::string>{
+                  "1|001|メゾン青葉|△|仙台市青葉区1-1| 退去予定者1名 空室 3室",
+                  "2|001-02|102||空室|物件登録中",
+                  "2|001-03|103||空室|物件登録中",
+                  "2|001-05|105||鈴木一郎|退去手続中",
+                  "1|002|けやき荘||仙台市青葉区1-1|",
+                  "1|003|旧館||仙台市青葉区1-1| 更新予定者1名",
+                  "1|004|駅前ハイツ||仙台市青葉区1-1|",
+              }),
+              Rows(pView));
+
+    // Closed and opened by hand: all its rooms.
+    pView->OnToggleItem(pView->GetRowItem(0));
+    pView->OnToggleItem(pView->GetRowItem(0));
+    EXPECT_EQ(9, pView->GetListCtrl().GetItemCount());
+
+    Command(pView, ID_SHOW_ALL);
+    EXPECT_EQ(0u, theApp.m_env.m_dwOptions & 0x30);
+    EXPECT_EQ(4, pView->GetListCtrl().GetItemCount()) << "every building closed";
+}
+
+TEST_F(TavelinViewTest, ArrearsCountOnlyTheOldestUnpaidBillAgainstTheFilter) {
+    CDate today;
+    today.SetToday();
+    auto Bill = [&](CCust& cust, int nDaysAgo, BOOL bPaid) {
+        CBillMonth* pBill = new CBillMonth;
+        pBill->m_dateDue = *today.SubtractDays(nDaysAgo);
+        pBill->m_nState = bPaid ? 0x4 : 0;
+        cust.m_arrBills.Add(pBill);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, BOOL>> bills; // days overdue, paid
+        BOOL bAutoDebit;
+        const char* bank;
+        BOOL bAdvance;
+        CArrearsFilter filter;
+        BOOL bExpected;
+    };
+    CArrearsFilter min10;
+    min10.nMinDays = 10;
+    CArrearsFilter max20 = min10;
+    max20.nMaxDays = 20;
+    CArrearsFilter debitAoba;
+    debitAoba.nTarget = CArrearsFilter::TARGET_AUTO_DEBIT;
+    debitAoba.strDebitBank = "青葉";
+    CArrearsFilter noDebit;
+    noDebit.nTarget = CArrearsFilter::TARGET_NO_AUTO_DEBIT;
+    CArrearsFilter advanceOnly;
+    advanceOnly.nAdvance = CArrearsFilter::ADVANCE_ONLY;
+    CArrearsFilter noAdvance;
+    noAdvance.nAdvance = CArrearsFilter::ADVANCE_NONE;
+    const Case cases[] = {
+        {"paid bills only", {{40, TRUE}}, FALSE, "", FALSE, min10, FALSE},
+        {"oldest unpaid 5 days, later one 40", {{40, TRUE}, {5, FALSE}, {40, FALSE}}, FALSE, "",
+         FALSE, min10, FALSE},
+        {"oldest unpaid 12 days", {{12, FALSE}}, FALSE, "", FALSE, min10, TRUE},
+        {"due today", {{0, FALSE}}, FALSE, "", FALSE, CArrearsFilter(), FALSE},
+        {"due tomorrow", {{-1, FALSE}}, FALSE, "", FALSE, CArrearsFilter(), FALSE},
+        {"beyond the maximum", {{30, FALSE}}, FALSE, "", FALSE, max20, FALSE},
+        {"at the maximum", {{20, FALSE}}, FALSE, "", FALSE, max20, TRUE},
+        {"debit at the bank", {{3, FALSE}}, TRUE, "青葉銀行本店", FALSE, debitAoba, TRUE},
+        {"debit at another bank", {{3, FALSE}}, TRUE, "杜の都信金", FALSE, debitAoba, FALSE},
+        {"no debit wanted", {{3, FALSE}}, TRUE, "", FALSE, noDebit, FALSE},
+        {"advance wanted, has it", {{3, FALSE}}, FALSE, "", TRUE, advanceOnly, TRUE},
+        {"advance wanted, lacks it", {{3, FALSE}}, FALSE, "", FALSE, advanceOnly, FALSE},
+        {"no advance wanted, has it", {{3, FALSE}}, FALSE, "", TRUE, noAdvance, FALSE},
+    };
+    for (const Case& c : cases) {
+        CCust cust;
+        cust.m_bContracted = TRUE;
+        for (const auto& bill : c.bills)
+            Bill(cust, bill.first, bill.second);
+        cust.m_res.m_bAutoDebit = c.bAutoDebit;
+        cust.m_account.m_strBankName = c.bank;
+        cust.m_bAdvance = c.bAdvance;
+        EXPECT_EQ(c.bExpected, CTavelinView::IsInArrears(cust, c.filter, today)) << c.what;
+    }
+    CCust notConfirmed;
+    Bill(notConfirmed, 30, FALSE);
+    EXPECT_FALSE(CTavelinView::IsInArrears(notConfirmed, CArrearsFilter(), today));
+
+    // The filter marks and opens; a building of another agent loses its marks.
+    Building(0x100, "メゾン青葉", "001",
+             {{0x101, "101", "山田太郎", "001-01", kStage3}, {0x102, "102", "佐藤", "001-02", kStage3}});
+    Building(0x300, "旧館", "003", {{0x301, "201", "高橋", "003-01", kStage3 | 0x00100000}}, 0,
+             TRUE);
+    {
+        std::unique_ptr<CCust> late = ReadTenancy(0x101);
+        late->m_bContracted = TRUE;
+        Bill(*late, 15, FALSE);
+        ASSERT_TRUE(late->SaveToFile());
+    }
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(1, pView->ApplyArrearsFilter(min10));
+    EXPECT_EQ(0x20u, theApp.m_env.m_dwOptions & 0x30);
+    EXPECT_EQ((std::vector<std::string>{
+                  "1|001|メゾン青葉||仙台市青葉区1-1|",
+                  "2|001-01|101||山田太郎|",
+                  "1|003|旧館||仙台市青葉区1-1|",
+              }),
+              Rows(pView));
+    EXPECT_FALSE(Tenant(0x300, 0x301)->m_dwFlags & 0x00100000);
+}
+
+TEST_F(TavelinViewTest, RowMenusOfferTheirCommandsAndKeepUnbuiltOnesDisabled) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    pView->OnToggleItem(pView->GetRowItem(0));
+    CPopupMenuDriver& menus = AfxGetPopupMenuDriver();
+    auto Shown = [&](int nRow) {
+        pView->m_nCurRow = nRow;
+        pView->OnItemMenu(10, 10);
+        std::vector<std::string> items;
+        for (const auto& item : menus.GetShown().back().items)
+            items.push_back((item.nFlags & MF_GRAYED ? "-" : "") + std::string(item.strText));
+        return items;
+    };
+    EXPECT_EQ((std::vector<std::string>{"処理メニューを開く...", "-サポートに送信...", "",
+                                        "特殊な操作", "元に戻す", "ファイルのプロパティ...",
+                                        "部屋の削除...", "部屋の追加...", "部屋の移動...",
+                                        "-自動バックアップから", "-バックアップファイルから"}),
+              Shown(1));
+    EXPECT_EQ((std::vector<std::string>{"建物メニューを開く...", "-サポートに送信...", "",
+                                        "特殊な操作", "元に戻す", "ファイルのプロパティ...",
+                                        "建物の削除...", "部屋の追加...", "-建物ファイルの再構築",
+                                        "-バックアップファイルから"}),
+              Shown(0));
+
+    // A choice arrives as the view's command, for the row the menu was opened on.
+    menus.Choose(ID_ADD_ROOM);
+    pView->m_nCurRow = RowOf(pView, BuildingNumbered(0x200));
+    pView->OnItemMenu(10, 10);
+    AfxDispatchPostedUntilQuit();
+    EXPECT_EQ(1u, RoomIdsOnDisk(0x200).size());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TavelinViewTest, DeleteMarksTheChosenFilesAndRefusesMixedChoices) {
+    ThreeBuildings();
+    Building(0x400, "駅前ハイツ", "004",
+             {{0x401, "101", "伊藤", "004-01", kStage2}, {0x402, "102", "", "004-02", kStage1}});
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    pView->OnToggleItem(pView->GetRowItem(0));
+    const std::string aobaBefore = Bytes(BuildingName(0x100));
+
+    SelectOnly(pView, {});
+    Command(pView, ID_DELETE_ROWS);
+    SelectOnly(pView, {Tenant(0x100, 0x101), Tenant(0x100, 0x102), BuildingNumbered(0x200)});
+    Command(pView, ID_DELETE_ROWS);
+    EXPECT_EQ((std::vector<CString>{"削除する部屋/建物が選択されていません",
+                                    "同時に部屋と建物は消せません"}),
+              Messages());
+
+    // Two rooms: the first is kept on No.
+    Box().ClearShown();
+    Box().Answer(IDNO);
+    Box().Answer(IDYES);
+    SelectOnly(pView, {Tenant(0x100, 0x101), Tenant(0x100, 0x102)});
+    Command(pView, ID_DELETE_ROWS);
+    EXPECT_EQ((std::vector<CString>{"101号室を削除してもよろしいですか？",
+                                    "102号室を削除してもよろしいですか？"}),
+              Messages());
+    EXPECT_FALSE(ReadTenancy(0x101)->m_dwFlags & 0x80000000);
+    EXPECT_TRUE(ReadTenancy(0x102)->m_dwFlags & 0x80000000);
+    EXPECT_EQ(aobaBefore, Bytes(BuildingName(0x100))) << "the building file is not touched";
+    int nRow = RowOf(pView, Tenant(0x100, 0x102));
+    ASSERT_GE(nRow, 0) << "the deleted room stays until its building is loaded again";
+    EXPECT_EQ(0x808080u, pView->GetRowItem(nRow)->m_crBack);
+    EXPECT_TRUE(LockIsFree("100.BLD")) << "no lock is left behind";
+
+    // A building with its rooms.
+    Box().ClearShown();
+    Box().Answer(IDYES);
+    SelectOnly(pView, {BuildingNumbered(0x400)});
+    Command(pView, ID_DELETE_ROWS);
+    EXPECT_EQ((std::vector<CString>{"駅前ハイツに含まれる部屋も削除してもよろしいですか？"}),
+              Messages());
+    EXPECT_TRUE(ReadTenancy(0x401)->m_dwFlags & 0x80000000);
+    EXPECT_TRUE(ReadTenancy(0x402)->m_dwFlags & 0x80000000);
+    CBuilding onDisk;
+    onDisk.m_nBuildingId = 0x400;
+    ASSERT_EQ(1, onDisk.Reload());
+    EXPECT_TRUE(onDisk.m_dwFlags & 0x80000000);
+    EXPECT_TRUE(LockIsFree("400.BLD"));
+    EXPECT_TRUE(LockIsFree("401.TVL"));
+}
+
+TEST_F(TavelinViewTest, TwoRoomsAddedInTheSameSecondGetTheirOwnFiles) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    const DWORD now = static_cast<DWORD>(CTime::GetCurrentTime().GetTime());
+    // A deleted room's file holds the first number the clock gives.
+    Building(0x500, "別館", "005", {});
+    MakeTenancy(now, "別館", "999", "");
+    const std::string oldFile = Bytes(TenancyName(now));
+
+    CBuilding* pKeyaki = BuildingNumbered(0x200);
+    pView->m_nCurRow = RowOf(pView, pKeyaki);
+    Command(pView, ID_ADD_ROOM);
+    pView->m_nCurRow = RowOf(pView, pKeyaki);
+    Command(pView, ID_ADD_ROOM);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ((std::vector<DWORD>{now + 1, now + 2}), RoomIdsOnDisk(0x200));
+    EXPECT_EQ(oldFile, Bytes(TenancyName(now))) << "the old file is left alone";
+    for (DWORD nId : {now + 1, now + 2}) {
+        std::unique_ptr<CCust> added = ReadTenancy(nId);
+        EXPECT_EQ(0x1002000u, added->m_dwFlags);
+        EXPECT_EQ(CString("けやき荘"), added->m_res.m_strBuildingName) << "the building's terms";
+        EXPECT_NE(-1, added->m_strHistory.Find("新規登録"));
+        EXPECT_EQ(0x11111u, added->m_dwChangeBits & 0x11111);
+    }
+    EXPECT_EQ(2, pKeyaki->m_arrTenants.GetSize());
+    EXPECT_TRUE(LockIsFree("200.BLD"));
+
+    // From a room row: the room's building.
+    pView->OnToggleItem(pView->GetRowItem(RowOf(pView, pKeyaki)));
+    pView->m_nCurRow = RowOf(pView, pKeyaki->m_arrTenants[0]);
+    Command(pView, ID_ADD_ROOM);
+    EXPECT_EQ(3u, RoomIdsOnDisk(0x200).size());
+}
+
+TEST_F(TavelinViewTest, ANewPropertyTakesOnlyNumbersThatNoRoomAndNoFileHas) {
+    ThreeBuildings();
+    const DWORD now = static_cast<DWORD>(CTime::GetCurrentTime().GetTime());
+    // Rooms deleted long ago keep their files under two of the numbers a new property
+    // would take; a loaded room holds a third.
+    MakeTenancy(now + 1, "解体済み", "101", "");
+    MakeTenancy(now + 3, "解体済み", "102", "");
+    Building(0x600, "離れ", "006", {{now + 4, "1", "", "006-01", kStage1}});
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    EXPECT_FALSE(CTavelinView::s_pfnNewPropertyMenu);
+
+    // The building menu window: first left without a name, then filled.
+    static int s_nRuns;
+    s_nRuns = 0;
+    CTavelinView::s_pfnNewPropertyMenu = [](CBuilding* pBuilding) -> INT_PTR {
+        if (++s_nRuns == 1)
+            return IDOK;
+        pBuilding->m_res.m_strBuildingName = "グランドール北";
+        pBuilding->m_res.m_strAddress = "仙台市泉区2-2";
+        pBuilding->m_res.m_strFloor = "3";
+        pBuilding->m_nRoomsPerFloor = 2;
+        return IDOK;
+    };
+    Command(pView, ID_NEW_BUILDING);
+    EXPECT_EQ(2, s_nRuns);
+    EXPECT_EQ((std::vector<CString>{"物件名を入力してください"}), Messages());
+
+    CBuilding* pNew = BuildingNumbered(now);
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_EQ((std::vector<DWORD>{now, now + 2, now + 5, now + 6, now + 7, now + 8}),
+              RoomIdsOnDisk(now));
+    const char* roomNos[] = {"101", "102", "201", "202", "301", "302"};
+    std::vector<DWORD> ids = RoomIdsOnDisk(now);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::unique_ptr<CCust> room = ReadTenancy(ids[i]);
+        EXPECT_EQ(CString(roomNos[i]), room->m_res.m_strRoomNo);
+        EXPECT_EQ(CString(roomNos[i]).Left(1), room->m_res.m_strFloor);
+        EXPECT_EQ(CString("グランドール北"), room->m_res.m_strBuildingName);
+        EXPECT_EQ(0x01002000u, room->m_dwFlags);
+    }
+    EXPECT_EQ(CString("解体済み"), ReadTenancy(now + 1)->m_res.m_strBuildingName);
+    EXPECT_EQ(CString("解体済み"), ReadTenancy(now + 3)->m_res.m_strBuildingName);
+    EXPECT_GE(RowOf(pView, pNew), 0);
+
+    // The checks, in their order.
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* floors;
+        int nUnits;
+        const char* message;
+    } cases[] = {
+        {"", "", "", 0, "物件名を入力してください"},
+        {"A", "", "", 0, "物件住所を入力してください"},
+        {"A", "B", "", 1, "建物階数を入力してください"},
+        {"A", "B", "2", 0, "各階の部屋の数を入力してください"},
+        {"A", "B", "2", 100, "各階の部屋の数は99以下にしてください"},
+        {"A", "B", "2", 99, ""},
+    };
+    for (const Case& c : cases) {
+        CBuilding building;
+        building.m_res.m_strBuildingName = c.name;
+        building.m_res.m_strAddress = c.address;
+        building.m_res.m_strFloor = c.floors;
+        building.m_nRoomsPerFloor = c.nUnits;
+        EXPECT_EQ(CString(c.message), CTavelinView::CheckNewProperty(building));
+    }
+}
+
+TEST_F(TavelinViewTest, MovingARoomTakesItToTheBuildingOfItsManagementNumber) {
+    theApp.m_env.m_nBuildingDigits = 3;
+    Building(0x100, "メゾン青葉", "001",
+             {{0x101, "101", "山田太郎", "002-07", kStage3}, {0x102, "102", "", "009-01", kStage1}});
+    Building(0x200, "けやき荘", "002", {{0x201, "201", "鈴木", "002-01", kStage3}});
+    Building(0x210, "けやき荘別棟", "002", {});
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    theApp.m_env.m_nBuildingDigits = 3;
+    pView->OnToggleItem(pView->GetRowItem(0));
+    const std::string tenancyBefore = Bytes(TenancyName(0x101));
+
+    Box().Answer(IDOK);
+    Box().Answer(IDYES);
+    pView->m_nCurRow = RowOf(pView, Tenant(0x100, 0x101));
+    Command(pView, ID_MOVE_ROOM);
+    EXPECT_EQ((std::vector<CString>{
+                  "部屋の管理番号の上位3桁を建物の管理番号と見做し，その管理番号の建物にこの部屋を移動します。",
+                  "選択した部屋を'けやき荘'に移動してもよろしいですか？"}),
+              Messages());
+    EXPECT_EQ((std::vector<DWORD>{0x102}), RoomIdsOnDisk(0x100));
+    EXPECT_EQ((std::vector<DWORD>{0x101, 0x201}), RoomIdsOnDisk(0x200)) << "the first of two";
+    EXPECT_TRUE(RoomIdsOnDisk(0x210).empty());
+    EXPECT_EQ(tenancyBefore, Bytes(TenancyName(0x101))) << "the tenancy file is not rewritten";
+    EXPECT_NE(nullptr, Tenant(0x200, 0x101));
+    EXPECT_EQ(nullptr, Tenant(0x100, 0x101));
+    EXPECT_TRUE(LockIsFree("100.BLD"));
+    EXPECT_TRUE(LockIsFree("200.BLD"));
+
+    // No building of that number.
+    Box().ClearShown();
+    Box().Answer(IDOK);
+    pView->m_nCurRow = RowOf(pView, Tenant(0x100, 0x102));
+    Command(pView, ID_MOVE_ROOM);
+    EXPECT_EQ(CString("管理番号'009'の建物を探しましたが見つかりませんでした"), Messages().back());
+    EXPECT_EQ((std::vector<DWORD>{0x102}), RoomIdsOnDisk(0x100));
+}
+
+// The start-up refresh with a daily update that changes every tenancy it is given whose
+// tenant name is not empty.
+int g_nUpdates = 0;
+int g_nCancelAt = 0;
+int ChangeNamedTenancies(CCust& cust) {
+    ++g_nUpdates;
+    if (g_nCancelAt && g_nUpdates == g_nCancelAt) {
+        CTavelinView* pView = static_cast<CTavelinView*>(
+            static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
+        CProcessDlg* pBox = pView->GetRefreshBox();
+        EXPECT_NE(nullptr, pBox);
+        EXPECT_FALSE(theApp.m_pMainWnd->IsWindowEnabled()) << "no input while it runs";
+        // The user presses Cancel; the box sees it the next time the screen is let through.
+        if (pBox)
+            pBox->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    if (!cust.m_strName.IsEmpty() && cust.m_strNote != "更新済") {
+        cust.m_strNote = "更新済";
+        cust.m_dwFlags = (cust.m_dwFlags & ~0x0F000000u) | 0x4000000 | RECORD_MODIFIED;
+    }
+    return 1;
+}
+
+TEST_F(TavelinViewTest, TheStartUpRefreshWritesOnlyChangedTenanciesAndStopsWhole) {
+    ThreeBuildings();
+    Building(0x400, "駅前ハイツ", "004",
+             {{0x401, "101", "伊藤", "004-01", kStage2}, {0x402, "102", "", "004-02", kStage1}});
+    const DWORD all[] = {0x101, 0x102, 0x103, 0x104, 0x105, 0x301, 0x401, 0x402};
+    std::map<DWORD, std::string> before;
+    for (DWORD nId : all)
+        before[nId] = Bytes(TenancyName(nId));
+    std::map<DWORD, std::string> buildingsBefore;
+    for (DWORD nId : {0x100, 0x200, 0x300, 0x400})
+        buildingsBefore[nId] = Bytes(BuildingName(nId));
+
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    g_nUpdates = 0;
+    g_nCancelAt = 6; // during 104 of the first building, updated again under its lock
+    CTavelinView::s_pfnDailyUpdate = ChangeNamedTenancies;
+    // The one-shot timer of the start.
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    EXPECT_EQ(nullptr, pView->GetRefreshBox());
+    EXPECT_TRUE(theApp.m_pMainWnd->IsWindowEnabled());
+    // Changed ones were updated again under their lock, so each counts twice.
+    std::vector<DWORD> written, untouched;
+    for (DWORD nId : all)
+        (Bytes(TenancyName(nId)) == before[nId] ? untouched : written).push_back(nId);
+    EXPECT_EQ((std::vector<DWORD>{0x101, 0x104}), written);
+    EXPECT_EQ(CString("更新済"), ReadTenancy(0x104)->m_strNote);
+    for (DWORD nId : all) {
+        ReadTenancy(nId); // every file reads whole
+        EXPECT_FALSE(std::ifstream(TenancyName(nId) + ".new").good());
+    }
+    for (auto& b : buildingsBefore)
+        EXPECT_EQ(b.second, Bytes(BuildingName(b.first))) << "building files are not written";
+    // The room entries took what the tenancies hold now, and the tree shows it.
+    EXPECT_EQ(0x4000000u, BuildingNumbered(0x100)->m_arrRooms[0]->m_dwFlags & 0x0F000000);
+    EXPECT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者2名"));
+    for (const char* name : {"101.TVL", "104.TVL", "100.BLD"})
+        EXPECT_TRUE(LockIsFree(name)) << name;
+
+    // "最新の状態" later goes through every tenancy; what was updated stays as it is.
+    g_nUpdates = 0;
+    g_nCancelAt = 0;
+    Command(pView, ID_REFRESH);
+    EXPECT_EQ(8 + 3, g_nUpdates) << "105, 301 and 401 changed (twice each), 101 and 104 did not";
+    for (DWORD nId : {0x105, 0x301, 0x401})
+        EXPECT_EQ(CString("更新済"), ReadTenancy(nId)->m_strNote);
+    EXPECT_EQ(before[0x102], Bytes(TenancyName(0x102)));
+    EXPECT_EQ(before[0x402], Bytes(TenancyName(0x402)));
+
+    // A tenancy another PC has open is left to that PC.
+    g_nUpdates = 0;
+    Store().m_arrBuildings[0]->m_arrTenants[1]->m_strName = "新入居者";
+    {
+        CFile held;
+        ASSERT_TRUE(held.Open(theApp.m_strDataDir + "\\102.TVL", RECORD_OPEN_LOCK));
+        Command(pView, ID_REFRESH);
+    }
+    EXPECT_EQ(before[0x102], Bytes(TenancyName(0x102)));
+    EXPECT_EQ(CString(""), Tenant(0x100, 0x102)->m_strName) << "memory keeps what the file holds";
+}
+
+TEST_F(TavelinViewTest, ClosingKeepsTheWidthsOfTheFirstFourColumns) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CListCtrl& list = pView->GetListCtrl();
+    list.SetColumnWidth(0, 100);
+    list.SetColumnWidth(1, 200);
+    list.SetColumnWidth(2, 50);
+    list.SetColumnWidth(3, 300);
+    theApp.GetTavelinDoc()->OnCloseDocument();
+    CProfile profile(ProfilePath());
+    EXPECT_EQ(1500, profile.GetInt("pos", "COL2", 0));
+    EXPECT_EQ(3000, profile.GetInt("pos", "COL3", 0));
+    EXPECT_EQ(750, profile.GetInt("pos", "COL1", 0));
+    EXPECT_EQ(4500, profile.GetInt("pos", "COL4", 0));
+    EXPECT_EQ(-1, profile.GetInt("pos", "COL5", -1));
+}
+
+TEST_F(TavelinViewTest, FilePropertiesLookForTheEightDigitName) {
+    Building(0x5E001234, "メゾン青葉", "001", {{0x5E001235, "101", "山田", "001-01", kStage3}});
+    Building(0x100, "けやき荘", "002", {});
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    std::vector<std::vector<CString>> shown;
+    auto Record = [&](CDialog& dialog) {
+        CFileProperty& dlg = static_cast<CFileProperty&>(dialog);
+        shown.push_back({dlg.m_strName, dlg.m_strSize, dlg.m_strCreated, dlg.m_strModified,
+                         dlg.m_strAccessed});
+        dialog.EndDialog(IDOK);
+    };
+    AfxGetDialogDriver().OnDialog(IDD_FILE_PROPERTY, Record);
+    AfxGetDialogDriver().OnDialog(IDD_FILE_PROPERTY, Record);
+    SelectOnly(pView, {BuildingNumbered(0x5E001234)});
+    Command(pView, ID_FILE_PROPERTY);
+    SelectOnly(pView, {BuildingNumbered(0x100)});
+    Command(pView, ID_FILE_PROPERTY);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(CString("5E001234.BLD"), shown[0][0]);
+    struct stat st;
+    ASSERT_EQ(0, stat(BuildingName(0x5E001234).c_str(), &st));
+    CString size;
+    size.Format("%sバイト", FormatMoney(st.st_size));
+    EXPECT_EQ(size, shown[0][1]);
+    CTime modified(st.st_mtime);
+    CString when;
+    when.Format("%d年%d月%d日 %02d:%02d:%02d", modified.GetYear(), modified.GetMonth(),
+                modified.GetDay(), modified.GetHour(), modified.GetMinute(), modified.GetSecond());
+    EXPECT_EQ(when, shown[0][3]);
+    EXPECT_EQ((std::vector<CString>{"00000100.BLD", "ファイル情報にアクセスできません", "不明", "不明",
+                                    "不明"}),
+              shown[1]);
+}
+
+} // namespace
