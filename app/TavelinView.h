@@ -26,4 +26,14 @@ public:
     void OpenBuildingMenu(CBuilding* pBuilding);
     // The save road after the room processing window closed with OK.
     void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
+
+    // Opening a room (app/TavelinViewRoom.cpp): locks the tenancy, brings it up to date and
+    // runs the room processing window over it, on a given category and tab when bStartGiven
+    // (the next-job runner), then saves it. The open operation and the command of a room
+    // row use it without a start.
+    void OpenRoomMenu(CCust* pCust, BOOL bStartGiven = FALSE, int nStartCategory = 0,
+                      int nStartTab = 0);
+    // With the tree's rows: the stage text of a flag word, and one building row rewritten.
+    static CString GetStateText(DWORD dwFlags);
+    void RefreshBuildingRow(CBuilding* pBuilding);
 };
