@@ -148,6 +148,58 @@ TEST_F(DlgMenuTest, TheCheckFlagAloneIsWrittenWithTheRoomEntryAndBothFilesAreRel
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(DlgMenuTest, TheRowOfAnExpandedRoomIsRewrittenFromTheSavedTenancy) {
+    MakeFolder();
+    Start();
+    CTreeItem* pBuildingItem = m_pView->GetRowItem(m_pView->FindRowByData(m_pBuilding));
+    ASSERT_NE(nullptr, pBuildingItem);
+    CTreeItem* pRow = m_pView->InsertItem("", 1, Cached(kRoom101), m_pBuilding, 1, FALSE,
+                                          0xFFFFFF, pBuildingItem);
+    m_pView->Expand(pBuildingItem);
+    ASSERT_GE(m_pView->FindRowByData(Cached(kRoom101)), 0);
+    Open([&](CDlgMenu& d) {
+        Click(d, IDC_MENU_CHECK);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(CString("A-101"), pRow->m_strText[0]);
+    EXPECT_EQ(CString("101"), pRow->m_strText[1]);
+    EXPECT_EQ(CString("◎"), pRow->m_strText[2]);
+    EXPECT_EQ(CString("山田太郎"), pRow->m_strText[3]);
+    EXPECT_EQ(CString("空室"), pRow->m_strText[4]);
+    EXPECT_EQ(4, pRow->m_nAlign[3]);
+    EXPECT_EQ(Cached(kRoom101)->GetStateColor(), pRow->m_crBack);
+}
+
+// Another PC holds the building as the room is saved.
+TEST_F(DlgMenuTest, ABuildingAnotherPcHoldsLeavesTheRoomEntryButTheTenancyIsWritten) {
+    MakeFolder();
+    const CString path = theApp.m_strDataDir + "\\" + BuildingFileName(kBuilding);
+    CPeer peer([path](CPeer& p) {
+        CFile file;
+        if (!file.Open(path, RECORD_OPEN_LOCK))
+            _exit(2);
+        p.Tell('L');
+        p.Hear();
+    });
+    ASSERT_EQ('L', peer.Hear());
+    Start();
+    const std::string building = FileBuilding();
+    for (UINT nAnswer : {UINT(IDC_OPEN_READONLY), UINT(IDCANCEL)}) {
+        AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
+                                      [nAnswer](CDialog& d) { Click(d, nAnswer); });
+        Open([&](CDlgMenu& d) {
+            Click(d, IDC_MENU_CHECK);
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(building, FileBuilding()) << nAnswer;
+        EXPECT_FALSE(m_pBuilding->m_arrRooms[0]->m_dwFlags & kCheckFlag) << nAnswer;
+        // The tenancy is written and released either way; the next run clears the flag.
+        EXPECT_EQ(nAnswer == IDC_OPEN_READONLY, (OnDisk()->m_dwFlags & kCheckFlag) != 0);
+        EXPECT_TRUE(LockIsFree(TenancyFileName(kRoom101)));
+    }
+    EXPECT_EQ(0, peer.Exit());
+}
+
 TEST_F(DlgMenuTest, CancelWritesNothingButWhatACategoryChangeStoredReachesTheTenancyAlone) {
     MakeFolder();
     Start();
