@@ -77,12 +77,12 @@ struct CCarry {
 const INT_TERM kOwnerNumber = {&CRes::m_nHead1, COPY, false};
 
 const TEXT_TERM kBasicTexts[] = {
-    {&CRes::m_strAddress, COPY, true},    {&CRes::m_strBuildingName, COPY, true},
-    {&CRes::m_strPostCode, COPY, true},   {&CRes::m_strAccess, COPY, true},
-    {&CRes::m_strStation, COPY, true},    {&CRes::m_strWalkMinutes, COPY, true},
-    {&CRes::m_strLatitude, COPY, true},   {&CRes::m_strLongitude, COPY, true},
-    {&CRes::m_strBuilt, COPY, true},      {&CRes::m_strStructure, FILL, true},
-    {&CRes::m_strArea, FILL, true},       {&CRes::m_strLayoutType, FILL, true},
+    {&CRes::m_strAddress, COPY, true},      {&CRes::m_strBuildingName, COPY, true},
+    {&CRes::m_strPostCode, COPY, true},     {&CRes::m_strAccess, COPY, true},
+    {&CRes::m_strStation, COPY, true},      {&CRes::m_strWalkMinutes, COPY, true},
+    {&CRes::m_strLatitude, COPY, true},     {&CRes::m_strLongitude, COPY, true},
+    {&CRes::m_strBuilt, COPY, true},        {&CRes::m_strStructure, FILL, true},
+    {&CRes::m_strArea, FILL, true},         {&CRes::m_strLayoutType, FILL, true},
     {&CRes::m_strLayoutDetail, FILL, true}, {&CRes::m_strParkingForm, FILL, true},
     {&CRes::m_strPropertyKind, FILL, true},
 };
@@ -102,24 +102,24 @@ const INT_TERM kConditionFlags[] = {
 const TEXT_TERM kOtherEquipment = {&CRes::m_strOtherEquipment, FILL_IF_BOTH, true};
 // Copied all together, and only from a building whose equipment is not the default set.
 BOOL CRes::*const kEquipment[] = {
-    &CRes::m_bBathtub,     &CRes::m_bHotWater,   &CRes::m_bWasherSpace,  &CRes::m_bSeparateBath,
-    &CRes::m_bSystemKitchen, &CRes::m_bHeating,  &CRes::m_bCooling,      &CRes::m_bCatv,
-    &CRes::m_bFloorStorage, &CRes::m_bBsAntenna, &CRes::m_bFlooring,     &CRes::m_bAutoLock,
-    &CRes::m_bElevator,    &CRes::m_bLoft,       &CRes::m_bParkingTwo,   &CRes::m_bFibre,
-    &CRes::m_bStoreNearby, &CRes::m_bInternetFree, &CRes::m_bVanity,     &CRes::m_bBarrierFree,
-    &CRes::m_bIntercom,    &CRes::m_bUnitBath,   &CRes::m_bAllElectric,  &CRes::m_bBathDryer,
+    &CRes::m_bBathtub,       &CRes::m_bHotWater,     &CRes::m_bWasherSpace, &CRes::m_bSeparateBath,
+    &CRes::m_bSystemKitchen, &CRes::m_bHeating,      &CRes::m_bCooling,     &CRes::m_bCatv,
+    &CRes::m_bFloorStorage,  &CRes::m_bBsAntenna,    &CRes::m_bFlooring,    &CRes::m_bAutoLock,
+    &CRes::m_bElevator,      &CRes::m_bLoft,         &CRes::m_bParkingTwo,  &CRes::m_bFibre,
+    &CRes::m_bStoreNearby,   &CRes::m_bInternetFree, &CRes::m_bVanity,      &CRes::m_bBarrierFree,
+    &CRes::m_bIntercom,      &CRes::m_bUnitBath,     &CRes::m_bAllElectric, &CRes::m_bBathDryer,
     &CRes::m_bCsAntenna,
 };
 // The default set: these on (the shower takes part in the test but is not copied) ...
-BOOL CRes::*const kDefaultOn[] = {&CRes::m_bBathtub, &CRes::m_bShower,      &CRes::m_bHotWater,
+BOOL CRes::*const kDefaultOn[] = {&CRes::m_bBathtub,     &CRes::m_bShower,  &CRes::m_bHotWater,
                                   &CRes::m_bWasherSpace, &CRes::m_bHeating, &CRes::m_bCooling};
 // ... and these off.
 BOOL CRes::*const kDefaultOff[] = {
-    &CRes::m_bSeparateBath, &CRes::m_bSystemKitchen, &CRes::m_bCatv,       &CRes::m_bFloorStorage,
-    &CRes::m_bBsAntenna,    &CRes::m_bFlooring,      &CRes::m_bAutoLock,   &CRes::m_bElevator,
-    &CRes::m_bLoft,         &CRes::m_bParkingTwo,    &CRes::m_bFibre,      &CRes::m_bStoreNearby,
+    &CRes::m_bSeparateBath, &CRes::m_bSystemKitchen, &CRes::m_bCatv,        &CRes::m_bFloorStorage,
+    &CRes::m_bBsAntenna,    &CRes::m_bFlooring,      &CRes::m_bAutoLock,    &CRes::m_bElevator,
+    &CRes::m_bLoft,         &CRes::m_bParkingTwo,    &CRes::m_bFibre,       &CRes::m_bStoreNearby,
     &CRes::m_bInternetFree, &CRes::m_bVanity,        &CRes::m_bBarrierFree, &CRes::m_bIntercom,
-    &CRes::m_bUnitBath,     &CRes::m_bAllElectric,   &CRes::m_bBathDryer,  &CRes::m_bCsAntenna,
+    &CRes::m_bUnitBath,     &CRes::m_bAllElectric,   &CRes::m_bBathDryer,   &CRes::m_bCsAntenna,
 };
 const TEXT_TERM kFormulas[] = {
     {&CRes::m_strWaterFormula, COPY, true},
@@ -129,10 +129,10 @@ const TEXT_TERM kFormulas[] = {
 };
 // The first eight of the nine utility words (the toilet stays the room's).
 const SHORT_TERM kUtilityWords[] = {
-    {&CRes::m_nGasType, COPY, true},  {&CRes::m_nGasMode, COPY, true},
+    {&CRes::m_nGasType, COPY, true},     {&CRes::m_nGasMode, COPY, true},
     {&CRes::m_nWaterSupply, COPY, true}, {&CRes::m_nWaterMode, COPY, true},
-    {&CRes::m_nWaterBore, COPY, true}, {&CRes::m_nElecMode, COPY, true},
-    {&CRes::m_nAmperes, COPY, true},  {&CRes::m_nSewerMethod, COPY, true},
+    {&CRes::m_nWaterBore, COPY, true},   {&CRes::m_nElecMode, COPY, true},
+    {&CRes::m_nAmperes, COPY, true},     {&CRes::m_nSewerMethod, COPY, true},
 };
 const INT_TERM kMeteredItems[] = {
     {&CRes::m_bWaterItem, COPY, true},
@@ -156,13 +156,19 @@ const INT_TERM kBillingFlags[] = {{&CRes::m_bReadBimonthly, COPY, false}};
 // ---- bit 0x20: the utilities page (no listed term) -----------------------------------------
 
 const TEXT_TERM kUtilityTexts[] = {
-    {&CRes::m_strWaterOffice, COPY, false},        {&CRes::m_strWaterPhone, COPY, false},
-    {&CRes::m_strElecCompany, COPY, false},        {&CRes::m_strElecPhone, COPY, false},
-    {&CRes::m_strGasCompany, COPY, false},         {&CRes::m_strGasPhone, COPY, false},
-    {&CRes::m_strGarbageBurnable, COPY, false},    {&CRes::m_strGarbageNonBurnable, COPY, false},
-    {&CRes::m_strGarbageRecyclable, COPY, false},  {&CRes::m_strGarbageOversized, COPY, false},
+    {&CRes::m_strWaterOffice, COPY, false},
+    {&CRes::m_strWaterPhone, COPY, false},
+    {&CRes::m_strElecCompany, COPY, false},
+    {&CRes::m_strElecPhone, COPY, false},
+    {&CRes::m_strGasCompany, COPY, false},
+    {&CRes::m_strGasPhone, COPY, false},
+    {&CRes::m_strGarbageBurnable, COPY, false},
+    {&CRes::m_strGarbageNonBurnable, COPY, false},
+    {&CRes::m_strGarbageRecyclable, COPY, false},
+    {&CRes::m_strGarbageOversized, COPY, false},
     // The room keeps its own customer numbers.
-    {&CRes::m_strWaterNo, FILL, false},            {&CRes::m_strElecNo, FILL, false},
+    {&CRes::m_strWaterNo, FILL, false},
+    {&CRes::m_strElecNo, FILL, false},
 };
 
 // The stored image of a record: two records are the same when their images are.
@@ -334,8 +340,7 @@ BOOL CarryBuildingTerms(const CBuilding& building, DWORD dwChangeBits,
     return c.bChanged;
 }
 
-int CarryTermsIntoRooms(CBuilding& building, DWORD dwChangeBits,
-                        const CARRY_ITEM_COUNTS& counts) {
+int CarryTermsIntoRooms(CBuilding& building, DWORD dwChangeBits, const CARRY_ITEM_COUNTS& counts) {
     int nChanged = 0;
     for (INT_PTR i = 0; i < building.m_arrTenants.GetSize(); ++i) {
         CCust* pCust = building.m_arrTenants[i];

@@ -72,8 +72,7 @@ void CTavelinView::OnOpenItem(CTreeItem* pItem) {
         OpenRoomMenu(pCust);
 }
 
-void CTavelinView::OpenRoomMenu(CCust* pCust, BOOL bStartGiven, int nStartCategory,
-                                int nStartTab) {
+void CTavelinView::OpenRoomMenu(CCust* pCust, BOOL bStartGiven, int nStartCategory, int nStartTab) {
     CBuilding* pBuilding = theApp.FindBuildingOfCust(pCust, FALSE);
     if (!pBuilding)
         return;
@@ -181,8 +180,8 @@ void CTavelinView::OpenBuildingMenu(CBuilding* pBuilding) {
 // Stand-ins for the tree's own definitions (TavelinView.cpp), which replace them when they
 // are linked in.
 __attribute__((weak)) CString CTavelinView::GetStateText(DWORD dwFlags) {
-    static const char* const kStages[] = {"物件登録中", "空室", "契約手続中", "", "更新手続中",
-                                          "退去手続中"};
+    static const char* const kStages[] = {"物件登録中", "空室",       "契約手続中",
+                                          "",           "更新手続中", "退去手続中"};
     const DWORD nStage = (dwFlags >> 24) & 0xF;
     return nStage < 6 ? CString(kStages[nStage]) : CString();
 }

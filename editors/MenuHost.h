@@ -123,8 +123,7 @@ struct MENU_CATEGORY {
 class CMenuWindow : public CDialog {
     DECLARE_DYNAMIC(CMenuWindow)
 public:
-    CMenuWindow(UINT nIDTemplate, CWnd* pParent, const MENU_CATEGORY* pCategories,
-                int nCategories);
+    CMenuWindow(UINT nIDTemplate, CWnd* pParent, const MENU_CATEGORY* pCategories, int nCategories);
     ~CMenuWindow() override;
 
     BOOL DestroyWindow() override;

@@ -78,8 +78,8 @@ void RunCase(const CarryCase& c) {
 
 TEST(CarryTermsTest, BasicDataAndOwner) {
     const CarryCase cases[] = {
-        {"nothing differs", BLD_CHANGE_BASIC, [](CBuilding&, CCust&) {}, [](const CCust&) {},
-         false, false},
+        {"nothing differs", BLD_CHANGE_BASIC, [](CBuilding&, CCust&) {}, [](const CCust&) {}, false,
+         false},
         {"location texts are copied when they differ", BLD_CHANGE_BASIC,
          [](CBuilding& b, CCust& r) {
              b.m_res.m_strAddress = "札幌市中央区1-1";
@@ -179,7 +179,8 @@ TEST(CarryTermsTest, ChargeItemsReplaceOnlyUntouchedListsAndAddOnlyItemsNewInThe
     const CarryCase cases[] = {
         {"the untouched lists take the building's whole", BLD_CHANGE_BASIC,
          [](CBuilding& b, CCust& r) {
-             SetItems(b.m_res.m_arrMonthlyItems, {{"賃貸料", 60000}, {"共益費", 3000}, {"水道", 0}});
+             SetItems(b.m_res.m_arrMonthlyItems,
+                      {{"賃貸料", 60000}, {"共益費", 3000}, {"水道", 0}});
              SetItems(b.m_res.m_arrMoveInItems, {{"敷金", 60000}, {"礼金", 0}});
              SetItems(b.m_res.m_arrRenewalItems, {{"更新料", 30000}});
              SetItems(r.m_res.m_arrRenewalItems, {{"更新事務手数料", 5000}});
@@ -287,8 +288,7 @@ TEST(CarryTermsTest, BillingAndUtilitiesNeverTouchTheListing) {
              pOwn->m_nFee = 500;
              r.m_res.m_arrPenaltyFees.Add(pOwn);
          },
-         [](const CCust& r) { EXPECT_EQ(500, r.m_res.m_arrPenaltyFees[0]->m_nFee); }, false,
-         false},
+         [](const CCust& r) { EXPECT_EQ(500, r.m_res.m_arrPenaltyFees[0]->m_nFee); }, false, false},
         {"companies travel, the room keeps its own customer numbers", BLD_CHANGE_UTILITIES,
          [](CBuilding& b, CCust& r) {
              b.m_res.m_strElecCompany = "北海道電力 札幌支店";
@@ -357,15 +357,14 @@ protected:
     }
     void Start() {
         ASSERT_TRUE(theApp.InitInstance());
-        m_pView = static_cast<CTavelinView*>(
-            static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
+        m_pView =
+            static_cast<CTavelinView*>(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
         ASSERT_NE(nullptr, m_pView);
     }
     // The main view's command: locks the building, runs the window, unlocks.
     void OpenBuilding(std::function<void(CBldMenu&)> script) {
-        AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [script](CDialog& d) {
-            script(static_cast<CBldMenu&>(d));
-        });
+        AfxGetDialogDriver().OnDialog(IDD_BLD_MENU,
+                                      [script](CDialog& d) { script(static_cast<CBldMenu&>(d)); });
         CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
         CBuilding* pBuilding = store.LockBuilding(0, TRUE, TRUE);
         ASSERT_NE(nullptr, pBuilding);
@@ -421,9 +420,8 @@ TEST_F(CarryRoadTest, NoChangeOrNoRightCarriesNothing) {
     Start();
     const std::string room1 = Tenancy(1);
     // "閉じる" without a change asks for nothing.
-    OpenBuilding([](CBldMenu& d) {
-        ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDOK))->Click());
-    });
+    OpenBuilding(
+        [](CBldMenu& d) { ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDOK))->Click()); });
     // Without the right to change buildings the building's own edit is still written.
     const int nRights = theApp.m_nRights;
     theApp.m_nRights = nRights & ~0x1;

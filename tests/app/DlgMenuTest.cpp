@@ -153,8 +153,8 @@ TEST_F(DlgMenuTest, TheRowOfAnExpandedRoomIsRewrittenFromTheSavedTenancy) {
     Start();
     CTreeItem* pBuildingItem = m_pView->GetRowItem(m_pView->FindRowByData(m_pBuilding));
     ASSERT_NE(nullptr, pBuildingItem);
-    CTreeItem* pRow = m_pView->InsertItem("", 1, Cached(kRoom101), m_pBuilding, 1, FALSE,
-                                          0xFFFFFF, pBuildingItem);
+    CTreeItem* pRow = m_pView->InsertItem("", 1, Cached(kRoom101), m_pBuilding, 1, FALSE, 0xFFFFFF,
+                                          pBuildingItem);
     m_pView->Expand(pBuildingItem);
     ASSERT_GE(m_pView->FindRowByData(Cached(kRoom101)), 0);
     Open([&](CDlgMenu& d) {
@@ -284,7 +284,8 @@ TEST_F(DlgMenuTest, ACategoryIsRefusedWithItsReasonAndTheContractFillsTheBilling
         {CDlgMenu::CAT_RENT, [](CCust&) {}, "契約がまだ開始されていません"},
         {CDlgMenu::CAT_RENEWAL, [](CCust&) {}, "契約がまだ開始されていません"},
         {CDlgMenu::CAT_TROUBLE, [](CCust&) {}, "契約がまだ開始されていません"},
-        {CDlgMenu::CAT_MOVEOUT, [](CCust&) {}, "契約が開始されていないか、退去清算が終わっています"},
+        {CDlgMenu::CAT_MOVEOUT, [](CCust&) {},
+         "契約が開始されていないか、退去清算が終わっています"},
         {CDlgMenu::CAT_MOVEOUT, [](CCust& c) { c.m_settlement.m_strName = "山田太郎"; }, ""},
         {CDlgMenu::CAT_RENT, [](CCust& c) { c.m_bContracted = 1; }, ""},
         {CDlgMenu::CAT_ETC, [](CCust& c) { c.m_strName.Empty(); }, ""},
@@ -348,14 +349,12 @@ TEST_F(DlgMenuTest, ARoomAnotherPcHoldsIsRetriedCancelledOrOpenedReadOnlyThatWri
     const std::string tenancy = File101(), building = FileBuilding();
 
     // Cancel: nothing opens.
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
-                                  [](CDialog& d) { Click(d, IDCANCEL); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) { Click(d, IDCANCEL); });
     m_pView->OpenRoomMenu(Cached(kRoom101));
     EXPECT_EQ(0, WindowsOpened(IDD_DLG_MENU));
 
     // Read-only: the window opens, and what was typed is neither written nor kept.
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
-                                  [](CDialog& d) { Click(d, IDC_OPEN_READONLY); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) { Click(d, IDC_OPEN_READONLY); });
     Open([&](CDlgMenu& d) {
         Click(d, IDC_MENU_CHECK);
         Click(d, IDC_MENU_CAT_TENANT);
@@ -367,8 +366,7 @@ TEST_F(DlgMenuTest, ARoomAnotherPcHoldsIsRetriedCancelledOrOpenedReadOnlyThatWri
     EXPECT_FALSE(Cached(kRoom101)->m_dwFlags & kCheckFlag);
     EXPECT_FALSE(Cached(kRoom101)->m_bReadOnly);
     // The same on Cancel after a category change stored the flag.
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
-                                  [](CDialog& d) { Click(d, IDC_OPEN_READONLY); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) { Click(d, IDC_OPEN_READONLY); });
     Open([&](CDlgMenu& d) {
         Click(d, IDC_MENU_CHECK);
         Click(d, IDC_MENU_CAT_TENANT);

@@ -92,8 +92,8 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
                   Click(d, IDOK);
               }));
     EXPECT_EQ(CString("建物メニュー（メゾン青葉）"), title);
-    const std::vector<CString> kTabs = {"基本情報",     "賃料・条件",       "設備・備品",
-                                        "請求・振込日", "差引費用",         "電気・水道・ガス",
+    const std::vector<CString> kTabs = {"基本情報",     "賃料・条件", "設備・備品",
+                                        "請求・振込日", "差引費用",   "電気・水道・ガス",
                                         "建物外観写真"};
     EXPECT_EQ(kTabs, tabs);
     EXPECT_FALSE(bPageShown) << "no building page is built yet";
@@ -122,7 +122,8 @@ TEST_F(BldMenuTest, TheCheckFlagIsStoredWithTheModifiedBitOnlyByCloseAndOnlyWhen
         SCOPED_TRACE(c.name);
         m_building.m_dwFlags = c.dwBefore;
         Run([&](CBldMenu& d) {
-            EXPECT_EQ(c.dwBefore ? BST_CHECKED : BST_UNCHECKED, d.IsDlgButtonChecked(IDC_MENU_CHECK));
+            EXPECT_EQ(c.dwBefore ? BST_CHECKED : BST_UNCHECKED,
+                      d.IsDlgButtonChecked(IDC_MENU_CHECK));
             if (c.bTick)
                 Click(d, IDC_MENU_CHECK);
             if (c.nClose == IDOK)
@@ -248,15 +249,15 @@ TEST_F(MenuHostTest, ThePageLeftIsStoredOnEveryTabChangeAndThePageInFrontOnClose
     EXPECT_EQ(IDOK, Run([&](CTestWindow& d) {
                   EXPECT_EQ(1, CCountingPage::s_nAlive);
                   guide = d.m_guide.m_strText;
-                  PickTab(d.m_pHost, 1); // stores tab 0
+                  PickTab(d.m_pHost, 1);            // stores tab 0
                   d.m_pHost->m_tab.SelectByUser(1); // the same tab: nothing
-                  PickTab(d.m_pHost, 2); // stores tab 1; the placeholder has no page
+                  PickTab(d.m_pHost, 2);            // stores tab 1; the placeholder has no page
                   EXPECT_EQ(nullptr, d.m_pHost->GetVisiblePage());
                   EXPECT_EQ(0, CCountingPage::s_nAlive);
                   PickTab(d.m_pHost, 3); // the placeholder stores nothing
                   PickTab(d.m_pHost, 0); // tab 3's rule: nothing
                   EXPECT_EQ(1, CCountingPage::s_nAlive);
-                  Click(d, IDOK);        // stores tab 0
+                  Click(d, IDOK); // stores tab 0
               }));
     EXPECT_EQ(CString("テストページの案内"), guide);
     EXPECT_EQ((std::vector<int>{0, 1, 0}), CCountingPage::s_stored);

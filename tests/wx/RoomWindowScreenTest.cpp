@@ -72,9 +72,9 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
     bool bRan = false;
     Wx().After(300, [&] {
         bRan = true;
-        for (UINT nID : {IDC_MENU_CAT_PROPERTY, IDC_MENU_CAT_TENANT, IDC_MENU_CAT_CONTRACT,
-                         IDC_MENU_CAT_RENT, IDC_MENU_CAT_RENEWAL, IDC_MENU_CAT_MOVEOUT,
-                         IDC_MENU_CAT_TROUBLE, IDC_MENU_CAT_ETC})
+        for (UINT nID :
+             {IDC_MENU_CAT_PROPERTY, IDC_MENU_CAT_TENANT, IDC_MENU_CAT_CONTRACT, IDC_MENU_CAT_RENT,
+              IDC_MENU_CAT_RENEWAL, IDC_MENU_CAT_MOVEOUT, IDC_MENU_CAT_TROUBLE, IDC_MENU_CAT_ETC})
             buttons.push_back(Shown(dlg, nID));
         close = Shown(dlg, IDOK);
         check = Shown(dlg, IDC_MENU_CHECK);
