@@ -74,6 +74,13 @@ public:
     // The save road after the room processing window closed with OK.
     void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
 
+    // Opening a room (app/TavelinViewRoom.cpp): locks the tenancy, brings it up to date and
+    // runs the room processing window over it, on a given category and tab when bStartGiven
+    // (the next-job runner), then saves it. The open operation and the command of a room
+    // row use it without a start.
+    void OpenRoomMenu(CCust* pCust, BOOL bStartGiven = FALSE, int nStartCategory = 0,
+                      int nStartTab = 0);
+
     // The start-up refresh (and "最新の状態"): every tenancy brought up to date, the changed
     // ones written under their edit locks, with a progress box that can stop it between two
     // tenancies. FALSE when it was stopped.

@@ -1,0 +1,201 @@
+#include "app/DlgMenu.h"
+
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DialogRegistry.h"
+#include "resources/tavelin/menu_ids.h"
+
+IMPLEMENT_DYNAMIC(CDlgMenu, CMenuWindow)
+IMPLEMENT_DYNAMIC(CMenuRes, CMenuHost)
+IMPLEMENT_DYNAMIC(CMenuCust, CMenuHost)
+IMPLEMENT_DYNAMIC(CMenuContract, CMenuHost)
+IMPLEMENT_DIALOG_RESOURCES(CDlgMenu, "tavelin")
+IMPLEMENT_DIALOG_RESOURCES(CMenuRes, "tavelin")
+IMPLEMENT_DIALOG_RESOURCES(CMenuCust, "tavelin")
+IMPLEMENT_DIALOG_RESOURCES(CMenuContract, "tavelin")
+
+namespace {
+
+// The pages of the three hosts in tab order. A page joins with one line, e.g.
+//     {"基本情報", 372, CreateMenuPage<CMenuResBasic>, MENU_STORE_PAGE},
+const MENU_TAB kRoomTabs[] = {
+    {"基本情報", 372, nullptr, MENU_STORE_PAGE},
+    {"賃料・条件", 373, nullptr, MENU_STORE_PAGE},
+    {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
+    {"間取図・チラシ", 564, nullptr, MENU_STORE_PAGE},
+    {"請求", 377, nullptr, MENU_STORE_PAGE},
+    {"電気・水道・ガス", 378, nullptr, MENU_STORE_PAGE},
+};
+const MENU_TAB kTenantTabs[] = {
+    {"入居者", 400, nullptr, MENU_STORE_PAGE},
+    {"連帯保証人", 403, nullptr, MENU_STORE_PAGE},
+    // The co-resident page has no store routine of its own: its data exchange is run and
+    // the tenancy marked modified.
+    {"同居人", 404, nullptr, MENU_STORE_EXCHANGE},
+};
+const MENU_TAB kContractTabs[] = {
+    {"入居時精算", 407, nullptr, MENU_STORE_PAGE},
+    {"契約", 408, nullptr, MENU_STORE_PAGE},
+    {"オプション契約", 409, nullptr, MENU_STORE_PAGE},
+};
+
+template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
+    return static_cast<int>(N);
+}
+
+// The rent (410), renewal (418), move-out (420), dispute (425) and documents (347) hosts join
+// with their subsystems; until then their buttons stay disabled.
+const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
+    {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
+    {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},
+    {IDC_MENU_CAT_CONTRACT, CreateMenuHost<CMenuContract>},
+    {IDC_MENU_CAT_RENT, nullptr},
+    {IDC_MENU_CAT_RENEWAL, nullptr},
+    {IDC_MENU_CAT_MOVEOUT, nullptr},
+    {IDC_MENU_CAT_TROUBLE, nullptr},
+    {IDC_MENU_CAT_ETC, nullptr},
+};
+
+const DWORD kCheckFlag = 0x20000000;
+const DWORD kStageMask = 0x0F000000;
+
+int StageOf(DWORD dwFlags) {
+    return static_cast<int>((dwFlags & kStageMask) >> 24);
+}
+
+// A stage the window changes is written with the tenancy, like any other change.
+void SetStage(CCust& cust, int nStage) {
+    const DWORD dwNew = (cust.m_dwFlags & ~kStageMask) | (static_cast<DWORD>(nStage) << 24);
+    if (dwNew != cust.m_dwFlags)
+        cust.m_dwFlags = dwNew | RECORD_MODIFIED;
+}
+
+} // namespace
+
+CMenuRes::CMenuRes(CMenuWindow* pWindow)
+    : CMenuHost(IDD_MENU_RES, pWindow, kRoomTabs, CountOf(kRoomTabs)) {}
+
+CMenuCust::CMenuCust(CMenuWindow* pWindow)
+    : CMenuHost(IDD_MENU_CUST, pWindow, kTenantTabs, CountOf(kTenantTabs)) {}
+
+CMenuContract::CMenuContract(CMenuWindow* pWindow)
+    : CMenuHost(IDD_MENU_CONTRACT, pWindow, kContractTabs, CountOf(kContractTabs)) {}
+
+CDlgMenu::CDlgMenu(CWnd* pParent)
+    : CMenuWindow(IDD_DLG_MENU, pParent, kCategories, CAT_COUNT), m_pCust(nullptr),
+      m_bStartGiven(FALSE), m_nStartCategory(0), m_nStartTab(0) {}
+
+CBuilding* CDlgMenu::GetHostBuilding() {
+    return m_pCust ? m_pCust->FindBuilding() : nullptr;
+}
+
+BOOL CDlgMenu::IsPropertyComplete(const CCust& cust) {
+    return !cust.m_res.m_strBuildingName.IsEmpty() && !cust.m_res.m_strAddress.IsEmpty() &&
+           cust.m_res.m_arrMonthlyItems.GetSize() > 0;
+}
+
+CString CDlgMenu::CategoryRefusal(const CCust& cust, int nCategory) {
+    switch (nCategory) {
+    case CAT_TENANT:
+        if (cust.m_res.m_arrMonthlyItems.GetSize() == 0)
+            return "家賃等の設定が行われていません";
+        break;
+    case CAT_CONTRACT:
+        if (cust.m_strName.IsEmpty())
+            return "入居者の名前が入力されていません";
+        break;
+    case CAT_MOVEOUT:
+        if (!cust.m_bContracted && cust.m_settlement.m_strName.IsEmpty())
+            return "契約が開始されていないか、退去清算が終わっています";
+        break;
+    case CAT_RENT:
+    case CAT_RENEWAL:
+    case CAT_TROUBLE:
+        if (!cust.m_bContracted)
+            return "契約がまだ開始されていません";
+        break;
+    default:
+        break;
+    }
+    return CString();
+}
+
+BOOL CDlgMenu::OnInitDialog() {
+    CDialog::OnInitDialog();
+    InitGuideAndPicture();
+    if (!m_pCust)
+        return TRUE;
+    CCust& cust = *m_pCust;
+    CString strTitle = "処理メニュー " + cust.m_res.m_strBuildingName + " " +
+                       cust.m_res.m_strRoomNo + "(" + cust.m_strName + ")";
+    SetWindowText(strTitle);
+
+    if (IsPropertyComplete(cust)) {
+        if (StageOf(cust.m_dwFlags) == 0)
+            SetStage(cust, 1);
+        for (int i = CAT_TENANT; i <= CAT_TROUBLE; ++i)
+            EnableCategory(i, TRUE);
+    } else {
+        for (int i = CAT_TENANT; i <= CAT_TROUBLE; ++i)
+            EnableCategory(i, FALSE);
+        if (!cust.m_settlement.m_strName.IsEmpty())
+            EnableCategory(CAT_MOVEOUT, TRUE);
+        SetStage(cust, 0);
+    }
+    EnableCategory(CAT_PROPERTY, TRUE);
+    EnableCategory(CAT_ETC, TRUE);
+
+    if (m_bStartGiven) {
+        m_nCategory = m_nStartCategory;
+        m_nHostStartTab = m_nStartTab;
+    } else {
+        const int nStage = StageOf(cust.m_dwFlags);
+        m_nCategory = nStage <= 5 ? nStage : CAT_PROPERTY;
+    }
+    // A category whose host is not there yet opens on the room's data instead.
+    if (!IsCategoryBuilt(m_nCategory)) {
+        m_nCategory = CAT_PROPERTY;
+        m_nHostStartTab = 0;
+    }
+    CreateCategoryHost();
+    m_bCheck = (cust.m_dwFlags & kCheckFlag) ? TRUE : FALSE;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDlgMenu::OnCategoryChange() {
+    const int nOld = m_nCategory;
+    if (m_pHost)
+        SaveCurrentPage(nOld);
+    UpdateData(TRUE);
+    if (m_nCategory == nOld || !m_pCust)
+        return;
+    CString strRefusal = CategoryRefusal(*m_pCust, m_nCategory);
+    if (!strRefusal.IsEmpty()) {
+        AfxMessageBox(strRefusal, MB_OK);
+        m_nCategory = nOld;
+        UpdateData(FALSE);
+        return;
+    }
+    CCust& cust = *m_pCust;
+    if (m_nCategory == CAT_CONTRACT && cust.m_strBillAddress.IsEmpty()) {
+        cust.m_strBillPostCode = cust.m_res.m_strPostCode;
+        cust.m_strBillAddress = cust.m_res.m_strAddress;
+        cust.m_strBillBuilding = cust.m_res.m_strBuildingName + " " + cust.m_res.m_strRoomNo;
+    }
+    SaveCurrentPage(nOld);
+    DestroyCategoryHost();
+    CreateCategoryHost();
+    UpdateData(FALSE);
+}
+
+void CDlgMenu::SaveCurrentPage(int nCategory) {
+    if (!m_pCust)
+        return;
+    // The hosts of the categories not built yet have no pages: nothing to store for them.
+    if (m_pHost && IsCategoryBuilt(nCategory))
+        m_pHost->SaveVisiblePage();
+    StoreCheckFlag(m_pCust->m_dwFlags, m_bCheck);
+}
