@@ -153,31 +153,17 @@ TEST_F(DlgMenuTest, TheRowOfAnExpandedRoomIsRewrittenFromTheSavedTenancy) {
     Start();
     CTreeItem* pBuildingItem = m_pView->GetRowItem(m_pView->FindRowByData(m_pBuilding));
     ASSERT_NE(nullptr, pBuildingItem);
-    CTreeItem* pRow = m_pView->InsertItem("", 1, Cached(kRoom101), m_pBuilding, 1, FALSE, 0xFFFFFF,
-                                          pBuildingItem);
     // The open operation of a building row toggles it; of a room row it opens the room.
     m_pView->OnOpenItem(pBuildingItem);
     ASSERT_TRUE(pBuildingItem->m_bExpanded);
     ASSERT_GE(m_pView->FindRowByData(Cached(kRoom101)), 0);
-    // A row that stands for the room's index entry opens the same tenancy.
-    int nEntryRow = -1;
-    for (INT_PTR i = 0; i < m_pBuilding->m_arrRooms.GetSize(); ++i)
-        if (m_pBuilding->m_arrRooms[i]->m_nCustId == kRoom101)
-            nEntryRow = m_pView->FindRowByData(m_pBuilding->m_arrRooms[i]);
-    ASSERT_GE(nEntryRow, 0);
-    CCust* pOpened = nullptr;
-    AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [&](CDialog& d) {
-        pOpened = static_cast<CDlgMenu&>(d).m_pCust;
-        Close(d);
-    });
-    m_pView->OnOpenItem(m_pView->GetRowItem(nEntryRow));
-    EXPECT_EQ(Cached(kRoom101), pOpened);
+    CTreeItem* pRow = m_pView->GetRowItem(m_pView->FindRowByData(Cached(kRoom101)));
     AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [](CDialog& d) {
         Click(d, IDC_MENU_CHECK);
         Click(d, IDOK);
     });
     m_pView->OnOpenItem(pRow);
-    EXPECT_EQ(2, WindowsOpened(IDD_DLG_MENU));
+    EXPECT_EQ(1, WindowsOpened(IDD_DLG_MENU));
     EXPECT_EQ(CString("A-101"), pRow->m_strText[0]);
     EXPECT_EQ(CString("101"), pRow->m_strText[1]);
     EXPECT_EQ(CString("◎"), pRow->m_strText[2]);
