@@ -321,8 +321,11 @@ CUserPage3::CUserPage3() : CUserPage2(IDD_USER_PAGE3), m_pEnvAtOpening(nullptr) 
 
 BOOL CUserPage3::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    static const CFlxColumn kColumns[] = {
-        {1000, "銀行名"}, {1000, "支店名"}, {1000, "口座種別"}, {1000, "口座番号"}, {1000, "口座名義"}};
+    static const CFlxColumn kColumns[] = {{1000, "銀行名"},
+                                          {1000, "支店名"},
+                                          {1000, "口座種別"},
+                                          {1000, "口座番号"},
+                                          {1000, "口座名義"}};
     SetUpGrid(kColumns, 5);
     // Every column of this grid reads from the left, its header included.
     for (int c = 0; c < 5; ++c) {

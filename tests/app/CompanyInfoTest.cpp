@@ -20,7 +20,9 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/company_ids.h"
+#include "resources/tavelin/main_ids.h"
 #include "resources/tavelin/owner_ids.h"
+#include "search/PostCodeBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 extern CTavelinApp theApp;
@@ -121,11 +123,13 @@ protected:
 
     std::string EnvPath() const { return m_osOther + "/user.env"; }
 
-    // Runs the command; the script plays the user in the sheet.
+    // Runs the command "会社情報..." as the menu sends it to the application; the script
+    // plays the user in the sheet.
     static void RunSheet(const std::function<void(CPropertySheet&)>& script) {
         AfxGetDialogDriver().OnDialog(
             "CPropertySheet", [script](CDialog& d) { script(static_cast<CPropertySheet&>(d)); });
-        theApp.OnCompanyInfo();
+        ASSERT_TRUE(theApp.OnCmdMsg(ID_COMPANY_INFO, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
     }
     template <class T> static T* Show(CPropertySheet& sheet, int nPage) {
         sheet.SetActivePage(nPage);
@@ -215,6 +219,44 @@ TEST_F(CompanyInfoTest, TheCompanyPageShowsTheRecordAndOkSavesWhatWasTyped) {
     EXPECT_EQ(2, saved.m_arrLeaders.GetSize());
 }
 
+std::string PostRow(const char* city, const char* code, const char* pref, const char* name,
+                    const char* town) {
+    CString row;
+    row.Format("%s,\"%.5s\",\"%s\",\"ｹﾝ\",\"ｼ\",\"ﾁｮｳ\",\"%s\",\"%s\",\"%s\",0,0,0,0,0,0\r\n", city,
+               code, code, pref, name, town);
+    return row.str();
+}
+
+TEST_F(CompanyInfoTest, AddressLookUpsKeepWhatWasTypedElsewhereOnThePage) {
+    CPostCodeBuilder builder;
+    ASSERT_TRUE(builder.AddCsv(PostRow("13113", "1500002", "東京都", "渋谷区", "渋谷") +
+                               PostRow("27127", "5300001", "大阪府", "大阪市北区", "梅田")))
+        << builder.GetError();
+    const CString strIndex = ProgramPath(m_osOther) + "\\PostCode.IDX";
+    ASSERT_TRUE(builder.WriteFiles(strIndex)) << builder.GetError();
+    ASSERT_TRUE(theApp.m_postCodeBook.Open(strIndex));
+    RunSheet([](CPropertySheet& sheet) {
+        CWnd* p = sheet.GetActivePage();
+        p->SetDlgItemText(IDC_CO_NAME, "入力途中の社名");
+        p->SetDlgItemText(IDC_ADDR_ADDRESS, "東京都渋谷区渋谷２－２１－１");
+        Click(p, IDC_ADDR_FIND_CODE);
+        EXPECT_EQ(CString("150-0002"), Text(p, IDC_ADDR_POSTCODE));
+        EXPECT_EQ(CString("入力途中の社名"), Text(p, IDC_CO_NAME));
+        // Leaving the postal code fills an empty address.
+        p->SetDlgItemText(IDC_ADDR_ADDRESS, "");
+        p->SetDlgItemText(IDC_ADDR_POSTCODE, "5300001");
+        p->SetDlgItemText(IDC_CO_TEL, "06-0000-0000");
+        p->GetDlgItem(IDC_ADDR_POSTCODE)->SetFocus();
+        p->GetDlgItem(IDC_CO_ADDRESS2)->SetFocus();
+        EXPECT_EQ(CString("大阪府大阪市北区梅田"), Text(p, IDC_ADDR_ADDRESS));
+        EXPECT_EQ(CString("06-0000-0000"), Text(p, IDC_CO_TEL));
+        sheet.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(CString("入力途中の社名"), theApp.m_env.m_strCompany);
+    EXPECT_EQ(CString("5300001"), theApp.m_env.m_strPostCode);
+    EXPECT_EQ(CString("大阪府大阪市北区梅田"), theApp.m_env.m_strAddress);
+}
+
 TEST_F(CompanyInfoTest, CancelAfterEditsOnEveryPageLeavesRecordFilesAndProfileAsTheyWere) {
     AnswerLeader("山田太郎", "山田太郎（改）", "変更");
     AnswerLeader("", "新任", "第３３３号");
@@ -262,7 +304,7 @@ TEST_F(CompanyInfoTest, CancelAfterOnlyTheCompanyPageLeavesTheModifiedBitsAlone)
 TEST_F(CompanyInfoTest, ManagersGridRowsAndWhereEachCommandActs) {
     AfxGetScriptedMessageBox().Answer(IDNO);
     AfxGetScriptedMessageBox().Answer(IDYES);
-    AnswerLeader("", "", "");           // the empty last row, confirmed empty
+    AnswerLeader("", "", ""); // the empty last row, confirmed empty
     AnswerLeader("佐藤花子", "x", "y", IDCANCEL);
     RunSheet([](CPropertySheet& sheet) {
         auto* p = Show<CUserPage2>(sheet, 1);
@@ -431,7 +473,7 @@ TEST_F(CompanyInfoTest, PostalCodesThatWouldNotFitAreRefusedWithAMessage) {
         bool accepted;
     };
     static const Case kCases[] = {
-        {"", "", "0", true},     {"9", "07", "0", true},  {"123", "25", "0", false},
+        {"", "", "0", true},      {"9", "07", "0", true},   {"123", "25", "0", false},
         {"30", "2a", "0", false}, {"30", "25", "x", false}, {"30", "25", "70000", false},
     };
     for (const Case& c : kCases) {

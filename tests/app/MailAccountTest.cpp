@@ -85,8 +85,8 @@ protected:
 };
 
 TEST_F(MailAccountTest, TheDialogShowsItsMembersAndOkAloneTakesTheControlsBack) {
-    const Values set = {"smtp.example.jp", "info@example.jp", "ヴェルクイスト不動産", "info",
-                        "pa55", 1};
+    const Values set = {
+        "smtp.example.jp", "info@example.jp", "ヴェルクイスト不動産", "info", "pa55", 1};
     const Values typed = {"mail.keyaki.example", "", "けやき管理", "", "", 0};
     struct Case {
         int nEnd;
@@ -178,6 +178,8 @@ TEST_F(MailAccountTest, TheCallerKeepsThePasswordOnThisPcOnlyAndPicksThePort) {
 
 TEST_F(MailAccountTest, AnOldPasswordFileOpenToOthersIsMadePrivateBeforeItHoldsThePassword) {
     const std::string secrets = CEnv::GetPasswordFilePath();
+    // A file another program left readable to all (its folder made as the profile makes it).
+    ASSERT_TRUE(SaveUserMailPassword("old"));
     TestSupport::WriteFileBytes(secrets, "[mail]\n");
     ASSERT_EQ(0, chmod(secrets.c_str(), 0644));
     ASSERT_TRUE(SaveUserMailPassword("pw"));
