@@ -76,6 +76,8 @@ public:
     void ApplyOptionValues(const COptionValues& values);
     // The options command (32807): runs the options dialog on copies and applies them on OK.
     afx_msg void OnOptions();
+    // The command "会社情報..." (32805): the company information sheet over the live settings.
+    afx_msg void OnCompanyInfo();
 
     // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
     // the interfaces cannot be listed.
