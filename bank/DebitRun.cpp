@@ -154,8 +154,9 @@ int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
     }
     if (!bill.HasArrears())
         nAmount -= cust.m_nDepositBalance;
-    // Only the transfer fee left: not worth a debit.
-    if (!bPostal && nAmount > 0 && nAmount < 100 && nAmount == GetPerBillCharges(cust))
+    // Nothing left but the per-bill charges (the transfer fee itself): no debit. Any
+    // amount counts, not only one below 100 yen: a fee of 300 yen alone is not debited.
+    if (!bPostal && nAmount > 0 && nAmount == GetPerBillCharges(cust))
         return 0;
     return nAmount;
 }
