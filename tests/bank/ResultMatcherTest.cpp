@@ -11,6 +11,7 @@
 #include "tests/bank/BankFiles.h"
 #include "tests/bank/DebitRunFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/JobProgress.h"
 
 using BankFiles::Sp;
 
@@ -346,6 +347,47 @@ TEST_F(ReconcileTest, RedoTakesBackOnlyTheFailedDebitAndNeverPostsTwice) {
     EXPECT_FALSE(twice.Redo());
     EXPECT_EQ(1u, OnDisk(kYamada)->m_arrReceipts.GetSize());
     EXPECT_EQ(1, DebitReceipts(*OnDisk(kSuzuki), 60000));
+}
+
+// A progress box whose Cancel is pressed after the given number of steps.
+class CStopAfter : public CJobProgress {
+public:
+    explicit CStopAfter(int nSteps) : m_nLeft(nSteps) {}
+    void Begin(int nSteps) override { m_nSteps = nSteps; }
+    void Step(int) override { --m_nLeft; }
+    BOOL IsCancelled() const override { return m_nLeft <= 0; }
+    int m_nSteps = 0;
+
+private:
+    int m_nLeft;
+};
+
+TEST_F(ReconcileTest, AStoppedRunPostsNothingMore) {
+    CBankResult result;
+    ASSERT_TRUE(result.Load(WriteResult("R.TXT",
+                                        {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                                         {"0005", "ﾀﾅｶ ｼﾖｳ", "0000000000", 50000, 0}}),
+                            nullptr));
+    // Stopped while the buildings are read again: nothing is posted, the file unchanged.
+    const std::string before = TestSupport::ReadFileBytes(OsPath("R.TXT"));
+    CStopAfter early(1);
+    CResultPoster stopped(m_store, result, FALSE, &early);
+    EXPECT_FALSE(stopped.Post());
+    EXPECT_TRUE(stopped.m_bCancelled);
+    EXPECT_EQ(4, early.m_nSteps);
+    EXPECT_EQ(0u, OnDisk(kYamada)->m_arrReceipts.GetSize());
+    EXPECT_EQ(before, TestSupport::ReadFileBytes(OsPath("R.TXT")));
+
+    // Stopped after the first building: its record is posted and flagged, the other not.
+    CStopAfter late(3);
+    CResultPoster partly(m_store, result, FALSE, &late);
+    EXPECT_TRUE(partly.Post());
+    EXPECT_TRUE(partly.m_bCancelled);
+    EXPECT_EQ(1, partly.m_nPosted);
+    EXPECT_EQ(1, DebitReceipts(*OnDisk(kYamada), 50000));
+    EXPECT_EQ(0u, OnDisk(kTanaka)->m_arrReceipts.GetSize());
+    EXPECT_EQ(CString("D"), result.m_pFile->m_arrRecords[0]->m_strPosted);
+    EXPECT_NE(CString("D"), result.m_pFile->m_arrRecords[1]->m_strPosted);
 }
 
 std::string NoticeData(const char* amount, const char* name, const char* cancel) {
