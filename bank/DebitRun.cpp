@@ -17,9 +17,13 @@ const char kPostalBankName[] = "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ ";
 const char kMoveOutSlipTitle[] = "退去清算";
 const int kContractWidth = 20;
 
-long DecimalValue(const CString& strText) { return std::atol(strText); }
+long DecimalValue(const CString& strText) {
+    return std::atol(strText);
+}
 
-BYTE AccountTypeOf(const CString& strType) { return strType.Find("当座") >= 0 ? 2 : 1; }
+BYTE AccountTypeOf(const CString& strType) {
+    return strType.Find("当座") >= 0 ? 2 : 1;
+}
 
 BOOL SameMonth(const CDate& a, const CDate& b) {
     return a.m_nYear == b.m_nYear && a.m_nMonth == b.m_nMonth;
@@ -55,8 +59,8 @@ int GetPerBillCharges(const CCust& cust) {
 
 } // namespace
 
-CDebitRun::CDebitRun(CBuildingStore& store, const CDate& period, const CAccount& account,
-                     CEnv& env, CJobProgress* pProgress)
+CDebitRun::CDebitRun(CBuildingStore& store, const CDate& period, const CAccount& account, CEnv& env,
+                     CJobProgress* pProgress)
     : m_bOneFile(FALSE), m_store(store), m_period(period), m_account(account), m_env(env),
       m_pProgress(pProgress) {}
 

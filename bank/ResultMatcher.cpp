@@ -10,10 +10,14 @@
 
 namespace {
 
-BOOL IsLive(const CCust& cust) { return static_cast<int>(cust.m_dwFlags) >= 0; }
+BOOL IsLive(const CCust& cust) {
+    return static_cast<int>(cust.m_dwFlags) >= 0;
+}
 
 // The text's leading decimal number, as the bank codes and contract numbers are compared.
-long long DecimalValue(const CString& strText) { return std::atoll(strText); }
+long long DecimalValue(const CString& strText) {
+    return std::atoll(strText);
+}
 
 CString WithoutLeadingZeros(CString strText) {
     strText.TrimLeft('0');
@@ -99,8 +103,9 @@ CCust* CResultMatcher::FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR 
             return nullptr;
         if (pMessages) {
             CString strMessage;
-            strMessage.Format("契約者番号'%s'の契約者が%d件登録されています。名前でマッチングします。",
-                              (LPCSTR)strGiven, static_cast<int>(found.size()));
+            strMessage.Format(
+                "契約者番号'%s'の契約者が%d件登録されています。名前でマッチングします。",
+                (LPCSTR)strGiven, static_cast<int>(found.size()));
             pMessages->Add(strMessage);
         }
     }

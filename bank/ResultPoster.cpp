@@ -72,11 +72,12 @@ BOOL CBankResult::LoadBytes(const std::string& bytes, LPCSTR lpszPath, CStringAr
         if (pMessages && (nCount != trailer.m_nCount || nSuccess != trailer.m_nSuccessCount ||
                           nFailure != trailer.m_nFailureCount)) {
             CString strMessage;
-            strMessage.Format("振替結果のファイルに矛盾があります。\n\t記載\t実際\n件数\t%d\t%d\n成功\t%"
-                              "d\t%d\n失敗\t%d\t%d\n金融機関から振替結果のファイルを再取得することを強"
-                              "くお勧めします。",
-                              trailer.m_nCount, nCount, trailer.m_nSuccessCount, nSuccess,
-                              trailer.m_nFailureCount, nFailure);
+            strMessage.Format(
+                "振替結果のファイルに矛盾があります。\n\t記載\t実際\n件数\t%d\t%d\n成功\t%"
+                "d\t%d\n失敗\t%d\t%d\n金融機関から振替結果のファイルを再取得することを強"
+                "くお勧めします。",
+                trailer.m_nCount, nCount, trailer.m_nSuccessCount, nSuccess,
+                trailer.m_nFailureCount, nFailure);
             pMessages->Add(strMessage);
         }
         m_pNotice.reset(new CFbObvFile);
@@ -119,9 +120,13 @@ CResultPoster::CResultPoster(CBuildingStore& store, CBankResult& result, BOOL bM
     : m_nPosted(0), m_nCancelled(0), m_nSkipped(0), m_bCancelled(FALSE), m_store(store),
       m_result(result), m_bMatchByHolder(bMatchByHolder), m_pProgress(pProgress) {}
 
-BOOL CResultPoster::Post() { return Run(FALSE); }
+BOOL CResultPoster::Post() {
+    return Run(FALSE);
+}
 
-BOOL CResultPoster::Redo() { return Run(TRUE); }
+BOOL CResultPoster::Redo() {
+    return Run(TRUE);
+}
 
 BOOL CResultPoster::Run(BOOL bRedo) {
     m_arrMessages.RemoveAll();
@@ -286,7 +291,8 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         if (bPostedHere && !bRedo)
             pBuilding->UpdateSettlement(TRUE);
         if (!m_store.UnlockBuilding(pBuilding))
-            m_arrMessages.Add("建物[" + pBuilding->m_res.m_strBuildingName + "]を保存できませんでした");
+            m_arrMessages.Add("建物[" + pBuilding->m_res.m_strBuildingName +
+                              "]を保存できませんでした");
     }
 
     if (bFlagged && !bNotice) {

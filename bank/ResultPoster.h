@@ -64,7 +64,7 @@ public:
     CStringArray m_arrMessages;
     int m_nPosted;
     int m_nCancelled;
-    int m_nSkipped; // records left for a later run: building or tenancy busy, or not written
+    int m_nSkipped;    // records left for a later run: building or tenancy busy, or not written
     BOOL m_bCancelled; // the progress seam stopped the run
 
 private:

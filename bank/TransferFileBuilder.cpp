@@ -14,7 +14,9 @@ const int kCustomerCodeWidth = 10;
 // A bank that wants "1" in the last position of each transfer record of a file.
 const int kBankWithPostingMark = 187;
 
-BYTE AccountTypeOf(const CString& strType) { return strType.Find("当座") >= 0 ? 2 : 1; }
+BYTE AccountTypeOf(const CString& strType) {
+    return strType.Find("当座") >= 0 ? 2 : 1;
+}
 
 CString PadCode(const CString& strText) {
     if (strText.GetLength() >= kCustomerCodeWidth)
@@ -84,7 +86,8 @@ BOOL CTransferFileBuilder::Build(CFbFile& file, BOOL bForFile, const CAccount* p
         // A transfer of nothing, or of a debt, is no transfer: the bank would read the
         // minus sign as a digit.
         if (request.m_nAmount <= 0) {
-            m_arrMessages.Add(request.m_strOwnerName + "の振込金額が0円以下です。振込データに入れません");
+            m_arrMessages.Add(request.m_strOwnerName +
+                              "の振込金額が0円以下です。振込データに入れません");
             continue;
         }
         CFbDataRecord* pRecord = new CFbDataRecord;

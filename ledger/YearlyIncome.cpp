@@ -11,7 +11,9 @@ namespace {
 
 const BYTE kCounted = 0x02;
 
-int MonthKey(const CDate& date) { return date.m_nYear * 12 + date.m_nMonth; }
+int MonthKey(const CDate& date) {
+    return date.m_nYear * 12 + date.m_nMonth;
+}
 
 BOOL EndsWith(const CString& strText, LPCSTR lpszTail) {
     const CString strTail(lpszTail);

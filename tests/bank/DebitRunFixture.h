@@ -29,8 +29,8 @@ struct Debtor {
     const char* bank;     // bank code as stored
     const char* contract; // contract number (customer number of the account)
     int rent;
-    int deposit = 0;    // deposit balance
-    bool debit = true;  // pays by direct debit
+    int deposit = 0;   // deposit balance
+    bool debit = true; // pays by direct debit
 };
 
 class Fixture : public StoreTest::Fixture {

@@ -36,8 +36,8 @@ inline int GiveDebitAccounts(CBuildingStore& store) {
             a.m_strBranchCode = "001";
             a.m_strBranchKana = "ﾎﾝﾃﾝ";
             a.m_strAccountType = "普通";
-            a.m_strAccountNo.Format("%07lu",
-                                     static_cast<unsigned long>(1000000 + (pCust->m_nCustId & 0xFFFFF)));
+            a.m_strAccountNo.Format(
+                "%07lu", static_cast<unsigned long>(1000000 + (pCust->m_nCustId & 0xFFFFF)));
             a.m_strHolderKana.Format("ｹｲﾔｸｼｬ %s", (LPCSTR)ContractOf(pCust->m_nCustId));
             a.m_strCustomerNo = ContractOf(pCust->m_nCustId);
             pCust->m_nDepositBalance = 0;

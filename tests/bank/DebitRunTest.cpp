@@ -113,7 +113,8 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
     // Written in parts of three: every bill that went out gets bit 2, the one stored with
     // bank "5" too, so that a run of only the new records leaves them all out.
     ASSERT_TRUE(file.Write(Path("0627.TXT"), FALSE, 0, 3));
-    EXPECT_EQ(2u, BankFiles::SplitRecords(TestSupport::ReadFileBytes(OsPath("0627_2.TXT"))).size() - 2);
+    EXPECT_EQ(2u,
+              BankFiles::SplitRecords(TestSupport::ReadFileBytes(OsPath("0627_2.TXT"))).size() - 2);
     EXPECT_EQ(4, run.MarkWritten(file));
     for (DWORD id : {0x62000011u, 0x62000014u, 0x62000015u, 0x62000019u})
         EXPECT_TRUE(OnDisk(id)->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested)
@@ -133,7 +134,8 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
 }
 
 TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
-    WriteBuilding(kAoba, "青葉荘", {{0x62000011, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "1", 50000}},
+    WriteBuilding(kAoba, "青葉荘",
+                  {{0x62000011, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "1", 50000}},
                   [](CCust& cust) { cust.m_arrBills[0]->m_dateDue = CDate(2025, 6, 29); });
     LoadStore();
     CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
@@ -149,7 +151,6 @@ TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
     EXPECT_FALSE(refused.Build(none));
     EXPECT_EQ(CString("会社の口座情報が不正確です。"), refused.m_strError);
     EXPECT_EQ(0, none.m_arrRecords.GetSize());
-
 }
 
 TEST_F(DebitRunTest, PostalFileForThePostalAccount) {

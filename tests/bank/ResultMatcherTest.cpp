@@ -18,9 +18,8 @@ using BankFiles::Sp;
 namespace {
 
 const DWORD kAoba = 0x61000010, kMidori = 0x61000020;
-const DWORD kYamada = 0x61000011, kSuzuki = 0x61000012, kSato = 0x61000013,
-            kTakahashi = 0x61000014, kTanaka = 0x61000021, kNakamura = 0x61000022,
-            kKobayashi = 0x61000023;
+const DWORD kYamada = 0x61000011, kSuzuki = 0x61000012, kSato = 0x61000013, kTakahashi = 0x61000014,
+            kTanaka = 0x61000021, kNakamura = 0x61000022, kKobayashi = 0x61000023;
 
 struct Rec {
     const char* bank;
@@ -44,8 +43,7 @@ protected:
         WriteBuilding(kMidori, "緑ハイツ",
                       {{kTanaka, "201", "田中翔", "ﾀﾅｶ ｼｮｳ", "0005", "777", 50000},
                        {kNakamura, "202", "中村翔", "ﾀﾅｶ ｼｮｳ", "0005", "777", 62000},
-                       {kKobayashi, "203", "小林京", "ｺﾊﾞﾔｼ ｷｮｳ", "0005", "888", 45000, 0,
-                        false}});
+                       {kKobayashi, "203", "小林京", "ｺﾊﾞﾔｼ ｷｮｳ", "0005", "888", 45000, 0, false}});
         LoadStore();
         ASSERT_EQ(2, m_store.m_arrBuildings.GetSize());
         m_folder = TestSupport::MakeTempSubdir("fb");
@@ -159,8 +157,9 @@ TEST_F(ReconcileTest, FindsByContractNumberThenByFoldedName) {
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(kNakamura, p->m_nCustId);
     ASSERT_EQ(1, messages.GetSize());
-    EXPECT_EQ(CString("契約者番号'0000000777'の契約者が2件登録されています。名前でマッチングします。"),
-              messages[0]);
+    EXPECT_EQ(
+        CString("契約者番号'0000000777'の契約者が2件登録されています。名前でマッチングします。"),
+        messages[0]);
 }
 
 TEST_F(ReconcileTest, LoadingTellsAboutTheFileAndRefusesOthers) {
@@ -194,8 +193,8 @@ TEST_F(ReconcileTest, LoadingTellsAboutTheFileAndRefusesOthers) {
     ASSERT_EQ(200u, notice.size());
     std::string shortData = bytes.substr(0, 120);
     shortData[0] = '2';
-    TestSupport::WriteFileBytes(OsPath("N.TXT"), notice + "\r\n" + shortData + "\r\n" +
-                                                     "8" + Sp(199) + "\r\n9" + Sp(199) + "\r\n");
+    TestSupport::WriteFileBytes(OsPath("N.TXT"), notice + "\r\n" + shortData + "\r\n" + "8" +
+                                                     Sp(199) + "\r\n9" + Sp(199) + "\r\n");
     EXPECT_FALSE(result.Load(Path("N.TXT"), &messages));
     CFbObvFile direct;
     EXPECT_FALSE(direct.ReadBytes(TestSupport::ReadFileBytes(OsPath("N.TXT")), "N"));
@@ -213,10 +212,9 @@ TEST_F(ReconcileTest, LoadingTellsAboutTheFileAndRefusesOthers) {
 TEST_F(ReconcileTest, PostingEntersEachSuccessOnceAndWritesTheFlagsBack) {
     CBankResult result;
     CStringArray messages;
-    ASSERT_TRUE(result.Load(WriteResult("R.TXT",
-                                        {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
-                                         {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
-                                         {"0005", "ｻﾄｳ ｼﾞﾛｳ", "0000000000", 55000, 1}}),
+    ASSERT_TRUE(result.Load(WriteResult("R.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                                                  {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
+                                                  {"0005", "ｻﾄｳ ｼﾞﾛｳ", "0000000000", 55000, 1}}),
                             &messages));
     EXPECT_EQ(0, messages.GetSize());
     CResultPoster poster(m_store, result, FALSE);
@@ -259,10 +257,9 @@ TEST_F(ReconcileTest, PostingEntersEachSuccessOnceAndWritesTheFlagsBack) {
 
 TEST_F(ReconcileTest, ARecordWhoseTenancyIsBusyIsNamedAndLeftForLater) {
     CBankResult result;
-    ASSERT_TRUE(result.Load(WriteResult("R.TXT",
-                                        {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
-                                         {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
-                                         {"0005", "ﾜﾀﾅﾍﾞ", "0000000000", 1000, 0}}),
+    ASSERT_TRUE(result.Load(WriteResult("R.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                                                  {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
+                                                  {"0005", "ﾜﾀﾅﾍﾞ", "0000000000", 1000, 0}}),
                             nullptr));
     {
         BankRun::CHeldByOther other(TenancyFilePath(kSuzuki));
@@ -288,8 +285,8 @@ TEST_F(ReconcileTest, ARecordWhoseTenancyIsBusyIsNamedAndLeftForLater) {
 TEST_F(ReconcileTest, MatchingByHolderIgnoresTheNumbers) {
     CBankResult result;
     // The number names 山田; the holder is 鈴木.
-    ASSERT_TRUE(result.Load(WriteResult("R.TXT", {{"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000000123", 60000, 0}}),
-                            nullptr));
+    ASSERT_TRUE(
+        result.Load(WriteResult("R.TXT", {{"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000000123", 60000, 0}}), nullptr));
     CResultPoster poster(m_store, result, TRUE);
     EXPECT_TRUE(poster.Post());
     EXPECT_EQ(1, DebitReceipts(*OnDisk(kSuzuki), 60000));
@@ -300,9 +297,8 @@ TEST_F(ReconcileTest, RedoTakesBackOnlyTheFailedDebitAndNeverPostsTwice) {
     // Earlier runs: 山田's debit was posted although the bank failed it, and he paid 3,000
     // in person the same day; 鈴木's debit was posted but the file never got its flag.
     CBankResult first;
-    ASSERT_TRUE(first.Load(WriteResult("OLD.TXT",
-                                       {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
-                                        {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0}}),
+    ASSERT_TRUE(first.Load(WriteResult("OLD.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                                                   {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0}}),
                            nullptr));
     ASSERT_TRUE(CResultPoster(m_store, first, FALSE).Post());
     {
@@ -324,11 +320,11 @@ TEST_F(ReconcileTest, RedoTakesBackOnlyTheFailedDebitAndNeverPostsTwice) {
     ASSERT_EQ(2u, OnDisk(kYamada)->m_arrReceipts.GetSize());
 
     CBankResult result;
-    ASSERT_TRUE(result.Load(WriteResult("R.TXT",
-                                        {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 1},
-                                         {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
-                                         {"0005", "ﾀﾅｶ ｼｮｳ", "0000000000", 50000, 0, "D"}}),
-                            nullptr));
+    ASSERT_TRUE(
+        result.Load(WriteResult("R.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 1},
+                                          {"0005", "ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 0},
+                                          {"0005", "ﾀﾅｶ ｼｮｳ", "0000000000", 50000, 0, "D"}}),
+                    nullptr));
     CResultPoster redo(m_store, result, FALSE);
     EXPECT_TRUE(redo.Redo());
     EXPECT_EQ(1, redo.m_nCancelled);
@@ -364,9 +360,8 @@ private:
 
 TEST_F(ReconcileTest, AStoppedRunPostsNothingMore) {
     CBankResult result;
-    ASSERT_TRUE(result.Load(WriteResult("R.TXT",
-                                        {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
-                                         {"0005", "ﾀﾅｶ ｼﾖｳ", "0000000000", 50000, 0}}),
+    ASSERT_TRUE(result.Load(WriteResult("R.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                                                  {"0005", "ﾀﾅｶ ｼﾖｳ", "0000000000", 50000, 0}}),
                             nullptr));
     // Stopped while the buildings are read again: nothing is posted, the file unchanged.
     const std::string before = TestSupport::ReadFileBytes(OsPath("R.TXT"));

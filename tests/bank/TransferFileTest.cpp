@@ -57,7 +57,8 @@ protected:
         m_list.m_arrData.Add(Request(14, "上田", "0005", 0, "14", "7"));
         m_list.m_arrData.Add(Request(15, "江藤", "0005", -5000, "15", "8"));
         m_list.m_arrData.Add(Request(16, "大野", "0009", 30000, "16", "9"));
-        m_list.m_arrData.Add(Request(17, "加藤", "0005", 40000, "17", "", CFurikomiData::stateWritten));
+        m_list.m_arrData.Add(
+            Request(17, "加藤", "0005", 40000, "17", "", CFurikomiData::stateWritten));
         m_list.m_arrData[5]->m_strAccountNo = ""; // unfit for a record
         AfxGetScriptedMessageBox().ClearShown();
     }
@@ -87,8 +88,10 @@ TEST_F(TransferFileTest, RecordsOfTheChosenBanksWithTheirCodes) {
     // Nothing or a debt to send, and an account without a number, are named and left out.
     ASSERT_EQ(2, file.m_arrRecords.GetSize());
     ASSERT_EQ(3, builder.m_arrMessages.GetSize());
-    EXPECT_EQ(CString("上田の振込金額が0円以下です。振込データに入れません"), builder.m_arrMessages[0]);
-    EXPECT_EQ(CString("江藤の振込金額が0円以下です。振込データに入れません"), builder.m_arrMessages[1]);
+    EXPECT_EQ(CString("上田の振込金額が0円以下です。振込データに入れません"),
+              builder.m_arrMessages[0]);
+    EXPECT_EQ(CString("江藤の振込金額が0円以下です。振込データに入れません"),
+              builder.m_arrMessages[1]);
     EXPECT_EQ(CString("加藤の口座情報が不正です"), builder.m_arrMessages[2]);
 
     const CFbDataRecord& first = *file.m_arrRecords[0];

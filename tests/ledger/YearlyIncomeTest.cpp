@@ -50,8 +50,9 @@ protected:
         a->m_arrRemittances.Add(Remittance(2025, 3, "3月分の家賃等,3月分の家賃等"));
         a->m_arrRemittances.Add(Remittance(2025, 5, "5月分の家賃等"));
         // Counted: the title is remitted twice in March.
-        a->m_arrOwnerSlips.Add(Slip("3月分の家賃等", 2025, 3,
-                                    {{"賃貸料", 50000, 0}, {"礼金", 100000, 0}, {"管理料", -2500, 0}}));
+        a->m_arrOwnerSlips.Add(
+            Slip("3月分の家賃等", 2025, 3,
+                 {{"賃貸料", 50000, 0}, {"礼金", 100000, 0}, {"管理料", -2500, 0}}));
         a->m_arrOwnerSlips.Add(Slip("3月分の家賃等", 2025, 3, {{"賃貸料", 50000, 0}}));
         // A third of that title is not.
         a->m_arrOwnerSlips.Add(Slip("3月分の家賃等", 2025, 3, {{"賃貸料", 30000, 0}}));
