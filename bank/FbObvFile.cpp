@@ -9,6 +9,16 @@ CFbObvFile::~CFbObvFile() {
         delete m_arrRecords[i];
 }
 
+// A shorter line is a record of another file (a 120-character result file) whose fields
+// would be read at the wrong places, branch digits as amounts.
+BOOL CFbObvFile::CheckLength(int nLine, int nLength) {
+    if (nLength >= CFbLongRecord::kLength)
+        return TRUE;
+    m_strError.Format("%d行目のレコードが%d文字しかありません。入金通知のレコードは%d文字です。",
+                      nLine, nLength, static_cast<int>(CFbLongRecord::kLength));
+    return FALSE;
+}
+
 BOOL CFbObvFile::Read(LPCSTR lpszPath) {
     m_strError.Empty();
     CString strPath(lpszPath);
@@ -58,8 +68,12 @@ BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
                 return FALSE;
             }
             bHeader = TRUE;
+            if (!CheckLength(nLine, nRecordLength))
+                return FALSE;
             break;
         case '2': {
+            if (!CheckLength(nLine, nRecordLength))
+                return FALSE;
             CFbObvDataRecord* pData = new CFbObvDataRecord;
             pData->SetText(pText, nRecordLength);
             pData->Parse();
@@ -72,6 +86,8 @@ BOOL CFbObvFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
             break;
         }
         case '8':
+            if (!CheckLength(nLine, nRecordLength))
+                return FALSE;
             m_trailer.SetText(pText, nRecordLength);
             m_trailer.Parse();
             if (m_trailer.HasBadNumber()) {

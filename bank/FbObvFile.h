@@ -27,4 +27,7 @@ public:
     CString m_strPath;
     // Why the last Read refused the file; empty when it succeeded or the user cancelled.
     CString m_strError;
+
+private:
+    BOOL CheckLength(int nLine, int nLength);
 };

@@ -349,76 +349,98 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
     m_nDepositBalance = nWork;
 }
 
+namespace {
+
+// Cancels receipt r of the tenancy (see CCust::CancelReceipt); bBuildingChanged is set when
+// slips went back out of the building.
+BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuildingChanged) {
+    CObvention* pReceipt = cust.m_arrReceipts[r];
+    const std::vector<CString> numbers = SplitBillNumbers(pReceipt->m_strBillNumbers);
+    if (RefuseRemittedSlips(pBuilding, numbers))
+        return FALSE;
+    int nSettled = 0;
+    for (const CString& strNumber : numbers) {
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+            CBillMonth& bill = *cust.m_arrBills[i];
+            if (bill.m_strNumber != strNumber || !(bill.m_nState & CBillMonth::statePaid))
+                continue;
+            bill.m_nState &= ~CBillMonth::statePaid;
+            nSettled += bill.GetTotal(CBillMonth::totalWithoutArrears);
+        }
+        CBillMonthArray* ownLists[2] = {&cust.m_arrOwnerSlips, &cust.m_arrFeeSlips};
+        for (CBillMonthArray* pList : ownLists)
+            for (INT_PTR i = 0; i < pList->GetSize(); ++i)
+                if (pList->GetAt(i)->m_strNumber == strNumber)
+                    pList->GetAt(i)->m_nState &= ~kSlipPaid;
+        if (!pBuilding)
+            continue;
+        // The settlement took the paid slips into the building: the owner must not be
+        // paid for money that was never received.
+        CBillMonthArray* buildingLists[2] = {&pBuilding->m_arrOwnerSlips,
+                                             &pBuilding->m_arrFeeSlips};
+        for (int l = 0; l < 2; ++l) {
+            CBillMonthArray& list = *buildingLists[l];
+            for (INT_PTR i = 0; i < list.GetSize();) {
+                CBillMonth* pSlip = list[i];
+                if (pSlip->m_strNumber != strNumber) {
+                    ++i;
+                    continue;
+                }
+                list.RemoveAt(i);
+                bBuildingChanged = TRUE;
+                if (pSlip->m_nState & CBillMonth::stateAdvanceSlip) {
+                    // An advance copy goes; the tenancy's slip may be advanced again.
+                    delete pSlip;
+                    const INT_PTR s = FindNumbered(*ownLists[l], strNumber);
+                    if (s >= 0)
+                        ownLists[l]->GetAt(s)->m_nState &= ~CBillMonth::stateAdvanceSlip;
+                    continue;
+                }
+                pSlip->m_nState &= ~kSlipPaid;
+                ownLists[l]->Add(pSlip);
+            }
+        }
+    }
+    // Receipts of old records hold no deposit part: what they did not settle went there.
+    int nToDeposit = pReceipt->m_nToDeposit;
+    if (nToDeposit == 0 && pReceipt->m_nAppliedAdvances == 0 &&
+        pReceipt->m_nAppliedBills == pReceipt->m_nAmount)
+        nToDeposit = pReceipt->m_nAmount - nSettled;
+    cust.m_nDepositBalance -= nToDeposit;
+    cust.m_arrReceipts.RemoveAt(r);
+    delete pReceipt;
+    cust.m_dwFlags |= RECORD_MODIFIED;
+    cust.m_nDebitResult = kPayResultCancelled;
+    return TRUE;
+}
+
+} // namespace
+
 BOOL CCust::CancelReceiptsOfDate(CDate date) {
     BOOL bRemoved = FALSE;
     CBuilding* pBuilding = FindBuilding();
     BOOL bBuildingChanged = FALSE;
     for (INT_PTR r = m_arrReceipts.GetSize() - 1; r >= 0; --r) {
-        CObvention* pReceipt = m_arrReceipts[r];
-        const CDate& d = pReceipt->m_dateReceived;
+        const CDate& d = m_arrReceipts[r]->m_dateReceived;
         if (d.m_nYear != date.m_nYear || d.m_nMonth != date.m_nMonth || d.m_nDay != date.m_nDay)
             continue;
-        const std::vector<CString> numbers = SplitBillNumbers(pReceipt->m_strBillNumbers);
-        if (RefuseRemittedSlips(pBuilding, numbers))
-            continue;
-        int nSettled = 0;
-        for (const CString& strNumber : numbers) {
-            for (INT_PTR i = 0; i < m_arrBills.GetSize(); ++i) {
-                CBillMonth& bill = *m_arrBills[i];
-                if (bill.m_strNumber != strNumber || !(bill.m_nState & CBillMonth::statePaid))
-                    continue;
-                bill.m_nState &= ~CBillMonth::statePaid;
-                nSettled += bill.GetTotal(CBillMonth::totalWithoutArrears);
-            }
-            CBillMonthArray* ownLists[2] = {&m_arrOwnerSlips, &m_arrFeeSlips};
-            for (CBillMonthArray* pList : ownLists)
-                for (INT_PTR i = 0; i < pList->GetSize(); ++i)
-                    if (pList->GetAt(i)->m_strNumber == strNumber)
-                        pList->GetAt(i)->m_nState &= ~kSlipPaid;
-            if (!pBuilding)
-                continue;
-            // The settlement took the paid slips into the building: the owner must not be
-            // paid for money that was never received.
-            CBillMonthArray* buildingLists[2] = {&pBuilding->m_arrOwnerSlips,
-                                                 &pBuilding->m_arrFeeSlips};
-            for (int l = 0; l < 2; ++l) {
-                CBillMonthArray& list = *buildingLists[l];
-                for (INT_PTR i = 0; i < list.GetSize();) {
-                    CBillMonth* pSlip = list[i];
-                    if (pSlip->m_strNumber != strNumber) {
-                        ++i;
-                        continue;
-                    }
-                    list.RemoveAt(i);
-                    bBuildingChanged = TRUE;
-                    if (pSlip->m_nState & CBillMonth::stateAdvanceSlip) {
-                        // An advance copy goes; the tenancy's slip may be advanced again.
-                        delete pSlip;
-                        const INT_PTR s = FindNumbered(*ownLists[l], strNumber);
-                        if (s >= 0)
-                            ownLists[l]->GetAt(s)->m_nState &= ~CBillMonth::stateAdvanceSlip;
-                        continue;
-                    }
-                    pSlip->m_nState &= ~kSlipPaid;
-                    ownLists[l]->Add(pSlip);
-                }
-            }
-        }
-        // Receipts of old records hold no deposit part: what they did not settle went there.
-        int nToDeposit = pReceipt->m_nToDeposit;
-        if (nToDeposit == 0 && pReceipt->m_nAppliedAdvances == 0 &&
-            pReceipt->m_nAppliedBills == pReceipt->m_nAmount)
-            nToDeposit = pReceipt->m_nAmount - nSettled;
-        m_nDepositBalance -= nToDeposit;
-        m_arrReceipts.RemoveAt(r);
-        delete pReceipt;
-        m_dwFlags |= RECORD_MODIFIED;
-        m_nDebitResult = kPayResultCancelled;
-        bRemoved = TRUE;
+        if (CancelOneReceipt(*this, r, pBuilding, bBuildingChanged))
+            bRemoved = TRUE;
     }
     if (bBuildingChanged) {
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
         pBuilding->SaveToFile();
     }
+    return bRemoved;
+}
+
+BOOL CCust::CancelReceipt(INT_PTR nIndex) {
+    if (nIndex < 0 || nIndex >= m_arrReceipts.GetSize())
+        return FALSE;
+    CBuilding* pBuilding = FindBuilding();
+    BOOL bBuildingChanged = FALSE;
+    const BOOL bRemoved = CancelOneReceipt(*this, nIndex, pBuilding, bBuildingChanged);
+    if (bBuildingChanged)
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
     return bRemoved;
 }

@@ -171,6 +171,9 @@ public:
     // of the building and their deposit part off the balance; a receipt whose slips are
     // already remitted stays (the user is told). TRUE when any receipt was removed.
     BOOL CancelReceiptsOfDate(CDate date);
+    // The same for the one receipt at nIndex of m_arrReceipts, without writing the
+    // building: the caller holds its lock and writes it. TRUE when it was removed.
+    BOOL CancelReceipt(INT_PTR nIndex);
     // The loaded building of this tenancy, without locking; NULL when it is not loaded.
     CBuilding* FindBuilding() const;
     // Installed by the owner of the building store (the application, a test): the loaded

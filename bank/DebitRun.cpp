@@ -1,0 +1,394 @@
+#include "bank/DebitRun.h"
+
+#include <cstdlib>
+
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
+#include "model/Env.h"
+#include "model/RecordFile.h"
+#include "toolkit/JobProgress.h"
+#include "toolkit/Money.h"
+#include "toolkit/WidthFold.h"
+
+namespace {
+
+const char kPostalBankName[] = "ﾕｳｾｲｼﾖｳﾁﾖｷﾝｷﾖｸ ";
+const char kMoveOutSlipTitle[] = "退去清算";
+const int kContractWidth = 20;
+
+long DecimalValue(const CString& strText) {
+    return std::atol(strText);
+}
+
+BYTE AccountTypeOf(const CString& strType) {
+    return strType.Find("当座") >= 0 ? 2 : 1;
+}
+
+BOOL SameMonth(const CDate& a, const CDate& b) {
+    return a.m_nYear == b.m_nYear && a.m_nMonth == b.m_nMonth;
+}
+
+CString HalfWidth(CString strText) {
+    ToHalfWidthKana(strText);
+    return strText;
+}
+
+CString PadContract(const CString& strNumber) {
+    if (strNumber.GetLength() >= kContractWidth)
+        return strNumber;
+    return CString('0', kContractWidth - strNumber.GetLength()) + strNumber;
+}
+
+BOOL IsDebitTenancy(const CCust& cust) {
+    return !cust.m_strName.IsEmpty() && static_cast<int>(cust.m_dwFlags) >= 0 &&
+           !cust.m_res.m_bBrokerageOnly && cust.m_res.m_bAutoDebit;
+}
+
+// The per-bill charges of the room (a transfer fee and the like), tax included.
+int GetPerBillCharges(const CCust& cust) {
+    int nTotal = 0;
+    for (INT_PTR i = 0; i < cust.m_res.m_arrMonthlyItems.GetSize(); ++i) {
+        const CItem& item = *cust.m_res.m_arrMonthlyItems[i];
+        if ((item.m_nNature & 0x30) != 0x10)
+            continue;
+        nTotal += item.m_nAmount + (item.m_bAddTax ? CalcConsumptionTax(item.m_nAmount) : 0);
+    }
+    return nTotal;
+}
+
+} // namespace
+
+CDebitRun::CDebitRun(CBuildingStore& store, const CDate& period, const CAccount& account, CEnv& env,
+                     CJobProgress* pProgress)
+    : m_bOneFile(FALSE), m_store(store), m_period(period), m_account(account), m_env(env),
+      m_pProgress(pProgress) {}
+
+BOOL CDebitRun::Collect() {
+    m_arrCandidates.clear();
+    m_strError.Empty();
+    m_arrMessages.RemoveAll();
+    m_dateEarliest = CDate(2999, 12, 31);
+    const int nBuildings = static_cast<int>(m_store.m_arrBuildings.GetSize());
+    if (nBuildings == 0) {
+        m_strError = "作成するデータはありません";
+        return FALSE;
+    }
+    if (m_pProgress)
+        m_pProgress->Begin(nBuildings);
+    CDate today;
+    today.SetToday();
+    for (int b = 0; b < nBuildings; ++b) {
+        if (m_pProgress) {
+            if (m_pProgress->IsCancelled()) {
+                m_strError = "引落データの作成を中止しました";
+                return FALSE;
+            }
+            m_pProgress->Step(b);
+        }
+        CBuilding* pBuilding = m_store.LockBuilding(b, FALSE, FALSE);
+        if (!pBuilding)
+            continue;
+        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
+            CCust* pCust = pBuilding->m_arrTenants[t];
+            if (!pCust || !IsDebitTenancy(*pCust))
+                continue;
+            Candidate c = {b, pCust, pCust->FindBillOfMonth(m_period), FALSE};
+            if (!c.pBill && pCust->m_nMoveOut == 1 && pCust->m_settlement.m_bChargeProRata &&
+                SameMonth(pCust->m_settlement.m_dateMoveOut, m_period)) {
+                for (INT_PTR s = 0; s < pBuilding->m_arrOwnerSlips.GetSize(); ++s) {
+                    CBillMonth* pSlip = pBuilding->m_arrOwnerSlips[s];
+                    if (pSlip->m_strTitle == kMoveOutSlipTitle &&
+                        static_cast<DWORD>(pSlip->m_nCustNo) == pCust->m_nCustId) {
+                        c.pBill = pSlip;
+                        c.bMoveOutSlip = TRUE;
+                        break;
+                    }
+                }
+                if (!c.pBill)
+                    continue;
+            }
+            if (!c.pBill) {
+                // The month's bill is made now, under the tenancy's lock, and written.
+                CCust* pLocked = pBuilding->LockTenant(static_cast<int>(t));
+                if (!pLocked || pLocked->m_bReadOnly) {
+                    if (pLocked)
+                        pBuilding->UnlockTenant(pLocked);
+                    m_arrMessages.Add(pCust->m_strName +
+                                      "の部屋のファイルを開けないため、引落データに入れません");
+                    continue;
+                }
+                CDate month = m_period;
+                pLocked->IssueMonthlyBill(today, month, TRUE);
+                pBuilding->UnlockTenant(pLocked);
+                c.pBill = pLocked->FindBillOfMonth(m_period);
+                if (!c.pBill)
+                    continue;
+            }
+            if (!(c.pBill->m_nState & (CBillMonth::statePaid | CBillMonth::stateDebitRequested)) &&
+                c.pBill->m_dateDue.IsBefore(m_dateEarliest))
+                m_dateEarliest = c.pBill->m_dateDue;
+            m_arrCandidates.push_back(c);
+        }
+    }
+    if (m_dateEarliest.m_nYear == 2999) {
+        m_strError = "作成するデータはありません";
+        return FALSE;
+    }
+    m_dateDebit = m_dateEarliest;
+    m_dateDebit.ToNextBusinessDay();
+    return TRUE;
+}
+
+int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
+    const CCust& cust = *c.pCust;
+    const CBillMonth& bill = *c.pBill;
+    if (m_env.m_dwOptions & ENV_DEBIT_ARREARS)
+        return bill.GetTotal(CBillMonth::totalAll);
+    int nAmount = bill.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+    if (cust.m_bParkingHalfYear || cust.m_nYearlyMonth != 0) {
+        // Collected several months at once: the later bills go into this debit.
+        const int nPeriod = m_period.m_nYear * 12 + m_period.m_nMonth;
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+            const CBillMonth& later = *cust.m_arrBills[i];
+            if (!(later.m_nState & CBillMonth::statePaid) &&
+                later.m_dateMonth.m_nYear * 12 + later.m_dateMonth.m_nMonth > nPeriod)
+                nAmount += later.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+        }
+    }
+    if (!bill.HasArrears())
+        nAmount -= cust.m_nDepositBalance;
+    // Nothing left but the per-bill charges (the transfer fee itself): no debit. Any
+    // amount counts, not only one below 100 yen: a fee of 300 yen alone is not debited.
+    if (!bPostal && nAmount > 0 && nAmount == GetPerBillCharges(cust))
+        return 0;
+    return nAmount;
+}
+
+BOOL CDebitRun::Build(CFbFile& file) {
+    m_origins.clear();
+    if (!Collect())
+        return FALSE;
+    CFbHeaderRecord& header = file.m_header;
+    header.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
+    header.m_strRequesterCode = m_account.m_strConsignorCode;
+    header.m_strRequesterName = m_account.m_strHolderKana;
+    header.m_strBankCode = m_account.m_strBankCode;
+    header.m_strBankName = m_account.m_strBankKana;
+    header.m_strBranchCode = m_account.m_strBranchCode;
+    header.m_strBranchName = m_account.m_strBranchKana;
+    header.m_nAccountType = AccountTypeOf(m_account.m_strAccountType);
+    header.m_strAccountNumber = m_account.m_strAccountNo;
+    header.m_date = m_dateDebit;
+    if (!header.IsValid()) {
+        m_strError = "会社の口座情報が不正確です。";
+        return FALSE;
+    }
+
+    // The agency's accounts at this bank: a tenancy names the one it pays to by its
+    // consignor code, or by that account's number.
+    m_env.ReloadIfChanged();
+    std::vector<const CAccount*> sameBank;
+    CString strDefaultCode;
+    for (INT_PTR i = 0; i < m_env.m_arrAccounts.GetSize(); ++i) {
+        const CAccount* pOwn = m_env.m_arrAccounts[i];
+        if (pOwn->m_strBankCode != m_account.m_strBankCode)
+            continue;
+        sameBank.push_back(pOwn);
+        if (strDefaultCode.IsEmpty())
+            strDefaultCode = pOwn->m_strConsignorCode;
+    }
+    const BOOL bSeveralCodes = sameBank.size() > 1;
+    const long nBankCode = DecimalValue(m_account.m_strBankCode);
+
+    // Bank and branch names seen in this file with their codes, to catch mistyped codes.
+    std::map<CString, CString> bankCodes;
+    std::map<CString, CString> branchCodes;
+    for (const Candidate& c : m_arrCandidates) {
+        const CCust& cust = *c.pCust;
+        const CAccount& debit = cust.m_account;
+        if (c.pBill->m_nState & CBillMonth::statePaid)
+            continue;
+        if (!m_bOneFile) {
+            if (DecimalValue(debit.m_strBankCode) != nBankCode)
+                continue;
+            if (bSeveralCodes) {
+                CString strCode = cust.m_strDebitConsignor;
+                if (strCode.IsEmpty())
+                    strCode = strDefaultCode;
+                for (const CAccount* pOwn : sameBank)
+                    if (strCode == pOwn->m_strAccountNo)
+                        strCode = pOwn->m_strConsignorCode;
+                if (strCode != m_account.m_strConsignorCode)
+                    continue;
+            }
+        }
+        const int nAmount = GetAmount(c, FALSE);
+        if (nAmount < 1)
+            continue;
+        const CBuilding* pBuilding = m_store.m_arrBuildings[c.nBuilding];
+        if (debit.m_strCustomerNo.IsEmpty()) {
+            m_arrMessages.Add(pBuilding->m_res.m_strBuildingName + " " + cust.m_res.m_strRoomNo +
+                              "号室 " + cust.m_strName + "の契約番号が入力されていません");
+            continue;
+        }
+        CFbDataRecord* pRecord = new CFbDataRecord;
+        pRecord->m_strName = HalfWidth(debit.m_strHolderKana);
+        pRecord->m_strBankName = HalfWidth(debit.m_strBankKana);
+        pRecord->m_strBranchName = HalfWidth(debit.m_strBranchKana);
+        pRecord->m_strBankCode = debit.m_strBankCode;
+        pRecord->m_strBranchCode = debit.m_strBranchCode;
+        pRecord->m_nAccountType = AccountTypeOf(debit.m_strAccountType);
+        pRecord->m_strAccountNumber = debit.m_strAccountNo;
+        pRecord->m_nAmount = nAmount;
+        pRecord->m_pBill = c.pBill;
+        pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
+        if (m_bOneFile) {
+            pRecord->m_strCustomerCode1 = m_account.m_strConsignorCode;
+            pRecord->m_strCustomerCode2 = debit.m_strCustomerNo;
+        } else {
+            const CString strPadded = PadContract(debit.m_strCustomerNo);
+            pRecord->m_strCustomerCode1 = strPadded.Left(10);
+            pRecord->m_strCustomerCode2 = strPadded.Right(10);
+        }
+
+        const CString strWhere = cust.m_strName + "(物件名：" + pBuilding->m_res.m_strBuildingName +
+                                 " " + cust.m_res.m_strRoomNo;
+        auto bank = bankCodes.find(pRecord->m_strBankName);
+        if (bank == bankCodes.end()) {
+            bankCodes[pRecord->m_strBankName] = pRecord->m_strBankCode;
+        } else if (DecimalValue(bank->second) != DecimalValue(pRecord->m_strBankCode)) {
+            m_arrMessages.Add(strWhere + "）の銀行コードが不正です。");
+        } else {
+            auto branch = branchCodes.find(pRecord->m_strBranchName);
+            if (branch == branchCodes.end())
+                branchCodes[pRecord->m_strBranchName] = pRecord->m_strBranchCode;
+            else if (DecimalValue(branch->second) != DecimalValue(pRecord->m_strBranchCode))
+                m_arrMessages.Add(strWhere + "）の支店コードが不正です。");
+        }
+
+        if (!pRecord->IsValid()) {
+            m_arrMessages.Add(cust.m_strName + "の口座情報が不正です");
+            delete pRecord;
+            continue;
+        }
+        file.m_arrRecords.Add(pRecord);
+        if (!c.bMoveOutSlip)
+            m_origins[pRecord] = {pBuilding->m_nBuildingId, cust.m_nCustId};
+    }
+    return TRUE;
+}
+
+BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
+    m_origins.clear();
+    if (!Collect())
+        return FALSE;
+    CFbYubinHeaderRecord& header = file.m_header;
+    header.m_nKind = m_env.m_nYubinContractKind;
+    header.m_nCenter = m_env.m_nYubinCenterCode;
+    header.m_strRequesterCode = m_account.m_strConsignorCode;
+    header.m_strRequesterName = m_account.m_strHolderKana;
+    header.m_dateDebit = m_dateDebit;
+    header.m_strBankName = kPostalBankName;
+    header.m_strBankCode = POSTAL_BANK_CODE;
+    header.m_strSymbol = m_account.m_strBranchKana;
+    header.m_strNumber = m_account.m_strAccountNo;
+    header.m_dateRetransfer = *m_dateDebit.AddDays(m_env.m_nYubinRetransferDays);
+    header.m_dateRetransfer.ToNextBusinessDay();
+    if (!header.IsValid()) {
+        m_strError = "会社の郵便局口座情報が不正確です。";
+        return FALSE;
+    }
+    for (const Candidate& c : m_arrCandidates) {
+        const CCust& cust = *c.pCust;
+        const CAccount& debit = cust.m_account;
+        if (debit.m_strBankCode != POSTAL_BANK_CODE || (c.pBill->m_nState & CBillMonth::statePaid))
+            continue;
+        const int nAmount = GetAmount(c, TRUE);
+        if (nAmount < 1)
+            continue;
+        CFbYubinDataRecord* pRecord = new CFbYubinDataRecord;
+        pRecord->m_strName = HalfWidth(debit.m_strHolderKana);
+        pRecord->m_strBankName = kPostalBankName;
+        pRecord->m_strBankCode = POSTAL_BANK_CODE;
+        pRecord->m_strSymbol = HalfWidth(debit.m_strBranchKana);
+        pRecord->m_strNumber = debit.m_strAccountNo;
+        pRecord->m_nAmount = nAmount;
+        pRecord->m_strCustomerNumber = PadContract(debit.m_strCustomerNo);
+        pRecord->m_pBill = c.pBill;
+        pRecord->m_pCust = c.pCust;
+        pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
+        if (pRecord->m_strNumber.IsEmpty() || DecimalValue(pRecord->m_strNumber) == 0 ||
+            pRecord->m_strSymbol.IsEmpty() || DecimalValue(pRecord->m_strSymbol) == 0 ||
+            pRecord->m_strName.IsEmpty() || debit.m_strCustomerNo.IsEmpty()) {
+            m_arrMessages.Add(cust.m_strName + "の口座情報が不正です");
+            delete pRecord;
+            continue;
+        }
+        file.m_arrRecords.Add(pRecord);
+        if (!c.bMoveOutSlip)
+            m_origins[pRecord] = {m_store.m_arrBuildings[c.nBuilding]->m_nBuildingId,
+                                  cust.m_nCustId};
+    }
+    return TRUE;
+}
+
+int CDebitRun::MarkWritten(const CFbFile& file) {
+    std::vector<Origin> origins;
+    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
+        auto it = m_origins.find(file.m_arrRecords[i]);
+        if (file.m_arrRecords[i]->m_bWritten && it != m_origins.end())
+            origins.push_back(it->second);
+    }
+    return MarkBills(origins);
+}
+
+int CDebitRun::MarkWritten(const CFbYubinFile& file) {
+    std::vector<Origin> origins;
+    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
+        auto it = m_origins.find(file.m_arrRecords[i]);
+        if (file.m_arrRecords[i]->m_bWritten && it != m_origins.end())
+            origins.push_back(it->second);
+    }
+    return MarkBills(origins);
+}
+
+int CDebitRun::MarkBills(const std::vector<Origin>& origins) {
+    // The records stand for their tenancies directly: no bank code or contract number is
+    // compared again, so what is marked is exactly what went out.
+    std::map<DWORD, std::vector<DWORD>> byBuilding;
+    for (const Origin& o : origins)
+        byBuilding[o.nBuildingId].push_back(o.nCustId);
+    int nMarked = 0;
+    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b) {
+        auto it = byBuilding.find(m_store.m_arrBuildings[b]->m_nBuildingId);
+        if (it == byBuilding.end())
+            continue;
+        CBuilding* pBuilding = m_store.LockBuilding(b, FALSE, FALSE);
+        if (!pBuilding)
+            continue;
+        for (DWORD nCustId : it->second) {
+            int t = -1;
+            for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k)
+                if (pBuilding->m_arrTenants[k] && pBuilding->m_arrTenants[k]->m_nCustId == nCustId)
+                    t = static_cast<int>(k);
+            CCust* pCust = t >= 0 ? pBuilding->LockTenant(t) : nullptr;
+            if (!pCust || pCust->m_bReadOnly) {
+                if (pCust)
+                    pBuilding->UnlockTenant(pCust);
+                m_arrMessages.Add((t >= 0 ? pBuilding->m_arrTenants[t]->m_strName : CString()) +
+                                  "の請求に引落データ作成済みの印を付けられませんでした");
+                continue;
+            }
+            CBillMonth* pBill = pCust->FindBillOfMonth(m_period);
+            if (pBill && !(pBill->m_nState & CBillMonth::stateDebitRequested)) {
+                pBill->m_nState |= CBillMonth::stateDebitRequested;
+                pCust->m_dwFlags |= RECORD_MODIFIED;
+            }
+            pBuilding->UnlockTenant(pCust);
+            if (pBill && !(pCust->m_dwFlags & RECORD_MODIFIED))
+                ++nMarked;
+        }
+    }
+    return nMarked;
+}

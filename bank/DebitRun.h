@@ -1,0 +1,76 @@
+#pragma once
+// The direct-debit request of one billing month without its dialogs: the bill of every
+// tenancy that pays by direct debit through the chosen account of the agency, made where it
+// is missing, collected into a bank file (CFbFile) or a postal file (CFbYubinFile); and,
+// once the dialog has written that file, bit 2 on exactly the bills whose records went out.
+#include <map>
+#include <vector>
+
+#include "bank/FbFile.h"
+#include "bank/FbYubinFile.h"
+#include "model/Account.h"
+#include "model/Date.h"
+#include "platform/core/StringArray.h"
+
+class CBillMonth;
+class CBuildingStore;
+class CCust;
+class CEnv;
+class CJobProgress;
+
+class CDebitRun {
+public:
+    // period: the billing month. account: the agency's account the money goes to (a postal
+    // one makes a postal file). env: the settings (options, postal codes, the agency's
+    // accounts); reloaded when changed on the disk.
+    CDebitRun(CBuildingStore& store, const CDate& period, const CAccount& account, CEnv& env,
+              CJobProgress* pProgress = nullptr);
+
+    // Fill an empty file. FALSE, with m_strError, when there is nothing to debit, the
+    // account is unfit for the header, or the progress seam stopped the run; the bills made
+    // on the way stay. Warnings about single tenancies go to m_arrMessages; a tenancy left
+    // out is always named there.
+    BOOL Build(CFbFile& file);
+    BOOL BuildPostal(CFbYubinFile& file);
+    // After the file was written: bit 2 on the bill of every record flagged written, each
+    // tenancy under its lock. Returns the number of bills marked; tenancies that could not
+    // be locked are named in m_arrMessages.
+    int MarkWritten(const CFbFile& file);
+    int MarkWritten(const CFbYubinFile& file);
+
+    // One file for every bank: the chosen account's consignor code and the contract number
+    // as they are go into the customer codes (an agency setting; off unless set).
+    BOOL m_bOneFile;
+    CDate m_dateDebit; // the debit date of the last build
+    CString m_strError;
+    CStringArray m_arrMessages;
+
+private:
+    struct Candidate {
+        int nBuilding;
+        CCust* pCust;
+        CBillMonth* pBill;
+        BOOL bMoveOutSlip; // the bill is the building's move-out slip, not the tenancy's
+    };
+    struct Origin {
+        DWORD nBuildingId;
+        DWORD nCustId;
+    };
+
+    // The bills of the period of every debit tenancy, made where missing, and the earliest
+    // due date among those still to be debited. FALSE with m_strError as Build.
+    BOOL Collect();
+    // The amount to debit for a candidate; 0 or less when nothing is.
+    int GetAmount(const Candidate& c, BOOL bPostal) const;
+    int MarkBills(const std::vector<Origin>& origins);
+
+    CBuildingStore& m_store;
+    CDate m_period;
+    CAccount m_account;
+    CEnv& m_env;
+    CJobProgress* m_pProgress;
+    std::vector<Candidate> m_arrCandidates;
+    CDate m_dateEarliest;
+    // Where each record of the last build came from, by the record.
+    std::map<const void*, Origin> m_origins;
+};

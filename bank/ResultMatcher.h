@@ -1,0 +1,50 @@
+#pragma once
+// Finds the tenancy a bank record stands for: by the bank code and the contract number
+// (契約者番号) of its debit account, else by the holder's reading. The indexes are built once
+// over every cached tenancy of the store, so that a result file of thousands of records
+// does not walk every tenancy for each record.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/String.h"
+#include "platform/core/StringArray.h"
+
+class CBuildingStore;
+class CCust;
+
+// The key both sides of a match by name are folded to: no spaces, half-width, small kana as
+// their full-size forms. The direct-debit files carry half-width readings while a tenancy
+// may hold its reading in full width.
+CString FoldHolderReading(LPCSTR lpszReading);
+// What the tenancy still owes: the bills without the paid bit (without arrears and office
+// fees) less the deposit balance.
+int GetUnpaidForMatch(const CCust& cust);
+
+class CResultMatcher {
+public:
+    // Indexes the tenancies cached in the store now; build again after the buildings were
+    // reloaded with other rooms.
+    explicit CResultMatcher(const CBuildingStore& store);
+
+    // The tenancy of a record, with its building's index in the store and its slot there;
+    // NULL when none fits. Messages for the user (a contract number held by several
+    // tenancies) are appended to *pMessages.
+    CCust* FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo, int nAmount,
+                       int& nBuilding, int& nTenancy, CStringArray* pMessages) const;
+
+private:
+    struct Slot {
+        int nBuilding;
+        int nTenancy;
+    };
+    CCust* At(const Slot& slot) const;
+    CCust* ByName(const CString& strKey, int nAmount, int& nBuilding, int& nTenancy) const;
+
+    const CBuildingStore& m_store;
+    // "<bank code as a number>/<contract number without leading zeros>" -> debit tenancies.
+    std::unordered_map<std::string, std::vector<Slot>> m_byNumber;
+    // Folded holder reading -> debit tenancies; and every live tenancy for the tie-break.
+    std::unordered_map<std::string, std::vector<Slot>> m_byName;
+    std::unordered_map<std::string, std::vector<Slot>> m_byNameAll;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The reconciliation of a bank's answer without its dialog: the file read (a debit result
+// file or a deposit notice), its records matched to tenancies and entered as direct-debit
+// receipts, and the redo of a result file against the ledgers as they stand now.
+//
+// Every building with records to post is locked, its tenancies are locked one at a time
+// while their receipt is entered, and the building is brought up to date and written when
+// it is unlocked. A record is flagged "D" only once its tenancy file was written; a record
+// whose building or tenancy could not be locked is named in the messages and left as it
+// was, so a later run posts it.
+#include <memory>
+
+#include "bank/FbFile.h"
+#include "bank/FbObvFile.h"
+#include "platform/core/StringArray.h"
+
+class CBuildingStore;
+class CJobProgress;
+
+// The file the reconciliation works on.
+class CBankResult {
+public:
+    enum { modeResult = 0, modeNotice = 1 };
+
+    CBankResult();
+    // Reads a result file or, failing that, a deposit notice, replacing what an earlier
+    // load read. Notes about the file (no successful debits, a trailer that contradicts the
+    // records) go to pMessages; they do not refuse it. FALSE, with m_strError, when it is
+    // neither; the earlier file is gone then as well.
+    BOOL Load(LPCSTR lpszPath, CStringArray* pMessages);
+    BOOL LoadBytes(const std::string& bytes, LPCSTR lpszPath, CStringArray* pMessages);
+    BOOL IsLoaded() const { return m_bLoaded; }
+    // The Yes/No question to ask before posting, or "" when there is none.
+    CString GetPostQuestion() const;
+    // Whether a deposit-notice record stands for money received: not cancelled, a positive
+    // amount.
+    static BOOL IsQualifying(const CFbObvDataRecord& record);
+
+    std::unique_ptr<CFbFile> m_pFile;
+    std::unique_ptr<CFbObvFile> m_pNotice;
+    BYTE m_nMode;
+    CString m_strError;
+
+private:
+    BOOL m_bLoaded;
+};
+
+class CResultPoster {
+public:
+    // bMatchByHolder: customer numbers in the file are ignored and tenancies found by the
+    // holder's name (the option of the settings).
+    CResultPoster(CBuildingStore& store, CBankResult& result, BOOL bMatchByHolder,
+                  CJobProgress* pProgress = nullptr);
+
+    // Posts the records not yet posted. TRUE when anything was posted; a result file is
+    // then written back with its flags.
+    BOOL Post();
+    // Against the ledgers as they stand: the receipts a failed debit left are cancelled,
+    // successful records that no receipt stands for yet are posted. A record is never
+    // posted twice. TRUE when anything changed.
+    BOOL Redo();
+
+    // What the user is to be told, in order.
+    CStringArray m_arrMessages;
+    int m_nPosted;
+    int m_nCancelled;
+    int m_nSkipped;    // records left for a later run: building or tenancy busy, or not written
+    BOOL m_bCancelled; // the progress seam stopped the run
+
+private:
+    BOOL Run(BOOL bRedo);
+
+    CBuildingStore& m_store;
+    CBankResult& m_result;
+    BOOL m_bMatchByHolder;
+    CJobProgress* m_pProgress;
+};

@@ -1,0 +1,192 @@
+// Posting a bank's result file of 5,000 successful debits over the data fixture of 1,000
+// buildings and 20,000 rooms, beside the plain load of the same folder and the debit run
+// that builds the request. The folder is written afresh for each run of the program (the
+// posting changes it), on the memory file system where there is one, and removed at exit.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/TavelinApp.h"
+#include "bank/DebitRun.h"
+#include "bank/ResultPoster.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
+#include "tests/bank/DebitRunFixtureFolder.h"
+#include "tools/fixture/DataFixture.h"
+
+namespace {
+
+const int kRecords = 5000;
+
+struct PostFolder {
+    PostFolder() {
+        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const char* tmp = getenv("TMPDIR");
+        if (base == "/tmp" && tmp && *tmp)
+            base = tmp;
+        root = base + "/tavelin-resultbench-" + std::to_string(getpid());
+        const std::string data = root + "/DATA";
+        mkdir(root.c_str(), 0700);
+        mkdir(data.c_str(), 0700);
+        DataFixtureSize size;
+        size.nBuildings = 1000;
+        size.nTenancies = 20000;
+        CString strError;
+        if (!WriteDataFixture(ProgramPath(data), size, &strError))
+            return;
+        theApp.m_strDataDir = ProgramPath(data);
+        store.LoadAll();
+        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
+            store.LockBuilding(b, FALSE, FALSE);
+        pFinder.reset(new DebitFolder::CStoreFinder(store));
+        nDebtors = DebitFolder::GiveDebitAccounts(store);
+        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+            CBuilding* pBuilding = store.m_arrBuildings[b];
+            for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t)
+                if (pBuilding->m_arrTenants[t] && pBuilding->m_arrTenants[t]->m_res.m_bAutoDebit)
+                    debtors.push_back(pBuilding->m_arrTenants[t]);
+        }
+        account.m_strBankCode = "0005";
+        account.m_strBankKana = "ﾐﾂﾋﾞｼ";
+        account.m_strBranchCode = "001";
+        account.m_strBranchKana = "ﾎﾝﾃﾝ";
+        account.m_strAccountType = "普通";
+        account.m_strAccountNo = "7654321";
+        account.m_strHolderKana = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
+        account.m_strConsignorCode = "1234567890";
+        theApp.m_env.m_arrAccounts.Add(new CAccount(account));
+        bReady = nDebtors > 0;
+    }
+    ~PostFolder() {
+        pFinder.reset();
+        store.RemoveAll();
+        std::filesystem::remove_all(root);
+    }
+
+    std::string root;
+    CBuildingStore store;
+    std::unique_ptr<DebitFolder::CStoreFinder> pFinder;
+    std::vector<CCust*> debtors;
+    CAccount account;
+    int nDebtors = 0;
+    bool bReady = false;
+    int nNextDebtor = 0;
+};
+
+PostFolder& Folder() {
+    static PostFolder folder;
+    return folder;
+}
+
+// A result file of the next kRecords debtors, every debit successful.
+CString WriteResult(PostFolder& f, int nPart) {
+    CFbFile file;
+    file.m_bRead = TRUE;
+    file.m_header.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
+    file.m_header.m_strRequesterCode = f.account.m_strConsignorCode;
+    file.m_header.m_strRequesterName = f.account.m_strHolderKana;
+    file.m_header.m_strBankCode = "0005";
+    file.m_header.m_strBankName = "ﾐﾂﾋﾞｼ";
+    file.m_header.m_strBranchCode = "001";
+    file.m_header.m_strBranchName = "ﾎﾝﾃﾝ";
+    file.m_header.m_nAccountType = 1;
+    file.m_header.m_strAccountNumber = "7654321";
+    file.m_header.m_date = CDate(2025, 5, 27);
+    for (int i = 0; i < kRecords && f.nNextDebtor < static_cast<int>(f.debtors.size()); ++i) {
+        const CCust& cust = *f.debtors[static_cast<size_t>(f.nNextDebtor++)];
+        CFbDataRecord* p = new CFbDataRecord;
+        p->m_strBankCode = "0005";
+        p->m_strBankName = "ﾐﾂﾋﾞｼ";
+        p->m_strBranchCode = "001";
+        p->m_strBranchName = "ﾎﾝﾃﾝ";
+        p->m_nAccountType = 1;
+        p->m_strAccountNumber = cust.m_account.m_strAccountNo;
+        p->m_strName = cust.m_account.m_strHolderKana;
+        p->m_nAmount = 50000;
+        p->m_strCustomerCode1 = "0000000000";
+        p->m_strCustomerCode2 = cust.m_account.m_strCustomerNo;
+        file.m_arrRecords.Add(p);
+    }
+    file.m_trailer.m_nSuccessCount = static_cast<int>(file.m_arrRecords.GetSize());
+    CString strPath;
+    strPath.Format("%s\\RESULT%d.TXT", (LPCSTR)ProgramPath(f.root), nPart);
+    file.Write(strPath, FALSE, 0, kRecords);
+    return strPath;
+}
+
+void BM_PlainLoad(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    int64_t nTenancies = 0;
+    for (auto _ : state) {
+        CBuildingStore store;
+        store.LoadAll();
+        nTenancies = 0;
+        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+            CBuilding* pBuilding = store.LockBuilding(b, FALSE, FALSE);
+            for (INT_PTR t = 0; pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t)
+                nTenancies += pBuilding->m_arrTenants[t] != nullptr;
+        }
+        benchmark::DoNotOptimize(nTenancies);
+    }
+    state.counters["tenancies"] = static_cast<double>(nTenancies);
+}
+BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DebitRunBuild(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    int64_t nRecords = 0;
+    for (auto _ : state) {
+        CDebitRun run(f.store, CDate(2025, 5, 1), f.account, theApp.m_env);
+        CFbFile file;
+        run.Build(file);
+        nRecords = file.m_arrRecords.GetSize();
+    }
+    state.counters["records"] = static_cast<double>(nRecords);
+}
+BENCHMARK(BM_DebitRunBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Each round posts 5,000 debtors not posted before: the reload of every building, the
+// match, and per building the lock, each tenancy's lock, receipt and write, the settlement
+// and the building's write; then the result file written back.
+void BM_Post5000Results(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    int nPart = 0;
+    int64_t nPosted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CBankResult result;
+        const CString strPath = WriteResult(f, ++nPart);
+        state.ResumeTiming();
+        result.Load(strPath, nullptr);
+        CResultPoster poster(f.store, result, FALSE);
+        poster.Post();
+        nPosted = poster.m_nPosted;
+        if (nPosted != kRecords) {
+            state.SkipWithError("not every record was posted");
+            return;
+        }
+    }
+    state.counters["posted"] = static_cast<double>(nPosted);
+}
+// One round: each takes minutes while every record lock looks its file names up in the
+// whole folder.
+BENCHMARK(BM_Post5000Results)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
