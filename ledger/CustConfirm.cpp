@@ -1,7 +1,10 @@
 // The ledger at contract confirmation. A tenancy that began before the system was used is
 // entered with its past months billed and set paid at once, so that no arrears are
 // invented; its slips of those months go straight to the building as settled.
+#include <set>
+
 #include "app/TavelinApp.h"
+#include "ledger/CustSlips.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -13,11 +16,28 @@ namespace {
 const DWORD kStageAndOverdue = 0x0FF00000;
 const BYTE kClosedAndRemitted = CBillMonth::statePaid | CBillMonth::stateRemitted;
 
-// Removes the tenancy's slips from a building list, whatever their state.
-BOOL RemoveSlipsOf(CBillMonthArray& slips, DWORD nCustId) {
+// The numbers of the ledger being cleared. The record stays with the room, so slips of an
+// earlier tenant of the room carry the same tenant number; only those of this ledger go.
+std::set<CString> LedgerNumbers(const CCust& cust) {
+    std::set<CString> numbers;
+    for (const CBillMonthArray* pList : {&cust.m_arrBills, &cust.m_arrFeeSlips, &cust.m_arrOwnerSlips})
+        for (INT_PTR i = 0; i < pList->GetSize(); ++i)
+            numbers.insert(pList->GetAt(i)->m_strNumber);
+    for (INT_PTR i = 0; i < cust.m_arrReceipts.GetSize(); ++i)
+        for (const CString& str : SplitBillNumbers(cust.m_arrReceipts[i]->m_strBillNumbers))
+            numbers.insert(str);
+    return numbers;
+}
+
+BOOL IsLedgerSlip(const CBillMonth& slip, DWORD nCustId, const std::set<CString>& numbers) {
+    return static_cast<DWORD>(slip.m_nCustNo) == nCustId && numbers.count(slip.m_strNumber) != 0;
+}
+
+// Removes this ledger's slips from a building list, whatever their state.
+BOOL RemoveSlipsOf(CBillMonthArray& slips, DWORD nCustId, const std::set<CString>& numbers) {
     BOOL bRemoved = FALSE;
     for (INT_PTR i = slips.GetSize() - 1; i >= 0; --i) {
-        if (static_cast<DWORD>(slips[i]->m_nCustNo) != nCustId)
+        if (!IsLedgerSlip(*slips[i], nCustId, numbers))
             continue;
         delete slips[i];
         slips.RemoveAt(i);
@@ -26,9 +46,9 @@ BOOL RemoveSlipsOf(CBillMonthArray& slips, DWORD nCustId) {
     return bRemoved;
 }
 
-BOOL HoldsSlipsOf(const CBillMonthArray& slips, DWORD nCustId) {
+BOOL HoldsSlipsOf(const CBillMonthArray& slips, DWORD nCustId, const std::set<CString>& numbers) {
     for (INT_PTR i = 0; i < slips.GetSize(); ++i)
-        if (static_cast<DWORD>(slips[i]->m_nCustNo) == nCustId)
+        if (IsLedgerSlip(*slips[i], nCustId, numbers))
             return TRUE;
     return FALSE;
 }
@@ -51,6 +71,7 @@ void MoveSlipsNumbered(CBillMonthArray& from, CBillMonthArray& to, const CString
 } // namespace
 
 void CCust::ClearLedger() {
+    const std::set<CString> numbers = LedgerNumbers(*this);
     DeleteRecords(m_arrBills);
     DeleteRecords(m_arrFeeSlips);
     DeleteRecords(m_arrOwnerSlips);
@@ -64,14 +85,14 @@ void CCust::ClearLedger() {
     m_dwFlags |= RECORD_MODIFIED;
 
     const CBuilding* pLoaded = FindBuilding();
-    if (!pLoaded || (!HoldsSlipsOf(pLoaded->m_arrOwnerSlips, m_nCustId) &&
-                     !HoldsSlipsOf(pLoaded->m_arrFeeSlips, m_nCustId)))
+    if (!pLoaded || (!HoldsSlipsOf(pLoaded->m_arrOwnerSlips, m_nCustId, numbers) &&
+                     !HoldsSlipsOf(pLoaded->m_arrFeeSlips, m_nCustId, numbers)))
         return;
     CBuilding* pBuilding = BeginBuildingEdit();
     if (!pBuilding)
         return;
-    const BOOL bOwner = RemoveSlipsOf(pBuilding->m_arrOwnerSlips, m_nCustId);
-    const BOOL bFee = RemoveSlipsOf(pBuilding->m_arrFeeSlips, m_nCustId);
+    const BOOL bOwner = RemoveSlipsOf(pBuilding->m_arrOwnerSlips, m_nCustId, numbers);
+    const BOOL bFee = RemoveSlipsOf(pBuilding->m_arrFeeSlips, m_nCustId, numbers);
     if (bOwner || bFee) {
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
         m_dwFlags |= RECORD_MODIFIED;

@@ -43,11 +43,12 @@ BOOL CompletePeriodText(CString& strPeriod) {
     return TRUE;
 }
 
-// Whether a period started on `start` ends on or after it. A period of no length ("0年",
-// "0ヶ月") would leave the contract where it is however often it is rolled.
+// Whether the contract can move on by the period: a text the date type cannot read, or a
+// period of no length ("0年", "0ヶ月"), would leave the contract where it is however often
+// it is rolled, asking about the text each time.
 BOOL PeriodAdvances(const CDate& start, const CString& strPeriod) {
     if (!IsValidPeriodText(strPeriod))
-        return TRUE; // read as 2 years (the date type says so once)
+        return FALSE;
     CDate end = start;
     end.AddPeriod(strPeriod);
     return !end.IsBefore(start);
@@ -181,7 +182,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
         m_dwFlags |= RECORD_MODIFIED;
     }
 
-    if (DayTextToNumber(m_res.m_strBillIssueDay) == 0) {
+    if (DayTextToNumber(m_res.m_strBillIssueDay) <= 0) {
         m_res.m_strBillIssueDay = "25日";
         m_dwFlags |= RECORD_MODIFIED;
     }
@@ -234,8 +235,13 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 m_dateStart.m_nMonth = 1;
             if (m_dateStart.m_nYear <= 0)
                 m_dateStart.m_nDay = 1;
+            // Read as the repair below completes it, so that "2" asks no question here.
+            CString strPeriod = m_res.m_strContractPeriod;
+            CompletePeriodText(strPeriod);
+            if (!PeriodAdvances(m_dateStart, strPeriod))
+                strPeriod = "2年"; // what the date type reads such a text as
             notice = m_dateStart;
-            notice.AddPeriod(m_res.m_strContractPeriod);
+            notice.AddPeriod(strPeriod);
             notice = *notice.SubtractDays(1);
         }
         notice.PrevMonth();
@@ -268,15 +274,17 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
             }
             if (CompletePeriodText(m_res.m_strContractPeriod))
                 m_dwFlags |= RECORD_MODIFIED;
-            CDate end = m_dateStart;
-            end.AddPeriod(m_res.m_strContractPeriod);
-            if (end.IsDifferent(m_dateEnd))
-                m_dwFlags |= RECORD_MODIFIED;
-            m_dateEnd = end;
-            if (!PeriodAdvances(m_dateStart, m_res.m_strContractPeriod))
+            if (!PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
                 NoteZeroPeriod(*this, pLoadLog);
-            else if (RollContractPeriod(*this, today))
-                m_dwFlags |= RECORD_MODIFIED;
+            } else {
+                CDate end = m_dateStart;
+                end.AddPeriod(m_res.m_strContractPeriod);
+                if (end.IsDifferent(m_dateEnd))
+                    m_dwFlags |= RECORD_MODIFIED;
+                m_dateEnd = end;
+                if (RollContractPeriod(*this, today))
+                    m_dwFlags |= RECORD_MODIFIED;
+            }
         }
 
         if (today.IsAfterOrSame(m_dateEnd)) {
@@ -293,11 +301,14 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
             }
             if (CompletePeriodText(m_res.m_strContractPeriod))
                 m_dwFlags |= RECORD_MODIFIED;
-            // The length of the period, not its number, guards the roll: "半年" has none.
-            if (!PeriodAdvances(m_dateStart, m_res.m_strContractPeriod))
+            // The length of the period, not its number, guards the roll: "半年" has no
+            // number. An end the repair above could not set was noted there.
+            if (PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
+                if (RollContractPeriod(*this, today))
+                    m_dwFlags |= RECORD_MODIFIED;
+            } else if (m_dateEnd.m_nYear >= 2000) {
                 NoteZeroPeriod(*this, pLoadLog);
-            else if (RollContractPeriod(*this, today))
-                m_dwFlags |= RECORD_MODIFIED;
+            }
         }
     }
 
@@ -313,9 +324,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 const CString strNote =
                     strReason + "、次の入居者のための記録の消去を延期しています。";
                 // Said once in the history; the load log says it on every refresh.
-                const int nEnd = m_strHistory.Find("\r\n");
-                const CString strFirst = nEnd >= 0 ? m_strHistory.Left(nEnd) : m_strHistory;
-                if (strFirst.Find(strNote) < 0)
+                if (m_strHistory.Find(strNote) < 0)
                     AddHistory(strNote);
                 AppendLog(pLoadLog, "[" + RoomLabel(*this) + "] " + strNote);
                 // The contact name must still match the tenant when the clearing comes.

@@ -240,13 +240,24 @@ TEST_F(MoveBillsTest, ClearingTheLedgerTakesThisTenancysSlipsOutOfTheBuilding) {
     m_cust.m_nDepositBalance = 5000;
     m_cust.m_nLedgerStart = 4;
     m_cust.m_dwFlags = 0x05100000;
-    const DWORD ids[] = {0x51, 0x52, 0x51};
-    const BYTE states[] = {0, 0, CBillMonth::statePaid | CBillMonth::stateRemitted};
-    for (int i = 0; i < 3; ++i) {
+    m_cust.m_arrReceipts[0]->m_strBillNumbers = "00000099,00000100";
+    // This ledger's slips (by number) open and remitted, another tenancy's slip of the same
+    // number, and the room's earlier tenant's slip (same tenant number, another number).
+    struct {
+        DWORD id;
+        const char* number;
+        BYTE state;
+        bool fee;
+    } slips[] = {{0x51, "00000101", 0, false},
+                 {0x52, "00000101", 0, true},
+                 {0x51, "00000100", CBillMonth::statePaid | CBillMonth::stateRemitted, false},
+                 {0x51, "00000050", 0, false}};
+    for (const auto& s : slips) {
         CBillMonth* p = new CBillMonth;
-        p->m_nCustNo = static_cast<int>(ids[i]);
-        p->m_nState = states[i];
-        (i == 1 ? m_building.m_arrFeeSlips : m_building.m_arrOwnerSlips).Add(p);
+        p->m_nCustNo = static_cast<int>(s.id);
+        p->m_strNumber = s.number;
+        p->m_nState = s.state;
+        (s.fee ? m_building.m_arrFeeSlips : m_building.m_arrOwnerSlips).Add(p);
     }
     m_cust.ClearLedger();
     EXPECT_EQ(0, m_cust.m_arrBills.GetSize() + m_cust.m_arrFeeSlips.GetSize() +
@@ -254,8 +265,9 @@ TEST_F(MoveBillsTest, ClearingTheLedgerTakesThisTenancysSlipsOutOfTheBuilding) {
     EXPECT_EQ(0x02000000u | RECORD_MODIFIED, m_cust.m_dwFlags); // 契約手続中, not overdue
     EXPECT_EQ(0, m_cust.m_nDepositBalance);
     EXPECT_EQ(0, m_cust.m_nLedgerStart);
-    EXPECT_EQ(0, m_building.m_arrOwnerSlips.GetSize()); // open and remitted alike
-    EXPECT_EQ(1, m_building.m_arrFeeSlips.GetSize());   // the other tenancy's
+    ASSERT_EQ(1, m_building.m_arrOwnerSlips.GetSize()); // open and remitted alike went
+    EXPECT_EQ(CString("00000050"), m_building.m_arrOwnerSlips[0]->m_strNumber);
+    EXPECT_EQ(1, m_building.m_arrFeeSlips.GetSize()); // the other tenancy's
     EXPECT_EQ(1, s_nWrites);
 
     m_cust.m_strName.Empty();
