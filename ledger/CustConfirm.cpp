@@ -20,7 +20,8 @@ const BYTE kClosedAndRemitted = CBillMonth::statePaid | CBillMonth::stateRemitte
 // earlier tenant of the room carry the same tenant number; only those of this ledger go.
 std::set<CString> LedgerNumbers(const CCust& cust) {
     std::set<CString> numbers;
-    for (const CBillMonthArray* pList : {&cust.m_arrBills, &cust.m_arrFeeSlips, &cust.m_arrOwnerSlips})
+    for (const CBillMonthArray* pList :
+         {&cust.m_arrBills, &cust.m_arrFeeSlips, &cust.m_arrOwnerSlips})
         for (INT_PTR i = 0; i < pList->GetSize(); ++i)
             numbers.insert(pList->GetAt(i)->m_strNumber);
     for (INT_PTR i = 0; i < cust.m_arrReceipts.GetSize(); ++i)
@@ -162,8 +163,8 @@ void CCust::MarkPastBillsPaid() {
         if (pBuilding) {
             MoveSlipsNumbered(m_arrOwnerSlips, pBuilding->m_arrOwnerSlips, bill.m_strNumber,
                               nSlipFlags, m_nCustId);
-            MoveSlipsNumbered(m_arrFeeSlips, pBuilding->m_arrFeeSlips, bill.m_strNumber,
-                              nSlipFlags, m_nCustId);
+            MoveSlipsNumbered(m_arrFeeSlips, pBuilding->m_arrFeeSlips, bill.m_strNumber, nSlipFlags,
+                              m_nCustId);
         }
         // These months were paid before the ledger began: they are set paid only, not
         // credited to the deposit balance as well.

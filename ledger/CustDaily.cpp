@@ -23,8 +23,14 @@ const DWORD kOverdue = 0x00100000;
 const DWORD kFixedTermNotice = 0x00040000;
 const int kPayResultFromDeposit = 11;
 
-enum Stage { stageRegistering = 0, stageVacant = 1, stageContracting = 2, stageRunning = 3,
-             stageRenewing = 4, stageMovingOut = 5 };
+enum Stage {
+    stageRegistering = 0,
+    stageVacant = 1,
+    stageContracting = 2,
+    stageRunning = 3,
+    stageRenewing = 4,
+    stageMovingOut = 5
+};
 
 void SetStage(DWORD& dwFlags, int nStage) {
     dwFlags = (dwFlags & ~kStageMask) | (static_cast<DWORD>(nStage) << 24);
@@ -215,8 +221,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
             m_nDebitResult = kPayResultFromDeposit;
         } else if (m_nDepositBalance > 0 && (env.m_dwOptions & ENV_SETTLE_PARTIAL) &&
                    !bAdvancePay) {
-            ApplyPayment(today, 0, CObvention::methodAuto, "預り金から相殺（一部入金）", "",
-                         FALSE);
+            ApplyPayment(today, 0, CObvention::methodAuto, "預り金から相殺（一部入金）", "", FALSE);
             m_nDebitResult = kPayResultFromDeposit;
         } else if (bill.m_dateDue.IsBefore(overdueBefore)) {
             bOverdue = TRUE;
@@ -361,4 +366,71 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
     if ((m_dwFlags & (kStageMask | kOverdue | kFixedTermNotice)) != dwShownBefore)
         m_dwFlags |= RECORD_MODIFIED;
     return 1;
+}
+
+UINT CCust::CheckReadyForBilling(CString& strMessage, UINT nJob) const {
+    const UINT kNothingMissing = 0x630000;
+    UINT nStep = nJob >> 16;
+    UINT nSub = nJob & 0xFFFF;
+    if (nStep > 3 || (nStep == 3 && nSub != 0))
+        return kNothingMissing;
+    // A sub-step past the last of its step goes on with the next step.
+    if ((nStep == 0 && nSub > 2) || ((nStep == 1 || nStep == 2) && nSub > 1)) {
+        ++nStep;
+        nSub = 0;
+    }
+    auto fail = [&strMessage](LPCSTR lpszMessage, UINT nCode) {
+        strMessage = lpszMessage;
+        return nCode;
+    };
+    const CRes& res = m_res;
+    if (nStep == 0) {
+        if (nSub == 0) {
+            if (m_owner.m_nOwnerId == 0 && m_owner.m_strMgmtNo.IsEmpty())
+                return fail("家主が設定されていません。", 0x00000);
+            if (m_owner.m_account.IsIncomplete())
+                return fail("家主の口座情報が設定されていません。", 0x00000);
+        }
+        if (nSub <= 1 &&
+            (res.m_arrMonthlyItems.GetSize() == 0 || res.m_arrMonthlyItems[0]->m_nAmount == 0))
+            return fail("家賃の設定が行われていません。", 0x00001);
+        if (res.m_nWaterMode >= 2 &&
+            (res.m_strWaterFormula.IsEmpty() || res.m_strSewerFormula.IsEmpty()))
+            return fail("水道料金の計算式が設定されていません。", 0x00002);
+        if (res.m_nGasMode >= 2 && res.m_strGasFormula.IsEmpty())
+            return fail("ガス料金の計算式が設定されていません。", 0x00002);
+        if (res.m_nElecMode >= 2 && res.m_strElecFormula.IsEmpty())
+            return fail("電気料金の計算式が設定されていません。", 0x00002);
+        nStep = 1;
+        nSub = 0;
+    }
+    // Past the room's set-up everything concerns the tenant.
+    if (m_strName.IsEmpty())
+        return kNothingMissing;
+    if (nStep == 1) {
+        if (nSub == 0 && res.m_bAutoDebit && m_account.IsIncomplete())
+            return fail("引落用の口座情報が入力されていません", 0x10000);
+        if (m_comaker1.m_strName.IsEmpty() || m_comaker1.m_strAddress.IsEmpty() ||
+            m_comaker1.m_strTel.IsEmpty())
+            return fail("連帯保証人が設定されていません。", 0x10001);
+        nStep = 2;
+    }
+    CDate today;
+    today.SetToday();
+    if (nStep == 2) {
+        if (m_dateStart.IsBeforeOrSame(today) && !m_bContracted)
+            return fail("契約状態になっていません。", 0x20001);
+    }
+    // The reminder window: the week up to the invoice day, while next month has no bill.
+    const int nInvoiceDay = DayTextToNumber(res.m_strBillIssueDay);
+    CDate next = today;
+    next.m_nDay = 1;
+    next.NextMonth();
+    if (today.m_nDay >= nInvoiceDay - 7 && today.m_nDay <= nInvoiceDay && !FindBillOfMonth(next)) {
+        if (res.IsUtilityMonth(next))
+            return fail("水道等の検針結果が入力されていません。", 0x30000);
+        if (IsInvoiceIssued())
+            return fail("請求書が発行されていません。", 0x30000);
+    }
+    return kNothingMissing;
 }

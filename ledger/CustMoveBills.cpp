@@ -83,8 +83,8 @@ void AppendNote(CString& strNote, const CString& strMemo) {
 
 // The slip lines of a move-in item by its money nature: every line of kind 0, nothing
 // pro-rated, the management fee by the item's fee mode.
-void AddMoveInSlipLines(CCust& cust, CBillMonth& feeSlip, CBillMonth& ownerSlip,
-                        const CItem& item, int nTax) {
+void AddMoveInSlipLines(CCust& cust, CBillMonth& feeSlip, CBillMonth& ownerSlip, const CItem& item,
+                        int nTax) {
     const BOOL bNet = (GetAppEnv().m_dwOptions & ENV_STATEMENT_WITHOUT_FEE) != 0;
     const BYTE nKind = CBill::kindContract;
     const int nAmount = item.m_nAmount;
@@ -149,8 +149,8 @@ void RemoveTitledSlips(CBillMonthArray& slips, LPCSTR lpszTitle, const DWORD* pC
         CBillMonth* pSlip = slips[i];
         if (pSlip->m_strTitle != lpszTitle)
             continue;
-        if (pCustId && ((pSlip->m_nState & kClosed) ||
-                        static_cast<DWORD>(pSlip->m_nCustNo) != *pCustId))
+        if (pCustId &&
+            ((pSlip->m_nState & kClosed) || static_cast<DWORD>(pSlip->m_nCustNo) != *pCustId))
             continue;
         slips.RemoveAt(i);
         delete pSlip;
@@ -362,7 +362,8 @@ void CCust::RemoveMoveOutSlips() {
     CBuilding* pBuilding = BeginBuildingEdit();
     if (!pBuilding)
         return;
-    const INT_PTR nBefore = pBuilding->m_arrOwnerSlips.GetSize() + pBuilding->m_arrFeeSlips.GetSize();
+    const INT_PTR nBefore =
+        pBuilding->m_arrOwnerSlips.GetSize() + pBuilding->m_arrFeeSlips.GetSize();
     RemoveTitledSlips(pBuilding->m_arrOwnerSlips, kMoveOutTitle, &m_nCustId);
     RemoveTitledSlips(pBuilding->m_arrFeeSlips, kMoveOutTitle, &m_nCustId);
     if (pBuilding->m_arrOwnerSlips.GetSize() + pBuilding->m_arrFeeSlips.GetSize() != nBefore)

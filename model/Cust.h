@@ -121,6 +121,10 @@ public:
     // for the next tenant that waits) appended to *pLoadLog ("\n\r" between messages);
     // RunDailyUpdate() appends them to the load log of the tenancy's loaded building.
     int RunDailyUpdate(CString* pLoadLog);
+    // The first unmet requirement of the set-up and billing sequence at or after the job
+    // code (step × 0x10000 + sub-step), its message in strMessage; 0x630000 when nothing
+    // is missing.
+    UINT CheckReadyForBilling(CString& strMessage, UINT nJob) const;
     // Move-in and move-out money (ledger/CustMoveBills.cpp): the move-in bill "入居契約金"
     // with its slips; the "退去清算" slips of the move-out statement (the deduction lines go
     // to the building); removing those slips again; and closing every open slip with one

@@ -114,8 +114,8 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
 
     // Events by day ("MM-DD"), before that day's update.
     std::map<std::string, std::function<void()>> events;
-    for (const char* day : {"04-05", "05-05", "06-05", "07-05", "08-05", "09-05", "10-05",
-                            "11-05", "12-05", "01-05", "02-05", "03-05"}) {
+    for (const char* day : {"04-05", "05-05", "06-05", "07-05", "08-05", "09-05", "10-05", "11-05",
+                            "12-05", "01-05", "02-05", "03-05"}) {
         const std::string d(day);
         events[d] = [&, d] {
             Pay(onTime, 53000);
@@ -170,30 +170,75 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
         MonthEnd at[12];
     };
     const Row rows[] = {
-        {"on time", &onTime,
-         {{1, 0, 0, false, 3}, {2, 0, 0, false, 3}, {3, 0, 0, false, 3}, {4, 0, 0, false, 3},
-          {5, 0, 0, false, 3}, {6, 0, 0, false, 3}, {7, 0, 0, false, 3}, {8, 0, 0, false, 3},
-          {9, 0, 0, false, 3}, {10, 0, 0, false, 3}, {11, 0, 0, false, 3},
+        {"on time",
+         &onTime,
+         {{1, 0, 0, false, 3},
+          {2, 0, 0, false, 3},
+          {3, 0, 0, false, 3},
+          {4, 0, 0, false, 3},
+          {5, 0, 0, false, 3},
+          {6, 0, 0, false, 3},
+          {7, 0, 0, false, 3},
+          {8, 0, 0, false, 3},
+          {9, 0, 0, false, 3},
+          {10, 0, 0, false, 3},
+          {11, 0, 0, false, 3},
           {12, 0, 0, false, 3}}},
-        {"two months late", &late,
-         {{1, 0, 0, false, 3}, {2, 0, 0, false, 3}, {3, 53000, 0, true, 3},
-          {4, 106000, 0, true, 3}, {5, 0, 0, false, 3}, {6, 0, 0, false, 3},
-          {7, 0, 0, false, 3}, {8, 0, 0, false, 3}, {9, 0, 0, false, 3}, {10, 0, 0, false, 3},
-          {11, 0, 0, false, 3}, {12, 0, 0, false, 3}}},
-        {"prepaid", &prepaid,
-         {{1, 0, 67000, false, 3}, {2, 0, 14000, false, 3}, {3, 53000, 14000, true, 3},
-          {4, 0, 0, false, 3}, {5, 0, 0, false, 3}, {6, 0, 0, false, 3}, {7, 0, 0, false, 3},
-          {8, 0, 0, false, 3}, {9, 0, 0, false, 3}, {10, 0, 0, false, 3},
-          {11, 0, 0, false, 3}, {12, 0, 0, false, 3}}},
-        {"renewing", &renewing,
-         {{1, 0, 0, false, 3}, {2, 0, 0, false, 3}, {3, 0, 0, false, 3}, {4, 0, 0, false, 3},
-          {5, 0, 0, false, 3}, {6, 0, 0, false, 3}, {7, 0, 0, false, 3}, {8, 0, 0, false, 4},
-          {9, 0, 0, false, 3}, {10, 0, 0, false, 3}, {11, 0, 0, false, 3},
+        {"two months late",
+         &late,
+         {{1, 0, 0, false, 3},
+          {2, 0, 0, false, 3},
+          {3, 53000, 0, true, 3},
+          {4, 106000, 0, true, 3},
+          {5, 0, 0, false, 3},
+          {6, 0, 0, false, 3},
+          {7, 0, 0, false, 3},
+          {8, 0, 0, false, 3},
+          {9, 0, 0, false, 3},
+          {10, 0, 0, false, 3},
+          {11, 0, 0, false, 3},
           {12, 0, 0, false, 3}}},
-        {"moving out, then the next tenant", &leaving,
-         {{1, 0, 0, false, 3}, {2, 0, 0, false, 3}, {3, 0, 0, false, 3}, {4, 0, 0, false, 3},
-          {5, 0, 0, false, 3}, {6, 0, 0, false, 5}, kNone, {1, 0, 0, false, 3},
-          {2, 0, 0, false, 3}, {3, 0, 0, false, 3}, {4, 0, 0, false, 3},
+        {"prepaid",
+         &prepaid,
+         {{1, 0, 67000, false, 3},
+          {2, 0, 14000, false, 3},
+          {3, 53000, 14000, true, 3},
+          {4, 0, 0, false, 3},
+          {5, 0, 0, false, 3},
+          {6, 0, 0, false, 3},
+          {7, 0, 0, false, 3},
+          {8, 0, 0, false, 3},
+          {9, 0, 0, false, 3},
+          {10, 0, 0, false, 3},
+          {11, 0, 0, false, 3},
+          {12, 0, 0, false, 3}}},
+        {"renewing",
+         &renewing,
+         {{1, 0, 0, false, 3},
+          {2, 0, 0, false, 3},
+          {3, 0, 0, false, 3},
+          {4, 0, 0, false, 3},
+          {5, 0, 0, false, 3},
+          {6, 0, 0, false, 3},
+          {7, 0, 0, false, 3},
+          {8, 0, 0, false, 4},
+          {9, 0, 0, false, 3},
+          {10, 0, 0, false, 3},
+          {11, 0, 0, false, 3},
+          {12, 0, 0, false, 3}}},
+        {"moving out, then the next tenant",
+         &leaving,
+         {{1, 0, 0, false, 3},
+          {2, 0, 0, false, 3},
+          {3, 0, 0, false, 3},
+          {4, 0, 0, false, 3},
+          {5, 0, 0, false, 3},
+          {6, 0, 0, false, 5},
+          kNone,
+          {1, 0, 0, false, 3},
+          {2, 0, 0, false, 3},
+          {3, 0, 0, false, 3},
+          {4, 0, 0, false, 3},
           {5, 0, 0, false, 3}}},
     };
     MonthEnd vacant = kNone;
@@ -228,9 +273,10 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
                         92000);
         }
         if (DateText(today) == "2025-4-1") {
-            ExpectLines("prepaid April bill", prepaid.FindBillOfMonth(today),
-                        {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}, {4, "預り金", -120000, 0}},
-                        -67000);
+            ExpectLines(
+                "prepaid April bill", prepaid.FindBillOfMonth(today),
+                {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}, {4, "預り金", -120000, 0}},
+                -67000);
             EXPECT_EQ(11, prepaid.m_nDebitResult);
             ASSERT_EQ(1, prepaid.m_arrReceipts.GetSize());
             EXPECT_EQ(CString("預り金から相殺"), prepaid.m_arrReceipts[0]->m_strMemo);
@@ -402,12 +448,12 @@ TEST_F(DailyRulesTest, ContractPeriodsAreRepairedAndRolledButNeverLoopOnAnEmptyP
     } cases[] = {
         // Old records without an end: from the start, rolled past today.
         {"2", CDate(2021, 4, 1), CDate(), "2年", CDate(2025, 4, 1), CDate(2027, 3, 31), false},
-        {"1年", CDate(2023, 7, 1), CDate(1999, 1, 1), "1年", CDate(2024, 7, 1),
-         CDate(2025, 6, 30), false},
+        {"1年", CDate(2023, 7, 1), CDate(1999, 1, 1), "1年", CDate(2024, 7, 1), CDate(2025, 6, 30),
+         false},
         // A period of no length stays as it is, said in the log.
         {"0年", CDate(2024, 4, 1), CDate(), "0年", CDate(2024, 4, 1), CDate(), true},
-        {"年", CDate(2024, 4, 1), CDate(2025, 3, 31), "年", CDate(2024, 4, 1),
-         CDate(2025, 3, 31), true},
+        {"年", CDate(2024, 4, 1), CDate(2025, 3, 31), "年", CDate(2024, 4, 1), CDate(2025, 3, 31),
+         true},
         {"0ヶ月", CDate(2023, 4, 1), CDate(2025, 3, 31), "0ヶ月", CDate(2023, 4, 1),
          CDate(2025, 3, 31), true},
         // An ended contract moves on by whole periods, half years too.
@@ -460,7 +506,7 @@ TEST_F(DailyRulesTest, SmallRulesOfOneRun) {
         << DateText(m_cust.m_dateCartridge);
     m_cust.RunDailyUpdate(nullptr);
     EXPECT_TRUE(m_cust.m_dateCartridge.IsSame(CDate(2025, 4, 10))); // next in August
-    EXPECT_EQ(1, m_cust.m_arrRoommates.GetSize());                    // added once
+    EXPECT_EQ(1, m_cust.m_arrRoommates.GetSize());                  // added once
 }
 
 TEST_F(DailyRulesTest, AZeroBillIsSettledWithAReceiptOfNothing) {
@@ -519,6 +565,78 @@ TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
     ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
     EXPECT_EQ(1, theApp.m_custArchive.m_arrCusts[0]->m_arrBills.GetSize());
     theApp.m_custArchive.RemoveAll();
+}
+
+void FillAccount(CAccount& a) {
+    a.m_strBankCode = "0001";
+    a.m_strBankName = "みずな銀行";
+    a.m_strBankKana = "ﾐｽﾞﾅ";
+    a.m_strBranchCode = "001";
+    a.m_strBranchName = "本店";
+    a.m_strBranchKana = "ﾎﾝﾃﾝ";
+    a.m_strAccountType = "普通";
+    a.m_strAccountNo = "1234567";
+    a.m_strHolder = "山田太郎";
+    a.m_strHolderKana = "ﾔﾏﾀﾞﾀﾛｳ";
+}
+
+TEST_F(DailyRulesTest, ReadinessForBillingNamesTheFirstMissingStep) {
+    // A room and tenancy with everything in place; each case takes one thing away.
+    auto complete = [this] {
+        m_cust.m_owner.m_strMgmtNo = "12";
+        FillAccount(m_cust.m_owner.m_account);
+        m_cust.m_res.m_bAutoDebit = TRUE;
+        FillAccount(m_cust.m_account);
+        m_cust.m_comaker1.m_strName = "山田一郎";
+        m_cust.m_comaker1.m_strAddress = "札幌市中央区1-1";
+        m_cust.m_comaker1.m_strTel = "011-000-0000";
+        m_cust.m_strName = "山田太郎";
+        m_cust.m_bContracted = TRUE;
+        m_cust.m_res.m_strBillIssueDay = "25日"; // today, the 16th, is outside the week before
+        m_cust.m_res.m_nBillIssue = 2;
+        m_cust.m_res.m_arrMonthlyItems[0]->m_nAmount = 50000;
+        m_cust.m_res.m_nWaterMode = 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        UINT job;
+        UINT code;
+        const char* message;
+    } cases[] = {
+        {"complete", [] {}, 0, 0x630000, ""},
+        {"no owner", [this] { m_cust.m_owner.m_strMgmtNo.Empty(); }, 0, 0,
+         "家主が設定されていません。"},
+        {"owner without account", [this] { m_cust.m_owner.m_account.m_strAccountNo.Empty(); }, 0, 0,
+         "家主の口座情報が設定されていません。"},
+        {"no owner, asked from the rent on", [this] { m_cust.m_owner.m_strMgmtNo.Empty(); }, 1,
+         0x630000, ""},
+        {"no rent", [this] { m_cust.m_res.m_arrMonthlyItems[0]->m_nAmount = 0; }, 0, 1,
+         "家賃の設定が行われていません。"},
+        {"metered water without formula", [this] { m_cust.m_res.m_nWaterMode = 2; }, 2, 2,
+         "水道料金の計算式が設定されていません。"},
+        {"no tenant", [this] { m_cust.m_strName.Empty(); }, 0x10000, 0x630000, ""},
+        {"debit without account", [this] { m_cust.m_account.m_strHolder.Empty(); }, 0x10000,
+         0x10000, "引落用の口座情報が入力されていません"},
+        {"no guarantor", [this] { m_cust.m_comaker1.m_strTel.Empty(); }, 0x10000, 0x10001,
+         "連帯保証人が設定されていません。"},
+        {"started, not confirmed", [this] { m_cust.m_bContracted = FALSE; }, 0x10001, 0x20001,
+         "契約状態になっていません。"},
+        {"sub-step past the step", [this] { m_cust.m_bContracted = FALSE; }, 0x10005, 0x20001,
+         "契約状態になっていません。"},
+        {"invoice week", [this] { m_cust.m_res.m_strBillIssueDay = "20日"; }, 0x30000, 0x30000,
+         "請求書が発行されていません。"},
+        {"step past the last", [this] { m_cust.m_owner.m_strMgmtNo.Empty(); }, 0x40000, 0x630000,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        complete();
+        c.change();
+        CString strMessage;
+        EXPECT_EQ(c.code, m_cust.CheckReadyForBilling(strMessage, c.job));
+        EXPECT_EQ(CString(c.message), strMessage);
+    }
 }
 
 } // namespace

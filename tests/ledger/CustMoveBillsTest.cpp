@@ -74,7 +74,7 @@ TEST_F(MoveBillsTest, MoveInBillSplitsDepositKeyMoneyAndBrokerageBetweenTheSlips
     items.Add(MakeItem("礼金", 100000, CItem::natureToOwner, 1, 50.0));
     items.Add(MakeItem("仲介手数料", 100000, CItem::natureAgencySales, 0, 0, 0, TRUE));
     items.Add(MakeItem("鍵交換代", 0, CItem::natureAgencySales)); // no line for 0 yen
-    m_cust.m_nOwnerHeld = 999; // restarts from 0
+    m_cust.m_nOwnerHeld = 999;                                    // restarts from 0
     m_cust.CreateMoveInBill();
 
     ASSERT_EQ(1, m_cust.m_arrBills.GetSize());
@@ -298,8 +298,8 @@ TEST_F(MoveBillsTest, PastBillsAtConfirmationArePaidAndTheirSlipsSettledInTheBui
     struct Expected {
         int amount;
         CDate date;
-    } expected[] = {{50000, CDate(2025, 4, 1)}, {53000, CDate(2025, 3, 31)},
-                    {53000, CDate(2025, 4, 30)}};
+    } expected[] = {
+        {50000, CDate(2025, 4, 1)}, {53000, CDate(2025, 3, 31)}, {53000, CDate(2025, 4, 30)}};
     for (int i = 0; i < 3; ++i) {
         const CObvention& r = *m_cust.m_arrReceipts[i];
         SCOPED_TRACE(i);
