@@ -209,21 +209,49 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
     const CEnv& env = GetAppEnv();
     BOOL bOverdue = FALSE;
     const CDate overdueBefore = *today.SubtractDays(env.m_nArrearsDays);
+    // Settles from the balance through a payment of nothing. When an older bill the balance
+    // cannot cover stands first, nothing is settled: the receipt of nothing is taken back,
+    // or every day would add one.
+    auto settleFromBalance = [this, &today](LPCSTR lpszMethodText) {
+        const INT_PTR nBills = m_arrBills.GetSize();
+        const INT_PTR nReceipts = m_arrReceipts.GetSize();
+        const DWORD dwModified = m_dwFlags & RECORD_MODIFIED;
+        int nPaid = 0;
+        for (INT_PTR i = 0; i < nBills; ++i)
+            nPaid += (m_arrBills[i]->m_nState & CBillMonth::statePaid) ? 1 : 0;
+        ApplyPayment(today, 0, CObvention::methodAuto, lpszMethodText, "", FALSE);
+        int nPaidAfter = 0;
+        for (INT_PTR i = 0; i < m_arrBills.GetSize(); ++i)
+            nPaidAfter += (m_arrBills[i]->m_nState & CBillMonth::statePaid) ? 1 : 0;
+        if (nPaidAfter != nPaid || m_arrBills.GetSize() != nBills)
+            return true;
+        while (m_arrReceipts.GetSize() > nReceipts) {
+            delete m_arrReceipts[m_arrReceipts.GetSize() - 1];
+            m_arrReceipts.RemoveAt(m_arrReceipts.GetSize() - 1);
+        }
+        m_dwFlags = (m_dwFlags & ~RECORD_MODIFIED) | dwModified;
+        return false;
+    };
     for (INT_PTR i = 0; i < m_arrBills.GetSize(); ++i) {
-        CBillMonth& bill = *m_arrBills[i];
+        const CBillMonth& bill = *m_arrBills[i];
         if ((bill.m_nState & CBillMonth::statePaid) || !bill.m_dateDue.IsBefore(today))
             continue;
+        const CDate due = bill.m_dateDue; // a split replaces the bill
         const int nDueTotal = bill.GetTotal(CBillMonth::totalWithoutArrears);
+        bool bSettled = false;
         if (bill.GetTotal(CBillMonth::totalAll) == 0) {
-            ApplyPayment(today, 0, CObvention::methodAuto, "", "", FALSE);
+            bSettled = settleFromBalance("");
         } else if (nDueTotal > 0 && nDueTotal <= m_nDepositBalance) {
-            ApplyPayment(today, 0, CObvention::methodAuto, "預り金から相殺", "", FALSE);
-            m_nDebitResult = kPayResultFromDeposit;
+            bSettled = settleFromBalance("預り金から相殺");
+            if (bSettled)
+                m_nDebitResult = kPayResultFromDeposit;
         } else if (m_nDepositBalance > 0 && (env.m_dwOptions & ENV_SETTLE_PARTIAL) &&
                    !bAdvancePay) {
-            ApplyPayment(today, 0, CObvention::methodAuto, "預り金から相殺（一部入金）", "", FALSE);
-            m_nDebitResult = kPayResultFromDeposit;
-        } else if (bill.m_dateDue.IsBefore(overdueBefore)) {
+            bSettled = settleFromBalance("預り金から相殺（一部入金）");
+            if (bSettled)
+                m_nDebitResult = kPayResultFromDeposit;
+        }
+        if (!bSettled && due.IsBefore(overdueBefore)) {
             bOverdue = TRUE;
             break;
         }

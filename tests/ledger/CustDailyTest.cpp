@@ -286,12 +286,15 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
             EXPECT_EQ(CString("本人"), onTime.m_arrRoommates[0]->m_strRelation);
             EXPECT_EQ(CString("山田太郎"), onTime.m_arrRoommates[0]->m_strName);
         }
-        if (DateText(today) == "2025-6-10")
+        if (DateText(today) == "2025-6-10") {
             EXPECT_FALSE(late.m_dwFlags & kOverdue); // due 31 May, 10 days ago
-        if (DateText(today) == "2025-6-11")
+        }
+        if (DateText(today) == "2025-6-11") {
             EXPECT_TRUE(late.m_dwFlags & kOverdue);
-        if (DateText(today) == "2025-11-30")
+        }
+        if (DateText(today) == "2025-11-30") {
             EXPECT_EQ(4, StageOf(renewing)); // a month before the end: 更新手続中
+        }
         if (DateText(today) == "2025-12-1") {
             ExpectLines("renewal month", renewing.FindBillOfMonth(today),
                         {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}, {2, "更新料", 50000, 0}},
@@ -471,8 +474,9 @@ TEST_F(DailyRulesTest, ContractPeriodsAreRepairedAndRolledButNeverLoopOnAnEmptyP
         EXPECT_TRUE(m_cust.m_dateStart.IsSame(c.startAfter)) << DateText(m_cust.m_dateStart);
         EXPECT_TRUE(m_cust.m_dateEnd.IsSame(c.endAfter)) << DateText(m_cust.m_dateEnd);
         EXPECT_EQ(c.noted, strLog.Find("契約期間「") >= 0) << CStringToUtf8(strLog);
-        if (c.noted)
+        if (c.noted) {
             EXPECT_NE(-1, strLog.Find("メゾン青葉 101"));
+        }
     }
     EXPECT_TRUE(Shown().empty());
 }
@@ -540,6 +544,22 @@ TEST_F(DailyRulesTest, APartialBalanceSettlesPartOfTheBillOnlyWhenTheOptionSaysS
         // Due 1 June: 15 days overdue either way (the rest is unpaid).
         EXPECT_TRUE(m_cust.m_dwFlags & kOverdue);
     }
+}
+
+TEST_F(DailyRulesTest, ABalanceThatCannotPassAnOlderBillLeavesNoReceiptOfNothing) {
+    m_cust.m_dateEnd = CDate(2026, 3, 31);
+    // Both due, neither overdue yet (today is the 16th).
+    AddBill("00000105", CDate(2025, 5, 31), CDate(2025, 6, 10), {{1, "賃貸料", 60000, 0}});
+    AddBill("00000106", CDate(2025, 6, 30), CDate(2025, 6, 15), {{1, "共益費", 10000, 0}});
+    m_cust.m_nDepositBalance = 20000;
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        m_cust.m_dwFlags &= ~RECORD_MODIFIED;
+        m_cust.RunDailyUpdate(nullptr);
+        EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize()) << nRun;
+        EXPECT_EQ(20000, m_cust.m_nDepositBalance);
+        EXPECT_FALSE(m_cust.m_dwFlags & kOverdue);
+    }
+    EXPECT_FALSE(m_cust.m_dwFlags & RECORD_MODIFIED); // nothing to write on later days
 }
 
 TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
