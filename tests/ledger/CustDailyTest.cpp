@@ -251,7 +251,7 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
     for (; t <= tEnd; t += 24 * 60 * 60) {
         Clock::Freeze(t);
         const CDate today = Today();
-        char key[8];
+        char key[16];
         snprintf(key, sizeof key, "%02d-%02d", today.m_nMonth, today.m_nDay);
         SCOPED_TRACE(DateText(today));
         if (events.count(key))
