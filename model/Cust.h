@@ -117,6 +117,36 @@ public:
     // Puts a dated line at the head of the processing history.
     void AddHistory(LPCSTR lpszText);
 
+    // The daily update with its notes (a contract period that cannot move on, an emptying
+    // for the next tenant that waits) appended to *pLoadLog ("\n\r" between messages);
+    // RunDailyUpdate() appends them to the load log of the tenancy's loaded building.
+    int RunDailyUpdate(CString* pLoadLog);
+    // The first unmet requirement of the set-up and billing sequence at or after the job
+    // code (step × 0x10000 + sub-step), its message in strMessage; 0x630000 when nothing
+    // is missing.
+    UINT CheckReadyForBilling(CString& strMessage, UINT nJob) const;
+    // Move-in and move-out money (ledger/CustMoveBills.cpp): the move-in bill "入居契約金"
+    // with its slips; the "退去清算" slips of the move-out statement (the deduction lines go
+    // to the building); removing those slips again; and closing every open slip with one
+    // receipt "清算完了" when the settlement is paid.
+    void CreateMoveInBill();
+    void CreateMoveOutSettlement();
+    void RemoveMoveOutSlips();
+    void CompleteSettlement();
+    // The ledger at contract confirmation (ledger/CustConfirm.cpp): everything billed or
+    // received so far discarded (this tenancy's slips leave the building too), and the past
+    // bills set paid with a receipt "自動で計算" each, their slips handed to the building.
+    void ClearLedger();
+    void MarkPastBillsPaid();
+    // The tenancy's building held under its edit lock (re-read) for a change of its slip
+    // lists, to be given back with EndBuildingEdit, which writes it when modified. NULL when
+    // the building is not loaded, the lock was refused or only a read-only copy was had.
+    // The hooks stand in for the application's lock in tests.
+    CBuilding* BeginBuildingEdit() const;
+    void EndBuildingEdit(CBuilding* pBuilding) const;
+    static CBuilding* (*s_pfnLockBuilding)(const CCust& cust);
+    static void (*s_pfnUnlockBuilding)(CBuilding* pBuilding);
+
     // Water and sewer charges from the meter readings through the room's charge formulas
     // (ledger/CustWater.cpp). A reading that cannot be charged is refused with a message and
     // leaves every charge as it was. bMoveOut only from the move-out water dialog.
