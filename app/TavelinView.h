@@ -26,4 +26,11 @@ public:
     void OpenBuildingMenu(CBuilding* pBuilding);
     // The save road after the room processing window closed with OK.
     void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
+
+    // Restores and the rebuilding of a building file, on the current row
+    // (app/TavelinViewBackup.cpp), and the next-job runner (app/NextJobRunner.cpp).
+    void OnRestoreAutoBackup();
+    void OnRestoreFromZip();
+    void OnRebuildBuilding();
+    void OnNextJob();
 };

@@ -88,6 +88,9 @@ public:
     // money held, overdue flag and stage, renewal, the contract period, a finished move-out.
     // 0 when the contract is not confirmed (only the stage is set), else 1.
     int RunDailyUpdate();
+    // The first unmet requirement of the set-up and billing sequence at or after the job
+    // code nJob, with its message; 0x630000 when nothing is missing.
+    UINT CheckReadyForBilling(CString& strMessage, UINT nJob) const;
     // One bill with its two slips under one bill number; bPrimary is FALSE for catch-up
     // months. month's day becomes its month's last day.
     void CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular, BOOL bPrimary);
