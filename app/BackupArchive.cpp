@@ -195,8 +195,7 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
         nError = static_cast<UINT>(-nClose);
     if (!nError && nTotal != m_entries[static_cast<size_t>(i)].nSize)
         nError = BACKUP_ZIP_SIZE_WRONG;
-    if (fsync(fd) != 0 && !nError)
-        nError = BACKUP_ZIP_WRITE_FAILED;
+    // Synced once for all staged files before they are put in place (CStagedRestore).
     if (close(fd) != 0 && !nError)
         nError = BACKUP_ZIP_WRITE_FAILED;
     if (nError)
@@ -252,6 +251,18 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
 BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
     if (pnReplaced)
         *pnReplaced = 0;
+    // The staged contents reach the disk before any name points at them: one sync of the
+    // file system rather than one per file.
+    if (!m_osFolder.empty()) {
+        const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const BOOL bSynced = fd >= 0 && syncfs(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+        if (!bSynced) {
+            strError = "戻すファイルを書き込めませんでした。何も戻しませんでした。";
+            return FALSE;
+        }
+    }
     // Every data file first, so that a file another PC is editing stops the whole restore
     // before anything is replaced.
     for (const Staged& s : m_staged) {

@@ -32,6 +32,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/backup_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tools/fixture/DataFixture.h"
 
 namespace {
 
@@ -315,6 +316,31 @@ TEST_F(BackupTest, TheBackupHoldsBuildingsThenTenanciesAndPassesUnzip) {
         }()) << n;
     }
     EXPECT_EQ(m_strDrive, theApp.GetProfileString("env", "BACKUP"));
+}
+
+// A folder of 1,000 buildings: the archive passes unzip's test and gives back every file.
+TEST_F(BackupTest, AThousandBuildingsAreBackedUpAndRestoredFileByFile) {
+    const std::string osFixture = TestSupport::MakeTempSubdir("fixture");
+    DataFixtureSize size;
+    size.nBuildings = 1000;
+    size.nTenancies = 3000;
+    CString strError;
+    ASSERT_TRUE(WriteDataFixture(ProgramPath(osFixture), size, &strError)) << strError;
+    const CString archive = BackupArchivePath(m_strDrive, 2);
+    BackupOutcome outcome;
+    WriteBackup(ProgramPath(osFixture), archive, nullptr, outcome);
+    ASSERT_TRUE(outcome.bMade) << outcome.strError;
+    EXPECT_EQ(0, outcome.skipped.GetSize());
+    EXPECT_EQ(4000, outcome.nAdded);
+    EXPECT_EQ(0, Shell("unzip -tq '" + OsPath(archive) + "' >/dev/null"));
+
+    const std::string osEmpty = TestSupport::MakeTempSubdir("restored");
+    EXPECT_TRUE(RestoreAllFromArchive(archive, ProgramPath(osEmpty), nullptr));
+    std::map<std::string, std::string> original = Snapshot(osFixture), restored = Snapshot(osEmpty);
+    for (auto it = original.begin(); it != original.end();)
+        it = IsDataFileName(it->first.c_str()) ? std::next(it) : original.erase(it);
+    EXPECT_EQ(4000u, restored.size());
+    EXPECT_TRUE(original == restored) << "every file equal, byte by byte";
 }
 
 TEST_F(BackupTest, FilesThatCannotBeBackedUpAreCountedAndNamed) {
