@@ -30,6 +30,12 @@ public:
     void OnReplaceImageFolder();
     void OnUpdateNotYet(CCmdUI* pCmdUI);
 
+    // Backup and restore (app/BackupCommand.cpp).
+    void OnBackup();
+    // Loads every building again after files were restored, so that no later save writes
+    // the old records over them; the views drop their rows first and are filled anew.
+    void ReloadAfterRestore();
+
     CBuildingStore m_buildingStore;
 
 protected:

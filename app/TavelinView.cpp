@@ -42,6 +42,10 @@ ON_COMMAND(ID_SHOW_ALL, OnShowAll)
 ON_COMMAND(ID_SHOW_VACANT, OnShowVacant)
 ON_COMMAND(ID_SHOW_ARREARS, OnShowArrears)
 ON_COMMAND(ID_FILE_PROPERTY, OnFileProperties)
+ON_COMMAND(ID_RESTORE_AUTO_BACKUP, OnRestoreAutoBackup)
+ON_COMMAND(ID_RESTORE_FROM_ZIP, OnRestoreFromZip)
+ON_COMMAND(ID_REBUILD_BUILDING, OnRebuildBuilding)
+ON_COMMAND(ID_NEXT_JOB, OnNextJob)
 ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNewProperty)
 ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_OPEN_MENU, OnUpdateRowCommand)
@@ -51,15 +55,16 @@ ON_UPDATE_COMMAND_UI(ID_MOVE_ROOM, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_SHOW_ALL, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_SHOW_VACANT, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTY, OnUpdateRefresh)
-// The arrears conditions dialog, the bulk-processing window, the version check, the
-// support mail and the restore and rebuild commands come with their subsystems.
+ON_UPDATE_COMMAND_UI(ID_RESTORE_AUTO_BACKUP, OnUpdateRowCommand)
+ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateRowCommand)
+ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateRowCommand)
+ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateRefresh)
+// The arrears conditions dialog, the bulk-processing window, the version check and the
+// support mail come with their subsystems.
 ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_RESTORE_AUTO_BACKUP, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 namespace {

@@ -119,6 +119,12 @@ public:
     afx_msg void OnShowVacant();
     afx_msg void OnShowArrears();
     afx_msg void OnFileProperties();
+    // Restores and the rebuilding of a building file, on the current row
+    // (app/TavelinViewBackup.cpp), and the next-job runner (app/NextJobRunner.cpp).
+    afx_msg void OnRestoreAutoBackup();
+    afx_msg void OnRestoreFromZip();
+    afx_msg void OnRebuildBuilding();
+    afx_msg void OnNextJob();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -89,7 +89,7 @@ void CTavelinView::OpenRoomMenu(CCust* pCust, BOOL bStartGiven, int nStartCatego
         }
         pCust->m_dwFlags = (pCust->m_dwFlags & ~RECORD_DELETED) | RECORD_MODIFIED;
     }
-    pCust->RunDailyUpdate();
+    s_pfnDailyUpdate(*pCust);
 
     CDlgMenu dlg(AfxGetMainWnd());
     dlg.m_pCust = pCust;
@@ -135,7 +135,7 @@ void CTavelinView::StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding) {
         return;
     }
     if (!pLocked->m_bReadOnly) {
-        pCust->RunDailyUpdate();
+        s_pfnDailyUpdate(*pCust);
         if (CopyRoomSummary(*pLocked->m_arrRooms[nRoom], *pCust))
             pLocked->m_dwFlags |= RECORD_MODIFIED;
         const int nRow = FindRowByData(pCust);

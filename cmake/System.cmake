@@ -27,3 +27,11 @@ if(TARGET tavelin_system AND TARGET platform_wx)
                           platform_wx platform)
     tavelin_embed_resources(tavelin ${CMAKE_SOURCE_DIR}/resources/tavelin tavelin.rc)
 endif()
+
+# Backup archives are read back with minizip. Only the library is linked: its include
+# folder holds a "crypt.h" that would hide the system's, so sources include <minizip/unzip.h>.
+if(TARGET tavelin_system)
+    find_library(MINIZIP_LIBRARY minizip REQUIRED)
+    find_path(MINIZIP_INCLUDE minizip/unzip.h REQUIRED)
+    target_link_libraries(tavelin_system PUBLIC ${MINIZIP_LIBRARY})
+endif()

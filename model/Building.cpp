@@ -368,6 +368,8 @@ int CBuilding::Reload() {
     CCustArray arrCached;
     arrCached.Append(m_arrTenants);
     m_arrTenants.RemoveAll();
+    // The view's marks are never stored: whether the row is open or a search hit stays.
+    const DWORD dwViewMarks = m_dwFlags & (flagSearchMark | flagSearchHit);
     try {
         CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
         Serialize(ar);
@@ -379,6 +381,7 @@ int CBuilding::Reload() {
         return 0;
     }
     reader.Close();
+    m_dwFlags = (m_dwFlags & ~static_cast<DWORD>(flagSearchMark | flagSearchHit)) | dwViewMarks;
 
     m_arrTenants.SetSize(m_arrRooms.GetSize());
     for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i) {

@@ -104,6 +104,12 @@ public:
     // TRUE when the room was counted already in this count; else notes it.
     BOOL AddCountedRoom(const CString& strRoomNo);
 
+    // Jobs of the next-job runner (app/NextJob.cpp): the first missing set-up step at or
+    // after nStart (0 owner, 1 rent items, 2 utility formulas) and the owner-settlement step
+    // due today, each with its text; 0x630000 when there is none.
+    UINT GetNextSetupJob(CString& strText, UINT nStart) const;
+    UINT GetNextMonthlyJob(CString& strText) const;
+
     // The edit lock of one tenancy file (held through m_fileLock).
     CCust* LockTenant(int nRoom);
     void UnlockTenant(CCust* pCust);

@@ -47,14 +47,21 @@ protected:
         p.WriteInt("env", "VERSION", 2);
         p.WriteString("env", "DATA", theApp.m_strDataDir);
         p.WriteString("env", "OTHER", theApp.m_strDataDir);
+        // The window's rules are tried on the stages the fixture gives; the ledger's own
+        // tests take the daily update through its cases.
+        m_pfnDailyUpdate = CTavelinView::s_pfnDailyUpdate;
+        CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
     }
     void TearDown() override {
+        CTavelinView::s_pfnDailyUpdate = m_pfnDailyUpdate;
         if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
             pDoc->OnCloseDocument();
         if (theApp.m_hMutex)
             theApp.ExitInstance();
         StoreTest::Fixture::TearDown();
     }
+
+    int (*m_pfnDailyUpdate)(CCust&) = nullptr;
 
     // A building of two rooms whose property data is complete, in the given stages.
     void MakeFolder(DWORD dwFlags101 = 1u << 24, const char* address = "札幌市北区北一条1-1") {

@@ -412,12 +412,12 @@ TEST_F(TavelinViewTest, RowMenusOfferTheirCommandsAndKeepUnbuiltOnesDisabled) {
     EXPECT_EQ((std::vector<std::string>{"処理メニューを開く...", "-サポートに送信...", "",
                                         "特殊な操作", "元に戻す", "ファイルのプロパティ...",
                                         "部屋の削除...", "部屋の追加...", "部屋の移動...",
-                                        "-自動バックアップから", "-バックアップファイルから"}),
+                                        "自動バックアップから", "バックアップファイルから"}),
               Shown(1));
     EXPECT_EQ((std::vector<std::string>{"建物メニューを開く...", "-サポートに送信...", "",
                                         "特殊な操作", "元に戻す", "ファイルのプロパティ...",
-                                        "建物の削除...", "部屋の追加...", "-建物ファイルの再構築",
-                                        "-バックアップファイルから"}),
+                                        "建物の削除...", "部屋の追加...", "建物ファイルの再構築",
+                                        "バックアップファイルから"}),
               Shown(0));
 
     // A choice arrives as the view's command, for the row the menu was opened on.

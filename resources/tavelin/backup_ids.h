@@ -1,0 +1,12 @@
+// Ids of the backup of the data folder and of the next-job question.
+#define IDD_BACKUP_DIR 455
+#define IDC_BACKUP_MODE_SAVE 1016
+#define IDC_BACKUP_MODE_RESTORE 1017
+#define IDC_BACKUP_DRIVE 1510
+#define IDC_BACKUP_PROMPT 1304
+#define IDC_BACKUP_ONE_FILE 1858
+#define IDC_BACKUP_FILE_NAME 1527
+#define IDC_BACKUP_BROWSE 1859
+#define IDD_SHOW_NEXT_JOB 382
+#define IDC_NEXT_JOB_PROMPT 1196
+#define IDC_NEXT_JOB_SKIP_KIND 1249
