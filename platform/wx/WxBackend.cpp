@@ -960,6 +960,19 @@ void CWxBackend::InstallHandlers()
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
 
+BOOL CWxBackend::HasScreenFocus(HWND hWnd) {
+    auto it = m->widgets.find(hWnd);
+    wxWindow* pFocus = wxWindow::FindFocus();
+    // A control may give the keyboard to a part of its own (an entry's inner field).
+    for (wxWindow* w = pFocus; it != m->widgets.end() && w; w = w->GetParent()) {
+        if (w == it->second)
+            return TRUE;
+        if (w->IsTopLevel())
+            break;
+    }
+    return FALSE;
+}
+
 CString CWxBackend::GetWidgetText(HWND hWnd)
 {
     auto it = m->widgets.find(hWnd);
