@@ -502,8 +502,9 @@ void CDrawnList::BindInput() {
     // Enter came through the window's key hook (a dialog's default button, or the view).
     d->Bind(wxEVT_KEY_DOWN, [list, h, deliver](wxKeyEvent& e) {
         int code = e.GetKeyCode();
-        UINT vk = code == WXK_TAB ? 0 : WxVirtualKey(code);
-        bool bChar = code >= ' ' && code < 0x7F && !e.ControlDown() && !e.AltDown();
+        // Alt with a key is the dialog's mnemonics and the window menu: the toolkit's.
+        UINT vk = code == WXK_TAB || e.AltDown() ? 0 : WxVirtualKey(code);
+        bool bChar = code >= ' ' && code < 0x7F && !e.ControlDown();
         if (!vk) {
             e.Skip();
             return;
