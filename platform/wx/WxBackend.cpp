@@ -82,8 +82,15 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
             wxSize client = it->second.pWin->GetClientSize();
             CRect r = h->rect;
             h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
-            if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
+            if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
                 pModel->RecalcLayout();
+                // The keyboard goes to the view, as a frame that shows gives it, unless
+                // something else holds it already (a box shown over the frame).
+                HWND hFocus = AfxGetUiState().hFocus;
+                CView* pView = pModel->GetActiveView();
+                if (pView && pView->GetSafeHwnd() && (!hFocus || hFocus == h))
+                    pView->SetFocus();
+            }
             ScheduleSync();
         });
     }
@@ -959,6 +966,19 @@ void CWxBackend::InstallHandlers()
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
+
+BOOL CWxBackend::HasScreenFocus(HWND hWnd) {
+    auto it = m->widgets.find(hWnd);
+    wxWindow* pFocus = wxWindow::FindFocus();
+    // A control may give the keyboard to a part of its own (an entry's inner field).
+    for (wxWindow* w = pFocus; it != m->widgets.end() && w; w = w->GetParent()) {
+        if (w == it->second)
+            return TRUE;
+        if (w->IsTopLevel())
+            break;
+    }
+    return FALSE;
+}
 
 CString CWxBackend::GetWidgetText(HWND hWnd)
 {

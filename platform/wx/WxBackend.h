@@ -20,6 +20,11 @@
 
 class CBitmap;
 class CWnd;
+
+// The context-menu key, which the model's key list lacks.
+#ifndef VK_APPS
+#define VK_APPS 0x5D
+#endif
 struct _TREEITEM;
 typedef _TREEITEM* HTREEITEM;
 
@@ -67,6 +72,8 @@ public:
     // it took the ampersands of a label as key marks.
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);
+    // Whether the widget of a model window holds the keyboard on the screen.
+    BOOL HasScreenFocus(HWND hWnd);
 
     // Tabs, trees and tool bars as a user meets them. SelectTab is a click on a tab;
     // GetShownTab the tab the strip shows (-1 for none) and its caption.
@@ -100,6 +107,9 @@ public:
 
     // Keys typed on the keyboard into whatever has the focus on the screen ('\r' is Enter).
     BOOL PressKeys(const char* pszAscii);
+    // One key (VK_HOME, VK_RETURN ...) pressed on the keyboard with the window's widget
+    // focused, with MK_CONTROL / MK_SHIFT held; FALSE for a key the toolkit cannot press.
+    BOOL PressKey(HWND hWnd, UINT nVirtKey, UINT nModifiers = 0);
     // Where the widget of a model window is, in the model's pixels of another window's
     // client area (an owner-drawn list shows them at the dialog's scale).
     BOOL GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect);

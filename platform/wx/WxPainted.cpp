@@ -1,6 +1,7 @@
 #include "platform/wx/WxPainted.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -124,6 +125,9 @@ UINT WxVirtualKey(int code) {
         return VK_ESCAPE;
     case WXK_SPACE:
         return VK_SPACE;
+    case WXK_MENU:
+    case WXK_WINDOWS_MENU:
+        return VK_APPS;
     default:
         break;
     }
@@ -225,6 +229,93 @@ void CPaintedWindow::OnPaint(wxPaintEvent&) {
 }
 
 // ---- the owner-drawn grid -------------------------------------------------------------
+
+namespace {
+
+// The row the list's keyboard starts from: the focused one, else the first selected.
+int KeyRow(CListCtrl* p) {
+    int n = p->GetNextItem(-1, LVNI_FOCUSED);
+    return n >= 0 ? n : p->GetNextItem(-1, LVNI_SELECTED);
+}
+
+// Makes a row the only selected and the focused one, in view, as the desktop's list
+// does when its keyboard moves.
+void MoveListFocus(CListCtrl* p, int nRow) {
+    HWND h = p->GetSafeHwnd();
+    for (int i = 0; i < p->GetItemCount() && IsWindow(h); ++i) {
+        if (i != nRow && p->GetItemState(i, LVIS_SELECTED | LVIS_FOCUSED))
+            p->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    if (!IsWindow(h))
+        return;
+    p->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (IsWindow(h))
+        p->EnsureVisible(nRow, FALSE);
+}
+
+// What the list control itself does with a key nothing else took: the moving keys move
+// its focused row, Space selects it, the menu key (or Shift+F10) asks for the row's menu.
+void ListKey(CListCtrl* p, UINT vk, bool bShift) {
+    int nCount = p->GetItemCount();
+    if (nCount == 0)
+        return;
+    int nFrom = KeyRow(p);
+    int nPage = std::max(1, p->GetCountPerPage());
+    int nTo = -1;
+    switch (vk) {
+    case VK_HOME:
+        nTo = 0;
+        break;
+    case VK_END:
+        nTo = nCount - 1;
+        break;
+    case VK_UP:
+        nTo = nFrom < 0 ? 0 : nFrom - 1;
+        break;
+    case VK_DOWN:
+        nTo = nFrom < 0 ? 0 : nFrom + 1;
+        break;
+    case VK_PRIOR:
+        nTo = nFrom < 0 ? 0 : nFrom - (nPage - 1);
+        break;
+    case VK_NEXT:
+        nTo = nFrom < 0 ? 0 : nFrom + (nPage - 1);
+        break;
+    case VK_SPACE:
+        nTo = nFrom < 0 ? 0 : nFrom;
+        break;
+    case VK_F10:
+        if (!bShift)
+            return;
+        // fall through: Shift+F10 is the menu key
+    case VK_APPS:
+        p->RightClickItem(nFrom);
+        return;
+    default:
+        return;
+    }
+    MoveListFocus(p, std::min(nCount - 1, std::max(0, nTo)));
+}
+
+// A typed letter or digit moves to the next row whose first column starts with it, from
+// the row after the focused one round to it, as the desktop's lists look rows up.
+void ListTypeAhead(CListCtrl* p, char c) {
+    if (c == ' ')
+        return;
+    int nCount = p->GetItemCount();
+    int nFrom = KeyRow(p);
+    for (int i = 1; i <= nCount; ++i) {
+        int n = (nFrom + i + nCount) % nCount;
+        CString text = p->GetItemText(n, 0);
+        if (!text.IsEmpty() && std::tolower(static_cast<unsigned char>(text[0])) ==
+                                   std::tolower(static_cast<unsigned char>(c))) {
+            MoveListFocus(p, n);
+            return;
+        }
+    }
+}
+
+} // namespace
 
 // The list calls of an owner-drawn list window: the control itself, or the list of a
 // list view (the view is its list).
@@ -405,20 +496,52 @@ void CDrawnList::BindInput() {
             p->EnsureVisible(std::min(p->GetItemCount() - 1, std::max(0, nTarget)), FALSE);
         });
     });
+    // Every key the model's window can take goes to it as WM_KEYDOWN (its owners'
+    // pre-translation first, as the message loop does), then to the list's own keyboard
+    // when nothing took it. Tab stays the toolkit's, for the dialog's navigation; Esc and
+    // Enter came through the window's key hook (a dialog's default button, or the view).
     d->Bind(wxEVT_KEY_DOWN, [list, h, deliver](wxKeyEvent& e) {
         int code = e.GetKeyCode();
-        UINT vk = code == WXK_UP      ? VK_UP
-                  : code == WXK_DOWN  ? VK_DOWN
-                  : code == WXK_LEFT  ? VK_LEFT
-                  : code == WXK_RIGHT ? VK_RIGHT
-                                      : 0;
+        // Alt with a key is the dialog's mnemonics and the window menu: the toolkit's.
+        UINT vk = code == WXK_TAB || e.AltDown() ? 0 : WxVirtualKey(code);
+        bool bChar = code >= ' ' && code < 0x7F && !e.ControlDown();
         if (!vk) {
             e.Skip();
             return;
         }
-        deliver(h, [list, vk] {
+        bool bCtrl = e.ControlDown(), bShift = e.ShiftDown();
+        deliver(h, [h, list, vk, bCtrl, bShift] {
+            AfxSetKeyDown(VK_CONTROL, bCtrl);
+            AfxSetKeyDown(VK_SHIFT, bShift);
+            MSG msg{h, WM_KEYDOWN, vk, 1, 0, {0, 0}};
+            CWinThread* pThread = AfxGetThread();
+            BOOL bTaken =
+                pThread ? pThread->PreTranslateMessage(&msg) : AfxPreTranslateMessage(&msg);
+            if (!bTaken && IsWindow(h))
+                AfxDispatchMessage(msg);
+            if (!bTaken && IsWindow(h)) {
+                if (CListCtrl* p = list())
+                    ListKey(p, vk, bShift);
+            }
+            AfxSetKeyDown(VK_CONTROL, FALSE);
+            AfxSetKeyDown(VK_SHIFT, FALSE);
+        });
+        // A printable key goes on to become its character.
+        if (bChar)
+            e.Skip();
+    });
+    d->Bind(wxEVT_CHAR, [list, h, deliver](wxKeyEvent& e) {
+        int c = e.GetKeyCode();
+        if (c < ' ' || c >= 0x7F || e.ControlDown() || e.AltDown()) {
+            e.Skip();
+            return;
+        }
+        deliver(h, [h, list, c] {
+            h->pWnd->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
+            if (!IsWindow(h))
+                return;
             if (CListCtrl* p = list())
-                AfxSendKey(p, vk);
+                ListTypeAhead(p, static_cast<char>(c));
         });
     });
 }

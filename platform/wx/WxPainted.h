@@ -31,6 +31,10 @@ void WxRefreshInvalid(wxWindow* w, HWND h, double sx, double sy);
 void WxBindModelInput(wxWindow* w, HWND h, double sx, double sy, bool bKeys, bool bAllMoves,
                       const WxDeliver& deliver);
 
+#ifndef VK_APPS
+#define VK_APPS 0x5D // the context-menu key, which the model's key list lacks
+#endif
+
 // The model's virtual key of a toolkit key code (0 for none).
 UINT WxVirtualKey(int nKeyCode);
 

@@ -284,6 +284,34 @@ BOOL CWxBackend::PressKeys(const char* pszAscii) {
     return TRUE;
 }
 
+BOOL CWxBackend::PressKey(HWND hWnd, UINT nVirtKey, UINT nModifiers) {
+    auto it = m->widgets.find(hWnd);
+    if (it == m->widgets.end())
+        return FALSE;
+    // The toolkit's code of the key: the one the back end reads back as nVirtKey.
+    int nKeyCode = 0;
+    for (int code = 1; !nKeyCode && code <= WXK_WINDOWS_MENU; ++code) {
+        if (WxVirtualKey(code) == nVirtKey && (code < 'a' || code > 'z'))
+            nKeyCode = code;
+    }
+    if (!nKeyCode)
+        return FALSE;
+    wxWindow* w = it->second;
+    if (wxTopLevelWindow* pTop = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(w)))
+        FocusOnDisplay(pTop);
+    w->SetFocus();
+    Pump();
+    int nMods = ((nModifiers & MK_CONTROL) ? wxMOD_CONTROL : 0) |
+                ((nModifiers & MK_SHIFT) ? wxMOD_SHIFT : 0);
+    wxUIActionSimulator sim;
+    sim.Char(nKeyCode, nMods);
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(5);
+        Pump();
+    }
+    return TRUE;
+}
+
 BOOL CWxBackend::GetWidgetRect(HWND hWnd, HWND hRelativeTo, CRect* pRect) {
     if (!pRect || !m->widgets.count(hWnd) || !m->widgets.count(hRelativeTo))
         return FALSE;

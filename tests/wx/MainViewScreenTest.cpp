@@ -83,31 +83,44 @@ protected:
         WxTest::WxFixture::TearDown();
     }
 
+    // The main window with the test view, its building opened: three rows, the
+    // building's and its two rooms'.
+    COpeningView* ShowMainView() {
+        m_pDoc = new CTavelinDoc;
+        m_pDoc->m_bAutoDelete = FALSE;
+        m_pDoc->m_buildingStore.LoadAll();
+        m_pFrame = new CMainFrame;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(COpeningView);
+        context.m_pCurrentDoc = m_pDoc;
+        if (!m_pFrame->LoadFrame(128 /* IDR_MAINFRAME */, WS_OVERLAPPEDWINDOW, nullptr, &context))
+            return nullptr;
+        m_pFrame->MoveWindow(0, 0, 900, 500);
+        m_pFrame->InitialUpdateFrame(m_pDoc, TRUE);
+        COpeningView* pView = DYNAMIC_DOWNCAST(COpeningView, m_pFrame->GetActiveView());
+        if (!pView)
+            return nullptr;
+        pView->KillTimer(CTavelinView::kStartTimer);
+        pView->OnToggleItem(pView->GetRowItem(0));
+        Wx().Sync();
+        // What the frame does once it shows comes from the event loop.
+        Wx().Pump();
+        Wx().Sync();
+        EXPECT_TRUE(Wx().HasWidget(pView->GetSafeHwnd()));
+        EXPECT_EQ(3, pView->GetListCtrl().GetItemCount());
+        return pView;
+    }
+
     CString m_savedDataDir;
     CTavelinDoc* m_pDoc = nullptr;
     CMainFrame* m_pFrame = nullptr;
 };
 
 TEST_F(MainViewScreenTest, ADoubleClickOnARoomRowOpensThatRoomsTenancy) {
-    m_pDoc = new CTavelinDoc;
-    m_pDoc->m_bAutoDelete = FALSE;
-    m_pDoc->m_buildingStore.LoadAll();
-    m_pFrame = new CMainFrame;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(COpeningView);
-    context.m_pCurrentDoc = m_pDoc;
-    ASSERT_TRUE(m_pFrame->LoadFrame(128 /* IDR_MAINFRAME */, WS_OVERLAPPEDWINDOW, nullptr, &context));
-    m_pFrame->MoveWindow(0, 0, 900, 500);
-    m_pFrame->InitialUpdateFrame(m_pDoc, TRUE);
-    COpeningView* pView = DYNAMIC_DOWNCAST(COpeningView, m_pFrame->GetActiveView());
+    COpeningView* pView = ShowMainView();
     ASSERT_NE(nullptr, pView);
-    pView->KillTimer(CTavelinView::kStartTimer);
-    pView->OnToggleItem(pView->GetRowItem(0));
-    Wx().Sync();
     HWND hView = pView->GetSafeHwnd();
-    ASSERT_TRUE(Wx().HasWidget(hView));
     CListCtrl& list = pView->GetListCtrl();
-    ASSERT_EQ(3, list.GetItemCount());
 
     // A double click on the second room's row, on its tenant's name.
     CRect row;
@@ -126,6 +139,50 @@ TEST_F(MainViewScreenTest, ADoubleClickOnARoomRowOpensThatRoomsTenancy) {
     AfxSendKey(pView, VK_RETURN);
     ASSERT_EQ(2u, COpeningView::s_opened.size());
     EXPECT_EQ(COpeningView::s_opened[0], COpeningView::s_opened[1]);
+}
+
+// The keys on the real rows: the view's own keys (Enter opens the current row, the arrows
+// move it) and the list's (Home and End move its selection) both arrive.
+TEST_F(MainViewScreenTest, KeysPressedOnTheRowsReachTheViewAndTheList) {
+    COpeningView* pView = ShowMainView();
+    ASSERT_NE(nullptr, pView);
+    HWND hView = pView->GetSafeHwnd();
+    CListCtrl& list = pView->GetListCtrl();
+    auto selected = [&list] {
+        std::vector<int> rows;
+        for (int n = list.GetNextItem(-1, LVNI_SELECTED); n >= 0;
+             n = list.GetNextItem(n, LVNI_SELECTED))
+            rows.push_back(n);
+        return rows;
+    };
+    // The rows hold the keyboard as the window shows: Enter goes to the view from the
+    // start, where no row is current yet.
+    EXPECT_TRUE(Wx().HasScreenFocus(hView));
+    ASSERT_TRUE(Wx().PressKeys("\r"));
+    EXPECT_TRUE(COpeningView::s_opened.empty());
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(2, &row, LVIR_BOUNDS));
+    ASSERT_TRUE(Wx().ClickAt(hView, CPoint(list.GetColumnWidth(0) + 30, row.CenterPoint().y)));
+    ASSERT_EQ(2, pView->m_nCurRow);
+    ASSERT_TRUE(COpeningView::s_opened.empty());
+
+    ASSERT_TRUE(Wx().PressKey(hView, VK_RETURN));
+    ASSERT_EQ(1u, COpeningView::s_opened.size());
+    EXPECT_EQ(CString("佐藤花子"), COpeningView::s_opened[0]->m_strName);
+
+    ASSERT_TRUE(Wx().PressKey(hView, VK_UP));
+    EXPECT_EQ(1, pView->m_nCurRow);
+    ASSERT_TRUE(Wx().PressKey(hView, VK_RETURN));
+    ASSERT_EQ(2u, COpeningView::s_opened.size());
+    EXPECT_EQ(CString("山田太郎"), COpeningView::s_opened[1]->m_strName);
+
+    ASSERT_TRUE(Wx().PressKey(hView, VK_HOME));
+    EXPECT_EQ(std::vector<int>{0}, selected());
+    EXPECT_EQ(0, list.GetNextItem(-1, LVNI_FOCUSED));
+    ASSERT_TRUE(Wx().PressKey(hView, VK_END));
+    EXPECT_EQ(std::vector<int>{2}, selected());
+    EXPECT_EQ(2, list.GetNextItem(-1, LVNI_FOCUSED));
+    EXPECT_EQ(2u, COpeningView::s_opened.size()) << "moving opens nothing";
 }
 
 // The refresh on the screen: its box shows its text over a main window that takes no input,

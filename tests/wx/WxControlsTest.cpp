@@ -533,3 +533,81 @@ TEST_F(WxControlsTest, OwnerDrawnListIsPaintedAndClickedThroughTheModel)
 }
 
 } // namespace
+
+namespace {
+
+// A dialog holding an owner-drawn list: the list's keys move its rows, and the dialog
+// keeps its own keys (Enter for the default button, Esc, Tab to the next control).
+class CRowsDialog : public CDialog {
+public:
+    CRowsDialog() : CDialog(IDD_WX_ROWS) {}
+    int nOK = 0;
+    int nCancel = 0;
+    std::vector<int> menuRows; // the rows of the list's right-click notices
+
+protected:
+    void OnOK() override { ++nOK; }
+    void OnCancel() override { ++nCancel; }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const NMITEMACTIVATE* p = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        if (p->hdr.code == NM_RCLICK)
+            menuRows.push_back(p->iItem);
+        return CDialog::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+TEST_F(WxControlsTest, KeysOnAnOwnerDrawnListMoveItsRowsAndLeaveTheDialogItsOwn)
+{
+    CRowsDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WX_ROWS));
+    CListCtrl* pList = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_ROWS));
+    ASSERT_NE(nullptr, pList);
+    pList->InsertColumn(0, "部屋", LVCFMT_LEFT, 150);
+    const char* rooms[] = {"101号室", "102号室", "201号室", "202号室", "301号室"};
+    for (int i = 0; i < 5; ++i)
+        pList->InsertItem(i, rooms[i]);
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    Wx().Pump();
+    HWND hList = pList->GetSafeHwnd();
+    ASSERT_TRUE(Wx().HasWidget(hList));
+    ASSERT_GT(pList->GetCountPerPage(), 5) << "every row on one page";
+    const int kRow1 = CListCtrl::kHeaderHeight + pList->GetRowHeight() + pList->GetRowHeight() / 2;
+    ASSERT_TRUE(Wx().ClickAt(hList, CPoint(30, kRow1)));
+    ASSERT_EQ(1, pList->GetNextItem(-1, LVNI_SELECTED));
+
+    // Each key from where the one before left the focused row.
+    struct {
+        UINT vk;
+        int nRow;
+    } cases[] = {{VK_END, 4}, {VK_HOME, 0}, {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1},
+                 {VK_NEXT, 4}, {VK_PRIOR, 0}, {'2', 2}, {'2', 3}, {'2', 2}, {'9', 2},
+                 {'3', 4}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Wx().PressKey(hList, c.vk));
+        EXPECT_EQ(c.nRow, pList->GetNextItem(-1, LVNI_SELECTED)) << "key " << c.vk;
+        EXPECT_EQ(-1, pList->GetNextItem(c.nRow, LVNI_SELECTED)) << "key " << c.vk;
+        EXPECT_EQ(c.nRow, pList->GetNextItem(-1, LVNI_FOCUSED)) << "key " << c.vk;
+    }
+
+    // The menu key, and Shift+F10, ask for the focused row's menu.
+    ASSERT_TRUE(Wx().PressKey(hList, VK_APPS));
+    ASSERT_TRUE(Wx().PressKey(hList, VK_F10, MK_SHIFT));
+    ASSERT_TRUE(Wx().PressKey(hList, VK_F10));
+    EXPECT_EQ((std::vector<int>{4, 4}), dlg.menuRows);
+
+    ASSERT_TRUE(Wx().PressKey(hList, VK_RETURN));
+    EXPECT_EQ(1, dlg.nOK) << "Enter on the list is the default button's";
+    ASSERT_TRUE(Wx().PressKey(hList, VK_ESCAPE));
+    EXPECT_EQ(1, dlg.nCancel);
+    EXPECT_EQ(4, pList->GetNextItem(-1, LVNI_SELECTED));
+    ASSERT_TRUE(Wx().PressKey(hList, VK_TAB));
+    EXPECT_FALSE(Wx().HasScreenFocus(hList)) << "Tab leaves the list";
+    EXPECT_TRUE(Wx().HasScreenFocus(dlg.GetDlgItem(IDC_ROW_NOTE)->GetSafeHwnd()));
+    EXPECT_EQ(4, pList->GetNextItem(-1, LVNI_SELECTED));
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
+} // namespace
