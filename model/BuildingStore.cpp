@@ -244,7 +244,10 @@ BOOL BackupWholeRecord(LPCSTR lpszPath, BOOL (*pfnVerify)(LPCSTR lpszPath)) {
         CFile guard;
         if (!guard.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite))
             return FALSE;
-        if (GetFileAttributes(RedoCopyPath(lpszPath)) == INVALID_FILE_ATTRIBUTES) {
+        // The redo copy is looked for under exactly the name a save gives it: it is missing
+        // nearly always, and a case-blind look-up would read the whole folder again after
+        // every save.
+        if (!ExactFileExists(RedoCopyPath(lpszPath))) {
             if (pfnVerify && !pfnVerify(lpszPath))
                 return FALSE;
             return BackupRecordFile(lpszPath);

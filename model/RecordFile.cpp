@@ -70,9 +70,12 @@ BOOL LoadBackupInto(LPCSTR lpszPath, CObject& record) {
 
 namespace {
 
+// "BACKUP" is this program's own name: looked up as it stands, so its absence costs no
+// listing of a data folder of thousands of files.
 BOOL IsFolder(LPCSTR lpszPath) {
-    DWORD attr = GetFileAttributes(lpszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+    CFileStatus status;
+    return CFile::GetStatus(lpszPath, status, CFile::modeExactName) &&
+           (status.m_attribute & CFile::directory);
 }
 
 } // namespace
@@ -92,5 +95,7 @@ BOOL BackupRecordFile(LPCSTR lpszPath) {
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    return CopyFile(lpszPath, backup, FALSE);
+    // The copy's name is ours too; the first copy of a record is made without a listing of
+    // a "BACKUP" folder that every lock changes.
+    return CopyFileToExactName(lpszPath, backup, FALSE);
 }

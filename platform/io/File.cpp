@@ -1,5 +1,6 @@
 #include "platform/io/File.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -111,6 +112,8 @@ struct FolderListing {
 const int kListingsKept = 4;
 const time_t kSettledSeconds = 2;
 
+std::atomic<ULONGLONG> g_nListingsRead{0};
+
 std::string FoldCase(const std::string& name) {
     std::string folded(name);
     for (char& ch : folded)
@@ -158,6 +161,7 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
     DIR* d = opendir(dir.c_str());
     if (!d)
         return std::string();
+    g_nListingsRead.fetch_add(1, std::memory_order_relaxed);
     FolderListing listing;
     while (struct dirent* e = readdir(d))
         listing.byFolded.emplace(FoldCase(e->d_name), e->d_name);
@@ -201,6 +205,10 @@ std::string OsPathExisting(LPCSTR lpszPath) {
 BOOL ExactFileExists(LPCSTR lpszPath) {
     std::string path = OsPath(lpszPath);
     return !path.empty() && access(path.c_str(), F_OK) == 0;
+}
+
+ULONGLONG FolderListingsRead() {
+    return g_nListingsRead.load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -613,12 +621,12 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
     return StatAt(m_fd, "", AT_EMPTY_PATH, m_strFileName, rStatus);
 }
 
-BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
+BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus, UINT nNameFlags) {
     // The exact name answers in one call; only a missing one looks for another case.
     CString full = FullName(lpszFileName);
     if (StatPath(OsPath(lpszFileName), full, rStatus))
         return TRUE;
-    if (errno != ENOENT)
+    if (errno != ENOENT || (nNameFlags & modeExactName))
         return FALSE;
     std::string found = ExistingNoCase(OsPath(lpszFileName));
     return !found.empty() && StatPath(found, full, rStatus);

@@ -75,7 +75,9 @@ public:
     virtual void Close();
     virtual void Abort(); // closes without throwing
     BOOL GetStatus(CFileStatus& rStatus) const;
-    static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
+    // With modeExactName in nNameFlags a missing name is simply missing; without it, a name
+    // that differs only in case is found as Open finds it.
+    static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus, UINT nNameFlags = 0);
     // Both refuse a file that another opener holds (sharingViolation); Rename refuses an
     // existing new name. They throw CFileException*.
     static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
@@ -108,6 +110,9 @@ std::string OsPath(LPCSTR lpszPath);
 std::string OsPathExisting(LPCSTR lpszPath);
 // TRUE when the file exists under exactly this name (one call, no case-blind search).
 BOOL ExactFileExists(LPCSTR lpszPath);
+// How many folder listings the case-blind look-ups have read in this process: what a
+// missing name costs in a folder of thousands of files, counted for tests and benchmarks.
+ULONGLONG FolderListingsRead();
 // The reverse: an OS path as the program spells it (CP932, backslashes).
 CString ProgramPath(const std::string& osPath);
 // The byte index of the last path separator ('\\' or '/') that is not a trail byte, or -1.

@@ -127,12 +127,12 @@ bool CopyInto(int srcFd, const std::string& target) {
 
 // Opens a file the way Windows opens it to replace or remove it: nobody else may have it
 // open. A file we may not read is let through unheld, as the removal itself decides then.
-BOOL HoldExclusive(CFile& hold, LPCSTR lpszName) {
+BOOL HoldExclusive(CFile& hold, LPCSTR lpszName, UINT nNameFlags = 0) {
     CFileException e;
-    if (hold.Open(lpszName, CFile::modeReadWrite | CFile::shareExclusive, &e))
+    if (hold.Open(lpszName, CFile::modeReadWrite | CFile::shareExclusive | nNameFlags, &e))
         return TRUE;
     if (e.m_cause == CFileException::accessDenied &&
-        hold.Open(lpszName, CFile::modeRead | CFile::shareExclusive, &e))
+        hold.Open(lpszName, CFile::modeRead | CFile::shareExclusive | nNameFlags, &e))
         return TRUE;
     if (e.m_cause == CFileException::accessDenied)
         return TRUE;
@@ -158,14 +158,22 @@ std::string EscapeTrashPath(const std::string& path) {
 
 } // namespace
 
-BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+namespace {
+
+BOOL CopyFileAs(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists,
+                UINT nNameFlags) {
     CFile in;
     CFileException e;
     if (!in.Open(lpExistingFileName, CFile::modeRead | CFile::shareDenyWrite, &e)) {
         SetErrnoFrom(e);
         return FALSE;
     }
-    std::string target = OsPathExisting(lpNewFileName);
+    std::string target =
+        (nNameFlags & CFile::modeExactName) ? OsPath(lpNewFileName) : OsPathExisting(lpNewFileName);
+    if (target.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
     struct stat st;
     CFile hold;
     if (lstat(target.c_str(), &st) == 0) {
@@ -173,10 +181,20 @@ BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExist
             errno = bFailIfExists ? EEXIST : EISDIR;
             return FALSE;
         }
-        if (!HoldExclusive(hold, lpNewFileName))
+        if (!HoldExclusive(hold, lpNewFileName, nNameFlags))
             return FALSE;
     }
     return CopyInto(in.GetDescriptor(), target) ? TRUE : FALSE;
+}
+
+} // namespace
+
+BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+    return CopyFileAs(lpExistingFileName, lpNewFileName, bFailIfExists, 0);
+}
+
+BOOL CopyFileToExactName(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+    return CopyFileAs(lpExistingFileName, lpNewFileName, bFailIfExists, CFile::modeExactName);
 }
 
 BOOL DeleteFile(LPCSTR lpFileName) {

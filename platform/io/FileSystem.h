@@ -18,6 +18,9 @@ class CFile;
 // held for writing by anybody, nor the destination held at all. The copy is written beside
 // the destination and renamed over it, so a failed copy leaves the old one whole.
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+// CopyFile to a name the program spells itself (a backup copy): the destination is taken
+// exactly as given, so a missing one costs no look-up of another case in its folder.
+BOOL CopyFileToExactName(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 // Refused while anybody holds the file open.
 BOOL DeleteFile(LPCSTR lpFileName);
 // Refused while anybody holds the file open, or when the new name exists. Between file
@@ -26,8 +29,8 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 // Puts a finished temporary file in the place of lpszTarget in one step, replacing the
 // old content (MoveFile refuses an existing name). Refused while anybody holds the target
 // denying writes (shareDenyWrite, shareExclusive); readers that deny nothing keep reading
-// the old file they opened. A missing target is simply made. The temporary file lies beside the target. Its
-// folder is synced afterwards, so the new name survives a crash.
+// the old file they opened. A missing target is simply made. The temporary file lies beside the
+// target. Its folder is synced afterwards, so the new name survives a crash.
 BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget);
 // Makes a new, empty file beside lpszBeside under a name nobody else uses
 // (".<name>.<random>" in the same folder) and opens it in file for writing; strTemp gets

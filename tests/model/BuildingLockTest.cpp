@@ -122,6 +122,49 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     TestSupport::SaveArtifact(OsFile(TenancyName()), "tenancy");
 }
 
+TEST_F(BuildingLockTest, LocksBackupsAndSavesInAFolderOfManyFilesReadNoFolderListing) {
+    // Other records fill the folder, as thousands of tenancies do. Every save changes the
+    // folder (its redo copy comes and goes), so a case-blind look-up of a missing name would
+    // read the whole folder again for the next record.
+    for (DWORD n = 0; n < 2000; ++n) {
+        CString name;
+        name.Format("%X.TVL", 0x6A000000 + n);
+        PutBytes(OsFile(name), "");
+    }
+    const ULONGLONG nListings = FolderListingsRead();
+    // The first round makes "BACKUP" and each copy; the second replaces the copies.
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        for (int nRoom = 0; nRoom < 2; ++nRoom) {
+            CCust* pCust = m_pBuilding->LockTenant(nRoom);
+            ASSERT_NE(nullptr, pCust);
+            ASSERT_FALSE(pCust->m_bReadOnly);
+            pCust->m_strNote.Format("第%d回", nRound + 1);
+            pCust->m_dwFlags |= RECORD_MODIFIED;
+            m_pBuilding->UnlockTenant(pCust);
+        }
+        CBuilding* pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+        ASSERT_EQ(m_pBuilding, pBuilding);
+        pBuilding->m_strText1.Format("第%d回", nRound + 1);
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        ASSERT_TRUE(m_store.UnlockBuilding(pBuilding));
+    }
+    SaveOnDisk("ロックなしの保存");
+    EXPECT_EQ(nListings, FolderListingsRead());
+
+    EXPECT_EQ(CString("ロックなしの保存"), OnDisk()->m_strNote);
+    EXPECT_EQ(CString("第2回"), OnDisk(kOtherTenancy)->m_strNote);
+    // Each copy is the record as the second lock found it.
+    CCust copy;
+    copy.m_nCustId = kOtherTenancy;
+    ASSERT_TRUE(copy.LoadFromBackupCopy());
+    EXPECT_EQ(CString("第1回"), copy.m_strNote);
+    CBuilding building;
+    ASSERT_TRUE(LoadBuildingFromBackup(theApp.m_strDataDir + "\\" + BuildingName(), &building));
+    EXPECT_EQ(CString("第1回"), building.m_strText1);
+    EXPECT_FALSE(Exists(OsFile(TenancyName() + ".new")));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(BuildingLockTest, RoomsOutsideTheIndexOrWithoutARecordGiveNoLock) {
     EXPECT_EQ(nullptr, m_pBuilding->LockTenant(2));
     EXPECT_EQ(nullptr, m_pBuilding->LockTenant(-1));

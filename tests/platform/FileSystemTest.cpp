@@ -79,6 +79,37 @@ TEST_F(FileSystemTest, CopyRefusesAFileBeingWrittenOrADestinationInUse) {
     EXPECT_EQ(ReadFileBytes(Os("BACKUP/1A.TVL")), "good old copy");
 }
 
+TEST_F(FileSystemTest, CopyToAnExactNameNeverTakesAnotherCaseOfIt) {
+    WriteFileBytes(Os("1A.TVL"), "record");
+    WriteFileBytes(Os("BACKUP/1a.tvl"), "someone else's copy");
+    WriteFileBytes(Os("BACKUP/2b.tvl"), "old");
+    // The exact form writes the name it was given, without reading the folder, and leaves
+    // the other spelling alone.
+    const ULONGLONG nListings = FolderListingsRead();
+    ASSERT_TRUE(CopyFileToExactName(P("1A.TVL"), P("BACKUP\\1A.TVL"), FALSE));
+    EXPECT_EQ(FolderListingsRead(), nListings);
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/1A.TVL")), "record");
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/1a.tvl")), "someone else's copy");
+
+    WriteFileBytes(Os("1A.TVL"), "newer");
+    EXPECT_FALSE(CopyFileToExactName(P("1A.TVL"), P("BACKUP\\1A.TVL"), TRUE));
+    EXPECT_EQ(errno, EEXIST);
+    {
+        CFile backupReader(P("BACKUP\\1A.TVL"), CFile::modeRead | CFile::shareDenyNone);
+        EXPECT_FALSE(CopyFileToExactName(P("1A.TVL"), P("BACKUP\\1A.TVL"), FALSE));
+    }
+    ASSERT_TRUE(CopyFileToExactName(P("1A.TVL"), P("BACKUP\\1A.TVL"), FALSE));
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/1A.TVL")), "newer");
+    EXPECT_EQ(CountEntries(Os("BACKUP")), 3);
+    EXPECT_EQ(FolderListingsRead(), nListings);
+
+    // The plain copy still finds an existing name in another case, by reading the folder.
+    ASSERT_TRUE(CopyFile(P("1A.TVL"), P("BACKUP\\2B.TVL"), FALSE));
+    EXPECT_EQ(ReadFileBytes(Os("BACKUP/2b.tvl")), "newer");
+    EXPECT_FALSE(Exists(Os("BACKUP/2B.TVL")));
+    EXPECT_EQ(FolderListingsRead(), nListings + 1);
+}
+
 TEST_F(FileSystemTest, MoveDeleteAndFolders) {
     WriteFileBytes(Os("a.txt"), "a");
     WriteFileBytes(Os("b.txt"), "b");

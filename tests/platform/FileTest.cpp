@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <ctime>
 #include <unistd.h>
@@ -255,8 +256,8 @@ TEST_F(FileTest, NamesTheProgramWritesItselfAreTakenAsTheyStand) {
     EXPECT_FALSE(f.Open(P("3C.TVL.new"), CFile::modeRead | CFile::modeExactName, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     // Made under its own name, beside the other spelling, which stays as it was.
-    ASSERT_TRUE(f.Open(P("3C.TVL.new"),
-                       CFile::modeCreate | CFile::modeWrite | CFile::modeExactName));
+    ASSERT_TRUE(
+        f.Open(P("3C.TVL.new"), CFile::modeCreate | CFile::modeWrite | CFile::modeExactName));
     f.Write("mine", 4);
     f.Close();
     EXPECT_EQ(ReadFileBytes(Os("3C.TVL.new")), "mine");
@@ -272,6 +273,33 @@ TEST_F(FileTest, StatusByNameFindsAnotherCaseOnlyWhenTheExactNameIsMissing) {
     ASSERT_TRUE(CFile::GetStatus(P("5E.BLD"), status));
     EXPECT_EQ(status.m_size, 4u);
     EXPECT_FALSE(CFile::GetStatus(P("6F.BLD"), status));
+
+    // A name the program spells itself is missing when its spelling is.
+    EXPECT_FALSE(CFile::GetStatus(P("4D.BLD"), status, CFile::modeExactName));
+    ASSERT_TRUE(CFile::GetStatus(P("5E.BLD"), status, CFile::modeExactName));
+    EXPECT_EQ(status.m_size, 4u);
+}
+
+TEST_F(FileTest, OnlyCaseBlindLookUpsOfMissingNamesReadTheFolder) {
+    WriteFileBytes(Os("7A.TVL"), "x");
+    CFileStatus status;
+    CFile f;
+    auto listingsFor = [](const std::function<void()>& probe) {
+        const ULONGLONG nBefore = FolderListingsRead();
+        probe();
+        return FolderListingsRead() - nBefore;
+    };
+    // Present names and exact probes of missing ones answer without a listing.
+    EXPECT_EQ(listingsFor([&] { CFile::GetStatus(P("7A.TVL"), status); }), 0u);
+    EXPECT_EQ(listingsFor([&] { f.Open(P("7A.TVL"), CFile::modeRead); }), 0u);
+    f.Close();
+    EXPECT_EQ(listingsFor([&] { ExactFileExists(P("7A.TVL.new")); }), 0u);
+    EXPECT_EQ(listingsFor([&] { CFile::GetStatus(P("7A.TVL.new"), status, CFile::modeExactName); }),
+              0u);
+    EXPECT_EQ(listingsFor([&] { f.Open(P("7A.TVL.new"), CFile::modeRead | CFile::modeExactName); }),
+              0u);
+    // A missing name looked up without regard to case reads the folder.
+    EXPECT_EQ(listingsFor([&] { CFile::GetStatus(P("7A.TVL.new"), status); }), 1u);
 }
 
 TEST_F(FileTest, NamesAndStatus) {
