@@ -81,6 +81,11 @@ TEST_F(MainWindowScreenTest, TheStartedProgramShowsItsFirstBuildingOnTheScreen) 
     CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
     CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
     ASSERT_NE(nullptr, pView);
+    // The start-up refresh runs a second after the start with the window disabled under its
+    // progress box; it runs to its end here first, as a user waits for it, so that the click
+    // below never lands while the window is disabled.
+    pView->KillTimer(CTavelinView::kStartTimer);
+    pView->RefreshAllTenancies();
     Wx().Sync();
     HWND hView = pView->GetSafeHwnd();
     ASSERT_TRUE(Wx().HasWidget(hView));
