@@ -46,25 +46,6 @@ void FreezeAt(const char* text) {
     Clock::Freeze(t);
 }
 
-// Every building file read, then its tenancies, as the list does before its refresh.
-bool LoadAll(std::vector<std::unique_ptr<CBuilding>>& buildings) {
-    theApp.m_strDataDir = DataFolder();
-    buildings.clear();
-    for (int b = 0; b < kBuildings; ++b) {
-        CString path = DataFolder() + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
-        std::unique_ptr<CBuilding> pBuilding(new CBuilding);
-        CRecordReader reader;
-        if (!reader.Open(path))
-            return false;
-        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-        pBuilding->Serialize(ar);
-        ar.Close();
-        reader.Close();
-        pBuilding->LoadTenants();
-        buildings.push_back(std::move(pBuilding));
-    }
-    return true;
-}
 
 struct Counts {
     int64_t nRuns = 0;
@@ -107,7 +88,7 @@ void BM_DailyUpdatePlainLoad(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<CBuilding>> buildings;
     for (auto _ : state) {
-        if (!LoadAll(buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings)) {
             state.SkipWithError("a building file is missing");
             return;
         }
@@ -126,7 +107,7 @@ void BM_DailyUpdateFirstOfMonth(benchmark::State& state) {
     Counts counts;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!LoadAll(buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings)) {
             state.SkipWithError("a building file is missing");
             return;
         }
@@ -148,7 +129,7 @@ void BM_DailyUpdateUpToDate(benchmark::State& state) {
     Counts counts;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!LoadAll(buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings)) {
             state.SkipWithError("a building file is missing");
             return;
         }

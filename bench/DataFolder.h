@@ -3,11 +3,18 @@
 // the fixture once per machine ($TMPDIR/tavelin-buildingbench/DATA) and reused by later runs.
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "app/TavelinApp.h"
+#include "model/Building.h"
+#include "model/RecordFile.h"
+#include "platform/io/Archive.h"
 #include "platform/io/File.h"
+#include "platform/io/RecordWrite.h"
 #include "tools/fixture/DataFixture.h"
 
 namespace bench {
@@ -39,6 +46,27 @@ inline const CString& DataFolder() {
     }
     std::ofstream(done) << "";
     return folder;
+}
+
+// Every building file of the folder read, then its tenancies, as bulk work starts; the
+// application's data folder becomes the shared one.
+inline bool LoadAllWithTenancies(std::vector<std::unique_ptr<CBuilding>>& buildings) {
+    theApp.m_strDataDir = DataFolder();
+    buildings.clear();
+    for (int b = 0; b < kBuildings; ++b) {
+        CString path = DataFolder() + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
+        std::unique_ptr<CBuilding> pBuilding(new CBuilding);
+        CRecordReader reader;
+        if (!reader.Open(path))
+            return false;
+        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+        pBuilding->Serialize(ar);
+        ar.Close();
+        reader.Close();
+        pBuilding->LoadTenants();
+        buildings.push_back(std::move(pBuilding));
+    }
+    return true;
 }
 
 } // namespace bench

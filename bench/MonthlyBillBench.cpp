@@ -48,25 +48,6 @@ void FreezeAtBillingDay() {
     Clock::Freeze(t);
 }
 
-// Every building file read, then its tenancies, as before bulk work.
-bool LoadAll(std::vector<std::unique_ptr<CBuilding>>& buildings) {
-    theApp.m_strDataDir = DataFolder();
-    buildings.clear();
-    for (int b = 0; b < kBuildings; ++b) {
-        CString path = DataFolder() + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
-        std::unique_ptr<CBuilding> pBuilding(new CBuilding);
-        CRecordReader reader;
-        if (!reader.Open(path))
-            return false;
-        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-        pBuilding->Serialize(ar);
-        ar.Close();
-        reader.Close();
-        pBuilding->LoadTenants();
-        buildings.push_back(std::move(pBuilding));
-    }
-    return true;
-}
 
 void BM_LoadAllTenancies(benchmark::State& state) {
     if (DataFolder().IsEmpty()) {
@@ -75,7 +56,7 @@ void BM_LoadAllTenancies(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<CBuilding>> buildings;
     for (auto _ : state) {
-        if (!LoadAll(buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings)) {
             state.SkipWithError("a building file is missing");
             return;
         }
@@ -94,7 +75,7 @@ void BM_IssueOneMonthForAllTenancies(benchmark::State& state) {
     int64_t nBills = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!LoadAll(buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings)) {
             state.SkipWithError("a building file is missing");
             return;
         }
