@@ -145,11 +145,20 @@ BOOL CButton::Click()
     CButtonState& st = h->Extra<CButtonState>();
     if (kind == BS_AUTOCHECKBOX) {
         st.nCheck = st.nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+        AfxNoteWindowChange(h, WNDCHG_STATE);
     } else if (kind == BS_AUTO3STATE) {
         st.nCheck = (st.nCheck + 1) % 3;
+        AfxNoteWindowChange(h, WNDCHG_STATE);
     } else if (kind == BS_AUTORADIOBUTTON) {
-        for (HWND r : RadioGroup(h))
-            r->Extra<CButtonState>().nCheck = r == h ? BST_CHECKED : BST_UNCHECKED;
+        // The buttons released by the click change too: a screen that draws them as push
+        // buttons must release them.
+        for (HWND r : RadioGroup(h)) {
+            int nCheck = r == h ? BST_CHECKED : BST_UNCHECKED;
+            if (r->Extra<CButtonState>().nCheck != nCheck || r == h) {
+                r->Extra<CButtonState>().nCheck = nCheck;
+                AfxNoteWindowChange(r, WNDCHG_STATE);
+            }
+        }
     }
     NotifyParent(BN_CLICKED);
     return TRUE;

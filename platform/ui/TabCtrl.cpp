@@ -9,7 +9,7 @@ IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 namespace {
 
 CTabState& State(HWND h) { return h->Extra<CTabState>(); }
-const int kTabHeight = 24; // the strip of captions at the model's dialog font
+const int kTabHeight = 34; // the strip of captions as the screen draws it at the dialog font, with its frame
 
 } // namespace
 

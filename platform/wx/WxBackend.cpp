@@ -211,6 +211,13 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
         DWORD k = ButtonKind(h);
         if (k == BS_GROUPBOX) {
             w = new wxStaticBox(pParent, wxID_ANY, text, pos, size);
+        } else if (IsPushLike(h)) {
+            // A push-like check or radio is a button that stays pressed. The model keeps
+            // the group's one pressed button: a click only tells it, and the next sync
+            // presses and releases the buttons as the model has them.
+            w = new wxToggleButton(pParent, wxID_ANY, text, pos, size);
+            w->Bind(wxEVT_TOGGLEBUTTON,
+                    [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
         } else if (IsCheckKind(k)) {
             long style = (k == BS_3STATE || k == BS_AUTO3STATE) ? wxCHK_3STATE : wxCHK_2STATE;
             w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
@@ -240,6 +247,11 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             b->Bind(wxEVT_BUTTON, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
             w = b;
         }
+    } else if (h->IsClass("Static") && PaintsItself(h)) {
+        // A static the program subclassed to draw itself (a guide line, a picture box)
+        // shows what its paint handler draws, not a label.
+        w = new CPaintedWindow(pParent, h, pos, size, t.sx, t.sy);
+        WxBindModelInput(w, h, t.sx, t.sy, true, true, Deliverer());
     } else if (h->IsClass("Static")) {
         DWORD kind = st & SS_TYPEMASK;
         if (kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT || kind == SS_ETCHEDFRAME) {
@@ -506,7 +518,10 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
                 w->SetLabel(caption);
         }
         int nCheck = h->Extra<CButtonState>().nCheck;
-        if (IsCheckKind(k)) {
+        if (wxToggleButton* tb = dynamic_cast<wxToggleButton*>(w)) {
+            if (tb->GetValue() != (nCheck == BST_CHECKED))
+                tb->SetValue(nCheck == BST_CHECKED);
+        } else if (IsCheckKind(k)) {
             wxCheckBox* c = static_cast<wxCheckBox*>(w);
             wxCheckBoxState s = nCheck == BST_CHECKED                          ? wxCHK_CHECKED
                                 : nCheck == BST_INDETERMINATE && c->Is3State() ? wxCHK_UNDETERMINED
@@ -840,7 +855,8 @@ CWxBackend::~CWxBackend()
 namespace {
 
 // Dialog templates give drop-down lists and list rows the height of a line of the dialog
-// font; the desktop theme's padding would make them taller than their place.
+// font, and tab strips the height of a tab control's captions; the desktop theme's padding
+// would make them taller than their place.
 void CompactControls() {
     typedef void* (*NewFn)();
     typedef int (*LoadFn)(void*, const char*, long, void*);
@@ -856,7 +872,9 @@ void CompactControls() {
     static const char kCss[] =
         "combobox button, combobox entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
         "treeview.view { padding-top: 0; padding-bottom: 0; "
-        "-GtkTreeView-vertical-separator: 0; }\n";
+        "-GtkTreeView-vertical-separator: 0; }\n"
+        "notebook > header > tabs > tab { min-height: 0; padding-top: 2px; "
+        "padding-bottom: 2px; }\n";
     void* css = provider();
     if (css && load(css, kCss, -1, nullptr))
         add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);

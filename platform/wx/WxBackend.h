@@ -79,6 +79,12 @@ public:
     // GetShownTab the tab the strip shows (-1 for none) and its caption.
     BOOL SelectTab(HWND hTab, int nItem);
     int GetShownTab(HWND hTab, CString* pCaption = nullptr);
+    // Where the strip shows its pages (below its captions), in the model's pixels of
+    // another window's client area; FALSE for a strip without tabs.
+    BOOL GetTabDisplayRect(HWND hTab, HWND hRelativeTo, CRect* pRect);
+    // The state a check box, radio button or push-like button shows (BST_CHECKED ...), and
+    // whether it is drawn as a push button; -1 for a window that is none of them.
+    int GetShownCheck(HWND hButton, BOOL* pPushLike = nullptr);
     // A click (or double click) with the mouse on an item's label; opening or closing an
     // item with its button; an arrow key (VK_UP ...) pressed in the tree.
     BOOL ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble = FALSE);

@@ -44,6 +44,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/tglbtn.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -123,6 +124,16 @@ inline bool IsCheckKind(DWORD k) {
 
 inline bool IsRadioKind(DWORD k) {
     return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
+}
+
+// A window whose own class handles WM_PAINT draws itself, whatever class it was made with.
+inline bool PaintsItself(HWND h) {
+    return h->pWnd && h->pWnd->FindMessageEntry(WM_PAINT, 0, 0) != nullptr;
+}
+
+inline bool IsPushLike(HWND h) {
+    DWORD k = ButtonKind(h);
+    return (h->dwStyle & BS_PUSHLIKE) && (IsCheckKind(k) || IsRadioKind(k));
 }
 
 // The picture a push button shows in place of its caption (BM_SETIMAGE), or NULL.

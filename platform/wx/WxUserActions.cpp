@@ -67,6 +67,40 @@ int CWxBackend::GetShownTab(HWND hTab, CString* pCaption) {
     return n;
 }
 
+BOOL CWxBackend::GetTabDisplayRect(HWND hTab, HWND hRelativeTo, CRect* pRect) {
+    wxNotebook* nb = WidgetOf<wxNotebook>(m->widgets, hTab);
+    if (!pRect || !nb || nb->GetPageCount() == 0 || !m->widgets.count(hRelativeTo))
+        return FALSE;
+    Pump();
+    wxRect r = nb->GetPage(0)->GetScreenRect();
+    CPoint a = m->ModelPoint(hRelativeTo, r.GetTopLeft());
+    CPoint b = m->ModelPoint(hRelativeTo, r.GetBottomRight() + wxPoint(1, 1));
+    pRect->SetRect(a.x, a.y, b.x, b.y);
+    return TRUE;
+}
+
+int CWxBackend::GetShownCheck(HWND hButton, BOOL* pPushLike) {
+    auto it = m->widgets.find(hButton);
+    if (it == m->widgets.end())
+        return -1;
+    wxWindow* w = it->second;
+    if (pPushLike)
+        *pPushLike = FALSE;
+    if (wxToggleButton* tb = dynamic_cast<wxToggleButton*>(w)) {
+        if (pPushLike)
+            *pPushLike = TRUE;
+        return tb->GetValue() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    if (wxCheckBox* c = dynamic_cast<wxCheckBox*>(w)) {
+        wxCheckBoxState s = c->Get3StateValue();
+        return s == wxCHK_CHECKED ? BST_CHECKED : s == wxCHK_UNDETERMINED ? BST_INDETERMINATE
+                                                                          : BST_UNCHECKED;
+    }
+    if (wxRadioButton* rb = dynamic_cast<wxRadioButton*>(w))
+        return rb->GetValue() ? BST_CHECKED : BST_UNCHECKED;
+    return -1;
+}
+
 BOOL CWxBackend::ClickTreeItem(HWND hTree, HTREEITEM hItem, BOOL bDouble) {
     wxTreeCtrl* t = WidgetOf<wxTreeCtrl>(m->widgets, hTree);
     wxTreeItemId id = t ? FindTreeItem(t, t->GetRootItem(), hItem) : wxTreeItemId();

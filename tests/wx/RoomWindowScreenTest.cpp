@@ -69,6 +69,9 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
     std::vector<CString> buttons;
     CString close, check, firstTab, contractTab, thirdTab;
     int nFirst = -1, nShownAfterClick = -1, nModelTab = -1, nCategory = -1;
+    int nPushLike = 0;
+    CString pressed;
+    CRect strip, page;
     bool bRan = false;
     Wx().After(300, [&] {
         bRan = true;
@@ -80,6 +83,19 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
         check = Shown(dlg, IDC_MENU_CHECK);
         HWND hTab = dlg.m_pHost->m_tab.GetSafeHwnd();
         nFirst = Wx().GetShownTab(hTab, &firstTab);
+        // The categories are buttons that stay pressed: the tenant's one is.
+        for (UINT nID : {IDC_MENU_CAT_PROPERTY, IDC_MENU_CAT_TENANT, IDC_MENU_CAT_CONTRACT}) {
+            BOOL bPush = FALSE;
+            const int nShown = Wx().GetShownCheck(dlg.GetDlgItem(nID)->GetSafeHwnd(), &bPush);
+            nPushLike += bPush ? 1 : 0;
+            pressed += nShown == BST_CHECKED ? "1" : "0";
+        }
+        // The page lies below the captions of the strip.
+        Wx().GetTabDisplayRect(hTab, dlg.m_pHost->GetSafeHwnd(), &strip);
+        Wx().GetWidgetRect(dlg.m_pHost->GetVisiblePage()
+                               ? dlg.m_pHost->GetVisiblePage()->GetSafeHwnd()
+                               : dlg.m_pHost->GetDlgItem(IDC_MENU_PLACE)->GetSafeHwnd(),
+                           dlg.m_pHost->GetSafeHwnd(), &page);
         Shot(dlg, "room-window");
         // A click on the third tab of the strip shows the page of that tab.
         Wx().SelectTab(hTab, 2);
@@ -103,6 +119,10 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
     EXPECT_EQ(CString("◎を付ける"), check);
     EXPECT_EQ(0, nFirst);
     EXPECT_EQ(CString("入居者"), firstTab);
+    EXPECT_EQ(3, nPushLike);
+    EXPECT_EQ(CString("010"), pressed);
+    EXPECT_GE(page.top, strip.top - 1) << "the page starts below the captions";
+    EXPECT_LE(page.top, strip.top + 4) << "with no band between them";
     EXPECT_EQ(2, nShownAfterClick);
     EXPECT_EQ(CString("同居人"), thirdTab);
     EXPECT_EQ(2, nModelTab);

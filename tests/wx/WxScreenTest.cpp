@@ -18,7 +18,10 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/PropertyPage.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/Static.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WinApp.h"
 #include "resources/tavelin/resource.h"
@@ -468,6 +471,129 @@ TEST_F(WxScreenTest, WrappedLabelsKeepTheJapaneseLineBreakRules) {
             --last;
         EXPECT_FALSE(IsLineEndForbidden(lines[i], last)) << "line " << i << ": " << lines[i];
     }
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
+// Push-like check boxes and radio buttons are buttons that stay pressed on the screen: a
+// click presses the clicked one and releases the rest of its group, a click on the pressed
+// radio keeps it pressed, and the push-like check box goes up and down with each click.
+TEST_F(WxScreenTest, PushLikeButtonsStayPressedAsTheModelHasThem) {
+    CDialog dlg(IDD_WX_PUSHLIKE);
+    ASSERT_TRUE(dlg.Create(IDD_WX_PUSHLIKE));
+    dlg.CheckRadioButton(IDC_PUSH_FIRST, IDC_PUSH_THIRD, IDC_PUSH_FIRST);
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    auto hwnd = [&](int nID) { return dlg.GetDlgItem(nID)->GetSafeHwnd(); };
+    auto shown = [&]() {
+        CString s;
+        for (int nID : {IDC_PUSH_FIRST, IDC_PUSH_SECOND, IDC_PUSH_THIRD, IDC_PUSH_CHECK})
+            s += Wx().GetShownCheck(hwnd(nID)) == BST_CHECKED ? "1" : "0";
+        return s;
+    };
+    for (int nID : {IDC_PUSH_FIRST, IDC_PUSH_SECOND, IDC_PUSH_THIRD, IDC_PUSH_CHECK}) {
+        BOOL bPush = FALSE;
+        Wx().GetShownCheck(hwnd(nID), &bPush);
+        EXPECT_TRUE(bPush) << nID;
+    }
+    BOOL bPush = TRUE;
+    EXPECT_GE(Wx().GetShownCheck(hwnd(IDC_PLAIN_RADIO), &bPush), 0);
+    EXPECT_FALSE(bPush) << "a plain radio stays a radio";
+    EXPECT_EQ(shown(), CString("1000"));
+
+    const struct {
+        int nClick;
+        const char* pszShown;
+    } steps[] = {
+        {IDC_PUSH_SECOND, "0100"}, // the group follows the click
+        {IDC_PUSH_SECOND, "0100"}, // the pressed radio stays pressed
+        {IDC_PUSH_CHECK, "0101"},  // the check goes down ...
+        {IDC_PUSH_THIRD, "0011"},
+        {IDC_PUSH_CHECK, "0010"},  // ... and up again
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(Wx().ClickButton(hwnd(s.nClick)));
+        Wx().Sync();
+        EXPECT_EQ(shown(), CString(s.pszShown)) << "after a click on " << s.nClick;
+    }
+    EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_PUSH_FIRST, IDC_PUSH_THIRD), IDC_PUSH_THIRD);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_PUSH_CHECK), BST_UNCHECKED);
+    // The model's own change reaches the screen.
+    dlg.CheckRadioButton(IDC_PUSH_FIRST, IDC_PUSH_THIRD, IDC_PUSH_FIRST);
+    Wx().Sync();
+    EXPECT_EQ(shown(), CString("1000"));
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
+// A property sheet places its pages below the captions of its tab strip as the toolkit
+// draws it, so that no page covers them.
+TEST_F(WxScreenTest, SheetPagesLieBelowTheCaptionsOfTheStrip) {
+    CPropertySheet sheet("会社情報");
+    CPropertyPage first(IDD_WX_SHEET_PAGE), second(IDD_WX_SHEET_PAGE);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create());
+    sheet.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    HWND hTab = sheet.GetTabControl()->GetSafeHwnd();
+    for (int nPage = 0; nPage < 2; ++nPage) {
+        if (nPage == 1) {
+            ASSERT_TRUE(Wx().SelectTab(hTab, 1));
+            Wx().Sync();
+        }
+        CPropertyPage& page = nPage == 0 ? first : second;
+        ASSERT_TRUE(page.GetSafeHwnd()) << nPage;
+        CRect area, shownPage, label;
+        ASSERT_TRUE(Wx().GetTabDisplayRect(hTab, sheet.GetSafeHwnd(), &area));
+        ASSERT_TRUE(Wx().GetWidgetRect(page.GetSafeHwnd(), sheet.GetSafeHwnd(), &shownPage));
+        ASSERT_TRUE(Wx().GetWidgetRect(page.GetDlgItem(IDC_PAGE_TOP_LABEL)->GetSafeHwnd(),
+                                       sheet.GetSafeHwnd(), &label));
+        EXPECT_GE(shownPage.top, area.top - 1) << nPage << ": the page starts below the captions";
+        EXPECT_GE(label.top, area.top) << nPage;
+        EXPECT_LE(shownPage.bottom, area.bottom + 4) << nPage << ": and ends inside the strip's frame";
+        CString caption;
+        EXPECT_EQ(Wx().GetShownTab(hTab, &caption), nPage);
+        EXPECT_EQ(caption, CString("会社情報"));
+    }
+    sheet.DestroyWindow();
+    Wx().Sync();
+}
+
+namespace {
+
+// A label of a template that the dialog takes over to draw itself, as a guide line does.
+class CRedLabel : public CStatic {
+public:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CRedLabel, CStatic)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+} // namespace
+
+// A "Static" of a template subclassed by a class that paints shows that painting on the
+// screen; the labels beside it stay labels.
+TEST_F(WxScreenTest, AStaticThatPaintsItselfShowsItsPainting) {
+    CDialog dlg(IDD_WX_LOOKS);
+    ASSERT_TRUE(dlg.Create(IDD_WX_LOOKS));
+    CRedLabel red;
+    ASSERT_TRUE(red.SubclassDlgItem(IDC_CENTRED_LABEL, &dlg));
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    Wx().Pump();
+    CBitmap shot;
+    ASSERT_TRUE(Wx().GrabWidget(red.GetSafeHwnd(), &shot));
+    EXPECT_GT(Count(shot, kRed), shot.Width() * shot.Height() * 9 / 10);
+    EXPECT_EQ(Wx().GetWidgetText(dlg.GetDlgItem(IDC_PLAIN_LABEL)->GetSafeHwnd()), CString("BBハイツ"));
     dlg.DestroyWindow();
     Wx().Sync();
 }
