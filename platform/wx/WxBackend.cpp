@@ -557,12 +557,14 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         const CComboState& s = h->Extra<CComboState>();
         wxItemContainer* c = dynamic_cast<wxItemContainer*>(w);
         SyncItems(c, s.items);
-        if (wxChoice* ch = dynamic_cast<wxChoice*>(w)) {
-            if (ch->GetSelection() != s.nCurSel)
-                ch->SetSelection(s.nCurSel);
-        } else if (wxComboBox* cb = dynamic_cast<wxComboBox*>(w)) {
+        // GTK's combo box is a kind of choice: ask for it first, or its text would be
+        // replaced by the (empty) selection.
+        if (wxComboBox* cb = dynamic_cast<wxComboBox*>(w)) {
             if (FromWx(cb->GetValue()) != h->strText)
                 cb->ChangeValue(ToWx(h->strText));
+        } else if (wxChoice* ch = dynamic_cast<wxChoice*>(w)) {
+            if (ch->GetSelection() != s.nCurSel)
+                ch->SetSelection(s.nCurSel);
         }
     } else if (h->IsClass("ListBox")) {
         const CListBoxState& s = h->Extra<CListBoxState>();

@@ -12,6 +12,7 @@
 #include "platform/ui/BitmapResource.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/LineBreak.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Ime.h"
@@ -594,6 +595,31 @@ TEST_F(WxScreenTest, AStaticThatPaintsItselfShowsItsPainting) {
     ASSERT_TRUE(Wx().GrabWidget(red.GetSafeHwnd(), &shot));
     EXPECT_GT(Count(shot, kRed), shot.Width() * shot.Height() * 9 / 10);
     EXPECT_EQ(Wx().GetWidgetText(dlg.GetDlgItem(IDC_PLAIN_LABEL)->GetSafeHwnd()), CString("BBハイツ"));
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
+// A drop-down combo box with an edit shows its text whether or not the text is one of its
+// items, before and after the items change.
+TEST_F(WxScreenTest, AnEditableComboShowsATextThatIsNoItem) {
+    CDialog dlg(IDD_WX_COMBO);
+    ASSERT_TRUE(dlg.Create(IDD_WX_COMBO));
+    CComboBox* pCombo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_TYPED_COMBO));
+    pCombo->AddString("北洋銀行");
+    pCombo->AddString("ゆうちょ銀行");
+    pCombo->SetWindowText("北海道信用金庫");
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    EXPECT_EQ(Wx().GetWidgetText(pCombo->GetSafeHwnd()), CString("北海道信用金庫"));
+    pCombo->AddString("札幌信用金庫");
+    Wx().Sync();
+    EXPECT_EQ(Wx().GetWidgetText(pCombo->GetSafeHwnd()), CString("北海道信用金庫"));
+    pCombo->SetCurSel(1);
+    Wx().Sync();
+    EXPECT_EQ(Wx().GetWidgetText(pCombo->GetSafeHwnd()), CString("ゆうちょ銀行"));
+    pCombo->SetWindowText("旭川信用金庫");
+    Wx().Sync();
+    EXPECT_EQ(Wx().GetWidgetText(pCombo->GetSafeHwnd()), CString("旭川信用金庫"));
     dlg.DestroyWindow();
     Wx().Sync();
 }
