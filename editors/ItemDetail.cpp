@@ -8,6 +8,7 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/item_ids.h"
 #include "toolkit/Money.h"
+#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CItemDetail, CDialog)
 IMPLEMENT_DYNAMIC(CItemKind, CDialog)
@@ -59,7 +60,10 @@ void CItemDetail::StoreItem(CItem& item) const {
     item.m_nNature = nNature;
     item.m_nFeeMode = static_cast<BYTE>(m_nFeeMode);
     item.m_nFixedFee = ParseAmountText(m_strFixedFee);
-    item.m_dRatio = ParseNumberText(m_strRatio);
+    // A ratio typed with full-width digits reads as the same number.
+    CString strRatio(m_strRatio);
+    ToHalfWidthAlnum(strRatio);
+    item.m_dRatio = ParseNumberText(strRatio);
 }
 
 void CItemDetail::DoDataExchange(CDataExchange* pDX) {

@@ -128,6 +128,7 @@ TEST_F(ItemDetailTest, TypedAmountsTakeSeparatorsFullWidthDigitsAndYen) {
             Type(d, IDC_ITEM_NAME, "礼金");
             Type(d, IDC_ITEM_AMOUNT, c.typed);
             Type(d, IDC_ITEM_FIXED_FEE, c.typed);
+            Type(d, IDC_ITEM_RATIO, "５．５％");
             Click(d, IDOK);
         });
         CItem item;
@@ -135,6 +136,7 @@ TEST_F(ItemDetailTest, TypedAmountsTakeSeparatorsFullWidthDigitsAndYen) {
         EXPECT_EQ(CString("礼金"), item.m_strName);
         EXPECT_EQ(c.nAmount, item.m_nAmount);
         EXPECT_EQ(c.nAmount, item.m_nFixedFee);
+        EXPECT_DOUBLE_EQ(5.5, item.m_dRatio) << "full-width digits in the ratio too";
         EXPECT_EQ(0, item.m_nKind);
         EXPECT_EQ(0, item.m_nNature);
     }
