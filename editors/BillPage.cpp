@@ -36,10 +36,10 @@ const char* const kIssueModes[] = {"発行しない", "入居後３カ月だけ"
 const char* const kInvoiceDays[] = {"1日", "5日", "10日", "15日", "20日", "25日", "月末", nullptr};
 const char* const kHalfYearMonths[] = {"1月と7月",  "2月と8月",  "3月と9月", "4月と10月",
                                        "5月と11月", "6月と12月", nullptr};
-const char* const kYearlyMonths[] = {
-    "しない（通常）", "１月に徴収", "２月に徴収", "３月に徴収",  "４月に徴収",
-    "５月に徴収",     "６月に徴収", "７月に徴収", "８月に徴収",  "９月に徴収",
-    "10月に徴収",     "11月に徴収", "12月に徴収", nullptr};
+const char* const kYearlyMonths[] = {"しない（通常）", "１月に徴収", "２月に徴収", "３月に徴収",
+                                     "４月に徴収",     "５月に徴収", "６月に徴収", "７月に徴収",
+                                     "８月に徴収",     "９月に徴収", "10月に徴収", "11月に徴収",
+                                     "12月に徴収",     nullptr};
 
 CTavelinApp* App() {
     return dynamic_cast<CTavelinApp*>(AfxGetApp());
@@ -81,12 +81,7 @@ void SetUpGrid(CFlxGrid& grid) {
     grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
     grid.m_nSelMode = 1;
     grid.SetBkColor(RGB(128, 128, 128));
-    grid.SetHeaderColumns(kColumns, 2);
-    for (int c = 0; c < 2; ++c) {
-        grid.m_nRow = grid.m_nRowSel = 0;
-        grid.m_nCol = grid.m_nColSel = c;
-        grid.SetColAlignment(4);
-    }
+    grid.SetHeaderColumns(kColumns, 2); // centred
     grid.SetRedraw(TRUE);
 }
 

@@ -67,9 +67,9 @@ TEST_F(SelAccountTest, LinesNameBankAndBranchWithTheirEndingsAndTheDebitCode) {
         EXPECT_EQ(IDOK, dlg.DoModal());
         EXPECT_EQ(nPick, dlg.m_nSel);
     }
-    const std::vector<CString> kLines = {
-        "みずほ銀行新宿支店\t(1111)", "青葉信用金庫銀行本店支店\t(2222)",
-        "ゆうちょ銀行支店\t(3333)", "東京郵便局支店\t(4444)"};
+    const std::vector<CString> kLines = {"みずほ銀行新宿支店\t(1111)",
+                                         "青葉信用金庫銀行本店支店\t(2222)",
+                                         "ゆうちょ銀行支店\t(3333)", "東京郵便局支店\t(4444)"};
     EXPECT_EQ(kLines, lines);
 }
 

@@ -33,9 +33,9 @@ protected:
         AfxGetDialogDriver().SetStrict(TRUE);
         theApp.m_bankInfo.RemoveAll();
         // No BANK.DAT in the folder: the master in memory is the one the dialog offers.
-        for (const char* line : {"M,みずほ銀行,ﾐｽﾞﾎ,0001", "S,新宿支店,ｼﾝｼﾞｭｸ,101",
-                                 "S,渋谷支店,ｼﾌﾞﾔ,102", "M,ゆうちょ銀行,ﾕｳﾁﾖ,9900",
-                                 "M,三井住友銀行,ﾐﾂｲｽﾐﾄﾓ,0009", "S,本店営業部,ﾎﾝﾃﾝ,001"})
+        for (const char* line :
+             {"M,みずほ銀行,ﾐｽﾞﾎ,0001", "S,新宿支店,ｼﾝｼﾞｭｸ,101", "S,渋谷支店,ｼﾌﾞﾔ,102",
+              "M,ゆうちょ銀行,ﾕｳﾁﾖ,9900", "M,三井住友銀行,ﾐﾂｲｽﾐﾄﾓ,0009", "S,本店営業部,ﾎﾝﾃﾝ,001"})
             theApp.m_bankInfo.ParseLine(line);
         CEnv fresh;
         theApp.m_env = fresh;
@@ -49,9 +49,8 @@ protected:
 
     // Runs the dialog; the script plays the user and closes it.
     INT_PTR Run(CUserAccount& dlg, const std::function<void(CUserAccount&)>& script) {
-        AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [&](CDialog& d) {
-            script(static_cast<CUserAccount&>(d));
-        });
+        AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT,
+                                      [&](CDialog& d) { script(static_cast<CUserAccount&>(d)); });
         return dlg.DoModal();
     }
     static CString Text(CWnd& d, int nID) {

@@ -228,14 +228,11 @@ TEST_F(BillPageTest, StoringCopiesOnlyWhatDiffersWithTheBitsEachChangeGives) {
              Click(p, IDC_BILL_WATER_EVEN);
              Click(p, IDC_BILL_SAME_MONTH);
          },
-         [](const CCust& c) { EXPECT_EQ(0x9, c.m_res.m_nWaterCycle); }, kBase | RECORD_MODIFIED,
-         0},
-        {"brokerage only",
-         [](CMenuResDemand& p) { Click(p, IDC_BILL_OTHER_AGENT); },
+         [](const CCust& c) { EXPECT_EQ(0x9, c.m_res.m_nWaterCycle); }, kBase | RECORD_MODIFIED, 0},
+        {"brokerage only", [](CMenuResDemand& p) { Click(p, IDC_BILL_OTHER_AGENT); },
          [](const CCust& c) { EXPECT_EQ(1, c.m_res.m_bBrokerageOnly); },
          kBase | RECORD_MODIFIED | CCust::EDIT, 0x22222},
-        {"invoice day",
-         [](CMenuResDemand& p) { Combo(p, IDC_BILL_INVOICE_DAY).SelectByUser(6); },
+        {"invoice day", [](CMenuResDemand& p) { Combo(p, IDC_BILL_INVOICE_DAY).SelectByUser(6); },
          [](const CCust& c) { EXPECT_EQ(CString("月末"), c.m_res.m_strBillIssueDay); },
          kBase | RECORD_MODIFIED, 0},
         {"yearly collection, parking and renewal",
@@ -248,12 +245,10 @@ TEST_F(BillPageTest, StoringCopiesOnlyWhatDiffersWithTheBitsEachChangeGives) {
              EXPECT_EQ(1, c.m_res.m_bRenewalFeeMonthly);
          },
          kBase | RECORD_MODIFIED, 0},
-        {"owner paid ahead for this room",
-         [](CMenuResDemand& p) { Click(p, IDC_BILL_PREPAID); },
+        {"owner paid ahead for this room", [](CMenuResDemand& p) { Click(p, IDC_BILL_PREPAID); },
          [](const CCust& c) { EXPECT_EQ(1, c.m_res.m_bAdvanceRentToOwner); },
          kBase | RECORD_MODIFIED, 0},
-        {"room's advance payment",
-         [](CMenuResDemand& p) { Click(p, IDC_BILL_ADVANCE); },
+        {"room's advance payment", [](CMenuResDemand& p) { Click(p, IDC_BILL_ADVANCE); },
          [](const CCust& c) { EXPECT_EQ(1, c.m_bAdvance); }, kBase | RECORD_MODIFIED, 0},
         {"nothing", [](CMenuResDemand&) {}, [](const CCust&) {}, kBase, 0},
     };

@@ -153,8 +153,7 @@ TEST_F(BldBillPageTest, TermsOfTheRoomsGiveTheBillingNoticeAndTheBuildingsOwnDoN
              EXPECT_EQ(1u, b.m_bAdvancePayment);
          },
          true, true},
-        {"advance payment alone",
-         [](CMenuBldDemand& p) { Click(p, IDC_BILL_ADVANCE); },
+        {"advance payment alone", [](CMenuBldDemand& p) { Click(p, IDC_BILL_ADVANCE); },
          [](const CBuilding& b) { EXPECT_EQ(1u, b.m_bAdvancePayment); }, false, true},
         {"brokerage only and renewal fee",
          [](CMenuBldDemand& p) {
@@ -166,8 +165,7 @@ TEST_F(BldBillPageTest, TermsOfTheRoomsGiveTheBillingNoticeAndTheBuildingsOwnDoN
              EXPECT_EQ(1, b.m_res.m_bRenewalFeeMonthly);
          },
          false, true},
-        {"payee box alone",
-         [](CMenuBldDemand& p) { Click(p, IDC_BILL_PAYEE); },
+        {"payee box alone", [](CMenuBldDemand& p) { Click(p, IDC_BILL_PAYEE); },
          [](const CBuilding& b) { EXPECT_EQ(1u, b.m_bHasAccount); }, false, true},
         {"nothing", [](CMenuBldDemand&) {}, [](const CBuilding&) {}, false, false},
     };
