@@ -4,6 +4,7 @@
 
 #include "app/CompanyInfoYubin.h"
 #include "app/TavelinApp.h"
+#include "bank/UserAccount.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -290,9 +291,8 @@ void CUserPage2::OnRClickList() {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    const UINT nEditFlags = MF_STRING | (CanEditEntries() ? MF_ENABLED : MF_GRAYED);
-    menu.AppendMenu(nEditFlags, IDC_CO_EDIT, "修正/詳細...");
-    menu.AppendMenu(nEditFlags, IDC_CO_ADD, "追加...");
+    menu.AppendMenu(MF_STRING, IDC_CO_EDIT, "修正/詳細...");
+    menu.AppendMenu(MF_STRING, IDC_CO_ADD, "追加...");
     menu.AppendMenu(MF_STRING, IDC_CO_DELETE, "削除");
     CPoint pt = m_grid.m_ptRButton;
     m_grid.ClientToScreen(&pt);
@@ -312,6 +312,8 @@ void CUserPage2::OnCancel() {
 // CUserPage3
 
 BEGIN_MESSAGE_MAP(CUserPage3, CUserPage2)
+ON_BN_CLICKED(IDC_CO_EDIT, OnEdit)
+ON_BN_CLICKED(IDC_CO_ADD, OnAdd)
 ON_BN_CLICKED(IDC_CO_DELETE, OnDelete)
 ON_NOTIFY(NM_DBLCLK, IDC_CO_LIST, OnDblClkList)
 ON_BN_CLICKED(IDC_CO_POSTAL, OnPostalOptions)
@@ -333,10 +335,6 @@ BOOL CUserPage3::OnInitDialog() {
         m_grid.m_nCol = m_grid.m_nColSel = c;
         m_grid.SetColAlignment(1);
     }
-    // The account dialog comes with the bank files; until then accounts are listed and
-    // deleted here, not edited or added.
-    GetDlgItem(IDC_CO_EDIT)->EnableWindow(FALSE);
-    GetDlgItem(IDC_CO_ADD)->EnableWindow(FALSE);
     FillGrid();
     m_envSaved = *m_pEnv;
     return TRUE;
@@ -370,9 +368,41 @@ void CUserPage3::OnDelete() {
     FillGrid();
 }
 
+void CUserPage3::EditAccount(int nEntry) {
+    const int nAccounts = static_cast<int>(m_pEnv->m_arrAccounts.GetSize());
+    CUserAccount dlg(this);
+    dlg.m_nMode = CUserAccount::modeCompany;
+    CAccount fresh;
+    dlg.FromAccount(nEntry < nAccounts ? *m_pEnv->m_arrAccounts[nEntry] : fresh);
+    if (dlg.m_strHolder.IsEmpty())
+        dlg.m_strHolder = m_pEnv->m_strCompany;
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (nEntry < nAccounts) {
+        dlg.ToAccount(*m_pEnv->m_arrAccounts[nEntry]);
+    } else {
+        CAccount* pAccount = new CAccount;
+        dlg.ToAccount(*pAccount);
+        m_pEnv->m_arrAccounts.Add(pAccount);
+    }
+    FillGrid();
+}
+
+void CUserPage3::OnEdit() {
+    const int nEntry = ClickedEntry(static_cast<int>(m_pEnv->m_arrAccounts.GetSize()));
+    if (nEntry >= 0 && nEntry < m_pEnv->m_arrAccounts.GetSize())
+        EditAccount(nEntry);
+}
+
+void CUserPage3::OnAdd() {
+    EditAccount(static_cast<int>(m_pEnv->m_arrAccounts.GetSize()));
+}
+
 void CUserPage3::OnDblClkList(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
-    // Opens the account dialog once the bank files bring it.
     *pResult = 0;
+    const int nEntry = ClickedEntry(static_cast<int>(m_pEnv->m_arrAccounts.GetSize()));
+    if (nEntry >= 0)
+        EditAccount(nEntry);
 }
 
 void CUserPage3::OnOK() {

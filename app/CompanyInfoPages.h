@@ -90,8 +90,6 @@ protected:
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     // A right click on the grid of page 2 or page 3: the page's commands at the mouse.
     afx_msg void OnRClickList();
-    // Page 3 cannot add or edit an account yet: its menu shows those two greyed.
-    virtual BOOL CanEditEntries() const { return TRUE; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -114,12 +112,18 @@ public:
     CEnv* m_pEnvAtOpening;
 
 protected:
+    afx_msg void OnEdit();
+    afx_msg void OnAdd();
     afx_msg void OnDelete();
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     // Button "郵便局": the postal transfer options, saved at once.
     afx_msg void OnPostalOptions();
-    BOOL CanEditEntries() const override { return FALSE; }
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The account dialog in its company mode over account nEntry; past the last one a new
+    // account, appended on OK.
+    void EditAccount(int nEntry);
 };
 
 // The postal transfer options of one record into another.

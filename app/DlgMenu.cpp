@@ -1,6 +1,7 @@
 #include "app/DlgMenu.h"
 
 #include "editors/RentPage.h"
+#include "editors/BillPage.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -26,7 +27,7 @@ const MENU_TAB kRoomTabs[] = {
     {"賃料・条件", 373, CreateMenuPage<CMenuResAttribute>, MENU_STORE_PAGE},
     {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
     {"間取図・チラシ", 564, nullptr, MENU_STORE_PAGE},
-    {"請求", 377, nullptr, MENU_STORE_PAGE},
+    {"請求", 377, CreateMenuPage<CMenuResDemand>, MENU_STORE_PAGE},
     {"電気・水道・ガス", 378, nullptr, MENU_STORE_PAGE},
 };
 const MENU_TAB kTenantTabs[] = {

@@ -2,6 +2,7 @@
 
 #include "editors/BldRentPage.h"
 #include "editors/DeductPage.h"
+#include "editors/BldBillPage.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -20,7 +21,7 @@ const MENU_TAB kBuildingTabs[] = {
     {"基本情報", 319, nullptr, MENU_STORE_PAGE},
     {"賃料・条件", 331, CreateMenuPage<CMenuBldAttribute>, MENU_STORE_PAGE},
     {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
-    {"請求・振込日", 337, nullptr, MENU_STORE_PAGE},
+    {"請求・振込日", 337, CreateMenuPage<CMenuBldDemand>, MENU_STORE_PAGE},
     {"差引費用", 339, CreateMenuPage<CMenuBldCommon>, MENU_STORE_PAGE},
     {"電気・水道・ガス", 342, nullptr, MENU_STORE_PAGE},
     {"建物外観写真", 343, nullptr, MENU_STORE_PAGE},

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "app/CompanyInfoPages.h"
 #include "app/CompanyInfoYubin.h"
 #include "app/TavelinApp.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
+#include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/company_ids.h"
 #include "resources/tavelin/main_ids.h"
 #include "resources/tavelin/owner_ids.h"
@@ -366,7 +369,6 @@ TEST_F(CompanyInfoTest, RightClickOffersThePageCommands) {
         sheet.PumpPosted();
         EXPECT_EQ(CString("東京都知事　第１１１号（更新）"),
                   theApp.m_env.m_arrLeaders[0]->m_strLicenseNo);
-        // Accounts are not edited here yet: their menu shows those commands greyed.
         auto* p3 = Show<CUserPage3>(sheet, 2);
         p3->SendMessage(WM_COMMAND, FLXGRID_CMD_RCLICK, 0);
         sheet.PressButton(PSBTN_CANCEL);
@@ -378,9 +380,8 @@ TEST_F(CompanyInfoTest, RightClickOffersThePageCommands) {
     EXPECT_EQ(CString("追加..."), menus[0].items[1].strText);
     EXPECT_EQ(CString("削除"), menus[0].items[2].strText);
     EXPECT_EQ(0u, menus[0].items[0].nFlags & MF_GRAYED);
-    EXPECT_NE(0u, menus[1].items[0].nFlags & MF_GRAYED);
-    EXPECT_NE(0u, menus[1].items[1].nFlags & MF_GRAYED);
-    EXPECT_EQ(0u, menus[1].items[2].nFlags & MF_GRAYED);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, menus[1].items[i].nFlags & MF_GRAYED) << i;
 }
 
 TEST_F(CompanyInfoTest, AccountsAreListedAndDeletedByTheirHolder) {
@@ -396,8 +397,8 @@ TEST_F(CompanyInfoTest, AccountsAreListedAndDeletedByTheirHolder) {
             EXPECT_EQ(1, grid.GetCell()->m_nAlign) << "every column reads from the left";
             EXPECT_EQ(CString(kRow[c]), Cell(grid, 1, c));
         }
-        EXPECT_FALSE(p->GetDlgItem(IDC_CO_EDIT)->IsWindowEnabled());
-        EXPECT_FALSE(p->GetDlgItem(IDC_CO_ADD)->IsWindowEnabled());
+        EXPECT_TRUE(p->GetDlgItem(IDC_CO_EDIT)->IsWindowEnabled());
+        EXPECT_TRUE(p->GetDlgItem(IDC_CO_ADD)->IsWindowEnabled());
         grid.m_nMouseRow = 2;
         Click(p, IDC_CO_DELETE);
         EXPECT_EQ(1, theApp.m_env.m_arrAccounts.GetSize());
@@ -412,6 +413,62 @@ TEST_F(CompanyInfoTest, AccountsAreListedAndDeletedByTheirHolder) {
     CEnv saved;
     saved.ReloadIfChanged();
     EXPECT_EQ(0, saved.m_arrAccounts.GetSize());
+}
+
+TEST_F(CompanyInfoTest, AccountsAreEditedAndAddedInTheAccountDialogsCompanyMode) {
+    CAccount* pFirst = theApp.m_env.m_arrAccounts[0];
+    pFirst->m_strCustomerNo = "55555";
+    pFirst->m_bDebit = 1;
+    ASSERT_TRUE(theApp.m_env.Save());
+    std::vector<CString> holders;
+    // Editing the listed account: its texts, the consignor codes in the two number fields.
+    AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [&](CDialog& d) {
+        EXPECT_EQ(CString("（引落用）："), Text(&d, IDC_UACCOUNT_CUSTOMER_LABEL));
+        EXPECT_EQ(CString("（振込用）："), Text(&d, IDC_UACCOUNT_LAST_LABEL));
+        EXPECT_EQ(CString("55555"), Text(&d, IDC_UACCOUNT_CUSTOMER_NO));
+        EXPECT_EQ(CString("1234567890"), Text(&d, IDC_UACCOUNT_LAST_TEXT));
+        holders.push_back(Text(&d, IDC_ACCOUNT_HOLDER));
+        d.SetDlgItemText(IDC_ACCOUNT_NUMBER, "7654321");
+        d.SetDlgItemText(IDC_UACCOUNT_CUSTOMER_NO, "66666");
+        d.SendMessage(WM_COMMAND, IDOK);
+    });
+    // A new account by the button, then one more by the empty last row, cancelled.
+    AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [&](CDialog& d) {
+        holders.push_back(Text(&d, IDC_ACCOUNT_HOLDER));
+        d.SetDlgItemText(IDC_ACCOUNT_BANK, "ゆうちょ銀行");
+        d.SetDlgItemText(IDC_UACCOUNT_LAST_TEXT, "0000012345");
+        d.SendMessage(WM_COMMAND, IDOK);
+    });
+    AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [&](CDialog& d) {
+        holders.push_back(Text(&d, IDC_ACCOUNT_HOLDER));
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    RunSheet([](CPropertySheet& sheet) {
+        auto* p = Show<CUserPage3>(sheet, 2);
+        p->m_grid.m_nMouseRow = 1;
+        Click(p, IDC_CO_EDIT);
+        EXPECT_EQ(CString("7654321"), Cell(p->m_grid, 1, 3));
+        Click(p, IDC_CO_ADD);
+        ASSERT_EQ(4, p->m_grid.m_nRows);
+        EXPECT_EQ(CString("ゆうちょ銀行"), Cell(p->m_grid, 2, 0));
+        DblClk(p, 3);
+        // The header row edits nothing.
+        p->m_grid.m_nMouseRow = 0;
+        Click(p, IDC_CO_EDIT);
+        sheet.PressButton(PSBTN_OK);
+    });
+    const std::vector<CString> kHolders = {"ｶ)ｳﾞｪﾙｸｲｽﾄ", "株式会社ヴェルクイスト不動産",
+                                           "株式会社ヴェルクイスト不動産"};
+    EXPECT_EQ(kHolders, holders) << "a holder is kept; an empty one proposes the company";
+    CEnv saved;
+    saved.ReloadIfChanged();
+    ASSERT_EQ(2, saved.m_arrAccounts.GetSize());
+    EXPECT_EQ(CString("7654321"), saved.m_arrAccounts[0]->m_strAccountNo);
+    EXPECT_EQ(CString("66666"), saved.m_arrAccounts[0]->m_strCustomerNo);
+    EXPECT_EQ(CString("1234567890"), saved.m_arrAccounts[0]->m_strConsignorCode);
+    EXPECT_EQ(1, saved.m_arrAccounts[0]->m_bDebit) << "the debit flag is not the dialog's";
+    EXPECT_EQ(CString("株式会社ヴェルクイスト不動産"), saved.m_arrAccounts[1]->m_strHolder);
+    EXPECT_EQ(CString("0000012345"), saved.m_arrAccounts[1]->m_strConsignorCode);
 }
 
 // The postal options dialog once: checks what it opens with, types, and ends it.

@@ -1,0 +1,50 @@
+#include "bank/SelAccount.h"
+
+#include "app/TavelinApp.h"
+#include "model/Account.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/ListBox.h"
+#include "resources/tavelin/account_ids.h"
+
+IMPLEMENT_DYNAMIC(CSelAccount, CDialog)
+IMPLEMENT_DIALOG_RESOURCES(CSelAccount, "tavelin")
+
+namespace {
+
+BOOL EndsWith(const CString& str, LPCSTR lpszEnd) {
+    const int n = static_cast<int>(strlen(lpszEnd));
+    return str.GetLength() >= n && str.Right(n) == lpszEnd;
+}
+
+} // namespace
+
+CSelAccount::CSelAccount(CWnd* pParent) : CDialog(IDD_SEL_ACCOUNT, pParent), m_nSel(0) {}
+
+CString CSelAccount::FormatLine(const CAccount& account) {
+    CString strLine = account.m_strBankName;
+    if (!EndsWith(strLine, "銀行") && !EndsWith(strLine, "郵便局"))
+        strLine += "銀行";
+    strLine += account.m_strBranchName;
+    if (!EndsWith(account.m_strBranchName, "支店"))
+        strLine += "支店";
+    strLine += "\t(" + account.m_strCustomerNo + ")";
+    return strLine;
+}
+
+void CSelAccount::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_LBIndex(pDX, IDC_SELACCOUNT_LIST, m_nSel);
+}
+
+BOOL CSelAccount::OnInitDialog() {
+    CListBox* pList = static_cast<CListBox*>(GetDlgItem(IDC_SELACCOUNT_LIST));
+    pList->ResetContent();
+    const CEnv& env = static_cast<CTavelinApp*>(AfxGetApp())->m_env;
+    for (INT_PTR i = 0; i < env.m_arrAccounts.GetSize(); ++i)
+        pList->AddString(FormatLine(*env.m_arrAccounts[i]));
+    // Nothing is chosen until the user picks a line.
+    m_nSel = -1;
+    CDialog::OnInitDialog();
+    return TRUE;
+}
