@@ -199,8 +199,11 @@ void CMenuContractPrint::SaveData() {
         CDate date;
         ParseDateText(m_strStart, date, TRUE);
         bChanged |= CopyDateIfDifferent(cust.m_dateStart, date);
-        ParseDateText(m_strEnd, date, TRUE);
-        bChanged |= CopyDateIfDifferent(cust.m_dateEnd, date);
+        // An empty text is an empty date (the reader alone would make it 1 January).
+        CDate end;
+        if (!m_strEnd.IsEmpty())
+            ParseDateText(m_strEnd, end, TRUE);
+        bChanged |= CopyDateIfDifferent(cust.m_dateEnd, end);
     } else if (cust.m_dateEnd.m_nDay == 0 && cust.m_dateStart.m_nYear != 0) {
         CDate end = cust.m_dateStart;
         end.AddPeriod(cust.m_res.m_strContractPeriod);
