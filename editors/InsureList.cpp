@@ -79,8 +79,7 @@ BOOL CInsureList::Refresh() {
     if (!CFile::GetStatus(GetFilePath(), status)) {
         SetDefault();
         m_timeLoaded = CTime(1980, 1, 1, 0, 0, 0);
-    }
-    else if (status.m_mtime > m_timeLoaded)
+    } else if (status.m_mtime > m_timeLoaded)
         Load();
     return TRUE;
 }

@@ -19,12 +19,12 @@ IMPLEMENT_DYNAMIC(CMenuContractCalc, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractCalc, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuContractCalc, CMenuPage)
-    ON_BN_CLICKED(IDC_CONTRACT_MOVEIN_BUTTON, OnDateButton)
-    ON_EN_KILLFOCUS(IDC_CONTRACT_MOVEIN_DATE, OnKillFocusMoveInDate)
-    ON_BN_CLICKED(IDC_CONTRACT_PRORATA, OnOptionClicked)
-    ON_BN_CLICKED(IDC_CONTRACT_NEXT_MONTH, OnOptionClicked)
-    ON_EN_KILLFOCUS(IDC_CONTRACT_EARNEST, OnKillFocusEarnest)
-    ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_CONTRACT_MOVEIN_BUTTON, OnDateButton)
+ON_EN_KILLFOCUS(IDC_CONTRACT_MOVEIN_DATE, OnKillFocusMoveInDate)
+ON_BN_CLICKED(IDC_CONTRACT_PRORATA, OnOptionClicked)
+ON_BN_CLICKED(IDC_CONTRACT_NEXT_MONTH, OnOptionClicked)
+ON_EN_KILLFOCUS(IDC_CONTRACT_EARNEST, OnKillFocusEarnest)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -73,8 +73,8 @@ CString TaxText(const CItem& item, int nAmount) {
 } // namespace
 
 CMenuContractCalc::CMenuContractCalc(CMenuHost* pHost)
-    : CMenuPage(IDD_CONTRACT_CALC, pHost), m_pCust(pHost ? pHost->m_pCust : nullptr),
-      m_bProRata(0), m_bNextMonth(0), m_nDays(0), m_nDivisor(1), m_nFillRow(0) {}
+    : CMenuPage(IDD_CONTRACT_CALC, pHost), m_pCust(pHost ? pHost->m_pCust : nullptr), m_bProRata(0),
+      m_bNextMonth(0), m_nDays(0), m_nDivisor(1), m_nFillRow(0) {}
 
 void CMenuContractCalc::DoDataExchange(CDataExchange* pDX) {
     CMenuPage::DoDataExchange(pDX);
@@ -150,8 +150,7 @@ void CMenuContractCalc::UpdateProRata() {
     UpdateData(FALSE);
 }
 
-void CMenuContractCalc::SetCell(int nRow, int nCol, LPCSTR lpszText, BYTE nAlign,
-                                COLORREF crBack) {
+void CMenuContractCalc::SetCell(int nRow, int nCol, LPCSTR lpszText, BYTE nAlign, COLORREF crBack) {
     m_grid.m_nRow = nRow;
     m_grid.m_nCol = nCol;
     m_grid.SetColAlignment(nAlign);
@@ -261,8 +260,8 @@ void CMenuContractCalc::FillStatement() {
             for (int i = 0; i < nK; ++i) {
                 const CItem& item = *monthly[i];
                 if (IsBilledAtMoveIn(item))
-                    nMonthly += item.m_nAmount +
-                                (item.m_bAddTax ? CalcConsumptionTax(item.m_nAmount) : 0);
+                    nMonthly +=
+                        item.m_nAmount + (item.m_bAddTax ? CalcConsumptionTax(item.m_nAmount) : 0);
             }
             CString strMonths;
             int nMonths = 0;

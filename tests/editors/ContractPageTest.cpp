@@ -32,7 +32,8 @@ protected:
         m_cust.m_bNextMonthRent = FALSE;
         m_cust.m_bProRata = FALSE;
         m_cust.m_res.m_strContractPeriod = "2年";
-        m_cust.m_res.m_arrMoveInItems.Add(ledgertest::MakeItem("敷金", 100000, CItem::natureOwnerHeld));
+        m_cust.m_res.m_arrMoveInItems.Add(
+            ledgertest::MakeItem("敷金", 100000, CItem::natureOwnerHeld));
         s_nLocks = s_nHeld = s_nWrites = 0;
         s_remittancesAtUnlock.clear();
         s_bRefuse = false;
@@ -279,8 +280,9 @@ TEST_F(ContractPageTest, UncheckingAsksOnlyWhenPaymentsWereRecordedAndNoKeepsThe
     EXPECT_TRUE(m_cust.m_bContracted);
 
     AfxGetScriptedMessageBox().Answer(IDYES);
-    RunPage<CMenuContractPrint>(
-        1, [&](CMenuContractPrint& page, CContractWindow&) { Click(page, IDC_CONTRACT_CONFIRMED); });
+    RunPage<CMenuContractPrint>(1, [&](CMenuContractPrint& page, CContractWindow&) {
+        Click(page, IDC_CONTRACT_CONFIRMED);
+    });
     EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
     EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize());
     EXPECT_FALSE(m_cust.m_bContracted) << "stored as the page is left";
@@ -291,8 +293,9 @@ TEST_F(ContractPageTest, UncheckingWithoutPaymentsClearsTheLedgerWithoutAsking) 
     Confirm("2025/6/5");
     ASSERT_GT(m_cust.m_arrBills.GetSize(), 0);
     AfxGetScriptedMessageBox().ClearShown();
-    RunPage<CMenuContractPrint>(
-        1, [&](CMenuContractPrint& page, CContractWindow&) { Click(page, IDC_CONTRACT_CONFIRMED); });
+    RunPage<CMenuContractPrint>(1, [&](CMenuContractPrint& page, CContractWindow&) {
+        Click(page, IDC_CONTRACT_CONFIRMED);
+    });
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
     EXPECT_FALSE(m_cust.m_bContracted);

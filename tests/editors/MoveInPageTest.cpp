@@ -37,8 +37,8 @@ protected:
         CItemArray& monthly = m_cust.m_res.m_arrMonthlyItems;
         monthly[1]->m_bAddTax = TRUE; // 共益費
         monthly.Add(MakeItem("駐車料", 8000, CItem::natureToOwner));
-        monthly.Add(MakeItem("振替手数料", 200,
-                             CItem::natureAgencySales | CItem::natureNotOnContractBill));
+        monthly.Add(
+            MakeItem("振替手数料", 200, CItem::natureAgencySales | CItem::natureNotOnContractBill));
         monthly.Add(MakeItem("町内会費", 0, CItem::natureToOwner));
         m_cust.m_dateMoveIn = CDate(2025, 6, 16);
         m_cust.m_bProRata = TRUE;
@@ -113,7 +113,7 @@ TEST_F(MoveInPageTest, AFullStatementListsEverySectionWithItsSubtotalsAndTheTota
         {"事務手数料", "10,000", "", ""},
         {"小合計", "165,000", "5,500", "契約一時金として"},
         {"今月分", "金額", "消費税", "備考"},
-        {"日割賃貸料", "25,000", "", ""},  // 15 × 50,000 ÷ 30
+        {"日割賃貸料", "25,000", "", ""},   // 15 × 50,000 ÷ 30
         {"日割共益費", "1,500", "150", ""}, // 15 × 3,000 ÷ 30, tax 150
         {"日割駐車料", "4,000", "", ""},    // 15 × 8,000 ÷ 30
         {"小合計", "30,500", "150", "2025年6月分として"},
@@ -186,6 +186,7 @@ TEST_F(MoveInPageTest, TheNextMonthSectionFollowsTheCollectionTerms) {
         int nYearlyMonth;
         std::vector<Row> next;
     };
+    // clang-format off
     const Case cases[] = {
         {"whole months", CDate(2025, 6, 16), FALSE, 0, 0,
          {{"来月分", "金額", "消費税", "備考"},
@@ -232,6 +233,7 @@ TEST_F(MoveInPageTest, TheNextMonthSectionFollowsTheCollectionTerms) {
           {"駐車料", "8,000", "", ""},
           {"小合計", "61,000", "300", "2025年7月分として"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_cust.m_dateMoveIn = c.moveIn;

@@ -39,9 +39,7 @@ protected:
         theApp.m_strOtherDir = m_savedOther;
         ContractFixture::TearDown();
     }
-    static CString Date(short y, short m, short d) {
-        return FormatDateText(CDate(y, m, d), FALSE);
-    }
+    static CString Date(short y, short m, short d) { return FormatDateText(CDate(y, m, d), FALSE); }
 
     std::string m_other;
     CString m_savedOther;
