@@ -2,6 +2,9 @@
 
 #include "editors/RentPage.h"
 #include "editors/BillPage.h"
+#include "editors/ContractPage.h"
+#include "editors/MoveInPage.h"
+#include "editors/OptionPage.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -38,9 +41,9 @@ const MENU_TAB kTenantTabs[] = {
     {"同居人", 404, nullptr, MENU_STORE_EXCHANGE},
 };
 const MENU_TAB kContractTabs[] = {
-    {"入居時精算", 407, nullptr, MENU_STORE_PAGE},
-    {"契約", 408, nullptr, MENU_STORE_PAGE},
-    {"オプション契約", 409, nullptr, MENU_STORE_PAGE},
+    {"入居時精算", 407, CreateMenuPage<CMenuContractCalc>, MENU_STORE_PAGE},
+    {"契約", 408, CreateMenuPage<CMenuContractPrint>, MENU_STORE_PAGE},
+    {"オプション契約", 409, CreateMenuPage<CMenuContractInsure>, MENU_STORE_PAGE},
 };
 
 template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
