@@ -36,10 +36,6 @@ CGeocodeRequest::CGeocodeRequest() : m_nStatus(0) {}
 CString CGeocodeRequest::EndpointFor(const CString& strServer) {
     CString strAddress = strServer;
     strAddress.Trim();
-    while (!strAddress.IsEmpty() && strAddress.Right(1) == "/")
-        strAddress = strAddress.Left(strAddress.GetLength() - 1);
-    if (strAddress.IsEmpty())
-        return CString();
     CString strRest = strAddress;
     BOOL bPlain = FALSE;
     const int nScheme = strAddress.Find("://");
@@ -51,6 +47,10 @@ CString CGeocodeRequest::EndpointFor(const CString& strServer) {
         bPlain = strScheme == "http";
         strRest = strAddress.Mid(nScheme + 3);
     }
+    while (!strRest.IsEmpty() && strRest.Right(1) == "/")
+        strRest = strRest.Left(strRest.GetLength() - 1);
+    if (strRest.IsEmpty())
+        return CString();
     // Read as an http address only to find the host; the scheme is chosen below.
     DWORD dwService = 0;
     CString strHost, strObject;
