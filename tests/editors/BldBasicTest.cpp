@@ -345,6 +345,12 @@ TEST_F(BldBasicTest, TheAddressFieldsLookUpEachOther) {
         Click(page, IDC_ADDR_FIND_CODE);
         EXPECT_EQ(CString("150-0001"), Text(page, IDC_ADDR_POSTCODE));
         EXPECT_EQ(CString("東京都渋谷区神宮前1-2"), Text(page, IDC_ADDR_ADDRESS));
+        // An address the dictionary does not know loses neither field.
+        SetText(page, IDC_ADDR_ADDRESS, "東京都どこにもない町1-1");
+        Click(page, IDC_ADDR_FIND_CODE);
+        EXPECT_EQ(CString("150-0001"), Text(page, IDC_ADDR_POSTCODE));
+        EXPECT_EQ(CString("東京都どこにもない町1-1"), Text(page, IDC_ADDR_ADDRESS));
+        SetText(page, IDC_ADDR_ADDRESS, "東京都渋谷区神宮前1-2");
         // The list picker opens below the address and is closed by the store.
         Click(page, IDC_ADDR_PICKER);
         EXPECT_NE(0, page.m_picker.m_nState);
