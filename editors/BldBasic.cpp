@@ -38,13 +38,14 @@ const char kNoRights[] = "操作許可がありません";
 const char kUnregistered[] = "未登録";
 
 // The preset entries of the drop-down lists, NULL-ended.
-const char* const kStructures[] = {"---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート", "鉄骨",
-                                   "木造", nullptr};
-const char* const kKinds[] = {"アパート", "マンション", "一戸建", "貸間",   "店舗",   "店舗事務所",
-                              "事務所",   "倉庫",       "駐車場", "貸地", "工場",   nullptr};
-const char* const kLayoutTypes[] = {"1R",   "1DK",  "1LDK", "2K",   "2DK",  "2LDK",
-                                    "3DK",  "3LDK", "4DK",  "4LDK", "5LDK", nullptr};
-const char* const kParkingForms[] = {"舗装", "未舗装", "屋内", "屋根付", "地下", "立体施設", nullptr};
+const char* const kStructures[] = {
+    "---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート", "鉄骨", "木造", nullptr};
+const char* const kKinds[] = {"アパート", "マンション", "一戸建", "貸間", "店舗", "店舗事務所",
+                              "事務所",   "倉庫",       "駐車場", "貸地", "工場", nullptr};
+const char* const kLayoutTypes[] = {"1R",  "1DK",  "1LDK", "2K",   "2DK",  "2LDK",
+                                    "3DK", "3LDK", "4DK",  "4LDK", "5LDK", nullptr};
+const char* const kParkingForms[] = {"舗装", "未舗装",   "屋内", "屋根付",
+                                     "地下", "立体施設", nullptr};
 const char* const kAccess[] = {"バス", "電車", nullptr};
 
 // The detail presets of each layout type, by every spelling of the type.
@@ -65,8 +66,8 @@ const char* const k2K[] = {"和6和6K2", "和6和6K3", nullptr};
 const char* const k2DKKeys[] = {"2DK", "２ＤＫ", nullptr};
 const char* const k2DK[] = {"和6和6DK4", "和6洋6DK4", "和6和8DK6", "洋6洋6DK4", nullptr};
 const char* const k2LDKKeys[] = {"2LDK", "２ＬＤＫ", nullptr};
-const char* const k2LDK[] = {"和6和6LDK8",  "和6和6LDK10", "和6洋6LDK8",  "和6洋6LDK10",
-                             "洋6洋6LDK8",  "洋6洋6LDK10", "洋6洋6LDK12", nullptr};
+const char* const k2LDK[] = {"和6和6LDK8", "和6和6LDK10", "和6洋6LDK8",  "和6洋6LDK10",
+                             "洋6洋6LDK8", "洋6洋6LDK10", "洋6洋6LDK12", nullptr};
 const char* const k3DKKeys[] = {"3DK", "３ＤＫ", nullptr};
 const char* const k3DK[] = {"和6和6洋6DK6", "和6洋6洋6DK6", "和4.5和6洋6DK6", "和4.5洋6洋6DK6",
                             nullptr};
@@ -82,9 +83,9 @@ const char* const k5LDKKeys[] = {"5LDK", "５ＬＤＫ", nullptr};
 const char* const k5LDK[] = {"和6和6洋6洋6洋6LDK8", nullptr};
 
 const LAYOUT_ROW kLayoutRows[] = {
-    {k1RKeys, k1R},     {k1KKeys, k1K},     {k1DKKeys, k1DK},   {k1LDKKeys, k1LDK},
-    {k2KKeys, k2K},     {k2DKKeys, k2DK},   {k2LDKKeys, k2LDK}, {k3DKKeys, k3DK},
-    {k3LDKKeys, k3LDK}, {k4DKKeys, k4DK},   {k4LDKKeys, k4LDK}, {k5LDKKeys, k5LDK},
+    {k1RKeys, k1R},     {k1KKeys, k1K},   {k1DKKeys, k1DK},   {k1LDKKeys, k1LDK},
+    {k2KKeys, k2K},     {k2DKKeys, k2DK}, {k2LDKKeys, k2LDK}, {k3DKKeys, k3DK},
+    {k3LDKKeys, k3LDK}, {k4DKKeys, k4DK}, {k4LDKKeys, k4LDK}, {k5LDKKeys, k5LDK},
 };
 
 void FillList(CWnd* pPage, UINT nID, const char* const* entries) {

@@ -35,13 +35,14 @@ namespace {
 const char kGuide[] = "物件の名称・場所・構造等の情報を入力してください";
 
 // The preset entries of the drop-down lists, NULL-ended; the layout detail has none.
-const char* const kStructures[] = {"---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート", "鉄骨",
-                                   "木造", nullptr};
-const char* const kKinds[] = {"アパート", "マンション", "一戸建", "貸間",   "店舗",   "店舗事務所",
-                              "事務所",   "倉庫",       "駐車場", "貸地", "工場",   nullptr};
-const char* const kLayoutTypes[] = {"1R",   "1DK",  "1LDK", "2K",   "2DK",  "2LDK",
-                                    "3DK",  "3LDK", "4DK",  "4LDK", "5LDK", nullptr};
-const char* const kParkingForms[] = {"舗装", "未舗装", "屋内", "屋根付", "地下", "立体施設", nullptr};
+const char* const kStructures[] = {
+    "---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート", "鉄骨", "木造", nullptr};
+const char* const kKinds[] = {"アパート", "マンション", "一戸建", "貸間", "店舗", "店舗事務所",
+                              "事務所",   "倉庫",       "駐車場", "貸地", "工場", nullptr};
+const char* const kLayoutTypes[] = {"1R",  "1DK",  "1LDK", "2K",   "2DK",  "2LDK",
+                                    "3DK", "3LDK", "4DK",  "4LDK", "5LDK", nullptr};
+const char* const kParkingForms[] = {"舗装", "未舗装",   "屋内", "屋根付",
+                                     "地下", "立体施設", nullptr};
 const char* const kLighting[] = {"東", "西", "南", "北", nullptr};
 
 void FillList(CWnd* pPage, UINT nID, const char* const* entries) {

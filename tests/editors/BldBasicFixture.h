@@ -42,7 +42,8 @@ protected:
     void SetUp() override {
         AfxGetResources().Clear();
         CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+        ASSERT_TRUE(
+            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
         AfxGetDialogDriver().SetStrict(TRUE);
         unsetenv("TAVELIN_WEB_SERVER");

@@ -123,39 +123,39 @@ TEST_F(BldBasicTest, ShowsTheBuildingWithItsListsAndChangesNothingWhenLeftAlone)
         {IDC_BASIC_NOTE, "角部屋あり"},
     };
     const DWORD dwFlags = m_pBuilding->m_dwFlags;
-    EXPECT_EQ(IDCANCEL, Run([&](CBldMenu& w, CMenuBldBasic& page) {
-                  for (const Shown& s : shown)
-                      EXPECT_EQ(CString(s.text), Text(page, s.nID)) << s.nID;
-                  EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(IDC_BASIC_FIXED_TERM));
-                  EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(IDC_BASIC_PARKING));
-                  EXPECT_EQ(CString("物件の名称・場所・構造等の情報を入力してください"),
-                            w.m_guide.m_strText);
-                  EXPECT_EQ((std::vector<CString>{"---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート",
-                                                  "鉄骨", "木造"}),
-                            Entries(page, IDC_BASIC_STRUCTURE));
-                  EXPECT_EQ((std::vector<CString>{"アパート", "マンション", "一戸建", "貸間", "店舗",
-                                                  "店舗事務所", "事務所", "倉庫", "駐車場", "貸地",
-                                                  "工場"}),
-                            Entries(page, IDC_BASIC_KIND));
-                  EXPECT_EQ((std::vector<CString>{"1R", "1DK", "1LDK", "2K", "2DK", "2LDK", "3DK",
-                                                  "3LDK", "4DK", "4LDK", "5LDK"}),
-                            Entries(page, IDC_BASIC_LAYOUT_TYPE));
-                  EXPECT_EQ((std::vector<CString>{"舗装", "未舗装", "屋内", "屋根付", "地下",
-                                                  "立体施設"}),
-                            Entries(page, IDC_BASIC_PARKING_FORM));
-                  EXPECT_EQ((std::vector<CString>{"バス", "電車"}),
-                            Entries(page, IDC_BLDBASIC_ACCESS));
-                  EXPECT_TRUE(Entries(page, IDC_BASIC_LAYOUT_DETAIL).empty());
-                  EXPECT_TRUE(page.GetDlgItem(IDC_BASIC_OWNER)->GetStyle() & ES_READONLY);
-                  EXPECT_TRUE(Enabled(page, IDC_BASIC_PARKING_FEE));
-                  // No map server named and no document generator yet.
-                  EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_GET_LATLNG));
-                  EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_OWNER_DOCS));
-                  // Unticking the parking disables the fee at once.
-                  Click(page, IDC_BASIC_PARKING);
-                  EXPECT_FALSE(Enabled(page, IDC_BASIC_PARKING_FEE));
-                  w.SendMessage(WM_CLOSE);
-              }));
+    EXPECT_EQ(
+        IDCANCEL, Run([&](CBldMenu& w, CMenuBldBasic& page) {
+            for (const Shown& s : shown)
+                EXPECT_EQ(CString(s.text), Text(page, s.nID)) << s.nID;
+            EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(IDC_BASIC_FIXED_TERM));
+            EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(IDC_BASIC_PARKING));
+            EXPECT_EQ(CString("物件の名称・場所・構造等の情報を入力してください"),
+                      w.m_guide.m_strText);
+            EXPECT_EQ((std::vector<CString>{"---", "鉄筋コンクリート", "鉄筋鉄骨コンクリート",
+                                            "鉄骨", "木造"}),
+                      Entries(page, IDC_BASIC_STRUCTURE));
+            EXPECT_EQ(
+                (std::vector<CString>{"アパート", "マンション", "一戸建", "貸間", "店舗",
+                                      "店舗事務所", "事務所", "倉庫", "駐車場", "貸地", "工場"}),
+                Entries(page, IDC_BASIC_KIND));
+            EXPECT_EQ((std::vector<CString>{"1R", "1DK", "1LDK", "2K", "2DK", "2LDK", "3DK", "3LDK",
+                                            "4DK", "4LDK", "5LDK"}),
+                      Entries(page, IDC_BASIC_LAYOUT_TYPE));
+            EXPECT_EQ(
+                (std::vector<CString>{"舗装", "未舗装", "屋内", "屋根付", "地下", "立体施設"}),
+                Entries(page, IDC_BASIC_PARKING_FORM));
+            EXPECT_EQ((std::vector<CString>{"バス", "電車"}), Entries(page, IDC_BLDBASIC_ACCESS));
+            EXPECT_TRUE(Entries(page, IDC_BASIC_LAYOUT_DETAIL).empty());
+            EXPECT_TRUE(page.GetDlgItem(IDC_BASIC_OWNER)->GetStyle() & ES_READONLY);
+            EXPECT_TRUE(Enabled(page, IDC_BASIC_PARKING_FEE));
+            // No map server named and no document generator yet.
+            EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_GET_LATLNG));
+            EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_OWNER_DOCS));
+            // Unticking the parking disables the fee at once.
+            Click(page, IDC_BASIC_PARKING);
+            EXPECT_FALSE(Enabled(page, IDC_BASIC_PARKING_FEE));
+            w.SendMessage(WM_CLOSE);
+        }));
     EXPECT_EQ(dwFlags, m_pBuilding->m_dwFlags);
     EXPECT_TRUE(m_pBuilding->m_res.m_bParking) << "cancelled: nothing stored";
 
@@ -219,7 +219,8 @@ TEST_F(BldBasicTest, EachFieldIsStoredAndOnlyTheFieldsTheRoomsCarryTellTheWindow
              s.Format("%d", b.m_nRoomsPerFloor);
              return s;
          }},
-        {IDC_BASIC_BUILT, "平成11年4月", true, [](const CBuilding& b) { return b.m_res.m_strBuilt; }},
+        {IDC_BASIC_BUILT, "平成11年4月", true,
+         [](const CBuilding& b) { return b.m_res.m_strBuilt; }},
         {IDC_BASIC_LAYOUT_TYPE, "2DK", false,
          [](const CBuilding& b) { return b.m_res.m_strLayoutType; }},
         {IDC_BASIC_LAYOUT_DETAIL, "和6洋6DK4", false,
@@ -305,7 +306,8 @@ TEST_F(BldBasicTest, ALayoutTypeWithPresetsRefillsTheDetailListKeepingWhatWasTyp
         const char* detail;
         std::vector<CString> list;
     } const cases[] = {
-        {"2LDK", "和8和6LDK10",
+        {"2LDK",
+         "和8和6LDK10",
          {"和8和6LDK10", "和6和6LDK8", "和6和6LDK10", "和6洋6LDK8", "和6洋6LDK10", "洋6洋6LDK8",
           "洋6洋6LDK10", "洋6洋6LDK12"}},
         {"１Ｋ", "", {"洋9K2", "洋8K3", "洋4.5K3"}},
@@ -319,9 +321,9 @@ TEST_F(BldBasicTest, ALayoutTypeWithPresetsRefillsTheDetailListKeepingWhatWasTyp
         Run([&](CBldMenu&, CMenuBldBasic& page) {
             SetText(page, IDC_BASIC_LAYOUT_TYPE, c.type);
             SetText(page, IDC_BASIC_LAYOUT_DETAIL, c.detail);
-            page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BASIC_LAYOUT_TYPE, CBN_KILLFOCUS),
-                             reinterpret_cast<LPARAM>(
-                                 page.GetDlgItem(IDC_BASIC_LAYOUT_TYPE)->GetSafeHwnd()));
+            page.SendMessage(
+                WM_COMMAND, MAKEWPARAM(IDC_BASIC_LAYOUT_TYPE, CBN_KILLFOCUS),
+                reinterpret_cast<LPARAM>(page.GetDlgItem(IDC_BASIC_LAYOUT_TYPE)->GetSafeHwnd()));
             EXPECT_EQ(c.list, Entries(page, IDC_BASIC_LAYOUT_DETAIL));
             EXPECT_EQ(CString(c.detail), Text(page, IDC_BASIC_LAYOUT_DETAIL));
         });

@@ -65,7 +65,9 @@ public:
     ~CGeocodeServer() { Stop(); }
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-    void Reply(const std::string& bytes) { TestSupport::WriteFileBytes(m_folder + "/reply.bin", bytes); }
+    void Reply(const std::string& bytes) {
+        TestSupport::WriteFileBytes(m_folder + "/reply.bin", bytes);
+    }
     void Status(int nStatus) {
         TestSupport::WriteFileBytes(m_folder + "/status", std::to_string(nStatus));
     }
@@ -167,8 +169,8 @@ protected:
         CBldMenu dlg;
         dlg.m_pBuilding = &m_building;
         AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [&](CDialog& d) {
-            auto* pPage = dynamic_cast<CMenuBldBasic*>(
-                static_cast<CBldMenu&>(d).m_pHost->GetVisiblePage());
+            auto* pPage =
+                dynamic_cast<CMenuBldBasic*>(static_cast<CBldMenu&>(d).m_pHost->GetVisiblePage());
             ASSERT_NE(nullptr, pPage);
             script(*pPage);
             Click(d, IDOK);
@@ -201,8 +203,8 @@ TEST_F(GeocodePageTest, AGoodReplyFillsLongitudeAndLatitudeWhichTheStoreKeeps) {
     const std::string request = server.Request(1);
     EXPECT_EQ(0u, request.find("/tavelin_kv/get_latlng.php\n"));
     EXPECT_NE(std::string::npos, request.find("multipart/form-data; boundary="));
-    const size_t ad = request.find("name=\"AD\"\r\n\r\n" + CString("東京都渋谷区渋谷2-21-1").str() +
-                                   "\r\n");
+    const size_t ad =
+        request.find("name=\"AD\"\r\n\r\n" + CString("東京都渋谷区渋谷2-21-1").str() + "\r\n");
     const size_t a = request.find("name=\"A\"\r\n\r\n1\r\n");
     const size_t c = request.find("name=\"C\"\r\n\r\n1577058464\r\n");
     EXPECT_NE(std::string::npos, ad);
@@ -272,9 +274,9 @@ TEST_F(GeocodePageTest, NothingIsSentWhenAPositionIsThereOrTheAddressIsMissing) 
         SetText(page, IDC_ADDR_ADDRESS, "");
         Click(page, IDC_BLDBASIC_GET_LATLNG);
     });
-    EXPECT_EQ((std::vector<CString>{"緯度経度が空欄の場合のみ取得します",
-                                    "先に住所を入力してください"}),
-              Messages());
+    EXPECT_EQ(
+        (std::vector<CString>{"緯度経度が空欄の場合のみ取得します", "先に住所を入力してください"}),
+        Messages());
     EXPECT_EQ("", server.Request(1));
 }
 

@@ -113,7 +113,8 @@ TEST_F(RoomBasicTest, TheHostShowsItsSixTabsAndAGivenStartTabReplacesTheBasicPag
 
     // Opened on tab 2: the basic page was built and stored first. A room whose vacancy date
     // was never set shows it empty and its first store reads that as a date.
-    m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay = 0;
+    m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay =
+        0;
     int nTab = -1;
     RunWindow(
         [&](CDlgMenu& w) {
@@ -263,7 +264,8 @@ TEST_F(RoomBasicTest, EachOwnFieldIsStoredWithTheListingBitsAndTheBuildingsField
 }
 
 TEST_F(RoomBasicTest, AnUnsetVacancyDateIsStoredOnceAndABadOneIsToldByTheDateReader) {
-    m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay = 0;
+    m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay =
+        0;
     CString shown = "x";
     Run([&](CDlgMenu&, CMenuResBasic& page) { shown = Text(page, IDC_ROOMBASIC_VACANT); });
     EXPECT_EQ(CString(""), shown);
