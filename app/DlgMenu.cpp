@@ -5,6 +5,7 @@
 #include "editors/ContractPage.h"
 #include "editors/MoveInPage.h"
 #include "editors/OptionPage.h"
+#include "editors/RoomBasic.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -26,7 +27,7 @@ namespace {
 // The pages of the three hosts in tab order. A page joins with one line, e.g.
 //     {"基本情報", 372, CreateMenuPage<CMenuResBasic>, MENU_STORE_PAGE},
 const MENU_TAB kRoomTabs[] = {
-    {"基本情報", 372, nullptr, MENU_STORE_PAGE},
+    {"基本情報", 372, CreateMenuPage<CMenuResBasic>, MENU_STORE_PAGE},
     {"賃料・条件", 373, CreateMenuPage<CMenuResAttribute>, MENU_STORE_PAGE},
     {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
     {"間取図・チラシ", 564, nullptr, MENU_STORE_PAGE},

@@ -8,6 +8,7 @@
 #include "app/Tantousha.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "editors/BldMenu.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -81,6 +82,13 @@ CTavelinApp::CTavelinApp()
     // The ledger finds a tenancy's building in the document's store, without locking.
     CCust::s_pfnFindBuilding = [](const CCust& cust) {
         return theApp.FindBuildingOfCust(&cust, FALSE);
+    };
+    // "新規物件..." registers a building through the building menu window, run over the new
+    // building before it has a file.
+    CTavelinView::s_pfnNewPropertyMenu = [](CBuilding* pBuilding) -> INT_PTR {
+        CBldMenu dlg;
+        dlg.m_pBuilding = pBuilding;
+        return dlg.DoModal();
     };
 }
 

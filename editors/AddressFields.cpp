@@ -24,6 +24,9 @@ BOOL FindPostCode(CString& strPostCode, CString& strAddress) {
     CPostCodeBook& book = Book();
     book.m_strQuery = strAddress;
     book.FindPostCode();
+    // An address the dictionary does not know leaves both fields as the user typed them.
+    if (book.m_strFoundCode.IsEmpty())
+        return FALSE;
     strPostCode = book.m_strFoundCode;
     // The municipality part followed by the town part, as the dictionary spells them.
     CString strFound = book.m_strFoundAddress + book.m_strFoundRest;

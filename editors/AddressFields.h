@@ -12,8 +12,8 @@ namespace AddressFields {
 // The dictionary the forms share.
 CPostCodeBook& Book();
 // Postal-code button: "住所を先に入力してください" without an address (nothing changes);
-// otherwise the code found and the normalised address in half-width letters and digits.
-// FALSE when nothing was changed.
+// otherwise the code found and the normalised address in half-width letters and digits. An
+// address the dictionary does not know changes neither field. FALSE when nothing was changed.
 BOOL FindPostCode(CString& strPostCode, CString& strAddress);
 // Leaving the postal code: an empty address becomes the address of a non-empty code.
 BOOL FillAddress(const CString& strPostCode, CString& strAddress);

@@ -3,6 +3,7 @@
 #include "editors/BldRentPage.h"
 #include "editors/DeductPage.h"
 #include "editors/BldBillPage.h"
+#include "editors/BldBasic.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -18,7 +19,7 @@ namespace {
 // The building pages in tab order. A page joins with one line here:
 //     {"基本情報", 319, CreateMenuPage<CMenuBldBasic>, MENU_STORE_PAGE},
 const MENU_TAB kBuildingTabs[] = {
-    {"基本情報", 319, nullptr, MENU_STORE_PAGE},
+    {"基本情報", 319, CreateMenuPage<CMenuBldBasic>, MENU_STORE_PAGE},
     {"賃料・条件", 331, CreateMenuPage<CMenuBldAttribute>, MENU_STORE_PAGE},
     {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
     {"請求・振込日", 337, CreateMenuPage<CMenuBldDemand>, MENU_STORE_PAGE},
@@ -57,10 +58,11 @@ BOOL CBldMenu::OnInitDialog() {
     SetWindowText(strTitle);
     for (int i = 0; i < CAT_COUNT; ++i)
         EnableCategory(i, TRUE);
+    // The guide line first: the page the host builds writes its guide into it.
+    InitGuideAndPicture();
     m_nCategory = CAT_PROPERTY;
     CreateCategoryHost();
     UpdateData(FALSE);
-    InitGuideAndPicture();
     return TRUE;
 }
 

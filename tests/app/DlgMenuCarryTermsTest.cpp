@@ -21,6 +21,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/owner_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
@@ -371,10 +372,10 @@ protected:
         m_pView->OpenBuildingMenu(pBuilding);
         ASSERT_TRUE(store.UnlockBuilding(pBuilding));
     }
-    // The basic page's store: a new address for the building.
+    // A new address typed on the basic page, stored by "閉じる".
     static void MoveBuilding(CBldMenu& d) {
-        d.m_pBuilding->m_res.m_strAddress = "札幌市北区2-2";
-        d.NoteChange(BLD_CHANGE_BASIC);
+        ASSERT_NE(nullptr, d.m_pHost->GetVisiblePage());
+        d.m_pHost->GetVisiblePage()->SetDlgItemText(IDC_ADDR_ADDRESS, "札幌市北区2-2");
         ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDOK))->Click());
     }
     std::string Tenancy(int n) { return Bytes(OsFile(TenancyFileName(RoomId(n)))); }
@@ -422,7 +423,7 @@ TEST_F(CarryRoadTest, NoChangeOrNoRightCarriesNothing) {
     // "閉じる" without a change asks for nothing.
     OpenBuilding(
         [](CBldMenu& d) { ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDOK))->Click()); });
-    // Without the right to change buildings the building's own edit is still written.
+    // Without the right to change buildings the page stores nothing and says so once.
     const int nRights = theApp.m_nRights;
     theApp.m_nRights = nRights & ~0x1;
     OpenBuilding(MoveBuilding);
@@ -434,7 +435,7 @@ TEST_F(CarryRoadTest, NoChangeOrNoRightCarriesNothing) {
     CBuilding onDisk;
     onDisk.m_nBuildingId = kBuilding;
     ASSERT_EQ(1, onDisk.Reload());
-    EXPECT_EQ(CString("札幌市北区2-2"), onDisk.m_res.m_strAddress);
+    EXPECT_EQ(CString("札幌市北区1-1"), onDisk.m_res.m_strAddress);
 }
 
 TEST_F(CarryRoadTest, ARoomAnotherPcHoldsIsSkippedOnCancelAndTheOthersGoOn) {

@@ -96,7 +96,7 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
                                         "請求・振込日", "差引費用",   "電気・水道・ガス",
                                         "建物外観写真"};
     EXPECT_EQ(kTabs, tabs);
-    EXPECT_FALSE(bPageShown) << "no building page is built yet";
+    EXPECT_TRUE(bPageShown) << "the basic page";
     EXPECT_TRUE(enabled[0]);
     EXPECT_FALSE(enabled[1] || enabled[2] || enabled[3]) << "printouts, maintenance, documents";
     // Nothing edited: no change, and the building is not marked for writing.
