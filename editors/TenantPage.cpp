@@ -1,5 +1,6 @@
 #include "editors/TenantPage.h"
 
+#include "bank/UserAccount.h"
 #include "editors/CorpInfo.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -17,6 +18,7 @@
 #include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
 #include "toolkit/DateText.h"
+#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuCustBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuCustBasic, "tavelin")
@@ -177,7 +179,39 @@ void CMenuCustBasic::OnWorkplace() {
     UpdateData(FALSE);
 }
 
-void CMenuCustBasic::OnBankAccount() {}
+void CMenuCustBasic::OnBankAccount() {
+    if (!m_pCust)
+        return;
+    UpdateData(TRUE);
+    CCust& cust = *m_pCust;
+    CUserAccount dlg(this);
+    dlg.m_nMode = CUserAccount::modeTenancy;
+    dlg.FromAccount(cust.m_account);
+    dlg.m_strConsignorNo = cust.m_strDebitConsignor;
+    // The holder defaults to the tenant as stored, not to a name typed but not yet stored.
+    if (dlg.m_strHolder.IsEmpty())
+        dlg.m_strHolder = cust.m_strName;
+    if (dlg.m_strHolderKana.IsEmpty()) {
+        dlg.m_strHolderKana = cust.m_strReading;
+        ToHalfWidthKana(dlg.m_strHolderKana);
+    }
+    if (dlg.m_strAccountType.IsEmpty())
+        dlg.m_strAccountType = "普通預金";
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (!(static_cast<DWORD>(GetAppRights()) & kRightTenant)) {
+        AfxMessageBox("操作許可がありません", MB_OK);
+        return;
+    }
+    // The debit flag and the company's consignor code are not the tenant's to edit here.
+    const CString strConsignorCode = cust.m_account.m_strConsignorCode;
+    dlg.ToAccount(cust.m_account);
+    cust.m_account.m_strConsignorCode = strConsignorCode;
+    cust.m_strDebitConsignor = dlg.m_strConsignorNo;
+    cust.m_dwFlags |= RECORD_MODIFIED;
+    m_strAccount = cust.m_account.GetSummaryText();
+    UpdateData(FALSE);
+}
 
 void CMenuCustBasic::GetTextFields(TextField* pFields) {
     CCust& cust = *m_pCust;

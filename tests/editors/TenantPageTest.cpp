@@ -3,9 +3,12 @@
 // and addresses it fills in, the workplace dialog, and the right to change tenants.
 #include <gtest/gtest.h>
 
+#include "bank/UserAccount.h"
 #include "editors/TenantPage.h"
+#include "model/Env.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
+#include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/picker_ids.h"
 #include "search/AddressChoice.h"
 #include "tests/editors/TenantPageFixture.h"
@@ -314,6 +317,95 @@ TEST_F(TenantPageTest, OpeningOnAnotherTabStoresTheBasicPageOnTheWay) {
         IDCANCEL);
     EXPECT_TRUE(m_cust.m_dwFlags & kModified);
     EXPECT_EQ(1, m_cust.m_dateBirth.m_nMonth);
+}
+
+} // namespace
+
+namespace {
+
+using namespace TenantTest;
+
+class TenantAccountTest : public TenantPageTest {
+protected:
+    void FillRecord(CCust& cust) override {
+        TenantPageTest::FillRecord(cust);
+        cust.m_account.Clear();
+        cust.m_account.m_strConsignorCode = "9876543210";
+        cust.m_strDebitConsignor = "1111111111";
+    }
+    void SetUp() override {
+        TenantPageTest::SetUp();
+        CEnv fresh;
+        theApp.m_env = fresh;
+        // Two debit contracts of the company: the tenancy chooses between them.
+        for (const char* code : {"1111111111", "2222222222"}) {
+            CAccount* pAccount = new CAccount;
+            pAccount->m_strBankName = "北洋銀行";
+            pAccount->m_strCustomerNo = code;
+            theApp.m_env.m_arrAccounts.Add(pAccount);
+        }
+    }
+    void TearDown() override {
+        CEnv fresh;
+        theApp.m_env = fresh;
+        TenantPageTest::TearDown();
+    }
+    // The account dialog once: what it proposes, then the user's account and the button.
+    void AnswerAccount(UINT nEnd) {
+        AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [=](CDialog& d) {
+            auto& dlg = static_cast<CUserAccount&>(d);
+            EXPECT_EQ(CUserAccount::modeTenancy, dlg.m_nMode);
+            m_proposed = {Text(d, IDC_ACCOUNT_HOLDER), Text(d, IDC_ACCOUNT_HOLDER_KANA),
+                          Text(d, IDC_ACCOUNT_TYPE)};
+            d.SetDlgItemText(IDC_ACCOUNT_BANK, "北洋銀行");
+            d.SetDlgItemText(IDC_ACCOUNT_BRANCH, "本店");
+            d.SetDlgItemText(IDC_ACCOUNT_NUMBER, "7654321");
+            dlg.ApplyPostalLayout();
+            dlg.m_comboConsignor.SetCurSel(dlg.m_comboConsignor.FindStringExact(-1, "2222222222"));
+            Click(d, nEnd);
+        });
+    }
+    std::vector<CString> m_proposed;
+};
+
+TEST_F(TenantAccountTest, TheAccountDialogProposesTheStoredTenantAndStoresAtOnceOnOk) {
+    AnswerAccount(IDOK);
+    CString shown;
+    RunTab(
+        TAB_BASIC,
+        [&](CDlgMenu&, CMenuPage& page) {
+            // A name typed but not stored is not the holder the dialog proposes.
+            page.SetDlgItemText(IDC_PERSON_NAME, "佐々木由美");
+            Click(page, IDC_TENANT_ACCOUNT_DETAIL);
+            shown = Text(page, IDC_TENANT_ACCOUNT);
+        },
+        IDCANCEL);
+    EXPECT_EQ((std::vector<CString>{"佐々木由美子", "ｻｻｷﾕﾐｺ", "普通預金"}), m_proposed);
+    EXPECT_EQ(CString("北洋銀行 本店 普通預金 7654321 佐々木由美子"), shown);
+    EXPECT_EQ(CString("7654321"), m_cust.m_account.m_strAccountNo);
+    EXPECT_EQ(CString("ｻｻｷﾕﾐｺ"), m_cust.m_account.m_strHolderKana);
+    EXPECT_EQ(CString("2222222222"), m_cust.m_strDebitConsignor);
+    EXPECT_EQ(CString("9876543210"), m_cust.m_account.m_strConsignorCode) << "not the tenant's";
+    EXPECT_TRUE(m_cust.m_dwFlags & kModified);
+    EXPECT_EQ(CString("佐々木由美子"), m_cust.m_strName) << "the window was cancelled";
+}
+
+TEST_F(TenantAccountTest, TheAccountDialogStoresNothingOnCancelOrWithoutTheRight) {
+    for (DWORD dwRights : {kAllRights, kNoTenantRight}) {
+        SCOPED_TRACE(dwRights);
+        ResetRecord();
+        AfxGetScriptedMessageBox().ClearShown();
+        theApp.m_nRights = static_cast<int>(dwRights);
+        AnswerAccount(dwRights == kAllRights ? IDCANCEL : IDOK);
+        RunTab(TAB_BASIC,
+               [&](CDlgMenu&, CMenuPage& page) { Click(page, IDC_TENANT_ACCOUNT_DETAIL); });
+        EXPECT_EQ(CString(), m_cust.m_account.m_strAccountNo);
+        EXPECT_EQ(CString("1111111111"), m_cust.m_strDebitConsignor);
+        EXPECT_FALSE(m_cust.m_dwFlags & kModified);
+        EXPECT_EQ(dwRights == kAllRights ? std::vector<CString>{}
+                                         : std::vector<CString>{"操作許可がありません"},
+                  Messages());
+    }
 }
 
 } // namespace
