@@ -167,6 +167,12 @@ BOOL CMenuCustComaker::OnInitDialog() {
 }
 
 BOOL CMenuCustComaker::DestroyWindow() {
+    m_bmpCalendar.DeleteObject();
+    return CMenuPage::DestroyWindow();
+}
+
+void CMenuCustComaker::OnDestroy() {
+    // Before the window's owned pickers go with it, so that none is left behind half gone.
     if (m_pList)
         m_pList->DestroyWindow();
     if (m_pKeypad)
@@ -174,10 +180,8 @@ BOOL CMenuCustComaker::DestroyWindow() {
     m_pList = nullptr;
     m_pKeypad = nullptr;
     m_nPickerState = 0;
-    m_bmpCalendar.DeleteObject();
-    return CMenuPage::DestroyWindow();
+    CMenuPage::OnDestroy();
 }
-
 void CMenuCustComaker::EnableAddressButtons(BOOL bEnable) {
     for (const GroupIds& ids : kGroups)
         for (UINT nID : {ids.nFindCode, ids.nPicker})

@@ -88,6 +88,7 @@ protected:
     afx_msg void OnWorkplace2() { OnWorkplace(1); }
     afx_msg void OnPickerChosen();
     afx_msg void OnPickerClosed();
+    afx_msg void OnDestroy();
 
     // The handlers of the first guarantor do on his group what those of the second do on
     // hers.

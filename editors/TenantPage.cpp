@@ -121,9 +121,14 @@ BOOL CMenuCustBasic::OnInitDialog() {
 }
 
 BOOL CMenuCustBasic::DestroyWindow() {
-    m_picker.Close();
     m_bmpCalendar.DeleteObject();
     return CMenuPage::DestroyWindow();
+}
+
+void CMenuCustBasic::OnDestroy() {
+    // Before the window's owned pickers go with it, so that none is left behind half gone.
+    m_picker.Close();
+    CMenuPage::OnDestroy();
 }
 
 void CMenuCustBasic::OnPostCodeButton() {

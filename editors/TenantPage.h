@@ -65,6 +65,7 @@ protected:
     afx_msg void OnBirthDateButton();
     afx_msg void OnWorkplace();
     afx_msg void OnBankAccount();
+    afx_msg void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 
