@@ -6,6 +6,9 @@
 #include "editors/MoveInPage.h"
 #include "editors/OptionPage.h"
 #include "editors/RoomBasic.h"
+#include "editors/GuarantorPage.h"
+#include "editors/RoommatePage.h"
+#include "editors/TenantPage.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -35,11 +38,11 @@ const MENU_TAB kRoomTabs[] = {
     {"電気・水道・ガス", 378, nullptr, MENU_STORE_PAGE},
 };
 const MENU_TAB kTenantTabs[] = {
-    {"入居者", 400, nullptr, MENU_STORE_PAGE},
-    {"連帯保証人", 403, nullptr, MENU_STORE_PAGE},
-    // The co-resident page has no store routine of its own: its data exchange is run and
-    // the tenancy marked modified.
-    {"同居人", 404, nullptr, MENU_STORE_EXCHANGE},
+    {"入居者", 400, CreateMenuPage<CMenuCustBasic>, MENU_STORE_PAGE},
+    {"連帯保証人", 403, CreateMenuPage<CMenuCustComaker>, MENU_STORE_PAGE},
+    // The co-resident page stores as it edits: its store routine only marks the tenancy,
+    // and only for an operator who may change tenants.
+    {"同居人", 404, CreateMenuPage<CMenuCustRoommate>, MENU_STORE_PAGE},
 };
 const MENU_TAB kContractTabs[] = {
     {"入居時精算", 407, CreateMenuPage<CMenuContractCalc>, MENU_STORE_PAGE},
