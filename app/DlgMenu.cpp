@@ -33,20 +33,20 @@ const MENU_TAB kRoomTabs[] = {
     {"基本情報", 372, CreateMenuPage<CMenuResBasic>, MENU_STORE_PAGE},
     {"賃料・条件", 373, CreateMenuPage<CMenuResAttribute>, MENU_STORE_PAGE},
     {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
-    {"間取図・チラシ", 564, nullptr, MENU_STORE_PAGE},
-    {"請求", 377, CreateMenuPage<CMenuResDemand>, MENU_STORE_PAGE},
+    {"間取図・物件案内書", 564, nullptr, MENU_STORE_PAGE},
+    {"請求・引落日", 377, CreateMenuPage<CMenuResDemand>, MENU_STORE_PAGE},
     {"電気・水道・ガス", 378, nullptr, MENU_STORE_PAGE},
 };
 const MENU_TAB kTenantTabs[] = {
-    {"入居者", 400, CreateMenuPage<CMenuCustBasic>, MENU_STORE_PAGE},
+    {"基本情報", 400, CreateMenuPage<CMenuCustBasic>, MENU_STORE_PAGE},
     {"連帯保証人", 403, CreateMenuPage<CMenuCustComaker>, MENU_STORE_PAGE},
     // The co-resident page stores as it edits: its store routine only marks the tenancy,
     // and only for an operator who may change tenants.
     {"同居人", 404, CreateMenuPage<CMenuCustRoommate>, MENU_STORE_PAGE},
 };
 const MENU_TAB kContractTabs[] = {
-    {"入居時精算", 407, CreateMenuPage<CMenuContractCalc>, MENU_STORE_PAGE},
-    {"契約", 408, CreateMenuPage<CMenuContractPrint>, MENU_STORE_PAGE},
+    {"入居金計算", 407, CreateMenuPage<CMenuContractCalc>, MENU_STORE_PAGE},
+    {"契約書作成", 408, CreateMenuPage<CMenuContractPrint>, MENU_STORE_PAGE},
     {"オプション契約", 409, CreateMenuPage<CMenuContractInsure>, MENU_STORE_PAGE},
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The room billing page "請求" of the room tab host: automatic invoices and their day,
+// The room billing page "請求・引落日" of the room tab host: automatic invoices and their day,
 // brokerage-only rooms, the renewal fee in the monthly bills, the water billing cycle,
 // parking collected half-yearly, a whole year collected in one month, the advance payment
 // to the owner and the table of office fees charged on arrears. The monthly bill builder

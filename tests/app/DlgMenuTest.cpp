@@ -269,7 +269,7 @@ TEST_F(DlgMenuTest, ACompleteRoomInRegistrationOpensOnItsTenantAsVacant) {
     EXPECT_EQ(CDlgMenu::CAT_TENANT, nFirst);
     EXPECT_TRUE(bTenant);
     EXPECT_FALSE(bRent);
-    EXPECT_EQ((std::vector<CString>{"入居者", "連帯保証人", "同居人"}), tabs);
+    EXPECT_EQ((std::vector<CString>{"基本情報", "連帯保証人", "同居人"}), tabs);
     EXPECT_EQ(1u, Stage(OnDisk()->m_dwFlags));
     EXPECT_EQ(1u, Stage(RoomOnDisk().m_dwFlags));
     // The rewritten row of the room, when the building is expanded, shows the stage text.

@@ -146,7 +146,7 @@ TEST_F(BillPagesScreenTest, TheRoomBillingPageShowsTheTenancyAndStoresAClickOnTh
     Guard(dlg);
     EXPECT_EQ(IDOK, dlg.DoModal());
     ASSERT_TRUE(bRan);
-    EXPECT_EQ(CString("請求"), tab);
+    EXPECT_EQ(CString("請求・引落日"), tab);
     EXPECT_EQ(CString("入居後３カ月だけ"), issue);
     EXPECT_EQ(CString("月末"), day);
     EXPECT_EQ(CString("11月に徴収"), yearly);

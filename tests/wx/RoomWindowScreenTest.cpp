@@ -118,7 +118,7 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
     EXPECT_EQ(CString("閉じる"), close);
     EXPECT_EQ(CString("◎を付ける"), check);
     EXPECT_EQ(0, nFirst);
-    EXPECT_EQ(CString("入居者"), firstTab);
+    EXPECT_EQ(CString("基本情報"), firstTab);
     EXPECT_EQ(3, nPushLike);
     EXPECT_EQ(CString("010"), pressed);
     EXPECT_GE(page.top, strip.top - 1) << "the page starts below the captions";
@@ -127,7 +127,7 @@ TEST_F(RoomWindowScreenTest, TheRoomWindowShowsItsCategoriesAndTabsAndFollowsCli
     EXPECT_EQ(CString("同居人"), thirdTab);
     EXPECT_EQ(2, nModelTab);
     EXPECT_EQ(CDlgMenu::CAT_CONTRACT, nCategory);
-    EXPECT_EQ(CString("入居時精算"), contractTab);
+    EXPECT_EQ(CString("入居金計算"), contractTab);
 }
 
 TEST_F(RoomWindowScreenTest, TheBuildingWindowShowsItsSevenTabsAndTheTickedCheck) {

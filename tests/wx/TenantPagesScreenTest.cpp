@@ -184,7 +184,7 @@ TEST_F(TenantPagesScreenTest, TheThreeTenantPagesShowTheTenancyAndTheCoResidentD
     });
     EXPECT_EQ(IDOK, dlg.DoModal());
     ASSERT_TRUE(bRan);
-    EXPECT_EQ(CString("入居者"), seen.tab0);
+    EXPECT_EQ(CString("基本情報"), seen.tab0);
     EXPECT_EQ(CString("佐々木　由美子"), seen.name);
     EXPECT_EQ(CString("北海道札幌市中央区北一条西２丁目１－１"), seen.address);
     EXPECT_EQ(CString("札幌中央ビルディング１２階"), seen.building);
