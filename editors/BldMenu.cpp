@@ -1,5 +1,7 @@
 #include "editors/BldMenu.h"
 
+#include "editors/BldLifePage.h"
+#include "editors/BldPicturePage.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -20,8 +22,8 @@ const MENU_TAB kBuildingTabs[] = {
     {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
     {"請求・振込日", 337, nullptr, MENU_STORE_PAGE},
     {"差引費用", 339, nullptr, MENU_STORE_PAGE},
-    {"電気・水道・ガス", 342, nullptr, MENU_STORE_PAGE},
-    {"建物外観写真", 343, nullptr, MENU_STORE_PAGE},
+    {"電気・水道・ガス", 342, CreateMenuPage<CMenuBldLife>, MENU_STORE_PAGE},
+    {"建物外観写真", 343, CreateMenuPage<CMenuBldPicture>, MENU_STORE_PAGE},
 };
 
 // The printouts (344), maintenance (358) and documents (347) hosts join with their
