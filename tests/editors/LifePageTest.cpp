@@ -64,6 +64,7 @@ protected:
         res.m_strGarbageBurnable = "火曜日・金曜日";
         res.m_strGarbageNonBurnable = "第2水曜日";
         s_pBuilding = &m_building;
+        m_pfnFindBuilding = CCust::s_pfnFindBuilding;
         CCust::s_pfnFindBuilding = [](const CCust&) { return s_pBuilding; };
 
         m_cust.m_nCustId = 0x31;
@@ -74,7 +75,7 @@ protected:
         m_cust.m_res.m_strMeterNo = "M-101";
     }
     void TearDown() override {
-        CCust::s_pfnFindBuilding = nullptr;
+        CCust::s_pfnFindBuilding = m_pfnFindBuilding; // the application's own lookup
         s_pBuilding = nullptr;
         theApp.m_strOtherDir = m_savedOther;
         theApp.m_nRights = m_savedRights;
@@ -140,6 +141,7 @@ protected:
     }
 
     static CBuilding* s_pBuilding;
+    CBuilding* (*m_pfnFindBuilding)(const CCust&) = nullptr;
     CBuilding m_building;
     CCust m_cust;
     std::string m_other;
