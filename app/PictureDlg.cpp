@@ -13,6 +13,8 @@ IMPLEMENT_DYNAMIC(CPictureInfo, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CPictureInfo, "tavelin")
 IMPLEMENT_DYNAMIC(CEtcPic, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CEtcPic, "tavelin")
+IMPLEMENT_DYNAMIC(CImageOption, CDialog)
+IMPLEMENT_DIALOG_RESOURCES(CImageOption, "tavelin")
 
 // PNG joins the formats of old: the pictures of today's cameras and scanners come as JPEG
 // or PNG, and both load here.
@@ -35,7 +37,8 @@ BOOL ChoosePictureFile(CWnd* pParent, LPCSTR lpszFilter, CString& strPath) {
     // A record would otherwise keep a path whose picture no list, page or flyer can show.
     CImageBox probe;
     if (!probe.LoadPicture(strChosen) || !probe.HasPicture()) {
-        AfxMessageBox("画像ファイルとして読み込めません。\n" + strChosen, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("画像ファイルとして読み込めません。\n" + strChosen,
+                      MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     strPath = strChosen;
@@ -235,4 +238,18 @@ void CEtcPic::OnOK() {
     if (m_pRes)
         m_pRes->m_strFloorPlanFile = m_strFloorPlanFile;
     EndDialog(IDOK);
+}
+
+// ---- CImageOption -------------------------------------------------------------------------
+
+CImageOption::CImageOption(UINT nIDTemplate, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_bThumbnailIsFloorPlan(0), m_bAutoLevel(0), m_fGamma(0),
+      m_nJpegQuality(0) {}
+
+void CImageOption::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, IDC_IMGOPT_THUMB_FLOOR_PLAN, m_bThumbnailIsFloorPlan);
+    DDX_Check(pDX, IDC_IMGOPT_AUTO_LEVEL, m_bAutoLevel);
+    DDX_Text(pDX, IDC_IMGOPT_GAMMA, m_fGamma);
+    DDX_Text(pDX, IDC_IMGOPT_JPEG_QUALITY, m_nJpegQuality);
 }

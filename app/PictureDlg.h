@@ -75,3 +75,20 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// "画像オプション": how the listing upload converts pictures. The caller fills the four
+// members from the settings, runs the dialog and on IDOK stores them back; the ranges in the
+// labels are advice, nothing limits them.
+class CImageOption : public CDialog {
+    DECLARE_DYNAMIC(CImageOption)
+public:
+    explicit CImageOption(UINT nIDTemplate = 459, CWnd* pParent = nullptr);
+
+    int m_bThumbnailIsFloorPlan;
+    int m_bAutoLevel;
+    float m_fGamma;
+    int m_nJpegQuality;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

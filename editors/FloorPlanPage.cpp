@@ -49,8 +49,8 @@ template <class T> void Take(T& to, const T& from, BOOL& bChanged) {
 } // namespace
 
 CMenuResMadorizuKv::CMenuResMadorizuKv(CMenuHost* pHost)
-    : CMenuPage(IDD_MENU_RES_MADORIZU, pHost), m_pCust(nullptr), m_bSpecialOffer(0),
-      m_bNoWebAd(0), m_bPicturesChanged(FALSE) {}
+    : CMenuPage(IDD_MENU_RES_MADORIZU, pHost), m_pCust(nullptr), m_bSpecialOffer(0), m_bNoWebAd(0),
+      m_bPicturesChanged(FALSE) {}
 
 void CMenuResMadorizuKv::DoDataExchange(CDataExchange* pDX) {
     CMenuPage::DoDataExchange(pDX);
@@ -243,8 +243,8 @@ void CMenuResMadorizuKv::OnCopyToBuilding() {
     memory.m_arrPictureNotes.RemoveAll();
     for (INT_PTR i = 0; i < room.m_arrPictureFiles.GetSize(); ++i) {
         memory.m_arrPictureFiles.Add(room.m_arrPictureFiles[i]);
-        memory.m_arrPictureNotes.Add(i < room.m_arrPictureNotes.GetSize() ? room.m_arrPictureNotes[i]
-                                                                          : CString());
+        memory.m_arrPictureNotes.Add(
+            i < room.m_arrPictureNotes.GetSize() ? room.m_arrPictureNotes[i] : CString());
     }
     pBuilding->m_dwFlags |= RECORD_MODIFIED;
     m_pCust->EndBuildingEdit(pBuilding);

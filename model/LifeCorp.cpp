@@ -95,8 +95,7 @@ BOOL CLifeCorp::Save() {
     return TRUE;
 }
 
-BOOL CLifeCorp::Contains(const CLifeLineArray& arr, const CString& strName,
-                         const CString& strTel) {
+BOOL CLifeCorp::Contains(const CLifeLineArray& arr, const CString& strName, const CString& strTel) {
     for (INT_PTR i = 0; i < arr.GetSize(); ++i)
         if (arr[i]->m_strName == strName && arr[i]->m_strTel == strTel)
             return TRUE;

@@ -171,9 +171,8 @@ TEST_F(PictureDlgTest, TheTemporaryPlaceEditsPhotosAtOnceAndTheFloorPlanOnlyOnCl
     res.m_arrPictureNotes.Add("浴室");
 
     auto run = [&](std::function<void(CEtcPic&)> script) {
-        AfxGetDialogDriver().OnDialog(IDD_ETC_PIC, [&](CDialog& d) {
-            script(static_cast<CEtcPic&>(d));
-        });
+        AfxGetDialogDriver().OnDialog(IDD_ETC_PIC,
+                                      [&](CDialog& d) { script(static_cast<CEtcPic&>(d)); });
         CEtcPic dlg(IDD_ETC_PIC, nullptr);
         dlg.m_pRes = &res;
         return dlg.DoModal();
@@ -229,6 +228,32 @@ TEST_F(PictureDlgTest, TheTemporaryPlaceEditsPhotosAtOnceAndTheFloorPlanOnlyOnCl
               }));
     EXPECT_EQ(m_png, res.m_strFloorPlanFile);
     EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
+}
+
+// The options move the four values and limit none of them.
+TEST_F(PictureDlgTest, TheImageOptionsMoveTheirFourValues) {
+    CImageOption dlg(IDD_IMAGE_OPTION, nullptr);
+    EXPECT_EQ(0, dlg.m_nJpegQuality);
+    dlg.m_bAutoLevel = 1;
+    dlg.m_fGamma = 1.0f;
+    dlg.m_nJpegQuality = 80;
+    AfxGetDialogDriver().OnDialog(IDD_IMAGE_OPTION, [](CDialog& d) {
+        CString title;
+        d.GetWindowText(title);
+        EXPECT_EQ(CString("画像オプション"), title);
+        EXPECT_EQ(BST_CHECKED, d.IsDlgButtonChecked(IDC_IMGOPT_AUTO_LEVEL));
+        EXPECT_EQ(BST_UNCHECKED, d.IsDlgButtonChecked(IDC_IMGOPT_THUMB_FLOOR_PLAN));
+        EXPECT_EQ(CString("80"), Text(d, IDC_IMGOPT_JPEG_QUALITY));
+        Click(d, IDC_IMGOPT_THUMB_FLOOR_PLAN);
+        d.SetDlgItemText(IDC_IMGOPT_GAMMA, "1.05");
+        d.SetDlgItemText(IDC_IMGOPT_JPEG_QUALITY, "150");
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(1, dlg.m_bThumbnailIsFloorPlan);
+    EXPECT_EQ(1, dlg.m_bAutoLevel);
+    EXPECT_FLOAT_EQ(1.05f, dlg.m_fGamma);
+    EXPECT_EQ(150, dlg.m_nJpegQuality);
 }
 
 // ---- the building's picture page ------------------------------------------------------------

@@ -182,8 +182,7 @@ TEST_F(FloorPlanPageTest, WhatEachFieldSetsWhenStored) {
         {"long description",
          [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_MADORI_LONG_PR, "角部屋"); },
          CCust::EDIT | kModified},
-        {"floor plan typed",
-         [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_PIC_FILE, ""); },
+        {"floor plan typed", [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_PIC_FILE, ""); },
          CCust::EDIT | kModified},
         // No listing field: written, with no listing change.
         {"video", [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_MADORI_VIDEO_URL, ""); },
