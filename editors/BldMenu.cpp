@@ -4,6 +4,8 @@
 #include "editors/DeductPage.h"
 #include "editors/BldBillPage.h"
 #include "editors/BldBasic.h"
+#include "editors/BldLifePage.h"
+#include "editors/BldPicturePage.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -24,8 +26,8 @@ const MENU_TAB kBuildingTabs[] = {
     {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
     {"請求・振込日", 337, CreateMenuPage<CMenuBldDemand>, MENU_STORE_PAGE},
     {"差引費用", 339, CreateMenuPage<CMenuBldCommon>, MENU_STORE_PAGE},
-    {"電気・水道・ガス", 342, nullptr, MENU_STORE_PAGE},
-    {"建物外観写真", 343, nullptr, MENU_STORE_PAGE},
+    {"電気・水道・ガス", 342, CreateMenuPage<CMenuBldLife>, MENU_STORE_PAGE},
+    {"建物外観写真", 343, CreateMenuPage<CMenuBldPicture>, MENU_STORE_PAGE},
 };
 
 // The printouts (344), maintenance (358) and documents (347) hosts join with their

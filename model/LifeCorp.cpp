@@ -4,11 +4,15 @@
 
 #include "model/ListFile.h"
 #include "model/RecordList.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 
 IMPLEMENT_SERIAL(CLifeCorp, CObject, 1)
 
 namespace {
+
+const char kCannotCreate[] = "LIFE.LSTが作成できません";
+const char kBusyName[] = "電気・水道・ガス会社リスト(LIFE.LST)";
 
 // Reaches up to the application for the shared folder, as every list of the OTHER folder
 // does.
@@ -74,13 +78,68 @@ void CLifeCorp::Serialize(CArchive& ar) {
 }
 
 BOOL CLifeCorp::Load() {
-    return LoadListFile(ListPath(), *this);
+    // The stamp is taken before the read, so a write that comes in between is read again next
+    // time rather than missed.
+    CString strPath = ListPath();
+    m_stamp = CListFileStamp::Of(strPath);
+    return LoadListFile(strPath, *this);
 }
 
 BOOL CLifeCorp::Save() {
-    if (!StoreListFile(ListPath(), *this)) {
-        AfxMessageBox("LIFE.LSTが作成できません", MB_OK);
+    CString strPath = ListPath();
+    if (!StoreListFile(strPath, *this)) {
+        AfxMessageBox(kCannotCreate, MB_OK);
         return FALSE;
     }
+    m_stamp = CListFileStamp::Of(strPath);
     return TRUE;
+}
+
+BOOL CLifeCorp::Contains(const CLifeLineArray& arr, const CString& strName, const CString& strTel) {
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i)
+        if (arr[i]->m_strName == strName && arr[i]->m_strTel == strTel)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CLifeCorp::TeachAndSave(const CLifeCorp& taught) {
+    CString strPath = ListPath();
+    CSharedListLock lock;
+    BOOL bLocked = lock.Acquire(strPath, kBusyName);
+    if (bLocked) {
+        CListFileStamp now = CListFileStamp::Of(strPath);
+        if (now.bExists && now != m_stamp)
+            Load();
+    }
+    BOOL bAdded = FALSE;
+    const CLifeLineArray* from[] = {&taught.m_arrElec, &taught.m_arrWater, &taught.m_arrGas};
+    CLifeLineArray* to[] = {&m_arrElec, &m_arrWater, &m_arrGas};
+    for (int n = 0; n < 3; ++n) {
+        for (INT_PTR i = 0; i < from[n]->GetSize(); ++i) {
+            const CLifeLine& line = *from[n]->GetAt(i);
+            if (line.m_strName.IsEmpty() || line.m_strTel.IsEmpty() ||
+                Contains(*to[n], line.m_strName, line.m_strTel))
+                continue;
+            CLifeLine* pNew = new CLifeLine;
+            pNew->m_strName = line.m_strName;
+            pNew->m_strTel = line.m_strTel;
+            to[n]->Add(pNew);
+            bAdded = TRUE;
+        }
+    }
+    if (!bLocked) {
+        // Given up while another PC held the list, or no folder to lock in: what was typed
+        // stays in the building, only the list goes without it.
+        AfxMessageBox(kCannotCreate, MB_OK);
+        return FALSE;
+    }
+    if (!bAdded && CListFileStamp::Of(strPath).bExists)
+        return TRUE;
+    try {
+        return Save();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(kCannotCreate, MB_OK);
+        return FALSE;
+    }
 }

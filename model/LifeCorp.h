@@ -1,6 +1,7 @@
 #pragma once
 // The shared list of electricity companies, water authorities and gas companies that the
 // building utilities page offers, kept in "LIFE.LST" of the settings folder.
+#include "bank/SharedList.h"
 #include "model/LifeLine.h"
 #include "platform/core/TypedPtrArray.h"
 
@@ -25,11 +26,24 @@ public:
     BOOL Load();
     BOOL Save();
 
+    // Teaches the shared file the companies of taught that it lacks: under the list's lock,
+    // reads the file again when another PC wrote it since this list last read or wrote it,
+    // appends each entry of taught that has both a name and a telephone and that no entry of
+    // its utility has exactly, and saves when anything was appended or there is no file yet
+    // (an unchanged file keeps its bytes). FALSE, with "LIFE.LSTが作成できません", when the
+    // lock or the file could not be had; the entries are then in this list only.
+    BOOL TeachAndSave(const CLifeCorp& taught);
+    // TRUE when a utility's list has an entry of exactly this name and telephone.
+    static BOOL Contains(const CLifeLineArray& arr, const CString& strName, const CString& strTel);
+
     BYTE m_nVersion;
     CLifeLineArray m_arrElec;
     CLifeLineArray m_arrWater;
     CLifeLineArray m_arrGas;
 
 private:
+    // Who wrote the file when this list last read or wrote it.
+    CListFileStamp m_stamp;
+
     CLifeCorp(const CLifeCorp&) = delete;
 };

@@ -137,10 +137,15 @@ TEST_F(BldMenuTest, TheCheckFlagIsStoredWithTheModifiedBitOnlyByCloseAndOnlyWhen
 }
 
 TEST_F(BldMenuTest, ASuspendNoticeCancelsAndATabOfAPageNotBuiltStoresNothing) {
-    int nShownTab = -1;
+    int nShownTab = -1, nUnbuilt = -1;
     BOOL bDisabled = FALSE;
     EXPECT_EQ(IDCANCEL, Run([&](CBldMenu& d) {
-                  PickTab(d.m_pHost, 5);
+                  // The last tab whose page is not built yet.
+                  for (int i = 0; i < d.m_pHost->GetTabCount(); ++i)
+                      if (!d.m_pHost->GetTab(i).pfnCreate)
+                          nUnbuilt = i;
+                  ASSERT_GT(nUnbuilt, 0) << "every building page is built: drop this case";
+                  PickTab(d.m_pHost, nUnbuilt);
                   nShownTab = d.m_pHost->GetCurrentTab();
                   // The placeholder: an empty page that takes no input.
                   CWnd* pPlaceholder = d.m_pHost->GetWindow(GW_CHILD);
@@ -152,7 +157,7 @@ TEST_F(BldMenuTest, ASuspendNoticeCancelsAndATabOfAPageNotBuiltStoresNothing) {
                   EXPECT_FALSE(d.IsEnded());
                   d.SendMessage(0x0218, 4, 0);
               }));
-    EXPECT_EQ(5, nShownTab);
+    EXPECT_EQ(nUnbuilt, nShownTab);
     EXPECT_TRUE(bDisabled);
     EXPECT_EQ(0u, m_building.m_dwFlags) << "cancelled: the check box is not stored";
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/TavelinApp.h"
 #include "model/LifeCorp.h"
 #include "model/ListFile.h"
@@ -219,4 +223,78 @@ TEST(ListFileTest, AnotherWritersTemporaryFileNeitherBlocksNorIsTouched) {
     EXPECT_EQ("new", ReadFileBytes(dir.file));
     other.Close();
     EXPECT_EQ("half", ReadFileBytes(dir.file + ".tmp"));
+}
+
+namespace {
+
+// The lists of one PC as (name, telephone) pairs of CP932 bytes, utility by utility.
+std::vector<std::vector<std::pair<std::string, std::string>>> Entries(const CLifeCorp& list) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> out;
+    for (const CLifeLineArray* arr : {&list.m_arrElec, &list.m_arrWater, &list.m_arrGas}) {
+        out.emplace_back();
+        for (INT_PTR i = 0; i < arr->GetSize(); ++i)
+            out.back().emplace_back(static_cast<LPCSTR>(arr->GetAt(i)->m_strName),
+                                    static_cast<LPCSTR>(arr->GetAt(i)->m_strTel));
+    }
+    return out;
+}
+
+} // namespace
+
+// Two PCs over one folder each read the list when their page opened; each teaches it a
+// company, and neither loses the other's.
+TEST(LifeCorpTest, TwoPcsTeachingTheListKeepEachOthersCompanies) {
+    ListFolder dir;
+    WriteFileBytes(dir.file, ListImageWithoutEmptyNames().bytes());
+    CLifeCorp pcA, pcB;
+    ASSERT_TRUE(pcA.Load());
+    ASSERT_TRUE(pcB.Load());
+
+    CLifeCorp taughtA;
+    taughtA.m_arrGas.Add(NewLine("北ガス", "011-3"));
+    EXPECT_TRUE(pcA.TeachAndSave(taughtA));
+    CLifeCorp taughtB;
+    taughtB.m_arrElec.Add(NewLine("東和電力 北支店", "0120-000-111")); // listed already
+    taughtB.m_arrElec.Add(NewLine("東和電力 北支店", "0120-000-222")); // another number
+    taughtB.m_arrWater.Add(NewLine("村水道係", ""));                   // no telephone
+    taughtB.m_arrWater.Add(NewLine("", "011-9"));                      // no name
+    EXPECT_TRUE(pcB.TeachAndSave(taughtB));
+
+    CLifeCorp reread;
+    ASSERT_TRUE(reread.Load());
+    const std::vector<std::vector<std::pair<std::string, std::string>>> kWant = {
+        {{"東和電力 北支店", "0120-000-111"}, {"東和電力 北支店", "0120-000-222"}},
+        {{"市水道局", "011-1"}, {"町水道課", ""}},
+        {{"北ガス", "011-3"}}};
+    EXPECT_EQ(kWant, Entries(reread));
+    EXPECT_EQ(kWant, Entries(pcB)) << "B read A's change before it wrote";
+
+    // Teaching what is listed already leaves the file as it is, byte for byte.
+    std::string before = ReadFileBytes(dir.file);
+    EXPECT_TRUE(pcA.TeachAndSave(taughtB));
+    EXPECT_EQ(before, ReadFileBytes(dir.file));
+    EXPECT_EQ(kWant, Entries(pcA));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+TEST(LifeCorpTest, TeachingWithoutAFolderKeepsTheEntriesAndSaysSo) {
+    ListFolder dir;
+    theApp.m_strOtherDir = dir.folder + "\\無い";
+    CLifeCorp list, taught;
+    taught.m_arrElec.Add(NewLine("東和電力", "1"));
+    EXPECT_FALSE(list.TeachAndSave(taught));
+    EXPECT_EQ(1, list.m_arrElec.GetSize());
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(CString("LIFE.LSTが作成できません"), shown[0].text);
+}
+
+// A missing file is made even when nothing new was taught.
+TEST(LifeCorpTest, TeachingNothingMakesAMissingFile) {
+    ListFolder dir;
+    CLifeCorp list, taught;
+    EXPECT_TRUE(list.TeachAndSave(taught));
+    ArchiveBytes empty;
+    empty.Byte(1).Dword(0).Dword(0).Dword(0);
+    EXPECT_EQ(ToHex(empty.bytes()), ToHex(ReadFileBytes(dir.file)));
 }
