@@ -201,7 +201,7 @@ TEST_F(PicturePagesScreenTest, TheRoomFloorPlanAndUtilitiesPagesShowTheRoom) {
     EXPECT_EQ(IDOK, dlg.DoModal());
     CCust::s_pfnFindBuilding = pfnSaved;
     ASSERT_TRUE(bRan);
-    EXPECT_EQ(CString("間取図・チラシ"), tab);
+    EXPECT_EQ(CString("間取図・物件案内書"), tab);
     EXPECT_EQ(m_png, file);
     EXPECT_EQ(CString("駅近・角部屋"), shortPr);
     EXPECT_EQ(CString("南東角部屋、日当たり良好。駅まで徒歩３分。"), longPr);
