@@ -1,5 +1,6 @@
 #include "app/DlgMenu.h"
 
+#include "editors/EquipPage.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -23,7 +24,7 @@ namespace {
 const MENU_TAB kRoomTabs[] = {
     {"基本情報", 372, nullptr, MENU_STORE_PAGE},
     {"賃料・条件", 373, nullptr, MENU_STORE_PAGE},
-    {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
+    {"設備・備品", 374, CreateMenuPage<CMenuResEquipment>, MENU_STORE_PAGE},
     {"間取図・チラシ", 564, nullptr, MENU_STORE_PAGE},
     {"請求", 377, nullptr, MENU_STORE_PAGE},
     {"電気・水道・ガス", 378, nullptr, MENU_STORE_PAGE},

@@ -1,5 +1,6 @@
 #include "editors/BldMenu.h"
 
+#include "editors/BldEquipPage.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -17,7 +18,7 @@ namespace {
 const MENU_TAB kBuildingTabs[] = {
     {"基本情報", 319, nullptr, MENU_STORE_PAGE},
     {"賃料・条件", 331, nullptr, MENU_STORE_PAGE},
-    {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
+    {"設備・備品", 336, CreateMenuPage<CMenuBldEquipment>, MENU_STORE_PAGE},
     {"請求・振込日", 337, nullptr, MENU_STORE_PAGE},
     {"差引費用", 339, nullptr, MENU_STORE_PAGE},
     {"電気・水道・ガス", 342, nullptr, MENU_STORE_PAGE},
