@@ -3,6 +3,8 @@
 // the condition sheet that "さらに指定する" opens over the page.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,23 +130,38 @@ TEST_F(EquipPagesScreenTest, TheRoomPageShowsTheRecordAndItsSheetOpensOverIt) {
         seen.more = Shown(*pPage, IDC_EQUIP_MORE);
         Shot(dlg, "room-equipment-page");
         Wx().ClickButton(pPage->GetDlgItem(IDC_EQUIP_LOFT)->GetSafeHwnd());
-        Wx().Sync();
-        // The sheet over the page: read it, tick a box on its screen, close it with OK.
-        Wx().After(300, [&] {
+        for (int i = 0; i < 100 && pPage->IsDlgButtonChecked(IDC_EQUIP_LOFT) != BST_CHECKED; ++i)
+            Wx().Sync();
+        // The sheet over the page: read it, tick a box on its screen, close it with OK. It is
+        // looked for until it shows, however slowly the screen follows.
+        auto onSheet = std::make_shared<std::function<void()>>();
+        auto nTries = std::make_shared<int>(0);
+        std::weak_ptr<std::function<void()>> weak = onSheet;
+        *onSheet = [this, &seen, weak, nTries] {
             Wx().Sync();
             auto* pSheet = dynamic_cast<CPropertySheet*>(TopDialog());
-            if (!pSheet)
+            if (!pSheet) {
+                if (auto self = weak.lock())
+                    if (++*nTries < 100)
+                        Wx().After(100, [self] { (*self)(); });
                 return;
+            }
             pSheet->GetWindowText(seen.sheetTitle);
             Wx().GetShownTab(pSheet->GetTabControl()->GetSafeHwnd(), &seen.pageTab);
             CWnd* pCond = pSheet->GetActivePage();
             seen.corner = Shown(*pCond, IDC_COND_CORNER);
             Wx().ClickButton(pCond->GetDlgItem(IDC_COND_CORNER)->GetSafeHwnd());
-            Wx().Sync();
+            for (int i = 0; i < 100 && pCond->IsDlgButtonChecked(IDC_COND_CORNER) != BST_CHECKED;
+                 ++i)
+                Wx().Sync();
             Shot(*pSheet, "condition-sheet");
             Wx().ClickButton(pSheet->GetDlgItem(IDOK)->GetSafeHwnd());
-        });
-        Wx().ClickButton(pPage->GetDlgItem(IDC_EQUIP_MORE)->GetSafeHwnd());
+        };
+        Wx().After(100, [onSheet] { (*onSheet)(); });
+        // The button's command itself, so that the sheet runs before the window is closed
+        // below, however slowly a simulated click would arrive.
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EQUIP_MORE, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(pPage->GetDlgItem(IDC_EQUIP_MORE)->GetSafeHwnd()));
         Wx().Sync();
         Wx().ClickButton(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
     });
