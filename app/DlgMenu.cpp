@@ -11,6 +11,7 @@
 #include "editors/TenantPage.h"
 #include "editors/FloorPlanPage.h"
 #include "editors/LifePage.h"
+#include "editors/EquipPage.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -34,7 +35,7 @@ namespace {
 const MENU_TAB kRoomTabs[] = {
     {"基本情報", 372, CreateMenuPage<CMenuResBasic>, MENU_STORE_PAGE},
     {"賃料・条件", 373, CreateMenuPage<CMenuResAttribute>, MENU_STORE_PAGE},
-    {"設備・備品", 374, nullptr, MENU_STORE_PAGE},
+    {"設備・備品", 374, CreateMenuPage<CMenuResEquipment>, MENU_STORE_PAGE},
     {"間取図・物件案内書", 564, CreateMenuPage<CMenuResMadorizuKv>, MENU_STORE_PAGE},
     {"請求・引落日", 377, CreateMenuPage<CMenuResDemand>, MENU_STORE_PAGE},
     {"電気・水道・ガス", 378, CreateMenuPage<CMenuResLife>, MENU_STORE_PAGE},

@@ -6,6 +6,7 @@
 #include "editors/BldBasic.h"
 #include "editors/BldLifePage.h"
 #include "editors/BldPicturePage.h"
+#include "editors/BldEquipPage.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -23,7 +24,7 @@ namespace {
 const MENU_TAB kBuildingTabs[] = {
     {"基本情報", 319, CreateMenuPage<CMenuBldBasic>, MENU_STORE_PAGE},
     {"賃料・条件", 331, CreateMenuPage<CMenuBldAttribute>, MENU_STORE_PAGE},
-    {"設備・備品", 336, nullptr, MENU_STORE_PAGE},
+    {"設備・備品", 336, CreateMenuPage<CMenuBldEquipment>, MENU_STORE_PAGE},
     {"請求・振込日", 337, CreateMenuPage<CMenuBldDemand>, MENU_STORE_PAGE},
     {"差引費用", 339, CreateMenuPage<CMenuBldCommon>, MENU_STORE_PAGE},
     {"電気・水道・ガス", 342, CreateMenuPage<CMenuBldLife>, MENU_STORE_PAGE},

@@ -196,9 +196,12 @@ void CMenuResBasic::SaveData() {
     number(r.m_bParking, m_bParking ? TRUE : FALSE);
     number(r.m_nParkingFee, ParseAmountText(m_strParkingFee));
     number(r.m_bFixedTermLease, m_bFixedTerm ? TRUE : FALSE);
-    // The reader tells of a date it cannot read and gives back what it read.
-    CDate date;
-    ParseDateText(m_strVacant, date, TRUE);
+    // The reader tells of a date it cannot read and gives back what it read. A field that
+    // still shows the stored date is no change: an unset date shows empty, and an empty
+    // field read back would otherwise mark every room opened as edited.
+    CDate date = c.m_dateVacant;
+    if (m_strVacant != FormatDateText(c.m_dateVacant, FALSE))
+        ParseDateText(m_strVacant, date, TRUE);
     if (date.m_nYear != c.m_dateVacant.m_nYear || date.m_nMonth != c.m_dateVacant.m_nMonth ||
         date.m_nDay != c.m_dateVacant.m_nDay) {
         c.m_dateVacant = date;

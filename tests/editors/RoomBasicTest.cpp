@@ -112,7 +112,7 @@ TEST_F(RoomBasicTest, TheHostShowsItsSixTabsAndAGivenStartTabReplacesTheBasicPag
     EXPECT_EQ(CString("物件の名称・場所・構造等の情報を入力してください"), guide);
 
     // Opened on tab 2: the basic page was built and stored first. A room whose vacancy date
-    // was never set shows it empty and its first store reads that as a date.
+    // was never set shows it empty, and leaving it empty changes nothing.
     m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay =
         0;
     int nTab = -1;
@@ -123,9 +123,9 @@ TEST_F(RoomBasicTest, TheHostShowsItsSixTabsAndAGivenStartTabReplacesTheBasicPag
         },
         2);
     EXPECT_EQ(2, nTab);
-    EXPECT_EQ(RECORD_MODIFIED | CCust::EDIT, Flags());
-    EXPECT_EQ(kListingBits, m_pCust->m_dwChangeBits);
-    EXPECT_EQ(1, m_pCust->m_dateVacant.m_nMonth);
+    EXPECT_EQ(0u, Flags());
+    EXPECT_EQ(0u, m_pCust->m_dwChangeBits);
+    EXPECT_EQ(0, m_pCust->m_dateVacant.m_nMonth);
 }
 
 TEST_F(RoomBasicTest, ShowsTheRoomWithTheBuildingsFieldsReadOnlyAndChangesNothingWhenLeftAlone) {
@@ -263,22 +263,25 @@ TEST_F(RoomBasicTest, EachOwnFieldIsStoredWithTheListingBitsAndTheBuildingsField
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(RoomBasicTest, AnUnsetVacancyDateIsStoredOnceAndABadOneIsToldByTheDateReader) {
+TEST_F(RoomBasicTest, AnUnsetVacancyDateLeftEmptyStaysUnsetAndABadOneIsToldByTheDateReader) {
     m_pCust->m_dateVacant.m_nYear = m_pCust->m_dateVacant.m_nMonth = m_pCust->m_dateVacant.m_nDay =
         0;
     CString shown = "x";
     Run([&](CDlgMenu&, CMenuResBasic& page) { shown = Text(page, IDC_ROOMBASIC_VACANT); });
     EXPECT_EQ(CString(""), shown);
-    EXPECT_EQ(RECORD_MODIFIED | CCust::EDIT, Flags());
+    EXPECT_EQ(0u, Flags()) << "merely opening a room is no edit";
+    EXPECT_EQ(0u, m_pCust->m_dwChangeBits);
     EXPECT_EQ(0, m_pCust->m_dateVacant.m_nYear);
-    EXPECT_EQ(1, m_pCust->m_dateVacant.m_nMonth);
-    EXPECT_EQ(1, m_pCust->m_dateVacant.m_nDay);
-    // Shown empty again, and no longer a change.
+    EXPECT_EQ(0, m_pCust->m_dateVacant.m_nMonth);
+    EXPECT_EQ(0, m_pCust->m_dateVacant.m_nDay);
+    // A date typed is stored.
+    Run([](CDlgMenu&, CMenuResBasic& page) {
+        SetText(page, IDC_ROOMBASIC_VACANT, FormatDateText(CDate(2026, 4, 1), FALSE));
+    });
+    EXPECT_EQ(RECORD_MODIFIED | CCust::EDIT, Flags());
+    EXPECT_EQ(2026, m_pCust->m_dateVacant.m_nYear);
+    EXPECT_EQ(4, m_pCust->m_dateVacant.m_nMonth);
     m_pCust->m_dwFlags = 1u << 24;
-    m_pCust->m_dwChangeBits = 0;
-    Run([&](CDlgMenu&, CMenuResBasic& page) { shown = Text(page, IDC_ROOMBASIC_VACANT); });
-    EXPECT_EQ(CString(""), shown);
-    EXPECT_EQ(0u, Flags());
 
     Run([](CDlgMenu&, CMenuResBasic& page) { SetText(page, IDC_ROOMBASIC_VACANT, "きのう"); });
     EXPECT_EQ((std::vector<CString>{"日付の指定が不正です"}), Messages());
