@@ -297,8 +297,11 @@ void CMenuCustBasic::SaveData() {
     StoreIfDiffers(cust.m_strBillBuilding, m_strAddress2, bChanged);
     StoreIfDiffers(cust.m_strTel, m_strTel, bChanged);
     StoreIfDiffers(cust.m_strDomicile, m_strDomicile, bChanged);
-    CDate birth;
-    ParseDateText(m_strBirthDate, birth, FALSE);
+    // A box that still shows the stored date is no change: a date never set shows empty,
+    // and reading the empty box back would mark every tenancy opened as modified.
+    CDate birth = cust.m_dateBirth;
+    if (m_strBirthDate != FormatDateText(cust.m_dateBirth, FALSE))
+        ParseDateText(m_strBirthDate, birth, FALSE);
     if (birth.m_nYear != cust.m_dateBirth.m_nYear || birth.m_nMonth != cust.m_dateBirth.m_nMonth ||
         birth.m_nDay != cust.m_dateBirth.m_nDay) {
         cust.m_dateBirth = birth;

@@ -143,23 +143,18 @@ TEST_F(TenantPageTest, StoringCopiesTheEditedFieldsAndMarksTheRecord) {
     EXPECT_TRUE(m_cust.m_dwFlags & kModified);
 }
 
-TEST_F(TenantPageTest, StoringNothingChangedLeavesTheRecordButAnUnsetBirthDateCountsOnce) {
+TEST_F(TenantPageTest, StoringNothingChangedLeavesTheRecordEvenWithAnUnsetBirthDate) {
     RunTab(TAB_BASIC, [](CDlgMenu&, CMenuPage&) {});
     EXPECT_EQ(1u << 24, m_cust.m_dwFlags);
 
-    // The reader gives year 0, month 1, day 1 for an empty box, which differs from a date
-    // never set; it still shows as an empty box.
+    // A date never set shows as an empty box, and the empty box left alone is no change.
     m_cust.m_dateBirth = CDate();
     RunTab(TAB_BASIC,
            [](CDlgMenu&, CMenuPage& page) { EXPECT_EQ(CString(), Text(page, IDC_TENANT_BIRTH)); });
-    EXPECT_TRUE(m_cust.m_dwFlags & kModified);
+    EXPECT_FALSE(m_cust.m_dwFlags & kModified);
     EXPECT_EQ(0, m_cust.m_dateBirth.m_nYear);
-    EXPECT_EQ(1, m_cust.m_dateBirth.m_nMonth);
-    EXPECT_EQ(1, m_cust.m_dateBirth.m_nDay);
-    m_cust.m_dwFlags &= ~kModified;
-    RunTab(TAB_BASIC,
-           [](CDlgMenu&, CMenuPage& page) { EXPECT_EQ(CString(), Text(page, IDC_TENANT_BIRTH)); });
-    EXPECT_FALSE(m_cust.m_dwFlags & kModified) << "only the first time";
+    EXPECT_EQ(0, m_cust.m_dateBirth.m_nMonth);
+    EXPECT_EQ(0, m_cust.m_dateBirth.m_nDay);
 }
 
 TEST_F(TenantPageTest, ATenantNameEnteredOrRemovedMovesTheListingState) {
@@ -307,16 +302,16 @@ TEST_F(TenantPageTest, TheContractsBillingAddressIsNotUndoneByTheTenantPageLeft)
 }
 
 TEST_F(TenantPageTest, OpeningOnAnotherTabStoresTheBasicPageOnTheWay) {
-    // Made first, then replaced by the start tab through the store of the tab change: the
-    // unset birth date counts as changed then.
+    // Made first, then replaced by the start tab through the store of the tab change: what
+    // was typed on the way is stored, and an untouched page changes nothing.
     m_cust.m_dateBirth = CDate();
     m_cust.m_arrRoommates.Add(new CRoommate);
     m_cust.m_arrRoommates.Add(new CRoommate);
     RunTab(
         TAB_COMAKER, [](CDlgMenu& d, CMenuPage&) { EXPECT_EQ(1, d.m_pHost->GetCurrentTab()); },
         IDCANCEL);
-    EXPECT_TRUE(m_cust.m_dwFlags & kModified);
-    EXPECT_EQ(1, m_cust.m_dateBirth.m_nMonth);
+    EXPECT_FALSE(m_cust.m_dwFlags & kModified);
+    EXPECT_EQ(0, m_cust.m_dateBirth.m_nMonth);
 }
 
 } // namespace
