@@ -65,6 +65,9 @@ protected:
         AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [&](CDialog& d) {
             auto& w = static_cast<CBldMenu&>(d);
             ASSERT_TRUE(w.m_pHost->m_tab.SelectByUser(kBillingTab));
+            // Leaving the basic page first may have told of a missing right: only this
+            // page's own messages count.
+            AfxGetScriptedMessageBox().ClearShown();
             auto* pPage = dynamic_cast<CMenuBldDemand*>(w.m_pHost->GetVisiblePage());
             ASSERT_NE(nullptr, pPage);
             script(*pPage);

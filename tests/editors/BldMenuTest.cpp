@@ -136,29 +136,14 @@ TEST_F(BldMenuTest, TheCheckFlagIsStoredWithTheModifiedBitOnlyByCloseAndOnlyWhen
     }
 }
 
-TEST_F(BldMenuTest, ASuspendNoticeCancelsAndATabOfAPageNotBuiltStoresNothing) {
-    int nShownTab = -1, nUnbuilt = -1;
-    BOOL bDisabled = FALSE;
+TEST_F(BldMenuTest, ASuspendNoticeCancelsWithoutStoringTheCheck) {
     EXPECT_EQ(IDCANCEL, Run([&](CBldMenu& d) {
-                  // The last tab whose page is not built yet.
-                  for (int i = 0; i < d.m_pHost->GetTabCount(); ++i)
-                      if (!d.m_pHost->GetTab(i).pfnCreate)
-                          nUnbuilt = i;
-                  ASSERT_GT(nUnbuilt, 0) << "every building page is built: drop this case";
-                  PickTab(d.m_pHost, nUnbuilt);
-                  nShownTab = d.m_pHost->GetCurrentTab();
-                  // The placeholder: an empty page that takes no input.
-                  CWnd* pPlaceholder = d.m_pHost->GetWindow(GW_CHILD);
-                  while (pPlaceholder && !(pPlaceholder->GetStyle() & WS_DISABLED))
-                      pPlaceholder = pPlaceholder->GetNextWindow();
-                  bDisabled = pPlaceholder != nullptr;
+                  PickTab(d.m_pHost, d.m_pHost->GetTabCount() - 1);
                   Click(d, IDC_MENU_CHECK);
                   d.SendMessage(0x0218 /* WM_POWERBROADCAST */, 10, 0); // not a suspend
                   EXPECT_FALSE(d.IsEnded());
                   d.SendMessage(0x0218, 4, 0);
               }));
-    EXPECT_EQ(nUnbuilt, nShownTab);
-    EXPECT_TRUE(bDisabled);
     EXPECT_EQ(0u, m_building.m_dwFlags) << "cancelled: the check box is not stored";
 }
 

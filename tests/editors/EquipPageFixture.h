@@ -151,6 +151,9 @@ protected:
             CBldMenu& w = static_cast<CBldMenu&>(d);
             ASSERT_NE(nullptr, w.m_pHost);
             ASSERT_TRUE(w.m_pHost->m_tab.SelectByUser(2));
+            // Leaving the basic page first may have told of a missing right: only this
+            // page's own messages count.
+            AfxGetScriptedMessageBox().ClearShown();
             CMenuBldEquipment* pPage =
                 dynamic_cast<CMenuBldEquipment*>(w.m_pHost->GetVisiblePage());
             ASSERT_NE(nullptr, pPage);

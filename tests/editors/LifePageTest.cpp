@@ -105,6 +105,9 @@ protected:
         AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [&](CDialog& d) {
             auto& menu = static_cast<CBldMenu&>(d);
             ASSERT_TRUE(menu.m_pHost->m_tab.SelectByUser(5));
+            // Leaving the basic page first may have told of a missing right: only this
+            // page's own messages count.
+            AfxGetScriptedMessageBox().ClearShown();
             auto* pPage = dynamic_cast<CMenuBldLife*>(menu.m_pHost->GetVisiblePage());
             ASSERT_NE(nullptr, pPage);
             script(menu, *pPage);
