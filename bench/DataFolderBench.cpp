@@ -313,6 +313,12 @@ void BM_MemoryWithEveryTenancyCached(benchmark::State& state) {
     state.counters["file_bytes_per_tenancy"] = dFiles;
     state.counters["times_its_file"] = dFiles > 0 ? dHeap / dFiles : 0;
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    // Where the bytes go: the record itself, and each element of its longest lists (a bill
+    // with its lines and a receipt per month).
+    state.counters["tenancy_object_bytes"] = sizeof(CCust);
+    state.counters["bill_object_bytes"] = sizeof(CBillMonth);
+    state.counters["bill_line_bytes"] = sizeof(CBill);
+    state.counters["receipt_bytes"] = sizeof(CObvention);
 }
 BENCHMARK(BM_MemoryWithEveryTenancyCached)
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 #include "platform/io/Archive.h"
 
 IMPLEMENT_SERIAL(CBill, CObject, 1)
+IMPLEMENT_FIXED_ALLOC(CBill)
 
 CBill::CBill() : m_nVersion(1), m_nKind(0), m_nAmount(0), m_nTax(0) {}
 

@@ -1,11 +1,13 @@
 #pragma once
 // One line of a bill or slip: kind, name, amount, consumption tax and memo. Its value is
 // amount plus tax; negative values are credits and deductions.
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 
 class CBill : public CObject {
     DECLARE_SERIAL(CBill)
+    DECLARE_FIXED_ALLOC(CBill)
 public:
     enum {
         kindContract = 0,  // 契約

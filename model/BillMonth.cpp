@@ -5,6 +5,7 @@
 #include "toolkit/WidthFold.h"
 
 IMPLEMENT_SERIAL(CBillMonth, CObject, 1)
+IMPLEMENT_FIXED_ALLOC(CBillMonth)
 
 namespace {
 
@@ -27,7 +28,7 @@ BOOL Contains(const CString& strText, LPCSTR lpszPart) {
 
 } // namespace
 
-CBillMonth::CBillMonth() : m_nVersion(kCurrentVersion), m_nTotal(0), m_nState(0), m_nCustNo(0) {}
+CBillMonth::CBillMonth() : m_nVersion(kCurrentVersion), m_nState(0), m_nTotal(0), m_nCustNo(0) {}
 
 CBillMonth::~CBillMonth() {
     RemoveAllLines();

@@ -3,12 +3,14 @@
 // carry the same bill number.
 #include "model/Bill.h"
 #include "model/Date.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/TypedPtrArray.h"
 
 typedef CTypedPtrArray<CObArray, CBill*> CBillArray;
 
 class CBillMonth : public CObject {
     DECLARE_SERIAL(CBillMonth)
+    DECLARE_FIXED_ALLOC(CBillMonth)
 public:
     // Bits of m_nState.
     enum {
@@ -54,18 +56,21 @@ public:
 
     void RemoveAllLines();
 
+    // Declared so that the small fields pack together; Serialize keeps the file's order
+    // (date, number, title, total, lines, reference date, state, due date, note, month,
+    // customer).
     BYTE m_nVersion;
+    BYTE m_nState;
+    int m_nTotal;
+    int m_nCustNo;
     CDate m_dateBill;
+    CDate m_dateRef;
+    CDate m_dateDue;
+    CDate m_dateMonth;
     CString m_strNumber;
     CString m_strTitle;
-    int m_nTotal;
-    CBillArray m_arrLines;
-    CDate m_dateRef;
-    BYTE m_nState;
-    CDate m_dateDue;
     CString m_strNote;
-    CDate m_dateMonth;
-    int m_nCustNo;
+    CBillArray m_arrLines;
 
 private:
     CBillMonth(const CBillMonth&) = delete;

@@ -4,10 +4,11 @@
 #include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CItem, CObject, 1)
+IMPLEMENT_FIXED_ALLOC(CItem)
 
 CItem::CItem()
-    : m_nVersion(1), m_nAmount(0), m_nKind(0), m_bAddTax(FALSE), m_nNature(0), m_nFeeMode(0),
-      m_dRatio(0.0), m_nFixedFee(0) {}
+    : m_nVersion(1), m_nKind(0), m_nNature(0), m_nFeeMode(0), m_nAmount(0), m_bAddTax(FALSE),
+      m_nFixedFee(0), m_dRatio(0.0) {}
 
 CItem::CItem(LPCSTR lpszName) : CItem() {
     m_strName = lpszName;

@@ -1,11 +1,13 @@
 #pragma once
 // One charge item (科目): a named amount billed to the tenant, what the money is, and how
 // the agency's management fee on it is reckoned.
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 
 class CItem : public CObject {
     DECLARE_SERIAL(CItem)
+    DECLARE_FIXED_ALLOC(CItem)
 public:
     // Metering kind, low four bits of m_nKind.
     enum { kindPlain = 0, kindWater = 1, kindElectricity = 2, kindGas = 3 };
@@ -33,14 +35,16 @@ public:
     // The amount with consumption tax added when the item is taxed, at the settings' rate.
     int GetAmountWithTax() const;
 
+    // Declared so that the small fields pack together; Serialize keeps the file's order
+    // (name, amount, kind, tax, nature, fee mode, ratio, fixed fee, memo).
     BYTE m_nVersion;
-    CString m_strName;
-    int m_nAmount;
     BYTE m_nKind;
-    BOOL m_bAddTax;
     BYTE m_nNature;
     BYTE m_nFeeMode; // 0 a fixed fee, any other value a ratio
-    double m_dRatio; // percent
+    int m_nAmount;
+    BOOL m_bAddTax;
     int m_nFixedFee;
+    double m_dRatio; // percent
+    CString m_strName;
     CString m_strMemo;
 };

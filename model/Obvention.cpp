@@ -3,6 +3,7 @@
 #include "platform/io/Archive.h"
 
 IMPLEMENT_SERIAL(CObvention, CObject, 1)
+IMPLEMENT_FIXED_ALLOC(CObvention)
 
 namespace {
 const BYTE kCurrentVersion = 6;
@@ -25,7 +26,7 @@ std::vector<std::string> SplitList(const CString& strList) {
 } // namespace
 
 CObvention::CObvention()
-    : m_nVersion(kCurrentVersion), m_nMethod(0), m_nAmount(0), m_nDaysLate(0), m_nAppliedBills(0),
+    : m_nVersion(kCurrentVersion), m_nMethod(0), m_nDaysLate(0), m_nAmount(0), m_nAppliedBills(0),
       m_nAppliedAdvances(0), m_nToDeposit(0), m_timeEntered(0) {}
 
 CObvention::~CObvention() = default;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "model/Date.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/Time.h"
 
 class CObvention : public CObject {
     DECLARE_SERIAL(CObvention)
+    DECLARE_FIXED_ALLOC(CObvention)
 public:
     // m_nMethod; for 1 to 5 the memo holds the method's word.
     enum {
@@ -33,19 +35,22 @@ public:
     // Notes a closed slip's number once; slips without a number are not named.
     void AddClosedSlip(const CString& strNumber);
 
+    // Declared so that the small fields pack together; Serialize keeps the file's order
+    // (numbers, content, method, date, amount, days late, memo, the three parts, time
+    // entered, extra, closed slips).
     BYTE m_nVersion;
-    CString m_strBillNumbers; // separated by ","
-    CString m_strContent;
     BYTE m_nMethod;
-    CDate m_dateReceived;
-    int m_nAmount;
     short m_nDaysLate;
-    CString m_strMemo;
+    int m_nAmount;
     // The three parts add up to the amount.
     int m_nAppliedBills;
     int m_nAppliedAdvances;
     int m_nToDeposit;
+    CDate m_dateReceived;
     CTime m_timeEntered;
+    CString m_strBillNumbers; // separated by ","
+    CString m_strContent;
+    CString m_strMemo;
     CString m_strExtra;
     CString m_strClosedSlips; // from version 6: numbers of the slips closed, separated by ","
 };

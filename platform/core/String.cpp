@@ -1,6 +1,7 @@
 #include "platform/core/String.h"
 
 #include "platform/core/Codepage.h"
+#include "platform/core/FixedAlloc.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,28 +50,95 @@ bool InSet(LPCSTR set, std::string_view s, size_t i, size_t len)
 
 // ---- CStringText ----
 
-CStringText::~CStringText() { free(m_p); }
+// The tag of a text held in place is the low bit of the pointer's low byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the in-place tag needs little endian");
+
+namespace {
+
+// Blocks of texts up to this many bytes (a bill number, a telephone number) come from one
+// pool of 24-byte blocks, where the heap would take 32 for each.
+const size_t kSmallCapacity = 15;
+
+CFixedAlloc& SmallBlocks()
+{
+    static CFixedAlloc* pAlloc = new CFixedAlloc(8 + kSmallCapacity + 1);
+    return *pAlloc;
+}
+
+// A block starts with its length and its capacity (32 bits each).
+void FreeBlock(char* p) noexcept
+{
+    uint32_t nCapacity = 0;
+    if (p)
+        memcpy(&nCapacity, p + sizeof(uint32_t), sizeof nCapacity);
+    if (p && nCapacity <= kSmallCapacity)
+        SmallBlocks().Free(p);
+    else
+        free(p);
+}
+
+} // namespace
+
+CStringText::~CStringText()
+{
+    if (!IsInline())
+        FreeBlock(Block());
+}
+
+size_t CStringText::Capacity() const
+{
+    if (IsInline())
+        return kInline;
+    char* p = Block();
+    return p ? Head(p)->nCapacity : 0;
+}
+
+void CStringText::SetLength(size_t n)
+{
+    if (IsInline())
+        m_raw[0] = static_cast<char>((n << 1) | 1);
+    else
+        Head(Block())->nLength = static_cast<uint32_t>(n);
+    Bytes()[n] = '\0';
+}
+
+void CStringText::MakeInline(const char* p, size_t n)
+{
+    char bytes[kInline + 1] = {};
+    memcpy(bytes, p, n);
+    if (!IsInline())
+        FreeBlock(Block());
+    m_raw[0] = static_cast<char>((n << 1) | 1);
+    memcpy(m_raw + 1, bytes, sizeof bytes);
+}
 
 void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
 {
     if (nCapacity > 0x7FFFFFFFu)
         throw std::length_error("CString");
-    char* p = static_cast<char*>(malloc(sizeof(Header) + nCapacity + 1));
-    if (!p)
-        throw std::bad_alloc();
+    char* p;
+    if (nCapacity <= kSmallCapacity) {
+        p = static_cast<char*>(SmallBlocks().Alloc());
+        nCapacity = kSmallCapacity;
+    } else {
+        p = static_cast<char*>(malloc(sizeof(Header) + nCapacity + 1));
+        if (!p)
+            throw std::bad_alloc();
+    }
     if (nKeep)
-        memcpy(p + sizeof(Header), Bytes(), nKeep);
+        memcpy(p + sizeof(Header), c_str(), nKeep);
     p[sizeof(Header) + nKeep] = '\0';
-    free(m_p);
-    m_p = p;
-    Head()->nLength = static_cast<uint32_t>(nKeep);
-    Head()->nCapacity = static_cast<uint32_t>(nCapacity);
+    if (!IsInline())
+        FreeBlock(Block());
+    SetBlock(p);
+    Head(p)->nLength = static_cast<uint32_t>(nKeep);
+    Head(p)->nCapacity = static_cast<uint32_t>(nCapacity);
 }
 
 char* CStringText::mutable_data()
 {
-    if (!m_p)
-        Reallocate(0, 0);
+    if (!IsInline() && !Block())
+        MakeInline("", 0);
     return Bytes();
 }
 
@@ -80,24 +148,22 @@ void CStringText::assign(const char* p, size_t n)
         clear();
         return;
     }
-    if (m_p && n <= Head()->nCapacity) {
-        memmove(Bytes(), p, n); // p may lie in this very block
-    } else {
-        // A fresh block of the exact size; the old one goes only after the copy, as p may
-        // lie in it.
-        char* old = m_p;
-        m_p = nullptr;
-        try {
-            Reallocate(n, 0);
-        } catch (...) {
-            m_p = old;
-            throw;
-        }
-        memcpy(Bytes(), p, n);
-        free(old);
+    if (n <= kInline) {
+        MakeInline(p, n);
+        return;
     }
-    Head()->nLength = static_cast<uint32_t>(n);
-    Bytes()[n] = '\0';
+    if (!IsInline() && Block() && n <= Capacity()) {
+        memmove(Bytes(), p, n); // p may lie in this very block
+        SetLength(n);
+        return;
+    }
+    // A fresh block of the exact size; the old bytes go only after the copy, as p may lie
+    // in them, and stay when no block can be had.
+    CStringText fresh;
+    fresh.Reallocate(n, 0);
+    memcpy(fresh.Bytes(), p, n);
+    fresh.SetLength(n);
+    swap(fresh);
 }
 
 void CStringText::assign(size_t n, char ch)
@@ -113,20 +179,23 @@ void CStringText::append(const char* p, size_t n)
     if (n == 0)
         return;
     size_t nOld = size();
-    std::string keep;
-    if (!m_p || nOld + n > Head()->nCapacity) {
+    if (!IsInline() && !Block())
+        MakeInline("", 0);
+    if (nOld + n > Capacity()) {
         // Grows by half again, so a text built by appends stays linear.
-        size_t nCapacity = m_p ? Head()->nCapacity : 0;
+        size_t nCapacity = IsInline() ? 0 : Capacity();
         nCapacity = std::max(nOld + n, nCapacity + nCapacity / 2);
-        if (m_p && p >= Bytes() && p < Bytes() + nOld) {
+        std::string keep;
+        if (p >= c_str() && p < c_str() + nOld) {
             keep.assign(p, n); // the text appends a part of itself
             p = keep.data();
         }
         Reallocate(nCapacity, nOld);
+        memcpy(Bytes() + nOld, p, n);
+    } else {
+        memmove(Bytes() + nOld, p, n);
     }
-    memmove(Bytes() + nOld, p, n);
-    Head()->nLength = static_cast<uint32_t>(nOld + n);
-    Bytes()[nOld + n] = '\0';
+    SetLength(nOld + n);
 }
 
 void CStringText::resize(size_t n)
@@ -136,26 +205,31 @@ void CStringText::resize(size_t n)
         return;
     }
     size_t nOld = size();
-    if (!m_p || n > Head()->nCapacity)
+    if (!IsInline() && !Block())
+        MakeInline("", 0);
+    if (n > Capacity())
         Reallocate(n, nOld);
     if (n > nOld)
         memset(Bytes() + nOld, 0, n - nOld);
-    Head()->nLength = static_cast<uint32_t>(n);
-    Bytes()[n] = '\0';
+    SetLength(n);
 }
 
 void CStringText::clear() noexcept
 {
-    free(m_p);
-    m_p = nullptr;
+    if (!IsInline())
+        FreeBlock(Block());
+    memset(m_raw, 0, sizeof m_raw);
 }
 
 void CStringText::shrink_to_fit()
 {
-    if (m_p && Head()->nLength == 0)
+    size_t n = size();
+    if (n == 0)
         clear();
-    else if (m_p && Head()->nCapacity > Head()->nLength)
-        Reallocate(Head()->nLength, Head()->nLength);
+    else if (!IsInline() && n <= kInline)
+        MakeInline(c_str(), n);
+    else if (!IsInline() && Capacity() > n)
+        Reallocate(n, n);
 }
 
 int CharStartOf(LPCSTR psz, int nIndex)

@@ -16,16 +16,23 @@
 // CP932 lead byte: 0x81-0x9F or 0xE0-0xFC.
 inline BOOL IsDBCSLeadByte(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// The bytes of a CString: one pointer, null while the text is empty. A record holds scores
-// of text fields and most of them are empty, so an empty one costs no allocation and only
-// the pointer's room. The block holds the length, the capacity, then the bytes and their
-// terminator. The interface is the part of std::string that CString uses.
+// The bytes of a CString in one pointer's room. A record holds scores of text fields: most
+// are empty and many of the rest are a word or a number of a few bytes (a title, a line
+// name, a room number). So an empty text costs no allocation, a text of up to six bytes
+// lies in the pointer's own room with its terminator (the low byte then is odd, which a
+// block address never is), and a longer one gets a block with the length, the capacity,
+// then the bytes and their terminator. The interface is the part of std::string that
+// CString uses; like std::string's, the bytes of a short text move with the object.
 class CStringText {
 public:
     CStringText() = default;
     CStringText(const char* p, size_t n) { assign(p, n); }
     CStringText(const CStringText& o) { assign(o.data(), o.size()); }
-    CStringText(CStringText&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+    CStringText(CStringText&& o) noexcept
+    {
+        memcpy(m_raw, o.m_raw, sizeof m_raw);
+        memset(o.m_raw, 0, sizeof o.m_raw);
+    }
     ~CStringText();
     CStringText& operator=(const CStringText& o)
     {
@@ -37,16 +44,28 @@ public:
     {
         if (this != &o) {
             clear();
-            std::swap(m_p, o.m_p);
+            swap(o);
         }
         return *this;
     }
 
-    size_t size() const { return m_p ? Head()->nLength : 0; }
+    size_t size() const
+    {
+        if (IsInline())
+            return static_cast<BYTE>(m_raw[0]) >> 1;
+        char* p = Block();
+        return p ? Head(p)->nLength : 0;
+    }
     bool empty() const { return size() == 0; }
-    const char* c_str() const { return m_p ? Bytes() : ""; }
+    const char* c_str() const
+    {
+        if (IsInline())
+            return m_raw + 1;
+        char* p = Block();
+        return p ? p + sizeof(Header) : "";
+    }
     const char* data() const { return c_str(); }
-    // Writable bytes; the block is made when there is none yet.
+    // Writable bytes; room is made when there is none yet.
     char* mutable_data();
     char& operator[](size_t i) { return Bytes()[i]; }
     char operator[](size_t i) const { return c_str()[i]; }
@@ -59,19 +78,41 @@ public:
     void resize(size_t n);
     void clear() noexcept;
     void shrink_to_fit();
-    void swap(CStringText& o) noexcept { std::swap(m_p, o.m_p); }
+    void swap(CStringText& o) noexcept
+    {
+        char t[sizeof m_raw];
+        memcpy(t, m_raw, sizeof t);
+        memcpy(m_raw, o.m_raw, sizeof t);
+        memcpy(o.m_raw, t, sizeof t);
+    }
 
 private:
     struct Header {
         uint32_t nLength;
         uint32_t nCapacity;
     };
-    Header* Head() const { return reinterpret_cast<Header*>(m_p); }
-    char* Bytes() const { return m_p + sizeof(Header); }
-    // Room for nCapacity bytes and the terminator, keeping the first nKeep bytes.
+    enum : size_t { kInline = 6 }; // bytes held in place; the terminator takes the last one
+    bool IsInline() const { return (m_raw[0] & 1) != 0; }
+    char* Block() const
+    {
+        char* p;
+        memcpy(&p, m_raw, sizeof p);
+        return p;
+    }
+    void SetBlock(char* p) { memcpy(m_raw, &p, sizeof p); }
+    static Header* Head(char* p) { return reinterpret_cast<Header*>(p); }
+    size_t Capacity() const;
+    char* Bytes() { return IsInline() ? m_raw + 1 : Block() + sizeof(Header); }
+    // Sets the length of a text that has room (inline or a block) and writes the terminator.
+    void SetLength(size_t n);
+    // The text of n bytes held in place (n <= kInline); any block is freed after the copy,
+    // as p may lie in it.
+    void MakeInline(const char* p, size_t n);
+    // A block with room for nCapacity bytes and the terminator, keeping the first nKeep
+    // bytes.
     void Reallocate(size_t nCapacity, size_t nKeep);
 
-    char* m_p = nullptr;
+    alignas(char*) char m_raw[sizeof(char*)] = {};
 };
 
 class CString {

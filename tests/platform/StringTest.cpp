@@ -111,6 +111,55 @@ TEST(StringTest, AnEmptyTextIsOnePointerAndEveryWayToItIsSafe)
     EXPECT_EQ('\0', static_cast<LPCSTR>(built)[5000]);
 }
 
+// Texts of up to six bytes lie in the pointer's own room; every edit that crosses that
+// size either way keeps every byte and the terminator.
+TEST(StringTest, ShortTextsInPlaceAndAcrossTheirLimit)
+{
+    struct Case {
+        const char* start;
+        const char* tail; // appended to start
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"", "a", "a"},
+        {"請求", "書", "請求書"},           // six bytes: still in place
+        {"請求書", "x", "請求書x"},         // seven: a block
+        {"abcdef", "abcdefgh", "abcdefabcdefgh"},
+        {"0000000", "1", "00000001"},
+    };
+    for (const Case& c : cases) {
+        CString s = c.start;
+        s += c.tail;
+        EXPECT_EQ(c.whole, s);
+        EXPECT_EQ(static_cast<int>(strlen(c.whole)), s.GetLength());
+        EXPECT_EQ('\0', static_cast<LPCSTR>(s)[s.GetLength()]);
+        CString copy(s), moved(std::move(copy));
+        EXPECT_EQ(c.whole, moved);
+        s = s.Left(3); // a block's text becomes a short one and back
+        EXPECT_EQ(CString(c.whole).Left(3), s);
+        s += static_cast<LPCSTR>(s); // its own bytes, in place or not
+        EXPECT_EQ(CString(c.whole).Left(3) + CString(c.whole).Left(3), s);
+    }
+
+    // The buffer of a short text is writable up to its limit and its terminator.
+    CString s;
+    LPSTR p = s.GetBuffer(6);
+    memcpy(p, "abcdef", 7);
+    s.ReleaseBuffer();
+    EXPECT_EQ("abcdef", s);
+    p = s.GetBuffer(7);
+    p[6] = 'g';
+    p[7] = '\0';
+    s.ReleaseBuffer();
+    EXPECT_EQ("abcdefg", s);
+    s.Delete(2, 4);
+    s.FreeExtra(); // back in place
+    EXPECT_EQ("abg", s);
+    s.SetAt(1, 'B');
+    s.MakeUpper();
+    EXPECT_EQ("ABG", s);
+}
+
 TEST(StringTest, Concatenation)
 {
     CString a = "表", b = "示";

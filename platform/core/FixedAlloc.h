@@ -1,0 +1,62 @@
+#pragma once
+// Blocks of one size handed out from large chunks, for the small objects a record holds
+// by the thousand (bill lines, bills, receipts, charge items). The heap's own blocks cost a
+// header and a round-up to 16 bytes each; these cost their size and nothing else. Freed
+// blocks are kept for the next object of that size and never go back to the heap.
+// Under AddressSanitizer every block is a heap block of its own, so that a stray read or a
+// second delete is still caught.
+#include <atomic>
+#include <cstddef>
+
+class CFixedAlloc {
+public:
+    explicit CFixedAlloc(size_t nSize);
+    CFixedAlloc(const CFixedAlloc&) = delete;
+    CFixedAlloc& operator=(const CFixedAlloc&) = delete;
+
+    void* Alloc();
+    void Free(void* p) noexcept;
+    size_t GetSize() const { return m_nSize; }
+
+private:
+    struct Block {
+        Block* pNext;
+    };
+    void Lock() noexcept;
+    void Unlock() noexcept { m_lock.clear(std::memory_order_release); }
+
+    size_t m_nSize;
+    Block* m_pFree = nullptr;
+    Block* m_pChunks = nullptr;
+    std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
+};
+
+// In a class: its objects come from a CFixedAlloc of its own size. An object of a derived
+// class of another size takes the heap as usual. Placement new is kept for containers.
+#define DECLARE_FIXED_ALLOC(class_name)                                                           \
+public:                                                                                           \
+    static void* operator new(size_t nSize);                                                      \
+    static void* operator new(size_t, void* p) noexcept { return p; }                             \
+    static void operator delete(void* p, size_t nSize) noexcept;                                  \
+    static void operator delete(void*, void*) noexcept {}
+
+// In the class's source. The allocator lives for the whole run (objects may be deleted by
+// static destructors after any other static is gone).
+#define IMPLEMENT_FIXED_ALLOC(class_name)                                                         \
+    static CFixedAlloc& FixedAllocOf##class_name()                                               \
+    {                                                                                             \
+        static CFixedAlloc* pAlloc = new CFixedAlloc(sizeof(class_name));                         \
+        return *pAlloc;                                                                           \
+    }                                                                                             \
+    void* class_name::operator new(size_t nSize)                                                  \
+    {                                                                                             \
+        return nSize == sizeof(class_name) ? FixedAllocOf##class_name().Alloc()                   \
+                                           : ::operator new(nSize);                               \
+    }                                                                                             \
+    void class_name::operator delete(void* p, size_t nSize) noexcept                              \
+    {                                                                                             \
+        if (nSize == sizeof(class_name))                                                          \
+            FixedAllocOf##class_name().Free(p);                                                   \
+        else                                                                                      \
+            ::operator delete(p);                                                                 \
+    }
