@@ -271,53 +271,130 @@ size_t HeapInUse() {
     return mi.uordblks + mi.hblkhd;
 }
 
+// What the cached tenancies hold, per tenancy: heap bytes left in use by their load, their
+// files' bytes, and the elements of their longest lists.
+struct CachedTenancies {
+    double dHeap = 0, dFiles = 0, dBills = 0, dLines = 0, dReceipts = 0, dPeakMB = 0;
+};
+
+bool MeasureCachedTenancies(CachedTenancies& result) {
+    theApp.m_strDataDir = DataFolder();
+    std::vector<CBuilding*> buildings;
+    size_t nHeap = 0, nFiles = 0, nBills = 0, nLines = 0, nReceipts = 0;
+    for (int b = 0; b < kBuildings; ++b) {
+        CBuilding* pBuilding = new CBuilding;
+        CRecordReader reader;
+        if (!reader.Open(DataFixtureBuildingPath(DataFolder(), b))) {
+            delete pBuilding;
+            DeleteAll(buildings);
+            return false;
+        }
+        {
+            CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+            pBuilding->Serialize(ar);
+            ar.Close();
+        }
+        reader.Close();
+        size_t nBefore = HeapInUse();
+        pBuilding->LoadTenants();
+        nHeap += HeapInUse() - nBefore;
+        for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
+            const CCust* pCust = pBuilding->m_arrTenants.GetAt(i);
+            CFileStatus status;
+            if (CFile::GetStatus(pCust->GetFilePath(), status))
+                nFiles += static_cast<size_t>(status.m_size);
+            for (const CBillMonthArray* pList :
+                 {&pCust->m_arrBills, &pCust->m_arrFeeSlips, &pCust->m_arrOwnerSlips}) {
+                nBills += static_cast<size_t>(pList->GetSize());
+                for (INT_PTR j = 0; j < pList->GetSize(); ++j)
+                    nLines += static_cast<size_t>(pList->GetAt(j)->m_arrLines.GetSize());
+            }
+            nReceipts += static_cast<size_t>(pCust->m_arrReceipts.GetSize());
+        }
+        buildings.push_back(pBuilding);
+    }
+    result.dHeap = static_cast<double>(nHeap) / kTenancies;
+    result.dFiles = static_cast<double>(nFiles) / kTenancies;
+    result.dBills = static_cast<double>(nBills) / kTenancies;
+    result.dLines = static_cast<double>(nLines) / kTenancies;
+    result.dReceipts = static_cast<double>(nReceipts) / kTenancies;
+    DeleteAll(buildings);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    result.dPeakMB = static_cast<double>(usage.ru_maxrss) / 1024;
+    return true;
+}
+
+// The measure is taken in a process of its own (this program again, running only this
+// benchmark): the record classes' pools keep every block freed by an earlier benchmark, and
+// a load that reuses them would look almost free.
+const char kMemoryOut[] = "TAVELIN_BENCH_MEMORY_OUT";
+
+bool MeasureInFreshProcess(CachedTenancies& result) {
+    std::string out = OsDataFolder() + "/../memory-" + std::to_string(getpid());
+    std::string self = "/proc/self/exe";
+    std::string filter = "--benchmark_filter=^BM_MemoryWithEveryTenancyCached/";
+    char* args[] = {&self[0], &filter[0], nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back(std::string(kMemoryOut) + "=" + out);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int err = posix_spawn(&pid, args[0], &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    FILE* f = fopen(out.c_str(), "r");
+    if (!f)
+        return false;
+    int n = fscanf(f, "%lf %lf %lf %lf %lf %lf", &result.dHeap, &result.dFiles, &result.dBills,
+                   &result.dLines, &result.dReceipts, &result.dPeakMB);
+    fclose(f);
+    unlink(out.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 6;
+}
+
 void BM_MemoryWithEveryTenancyCached(benchmark::State& state) {
     if (!FolderReady(state))
         return;
-    theApp.m_strDataDir = DataFolder();
-    double dHeap = 0, dFiles = 0;
+    const char* out = getenv(kMemoryOut);
+    CachedTenancies result;
     for (auto _ : state) {
-        std::vector<CBuilding*> buildings;
-        size_t nHeap = 0, nFiles = 0;
-        for (int b = 0; b < kBuildings; ++b) {
-            CBuilding* pBuilding = new CBuilding;
-            CRecordReader reader;
-            if (!reader.Open(DataFixtureBuildingPath(DataFolder(), b))) {
-                delete pBuilding;
-                state.SkipWithError("a building file is missing");
-                return;
-            }
-            {
-                CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-                pBuilding->Serialize(ar);
-                ar.Close();
-            }
-            reader.Close();
-            size_t nBefore = HeapInUse();
-            pBuilding->LoadTenants();
-            nHeap += HeapInUse() - nBefore;
-            for (INT_PTR i = 0; i < pBuilding->m_arrTenants.GetSize(); ++i) {
-                CFileStatus status;
-                if (CFile::GetStatus(pBuilding->m_arrTenants.GetAt(i)->GetFilePath(), status))
-                    nFiles += static_cast<size_t>(status.m_size);
-            }
-            buildings.push_back(pBuilding);
+        if (!(out ? MeasureCachedTenancies(result) : MeasureInFreshProcess(result))) {
+            state.SkipWithError("the cached tenancies could not be measured");
+            return;
         }
-        dHeap = static_cast<double>(nHeap) / kTenancies;
-        dFiles = static_cast<double>(nFiles) / kTenancies;
-        DeleteAll(buildings);
     }
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["bytes_per_tenancy"] = dHeap;
-    state.counters["file_bytes_per_tenancy"] = dFiles;
-    state.counters["times_its_file"] = dFiles > 0 ? dHeap / dFiles : 0;
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
-    // Where the bytes go: the record itself, and each element of its longest lists (a bill
-    // with its lines and a receipt per month).
+    if (out) {
+        FILE* f = fopen(out, "w");
+        if (f) {
+            fprintf(f, "%f %f %f %f %f %f\n", result.dHeap, result.dFiles, result.dBills,
+                    result.dLines, result.dReceipts, result.dPeakMB);
+            fclose(f);
+        }
+    }
+    state.counters["bytes_per_tenancy"] = result.dHeap;
+    state.counters["file_bytes_per_tenancy"] = result.dFiles;
+    state.counters["times_its_file"] = result.dFiles > 0 ? result.dHeap / result.dFiles : 0;
+    state.counters["peak_rss_MB"] = result.dPeakMB;
+    // Where the bytes go: the record itself, and its longest lists (bills and slips with
+    // their lines, receipts) with the size of one element each.
     state.counters["tenancy_object_bytes"] = sizeof(CCust);
+    state.counters["bills_per_tenancy"] = result.dBills;
     state.counters["bill_object_bytes"] = sizeof(CBillMonth);
+    state.counters["lines_per_tenancy"] = result.dLines;
     state.counters["bill_line_bytes"] = sizeof(CBill);
+    state.counters["receipts_per_tenancy"] = result.dReceipts;
     state.counters["receipt_bytes"] = sizeof(CObvention);
 }
 BENCHMARK(BM_MemoryWithEveryTenancyCached)

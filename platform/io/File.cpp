@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -268,10 +269,12 @@ void FillStatus(const struct stat& st, const struct statx* pStx, LPCSTR lpszFull
 // One statx call gives the times, the size and the creation time; a system without it
 // answers with fstatat.
 BOOL StatAt(int dirFd, const char* lpszPath, int nFlags, LPCSTR lpszFullName,
-            CFileStatus& rStatus) {
+            CFileStatus& rStatus, struct stat* pRaw = nullptr) {
     struct statx stx;
     struct stat st = {};
     if (statx(dirFd, lpszPath, nFlags, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0) {
+        st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+        st.st_ino = static_cast<ino_t>(stx.stx_ino);
         st.st_mode = stx.stx_mode;
         st.st_size = static_cast<off_t>(stx.stx_size);
         st.st_mtim.tv_sec = stx.stx_mtime.tv_sec;
@@ -281,6 +284,8 @@ BOOL StatAt(int dirFd, const char* lpszPath, int nFlags, LPCSTR lpszFullName,
         st.st_ctim.tv_sec = stx.stx_ctime.tv_sec;
         st.st_ctim.tv_nsec = stx.stx_ctime.tv_nsec;
         FillStatus(st, &stx, lpszFullName, rStatus);
+        if (pRaw)
+            *pRaw = st;
         return TRUE;
     }
     if (errno != ENOSYS && errno != EINVAL)
@@ -288,6 +293,8 @@ BOOL StatAt(int dirFd, const char* lpszPath, int nFlags, LPCSTR lpszFullName,
     if (fstatat(dirFd, lpszPath, &st, nFlags) != 0)
         return FALSE;
     FillStatus(st, nullptr, lpszFullName, rStatus);
+    if (pRaw)
+        *pRaw = st;
     return TRUE;
 }
 
@@ -484,7 +491,10 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
         ::close(fd);
         return fail(err);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The flag only ever matters for what is not a plain file (the system ignores it for
+    // plain files), so a plain file is spared the two calls.
+    if (!S_ISREG(st.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int err = AcquireShare(fd, access, share, access != modeRead);
     if (err != 0) {
         ::close(fd);
@@ -619,6 +629,10 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
     if (m_fd < 0)
         return FALSE;
     return StatAt(m_fd, "", AT_EMPTY_PATH, m_strFileName, rStatus);
+}
+
+BOOL StatDescriptor(int fd, LPCSTR lpszFullName, CFileStatus& rStatus, struct stat& raw) {
+    return StatAt(fd, "", AT_EMPTY_PATH, lpszFullName, rStatus, &raw);
 }
 
 BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus, UINT nNameFlags) {

@@ -74,7 +74,7 @@ public:
     // shares arrive there); the file is closed in any case.
     virtual void Close();
     virtual void Abort(); // closes without throwing
-    BOOL GetStatus(CFileStatus& rStatus) const;
+    virtual BOOL GetStatus(CFileStatus& rStatus) const;
     // With modeExactName in nNameFlags a missing name is simply missing; without it, a name
     // that differs only in case is found as Open finds it.
     static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus, UINT nNameFlags = 0);
@@ -99,6 +99,12 @@ protected:
     UINT m_nOpenFlags = 0;
     CString m_strFileName;
 };
+
+struct stat;
+// An open descriptor's status in one call, as CFile::GetStatus gives it, with the system's
+// own figures beside it (identity, size and times to nanoseconds) for comparing two moments
+// of one file.
+BOOL StatDescriptor(int fd, LPCSTR lpszFullName, CFileStatus& rStatus, struct stat& raw);
 
 // The OS path (UTF-8, '/' separators) of a CP932 path in Windows spelling. A backslash
 // that is the trail byte of a double-byte character stays part of that character. A drive

@@ -465,6 +465,16 @@ void CRecordImageFile::Abort() {
     CFile::Abort();
     std::string().swap(m_image);
     m_nPosition = 0;
+    m_bStatusKnown = false;
+}
+
+BOOL CRecordImageFile::GetStatus(CFileStatus& rStatus) const {
+    if (!IsOpen())
+        return FALSE;
+    if (!m_bStatusKnown)
+        return CFile::GetStatus(rStatus);
+    rStatus = m_status;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -484,11 +494,9 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
     if (!m_file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone, pError))
         return FALSE;
     const int fd = m_file.GetDescriptor();
-    struct stat before;
-    if (fstat(fd, &before) != 0)
-        return fail(CFileException::genericException, CFileException::ErrnoToOsError(errno));
-    if (!S_ISREG(before.st_mode))
+    if (!m_file.m_bPlainFile)
         return fail(CFileException::accessDenied, 5);
+    struct stat before;
 
     const CString copyPath = RedoCopyPath(lpszPath);
     const std::string osCopy = OsPath(copyPath);
@@ -529,7 +537,9 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
             return fail(CFileException::genericException, 8);
         }
         struct stat after;
-        bRead = bRead && fstat(fd, &after) == 0 && SameFileState(before, after);
+        CFileStatus status;
+        bRead = bRead && StatDescriptor(fd, m_file.m_strFileName, status, after) &&
+                SameFileState(before, after);
         CopyId copyAfter = IdOf(osCopy);
         if (lock == kLocked)
             UnlockContent(fd);
@@ -546,6 +556,8 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
         if (!bRead || !(copyBefore == copyAfter))
             continue;
         m_file.m_image.swap(image);
+        m_file.m_status = status;
+        m_file.m_bStatusKnown = true;
         return TRUE;
     }
 }

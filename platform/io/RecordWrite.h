@@ -53,11 +53,18 @@ public:
     void Flush() override {}
     void Close() override;
     void Abort() override;
+    // The status of the file as it was when the image was read from it (the time stamp a
+    // record keeps must be the one of the bytes it holds, not of a later save); for an
+    // image taken from the redo copy, the file's status now.
+    using CFile::GetStatus;
+    BOOL GetStatus(CFileStatus& rStatus) const override;
 
 private:
     friend class CRecordReader;
     std::string m_image;
     size_t m_nPosition = 0;
+    bool m_bStatusKnown = false;
+    CFileStatus m_status;
 };
 
 // A record file opened for reading (modeRead + shareDenyNone) and read whole at once, so

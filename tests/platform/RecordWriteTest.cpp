@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,4 +296,33 @@ TEST_F(RecordWriteTest, TheHeldLockSerialisesWritersAndShieldsTheCopy) {
     EXPECT_FALSE(Exists(m_osCopy));
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
         close(fd);
+}
+
+// A record keeps the time stamp of the file it was read from, and a later save by another
+// PC must not lend it a newer one: that newer stamp would hide the save from the next check.
+TEST_F(RecordWriteTest, TheReaderGivesTheStatusOfTheBytesItRead) {
+    Save("first");
+    struct timespec old[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, m_osFile.c_str(), old, 0));
+
+    CRecordReader reader;
+    ASSERT_TRUE(reader.Open(m_path));
+    Save("second, saved while the first is being loaded");
+    struct timespec later[2] = {{0, UTIME_OMIT}, {1700000500, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, m_osFile.c_str(), later, 0));
+
+    CFileStatus status;
+    ASSERT_TRUE(reader.GetFile()->GetStatus(status));
+    EXPECT_EQ(1700000000, status.m_mtime.GetTime());
+    EXPECT_EQ(ImageOf("first").size(), status.m_size);
+    EXPECT_EQ(ImageOf("first").size(), reader.GetFile()->GetLength());
+    // The name is the one the file was opened by, as the open file's own status gives it.
+    CFile file;
+    ASSERT_TRUE(file.Open(m_path, CFile::modeRead | CFile::shareDenyNone));
+    CFileStatus fresh;
+    ASSERT_TRUE(file.GetStatus(fresh));
+    EXPECT_STREQ(fresh.m_szFullName, status.m_szFullName);
+    EXPECT_EQ(1700000500, fresh.m_mtime.GetTime());
+    reader.Close();
+    EXPECT_FALSE(reader.GetFile()->GetStatus(status));
 }
