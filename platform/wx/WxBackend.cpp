@@ -299,7 +299,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
     } else if (h->IsClass("ComboBox")) {
         if ((st & 0x3u) == CBS_DROPDOWNLIST) {
             wxChoice* c = new wxChoice(pParent, wxID_ANY, pos, wxSize(size.x, -1));
-            FitCombo(t, c, size.x);
+            FitCombo(t, h, c, size.x);
             c->Bind(wxEVT_CHOICE, [this, h, c](wxCommandEvent&) {
                 int n = c->GetSelection();
                 Deliver(h, [h, n] {
@@ -310,7 +310,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             w = c;
         } else {
             wxComboBox* c = new wxComboBox(pParent, wxID_ANY, text, pos, wxSize(size.x, -1));
-            FitCombo(t, c, size.x);
+            FitCombo(t, h, c, size.x);
             c->Bind(wxEVT_COMBOBOX, [this, h, c](wxCommandEvent&) {
                 int n = c->GetSelection();
                 Deliver(h, [h, n] {

@@ -489,9 +489,10 @@ struct CWxBackend::Impl : public CModalHandler,
 
     wxWindow* MakeWidget(const Top& t, HWND h, wxWindow* pParent);
 
-    // A drop-down list is as tall as a field of its template (13 dialog units; the
-    // template's own height is that of the open list), never taller.
-    void FitCombo(const Top& t, wxWindow* c, int cx);
+    // A combo box is as tall as an edit field of its template's row (14 dialog units, at
+    // its own top, rounded as the field is; the template's own height is that of the open
+    // list), whatever height the theme would give it.
+    void FitCombo(const Top& t, HWND h, wxWindow* c, int cx);
 
     // A list box's rows are as tall as a line of the dialog's text (8 dialog units) with
     // no padding, or lower down to the font's height when that lets the template's height
