@@ -223,15 +223,11 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
             w->Bind(wxEVT_CHECKBOX, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
         } else if (IsRadioKind(k)) {
-            // Groups as the template makes them: a radio with WS_GROUP, or one after a
-            // control that is no radio, starts one.
-            bool bStart = (st & WS_GROUP) != 0;
-            const std::vector<HWND>& sib = h->pParent->children;
-            for (size_t i = 0; i < sib.size(); ++i) {
-                if (sib[i] == h)
-                    bStart = bStart || i == 0 || !sib[i - 1]->IsClass("Button") ||
-                             !IsRadioKind(ButtonKind(sib[i - 1]));
-            }
+            // The toolkit puts a radio into the group of the last radio made before it
+            // unless told to start a new one: the first radio of a template's group (from a
+            // WS_GROUP control up to the next) starts it, so that other controls between
+            // its radios leave the group whole and the next WS_GROUP ends it.
+            const bool bStart = IsFirstRadioOfGroup(h);
             w = new wxRadioButton(pParent, wxID_ANY, text, pos, size, bStart ? wxRB_GROUP : 0);
             w->Bind(wxEVT_RADIOBUTTON,
                     [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
