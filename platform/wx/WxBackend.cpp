@@ -538,6 +538,10 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             }
         } else if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) {
             SyncStaticPicture(h, b);
+        } else if (dynamic_cast<CPaintedWindow*>(w)) {
+            // A static that paints itself (a picture box given a new picture) shows what it
+            // invalidated.
+            WxRefreshInvalid(w, h, t.sx, t.sy);
         }
     } else if (h->IsClass("Edit")) {
         wxTextCtrl* e = static_cast<wxTextCtrl*>(w);
