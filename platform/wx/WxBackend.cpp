@@ -650,22 +650,28 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     for (int c = 0; c < nCols; ++c) {
         char heading[256] = {};
         LVCOLUMN col{};
-        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         col.pszText = heading;
         col.cchTextMax = sizeof heading;
         p->GetColumn(c, &col);
+        const int nFormat = col.fmt & LVCFMT_JUSTIFYMASK;
+        const wxListColumnFormat align = nFormat == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
+                                         : nFormat == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
+                                                                    : wxLIST_FORMAT_LEFT;
         if (bColumns) {
             if (c == 0)
                 l->DeleteAllColumns();
-            l->InsertColumn(c, ToWx(heading), wxLIST_FORMAT_LEFT, col.cx);
+            l->InsertColumn(c, ToWx(heading), align, col.cx);
             continue;
         }
         wxListItem shown;
-        shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
         l->GetColumn(c, shown);
-        if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx) {
+        if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx ||
+            shown.GetAlign() != align) {
             shown.SetText(ToWx(heading));
             shown.SetWidth(col.cx);
+            shown.SetAlign(align);
             l->SetColumn(c, shown);
         }
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ResourceSet.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/wx/WxFixture.h"
 #include "tests/wx/resources/looks_ids.h"
 #include "toolkit/FlxGrid.h"
@@ -29,11 +30,17 @@ protected:
         ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
     }
 
+    void Shot(CWnd& d, const char* name) {
+        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
+        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
+            TestSupport::SaveArtifact(png, name);
+    }
+
     // The header strip of a drawn grid as grabbed, with the grab's pixels per model pixel.
     struct Header {
         CBitmap shot;
         double sx = 1, sy = 1;
-        int Bottom() const { return static_cast<int>(CListCtrl::kHeaderHeight * sy); }
+        int nBottom = 0; // the header's lower edge in the grab
     };
     bool GrabHeader(CWnd& grid, Header& header) {
         CRect whole;
@@ -43,6 +50,7 @@ protected:
             return false;
         header.sx = static_cast<double>(header.shot.Width()) / whole.Width();
         header.sy = static_cast<double>(header.shot.Height()) / whole.Height();
+        header.nBottom = static_cast<int>(CListCtrl::kHeaderHeight * header.sy);
         return true;
     }
     // Where a column's caption is drawn: the leftmost and rightmost dark pixel inside the
@@ -55,7 +63,7 @@ protected:
         Caption c;
         const int x0 = static_cast<int>(nFrom * header.sx) + 3;
         const int x1 = static_cast<int>(nTo * header.sx) - 3;
-        for (int y = 3; y < header.Bottom() - 3 && y < header.shot.Height(); ++y)
+        for (int y = 3; y < header.nBottom - 3 && y < header.shot.Height(); ++y)
             for (int x = std::max(0, x0); x < std::min(header.shot.Width(), x1); ++x) {
                 const COLORREF px = header.shot.GetPixelColor(x, y);
                 ++c.nTotal;
@@ -67,11 +75,23 @@ protected:
             }
         return c;
     }
+    // Captions of three columns of the given width, formatted left, centred and right.
+    void ExpectLeftCentreRight(const std::vector<Caption>& captions, double colW) {
+        ASSERT_EQ(3u, captions.size());
+        auto offset = [&](int c, int x) { return x - c * colW; };
+        EXPECT_LT(offset(0, captions[0].nLeft), colW / 6) << "the left caption starts at the left";
+        const double centre = (offset(1, captions[1].nLeft) + offset(1, captions[1].nRight)) / 2;
+        EXPECT_NEAR(colW / 2, centre, colW / 12) << "the centred caption stands in the middle";
+        EXPECT_GT(offset(2, captions[2].nRight), colW * 5 / 6)
+            << "the right caption ends at the right";
+        EXPECT_GT(offset(2, captions[2].nLeft), colW / 2);
+    }
 };
 
 // A plain grid whose header cells keep their white ground shows the header's own grey, with
 // each caption where its column's format puts it; the charge-item grid shows its header row
-// green with the captions centred, as it paints its section rows.
+// green with the captions centred, as it paints its section rows; a report list the toolkit
+// draws follows its columns' formats as well.
 TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsColours) {
     CDialog dlg(IDD_LOOKS_GRIDS);
     ASSERT_TRUE(dlg.Create(IDD_LOOKS_GRIDS));
@@ -107,10 +127,16 @@ TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsCo
     rent.m_nAmount = 65000;
     items.SetItemRow(1, rent);
 
+    auto* pReport = static_cast<CListCtrl*>(dlg.GetDlgItem(IDC_LOOKS_REPORT));
+    const int formats[] = {LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT};
+    for (int c = 0; c < 3; ++c)
+        pReport->InsertColumn(c, columns[c].pszCaption, formats[c], 180);
+
     dlg.ShowWindow(SW_SHOW);
     Wx().Sync();
     Wx().Pump();
 
+    Shot(dlg, "grid-headers");
     Header header;
     ASSERT_TRUE(GrabHeader(plain, header));
     const COLORREF crHeader = RGB(240, 240, 240);
@@ -122,13 +148,7 @@ TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsCo
         EXPECT_GT(captions[c].nGround * 2, captions[c].nTotal)
             << "a white header cell keeps the header's own ground";
     }
-    const double colW = 180 * header.sx;
-    auto offset = [&](int c, int x) { return x - c * colW; };
-    EXPECT_LT(offset(0, captions[0].nLeft), colW / 6) << "the left caption starts at the left";
-    const double centre = (offset(1, captions[1].nLeft) + offset(1, captions[1].nRight)) / 2;
-    EXPECT_NEAR(colW / 2, centre, colW / 12) << "the centred caption stands in the middle";
-    EXPECT_GT(offset(2, captions[2].nRight), colW * 5 / 6) << "the right caption ends at the right";
-    EXPECT_GT(offset(2, captions[2].nLeft), colW / 2);
+    ExpectLeftCentreRight(captions, 180 * header.sx);
 
     Header green;
     ASSERT_TRUE(GrabHeader(items, green));
@@ -142,6 +162,17 @@ TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsCo
         EXPECT_NEAR(cx * green.sx / 2, mid, cx * green.sx / 8) << "centred";
         x += cx;
     }
+
+    // A report list the toolkit draws places its captions by the columns' formats too.
+    Header top;
+    ASSERT_TRUE(Wx().GrabWidget(pReport->GetSafeHwnd(), &top.shot));
+    top.nBottom = top.shot.Height();
+    std::vector<Caption> reportCaptions;
+    for (int c = 0; c < 3; ++c)
+        reportCaptions.push_back(ReadCaption(top, c * 180, (c + 1) * 180, RGB(255, 255, 255)));
+    for (const Caption& caption : reportCaptions)
+        ASSERT_GE(caption.nLeft, 0) << "every caption is drawn";
+    ExpectLeftCentreRight(reportCaptions, 180);
     dlg.DestroyWindow();
     Wx().Sync();
 }
@@ -154,6 +185,7 @@ TEST_F(ControlLooksScreenTest, CombosStandAsHighAsTheEditFieldOfTheirRow) {
     dlg.ShowWindow(SW_SHOW);
     Wx().Sync();
     Wx().Pump();
+    Shot(dlg, "combo-row");
     CBitmap edit, list, typed;
     ASSERT_TRUE(Wx().GrabWidget(dlg.GetDlgItem(IDC_LOOKS_EDIT)->GetSafeHwnd(), &edit));
     ASSERT_TRUE(Wx().GrabWidget(dlg.GetDlgItem(IDC_LOOKS_LIST)->GetSafeHwnd(), &list));
@@ -198,6 +230,7 @@ TEST_F(ControlLooksScreenTest, RadioGroupsHoldTogetherAcrossTheControlsBetweenTh
         return s;
     };
     EXPECT_EQ("10010", shown());
+    Shot(dlg, "radio-groups");
     const struct {
         UINT nClick;
         const char* pszAfter;
