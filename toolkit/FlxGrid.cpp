@@ -540,6 +540,18 @@ BOOL CFlxGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 // ---- painting -----------------------------------------------------------------------------
 
+BOOL CFlxGrid::GetHeaderColors(int nCol, COLORREF* pcrBack, COLORREF* pcrText) const
+{
+    const CFlxCellItem* pCell = PeekCell(0, nCol);
+    if (!pCell || pCell->m_crBack == 0xFFFFFF)
+        return FALSE;
+    if (pcrBack)
+        *pcrBack = pCell->m_crBack;
+    if (pcrText)
+        *pcrText = pCell->m_crText;
+    return TRUE;
+}
+
 void CFlxGrid::PaintCell(CDC* pDC, const CFlxCellItem& cell, const CRect& rcFill,
                          const CRect& rcText, const CRect& rcFrame, BOOL bHighlight, UINT nClip,
                          LPCSTR lpszText)

@@ -51,6 +51,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    // A header cell given a ground of its own shows it in the header; one left white keeps
+    // the header's own look.
+    BOOL GetHeaderColors(int nCol, COLORREF* pcrBack, COLORREF* pcrText) const override;
 
     // The selection steps and moves (bKeep: keep the selection built so far).
     void ClearSelection();

@@ -13,6 +13,7 @@ class CHeaderCtrl;
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
 #define LVCFMT_CENTER 0x0002
+#define LVCFMT_JUSTIFYMASK 0x0003
 
 #define LVCF_FMT 0x0001u
 #define LVCF_WIDTH 0x0002u
@@ -197,6 +198,13 @@ public:
     // Draws one row of an owner-drawn list (LVS_OWNERDRAWFIXED); called for each visible
     // row when the list is painted.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {}
+    // The ground and text colours of a column's caption in the header of an owner-drawn
+    // list; FALSE leaves the header its own look. A list that colours its header row says
+    // so here, as the screen draws the header itself.
+    virtual BOOL GetHeaderColors(int nCol, COLORREF* pcrBack, COLORREF* pcrText) const
+    {
+        return FALSE;
+    }
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     static const int kRowHeight = 18;

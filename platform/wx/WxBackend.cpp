@@ -223,15 +223,11 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             w = new wxCheckBox(pParent, wxID_ANY, text, pos, size, style);
             w->Bind(wxEVT_CHECKBOX, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
         } else if (IsRadioKind(k)) {
-            // Groups as the template makes them: a radio with WS_GROUP, or one after a
-            // control that is no radio, starts one.
-            bool bStart = (st & WS_GROUP) != 0;
-            const std::vector<HWND>& sib = h->pParent->children;
-            for (size_t i = 0; i < sib.size(); ++i) {
-                if (sib[i] == h)
-                    bStart = bStart || i == 0 || !sib[i - 1]->IsClass("Button") ||
-                             !IsRadioKind(ButtonKind(sib[i - 1]));
-            }
+            // The toolkit puts a radio into the group of the last radio made before it
+            // unless told to start a new one: the first radio of a template's group (from a
+            // WS_GROUP control up to the next) starts it, so that other controls between
+            // its radios leave the group whole and the next WS_GROUP ends it.
+            const bool bStart = IsFirstRadioOfGroup(h);
             w = new wxRadioButton(pParent, wxID_ANY, text, pos, size, bStart ? wxRB_GROUP : 0);
             w->Bind(wxEVT_RADIOBUTTON,
                     [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
@@ -299,7 +295,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
     } else if (h->IsClass("ComboBox")) {
         if ((st & 0x3u) == CBS_DROPDOWNLIST) {
             wxChoice* c = new wxChoice(pParent, wxID_ANY, pos, wxSize(size.x, -1));
-            FitCombo(t, c, size.x);
+            FitCombo(t, h, c, size.x);
             c->Bind(wxEVT_CHOICE, [this, h, c](wxCommandEvent&) {
                 int n = c->GetSelection();
                 Deliver(h, [h, n] {
@@ -310,7 +306,7 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             w = c;
         } else {
             wxComboBox* c = new wxComboBox(pParent, wxID_ANY, text, pos, wxSize(size.x, -1));
-            FitCombo(t, c, size.x);
+            FitCombo(t, h, c, size.x);
             c->Bind(wxEVT_COMBOBOX, [this, h, c](wxCommandEvent&) {
                 int n = c->GetSelection();
                 Deliver(h, [h, n] {
@@ -542,6 +538,10 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             }
         } else if (wxStaticBitmap* b = dynamic_cast<wxStaticBitmap*>(w)) {
             SyncStaticPicture(h, b);
+        } else if (dynamic_cast<CPaintedWindow*>(w)) {
+            // A static that paints itself (a picture box given a new picture) shows what it
+            // invalidated.
+            WxRefreshInvalid(w, h, t.sx, t.sy);
         }
     } else if (h->IsClass("Edit")) {
         wxTextCtrl* e = static_cast<wxTextCtrl*>(w);
@@ -650,22 +650,28 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     for (int c = 0; c < nCols; ++c) {
         char heading[256] = {};
         LVCOLUMN col{};
-        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         col.pszText = heading;
         col.cchTextMax = sizeof heading;
         p->GetColumn(c, &col);
+        const int nFormat = col.fmt & LVCFMT_JUSTIFYMASK;
+        const wxListColumnFormat align = nFormat == LVCFMT_RIGHT    ? wxLIST_FORMAT_RIGHT
+                                         : nFormat == LVCFMT_CENTER ? wxLIST_FORMAT_CENTRE
+                                                                    : wxLIST_FORMAT_LEFT;
         if (bColumns) {
             if (c == 0)
                 l->DeleteAllColumns();
-            l->InsertColumn(c, ToWx(heading), wxLIST_FORMAT_LEFT, col.cx);
+            l->InsertColumn(c, ToWx(heading), align, col.cx);
             continue;
         }
         wxListItem shown;
-        shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        shown.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
         l->GetColumn(c, shown);
-        if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx) {
+        if (shown.GetText() != ToWx(heading) || shown.GetWidth() != col.cx ||
+            shown.GetAlign() != align) {
             shown.SetText(ToWx(heading));
             shown.SetWidth(col.cx);
+            shown.SetAlign(align);
             l->SetColumn(c, shown);
         }
     }

@@ -136,6 +136,27 @@ inline bool IsPushLike(HWND h) {
     return (h->dwStyle & BS_PUSHLIKE) && (IsCheckKind(k) || IsRadioKind(k));
 }
 
+// Whether a radio button is the first radio of its group in the template: no radio stands
+// between it and the WS_GROUP control at or before it (or the first control), in z-order.
+inline bool IsFirstRadioOfGroup(HWND h) {
+    if (!h->pParent)
+        return true;
+    const std::vector<HWND>& sib = h->pParent->children;
+    size_t i = 0;
+    while (i < sib.size() && sib[i] != h)
+        ++i;
+    if (i == sib.size() || (h->dwStyle & WS_GROUP))
+        return true;
+    while (i > 0) {
+        HWND prev = sib[--i];
+        if (prev->IsClass("Button") && IsRadioKind(ButtonKind(prev)) && !IsPushLike(prev))
+            return false;
+        if (prev->dwStyle & WS_GROUP)
+            return true;
+    }
+    return true;
+}
+
 // The picture a push button shows in place of its caption (BM_SETIMAGE), or NULL.
 inline const CBitmap* ButtonPicture(HWND h) {
     DWORD k = ButtonKind(h);
@@ -489,9 +510,10 @@ struct CWxBackend::Impl : public CModalHandler,
 
     wxWindow* MakeWidget(const Top& t, HWND h, wxWindow* pParent);
 
-    // A drop-down list is as tall as a field of its template (13 dialog units; the
-    // template's own height is that of the open list), never taller.
-    void FitCombo(const Top& t, wxWindow* c, int cx);
+    // A combo box is as tall as an edit field of its template's row (14 dialog units, at
+    // its own top, rounded as the field is; the template's own height is that of the open
+    // list), whatever height the theme would give it.
+    void FitCombo(const Top& t, HWND h, wxWindow* c, int cx);
 
     // A list box's rows are as tall as a line of the dialog's text (8 dialog units) with
     // no padding, or lower down to the font's height when that lets the template's height

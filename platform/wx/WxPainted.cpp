@@ -408,18 +408,28 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
     for (int c = 0; c < p->GetColumnCount(); ++c) {
         char heading[256] = {};
         LVCOLUMN col{};
-        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         col.pszText = heading;
         col.cchTextMax = sizeof heading;
         p->GetColumn(c, &col);
+        COLORREF crBack = RGB(240, 240, 240), crText = RGB(0, 0, 0);
+        p->GetHeaderColors(c, &crBack, &crText);
         paint.SetPen(wxPen(wxColour(160, 160, 160)));
-        paint.SetBrush(wxBrush(wxColour(240, 240, 240)));
+        paint.SetBrush(wxBrush(wxColour(GetRValue(crBack), GetGValue(crBack), GetBValue(crBack))));
+        paint.SetTextForeground(wxColour(GetRValue(crText), GetGValue(crText), GetBValue(crText)));
         paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
         paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
         wxString text = ToWx(heading);
         wxCoord tw = 0, th = 0;
         paint.GetTextExtent(text, &tw, &th);
-        paint.DrawText(text, x + 4, (CListCtrl::kHeaderHeight - th) / 2);
+        // The caption stands as the column's format puts it, 4 pixels in from the edges.
+        const int nFormat = col.fmt & LVCFMT_JUSTIFYMASK;
+        int tx = x + 4;
+        if (nFormat == LVCFMT_RIGHT)
+            tx = x + col.cx - 4 - tw;
+        else if (nFormat == LVCFMT_CENTER)
+            tx = x + (col.cx - tw) / 2;
+        paint.DrawText(text, std::max(x + 4, tx), (CListCtrl::kHeaderHeight - th) / 2);
         paint.DestroyClippingRegion();
         x += col.cx;
     }

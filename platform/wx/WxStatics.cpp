@@ -155,9 +155,11 @@ void CWxBackend::Impl::SyncTopIcon(HWND h, wxTopLevelWindow* pWin) {
     pWin->SetIcon(icon);
 }
 
-void CWxBackend::Impl::FitCombo(const Top& t, wxWindow* c, int cx) {
-    int nRow = static_cast<int>(26 * t.sy + 0.5);
-    int cy = std::min(c->GetBestSize().y, nRow);
+void CWxBackend::Impl::FitCombo(const Top& t, HWND h, wxWindow* c, int cx) {
+    CRect field(0, 0, 0, 14);
+    CWnd::DialogUnitsToPixels(&field);
+    field.OffsetRect(h->rect.left, h->rect.top);
+    const int cy = Scaled(t, field).height;
     c->SetMinSize(wxSize(-1, cy));
     c->SetSize(cx, cy);
 }
