@@ -58,13 +58,9 @@ protected:
         LedgerFixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
         m_building.m_res.m_strBuildingName = "メゾン青葉";
-        CCust::s_pfnLockBuilding = [](const CCust&) { return s_pBuilding; };
-        CCust::s_pfnUnlockBuilding = [](CBuilding* p) { p->m_dwFlags &= ~RECORD_MODIFIED; };
         theApp.m_custArchive.RemoveAll();
     }
     void TearDown() override {
-        CCust::s_pfnLockBuilding = nullptr;
-        CCust::s_pfnUnlockBuilding = nullptr;
         theApp.m_custArchive.RemoveAll();
         LedgerFixture::TearDown();
     }

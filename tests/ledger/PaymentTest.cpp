@@ -655,11 +655,13 @@ TEST_F(PaymentTest, MoneyIsConserved) {
                 nSplits += bill.m_strNumber.Right(1) == "A";
                 nAdvanced += paid && bill.m_strNumber.GetLength() == 8;
                 const CBillMonth* pSlip = Numbered(m_cust.m_arrOwnerSlips, bill.m_strNumber);
-                if (pSlip)
+                if (pSlip) {
                     ASSERT_EQ(paid ? 0x0C : 0, pSlip->m_nState & 0x0C) << Describe(&bill);
-                if (!paid)
+                }
+                if (!paid) {
                     ASSERT_EQ(nullptr, Numbered(m_building.m_arrOwnerSlips, bill.m_strNumber))
                         << Describe(&bill);
+                }
             }
             // Each receipt's parts add up to its amount.
             for (INT_PTR i = 0; i < m_cust.m_arrReceipts.GetSize(); ++i) {
