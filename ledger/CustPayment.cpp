@@ -118,6 +118,10 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
         if (bill.m_nState & CBillMonth::statePaid)
             continue;
         const BOOL bNotDue = bill.m_dateDue.IsAfter(date);
+        // A payment of nothing (the daily update's) settles only bills already due: no money
+        // of it waits as a deposit for a coming month, so there is nothing to tell the user.
+        if (bNotDue && nAmount == 0)
+            continue;
         // A coming month's rent waits until this month is remitted to the owner.
         if (bNotDue && !bPrepay && !HasProRataLine(bill)) {
             if (date.IsAfter(closing) && closing.m_nYear != 0 && closing.m_nMonth != 0) {
@@ -133,8 +137,6 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
                 continue;
             }
         }
-        if (bNotDue && nAmount == 0)
-            continue;
         if (bNotDue && (m_bParkingHalfYear || m_nYearlyMonth != 0) &&
             bill.m_dateMonth.m_nYear != 0 &&
             !(bill.m_dateMonth.m_nYear == date.m_nYear &&

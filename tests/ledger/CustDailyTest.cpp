@@ -589,6 +589,23 @@ TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
     theApp.m_custArchive.RemoveAll();
 }
 
+// Bills of coming months (billed ahead) wait for their months; the daily update settling the
+// due one from the balance says nothing about them.
+TEST_F(DailyRulesTest, BillsOfComingMonthsGiveTheDailyUpdateNoMessage) {
+    AddMonth("00000106", 6, 1);
+    AddMonth("00000107", 7, 31);
+    m_cust.m_arrBills[1]->m_dateDue = CDate(2025, 6, 30);
+    AddMonth("00000108", 8, 31);
+    m_cust.m_arrBills[2]->m_dateDue = CDate(2025, 7, 31);
+    m_cust.m_nDepositBalance = 53000;
+    m_cust.RunDailyUpdate(nullptr);
+    EXPECT_TRUE(Shown().empty()) << CStringToUtf8(Shown()[0].text);
+    EXPECT_NE(0, m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_arrBills[1]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_arrBills[2]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+}
+
 // A tenancy taken day by day across the end of its contract (31 March 2026), each bill paid
 // the day it is made: the contract's last month bills the amounts after renewal with the
 // renewal fee, and every month after it keeps the new amounts, whether the bills are made by

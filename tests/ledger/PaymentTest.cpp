@@ -341,21 +341,34 @@ TEST_F(PaymentTest, ComingMonthWaitsForTheClosingDay) {
         EXPECT_EQ(c.paid, (m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid) != 0);
         EXPECT_EQ(c.paid ? 0 : 53000, m_cust.m_nDepositBalance);
         ASSERT_EQ(c.boxes, Shown().size());
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(wait, Shown()[0].text);
+        }
     }
-    // Each coming month that waits says so.
-    AfxGetScriptedMessageBox().ClearShown();
+    // Each coming month that waits says so, when money of the payment waits for it. A
+    // payment of nothing (the daily update settling from the balance) leaves nothing
+    // waiting: no message, however many months are billed ahead.
     m_building.m_res.m_strRemitDay = "10日";
     m_building.m_res.m_bAdvanceRentToOwner = FALSE;
     CCust::s_pfnFindBuilding = [](const CCust&) { return s_pBuilding; };
-    m_cust.RemoveAllLists();
-    AddMonth("00000401", 7, 31);
-    AddMonth("00000402", 8, 31);
-    m_cust.m_nDepositBalance = 53000;
-    m_cust.ApplyPayment(CDate(2025, 6, 20), 0, 1, "", "", FALSE);
-    EXPECT_EQ(2u, Shown().size());
-    EXPECT_EQ(53000, m_cust.m_nDepositBalance);
+    struct Tail {
+        int amount;
+        BYTE method;
+        size_t boxes;
+    } tails[] = {{10000, 1, 2}, {0, 0, 0}};
+    for (const Tail& t : tails) {
+        SCOPED_TRACE(t.amount);
+        AfxGetScriptedMessageBox().ClearShown();
+        m_cust.RemoveAllLists();
+        AddMonth("00000401", 7, 31);
+        AddMonth("00000402", 8, 31);
+        m_cust.m_nDepositBalance = 53000;
+        m_cust.ApplyPayment(CDate(2025, 6, 20), t.amount, t.method, "", "", FALSE);
+        EXPECT_EQ(t.boxes, Shown().size());
+        EXPECT_EQ(53000 + t.amount, m_cust.m_nDepositBalance);
+        EXPECT_EQ(0, m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid);
+        EXPECT_EQ(0, m_cust.m_arrBills[1]->m_nState & CBillMonth::statePaid);
+    }
 }
 
 // Rent paid ahead with a prepaying building: the coming month's bill is made and settled at
