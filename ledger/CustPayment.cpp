@@ -419,20 +419,37 @@ BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuild
 } // namespace
 
 BOOL CCust::CancelReceiptsOfDate(CDate date) {
+    auto ofDate = [&date](const CObvention& receipt) {
+        const CDate& d = receipt.m_dateReceived;
+        return d.m_nYear == date.m_nYear && d.m_nMonth == date.m_nMonth && d.m_nDay == date.m_nDay;
+    };
+    BOOL bAny = FALSE;
+    for (INT_PTR r = 0; r < m_arrReceipts.GetSize() && !bAny; ++r)
+        bAny = ofDate(*m_arrReceipts[r]);
+    if (!bAny)
+        return FALSE;
+    // The slips come back out of the building under its edit lock: re-read, changed, and
+    // written by the unlock. A refused lock changes nothing here either, or the tenancy's
+    // bills would reopen while the building still pays their slips out to the owner.
+    CBuilding* pBuilding = nullptr;
+    if (FindBuilding()) {
+        pBuilding = BeginBuildingEdit();
+        if (!pBuilding) {
+            AfxMessageBox("物件ファイルを編集できないため、入金を取り消せませんでした。"
+                          "しばらくしてから、もう一度行ってください。",
+                          MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
     BOOL bRemoved = FALSE;
-    CBuilding* pBuilding = FindBuilding();
     BOOL bBuildingChanged = FALSE;
     for (INT_PTR r = m_arrReceipts.GetSize() - 1; r >= 0; --r) {
-        const CDate& d = m_arrReceipts[r]->m_dateReceived;
-        if (d.m_nYear != date.m_nYear || d.m_nMonth != date.m_nMonth || d.m_nDay != date.m_nDay)
-            continue;
-        if (CancelOneReceipt(*this, r, pBuilding, bBuildingChanged))
+        if (ofDate(*m_arrReceipts[r]) && CancelOneReceipt(*this, r, pBuilding, bBuildingChanged))
             bRemoved = TRUE;
     }
-    if (bBuildingChanged) {
+    if (bBuildingChanged)
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
-        pBuilding->SaveToFile();
-    }
+    EndBuildingEdit(pBuilding);
     return bRemoved;
 }
 

@@ -192,14 +192,15 @@ public:
     CItem* FindMonthlyItemForLine(CString strLineName, int nAmount) const;
     // Deletes an issued bill with every slip of its number, in the tenancy and in its
     // building. FALSE, with nothing changed and the user told, when a slip of that number is
-    // already remitted to the owner.
+    // already remitted to the owner or the building's edit lock is refused.
     BOOL CancelIssuedBill(CBillMonth* pBill);
     // Records one receipt and settles the unpaid bills from the deposit balance, oldest first.
     void ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lpszMethodText,
                       LPCSTR lpszNote, BOOL bOwnerCollected);
     // Removes the receipts of that day, reopens what they settled, takes their slips back out
     // of the building and their deposit part off the balance; a receipt whose slips are
-    // already remitted stays (the user is told). TRUE when any receipt was removed.
+    // already remitted stays (the user is told). TRUE when any receipt was removed; FALSE,
+    // with nothing changed and the user told, when the building's edit lock is refused.
     BOOL CancelReceiptsOfDate(CDate date);
     // The same for the one receipt at nIndex of m_arrReceipts, without writing the
     // building: the caller holds its lock and writes it. TRUE when it was removed.

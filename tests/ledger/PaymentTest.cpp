@@ -4,6 +4,7 @@
 // 2025-05-31, and June, due 2025-06-30; payments are dated 2025-06-16.
 #include <functional>
 
+#include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
 
 using namespace ledgertest;
@@ -518,6 +519,36 @@ TEST_F(PaymentTest, CancelGivesEveryFigureBack) {
             EXPECT_EQ(0, m_building.m_arrOwnerSlips.GetSize());
         }
     }
+}
+
+// The slips come back out of the building only under its edit lock, whose unlock writes
+// it; a refused lock changes nothing, says so once and reports no cancel.
+TEST_F(PaymentTest, CancelChangesTheBuildingOnlyUnderItsLock) {
+    m_cust.ApplyPayment(kPayDay, 106000, 1, "", "", FALSE);
+    SettleIntoBuilding();
+    const Figures paid = Take(m_cust, m_building);
+
+    s_bRefuse = true;
+    EXPECT_FALSE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(paid, Take(m_cust, m_building));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("物件ファイルを編集できないため、入金を取り消せませんでした。"
+                      "しばらくしてから、もう一度行ってください。"),
+              Shown()[0].text);
+
+    s_bRefuse = false;
+    EXPECT_TRUE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(0, m_building.m_arrOwnerSlips.GetSize());
+    EXPECT_EQ(1, s_nLocks);
+    EXPECT_EQ(1, s_nWrites);
+    EXPECT_EQ(0, s_nHeld);
+    CFileStatus status;
+    EXPECT_FALSE(CFile::GetStatus(BuildingFilePath(m_building.m_nBuildingId), status))
+        << "written beside the lock";
+    // A day without receipts takes no lock.
+    EXPECT_FALSE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(1, s_nLocks);
+    EXPECT_EQ(1u, Shown().size());
 }
 
 // A receipt of an old record holds only its amount: what it did not settle was held.
