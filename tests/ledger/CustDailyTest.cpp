@@ -146,7 +146,6 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
         // The next tenant's contract is confirmed for 1 December.
         leaving.m_strName = "高橋花子";
         leaving.m_bContracted = TRUE;
-        leaving.m_nMoveOut = 0;
         leaving.m_strContractDate = "2025/12/1";
         leaving.m_dateStart = CDate(2025, 12, 1);
         leaving.m_dateEnd = CDate(2027, 11, 30);
@@ -324,6 +323,7 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
             EXPECT_TRUE(leaving.m_strName.IsEmpty());
             EXPECT_EQ(0, leaving.m_arrBills.GetSize());
             EXPECT_EQ(0, StageOf(leaving));
+            EXPECT_EQ(0, leaving.m_nMoveOut); // the next tenant starts without it
             ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
             const CPayCust& kept = *theApp.m_custArchive.m_arrCusts[0];
             EXPECT_EQ(0x65u, kept.m_nCustId);
@@ -587,6 +587,35 @@ TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
     ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
     EXPECT_EQ(1, theApp.m_custArchive.m_arrCusts[0]->m_arrBills.GetSize());
     theApp.m_custArchive.RemoveAll();
+}
+
+// A move-out whose settlement was still open when the record was emptied stays on the empty
+// record (the vacancy lists read it), but not on the next tenant's: that tenancy is billed
+// and shown as running.
+TEST_F(DailyRulesTest, AMoveOutLeftOnTheEmptiedRecordDoesNotPassToTheNextTenant) {
+    m_cust.m_nMoveOut = 1;
+    m_cust.m_settlement.m_strName = m_cust.m_strName;
+    m_cust.m_settlement.m_dateMoveOut = CDate(2025, 5, 31);
+    m_cust.RunDailyUpdate(nullptr);
+    ASSERT_TRUE(m_cust.m_strName.IsEmpty());
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    EXPECT_EQ(CString("山田太郎"), m_cust.m_settlement.m_strName);
+
+    // The next tenant's contract is confirmed from 1 June.
+    m_cust.m_strName = "高橋花子";
+    m_cust.m_bContracted = TRUE;
+    m_cust.m_strContractDate = "2025/6/1";
+    m_cust.m_dateStart = CDate(2025, 6, 1);
+    m_cust.m_dateEnd = CDate(2027, 5, 31);
+    m_cust.m_dateMoveIn = CDate(2025, 6, 1);
+    m_cust.m_bProRata = FALSE;
+    EXPECT_EQ(1, m_cust.RunDailyUpdate(nullptr));
+    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    EXPECT_EQ(3, StageOf(m_cust));
+    ExpectLines("June", m_cust.FindBillOfMonth(Today()),
+                {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}}, 53000);
+    // The old tenant's settlement is still there to be completed.
+    EXPECT_EQ(CString("山田太郎"), m_cust.m_settlement.m_strName);
 }
 
 // Bills of coming months (billed ahead) wait for their months; the daily update settling the
