@@ -80,9 +80,12 @@ public:
     // set its modified bit; they never write a file: the caller holds the edit lock and saves.
     //
     // The bill of a month with its fee slip and owner slip, and for rooms that collect
-    // several months at once the bills up to the collection month. bRegular is FALSE only for
-    // the past months entered at contract confirmation (no per-bill charges, no zero lines,
-    // no carried balance). A month that already has a bill is left alone.
+    // several months at once the bills up to the collection month (those are billed as not
+    // regular). bRegular is TRUE for every caller but the contract confirmation, which bills
+    // the contract month (and the next month when its rent is paid at contract time) with
+    // FALSE: zero lines are left out, no carried balance or office fee is added, and per-bill
+    // charges are left out except in a month on or after the contract end. A month that
+    // already has a bill is left alone.
     void IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular);
     // Brings the tenancy up to date for today: the month's bill when due, settling from the
     // money held, overdue flag and stage, renewal, the contract period, a finished move-out.
