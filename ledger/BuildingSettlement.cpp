@@ -5,7 +5,6 @@
 
 #include "app/TavelinApp.h"
 #include "model/Building.h"
-#include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
