@@ -5,7 +5,6 @@
 
 #include "app/TavelinApp.h"
 #include "model/Building.h"
-#include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
@@ -97,14 +96,11 @@ CObvention* NewReceipt(const CDate& date, int nAmount, const CString& strTitles,
     return p;
 }
 
-// A settlement's own save. Its callers hold the building's edit lock, whose unlock writes
-// what is flagged: the file held open by the lock is then left to it. Only a building that
-// nobody holds is written here.
+// A settlement's save. Its callers hold the building's edit lock, whose unlock writes what
+// is flagged. The building is never written here: a copy not re-read under the lock would
+// be written over what another PC saved since it was loaded.
 void SaveSettled(CBuilding& building) {
     building.m_dwFlags |= RECORD_MODIFIED;
-    if (building.m_bReadOnly || IsBeingWritten(BuildingFilePath(building.m_nBuildingId)))
-        return;
-    building.SaveToFile();
 }
 
 } // namespace

@@ -247,13 +247,10 @@ void BillRenewal(CCust& cust, BillRun& run) {
         }
     }
 
-    // The contract moves one period on each time the period's end has been reached.
-    CDate start = cust.m_dateEnd;
-    start.NextDay();
-    cust.m_dateStart = start;
-    CDate end = start;
-    end.AddPeriod(cust.m_res.m_strContractPeriod);
-    cust.m_dateEnd = end;
+    // The contract period is not moved on here: the daily update moves it once its end has
+    // come, together with the switch of the monthly items to the amounts after renewal. A
+    // roll here, made when the end's month is billed (often ahead), would carry the end past
+    // that switch, and the months after it would be billed at the old amounts again.
 }
 
 // A bill that would carry only per-bill charges (a transfer fee) bills nothing: those lines

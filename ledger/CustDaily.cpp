@@ -74,6 +74,16 @@ BOOL RollContractPeriod(CCust& cust, const CDate& today) {
     return bRolled;
 }
 
+// A move-out left on the record by an earlier tenant of the room: the record was emptied
+// while that tenant's settlement was still open, and a next tenant is now under contract.
+// The settlement names someone else, who left before this contract began.
+BOOL IsEarlierTenantsMoveOut(const CCust& cust) {
+    const CSettlement& settlement = cust.m_settlement;
+    return cust.m_nMoveOut && !settlement.m_strName.IsEmpty() &&
+           settlement.m_strName != cust.m_strName && settlement.m_dateMoveOut.m_nYear != 0 &&
+           cust.m_dateStart.m_nYear != 0 && settlement.m_dateMoveOut.IsBefore(cust.m_dateStart);
+}
+
 CString RoomLabel(const CCust& cust) {
     CString str = cust.m_res.m_strBuildingName;
     if (!cust.m_res.m_strRoomNo.IsEmpty())
@@ -190,6 +200,12 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
 
     if (DayTextToNumber(m_res.m_strBillIssueDay) <= 0) {
         m_res.m_strBillIssueDay = "25日";
+        m_dwFlags |= RECORD_MODIFIED;
+    }
+
+    // Kept, it would show the new tenancy as moving out, and its renewal would never come.
+    if (IsEarlierTenantsMoveOut(*this)) {
+        m_nMoveOut = 0;
         m_dwFlags |= RECORD_MODIFIED;
     }
 
@@ -368,6 +384,8 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 if (m_settlement.m_bPaid) {
                     SetStage(m_dwFlags, stageRegistering);
                     m_settlement.Clear();
+                    // Nothing of the move-out is left: the next tenant starts without it.
+                    m_nMoveOut = 0;
                 }
                 m_dwFlags |= RECORD_MODIFIED;
             }

@@ -118,6 +118,10 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
         if (bill.m_nState & CBillMonth::statePaid)
             continue;
         const BOOL bNotDue = bill.m_dateDue.IsAfter(date);
+        // A payment of nothing (the daily update's) settles only bills already due: no money
+        // of it waits as a deposit for a coming month, so there is nothing to tell the user.
+        if (bNotDue && nAmount == 0)
+            continue;
         // A coming month's rent waits until this month is remitted to the owner.
         if (bNotDue && !bPrepay && !HasProRataLine(bill)) {
             if (date.IsAfter(closing) && closing.m_nYear != 0 && closing.m_nMonth != 0) {
@@ -133,8 +137,6 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
                 continue;
             }
         }
-        if (bNotDue && nAmount == 0)
-            continue;
         if (bNotDue && (m_bParkingHalfYear || m_nYearlyMonth != 0) &&
             bill.m_dateMonth.m_nYear != 0 &&
             !(bill.m_dateMonth.m_nYear == date.m_nYear &&
@@ -417,20 +419,37 @@ BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuild
 } // namespace
 
 BOOL CCust::CancelReceiptsOfDate(CDate date) {
+    auto ofDate = [&date](const CObvention& receipt) {
+        const CDate& d = receipt.m_dateReceived;
+        return d.m_nYear == date.m_nYear && d.m_nMonth == date.m_nMonth && d.m_nDay == date.m_nDay;
+    };
+    BOOL bAny = FALSE;
+    for (INT_PTR r = 0; r < m_arrReceipts.GetSize() && !bAny; ++r)
+        bAny = ofDate(*m_arrReceipts[r]);
+    if (!bAny)
+        return FALSE;
+    // The slips come back out of the building under its edit lock: re-read, changed, and
+    // written by the unlock. A refused lock changes nothing here either, or the tenancy's
+    // bills would reopen while the building still pays their slips out to the owner.
+    CBuilding* pBuilding = nullptr;
+    if (FindBuilding()) {
+        pBuilding = BeginBuildingEdit();
+        if (!pBuilding) {
+            AfxMessageBox("物件ファイルを編集できないため、入金を取り消せませんでした。"
+                          "しばらくしてから、もう一度行ってください。",
+                          MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
     BOOL bRemoved = FALSE;
-    CBuilding* pBuilding = FindBuilding();
     BOOL bBuildingChanged = FALSE;
     for (INT_PTR r = m_arrReceipts.GetSize() - 1; r >= 0; --r) {
-        const CDate& d = m_arrReceipts[r]->m_dateReceived;
-        if (d.m_nYear != date.m_nYear || d.m_nMonth != date.m_nMonth || d.m_nDay != date.m_nDay)
-            continue;
-        if (CancelOneReceipt(*this, r, pBuilding, bBuildingChanged))
+        if (ofDate(*m_arrReceipts[r]) && CancelOneReceipt(*this, r, pBuilding, bBuildingChanged))
             bRemoved = TRUE;
     }
-    if (bBuildingChanged) {
+    if (bBuildingChanged)
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
-        pBuilding->SaveToFile();
-    }
+    EndBuildingEdit(pBuilding);
     return bRemoved;
 }
 

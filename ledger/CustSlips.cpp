@@ -360,13 +360,26 @@ BOOL CCust::CancelIssuedBill(CBillMonth* pBill) {
     if (!pBill)
         return FALSE;
     const CString strNumber = pBill->m_strNumber;
-    CBuilding* pBuilding = FindBuilding();
-    if (RefuseRemittedSlips(pBuilding, {strNumber}))
+    // The building's slips change only under its edit lock: re-read, changed, and written by
+    // the unlock, so that another PC's changes to it are not lost. Without its building
+    // loaded the slips stay: the building's copies could not be matched.
+    CBuilding* pBuilding = nullptr;
+    if (FindBuilding()) {
+        pBuilding = BeginBuildingEdit();
+        if (!pBuilding) {
+            AfxMessageBox("物件ファイルを編集できないため、請求書を取り消せませんでした。"
+                          "しばらくしてから、もう一度行ってください。",
+                          MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    if (RefuseRemittedSlips(pBuilding, {strNumber})) {
+        EndBuildingEdit(pBuilding);
         return FALSE;
+    }
     for (INT_PTR i = m_arrBills.GetSize() - 1; i >= 0; --i)
         if (m_arrBills[i] == pBill)
             m_arrBills.RemoveAt(i);
-    // Without its building the slips stay: the building's copies could not be matched.
     if (pBuilding) {
         BOOL bChanged = FALSE;
         for (CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips,
@@ -380,10 +393,9 @@ BOOL CCust::CancelIssuedBill(CBillMonth* pBill) {
                     bChanged = TRUE;
             }
         }
-        if (bChanged) {
+        if (bChanged)
             pBuilding->m_dwFlags |= RECORD_MODIFIED;
-            pBuilding->SaveToFile();
-        }
+        EndBuildingEdit(pBuilding);
     }
     delete pBill;
     AddHistory("発行済み請求書を取り消しました");

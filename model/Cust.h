@@ -80,9 +80,12 @@ public:
     // set its modified bit; they never write a file: the caller holds the edit lock and saves.
     //
     // The bill of a month with its fee slip and owner slip, and for rooms that collect
-    // several months at once the bills up to the collection month. bRegular is FALSE only for
-    // the past months entered at contract confirmation (no per-bill charges, no zero lines,
-    // no carried balance). A month that already has a bill is left alone.
+    // several months at once the bills up to the collection month (those are billed as not
+    // regular). bRegular is TRUE for every caller but the contract confirmation, which bills
+    // the contract month (and the next month when its rent is paid at contract time) with
+    // FALSE: zero lines are left out, no carried balance or office fee is added, and per-bill
+    // charges are left out except in a month on or after the contract end. A month that
+    // already has a bill is left alone.
     void IssueMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegular);
     // Brings the tenancy up to date for today: the month's bill when due, settling from the
     // money held, overdue flag and stage, renewal, the contract period, a finished move-out.
@@ -192,14 +195,15 @@ public:
     CItem* FindMonthlyItemForLine(CString strLineName, int nAmount) const;
     // Deletes an issued bill with every slip of its number, in the tenancy and in its
     // building. FALSE, with nothing changed and the user told, when a slip of that number is
-    // already remitted to the owner.
+    // already remitted to the owner or the building's edit lock is refused.
     BOOL CancelIssuedBill(CBillMonth* pBill);
     // Records one receipt and settles the unpaid bills from the deposit balance, oldest first.
     void ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lpszMethodText,
                       LPCSTR lpszNote, BOOL bOwnerCollected);
     // Removes the receipts of that day, reopens what they settled, takes their slips back out
     // of the building and their deposit part off the balance; a receipt whose slips are
-    // already remitted stays (the user is told). TRUE when any receipt was removed.
+    // already remitted stays (the user is told). TRUE when any receipt was removed; FALSE,
+    // with nothing changed and the user told, when the building's edit lock is refused.
     BOOL CancelReceiptsOfDate(CDate date);
     // The same for the one receipt at nIndex of m_arrReceipts, without writing the
     // building: the caller holds its lock and writes it. TRUE when it was removed.

@@ -214,8 +214,8 @@ TEST_F(SettlementTest, RemittingAllWithoutTransferOptionTellsTheAmount) {
     EXPECT_EQ(0, other.m_arrData.GetSize());
 }
 
-// Slips of months up to 31 May close; a balance of 0 still writes the building, so the
-// closing is not lost.
+// Slips of months up to 31 May close; a balance of 0 still flags the building for the
+// caller's lock to write, so the closing is not lost. Nothing is written without the lock.
 TEST_F(SettlementTest, PastSlipsAreClosedAndTheBuildingFlaggedEvenAtZeroBalance) {
     CBuilding b;
     b.m_nBuildingId = 0x2A;
@@ -229,15 +229,9 @@ TEST_F(SettlementTest, PastSlipsAreClosedAndTheBuildingFlaggedEvenAtZeroBalance)
     EXPECT_EQ(0, b.m_arrOwnerSlips[1]->m_nState & kClosed);
     EXPECT_EQ(0, b.m_arrOwnerSlips[2]->m_nState & kClosed);
     EXPECT_EQ(0, b.m_arrRemittances.GetSize());
-    EXPECT_EQ(0u, b.m_dwFlags & RECORD_MODIFIED); // written
-
-    CBuilding stored;
-    stored.m_nBuildingId = 0x2A;
-    ASSERT_EQ(1, stored.Reload());
-    ASSERT_EQ(3, stored.m_arrOwnerSlips.GetSize());
-    EXPECT_EQ(kClosed, stored.m_arrOwnerSlips[0]->m_nState & kClosed);
-    EXPECT_EQ(kClosed, stored.m_arrSettlements[0]->m_nState & kClosed);
-    EXPECT_EQ(0, stored.m_arrOwnerSlips[1]->m_nState & kClosed);
+    EXPECT_NE(0u, b.m_dwFlags & RECORD_MODIFIED);
+    CFileStatus status;
+    EXPECT_FALSE(CFile::GetStatus(BuildingFilePath(0x2A), status));
 }
 
 CItem* DeductionItem(const char* name, int amount, BYTE kind, BOOL addTax, const char* memo = "") {

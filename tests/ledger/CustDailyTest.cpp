@@ -58,13 +58,9 @@ protected:
         LedgerFixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
         m_building.m_res.m_strBuildingName = "メゾン青葉";
-        CCust::s_pfnLockBuilding = [](const CCust&) { return s_pBuilding; };
-        CCust::s_pfnUnlockBuilding = [](CBuilding* p) { p->m_dwFlags &= ~RECORD_MODIFIED; };
         theApp.m_custArchive.RemoveAll();
     }
     void TearDown() override {
-        CCust::s_pfnLockBuilding = nullptr;
-        CCust::s_pfnUnlockBuilding = nullptr;
         theApp.m_custArchive.RemoveAll();
         LedgerFixture::TearDown();
     }
@@ -150,7 +146,6 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
         // The next tenant's contract is confirmed for 1 December.
         leaving.m_strName = "高橋花子";
         leaving.m_bContracted = TRUE;
-        leaving.m_nMoveOut = 0;
         leaving.m_strContractDate = "2025/12/1";
         leaving.m_dateStart = CDate(2025, 12, 1);
         leaving.m_dateEnd = CDate(2027, 11, 30);
@@ -222,7 +217,7 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
           {6, 0, 0, false, 3},
           {7, 0, 0, false, 3},
           {8, 0, 0, false, 4},
-          {9, 0, 0, false, 3},
+          {9, 0, 0, false, 4}, // the contract's last day: rolled after the stage is set
           {10, 0, 0, false, 3},
           {11, 0, 0, false, 3},
           {12, 0, 0, false, 3}}},
@@ -299,7 +294,13 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
             ExpectLines("renewal month", renewing.FindBillOfMonth(today),
                         {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}, {2, "更新料", 50000, 0}},
                         103000);
-            EXPECT_EQ(2026, renewing.m_dateStart.m_nYear);
+            // The period moves on when its end has come, not when its last month is billed.
+            EXPECT_TRUE(renewing.m_dateEnd.IsSame(CDate(2025, 12, 31)))
+                << DateText(renewing.m_dateEnd);
+        }
+        if (DateText(today) == "2025-12-31") {
+            EXPECT_TRUE(renewing.m_dateStart.IsSame(CDate(2026, 1, 1)))
+                << DateText(renewing.m_dateStart);
             EXPECT_TRUE(renewing.m_dateEnd.IsSame(CDate(2027, 12, 31)))
                 << DateText(renewing.m_dateEnd);
         }
@@ -322,6 +323,7 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
             EXPECT_TRUE(leaving.m_strName.IsEmpty());
             EXPECT_EQ(0, leaving.m_arrBills.GetSize());
             EXPECT_EQ(0, StageOf(leaving));
+            EXPECT_EQ(0, leaving.m_nMoveOut); // the next tenant starts without it
             ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
             const CPayCust& kept = *theApp.m_custArchive.m_arrCusts[0];
             EXPECT_EQ(0x65u, kept.m_nCustId);
@@ -585,6 +587,139 @@ TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
     ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
     EXPECT_EQ(1, theApp.m_custArchive.m_arrCusts[0]->m_arrBills.GetSize());
     theApp.m_custArchive.RemoveAll();
+}
+
+// A move-out whose settlement was still open when the record was emptied stays on the empty
+// record (the vacancy lists read it), but not on the next tenant's: that tenancy is billed
+// and shown as running.
+TEST_F(DailyRulesTest, AMoveOutLeftOnTheEmptiedRecordDoesNotPassToTheNextTenant) {
+    m_cust.m_nMoveOut = 1;
+    m_cust.m_settlement.m_strName = m_cust.m_strName;
+    m_cust.m_settlement.m_dateMoveOut = CDate(2025, 5, 31);
+    m_cust.RunDailyUpdate(nullptr);
+    ASSERT_TRUE(m_cust.m_strName.IsEmpty());
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    EXPECT_EQ(CString("山田太郎"), m_cust.m_settlement.m_strName);
+
+    // The next tenant's contract is confirmed from 1 June.
+    m_cust.m_strName = "高橋花子";
+    m_cust.m_bContracted = TRUE;
+    m_cust.m_strContractDate = "2025/6/1";
+    m_cust.m_dateStart = CDate(2025, 6, 1);
+    m_cust.m_dateEnd = CDate(2027, 5, 31);
+    m_cust.m_dateMoveIn = CDate(2025, 6, 1);
+    m_cust.m_bProRata = FALSE;
+    EXPECT_EQ(1, m_cust.RunDailyUpdate(nullptr));
+    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    EXPECT_EQ(3, StageOf(m_cust));
+    ExpectLines("June", m_cust.FindBillOfMonth(Today()),
+                {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}}, 53000);
+    // The old tenant's settlement is still there to be completed.
+    EXPECT_EQ(CString("山田太郎"), m_cust.m_settlement.m_strName);
+}
+
+// Bills of coming months (billed ahead) wait for their months; the daily update settling the
+// due one from the balance says nothing about them.
+TEST_F(DailyRulesTest, BillsOfComingMonthsGiveTheDailyUpdateNoMessage) {
+    AddMonth("00000106", 6, 1);
+    AddMonth("00000107", 7, 31);
+    m_cust.m_arrBills[1]->m_dateDue = CDate(2025, 6, 30);
+    AddMonth("00000108", 8, 31);
+    m_cust.m_arrBills[2]->m_dateDue = CDate(2025, 7, 31);
+    m_cust.m_nDepositBalance = 53000;
+    m_cust.RunDailyUpdate(nullptr);
+    EXPECT_TRUE(Shown().empty()) << CStringToUtf8(Shown()[0].text);
+    EXPECT_NE(0, m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_arrBills[1]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_arrBills[2]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+}
+
+// A tenancy taken day by day across the end of its contract (31 March 2026), each bill paid
+// the day it is made: the contract's last month bills the amounts after renewal with the
+// renewal fee, and every month after it keeps the new amounts, whether the bills are made by
+// the daily update on the 1st or billed ahead on the 25th. The period and the monthly items
+// move on together on the contract's last day.
+TEST_F(DailyRulesTest, ATenancyTakenAcrossItsRenewalKeepsTheNewAmountsInYen) {
+    struct Month {
+        int month;
+        std::vector<Line> lines;
+        int total, ownerSlip, feeSlip;
+    };
+    const std::vector<Line> kOld = {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}};
+    const std::vector<Line> kNew = {{1, "賃貸料", 52000, 0}, {1, "共益費", 3000, 0}};
+    std::vector<Line> renewal = kNew;
+    renewal.push_back({2, "更新料", 50000, 0});
+    const Month months[] = {{2, kOld, 53000, 50500, 2500},
+                            {3, renewal, 105000, 52400, 52600},
+                            {4, kNew, 55000, 52400, 2600},
+                            {5, kNew, 55000, 52400, 2600},
+                            {6, kNew, 55000, 52400, 2600}};
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "billed ahead on the 25th" : "billed by the daily update");
+        TearDown();
+        m_cust.RemoveAllLists();
+        m_cust.m_strHistory.Empty();
+        SetUp();
+        m_cust.m_res.m_bRenewalFeeMonthly = TRUE;
+        m_cust.m_res.m_arrRenewalItems.Add(
+            MakeItem("更新料", 50000, CItem::natureAgencySales));
+        m_cust.m_updating.m_arrItems.Add(
+            MakeItem("賃貸料", 52000, CItem::natureToOwner, 1, 5.0));
+        m_cust.m_updating.m_arrItems.Add(MakeItem("共益費", 3000, CItem::natureToOwner));
+
+        for (__time64_t t = At("2026-02-01 09:00"); t <= At("2026-06-30 09:00");
+             t += 24 * 60 * 60) {
+            Clock::Freeze(t);
+            const CDate today = Today();
+            SCOPED_TRACE(DateText(today));
+            if (ahead && today.m_nDay == 25) {
+                CDate next(today.m_nYear, today.m_nMonth, 1);
+                next.NextMonth();
+                m_cust.IssueMonthlyBill(today, next, TRUE);
+            }
+            EXPECT_EQ(1, m_cust.RunDailyUpdate(nullptr));
+            int nOwed = 0;
+            for (INT_PTR i = 0; i < m_cust.m_arrBills.GetSize(); ++i)
+                if (!(m_cust.m_arrBills[i]->m_nState & CBillMonth::statePaid))
+                    nOwed += m_cust.m_arrBills[i]->GetTotal(CBillMonth::totalWithoutArrears);
+            if (nOwed != 0)
+                m_cust.ApplyPayment(today, nOwed, CObvention::methodInPerson, "", "", FALSE);
+
+            const int nRent = m_cust.m_res.m_arrMonthlyItems[0]->m_nAmount;
+            if (DateText(today) == "2026-3-30") {
+                EXPECT_TRUE(m_cust.m_dateEnd.IsSame(CDate(2026, 3, 31)))
+                    << DateText(m_cust.m_dateEnd);
+                EXPECT_EQ(50000, nRent);
+            }
+            if (DateText(today) == "2026-3-31") {
+                EXPECT_TRUE(m_cust.m_dateStart.IsSame(CDate(2026, 4, 1)))
+                    << DateText(m_cust.m_dateStart);
+                EXPECT_TRUE(m_cust.m_dateEnd.IsSame(CDate(2028, 3, 31)))
+                    << DateText(m_cust.m_dateEnd);
+                EXPECT_EQ(52000, nRent);
+                EXPECT_EQ(0, m_cust.m_updating.m_arrItems.GetSize());
+                EXPECT_NE(-1, m_cust.m_strHistory.Find("月額を更新後の設定に変更しました"));
+            }
+        }
+        ASSERT_EQ(ahead ? 6 : 5, m_cust.m_arrBills.GetSize()); // and July's, billed ahead
+        for (const Month& m : months) {
+            SCOPED_TRACE(m.month);
+            const CBillMonth* pBill =
+                m_cust.FindBillOfMonth(CDate(2026, static_cast<short>(m.month), 1));
+            ExpectLines("bill", pBill, m.lines, m.total);
+            ASSERT_NE(nullptr, pBill);
+            EXPECT_NE(0, pBill->m_nState & CBillMonth::statePaid);
+            const CBillMonth* pOwner = Numbered(m_cust.m_arrOwnerSlips, pBill->m_strNumber);
+            const CBillMonth* pFee = Numbered(m_cust.m_arrFeeSlips, pBill->m_strNumber);
+            ASSERT_NE(nullptr, pOwner);
+            ASSERT_NE(nullptr, pFee);
+            EXPECT_EQ(m.ownerSlip, pOwner->m_nTotal);
+            EXPECT_EQ(m.feeSlip, pFee->m_nTotal);
+        }
+        EXPECT_EQ(0, m_cust.m_nDepositBalance);
+        EXPECT_TRUE(Shown().empty()) << CStringToUtf8(Shown()[0].text);
+    }
 }
 
 void FillAccount(CAccount& a) {

@@ -15,36 +15,17 @@ namespace {
 
 using namespace ledgertest;
 
-// The building lock as the ledger sees it: every lock and every write counted, the
-// building handed out only while a lock is granted.
 class MoveBillsTest : public LedgerFixture {
 protected:
     void SetUp() override {
         LedgerFixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
-        s_nLocks = s_nWrites = s_nHeld = 0;
-        s_bRefuse = false;
-        CCust::s_pfnLockBuilding = [](const CCust&) -> CBuilding* {
-            if (s_bRefuse)
-                return nullptr;
-            ++s_nLocks;
-            ++s_nHeld;
-            return s_pBuilding;
-        };
-        CCust::s_pfnUnlockBuilding = [](CBuilding* p) {
-            --s_nHeld;
-            if (p->m_dwFlags & RECORD_MODIFIED)
-                ++s_nWrites;
-            p->m_dwFlags &= ~RECORD_MODIFIED;
-        };
         m_cust.m_strName = "山田太郎";
         m_cust.m_res.m_strBuildingName = "メゾン青葉";
         m_cust.m_res.m_strRoomNo = "101";
     }
     void TearDown() override {
         EXPECT_EQ(0, s_nHeld) << "a building lock was left held";
-        CCust::s_pfnLockBuilding = nullptr;
-        CCust::s_pfnUnlockBuilding = nullptr;
         LedgerFixture::TearDown();
     }
     CItem* StatementItem(const char* name, int amount, BYTE nature, BYTE feeMode = 0,
@@ -59,13 +40,7 @@ protected:
                 return list[i];
         return nullptr;
     }
-    static int s_nLocks, s_nWrites, s_nHeld;
-    static bool s_bRefuse;
 };
-int MoveBillsTest::s_nLocks = 0;
-int MoveBillsTest::s_nWrites = 0;
-int MoveBillsTest::s_nHeld = 0;
-bool MoveBillsTest::s_bRefuse = false;
 
 TEST_F(MoveBillsTest, MoveInBillSplitsDepositKeyMoneyAndBrokerageBetweenTheSlips) {
     theApp.m_env.m_nTaxRate = 8;

@@ -74,6 +74,29 @@ inline CBillMonth* Numbered(const CBillMonthArray& list, const char* number) {
     return nullptr;
 }
 
+// The tenancy's building hooks as a test found them, put back when it ends, so that no test
+// depends on the ones run before it.
+class BuildingHooks {
+public:
+    BuildingHooks()
+        : m_pfnFind(CCust::s_pfnFindBuilding), m_pfnLock(CCust::s_pfnLockBuilding),
+          m_pfnUnlock(CCust::s_pfnUnlockBuilding) {}
+    ~BuildingHooks() {
+        CCust::s_pfnFindBuilding = m_pfnFind;
+        CCust::s_pfnLockBuilding = m_pfnLock;
+        CCust::s_pfnUnlockBuilding = m_pfnUnlock;
+    }
+    BuildingHooks(const BuildingHooks&) = delete;
+    BuildingHooks& operator=(const BuildingHooks&) = delete;
+
+private:
+    CBuilding* (*m_pfnFind)(const CCust&);
+    CBuilding* (*m_pfnLock)(const CCust&);
+    void (*m_pfnUnlock)(CBuilding*);
+};
+
+// The building's edit lock as the ledger sees it: every lock and every write counted, the
+// building handed out only while a lock is granted (none while s_bRefuse is set).
 class LedgerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,9 +127,23 @@ protected:
         m_building.m_res.m_strRemitDay = "10日";
         s_pBuilding = &m_building;
         CCust::s_pfnFindBuilding = [](const CCust&) { return s_pBuilding; };
+        s_nLocks = s_nWrites = s_nHeld = 0;
+        s_bRefuse = false;
+        CCust::s_pfnLockBuilding = [](const CCust&) -> CBuilding* {
+            if (s_bRefuse)
+                return nullptr;
+            ++s_nLocks;
+            ++s_nHeld;
+            return s_pBuilding;
+        };
+        CCust::s_pfnUnlockBuilding = [](CBuilding* p) {
+            --s_nHeld;
+            if (p->m_dwFlags & RECORD_MODIFIED)
+                ++s_nWrites;
+            p->m_dwFlags &= ~RECORD_MODIFIED;
+        };
     }
     void TearDown() override {
-        CCust::s_pfnFindBuilding = nullptr;
         s_pBuilding = nullptr;
         theApp.m_strDataDir = m_savedDir;
         theApp.m_env = m_savedEnv;
@@ -172,6 +209,9 @@ protected:
     }
 
     static CBuilding* s_pBuilding;
+    static int s_nLocks, s_nWrites, s_nHeld;
+    static bool s_bRefuse;
+    BuildingHooks m_hooks; // first, so that it is put back last
     std::string m_folder;
     CString m_savedDir;
     CEnv m_savedEnv;
@@ -180,5 +220,9 @@ protected:
 };
 
 inline CBuilding* LedgerFixture::s_pBuilding = nullptr;
+inline int LedgerFixture::s_nLocks = 0;
+inline int LedgerFixture::s_nWrites = 0;
+inline int LedgerFixture::s_nHeld = 0;
+inline bool LedgerFixture::s_bRefuse = false;
 
 } // namespace ledgertest

@@ -608,8 +608,9 @@ TEST_F(LedgerTest, YearlyCollectionBillsUpToTheMonthBeforeIt) {
 }
 
 // The contract ends 30 June 2025: June bills the items after renewal and, with
-// "更新料も月々", the renewal fee; the period moves on two years.
-TEST_F(LedgerTest, RenewalMonthBillsTheNewAmountsAndTheRenewalFeeAndRollsThePeriod) {
+// "更新料も月々", the renewal fee. The period stays: the daily update moves it on when the
+// end has come, together with the monthly items.
+TEST_F(LedgerTest, RenewalMonthBillsTheNewAmountsAndTheRenewalFeeAndLeavesThePeriod) {
     m_cust.m_dateEnd = CDate(2025, 6, 30);
     m_cust.m_res.m_bRenewalFeeMonthly = TRUE;
     m_cust.m_res.m_arrMonthlyItems.Add(Rent(50000));
@@ -623,12 +624,14 @@ TEST_F(LedgerTest, RenewalMonthBillsTheNewAmountsAndTheRenewalFeeAndRollsThePeri
                  {{M, "賃貸料の手数料", 2600, 0}, {2, "更新料", 50000, 0}}, 52600);
     ExpectRecord("owner slip", OwnerSlip(Bill(0)),
                  {{M, "管理手数料", -2600, 0}, {M, "賃貸料", 52000, 0}}, 49400);
-    EXPECT_EQ(CDate(2025, 7, 1), m_cust.m_dateStart);
-    EXPECT_EQ(CDate(2027, 6, 30), m_cust.m_dateEnd);
+    EXPECT_EQ(CDate(2024, 4, 1), m_cust.m_dateStart);
+    EXPECT_EQ(CDate(2025, 6, 30), m_cust.m_dateEnd);
+    ASSERT_EQ(1, m_cust.m_res.m_arrMonthlyItems.GetSize());
+    EXPECT_EQ(50000, m_cust.m_res.m_arrMonthlyItems[0]->m_nAmount);
 }
 
 // Past the end (31 May) with only a zero "更新料" after renewal: the monthly items are
-// taken over, no renewal fee outside the end's month, and the period rolls once.
+// taken over and no renewal fee is billed outside the end's month.
 TEST_F(LedgerTest, RenewalWithoutNewAmountsTakesTheMonthlyItems) {
     m_cust.m_dateEnd = CDate(2025, 5, 31);
     m_cust.m_res.m_bRenewalFeeMonthly = TRUE;
@@ -641,8 +644,7 @@ TEST_F(LedgerTest, RenewalWithoutNewAmountsTakesTheMonthlyItems) {
     ExpectRecord("bill", Bill(0), {{M, "賃貸料", 50000, 0}}, 50000);
     ASSERT_EQ(1, m_cust.m_updating.m_arrItems.GetSize());
     EXPECT_EQ(CString("賃貸料"), m_cust.m_updating.m_arrItems[0]->m_strName);
-    EXPECT_EQ(CDate(2025, 6, 1), m_cust.m_dateStart);
-    EXPECT_EQ(CDate(2027, 5, 31), m_cust.m_dateEnd);
+    EXPECT_EQ(CDate(2025, 5, 31), m_cust.m_dateEnd);
 }
 
 // After renewal the water charge is billed whatever the month; electricity still only in
@@ -663,8 +665,6 @@ TEST_F(LedgerTest, AfterRenewalWaterIsBilledOutsideTheCurrentMonth) {
     m_cust.IssueMonthlyBill(issue, july, TRUE);
     ASSERT_EQ(1, m_cust.m_arrBills.GetSize());
     ExpectRecord("bill", Bill(0), {{M, "水道料", 3620, 0}, {M, "電気料", 0, 0}}, 3620);
-    EXPECT_EQ(CDate(2025, 7, 1), m_cust.m_dateStart);
-    EXPECT_EQ(CDate(2027, 6, 30), m_cust.m_dateEnd);
 }
 
 TEST_F(LedgerTest, RenewalIsSkippedWhenTheOptionIsOffOrTheMoveOutIsConfirmed) {

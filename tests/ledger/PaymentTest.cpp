@@ -4,6 +4,7 @@
 // 2025-05-31, and June, due 2025-06-30; payments are dated 2025-06-16.
 #include <functional>
 
+#include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
 
 using namespace ledgertest;
@@ -341,21 +342,34 @@ TEST_F(PaymentTest, ComingMonthWaitsForTheClosingDay) {
         EXPECT_EQ(c.paid, (m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid) != 0);
         EXPECT_EQ(c.paid ? 0 : 53000, m_cust.m_nDepositBalance);
         ASSERT_EQ(c.boxes, Shown().size());
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(wait, Shown()[0].text);
+        }
     }
-    // Each coming month that waits says so.
-    AfxGetScriptedMessageBox().ClearShown();
+    // Each coming month that waits says so, when money of the payment waits for it. A
+    // payment of nothing (the daily update settling from the balance) leaves nothing
+    // waiting: no message, however many months are billed ahead.
     m_building.m_res.m_strRemitDay = "10日";
     m_building.m_res.m_bAdvanceRentToOwner = FALSE;
     CCust::s_pfnFindBuilding = [](const CCust&) { return s_pBuilding; };
-    m_cust.RemoveAllLists();
-    AddMonth("00000401", 7, 31);
-    AddMonth("00000402", 8, 31);
-    m_cust.m_nDepositBalance = 53000;
-    m_cust.ApplyPayment(CDate(2025, 6, 20), 0, 1, "", "", FALSE);
-    EXPECT_EQ(2u, Shown().size());
-    EXPECT_EQ(53000, m_cust.m_nDepositBalance);
+    struct Tail {
+        int amount;
+        BYTE method;
+        size_t boxes;
+    } tails[] = {{10000, 1, 2}, {0, 0, 0}};
+    for (const Tail& t : tails) {
+        SCOPED_TRACE(t.amount);
+        AfxGetScriptedMessageBox().ClearShown();
+        m_cust.RemoveAllLists();
+        AddMonth("00000401", 7, 31);
+        AddMonth("00000402", 8, 31);
+        m_cust.m_nDepositBalance = 53000;
+        m_cust.ApplyPayment(CDate(2025, 6, 20), t.amount, t.method, "", "", FALSE);
+        EXPECT_EQ(t.boxes, Shown().size());
+        EXPECT_EQ(53000 + t.amount, m_cust.m_nDepositBalance);
+        EXPECT_EQ(0, m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid);
+        EXPECT_EQ(0, m_cust.m_arrBills[1]->m_nState & CBillMonth::statePaid);
+    }
 }
 
 // Rent paid ahead with a prepaying building: the coming month's bill is made and settled at
@@ -507,6 +521,36 @@ TEST_F(PaymentTest, CancelGivesEveryFigureBack) {
     }
 }
 
+// The slips come back out of the building only under its edit lock, whose unlock writes
+// it; a refused lock changes nothing, says so once and reports no cancel.
+TEST_F(PaymentTest, CancelChangesTheBuildingOnlyUnderItsLock) {
+    m_cust.ApplyPayment(kPayDay, 106000, 1, "", "", FALSE);
+    SettleIntoBuilding();
+    const Figures paid = Take(m_cust, m_building);
+
+    s_bRefuse = true;
+    EXPECT_FALSE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(paid, Take(m_cust, m_building));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("物件ファイルを編集できないため、入金を取り消せませんでした。"
+                      "しばらくしてから、もう一度行ってください。"),
+              Shown()[0].text);
+
+    s_bRefuse = false;
+    EXPECT_TRUE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(0, m_building.m_arrOwnerSlips.GetSize());
+    EXPECT_EQ(1, s_nLocks);
+    EXPECT_EQ(1, s_nWrites);
+    EXPECT_EQ(0, s_nHeld);
+    CFileStatus status;
+    EXPECT_FALSE(CFile::GetStatus(BuildingFilePath(m_building.m_nBuildingId), status))
+        << "written beside the lock";
+    // A day without receipts takes no lock.
+    EXPECT_FALSE(m_cust.CancelReceiptsOfDate(kPayDay));
+    EXPECT_EQ(1, s_nLocks);
+    EXPECT_EQ(1u, Shown().size());
+}
+
 // A receipt of an old record holds only its amount: what it did not settle was held.
 TEST_F(PaymentTest, CancelOfAnOldReceiptTakesBackTheHeldRest) {
     m_cust.ApplyPayment(kPayDay, 60000, 1, "", "", FALSE);
@@ -655,11 +699,13 @@ TEST_F(PaymentTest, MoneyIsConserved) {
                 nSplits += bill.m_strNumber.Right(1) == "A";
                 nAdvanced += paid && bill.m_strNumber.GetLength() == 8;
                 const CBillMonth* pSlip = Numbered(m_cust.m_arrOwnerSlips, bill.m_strNumber);
-                if (pSlip)
+                if (pSlip) {
                     ASSERT_EQ(paid ? 0x0C : 0, pSlip->m_nState & 0x0C) << Describe(&bill);
-                if (!paid)
+                }
+                if (!paid) {
                     ASSERT_EQ(nullptr, Numbered(m_building.m_arrOwnerSlips, bill.m_strNumber))
                         << Describe(&bill);
+                }
             }
             // Each receipt's parts add up to its amount.
             for (INT_PTR i = 0; i < m_cust.m_arrReceipts.GetSize(); ++i) {

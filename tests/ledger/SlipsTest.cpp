@@ -1,6 +1,7 @@
 // Slips of existing bills: which charge item a bill line came from, the slips built for a
 // bill (each line with its own amount and tax), slips made again after they were lost, and
 // an issued bill cancelled with its slips.
+#include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
 
 using namespace ledgertest;
@@ -215,9 +216,28 @@ TEST_F(SlipsTest, CancelIssuedBill) {
     EXPECT_EQ(CString("伝票番号00000102は家主に送金済みのため、取り消すことができません"),
               Shown()[0].text);
 
+    // The building changes only under its edit lock, whose unlock writes it; a refused lock
+    // changes nothing, says so once and reports no cancel.
+    m_building.m_arrOwnerSlips[0]->m_nState = 0;
+    AfxGetScriptedMessageBox().ClearShown();
+    s_bRefuse = true;
+    EXPECT_FALSE(m_cust.CancelIssuedBill(pJune));
+    EXPECT_EQ(1, m_cust.m_arrBills.GetSize());
+    EXPECT_EQ(1, m_building.m_arrOwnerSlips.GetSize());
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("物件ファイルを編集できないため、請求書を取り消せませんでした。"
+                      "しばらくしてから、もう一度行ってください。"),
+              Shown()[0].text);
+    s_bRefuse = false;
+    EXPECT_EQ(2, s_nLocks);  // one for each cancel that reached the building
+    EXPECT_EQ(1, s_nWrites); // May's, which took slips out of the building
+    EXPECT_EQ(0, s_nHeld);
+    CFileStatus status;
+    EXPECT_FALSE(CFile::GetStatus(BuildingFilePath(m_building.m_nBuildingId), status))
+        << "written beside the lock";
+
     // Without its building only the bill goes.
     CCust::s_pfnFindBuilding = nullptr;
-    m_building.m_arrOwnerSlips[0]->m_nState = 0;
     EXPECT_TRUE(m_cust.CancelIssuedBill(pJune));
     EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
     EXPECT_EQ(1, m_building.m_arrOwnerSlips.GetSize());
