@@ -1,6 +1,7 @@
 #include "bank/UserAccount.h"
 
 #include "app/TavelinApp.h"
+#include "bank/AccountTexts.h"
 #include "bank/BankItem.h"
 #include "bank/BranchItem.h"
 #include "model/Account.h"
@@ -37,31 +38,13 @@ CUserAccount::CUserAccount(CWnd* pParent)
 CUserAccount::~CUserAccount() = default;
 
 void CUserAccount::FromAccount(const CAccount& account) {
-    m_strBankName = account.m_strBankName;
-    m_strBankKana = account.m_strBankKana;
-    m_strBankCode = account.m_strBankCode;
-    m_strBranchName = account.m_strBranchName;
-    m_strBranchKana = account.m_strBranchKana;
-    m_strBranchCode = account.m_strBranchCode;
-    m_strAccountType = account.m_strAccountType;
-    m_strAccountNo = account.m_strAccountNo;
-    m_strHolder = account.m_strHolder;
-    m_strHolderKana = account.m_strHolderKana;
+    CopyAccountTexts(account, *this);
     m_strCustomerNo = account.m_strCustomerNo;
     m_strLastText = account.m_strConsignorCode;
 }
 
 void CUserAccount::ToAccount(CAccount& account) const {
-    account.m_strBankName = m_strBankName;
-    account.m_strBankKana = m_strBankKana;
-    account.m_strBankCode = m_strBankCode;
-    account.m_strBranchName = m_strBranchName;
-    account.m_strBranchKana = m_strBranchKana;
-    account.m_strBranchCode = m_strBranchCode;
-    account.m_strAccountType = m_strAccountType;
-    account.m_strAccountNo = m_strAccountNo;
-    account.m_strHolder = m_strHolder;
-    account.m_strHolderKana = m_strHolderKana;
+    CopyAccountTexts(*this, account);
     account.m_strCustomerNo = m_strCustomerNo;
     account.m_strConsignorCode = m_strLastText;
 }

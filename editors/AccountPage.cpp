@@ -1,6 +1,7 @@
 #include "editors/AccountPage.h"
 
 #include "app/TavelinApp.h"
+#include "bank/AccountTexts.h"
 #include "bank/BankItem.h"
 #include "bank/BranchItem.h"
 #include "editors/OwnerPage.h"
@@ -31,29 +32,11 @@ CBankInfo& Banks() {
 CAccountPage::CAccountPage() : CPropertyPage(IDD_ACCOUNT_PAGE) {}
 
 void CAccountPage::FromAccount(const CAccount& account) {
-    m_strBankName = account.m_strBankName;
-    m_strBankKana = account.m_strBankKana;
-    m_strBankCode = account.m_strBankCode;
-    m_strBranchName = account.m_strBranchName;
-    m_strBranchKana = account.m_strBranchKana;
-    m_strBranchCode = account.m_strBranchCode;
-    m_strAccountType = account.m_strAccountType;
-    m_strAccountNo = account.m_strAccountNo;
-    m_strHolder = account.m_strHolder;
-    m_strHolderKana = account.m_strHolderKana;
+    CopyAccountTexts(account, *this);
 }
 
 void CAccountPage::ToAccount(CAccount& account) const {
-    account.m_strBankName = m_strBankName;
-    account.m_strBankKana = m_strBankKana;
-    account.m_strBankCode = m_strBankCode;
-    account.m_strBranchName = m_strBranchName;
-    account.m_strBranchKana = m_strBranchKana;
-    account.m_strBranchCode = m_strBranchCode;
-    account.m_strAccountType = m_strAccountType;
-    account.m_strAccountNo = m_strAccountNo;
-    account.m_strHolder = m_strHolder;
-    account.m_strHolderKana = m_strHolderKana;
+    CopyAccountTexts(*this, account);
 }
 
 void CAccountPage::DoDataExchange(CDataExchange* pDX) {

@@ -609,8 +609,9 @@ TEST_F(RebuildTest, TheFirstAcceptedManagementNumberFixesTheLength) {
     POSITION pos = View()->m_listItems.GetHeadPosition();
     while (pos) {
         CTreeItem* pItem = View()->m_listItems.GetNext(pos);
-        if (pItem->m_pData == Building(0))
+        if (pItem->m_pData == Building(0)) {
             EXPECT_EQ(Building(0)->m_arrRooms.GetSize(), pItem->m_listChildren.GetCount());
+        }
     }
 }
 

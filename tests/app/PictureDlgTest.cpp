@@ -77,8 +77,9 @@ protected:
     // The next file chooser answers with path.
     static void Choose(const CString& path, const char* filter = nullptr) {
         AfxGetDialogDriver().OnDialog("CFileDialog", [path, filter](CDialog& d) {
-            if (filter)
+            if (filter) {
                 EXPECT_EQ(CString(filter), static_cast<CFileDialog&>(d).GetFilterText());
+            }
             d.SetDlgItemText(IDC_FILE_NAME, path);
             d.SendMessage(WM_COMMAND, IDOK, 0);
         });

@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAndCodes) {
-    const BYTE kFee = CItem::natureNotOnContractBill | CItem::natureHidden;
+    // The transfer fee: not on the contract bill, not shown.
+    constexpr BYTE kFee = CItem::natureNotOnContractBill | CItem::natureHidden;
     WriteBuilding(kAoba, "青葉荘",
                   {{0x62000011, "101", "山田太郎", "ヤマダ　タロウ", "0005", "12345", 50000},
                    // The deposit balance pays the whole bill.
@@ -72,7 +73,7 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
                       if (cust.m_nCustId == 0x62000013) {
                           cust.m_res.m_arrMonthlyItems.GetAt(0)->m_strName = "振替手数料";
                           cust.m_res.m_arrMonthlyItems.GetAt(0)->m_nAmount = 300;
-                          cust.m_res.m_arrMonthlyItems.GetAt(0)->m_nNature = 0x12;
+                          cust.m_res.m_arrMonthlyItems.GetAt(0)->m_nNature = kFee;
                           cust.m_arrBills[0]->m_arrLines[0]->m_strName = "振替手数料";
                           cust.m_arrBills[0]->m_arrLines[0]->m_nAmount = 300;
                       }

@@ -94,7 +94,7 @@ protected:
             // The bank's trailer states another count.
             std::string bytes = TestSupport::ReadFileBytes(OsPath(name));
             char count[7];
-            snprintf(count, sizeof count, "%06d", nStated);
+            snprintf(count, sizeof count, "%06d", nStated % 1000000); // the field's six digits
             bytes.replace((recs.size() + 1) * 122 + 1, 6, count);
             TestSupport::WriteFileBytes(OsPath(name), bytes);
         }

@@ -173,8 +173,8 @@ TEST_F(BldBasicTest, EachFieldIsStoredAndOnlyTheFieldsTheRoomsCarryTellTheWindow
         const char* typed;
         bool bCarried;
         Get get;
-        const char* stored; // NULL: as typed
-        bool bRefused;      // the field refuses the text with its message
+        const char* stored = nullptr; // NULL: as typed
+        bool bRefused = false;        // the field refuses the text with its message
     } const cases[] = {
         {IDC_BLDBASIC_MGMT_NO, "B-018", false, [](const CBuilding& b) { return b.m_strMgmtNo; }},
         {IDC_BASIC_NAME, "メゾン青葉弐番館", true,

@@ -57,6 +57,9 @@ inline const MENU_CATEGORY CContractWindow::s_categories[1] = {
 class ContractFixture : public ledgertest::LedgerFixture {
 protected:
     void SetUp() override {
+        // The ledger fixture empties the hook by which a tenancy finds its building; the
+        // application's own must come back for the tests that run after these.
+        m_pfnFindBuilding = CCust::s_pfnFindBuilding;
         ledgertest::LedgerFixture::SetUp();
         AfxResetUiState();
         AfxGetResources().Clear();
@@ -75,6 +78,7 @@ protected:
         theApp.m_nRights = m_nSavedRights;
         AfxGetResources().Clear();
         ledgertest::LedgerFixture::TearDown();
+        CCust::s_pfnFindBuilding = m_pfnFindBuilding;
     }
 
     // Opens the window on a tab of the contract host, runs the script on its page and
@@ -112,6 +116,7 @@ protected:
     }
 
     int m_nSavedRights = 1023;
+    CBuilding* (*m_pfnFindBuilding)(const CCust&) = nullptr;
 };
 
 } // namespace contracttest

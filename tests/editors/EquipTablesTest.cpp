@@ -116,9 +116,10 @@ TEST_F(EquipTablesTest, EachBoxOfTheSheetSetsExactlyItsOwnBitOrFlag) {
                         static_cast<CButton*>(pBox)->SetCheck(BST_CHECKED);
                     Click(sheet, IDOK);
                 });
-                if (box.nKeep == COND_EQUIP)
+                if (box.nKeep == COND_EQUIP) {
                     EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(box.nEquipID))
                         << "the page's own box follows the sheet";
+                }
             });
             if (box.nKeep == COND_PETS) {
                 EXPECT_FALSE(bEnabled) << "the pet choice is the rent page's";

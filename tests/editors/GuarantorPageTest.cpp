@@ -111,12 +111,12 @@ TEST_F(GuarantorPageTest, EachGuarantorsFieldsAreStoredIntoThatGuarantorOnly) {
         for (const Field& f : fields) {
             SCOPED_TRACE(testing::Message() << "guarantor " << g + 1 << ": " << f.typed);
             ResetRecord();
-            const CComaker other = Comaker(1 - g);
+            const CString strOther = Comaker(1 - g).*f.pStored;
             RunTab(TAB_COMAKER, [&](CDlgMenu&, CMenuPage& page) {
                 page.SetDlgItemText(IdsOf(g).*f.pId, f.typed);
             });
             EXPECT_EQ(CString(f.typed), Comaker(g).*f.pStored);
-            EXPECT_EQ(other.*f.pStored, Comaker(1 - g).*f.pStored);
+            EXPECT_EQ(strOther, Comaker(1 - g).*f.pStored);
             EXPECT_TRUE(m_cust.m_dwFlags & kModified);
             EXPECT_EQ(16, m_cust.m_nVersion);
         }

@@ -10,6 +10,7 @@
 #include "editors/OwnerSheet.h"
 #include "editors/SelectOwner.h"
 #include "model/OwnerList.h"
+#include "model/RecordList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/image/Picture.h"
 #include "platform/shell/FileDialog.h"
@@ -48,6 +49,8 @@ std::string Row(const char* city, const char* code, const char* pref, const char
 class OwnerEditors : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_nSavedRights = theApp.m_nRights;
+        m_savedOther = theApp.m_strOtherDir;
         CString error;
         ASSERT_TRUE(AfxGetResources().ParseFile(
             (RepoRoot() + "/resources/tavelin/tavelin.rc").c_str(), &error))
@@ -68,10 +71,26 @@ protected:
                               Row("27127", "5300001", "大阪府", "大阪市北区", "梅田");
             ASSERT_TRUE(builder.AddCsv(csv)) << builder.GetError();
             ASSERT_TRUE(builder.WriteFiles(ProgramPath(os) + "\\PostCode.IDX")) << builder.GetError();
+            ASSERT_TRUE(theApp.m_postCodeBook.Open(ProgramPath(os) + "\\PostCode.IDX"));
         }
-        theApp.m_postCodeBook.OpenIfNeeded();
+        // This test's dictionary, whatever an earlier test opened; the pages' own first
+        // opening keeps it.
+        theApp.m_postCodeBook.m_bOpened = TRUE;
+        ForgetOwners();
     }
-    void TearDown() override { theApp.m_dwModified = 0; }
+    void TearDown() override {
+        // Also after a failed assertion in the middle of a test.
+        theApp.m_nRights = m_nSavedRights;
+        theApp.m_strOtherDir = m_savedOther;
+        ForgetOwners();
+        theApp.m_dwModified = 0;
+    }
+    // The application keeps the owner list of the last folder it read in memory; each test
+    // has a folder of its own, so it starts from a list that has read nothing.
+    static void ForgetOwners() {
+        DeleteRecords(theApp.m_ownerList);
+        theApp.m_ownerList.m_timeFile = 0;
+    }
 
     static CString Text(CWnd& w, UINT nID) {
         CString s;
@@ -88,6 +107,8 @@ protected:
     }
 
     std::string os = TestSupport::MakeTempSubdir("other");
+    int m_nSavedRights = 0;
+    CString m_savedOther;
 };
 
 COwner SampleOwner() {
@@ -313,7 +334,6 @@ TEST_F(OwnerEditors, TheOwnerSheetStoresOnlyWithTheRightToChangeBuildings) {
     listed.m_strMgmtNo = "";
     listed.m_strName = "番号なし";
     ASSERT_NE(nullptr, owners.AddAndSave(listed)); // number 1
-    int saved = theApp.m_nRights;
 
     for (int nRights : {0x2, 0x1}) {
         theApp.m_nRights = nRights;
@@ -340,7 +360,6 @@ TEST_F(OwnerEditors, TheOwnerSheetStoresOnlyWithTheRightToChangeBuildings) {
             EXPECT_EQ(0u, owner.m_nOwnerId);
         }
     }
-    theApp.m_nRights = saved;
     // The owner without number or management text was not overwritten.
     COwnerList other;
     ASSERT_EQ(1, other.Read());

@@ -165,9 +165,10 @@ TEST_F(RoomBasicTest, ShowsTheRoomWithTheBuildingsFieldsReadOnlyAndChangesNothin
                   for (const Shown& s : shown) {
                       EXPECT_EQ(CString(s.text), Text(page, s.nID)) << s.nID;
                       CWnd* pControl = page.GetDlgItem(static_cast<int>(s.nID));
-                      if (pControl->GetSafeHwnd()->IsClass("Edit"))
+                      if (pControl->GetSafeHwnd()->IsClass("Edit")) {
                           EXPECT_EQ(s.bReadOnly, (pControl->GetStyle() & ES_READONLY) != 0)
                               << s.nID;
+                      }
                   }
                   EXPECT_EQ(strVacant, Text(page, IDC_ROOMBASIC_VACANT));
                   EXPECT_EQ(BST_UNCHECKED, page.IsDlgButtonChecked(IDC_BASIC_FIXED_TERM));
@@ -201,7 +202,7 @@ TEST_F(RoomBasicTest, EachOwnFieldIsStoredWithTheListingBitsAndTheBuildingsField
         UINT nID;
         const char* typed;
         Get get;
-        const char* stored; // NULL: as typed
+        const char* stored = nullptr; // NULL: as typed
     } const cases[] = {
         {IDC_ROOMBASIC_MGMT_NO, "B-017-102", [](const CCust& c) { return c.m_strMgmtNo; }},
         {IDC_ROOMBASIC_ROOM_NO, "102", [](const CCust& c) { return c.m_res.m_strRoomNo; }},

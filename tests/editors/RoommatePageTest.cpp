@@ -154,8 +154,9 @@ TEST_F(RoommatePageTest, LeavingThePageMarksTheTenancyOnlyWithTheRightToChangeTe
         RunTab(
             TAB_ROOMMATE,
             [&](CDlgMenu& d, CMenuPage&) {
-                if (c.bTabChange)
+                if (c.bTabChange) {
                     ASSERT_TRUE(d.m_pHost->m_tab.SelectByUser(TAB_BASIC));
+                }
             },
             c.bTabChange ? IDCANCEL : IDOK);
         EXPECT_EQ(c.bModified, (m_cust.m_dwFlags & kModified) != 0);

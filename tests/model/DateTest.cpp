@@ -263,8 +263,9 @@ TEST(DateTest, ContractPeriods)
         EXPECT_EQ(c.last, Text(d)) << c.period;
         const auto& shown = AfxGetScriptedMessageBox().GetShown();
         ASSERT_EQ(c.message ? 1u : 0u, shown.size()) << c.period;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(CString("契約期間(物件情報・基本情報)の入力が正しくありません。"), shown[0].text);
+        }
     }
 
     for (const char* ok : {"半月", "半年", "２年", "3箇月", "90日", "1か月", "1カ月", "1ヵ月"})

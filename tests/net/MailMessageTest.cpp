@@ -123,8 +123,9 @@ TEST(MailMessageTest, RefusesLineBreaksInHeaderValues) {
         m.AddRecipientList(c.recipients);
         CString error;
         EXPECT_EQ(c.message == nullptr, !!m.CheckHeaderValues(error)) << c.subject;
-        if (c.message)
+        if (c.message) {
             EXPECT_NE(-1, error.Find(c.message)) << error;
+        }
     }
 }
 

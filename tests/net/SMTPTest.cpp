@@ -539,8 +539,9 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
         unsigned long long start = GetTickCount64();
         BOOL bConnected = smtp.Connect();
         EXPECT_EQ(c.connects, !!bConnected) << c.steps << smtp.m_sError;
-        if (bConnected)
+        if (bConnected) {
             EXPECT_FALSE(smtp.transmit_message(&m));
+        }
         EXPECT_NE(-1, smtp.m_sError.Find(c.message)) << smtp.m_sError;
         EXPECT_LT(GetTickCount64() - start, 4000u);
         server.process.Stop();

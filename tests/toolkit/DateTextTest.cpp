@@ -152,8 +152,9 @@ TEST_F(DateTextTest, ParseDateTimeText) {
     for (const auto& c : cases) {
         AfxGetScriptedMessageBox().ClearShown();
         __time64_t expected = c.expected;
-        if (c.when)
+        if (c.when) {
             ASSERT_TRUE(Clock::ParseLocal(c.when, &expected)) << c.when;
+        }
         EXPECT_EQ(expected, ParseDateTimeText(c.text).GetTime()) << c.text;
         EXPECT_EQ(c.message, Shown()) << c.text;
     }

@@ -223,7 +223,9 @@ TEST_F(MoneyTest, ParseNumberText) {
         const char* text;
         double value;
     } cases[] = {{"1,234.5", 1234.5}, {"-0.25", -0.25}, {"1.2.3", 1.5}, {"", 0},
-                 {"abc", 0},          {"12", 12},       {"--3", 3},     {"0.05", 0.05}};
+                 {"abc", 0},          {"12", 12},       {"--3", 3},     {"0.05", 0.05},
+                 // No folding here: a field that takes full-width digits folds them first.
+                 {"１２．５", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(c.value, ParseNumberText(c.text)) << c.text;
 }

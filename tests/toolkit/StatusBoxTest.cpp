@@ -87,8 +87,9 @@ TEST_F(StatusBoxTest, PaintsThePartShownInItsFinalCentredPlace)
     box.m_nShown = 5; // never half a character
     calls = Paint();
     for (const auto& c : calls)
-        if (c.m_strName == "TextOut")
+        if (c.m_strName == "TextOut") {
             EXPECT_EQ(CString("ABCD"), c.m_strText);
+        }
 
     box.m_strText = "";
     box.m_nShown = 0;

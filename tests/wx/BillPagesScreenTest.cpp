@@ -3,8 +3,6 @@
 // and clicks on the screen that reach the records.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "app/DlgMenu.h"
@@ -16,55 +14,19 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
 CBuilding* g_pBuilding = nullptr;
 
-// Dark pixels that the screen shows inside one cell of a grid.
-int DarkPixelsOfCell(CWxBackend& wx, CFlxGrid& grid, int nRow, int nCol) {
-    HWND hGrid = grid.GetSafeHwnd();
-    CRect cell, whole;
-    grid.GetCellRect(nRow, nCol, &cell);
-    cell.DeflateRect(2, 2); // the grid lines are no text
-    CBitmap shot;
-    if (!wx.GrabWidget(hGrid, &shot) || !wx.GetWidgetRect(hGrid, hGrid, &whole) ||
-        whole.Width() <= 0 || whole.Height() <= 0)
-        return -1;
-    const int x0 = cell.left * shot.Width() / whole.Width();
-    const int y0 = cell.top * shot.Height() / whole.Height();
-    const int x1 = cell.right * shot.Width() / whole.Width();
-    const int y1 = cell.bottom * shot.Height() / whole.Height();
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(shot.Height(), y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(shot.Width(), x1); ++x) {
-            const uint32_t c = shot.GetPixel(x, y) & 0xFFFFFF;
-            n += ((c >> 16) & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 && (c & 0xFF) < 96;
-        }
-    return n;
-}
-
-class BillPagesScreenTest : public WxTest::WxFixture {
+class BillPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
-        m_nRights = theApp.m_nRights;
+        WxTest::PagesScreenFixture::SetUp();
         theApp.m_nRights = 0x1;
         m_pfnFind = CCust::s_pfnFindBuilding;
         g_pBuilding = &m_building;
@@ -79,29 +41,11 @@ protected:
     void TearDown() override {
         CCust::s_pfnFindBuilding = m_pfnFind;
         g_pBuilding = nullptr;
-        theApp.m_nRights = m_nRights;
-        theApp.m_strOtherDir = m_savedOther;
         theApp.m_bankInfo.RemoveAll();
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& d, UINT nID) {
-        return Wx().GetWidgetText(d.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard(CDialog& dlg) {
-        Wx().After(30000, [&dlg] {
-            if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                dlg.EndDialog(-2);
-        });
+        WxTest::PagesScreenFixture::TearDown();
     }
 
     CBuilding m_building;
-    CString m_savedOther;
-    int m_nRights = 0;
     CBuilding* (*m_pfnFind)(const CCust&) = nullptr;
 };
 
@@ -136,8 +80,8 @@ TEST_F(BillPagesScreenTest, TheRoomBillingPageShowsTheTenancyAndStoresAClickOnTh
         prepaid = Shown(*pPage, IDC_BILL_PREPAID);
         rulesButton = Shown(*pPage, IDC_BILL_RULE_DELETE);
         auto* pBill = static_cast<CMenuResDemand*>(pPage);
-        nDarkFee = DarkPixelsOfCell(Wx(), pBill->m_grid, 1, 1);
-        nDarkBelow = DarkPixelsOfCell(Wx(), pBill->m_grid, 2, 1);
+        nDarkFee = DarkPixelsOfCell(pBill->m_grid, 1, 1);
+        nDarkBelow = DarkPixelsOfCell(pBill->m_grid, 2, 1);
         Shot(dlg, "room-billing-page");
         Wx().ClickButton(pPage->GetDlgItem(IDC_BILL_OTHER_AGENT)->GetSafeHwnd());
         Wx().Sync();

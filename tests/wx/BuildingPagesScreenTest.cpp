@@ -15,36 +15,18 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "platform/gdi/Rect.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/building_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/owner_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
-class BuildingPagesScreenTest : public WxTest::WxFixture {
+class BuildingPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
+        WxTest::PagesScreenFixture::SetUp();
         unsetenv("TAVELIN_WEB_SERVER");
-    }
-    void TearDown() override {
-        theApp.m_strOtherDir = m_savedOther;
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& d, UINT nID) {
-        return Wx().GetWidgetText(d.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
     }
     // The texts of the page's labels as the screen shows them, in the page's order.
     std::vector<CString> Captions(CWnd& page) {
@@ -62,19 +44,6 @@ protected:
                            page.GetSafeHwnd(), &rect);
         return rect;
     }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard(CDialog& dlg) {
-        Wx().After(30000, [&dlg] {
-            if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                dlg.EndDialog(-2);
-        });
-    }
-
-    CString m_savedOther;
 };
 
 TEST_F(BuildingPagesScreenTest, TheBuildingPageShowsItsCaptionsInOrderAndTheBuildingsValues) {

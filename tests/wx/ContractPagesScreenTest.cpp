@@ -13,11 +13,9 @@
 #include "model/Env.h"
 #include "model/RecordList.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/menu_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 #include "toolkit/DateText.h"
 
 namespace {
@@ -31,44 +29,19 @@ CItem* Item(const char* name, int amount, BOOL bTax = FALSE) {
     return p;
 }
 
-class ContractPagesScreenTest : public WxTest::WxFixture {
+class ContractPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
+        WxTest::PagesScreenFixture::SetUp();
         m_savedEnv = theApp.m_env;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
         theApp.m_env.m_nTaxRate = 10;
         theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
     }
     void TearDown() override {
-        theApp.m_strOtherDir = m_savedOther;
         theApp.m_env = m_savedEnv;
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& page, UINT nID) {
-        return Wx().GetWidgetText(page.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard(CDialog& dlg) {
-        Wx().After(30000, [&dlg] {
-            if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                dlg.EndDialog(-2);
-        });
+        WxTest::PagesScreenFixture::TearDown();
     }
 
-    CString m_savedOther;
     CEnv m_savedEnv;
 };
 

@@ -17,40 +17,18 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "platform/ui/PropertySheet.h"
-#include "platform/ui/ResourceSet.h"
-#include "platform/ui/UiState.h"
 #include "resources/tavelin/equip_ids.h"
 #include "resources/tavelin/menu_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
-CDialog* TopDialog() {
-    const auto& windows = AfxGetUiState().topLevel;
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* p = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(*it)))
-            if (!p->IsEnded())
-                return p;
-    return nullptr;
-}
-
-class EquipPagesScreenTest : public WxTest::WxFixture {
+class EquipPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        m_nSavedRights = theApp.m_nRights;
+        WxTest::PagesScreenFixture::SetUp();
         theApp.m_nRights = 1023;
-        theApp.m_strOtherDir = CString(TestSupport::MakeTempSubdir("other").c_str());
         theApp.m_calcData.SetFolder(theApp.m_strOtherDir);
-        theApp.m_arrMenuImages.RemoveAll();
         // A formula store of two functions; the record's water formula is not among them.
         CCalcData& calc = theApp.m_calcData;
         for (const char* name : {"電気料金（従量電灯Ｂ）", "ガス料金"}) {
@@ -64,27 +42,8 @@ protected:
         for (INT_PTR i = 0; i < calc.m_arrRules.GetSize(); ++i)
             delete calc.m_arrRules[i];
         calc.m_arrRules.RemoveAll();
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_nRights = m_nSavedRights;
-        WxTest::WxFixture::TearDown();
+        WxTest::PagesScreenFixture::TearDown();
     }
-    CString Shown(CWnd& w, UINT nID) {
-        return Wx().GetWidgetText(w.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& w, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(w.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard() {
-        Wx().After(30000, [] {
-            while (CDialog* p = TopDialog())
-                p->EndDialog(-2);
-        });
-    }
-
-    CString m_savedOther;
-    int m_nSavedRights = 0;
 };
 
 TEST_F(EquipPagesScreenTest, TheRoomPageShowsTheRecordAndItsSheetOpensOverIt) {

@@ -15,30 +15,19 @@
 #include "model/Cust.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/image/Picture.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/life_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/picture_ids.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
-class PicturePagesScreenTest : public WxTest::WxFixture {
+class PicturePagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        m_savedRights = theApp.m_nRights;
+        WxTest::PagesScreenFixture::SetUp();
         theApp.m_nRights = 1023;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
         // A red picture twice as wide as high: scaled into a box nearer square, it fills the
         // box's width and leaves grey below.
         std::string dir = TestSupport::MakeTempSubdir("screen-pictures");
@@ -51,25 +40,6 @@ protected:
         ASSERT_TRUE(picture.Save((dir + "/wide.png").c_str(), CPicture::formatPng));
         m_jpeg = ProgramPath(dir + "/wide.jpg");
         m_png = ProgramPath(dir + "/wide.png");
-    }
-    void TearDown() override {
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_nRights = m_savedRights;
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& d, UINT nID) {
-        return Wx().GetWidgetText(d.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard(CDialog& dlg) {
-        Wx().After(30000, [&dlg] {
-            if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                dlg.EndDialog(-2);
-        });
     }
     // What the screen shows of a picture box: red at the top left, grey at the bottom right.
     struct Box {
@@ -91,8 +61,6 @@ protected:
         return box;
     }
 
-    CString m_savedOther;
-    int m_savedRights = 0;
     CString m_jpeg, m_png;
 };
 

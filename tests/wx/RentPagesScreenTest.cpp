@@ -16,11 +16,9 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/rent_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
@@ -46,41 +44,12 @@ struct CellSeen {
     int nTotal = 0;
 };
 
-class RentPagesScreenTest : public WxTest::WxFixture {
+class RentPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
-        m_nRightsSaved = theApp.m_nRights;
+        WxTest::PagesScreenFixture::SetUp();
         theApp.m_nRights = 0x1;
         theApp.m_nGridPoint = 12;
-    }
-    void TearDown() override {
-        theApp.m_nRights = m_nRightsSaved;
-        theApp.m_strOtherDir = m_savedOther;
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& w, UINT nID) {
-        return Wx().GetWidgetText(w.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    void Guard(CDialog& dlg) {
-        Wx().After(30000, [&dlg] {
-            if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                dlg.EndDialog(-2);
-        });
     }
     // The inside of a cell as grabbed from the screen.
     CellSeen ReadCell(CItemGrid& grid, int nRow, int nCol, COLORREF crBack) {
@@ -109,9 +78,6 @@ protected:
             }
         return seen;
     }
-
-    CString m_savedOther;
-    int m_nRightsSaved = 0;
 };
 
 TEST_F(RentPagesScreenTest, TheRoomRentPageShowsTheItemsInTheirColoursAndTheConditions) {

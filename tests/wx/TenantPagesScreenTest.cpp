@@ -3,7 +3,6 @@
 // co-resident list painted in its grid, and the co-resident dialog over the page.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -12,80 +11,20 @@
 #include "editors/RoommatePage.h"
 #include "model/Cust.h"
 #include "model/Item.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/owner_ids.h"
 #include "resources/tavelin/tenant_ids.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
-CDialog* TopDialog() {
-    const auto& windows = AfxGetUiState().topLevel;
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* p = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(*it)))
-            if (!p->IsEnded())
-                return p;
-    return nullptr;
-}
-
-class TenantPagesScreenTest : public WxTest::WxFixture {
+class TenantPagesScreenTest : public WxTest::PagesScreenFixture {
 protected:
     void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_arrMenuImages.RemoveAll();
-        m_nSavedRights = theApp.m_nRights;
+        WxTest::PagesScreenFixture::SetUp();
         theApp.m_nRights = 0xFFFF;
     }
-    void TearDown() override {
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_nRights = m_nSavedRights;
-        WxTest::WxFixture::TearDown();
-    }
-    CString Shown(CWnd& w, UINT nID) {
-        return Wx().GetWidgetText(w.GetDlgItem(static_cast<int>(nID))->GetSafeHwnd());
-    }
-    void Shot(CWnd& w, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(w.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-    // Dark pixels inside a cell of a drawn grid, as the screen shows it.
-    int DarkPixelsOfCell(CFlxGrid& grid, int nRow, int nCol) {
-        CRect cell;
-        grid.GetCellRect(nRow, nCol, &cell);
-        cell.DeflateRect(2, 2);
-        CBitmap shot;
-        CRect whole;
-        HWND hGrid = grid.GetSafeHwnd();
-        if (!Wx().GrabWidget(hGrid, &shot) || !Wx().GetWidgetRect(hGrid, hGrid, &whole) ||
-            whole.Width() <= 0 || whole.Height() <= 0)
-            return -1;
-        const int x0 = cell.left * shot.Width() / whole.Width();
-        const int y0 = cell.top * shot.Height() / whole.Height();
-        const int x1 = cell.right * shot.Width() / whole.Width();
-        const int y1 = cell.bottom * shot.Height() / whole.Height();
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(shot.Height(), y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(shot.Width(), x1); ++x) {
-                const uint32_t c = shot.GetPixel(x, y) & 0xFFFFFF;
-                n += ((c >> 16) & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 && (c & 0xFF) < 96;
-            }
-        return n;
-    }
 
-    CString m_savedOther;
-    int m_nSavedRights = 0;
     std::function<void()> m_readDialog;
 };
 

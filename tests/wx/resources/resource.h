@@ -5,7 +5,7 @@
 #define IDC_CITY 1004
 #define IDC_CLEAR 1005
 #define IDC_COUNT 1006
-#define IDC_STATIC -1
+#define IDC_STATIC (-1)
 #define IDR_WX_MAIN 128
 #define ID_PRINT_BILLS 32881
 #define IDD_WX_BROWSE 101
