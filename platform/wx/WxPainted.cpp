@@ -287,7 +287,8 @@ void ListKey(CListCtrl* p, UINT vk, bool bShift) {
     case VK_F10:
         if (!bShift)
             return;
-        // fall through: Shift+F10 is the menu key
+        // Shift+F10 is the menu key.
+        [[fallthrough]];
     case VK_APPS:
         p->RightClickItem(nFrom);
         return;

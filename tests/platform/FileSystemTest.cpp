@@ -204,8 +204,9 @@ TEST_F(FileSystemTest, TempAndProgramPaths) {
     struct stat st;
     ASSERT_EQ(stat(OsPath(buf).c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    if (!getenv("TMPDIR"))
+    if (!getenv("TMPDIR")) {
         EXPECT_EQ(st.st_mode & 0777, 0700u); // nobody else can plant files there
+    }
     EXPECT_EQ(GetTempPath(2, buf), n + 1);   // too short: the size needed
 
     n = GetModuleFileName(nullptr, buf, sizeof buf);

@@ -87,8 +87,9 @@ int TryOpen(const CString& path, UINT flags) {
     CFileException e;
     if (f.Open(path, flags, &e))
         return 0;
-    if (e.m_cause == CFileException::sharingViolation)
+    if (e.m_cause == CFileException::sharingViolation) {
         EXPECT_EQ(e.m_lOsError, 32);
+    }
     return e.m_cause;
 }
 
@@ -143,8 +144,9 @@ TEST_F(ShareModeTest, TwoProcessesSeeTheConflictsWindowsWouldReport) {
         EXPECT_EQ(TryOpen(P("1A.TVL"), c.second), c.allowed ? 0 : CFileException::sharingViolation)
             << "held with " << c.holder << ", opened with " << c.second;
         // A refused opener that would have emptied the file left it alone.
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(ReadFileBytes(Os("1A.TVL")), before) << c.holder << " " << c.second;
+        }
     }
 }
 
@@ -156,8 +158,9 @@ TEST_F(ShareModeTest, TwoOpenersInOneProcessConflictAlike) {
         std::string before = ReadFileBytes(Os("1A.TVL"));
         EXPECT_EQ(TryOpen(P("1A.TVL"), c.second), c.allowed ? 0 : CFileException::sharingViolation)
             << "held with " << c.holder << ", opened with " << c.second;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(ReadFileBytes(Os("1A.TVL")), before) << c.holder << " " << c.second;
+        }
     }
 }
 

@@ -10,30 +10,14 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/image/Picture.h"
 #include "platform/ui/PropertySheet.h"
-#include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/owner_ids.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/wx/WxFixture.h"
+#include "tests/wx/PagesScreenFixture.h"
 
 namespace {
 
-class OwnerPageScreenTest : public WxTest::WxFixture {
+class OwnerPageScreenTest : public WxTest::PagesScreenFixture {
 protected:
-    void SetUp() override {
-        WxTest::WxFixture::SetUp();
-        AfxGetResources().Clear();
-        std::string file = __FILE__;
-        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
-        Wx().InstallHandlers();
-    }
-    void Shot(CWnd& d, const char* name) {
-        std::string png = TestSupport::MakeTempSubdir("shots") + "/" + name + ".png";
-        if (Wx().SaveWindowPng(d.GetSafeHwnd(), png))
-            TestSupport::SaveArtifact(png, name);
-    }
-
     // What the box shows: pixels of the picture's red, of the grey ground and dark ones.
     struct Box {
         int nRed = 0, nGrey = 0, nDark = 0, nTotal = 0;
