@@ -183,19 +183,16 @@ void CUserAccount::OnKillFocusBankCode() {
     UpdateData(TRUE);
     if (!m_strBankName.IsEmpty() || m_strBankCode.IsEmpty())
         return;
-    // Compared as text: a typed "0005" does not find a bank stored as "5".
-    for (INT_PTR i = 0; i < Banks().m_arrBanks.GetSize(); ++i) {
-        CBankItem* pBank = Banks().m_arrBanks[i];
-        if (pBank->m_strCode != m_strBankCode)
-            continue;
-        m_strBankName = pBank->m_strName;
-        m_strBankKana = pBank->m_strKana;
-        FillBranches(pBank);
-        // Showing the name selects the bank, so that a branch code typed next finds its
-        // branch. The labels follow at the next choice of a bank.
-        UpdateData(FALSE);
+    const INT_PTR i = FindBankByCodeText(Banks(), m_strBankCode);
+    if (i < 0)
         return;
-    }
+    CBankItem* pBank = Banks().m_arrBanks[i];
+    m_strBankName = pBank->m_strName;
+    m_strBankKana = pBank->m_strKana;
+    FillBranches(pBank);
+    // Showing the name selects the bank, so that a branch code typed next finds its branch.
+    // The labels follow at the next choice of a bank.
+    UpdateData(FALSE);
 }
 
 void CUserAccount::OnKillFocusBranchCode() {
@@ -204,13 +201,10 @@ void CUserAccount::OnKillFocusBranchCode() {
     if (m_strBankCode.IsEmpty() || !m_strBranchName.IsEmpty() || m_strBranchCode.IsEmpty() ||
         !pBank)
         return;
-    for (INT_PTR i = 0; i < pBank->m_arrBranches.GetSize(); ++i) {
-        if (pBank->m_arrBranches[i]->m_strCode != m_strBranchCode)
-            continue;
-        m_strBranchName = pBank->m_arrBranches[i]->m_strName;
-        m_strBranchKana = pBank->m_arrBranches[i]->m_strKana;
+    if (CBranchItem* pBranch = FindBranchByCodeText(*pBank, m_strBranchCode)) {
+        m_strBranchName = pBranch->m_strName;
+        m_strBranchKana = pBranch->m_strKana;
         UpdateData(FALSE);
-        return;
     }
 }
 

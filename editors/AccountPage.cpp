@@ -134,17 +134,15 @@ void CAccountPage::OnKillFocusBankCode() {
     UpdateData(TRUE);
     if (!m_strBankName.IsEmpty() || m_strBankCode.IsEmpty())
         return;
-    for (INT_PTR i = 0; i < Banks().m_arrBanks.GetSize(); ++i) {
-        CBankItem* pBank = Banks().m_arrBanks[i];
-        if (pBank->m_strCode != m_strBankCode)
-            continue;
-        m_strBankName = pBank->m_strName;
-        m_strBankKana = pBank->m_strKana;
-        m_comboBank.SetCurSel(static_cast<int>(i));
-        FillBranches(pBank);
-        UpdateData(FALSE);
+    const INT_PTR i = FindBankByCodeText(Banks(), m_strBankCode);
+    if (i < 0)
         return;
-    }
+    CBankItem* pBank = Banks().m_arrBanks[i];
+    m_strBankName = pBank->m_strName;
+    m_strBankKana = pBank->m_strKana;
+    m_comboBank.SetCurSel(static_cast<int>(i));
+    FillBranches(pBank);
+    UpdateData(FALSE);
 }
 
 void CAccountPage::OnKillFocusBranchCode() {
@@ -153,12 +151,9 @@ void CAccountPage::OnKillFocusBranchCode() {
     if (m_strBankCode.IsEmpty() || !m_strBranchName.IsEmpty() || m_strBranchCode.IsEmpty() ||
         !pBank)
         return;
-    for (INT_PTR i = 0; i < pBank->m_arrBranches.GetSize(); ++i) {
-        if (pBank->m_arrBranches[i]->m_strCode != m_strBranchCode)
-            continue;
-        m_strBranchName = pBank->m_arrBranches[i]->m_strName;
-        m_strBranchKana = pBank->m_arrBranches[i]->m_strKana;
+    if (CBranchItem* pBranch = FindBranchByCodeText(*pBank, m_strBranchCode)) {
+        m_strBranchName = pBranch->m_strName;
+        m_strBranchKana = pBranch->m_strKana;
         UpdateData(FALSE);
-        return;
     }
 }
