@@ -1,18 +1,10 @@
 // The map position of a building: where the request goes (HTTPS unless the server is this
 // machine, nowhere without a server), how a reply is read, and the page's button against a
 // local server that answers well, answers with its own message, fails or never answers.
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <poll.h>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "editors/BldBasic.h"
 #include "editors/BldMenu.h"
@@ -22,8 +14,7 @@
 #include "resources/tavelin/building_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/editors/BldBasicFixture.h"
-
-extern char** environ;
+#include "tests/platform/net/LocalHttpServer.h"
 
 namespace {
 
@@ -31,40 +22,11 @@ namespace {
 // for as long as the object lives.
 class CGeocodeServer {
 public:
-    CGeocodeServer() : m_folder(TestSupport::MakeTempSubdir("geocode")) {
-        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        std::string script = __FILE__;
-        script = script.substr(0, script.rfind('/')) + "/GeocodeServer.py";
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        const char* argv[] = {"/usr/bin/python3", script.c_str(), m_folder.c_str(), nullptr};
-        int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            throw std::runtime_error("cannot start /usr/bin/python3");
-        }
-        std::string line;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(fds[0]);
-        m_port = atoi(line.c_str());
-        if (m_port <= 0) {
-            Stop();
-            throw std::runtime_error("the geocoding test server did not start");
-        }
-    }
-    ~CGeocodeServer() { Stop(); }
+    CGeocodeServer()
+        : m_folder(TestSupport::MakeTempSubdir("geocode")), m_server(m_folder, ScriptPath()) {}
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string Base() const { return m_server.Base(); }
+
     void Reply(const std::string& bytes) {
         TestSupport::WriteFileBytes(m_folder + "/reply.bin", bytes);
     }
@@ -80,19 +42,13 @@ public:
     }
 
 private:
-    void Stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status;
-            while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            m_pid = -1;
-        }
+    static std::string ScriptPath() {
+        std::string script = __FILE__;
+        return script.substr(0, script.rfind('/')) + "/GeocodeServer.py";
     }
 
     std::string m_folder;
-    pid_t m_pid = -1;
-    int m_port = 0;
+    CLocalHttpServer m_server;
 };
 
 TEST(GeocodeRequest, GoesOverHttpsUnlessTheServerIsThisMachineAndNowhereWithoutOne) {

@@ -1,6 +1,7 @@
 #pragma once
-// Starts tests/platform/net/http_server.py on a free port of 127.0.0.1, serving a folder,
-// for as long as the object lives.
+// Starts tests/platform/net/http_server.py (or another test server script that prints its
+// port on its first line) on a free port of 127.0.0.1, serving a folder, for as long as the
+// object lives.
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -14,12 +15,14 @@
 
 class CLocalHttpServer {
 public:
-    explicit CLocalHttpServer(const std::string& root) {
+    explicit CLocalHttpServer(const std::string& root, std::string script = std::string()) {
         // A proxy of the environment must not see requests to this machine.
         setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         setenv("no_proxy", "127.0.0.1,localhost", 1);
-        std::string script = std::string(__FILE__);
-        script = script.substr(0, script.rfind('/')) + "/http_server.py";
+        if (script.empty()) {
+            script = std::string(__FILE__);
+            script = script.substr(0, script.rfind('/')) + "/http_server.py";
+        }
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
