@@ -60,7 +60,11 @@ BOOL CDialog::CreateFromTemplate(const CResDialog& tmpl, CWnd* pParentWnd, BOOL 
     for (const CResControl& c : tmpl.controls) {
         CRect cr = c.rect;
         DialogUnitsToPixels(&cr);
-        CreateNode(c.strClass, c.strText, c.dwStyle | WS_CHILD, c.dwExStyle, cr, h, c.nID);
+        HWND hCtl =
+            CreateNode(c.strClass, c.strText, c.dwStyle | WS_CHILD, c.dwExStyle, cr, h, c.nID);
+        // Every control has its object from the start: the screen hands clicks and keys to a
+        // control the dialog's code never touched.
+        FromHandle(hCtl);
         if (c.strClass.CompareNoCase("Button") == 0 &&
             (c.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             m_nDefID = c.nID;

@@ -372,15 +372,22 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect
     }
     if (!m_hMenu || !IsWindow(hOwner))
         return FALSE;
-    CPopupMenuDriver::Shown shown;
-    shown.pt.x = x;
-    shown.pt.y = y;
-    shown.nChosen = 0;
-    Flatten(m_hMenu, shown.items);
-    UINT nID = AfxGetPopupMenuDriver().Answer(std::move(shown));
+    UINT nID = 0;
+    CPopupMenuHandler* pScreen = AfxGetUiState().pPopupHandler;
+    // Answers a test queued go first; otherwise the screen shows the menu.
+    if (pScreen && AfxGetPopupMenuDriver().PendingAnswers() == 0) {
+        nID = pScreen->TrackPopup(m_hMenu, POINT{x, y}, hOwner);
+    } else {
+        CPopupMenuDriver::Shown shown;
+        shown.pt.x = x;
+        shown.pt.y = y;
+        shown.nChosen = 0;
+        Flatten(m_hMenu, shown.items);
+        nID = AfxGetPopupMenuDriver().Answer(std::move(shown));
+    }
     if (nFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(nID);
-    if (nID == 0)
+    if (nID == 0 || !IsWindow(hOwner))
         return FALSE;
     // The choice arrives once the menu has closed, through the message queue.
     pWnd->PostMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);

@@ -38,3 +38,9 @@ void AfxPumpScreen()
     else
         AfxDispatchPostedUntilQuit();
 }
+
+BOOL AfxRunScreenLoop()
+{
+    CScreenPump* pPump = Installed();
+    return pPump && pPump->RunScreenLoop();
+}

@@ -7,10 +7,15 @@ class CScreenPump {
 public:
     virtual ~CScreenPump() = default;
     virtual void PumpScreen() = 0;
+    // Runs the screen's own loop until the model's quit message; FALSE when the pump has no
+    // loop of its own (the headless loop then runs what was posted).
+    virtual BOOL RunScreenLoop() { return FALSE; }
 };
 
 // Returns the previous pump; NULL restores the headless one.
 CScreenPump* AfxSetScreenPump(CScreenPump* pPump);
 void AfxPumpScreen();
+// The main loop of the program on the installed pump; FALSE when none runs one.
+BOOL AfxRunScreenLoop();
 // Dispatches the model's posted messages up to (not including) a quit message.
 void AfxDispatchPostedUntilQuit();

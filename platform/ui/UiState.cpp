@@ -29,6 +29,7 @@ void AfxResetUiState()
     s.driver = CDialogDriver();
     s.pModal = nullptr;
     s.popups = CPopupMenuDriver();
+    s.pPopupHandler = nullptr;
     s.keysDown.clear();
     s.keysToggled.clear();
     s.hDragList = nullptr;
@@ -61,6 +62,13 @@ UINT CPopupMenuDriver::Answer(Shown shown)
     shown.nChosen = chosen;
     m_shown.push_back(std::move(shown));
     return chosen;
+}
+
+CPopupMenuHandler* AfxSetPopupMenuHandler(CPopupMenuHandler* pHandler)
+{
+    CPopupMenuHandler* previous = Storage().pPopupHandler;
+    Storage().pPopupHandler = pHandler;
+    return previous;
 }
 
 CModalHandler* AfxSetModalHandler(CModalHandler* pHandler)

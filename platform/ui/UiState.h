@@ -89,6 +89,14 @@ private:
     BOOL m_bStrict = FALSE;
 };
 
+// Shows a pop-up menu on the screen and returns the command chosen (0 for none); the
+// window back end installs one. hOwner receives the command; pt is in screen pixels.
+class CPopupMenuHandler {
+public:
+    virtual ~CPopupMenuHandler() = default;
+    virtual UINT TrackPopup(HMENU hMenu, POINT pt, HWND hOwner) = 0;
+};
+
 // The composition of the input method, in the window that makes it (platform/ui/Ime.h).
 struct CImeState {
     HWND hWnd = nullptr;
@@ -112,6 +120,7 @@ struct CUiState {
     CDialogDriver driver;
     CModalHandler* pModal = nullptr;
     CPopupMenuDriver popups;
+    CPopupMenuHandler* pPopupHandler = nullptr;
     std::set<UINT> keysDown;    // virtual keys held (GetKeyState)
     std::set<UINT> keysToggled; // CAPS, NUM and SCROLL lock
     // The image being dragged (CImageList::BeginDrag .. EndDrag)
@@ -131,6 +140,8 @@ CUiState& AfxGetUiState();
 void AfxResetUiState();
 CDialogDriver& AfxGetDialogDriver();
 CPopupMenuDriver& AfxGetPopupMenuDriver();
+// Returns the previous handler; NULL leaves pop-up menus to the headless driver.
+CPopupMenuHandler* AfxSetPopupMenuHandler(CPopupMenuHandler* pHandler);
 // Returns the previous handler; NULL restores the headless driver.
 CModalHandler* AfxSetModalHandler(CModalHandler* pHandler);
 CModalHandler* AfxGetModalHandler();

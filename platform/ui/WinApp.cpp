@@ -11,6 +11,7 @@
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -234,5 +235,10 @@ int AfxWinMain(int argc, const char* const* argv)
             app->m_pMainWnd->DestroyWindow();
         return app->ExitInstance();
     }
-    return app->Run();
+    int nCode = app->Run();
+    // The frame goes while the screen and the message queue still stand (the user's close
+    // has destroyed it already; this is for a loop that ended otherwise).
+    if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+        app->m_pMainWnd->DestroyWindow();
+    return nCode;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/WinThread.h"
 
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -98,9 +99,11 @@ BOOL CWinThread::PumpPending()
 
 int CWinThread::Run()
 {
-    // Headless nothing arrives from outside: run what was posted and the idle work, then
-    // end as the loop ends on a quit message.
-    PumpPending();
+    // On the screen its loop runs until the user ends the program. Headless nothing arrives
+    // from outside: run what was posted and the idle work, then end as the loop ends on a
+    // quit message.
+    if (!AfxRunScreenLoop())
+        PumpPending();
     return ExitInstance();
 }
 

@@ -121,8 +121,14 @@ BOOL CWnd::Attach(HWND hWndNew)
     if (!hWndNew || m_hWnd)
         return FALSE;
     m_hWnd = hWndNew;
-    if (!hWndNew->pWnd)
+    if (!hWndNew->pWnd || hWndNew->pWnd == hWndNew->pDefaultWnd.get()) {
+        // The stand-in object made for an untouched control gives way.
+        if (hWndNew->pDefaultWnd) {
+            hWndNew->pDefaultWnd->m_hWnd = nullptr;
+            hWndNew->pDefaultWnd.reset();
+        }
         hWndNew->pWnd = this;
+    }
     return TRUE;
 }
 

@@ -140,6 +140,58 @@ wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items) {
     return pMenu;
 }
 
+wxMenu* CWxBackend::Impl::MakePopup(HMENU hMenu, int nFirst, std::vector<UINT>& commands) {
+    wxMenu* pMenu = new wxMenu;
+    for (const CMenuItem& item : hMenu->items) {
+        bool bEnabled = !(item.nFlags & (MF_GRAYED | MF_DISABLED));
+        if (item.nFlags & MF_SEPARATOR) {
+            pMenu->AppendSeparator();
+        } else if (item.hSubMenu) {
+            wxMenuItem* pItem = pMenu->AppendSubMenu(MakePopup(item.hSubMenu, nFirst, commands),
+                                                     ToWx(item.strText));
+            pItem->Enable(bEnabled);
+        } else {
+            int nId = nFirst + static_cast<int>(commands.size());
+            commands.push_back(item.nID);
+            wxMenuItem* pItem =
+                pMenu->Append(nId, ToWx(item.strText), wxEmptyString,
+                              item.nFlags & MF_CHECKED ? wxITEM_CHECK : wxITEM_NORMAL);
+            if (item.nFlags & MF_CHECKED)
+                pItem->Check(true);
+            pItem->Enable(bEnabled);
+        }
+    }
+    return pMenu;
+}
+
+UINT CWxBackend::Impl::TrackPopup(HMENU hMenu, POINT pt, HWND hOwner) {
+    if (!hMenu || !IsLive(hOwner))
+        return 0;
+    HWND hTop = tops.count(hOwner) ? hOwner : topOf[hOwner];
+    auto t = tops.find(hTop);
+    if (t == tops.end())
+        return 0;
+    static const int kFirstPopupId = 0x6000;
+    std::vector<UINT> commands;
+    std::unique_ptr<wxMenu> pMenu(MakePopup(hMenu, kFirstPopupId, commands));
+    // The model's screen point where the owner's widget shows it; the mouse where the
+    // owner has none.
+    wxPoint at = wxDefaultPosition;
+    if (widgets.count(hOwner) && hOwner->pWnd) {
+        CPoint client(pt);
+        hOwner->pWnd->ScreenToClient(&client);
+        wxPoint screen = ScreenPoint(hOwner, client);
+        if (screen != wxDefaultPosition)
+            at = t->second.pWin->ScreenToClient(screen);
+    }
+    ++nPumpDepth;
+    int nChosen = t->second.pWin->GetPopupMenuSelectionFromUser(*pMenu, at);
+    --nPumpDepth;
+    if (nChosen < kFirstPopupId || nChosen >= kFirstPopupId + static_cast<int>(commands.size()))
+        return 0;
+    return commands[nChosen - kFirstPopupId];
+}
+
 void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame) {
     if (const CResMenu* pRes = AfxGetResources().FindMenu(pModel->GetResourceID())) {
         wxMenuBar* pBar = new wxMenuBar;
@@ -854,6 +906,7 @@ CWxBackend::~CWxBackend()
         AfxSetModalHandler(m->pPrevModal);
         AfxSetMessageBoxHandler(m->pPrevBox);
         AfxSetScreenPump(nullptr);
+        AfxSetPopupMenuHandler(nullptr);
         AfxSetWindowObserver(nullptr);
         wxTheApp->ProcessPendingEvents();
         wxEntryCleanup();
@@ -917,6 +970,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
     m->pPrevModal = AfxSetModalHandler(m.get());
     m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
+    AfxSetPopupMenuHandler(m.get());
     m->pTimer.reset(new CTickTimer(m.get()));
     m->pTimer->Start(15);
     return TRUE;
@@ -988,6 +1042,7 @@ void CWxBackend::InstallHandlers()
     if (AfxGetMessageBoxHandler() != m.get())
         m->pPrevBox = AfxSetMessageBoxHandler(m.get());
     AfxSetScreenPump(m.get());
+    AfxSetPopupMenuHandler(m.get());
     AfxSetWindowObserver(m.get());
 }
 

@@ -329,6 +329,7 @@ using namespace WxImpl;
 struct CWxBackend::Impl : public CModalHandler,
                           public CMessageBoxHandler,
                           public CScreenPump,
+                          public CPopupMenuHandler,
                           public CWindowObserver {
     struct Top {
         wxTopLevelWindow* pWin = nullptr;
@@ -503,6 +504,9 @@ struct CWxBackend::Impl : public CModalHandler,
     }
 
     wxMenu* MakeMenu(const std::vector<CResMenuItem>& items);
+    // A menu of the model's items as they stand (states and checks), wx ids from nFirst up,
+    // each id's command kept in commands.
+    static wxMenu* MakePopup(HMENU hMenu, int nFirst, std::vector<UINT>& commands);
 
     void MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame);
 
@@ -811,6 +815,17 @@ struct CWxBackend::Impl : public CModalHandler,
     }
 
     // Long jobs: the screen's events, then the model's posted messages short of a quit.
+    // A model pop-up menu shown by the toolkit at the owner's point; the command chosen.
+    UINT TrackPopup(HMENU hMenu, POINT pt, HWND hOwner) override;
+
+    // The program's main loop: the toolkit's, unless one runs already (a test's own loop).
+    BOOL RunScreenLoop() override {
+        if (!bStarted || nPumpDepth > 0 || wxEventLoopBase::GetActive())
+            return FALSE;
+        pOwner->Run();
+        return TRUE;
+    }
+
     void PumpScreen() override {
         ++nPumpDepth;
         pOwner->Pump();
