@@ -1,5 +1,6 @@
 #include "app/TavelinApp.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -137,6 +138,7 @@ BOOL CTavelinApp::InitInstance() {
         WriteProfileString(kSection, "TEMPLATE", m_strTemplateDir);
         WriteProfileString(kSection, "DOC", m_strDocDir);
     }
+    MakeProgramFolders(m_nEnvVersion == 0);
     m_calcData.SetFolder(m_strOtherDir);
     m_nViewPoint = static_cast<int>(GetProfileInt(kSection, "ViewPoint", 16));
     m_bStartMax = static_cast<int>(GetProfileInt(kSection, "StartMax", 0));
@@ -192,6 +194,28 @@ int CTavelinApp::ExitInstance() {
     }
     DeleteDriveTypes();
     return CWinApp::ExitInstance();
+}
+
+void CTavelinApp::MakeProgramFolders(BOOL bFirstRun) {
+    // The first run makes the folders it has just chosen, so the first building has a
+    // place to go. Later a missing folder is made again only inside the program folder: a
+    // data folder elsewhere is the user's (a share not mounted yet must not be replaced by
+    // an empty local folder).
+    CString strHome = ProgramFolder();
+    const CString* folders[] = {&m_strDataDir, &m_strOtherDir, &m_strTemplateDir};
+    for (const CString* pFolder : folders) {
+        if (pFolder->IsEmpty() || GetFileAttributes(*pFolder) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        BOOL bInside = pFolder->GetLength() >= strHome.GetLength() &&
+                       pFolder->Left(strHome.GetLength()).CompareNoCase(strHome) == 0;
+        if (!bFirstRun && !bInside)
+            continue;
+        if (!CreateFolderPath(*pFolder)) {
+            CString text = "フォルダを作成できませんでした。\n" +
+                           CFileException::ErrnoMessage(errno, *pFolder);
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
 }
 
 void CTavelinApp::SetDefaultFolders() {

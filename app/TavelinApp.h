@@ -49,6 +49,10 @@ public:
     // ($TAVELIN_HOME, else $XDG_DATA_HOME/Tavelin), documents in the temporary folder.
     // Creates no folder.
     void SetDefaultFolders();
+    // Makes the data, settings and template folders that are missing (every one on the
+    // first run, later those inside the program folder); a folder that cannot be made is
+    // named in a message.
+    void MakeProgramFolders(BOOL bFirstRun);
 
     // The shared number counters "BILL.TXT" and "DEMAND.TXT" of the data folder: the next
     // number, never issued twice by any PC of the folder. 0 when the counter file stays

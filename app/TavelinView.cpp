@@ -664,8 +664,8 @@ DWORD ClaimFileNumber(std::unordered_set<DWORD>& used, DWORD nStart,
         }
         if (errno == EEXIST)
             continue; // a file of the number, maybe one another PC made just now
-        CString text;
-        text.Format("ファイルを作成できませんでした。\n%s", strerror(errno));
+        CString text = "ファイルを作成できませんでした。\n" +
+                       CFileException::ErrnoMessage(errno, strPath);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }

@@ -1,5 +1,6 @@
 // The main program: the application object on the screen back end.
 #include "app/TavelinApp.h"
+#include "platform/core/Codepage.h"
 #include "platform/wx/WxBackend.h"
 
 #include <cstdio>
@@ -8,7 +9,8 @@ int main(int argc, char** argv) {
     CWxBackend screen;
     CString error;
     if (!screen.Initialize(argc, argv, &error)) {
-        fprintf(stderr, "%s\n", static_cast<LPCSTR>(error));
+        // The terminal reads UTF-8, not the program's own text.
+        fprintf(stderr, "%s\n", CStringToUtf8(error).c_str());
         return 1;
     }
     return AfxWinMain(argc, argv);

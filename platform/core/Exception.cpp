@@ -128,6 +128,12 @@ BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError,
     return CopyMessage(WithFile(text, m_strFileName), lpszError, nMaxError);
 }
 
+CString CFileException::ErrnoMessage(int nErrno, LPCSTR lpszFileName)
+{
+    LONG lOsError = ErrnoToOsError(nErrno);
+    return CFileException(OsErrorToException(lOsError), lOsError, lpszFileName).GetMessage();
+}
+
 int CFileException::OsErrorToException(LONG lOsError)
 {
     switch (lOsError) {

@@ -65,6 +65,9 @@ public:
     static int OsErrorToException(LONG lOsError);
     // The Windows error code that matches a POSIX errno, so m_lOsError reads as it would there.
     static LONG ErrnoToOsError(int nErrno);
+    // What a failed system call means, in Japanese, after the file's name as the user
+    // knows it: the text of a message box.
+    static CString ErrnoMessage(int nErrno, LPCSTR lpszFileName);
 
     int m_cause;
     LONG m_lOsError;

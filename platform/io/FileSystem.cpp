@@ -345,6 +345,39 @@ BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
     return !path.empty() && mkdir(path.c_str(), 0777) == 0;
 }
 
+BOOL CreateFolderPath(LPCSTR lpPathName) {
+    std::string path = OsPath(lpPathName);
+    if (path.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // Each level from the top; one that exists already is passed over.
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string level = path.substr(0, i);
+        if (mkdir(level.c_str(), 0777) == 0 || errno == EEXIST)
+            continue;
+        if (i < path.size() && errno == EACCES) {
+            // A level above we may not make but that may exist all the same.
+            struct stat st;
+            if (stat(level.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                continue;
+        }
+        return FALSE;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return FALSE;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL RemoveDirectory(LPCSTR lpPathName) {
     std::string path = OsPathExisting(lpPathName);
     return !path.empty() && rmdir(path.c_str()) == 0;

@@ -49,6 +49,9 @@ BOOL ShareLocksFailed();
 // (and ShareLocksFailed forgets the failures).
 void SimulateShareLockFailure(BOOL bFail);
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID lpSecurityAttributes = nullptr);
+// Makes the folder and every missing folder above it; TRUE when the folder exists
+// afterwards. FALSE with errno set (ENOTDIR when a file stands in the way).
+BOOL CreateFolderPath(LPCSTR lpPathName);
 BOOL RemoveDirectory(LPCSTR lpPathName);
 // FILE_ATTRIBUTE_* bits, or INVALID_FILE_ATTRIBUTES when the path does not exist.
 DWORD GetFileAttributes(LPCSTR lpFileName);

@@ -83,6 +83,7 @@ DWORD CReBar::GetBandStyle(int nBand) const
 
 CSize CReBar::CalcFixedLayout(BOOL, BOOL)
 {
+    // Bands follow their bars' sizes (a tool bar whose buttons grew), one under the other.
     int height = 0;
     for (int i = 0; i < GetCount(); ++i) {
         CWnd* child = GetBandChild(i);
@@ -90,7 +91,13 @@ CSize CReBar::CalcFixedLayout(BOOL, BOOL)
             continue;
         CRect r;
         child->GetWindowRect(&r);
-        height += r.Height();
+        CSize size(r.Width(), r.Height());
+        if (CControlBar* bar = DYNAMIC_DOWNCAST(CControlBar, child))
+            size = bar->CalcFixedLayout(TRUE, TRUE);
+        ScreenToClient(&r);
+        if (r.left != 0 || r.top != height || r.Width() != size.cx || r.Height() != size.cy)
+            child->MoveWindow(0, height, size.cx, size.cy);
+        height += size.cy;
     }
     return CSize(0, height + 4);
 }

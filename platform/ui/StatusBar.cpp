@@ -1,5 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
+#include <algorithm>
+
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ResourceSet.h"
@@ -211,7 +213,17 @@ void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle)
     }
 }
 
-CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) { return CSize(0, 16 + 6); }
+void CStatusBar::SetMinHeight(int nMin)
+{
+    if (m_hWnd)
+        State(m_hWnd).nMinHeight = nMin;
+}
+
+CSize CStatusBar::CalcFixedLayout(BOOL, BOOL)
+{
+    int nMin = m_hWnd ? State(m_hWnd).nMinHeight : 0;
+    return CSize(0, std::max(16 + 6, nMin));
+}
 
 void CStatusBar::OnUpdateCmdUI(CWnd* pTarget, BOOL bDisableIfNoHndler)
 {

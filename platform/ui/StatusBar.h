@@ -24,6 +24,7 @@ struct CStatusBarState : CWndExtra {
         CString strText;
     };
     std::vector<Pane> panes;
+    int nMinHeight = 0;
 };
 
 class CStatusBar : public CControlBar {
@@ -53,6 +54,8 @@ public:
     UINT GetPaneStyle(int nIndex) const;
     void SetPaneStyle(int nIndex, UINT nStyle);
 
+    // The least height of the bar (the screen's bar may need more than the model's).
+    void SetMinHeight(int nMin);
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CWnd* pTarget, BOOL bDisableIfNoHndler) override;
 };

@@ -54,34 +54,49 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         });
         WxBindModelInput(pDlg, h, sx, sy, false, false, Deliverer());
     } else {
-        wxFrame* pFrame =
-            new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
-                        wxSize(std::max(200, h->rect.Width()), std::max(150, h->rect.Height())),
-                        FrameStyle(h->dwStyle));
+        wxFrame* pFrame = new wxFrame(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
+                                      wxDefaultSize, FrameStyle(h->dwStyle));
         NoCloseBoxUnlessAsked(pFrame, h->dwStyle);
-        pFrame->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
-            e.Skip();
-            if (!IsLive(h) || nSyncing)
-                return;
-            wxSize client = tops[h].pWin->GetClientSize();
-            CRect r = h->rect;
-            if (r.Width() != client.x || r.Height() != client.y) {
-                h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
-                ScheduleSync();
-            }
-        });
         t.pWin = pFrame;
         if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd))
             MakeFrameBars(h, pModel, pFrame);
+        // The model's rectangle of a frame is where the desktop has put the frame, with
+        // the size of its client area (below the menu bar): a place kept at exit comes
+        // back the same at the next start.
+        pFrame->SetClientSize(std::max(200, h->rect.Width()), std::max(150, h->rect.Height()));
+        if (PlaceOnScreen(h->rect))
+            pFrame->Move(h->rect.left, h->rect.top);
+        else
+            pFrame->Centre();
+        if (h->dwStyle & WS_MAXIMIZE) {
+            t.bMaximizing = true;
+            pFrame->Maximize(true);
+        }
+        pFrame->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
+            e.Skip();
+            FollowFrame(h);
+        });
+        pFrame->Bind(wxEVT_MOVE, [this, h](wxMoveEvent& e) {
+            e.Skip();
+            FollowFrame(h);
+        });
+        pFrame->Bind(wxEVT_MAXIMIZE, [this, h](wxMaximizeEvent& e) {
+            e.Skip();
+            FollowFrame(h);
+        });
         // Once shown, the frame lays out its bars and view in the room it really has
         // (its bars were hidden with it when it laid them out first).
         wxTheApp->CallAfter([this, h] {
             auto it = tops.find(h);
             if (!IsLive(h) || it == tops.end())
                 return;
-            wxSize client = it->second.pWin->GetClientSize();
-            CRect r = h->rect;
-            h->pWnd->MoveWindow(r.left, r.top, client.x, client.y);
+            // Shown maximised when the program asked (the desktop may have ignored the
+            // wish of a window not yet mapped).
+            if ((h->dwStyle & WS_MAXIMIZE) && !it->second.pWin->IsMaximized()) {
+                it->second.bMaximizing = true;
+                it->second.pWin->Maximize(true);
+            }
+            FollowFrame(h);
             if (CFrameWnd* pModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
                 pModel->RecalcLayout();
                 // The keyboard goes to the view, as a frame that shows gives it, unless
@@ -124,6 +139,42 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         Deliver(h, [h, nID] { h->pWnd->SendMessage(WM_SYSCOMMAND, nID); });
     });
     return t;
+}
+
+bool CWxBackend::Impl::PlaceOnScreen(const CRect& r) {
+    // A kept place is taken while the window's top left corner (where the title bar
+    // starts) lies on a display, else the desktop places the window. A frame made without
+    // a place stands at the corner of the screen.
+    if (r.Width() <= 0 || r.Height() <= 0 || (r.left == 0 && r.top == 0))
+        return false;
+    return wxDisplay::GetFromPoint(wxPoint(r.left + 8, r.top + 8)) != wxNOT_FOUND;
+}
+
+void CWxBackend::Impl::FollowFrame(HWND h) {
+    auto it = tops.find(h);
+    if (!IsLive(h) || nSyncing || it == tops.end())
+        return;
+    wxTopLevelWindow* pWin = it->second.pWin;
+    if (!pWin->IsShown())
+        return;
+    // While the desktop has yet to maximise the frame as asked, the model keeps the wish.
+    if (it->second.bMaximizing && !pWin->IsMaximized())
+        return;
+    it->second.bMaximizing = false;
+    DWORD style = h->dwStyle & ~(WS_MAXIMIZE | WS_MINIMIZE);
+    if (pWin->IsMaximized())
+        style |= WS_MAXIMIZE;
+    else if (pWin->IsIconized())
+        style |= WS_MINIMIZE;
+    h->dwStyle = style;
+    wxSize client = pWin->GetClientSize();
+    wxPoint origin = pWin->GetPosition();
+    CRect r = h->rect;
+    if (r.left != origin.x || r.top != origin.y || r.Width() != client.x ||
+        r.Height() != client.y) {
+        h->pWnd->MoveWindow(origin.x, origin.y, client.x, client.y);
+        ScheduleSync();
+    }
 }
 
 wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items) {
@@ -228,7 +279,6 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
             }
         });
     }
-    pFrame->CreateStatusBar();
 }
 
 void CWxBackend::Impl::OnKey(HWND hTop, wxKeyEvent& e) {
@@ -412,6 +462,8 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
         w = MakeTree(h, pParent, pos, size);
     } else if (h->IsClass("ToolbarWindow32")) {
         w = MakeToolBar(h, pParent, pos, size);
+    } else if (h->IsClass("msctls_statusbar32")) {
+        w = MakeStatusBar(h, pParent, pos, size);
     } else if (h->IsClass("msctls_progress32")) {
         w = new wxGauge(pParent, wxID_ANY, 100, pos, size);
     } else if (h->IsClass("msctls_updown32")) {
@@ -498,6 +550,7 @@ void CWxBackend::Impl::BuildChildren(const Top& t, HWND hTop, HWND h) {
             continue;
         if (!widgets.count(c)) {
             widgets[c] = MakeWidget(t, c, pParent);
+            FollowFocus(c, widgets[c]);
             topOf[c] = hTop;
             parentOf[c] = h;
             OnWindowChanged(c, WNDCHG_WINDOW | WNDCHG_STATE | WNDCHG_ITEMS, -1);
@@ -510,6 +563,7 @@ wxWindow* CWxBackend::Impl::RemakeWidget(const Top& t, HWND h) {
     wxWindow* pOld = widgets[h];
     bool bFocused = wxWindow::FindFocus() == pOld;
     wxWindow* w = MakeWidget(t, h, pOld->GetParent());
+    FollowFocus(h, w);
     w->MoveAfterInTabOrder(pOld);
     widgets[h] = w;
     pOld->Destroy();
@@ -650,6 +704,8 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
     } else if (h->IsClass("ToolbarWindow32")) {
         if (wxToolBar* tb = dynamic_cast<wxToolBar*>(w))
             SyncToolBar(h, tb);
+    } else if (h->IsClass("msctls_statusbar32")) {
+        SyncStatusBar(t, h, w);
     } else if (h->IsClass("msctls_progress32")) {
         const CProgressState& s = h->Extra<CProgressState>();
         wxGauge* g = static_cast<wxGauge*>(w);
@@ -665,6 +721,30 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         // Windows with their own painting: dialogs, views, custom windows.
         WxRefreshInvalid(w, h, t.sx, t.sy);
     }
+}
+
+void CWxBackend::Impl::FollowFocus(HWND h, wxWindow* w) {
+    // The keyboard moved on the screen (a click, Tab): the model's focus follows, so the
+    // window that lost it runs its leaving logic and the new one its arriving logic.
+    // Windows that never hold the keyboard (bars, labels, frames of groups, the ground of
+    // a page) pass what the toolkit gives them on.
+    if (h->IsClass("ReBarWindow32") || h->IsClass("ToolbarWindow32") ||
+        h->IsClass("msctls_statusbar32") || h->IsClass("Static") || h->IsClass("#32770") ||
+        (h->IsClass("Button") && ButtonKind(h) == BS_GROUPBOX))
+        return;
+    auto follow = [this, h](wxFocusEvent& e) {
+        e.Skip();
+        if (nSyncing || !IsLive(h) || AfxGetUiState().hFocus == h)
+            return;
+        hShownFocus = h;
+        Deliver(h, [h] {
+            if (h->pWnd)
+                h->pWnd->SetFocus();
+        });
+    };
+    w->Bind(wxEVT_SET_FOCUS, follow);
+    for (wxWindow* pChild : w->GetChildren())
+        pChild->Bind(wxEVT_SET_FOCUS, follow);
 }
 
 void CWxBackend::Impl::SyncFocus() {
@@ -814,15 +894,14 @@ void CWxBackend::Impl::SyncAll() {
     for (auto& kv : tops) {
         HWND h = kv.first;
         Top& t = kv.second;
-        if (CFrameWnd* pFrameModel = dynamic_cast<CFrameWnd*>(h->pWnd)) {
-            wxFrame* pFrame = static_cast<wxFrame*>(t.pWin);
-            wxString status = ToWx(pFrameModel->GetMessageText());
-            if (pFrame->GetStatusBar() && pFrame->GetStatusBar()->GetStatusText() != status)
-                pFrame->SetStatusText(status);
-        }
         bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
-        if (!t.bModal && t.pWin->IsShown() != bShow)
+        if (!t.bModal && t.pWin->IsShown() != bShow) {
+            if (bShow && (h->dwStyle & WS_MAXIMIZE) && !t.bDialog) {
+                t.bMaximizing = true;
+                t.pWin->Maximize(true);
+            }
             t.pWin->Show(bShow);
+        }
     }
     SyncFocus();
     --nSyncing;
@@ -935,7 +1014,11 @@ void CompactControls() {
         "treeview.view { padding-top: 0; padding-bottom: 0; "
         "-GtkTreeView-vertical-separator: 0; }\n"
         "notebook > header > tabs > tab { min-height: 0; padding-top: 2px; "
-        "padding-bottom: 2px; }\n";
+        "padding-bottom: 2px; }\n"
+        // A check box of a template's height (10 units) is smaller than the theme's mark.
+        "checkbutton, radiobutton { min-height: 0; padding-top: 0; padding-bottom: 0; }\n"
+        "checkbutton check, radiobutton radio { min-width: 11px; min-height: 11px; "
+        "margin-top: 0; margin-bottom: 0; }\n";
     void* css = provider();
     if (css && load(css, kCss, -1, nullptr))
         add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);
@@ -1393,11 +1476,15 @@ BOOL CWxBackend::AnswerMessageBox(int nID)
 
 CString CWxBackend::GetStatusText(HWND hFrame)
 {
-    auto it = m->tops.find(hFrame);
-    wxFrame* pFrame = it == m->tops.end() ? nullptr : dynamic_cast<wxFrame*>(it->second.pWin);
-    if (!pFrame || !pFrame->GetStatusBar())
+    // The first pane of the frame's status bar, as its widget shows it.
+    if (!IsLive(hFrame))
         return CString();
-    return FromWx(pFrame->GetStatusBar()->GetStatusText());
+    for (HWND c : hFrame->children) {
+        auto it = m->widgets.find(c);
+        if (it != m->widgets.end() && c->IsClass("msctls_statusbar32"))
+            return FromWx(Impl::StatusPaneText(it->second, 0));
+    }
+    return CString();
 }
 
 BOOL CWxBackend::SaveWindowPng(HWND hWnd, const std::string& osPath)

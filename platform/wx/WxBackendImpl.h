@@ -24,6 +24,7 @@
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/evtloop.h>
 #include <wx/apptrait.h>
@@ -78,6 +79,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/TabCtrl.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiState.h"
@@ -336,6 +338,7 @@ struct CWxBackend::Impl : public CModalHandler,
         double sx = 1.0, sy = 1.0;
         bool bModal = false;
         bool bDialog = false;
+        bool bMaximizing = false; // asked the desktop to maximise; not done yet
     };
 
     CWxBackend* pOwner = nullptr;
@@ -504,6 +507,10 @@ struct CWxBackend::Impl : public CModalHandler,
     }
 
     wxMenu* MakeMenu(const std::vector<CResMenuItem>& items);
+    // Whether a frame's kept place lies on a display; the model following the frame the
+    // desktop shows (client area on the screen, maximised or not).
+    static bool PlaceOnScreen(const CRect& r);
+    void FollowFrame(HWND h);
     // A menu of the model's items as they stand (states and checks), wx ids from nFirst up,
     // each id's command kept in commands.
     static wxMenu* MakePopup(HMENU hMenu, int nFirst, std::vector<UINT>& commands);
@@ -601,6 +608,11 @@ struct CWxBackend::Impl : public CModalHandler,
     std::map<HWND, ToolMark> toolMarks;
 
     void SyncToolBar(HWND h, wxToolBar* tb);
+    // The frame's status bar: the model's panes, their widths and texts.
+    wxWindow* MakeStatusBar(HWND h, wxWindow* pParent, const wxPoint& pos, const wxSize& size);
+    void SyncStatusBar(const Top& t, HWND h, wxWindow* w);
+    // The text a pane of a status bar widget shows; empty for another widget.
+    static wxString StatusPaneText(wxWindow* w, int nIndex);
 
     // -- the input method ---------------------------------------------------------------------
 
@@ -693,6 +705,8 @@ struct CWxBackend::Impl : public CModalHandler,
 
     // Builds the widgets of the model windows below h that have none yet.
     void BuildChildren(const Top& t, HWND hTop, HWND h);
+    // The model's focus follows the screen's into the widget of h.
+    void FollowFocus(HWND h, wxWindow* w);
 
     // -- the user's actions reach the model ---------------------------------------------
 

@@ -253,19 +253,27 @@ void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
                         ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
         }
         tb->Realize();
-        // The desktop's buttons may be taller than the model's; the frame then lays
-        // out its view below the bar as the screen shows it.
-        int nNeeded = tb->GetBestSize().y;
-        if (nNeeded > p->CalcFixedLayout(TRUE, TRUE).cy) {
-            CSize button(s.sizeButton.cx,
-                         s.sizeButton.cy + nNeeded - p->CalcFixedLayout(TRUE, TRUE).cy);
+        // The desktop's buttons may be larger than the model's; the model's buttons grow
+        // to match, so every button shows, and the frame lays out its view below the bar
+        // as the screen shows it.
+        wxSize best = tb->GetBestSize();
+        CSize model = p->CalcFixedLayout(TRUE, TRUE);
+        int nButtons = 0;
+        for (const CToolBarState::Button& b : s.buttons)
+            nButtons += (b.nStyle & TBBS_SEPARATOR) ? 0 : 1;
+        CSize button(s.sizeButton);
+        if (best.y > model.cy)
+            button.cy += best.y - model.cy;
+        if (best.x > model.cx && nButtons > 0)
+            button.cx += (best.x - model.cx + nButtons - 1) / nButtons;
+        if (button != s.sizeButton) {
             CSize image(s.sizeImage);
             wxTheApp->CallAfter([this, h, button, image] {
                 CToolBar* pBar = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;
                 if (!pBar)
                     return;
                 pBar->SetSizes(button, image);
-                if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParent()))
+                if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParentFrame()))
                     pFrame->RecalcLayout();
                 ScheduleSync();
             });
@@ -277,14 +285,139 @@ void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
             continue;
         int id = kFirstTool + static_cast<int>(i);
         bool bEnable = !(b.nStyle & TBBS_DISABLED);
-        if (tb->GetToolEnabled(id) != bEnable)
+        if (tb->GetToolEnabled(id) != bEnable) {
+            // The desktop draws a disabled tool's picture as it is: the bar's own picture
+            // of a disabled button takes its place.
+            wxBitmap shown = bEnable ? BitmapOf(s.images[0], b.iImage)
+                                     : BitmapOf(s.images[2], b.iImage);
+            if (shown.IsOk())
+                tb->SetToolNormalBitmap(id, shown);
             tb->EnableTool(id, bEnable);
+        }
         if (b.nStyle & TBBS_CHECKBOX) {
             bool bCheck = (b.nStyle & TBBS_CHECKED) != 0;
             if (tb->GetToolState(id) != bCheck)
                 tb->ToggleTool(id, bCheck);
         }
     }
+}
+
+namespace {
+
+// The frame's status bar, drawn from the model's panes: the message pane's text at the
+// left, the indicators in sunken boxes at the right (a disabled one empty).
+class CStatusPanel : public wxPanel {
+public:
+    CStatusPanel(wxWindow* pParent, HWND h, const wxPoint& pos, const wxSize& size)
+        : wxPanel(pParent, wxID_ANY, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+          m_h(h) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+    }
+
+    // The widths of the panes on the screen: the indicators as their texts need, the
+    // stretching panes sharing the rest.
+    std::vector<wxRect> PaneRects(wxDC& dc) const {
+        std::vector<wxRect> rects;
+        CStatusBar* p = IsLive(m_h) ? dynamic_cast<CStatusBar*>(m_h->pWnd) : nullptr;
+        if (!p)
+            return rects;
+        const int n = p->GetCount();
+        const wxSize size = GetClientSize();
+        std::vector<int> widths(static_cast<size_t>(n), -1);
+        int fixed = 0, stretch = 0;
+        for (int i = 0; i < n; ++i) {
+            if (p->GetPaneStyle(i) & SBPS_STRETCH) {
+                ++stretch;
+                continue;
+            }
+            int cx = dc.GetTextExtent(ToWx(p->GetPaneText(i))).x + 12;
+            widths[static_cast<size_t>(i)] = cx;
+            fixed += cx + 2;
+        }
+        int free = std::max(0, size.x - fixed - 4);
+        int x = 2;
+        for (int i = 0; i < n; ++i) {
+            int cx = widths[static_cast<size_t>(i)];
+            if (cx < 0)
+                cx = stretch ? free / stretch : 0;
+            rects.push_back(wxRect(x, 2, cx, std::max(0, size.y - 4)));
+            x += cx + 2;
+        }
+        return rects;
+    }
+
+    void Paint() {
+        wxPaintDC dc(this);
+        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+        dc.Clear();
+        CStatusBar* p = IsLive(m_h) ? dynamic_cast<CStatusBar*>(m_h->pWnd) : nullptr;
+        if (!p)
+            return;
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+        const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+        dc.SetPen(wxPen(shadow));
+        dc.DrawLine(0, 0, GetClientSize().x, 0);
+        std::vector<wxRect> rects = PaneRects(dc);
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const wxRect& r = rects[i];
+            const int n = static_cast<int>(i);
+            if (!(p->GetPaneStyle(n) & SBPS_NOBORDERS)) {
+                dc.SetPen(wxPen(shadow));
+                dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
+                dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetLeft(), r.GetBottom());
+                dc.SetPen(wxPen(light));
+                dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetRight() + 1, r.GetBottom());
+                dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
+            }
+            wxString text = ToWx(p->GetPaneShownText(n));
+            if (text.empty())
+                continue;
+            wxDCClipper clip(dc, r);
+            wxSize extent = dc.GetTextExtent(text);
+            dc.DrawText(text, r.GetLeft() + 4, r.GetTop() + (r.GetHeight() - extent.y) / 2);
+        }
+    }
+
+    // The text a pane shows, as drawn (for tests that read the screen).
+    wxString PaneText(int nIndex) const {
+        CStatusBar* p = IsLive(m_h) ? dynamic_cast<CStatusBar*>(m_h->pWnd) : nullptr;
+        return p && nIndex < p->GetCount() ? ToWx(p->GetPaneShownText(nIndex)) : wxString();
+    }
+
+private:
+    HWND m_h;
+};
+
+} // namespace
+
+wxWindow* CWxBackend::Impl::MakeStatusBar(HWND h, wxWindow* pParent, const wxPoint& pos,
+                                          const wxSize& size) {
+    return new CStatusPanel(pParent, h, pos, size);
+}
+
+void CWxBackend::Impl::SyncStatusBar(const Top& t, HWND h, wxWindow* w) {
+    // A bar the desktop's font makes taller than the model's makes the model's as tall.
+    int nHeight = w->GetCharHeight() + 10;
+    if (nHeight > h->rect.Height()) {
+        wxTheApp->CallAfter([this, h, nHeight] {
+            CStatusBar* pBar = IsLive(h) ? dynamic_cast<CStatusBar*>(h->pWnd) : nullptr;
+            if (!pBar)
+                return;
+            pBar->SetMinHeight(nHeight);
+            if (CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pBar->GetParentFrame()))
+                pFrame->RecalcLayout();
+            ScheduleSync();
+        });
+    }
+    w->Refresh();
+}
+
+wxString CWxBackend::Impl::StatusPaneText(wxWindow* w, int nIndex) {
+    CStatusPanel* p = dynamic_cast<CStatusPanel*>(w);
+    return p ? p->PaneText(nIndex) : wxString();
 }
 
 void CWxBackend::Impl::FitListRows(const Top& t, HWND h, wxListBox* l, bool bMade) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/Profile.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/ResourceSet.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -93,8 +95,9 @@ TEST_F(TavelinAppTest, FirstRunWritesTheDefaultFoldersAndTheNextStartReadsThem) 
     ASSERT_FALSE(theApp.m_strDocDir.IsEmpty());
     EXPECT_EQ('\\', theApp.m_strDocDir[theApp.m_strDocDir.GetLength() - 1]);
     EXPECT_EQ(theApp.GetProfilePath(), ProfilePath());
-    // No folder is made.
-    EXPECT_FALSE(Exists(std::string(getenv("TAVELIN_HOME")) + "/DATA"));
+    // The first run makes the folders it chose, so the first building has its place.
+    EXPECT_TRUE(Exists(std::string(getenv("TAVELIN_HOME")) + "/DATA"));
+    EXPECT_TRUE(Exists(std::string(getenv("TAVELIN_HOME")) + "/TEMPLATE"));
 
     CProfile profile(ProfilePath());
     EXPECT_EQ(2u, profile.GetInt("env", "VERSION", 0));
@@ -112,6 +115,39 @@ TEST_F(TavelinAppTest, FirstRunWritesTheDefaultFoldersAndTheNextStartReadsThem) 
     EXPECT_EQ(CString("\\\\server\\共有\\DATA"), theApp.m_strDataDir);
     EXPECT_EQ(CString("\\\\server\\共有"), theApp.m_strOtherDir);
     EXPECT_EQ(home + "\\TEMPLATE", theApp.m_strTemplateDir);
+    // A folder of the user's elsewhere is never made: a share not mounted yet stays missing.
+    EXPECT_FALSE(Exists("/server"));
+}
+
+TEST_F(TavelinAppTest, ALaterStartMakesAMissingFolderOfTheProgramAndNamesOneItCannotMake) {
+    const std::string osHome = getenv("TAVELIN_HOME");
+    const CString home = ProgramPath(osHome);
+    CProfile profile(ProfilePath());
+    profile.WriteInt("env", "VERSION", 2);
+    profile.WriteString("env", "DATA", home + "\\shop\\DATA");
+    profile.WriteString("env", "OTHER", home);
+    profile.WriteString("env", "TEMPLATE", home + "\\TEMPLATE");
+    rmdir((osHome + "/TEMPLATE").c_str());
+    ASSERT_TRUE(theApp.InitInstance());
+    EXPECT_TRUE(Exists(osHome + "/shop/DATA"));
+    EXPECT_TRUE(Exists(osHome + "/TEMPLATE"));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    theApp.ExitInstance();
+    if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
+        pDoc->OnCloseDocument();
+
+    // A file where the folder should be: the user is told which folder, in Japanese.
+    profile.WriteString("env", "DATA", home + "\\blocked\\DATA");
+    FILE* f = fopen((osHome + "/blocked").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    AfxGetScriptedMessageBox().Answer(IDOK);
+    ASSERT_TRUE(theApp.InitInstance());
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].text.Find("フォルダを作成できませんでした。"), -1) << shown[0].text;
+    EXPECT_NE(shown[0].text.Find(UserPath(home + "\\blocked\\DATA")), -1) << shown[0].text;
+    unlink((osHome + "/blocked").c_str());
 }
 
 TEST_F(TavelinAppTest, ProfileValuesTheirDefaultsAndWhatExitWritesBack) {

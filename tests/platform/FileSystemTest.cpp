@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -137,6 +138,24 @@ TEST_F(FileSystemTest, MoveDeleteAndFolders) {
     chmod(Os("ro.txt").c_str(), 0444);
     EXPECT_EQ(GetFileAttributes(P("ro.txt")),
               DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+}
+
+TEST_F(FileSystemTest, AFolderPathIsMadeLevelByLevelAndAFileInTheWayIsRefused) {
+    EXPECT_TRUE(CreateFolderPath(P("店舗\\2024\\DATA")));
+    EXPECT_EQ(GetFileAttributes(P("店舗\\2024\\DATA")) & FILE_ATTRIBUTE_DIRECTORY,
+              DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(CreateFolderPath(P("店舗\\2024\\DATA\\"))); // there already
+
+    WriteFileBytes(Os("ふさがり"), "x");
+    errno = 0;
+    EXPECT_FALSE(CreateFolderPath(P("ふさがり")));
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_FALSE(CreateFolderPath(P("ふさがり\\DATA")));
+    EXPECT_EQ(ReadFileBytes(Os("ふさがり")), "x");
+
+    // What failed, in Japanese, after the path as the user knows it.
+    CString text = CFileException::ErrnoMessage(EACCES, "\\srv\\共有\\DATA");
+    EXPECT_EQ(text, "/srv/共有/DATA\nファイルへのアクセスが拒否されました。");
 }
 
 TEST_F(FileSystemTest, ReplaceFileWithPutsTheNewCopyOverTheOldOne) {

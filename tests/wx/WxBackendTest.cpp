@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
@@ -106,6 +108,51 @@ TEST_F(WxBackendTest, TypedTextReachesTheModelAndOkEndsTheDialog)
     EXPECT_GT(dlg.m_nTicks, 0); // the model's timer ran in the event loop
 }
 
+// The person dialog that hears its edits lose and take the keyboard.
+class CFocusDialog : public CPersonDialog {
+public:
+    std::vector<std::string> m_events;
+
+protected:
+    afx_msg void OnNameKill() { m_events.push_back("name-left"); }
+    afx_msg void OnMemoSet() { m_events.push_back("memo-entered"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFocusDialog, CPersonDialog)
+    ON_EN_KILLFOCUS(IDC_NAME, OnNameKill)
+    ON_EN_SETFOCUS(IDC_MEMO, OnMemoSet)
+END_MESSAGE_MAP()
+
+// A click into another field moves the model's focus with the screen's, so the field left
+// runs its leaving logic; a click on a button the dialog's code never touched reaches it.
+TEST_F(WxBackendTest, TheModelsFocusFollowsClicksAndUntouchedButtonsTakeClicks)
+{
+    CFocusDialog dlg;
+    bool bMemoFocused = false;
+    Wx().After(200, [&] {
+        HWND hName = dlg.GetDlgItem(IDC_NAME)->GetSafeHwnd();
+        HWND hMemo = dlg.GetDlgItem(IDC_MEMO)->GetSafeHwnd();
+        ASSERT_TRUE(Wx().ClickAt(hName, CPoint(10, 5)));
+        dlg.m_events.clear();
+        ASSERT_TRUE(Wx().ClickAt(hMemo, CPoint(10, 5)));
+        bMemoFocused = AfxGetUiState().hFocus == hMemo;
+        CRect r;
+        ASSERT_TRUE(Wx().GetWidgetRect(dlg.GetDlgItem(IDC_CLEAR)->GetSafeHwnd(),
+                                       dlg.GetSafeHwnd(), &r));
+        ASSERT_TRUE(Wx().ClickAt(dlg.GetSafeHwnd(), r.CenterPoint()));
+        Wx().ClickButton(dlg.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    Wx().After(20000, [&] {
+        if (dlg.GetSafeHwnd() && !dlg.IsEnded())
+            dlg.EndDialog(-2);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bMemoFocused);
+    EXPECT_EQ(dlg.m_events, (std::vector<std::string>{"name-left", "memo-entered"}));
+    EXPECT_EQ(dlg.m_nClears, 1);
+}
+
 // What the dialog's code changes in the model shows on the screen; Cancel ends it.
 TEST_F(WxBackendTest, ModelChangesShowAndCancelEnds)
 {
@@ -200,8 +247,17 @@ TEST_F(WxBackendTest, ScreenPumpDispatchesButKeepsTheQuit)
 class CTestFrame : public CFrameWnd {
 public:
     int m_nBills = 0;
+    CStatusBar m_wndStatusBar;
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        static const UINT kPanes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        if (CFrameWnd::OnCreate(lpcs) == -1 || !m_wndStatusBar.Create(this) ||
+            !m_wndStatusBar.SetIndicators(kPanes, 2))
+            return -1;
+        return 0;
+    }
     afx_msg void OnBills()
     {
         ++m_nBills;
@@ -213,6 +269,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
+    ON_WM_CREATE()
     ON_COMMAND(ID_PRINT_BILLS, OnBills)
     ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateBills)
 END_MESSAGE_MAP()

@@ -197,4 +197,32 @@ TEST_F(ControlBarTest, BarsTakeTheFrameEdgesAndTheRebarHoldsTheToolBar)
     EXPECT_GT(pane0.Width(), 400);
 }
 
+TEST_F(ControlBarTest, BarsThatTheScreenDrawsLargerTakeTheRoomTheyNeed)
+{
+    m_pFrame->MoveWindow(0, 0, 1200, 600);
+    CRect bar0, view0, status0;
+    m_pFrame->m_wndToolBar.GetWindowRect(&bar0);
+    m_pFrame->m_wndStatusBar.GetWindowRect(&status0);
+    // Larger buttons (the desktop's padding) widen the tool bar and deepen its band.
+    const CToolBarState& state = m_pFrame->m_wndToolBar.GetSafeHwnd()->Extra<CToolBarState>();
+    CSize button = state.sizeButton;
+    m_pFrame->m_wndToolBar.SetSizes(CSize(button.cx + 8, button.cy + 6), state.sizeImage);
+    m_pFrame->m_wndStatusBar.SetMinHeight(30);
+    m_pFrame->RecalcLayout();
+    CRect bar1, rebar1, status1, client;
+    m_pFrame->m_wndToolBar.GetWindowRect(&bar1);
+    m_pFrame->m_wndReBar.GetWindowRect(&rebar1);
+    m_pFrame->m_wndStatusBar.GetWindowRect(&status1);
+    m_pFrame->GetClientRect(&client);
+    EXPECT_GT(bar1.Width(), bar0.Width());
+    EXPECT_EQ(bar1.Height(), bar0.Height() + 6);
+    EXPECT_GE(rebar1.Height(), bar1.Height());
+    EXPECT_EQ(status1.Height(), 30);
+    m_pFrame->ScreenToClient(&status1);
+    EXPECT_EQ(status1.bottom, client.bottom);
+    // A smaller least height leaves the bar at its own.
+    m_pFrame->m_wndStatusBar.SetMinHeight(10);
+    EXPECT_EQ(m_pFrame->m_wndStatusBar.CalcFixedLayout(TRUE, TRUE).cy, status0.Height());
+}
+
 } // namespace

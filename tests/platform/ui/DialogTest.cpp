@@ -208,6 +208,31 @@ TEST_F(DialogTest, CommandHandlersAndKeysRunInTheDialog)
     EXPECT_EQ(AfxGetDialogDriver().PendingScripts(), 2u);
 }
 
+TEST_F(DialogTest, EveryControlHasItsObjectBeforeTheFirstMessageReachesIt)
+{
+    CTestDialog dlg;
+    int nControls = 0;
+    AfxGetDialogDriver().OnDialog(IDD_TEST, [&nControls](CDialog& d) {
+        for (HWND h : d.GetSafeHwnd()->children) {
+            ++nControls;
+            EXPECT_NE(h->pWnd, nullptr) << h->nID;
+        }
+        // An untouched control is nobody's own object until code takes it.
+        HWND hAge = d.GetDlgItem(IDC_AGE)->GetSafeHwnd();
+        EXPECT_EQ(CWnd::FromHandlePermanent(hAge), nullptr);
+        CEdit edit;
+        EXPECT_TRUE(edit.Attach(hAge));
+        EXPECT_EQ(CWnd::FromHandlePermanent(hAge), &edit);
+        EXPECT_EQ(hAge->pWnd, &edit);
+        edit.SetWindowText("41");
+        EXPECT_EQ(edit.Detach(), hAge);
+        EXPECT_EQ(CWnd::FromHandle(hAge)->GetWindowTextLength(), 2);
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GT(nControls, 5);
+}
+
 TEST_F(DialogTest, DialogWithoutScriptEndsAsCancelledAndMissingTemplateFails)
 {
     CTestDialog dlg;

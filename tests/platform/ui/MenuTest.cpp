@@ -8,6 +8,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/WinThread.h"
 #include "tests/platform/ui/UiFixture.h"
 #include "tests/platform/ui/resources/resource.h"
@@ -280,6 +281,59 @@ TEST_F(MenuTest, ModalDialogDoesNotTakeTheFramesAccelerators)
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(Ran().empty());
+}
+
+// The screen's pop-up menus: what the window back end installs.
+class CRecordingPopups : public CPopupMenuHandler {
+public:
+    UINT TrackPopup(HMENU hMenu, POINT pt, HWND hOwner) override
+    {
+        m_nShown = hMenu->items.size();
+        m_pt = pt;
+        m_hOwner = hOwner;
+        return m_nChoice;
+    }
+    UINT m_nChoice = 0;
+    size_t m_nShown = 0;
+    POINT m_pt = {0, 0};
+    HWND m_hOwner = nullptr;
+};
+
+TEST_F(MenuTest, APopupMenuGoesToTheScreenUnlessATestQueuedItsAnswer)
+{
+    CMenuOwner owner;
+    ASSERT_TRUE(owner.Make());
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 1111, "修正/詳細...");
+    menu.AppendMenu(MF_STRING, 1112, "追加...");
+    CRecordingPopups screen;
+    screen.m_nChoice = 1111;
+    EXPECT_EQ(AfxSetPopupMenuHandler(&screen), nullptr);
+
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 40, 50, &owner));
+    AfxPumpPostedMessages();
+    EXPECT_EQ(Ran(), std::vector<std::string>{"edit"});
+    EXPECT_EQ(screen.m_nShown, 2u);
+    EXPECT_EQ(screen.m_pt.x, 40);
+    EXPECT_EQ(screen.m_hOwner, owner.GetSafeHwnd());
+    EXPECT_TRUE(AfxGetPopupMenuDriver().GetShown().empty());
+
+    // Closed on the screen without a choice: nothing runs.
+    Ran().clear();
+    screen.m_nChoice = 0;
+    EXPECT_FALSE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &owner));
+    AfxPumpPostedMessages();
+    EXPECT_TRUE(Ran().empty());
+
+    // A queued answer is the test's: the screen is not asked.
+    screen.m_nShown = 0;
+    AfxGetPopupMenuDriver().Choose(1112);
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &owner));
+    AfxPumpPostedMessages();
+    EXPECT_EQ(Ran(), std::vector<std::string>{"add"});
+    EXPECT_EQ(screen.m_nShown, 0u);
+    EXPECT_EQ(AfxSetPopupMenuHandler(nullptr), &screen);
 }
 
 } // namespace

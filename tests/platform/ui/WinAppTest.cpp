@@ -7,6 +7,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
@@ -219,6 +220,45 @@ TEST_F(WinAppTest, StartUpMakesDocumentFrameAndViewAndRoutesEachCommandToItsOwne
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(Trace(), std::vector<std::string>{"view"});
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_EQ(app.m_nExits, 1);
+    EXPECT_TRUE(AfxGetUiState().topLevel.empty());
+}
+
+// A screen whose loop stands for the user: it chooses the exit command, as the menu does.
+class CExitingScreen : public CScreenPump {
+public:
+    void PumpScreen() override {}
+    BOOL RunScreenLoop() override
+    {
+        ++m_nLoops;
+        AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_APP_EXIT);
+        AfxPumpPostedMessages();
+        return TRUE;
+    }
+    int m_nLoops = 0;
+};
+
+TEST_F(WinAppTest, TheScreensLoopRunsUntilTheExitCommandEndsTheProgram)
+{
+    CTestApp app;
+    const char* argv[] = {"/opt/tavelin/bin/tavelin"};
+    app.SetCommandLine(1, argv);
+    ASSERT_TRUE(app.InitApplication());
+    ASSERT_TRUE(app.InitInstance());
+    CFrameWnd* frame = static_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(frame, nullptr);
+    // The framework's exit command is offered wherever the frame is.
+    CCmdUI exit;
+    exit.m_nID = ID_APP_EXIT;
+    exit.DoUpdate(frame, TRUE);
+    EXPECT_TRUE(exit.m_bEnabled);
+
+    CExitingScreen screen;
+    AfxSetScreenPump(&screen);
+    EXPECT_EQ(app.Run(), 0);
+    AfxSetScreenPump(nullptr);
+    EXPECT_EQ(screen.m_nLoops, 1);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(app.m_nExits, 1);
     EXPECT_TRUE(AfxGetUiState().topLevel.empty());
