@@ -1,6 +1,8 @@
 #include "model/BuildingStore.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,13 +101,45 @@ BOOL HasDuplicateBefore(const CGenItemArray& items, INT_PTR k, INT_PTR* pAt) {
     return FALSE;
 }
 
+// Every store of the process, so that a building can be written through the lock its
+// store holds (SaveBuildingUnderItsLock) without knowing the store.
+std::vector<CBuildingStore*>& LiveStores() {
+    static std::vector<CBuildingStore*> stores;
+    return stores;
+}
+
 } // namespace
 
-CBuildingStore::CBuildingStore() : m_bReadOnly(0) {}
+CBuildingStore::CBuildingStore() : m_bReadOnly(0) {
+    LiveStores().push_back(this);
+}
 
 CBuildingStore::~CBuildingStore() {
+    auto& stores = LiveStores();
+    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
     RemoveAll();
     Abort();
+}
+
+int SaveBuildingUnderItsLock(CBuilding* pBuilding, CString& strError) {
+    const CString strPath = BuildingFilePath(pBuilding->m_nBuildingId);
+    for (CBuildingStore* pStore : LiveStores()) {
+        if (pStore->m_bReadOnly || !pStore->IsOpen() || pStore->m_strLockPath != strPath ||
+            pStore->IndexOf(pBuilding) < 0)
+            continue;
+        try {
+            WriteRecord(*pStore, *pBuilding, RECORD_ARCHIVE_BUFFER);
+        } catch (CException* e) {
+            strError = e->GetMessage();
+            e->Delete();
+            // Storing cleared the bit; the image may not be on the disk.
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+            return 0;
+        }
+        pBuilding->UpdateFileTime();
+        return 1;
+    }
+    return -1;
 }
 
 void CBuildingStore::AppendLog(const CString& strText) {
