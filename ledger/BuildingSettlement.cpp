@@ -2,9 +2,14 @@
 // the deductions, and the remittance that closes the slips.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app/TavelinApp.h"
 #include "model/Building.h"
+#include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
@@ -33,6 +38,39 @@ bool IsFeeLine(const CString& strName) {
 bool IsRefundLine(const CString& strName) {
     return strName.Find("返還") >= 0 || strName.Find("戻") >= 0;
 }
+
+// The slips of the building's owner and fee lists by tenancy, number and billing month: a
+// tenancy's slip that the building holds already was moved (or copied, for an advance) by
+// a settlement whose write of the tenancy never happened.
+class CHeldSlips {
+public:
+    explicit CHeldSlips(const CBuilding& building) : m_building(building) { Rebuild(); }
+    void Rebuild() {
+        m_keys.clear();
+        for (const CBillMonthArray* pList :
+             {&m_building.m_arrOwnerSlips, &m_building.m_arrFeeSlips})
+            for (INT_PTR i = 0; i < pList->GetSize(); ++i)
+                Add(*pList, *pList->GetAt(i));
+    }
+    void Add(const CBillMonthArray& list, const CBillMonth& slip) {
+        if (!slip.m_strNumber.IsEmpty())
+            m_keys.insert(Key(list, static_cast<DWORD>(slip.m_nCustNo), slip));
+    }
+    bool Holds(const CBillMonthArray& list, const CBillMonth& slip, DWORD nCustId) const {
+        return !slip.m_strNumber.IsEmpty() && m_keys.count(Key(list, nCustId, slip)) != 0;
+    }
+
+private:
+    std::string Key(const CBillMonthArray& list, DWORD nCustId, const CBillMonth& slip) const {
+        return std::string(&list == &m_building.m_arrFeeSlips ? "F" : "O") +
+               std::to_string(nCustId) + ":" +
+               std::to_string(slip.m_dateMonth.m_nYear * 100 + slip.m_dateMonth.m_nMonth) + ":" +
+               static_cast<LPCSTR>(slip.m_strNumber);
+    }
+
+    const CBuilding& m_building;
+    std::unordered_set<std::string> m_keys;
+};
 
 bool IsWaterLine(const CString& strName) {
     return strName == "水道代" || strName == "水道料金" || strName == "日割水道代" ||
@@ -508,6 +546,12 @@ void CBuilding::CollectOwnerSlipExpenses() {
 void CBuilding::UpdateSettlement(BOOL bLock) {
     bool bChanged = false;
     const BOOL bBuildingAdvance = m_bAdvancePayment != 0;
+    // A slip moves from a tenancy file into the building file: the building is written
+    // first, under the lock its store holds, and only then the tenancy without the slip. A
+    // kill in between leaves the slip in both files; the building's then counts, and the
+    // next settlement takes the leftover out of the tenancy (CHeldSlips).
+    CHeldSlips held(*this);
+    bool bStopped = false; // the building could not be written: no tenancy lets go now
     for (INT_PTR nRoom = 0; nRoom < m_arrTenants.GetSize(); ++nRoom) {
         CCust* pCust = TenantAt(nRoom);
         if (!pCust)
@@ -526,19 +570,37 @@ void CBuilding::UpdateSettlement(BOOL bLock) {
         };
         bool bLocked = false;
         if (bLock && (wantsMove(pCust->m_arrOwnerSlips) || wantsMove(pCust->m_arrFeeSlips))) {
+            // A building nobody may write (read-only, or its write just failed) cannot take
+            // slips: they stay in the tenancy for a later settlement.
+            if (m_bReadOnly || bStopped)
+                continue;
             // Re-read under the tenancy's lock, so another PC editing the room loses nothing.
             pCust = LockTenant(static_cast<int>(nRoom));
             if (!pCust)
                 continue;
             bLocked = true;
         }
+        // What this tenancy gave the building, to take back when the building cannot be
+        // written.
+        std::vector<std::pair<CBillMonthArray*, CBillMonth*>> given;
         auto process = [&](CBillMonthArray& from, CBillMonthArray& to, bool bOwner) {
             for (INT_PTR i = from.GetSize() - 1; i >= 0; --i) {
                 CBillMonth* pSlip = from[i];
                 const bool bPaid = (pSlip->m_nState & CBillMonth::statePaid) != 0;
                 const bool bMonth = pSlip->m_dateMonth.m_nYear != 0;
+                const bool bMarked = (pSlip->m_nState & CBillMonth::stateAdvanceSlip) != 0;
                 const CDate due = *GetNextDateWithDay(pSlip->m_dateDue, pCust->m_res.m_strRemitDay);
-                if (bAdvance && bMonth && (pSlip->m_nState & CBillMonth::stateAdvanceSlip)) {
+                if (held.Holds(to, *pSlip, pCust->m_nCustId)) {
+                    // The building has this slip (or its advance copy) already.
+                    if (bPaid) {
+                        from.RemoveAt(i);
+                        delete pSlip;
+                        pCust->m_dwFlags |= RECORD_MODIFIED;
+                    } else if (bAdvance && bMonth && !bMarked) {
+                        pSlip->m_nState |= CBillMonth::stateAdvanceSlip;
+                        pCust->m_dwFlags |= RECORD_MODIFIED;
+                    }
+                } else if (bAdvance && bMonth && bMarked) {
                     if (bPaid) { // its copy is in the building already
                         from.RemoveAt(i);
                         delete pSlip;
@@ -550,6 +612,8 @@ void CBuilding::UpdateSettlement(BOOL bLock) {
                     pSlip->m_dateDue = due;
                     from.RemoveAt(i);
                     to.Add(pSlip);
+                    held.Add(to, *pSlip);
+                    given.emplace_back(&to, pSlip);
                     pCust->m_dwFlags |= RECORD_MODIFIED;
                     bChanged = true;
                 } else if (bAdvance && bMonth) {
@@ -560,6 +624,8 @@ void CBuilding::UpdateSettlement(BOOL bLock) {
                     if (bOwner)
                         pCopy->m_strNote = "立替払い";
                     to.Add(pCopy);
+                    held.Add(to, *pCopy);
+                    given.emplace_back(&to, pCopy);
                     pSlip->m_nState |= CBillMonth::stateAdvanceSlip;
                     pCust->m_dwFlags |= RECORD_MODIFIED;
                     bChanged = true;
@@ -568,8 +634,30 @@ void CBuilding::UpdateSettlement(BOOL bLock) {
         };
         process(pCust->m_arrOwnerSlips, m_arrOwnerSlips, true);
         process(pCust->m_arrFeeSlips, m_arrFeeSlips, false);
-        if (bLocked)
-            UnlockTenant(pCust);
+        if (!bLocked)
+            continue;
+        CString strError;
+        if (!given.empty() && !pCust->m_bReadOnly &&
+            SaveBuildingUnderItsLock(this, strError) == 0) {
+            // The tenancy keeps its slips: the building takes back what it was given, the
+            // tenancy is read again as its file has it, and nothing is written to it.
+            for (auto& g : given) {
+                for (INT_PTR i = g.first->GetSize() - 1; i >= 0; --i)
+                    if (g.first->GetAt(i) == g.second)
+                        g.first->RemoveAt(i);
+                delete g.second;
+            }
+            held.Rebuild();
+            pCust->LoadFromFile();
+            pCust->m_dwFlags &= ~RECORD_MODIFIED;
+            CString strText;
+            strText.Format("建物[%s]のファイルに書き込めないため，部屋の伝票を建物に移せません"
+                           "でした。\n%s",
+                           (LPCSTR)m_res.m_strBuildingName, (LPCSTR)strError);
+            AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+            bStopped = true;
+        }
+        UnlockTenant(pCust);
     }
 
     if (bBuildingAdvance)

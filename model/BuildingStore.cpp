@@ -1,7 +1,10 @@
 #include "model/BuildingStore.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Building.h"
@@ -61,6 +64,34 @@ BOOL IsBusy(const CFileException& error) {
            error.m_cause == CFileException::lockViolation;
 }
 
+// Which file a name holds and what was last written to it: any save changes it.
+struct FileIdentity {
+    bool bExists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime = {}, ctime = {};
+
+    static FileIdentity Of(LPCSTR lpszPath) {
+        FileIdentity id;
+        struct stat st;
+        if (lstat(OsPathExisting(lpszPath).c_str(), &st) != 0)
+            return id;
+        id.bExists = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        id.size = st.st_size;
+        id.mtime = st.st_mtim;
+        id.ctime = st.st_ctim;
+        return id;
+    }
+    bool operator!=(const FileIdentity& o) const {
+        return bExists != o.bExists || dev != o.dev || ino != o.ino || size != o.size ||
+               mtime.tv_sec != o.mtime.tv_sec || mtime.tv_nsec != o.mtime.tv_nsec ||
+               ctime.tv_sec != o.ctime.tv_sec || ctime.tv_nsec != o.ctime.tv_nsec;
+    }
+};
+
 BOOL HasDuplicateBefore(const CGenItemArray& items, INT_PTR k, INT_PTR* pAt) {
     for (INT_PTR j = k - 1; j >= 0; --j)
         if (items[j]->m_strDocName == items[k]->m_strDocName) {
@@ -70,13 +101,45 @@ BOOL HasDuplicateBefore(const CGenItemArray& items, INT_PTR k, INT_PTR* pAt) {
     return FALSE;
 }
 
+// Every store of the process, so that a building can be written through the lock its
+// store holds (SaveBuildingUnderItsLock) without knowing the store.
+std::vector<CBuildingStore*>& LiveStores() {
+    static std::vector<CBuildingStore*> stores;
+    return stores;
+}
+
 } // namespace
 
-CBuildingStore::CBuildingStore() : m_bReadOnly(0) {}
+CBuildingStore::CBuildingStore() : m_bReadOnly(0) {
+    LiveStores().push_back(this);
+}
 
 CBuildingStore::~CBuildingStore() {
+    auto& stores = LiveStores();
+    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
     RemoveAll();
     Abort();
+}
+
+int SaveBuildingUnderItsLock(CBuilding* pBuilding, CString& strError) {
+    const CString strPath = BuildingFilePath(pBuilding->m_nBuildingId);
+    for (CBuildingStore* pStore : LiveStores()) {
+        if (pStore->m_bReadOnly || !pStore->IsOpen() || pStore->m_strLockPath != strPath ||
+            pStore->IndexOf(pBuilding) < 0)
+            continue;
+        try {
+            WriteRecord(*pStore, *pBuilding, RECORD_ARCHIVE_BUFFER);
+        } catch (CException* e) {
+            strError = e->GetMessage();
+            e->Delete();
+            // Storing cleared the bit; the image may not be on the disk.
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+            return 0;
+        }
+        pBuilding->UpdateFileTime();
+        return 1;
+    }
+    return -1;
 }
 
 void CBuildingStore::AppendLog(const CString& strText) {
@@ -296,6 +359,9 @@ BOOL CBuildingStore::OfferRestore(CBuilding* pBuilding) {
     strText.Format(
         "建物[%s]のファイルは破損しています。\n自動バックアップファイルから復元して開きますか？",
         (LPCSTR)strName);
+    // Another PC may save the building while the question is up; its save is newer than
+    // the copy and must not be written over.
+    const FileIdentity asked = FileIdentity::Of(strPath);
     if (AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
 
@@ -312,6 +378,16 @@ BOOL CBuildingStore::OfferRestore(CBuilding* pBuilding) {
         backup.Close();
         if (!OpenRecordForWrite(file, strPath, RECORD_OPEN_LOCK, &error))
             AfxThrowFileException(error.m_cause, error.m_lOsError, strPath);
+        // Checked again under the lock, so no save can slip in between.
+        if (FileIdentity::Of(strPath) != asked) {
+            file.Abort();
+            strText.Format("建物[%s]のファイルは，確認の間に他のパソコンで保存されたため，"
+                           "自動バックアップファイルからは復元しませんでした。\n"
+                           "もう一度開いてください。",
+                           (LPCSTR)strName);
+            AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
         WriteRecordImage(file, image.data(), static_cast<UINT>(image.size()));
         file.Close();
     } catch (CException* e) {

@@ -59,6 +59,12 @@ private:
     BOOL WriteLocked(CBuilding* pBuilding, CString& strError);
 };
 
+// Writes the building through the edit lock that a store of this process holds on it,
+// keeping the lock: for what must be on the disk before another file may let go of it
+// (slips moving in from a tenancy). 1 written; 0 the write failed (strError says why; the
+// building stays marked modified); -1 no store holds its lock (none taken, read-only,
+// released).
+int SaveBuildingUnderItsLock(CBuilding* pBuilding, CString& strError);
 // Copies a record file over its copy in "BACKUP" only as a whole record: no writer may
 // start during the copy, and a save that was killed half-way is finished first, so the copy
 // is never a mixture of two images. pfnVerify, when given, test-reads the file under the

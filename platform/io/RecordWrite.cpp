@@ -379,7 +379,11 @@ void WriteRecord(CFile& file, CObject& record, int nBufSize) {
     free(pImage);
 }
 
+void (*g_pfnRecordWriteStep)(LPCSTR lpszPath, int nStep) = nullptr;
+
 void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
+    if (g_pfnRecordWriteStep)
+        g_pfnRecordWriteStep(file.GetFilePath(), recordWriteStarting);
     // A copy left by an earlier failure on this same open file must be finished first, or
     // replacing it below would leave neither a whole file nor a whole copy.
     FinishInterruptedWrite(file);
@@ -418,8 +422,12 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
         }
     }
 
+    if (g_pfnRecordWriteStep)
+        g_pfnRecordWriteStep(file.GetFilePath(), recordWriteCopyMade);
     WriteInPlace(file, lpImage, nLength);
     RemoveQuietly(copyPath);
+    if (g_pfnRecordWriteStep)
+        g_pfnRecordWriteStep(file.GetFilePath(), recordWriteDone);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -40,6 +40,13 @@ void FinishInterruptedWrite(CFile& file);
 void WriteRecord(CFile& file, CObject& record, int nBufSize = 4096);
 void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength);
 
+// For tests: when set, called with the file's path at each step of every record write:
+// before anything is written, once the redo copy is whole, and once the file holds the
+// image. It may end the process there (a kill at that point) or throw a CFileException*
+// (a write that fails there).
+enum { recordWriteStarting, recordWriteCopyMade, recordWriteDone };
+extern void (*g_pfnRecordWriteStep)(LPCSTR lpszPath, int nStep);
+
 // The record file a CRecordReader hands to the loading archive: the file itself stays open
 // (its status is the file's), but reads come from the image taken whole into memory.
 class CRecordImageFile : public CFile {

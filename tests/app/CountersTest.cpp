@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -81,31 +83,50 @@ TEST_F(CountersTest, FileHeldByAnotherWriterIssuesNoNumberAndSaysSo) {
     EXPECT_EQ(8, theApp.NextBillNumber());
 }
 
-// Two PCs drawing numbers from one folder at the same time: every number once, none skipped.
-TEST_F(CountersTest, TwoProcessesNeverIssueANumberTwice) {
-    const int kEach = 1000;
-    std::ofstream(m_folder + "/BILL.TXT", std::ios::binary) << std::string("1\0", 2);
+// An existing file with nothing in it counts as 0: the memory counter was issued already.
+TEST_F(CountersTest, EmptyExistingFileIssuesOneMoreThanTheMemoryCounter) {
+    for (const char* name : {"BILL.TXT", "DEMAND.TXT"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(m_folder + "/" + name, std::ios::binary).flush();
+        theApp.m_env.m_nBillNo = 5;
+        theApp.m_env.m_nDemandNo = 5;
+        const bool bBill = std::string(name) == "BILL.TXT";
+        EXPECT_EQ(6, bBill ? theApp.NextBillNumber() : theApp.NextDemandNumber());
+        EXPECT_EQ(std::string("6\0", 2), ReadFileText(m_folder + "/" + name));
+        EXPECT_EQ(6, bBill ? theApp.m_env.m_nBillNo : theApp.m_env.m_nDemandNo);
+    }
+}
+
+// Each process draws kEach numbers from "BILL.TXT" (holding "1"); every number comes once,
+// none is skipped.
+void ExpectUniqueDraws(const std::string& folder, int kEach, bool bFailingLocks) {
+    std::ofstream(folder + "/BILL.TXT", std::ios::binary) << std::string("1\0", 2);
     std::vector<pid_t> children;
     for (int p = 0; p < 2; ++p) {
         const pid_t child = fork();
         if (child == 0) {
+            SimulateShareLockFailure(bFailingLocks);
+            AfxGetScriptedMessageBox().ClearShown();
             {
-                std::ofstream out(m_folder + "/issued" + std::to_string(p) + ".txt");
+                std::ofstream out(folder + "/issued" + std::to_string(p) + ".txt");
                 for (int i = 0; i < kEach; ++i)
                     out << theApp.NextBillNumber() << '\n';
             }
-            _exit(0);
+            // Without locks the user hears of it once; with them, never.
+            const size_t nShown = AfxGetScriptedMessageBox().GetShown().size();
+            _exit(nShown == (bFailingLocks ? 1u : 0u) ? 0 : 10 + static_cast<int>(nShown));
         }
         children.push_back(child);
     }
     for (pid_t child : children) {
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_EQ(0, WEXITSTATUS(status));
     }
     std::multiset<int> issued;
     for (int p = 0; p < 2; ++p) {
-        std::ifstream in(m_folder + "/issued" + std::to_string(p) + ".txt");
+        std::ifstream in(folder + "/issued" + std::to_string(p) + ".txt");
         int n;
         while (in >> n)
             issued.insert(n);
@@ -115,6 +136,33 @@ TEST_F(CountersTest, TwoProcessesNeverIssueANumberTwice) {
     for (int i = 0; i < 2 * kEach; ++i)
         expected[i] = 2 + i;
     EXPECT_EQ(expected, std::vector<int>(issued.begin(), issued.end()));
+}
+
+// Two PCs drawing numbers from one folder at the same time.
+TEST_F(CountersTest, TwoProcessesNeverIssueANumberTwice) {
+    ExpectUniqueDraws(m_folder, 1000, false);
+}
+
+// A share that keeps no byte-range locks: the draw is guarded by a lock file made new and
+// exclusive instead, and the user is told once that locks do not work there.
+TEST_F(CountersTest, TwoProcessesWithFailingLocksNeverIssueANumberTwice) {
+    ExpectUniqueDraws(m_folder, 1000, true);
+    struct stat st;
+    EXPECT_NE(0, lstat((m_folder + "/BILL.TXT.lck").c_str(), &st)); // nothing left behind
+}
+
+// A lock file left by a PC that died during its draw does not stop the counter for good.
+TEST_F(CountersTest, LockFileOfAPcThatDiedIsTakenOver) {
+    SimulateShareLockFailure(TRUE);
+    std::ofstream(m_folder + "/BILL.TXT", std::ios::binary) << std::string("41\0", 3);
+    std::ofstream(m_folder + "/BILL.TXT.lck", std::ios::binary).flush();
+    AfxGetScriptedMessageBox().ClearShown();
+    const int nNumber = theApp.NextBillNumber();
+    SimulateShareLockFailure(FALSE);
+    EXPECT_EQ(42, nNumber);
+    EXPECT_EQ(std::string("42\0", 3), ReadFileText(m_folder + "/BILL.TXT"));
+    struct stat st;
+    EXPECT_NE(0, lstat((m_folder + "/BILL.TXT.lck").c_str(), &st));
 }
 
 } // namespace

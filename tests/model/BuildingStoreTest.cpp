@@ -515,6 +515,52 @@ TEST_F(BuildingStoreTest, ALockOfADamagedBuildingOffersToRestoreItsCopy) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Another PC saves the damaged building while this PC's restore question is up: Yes must
+// not put the older copy over that save.
+TEST_F(BuildingStoreTest, ARestoreQuestionAnsweredAfterAnotherPcSavedRestoresNothing) {
+    MakeBuilding(0xC1, "競合", "1", {{0xC10, "101", "山田"}});
+    CopyToBackup("C1.BLD");
+    const std::string good = Bytes(OsFile("C1.BLD"));
+    PutBytes(OsFile("C1.BLD"), good.substr(0, good.size() / 2));
+    // The other PC: when told, locks the building, saves its own edit and lets go.
+    StoreTest::CPeer other([](StoreTest::CPeer& self) {
+        if (self.Hear() != 's')
+            _exit(2);
+        CBuilding building;
+        building.m_nBuildingId = 0xC1;
+        building.m_res.m_strBuildingName = "競合";
+        building.m_strText1 = "他のパソコンの保存";
+        self.Tell(building.SaveToFile() == 1 ? 'd' : 'f');
+    });
+    CBuildingStore store;
+    store.LoadAll();
+    ASSERT_EQ(1, store.m_arrBuildings.GetSize());
+    CAnswering box({{IDYES,
+                     [&] {
+                         other.Tell('s');
+                         ASSERT_EQ('d', other.Hear());
+                     }},
+                    {IDOK, nullptr}});
+    EXPECT_EQ(nullptr, store.LockBuilding(0, TRUE, TRUE));
+    ASSERT_EQ(2u, box.m_shown.size());
+    EXPECT_EQ(CString("建物[競合]のファイルは，確認の間に他のパソコンで保存されたため，"
+                      "自動バックアップファイルからは復元しませんでした。\n"
+                      "もう一度開いてください。"),
+              box.m_shown[1].first);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(0, other.Exit());
+    CBuilding onDisk;
+    onDisk.m_nBuildingId = 0xC1;
+    ASSERT_EQ(1, onDisk.Reload());
+    EXPECT_EQ(CString("他のパソコンの保存"), onDisk.m_strText1);
+    // The next lock opens what the other PC saved, without a question.
+    CBuilding* pBuilding = store.LockBuilding(0, TRUE, TRUE);
+    ASSERT_NE(nullptr, pBuilding);
+    EXPECT_EQ(CString("他のパソコンの保存"), pBuilding->m_strText1);
+    EXPECT_EQ(2u, box.m_shown.size());
+    EXPECT_TRUE(store.UnlockBuilding(pBuilding));
+}
+
 TEST_F(BuildingStoreTest, ALockOfADamagedBuildingWithoutAGoodCopySaysSo) {
     MakeBuilding(0xD0, "破損", "1", {});
     CBuildingStore store;
