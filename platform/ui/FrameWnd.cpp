@@ -63,6 +63,16 @@ void CFrameWnd::SetMessageText(LPCSTR lpszText)
         bar->SetPaneText(0, m_strMessage);
 }
 
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const
+{
+    rMessage.Empty();
+    CString text;
+    if (!AfxLoadString(nID, text))
+        return;
+    int nBreak = text.Find('\n');
+    rMessage = nBreak >= 0 ? text.Left(nBreak) : text;
+}
+
 void CFrameWnd::SetMessageText(UINT nID)
 {
     CString text;

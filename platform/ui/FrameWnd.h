@@ -33,6 +33,9 @@ public:
     // The text of the status bar's first pane (kept also without a status bar).
     void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);
+    // The prompt of a command for the status bar: its string up to the line break that
+    // comes before its tool tip; empty when it has none.
+    void GetMessageString(UINT nID, CString& rMessage) const;
     const CString& GetMessageText() const { return m_strMessage; }
     CWnd* GetMessageBar();
     // The accelerator table of the frame (LoadFrame loads the one of its resource id).

@@ -257,6 +257,25 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
                 return;
             Deliver(h, [h, nID] { h->pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0)); });
         });
+        // The status bar tells what the highlighted command does, and goes back to its
+        // idle text when the menu closes.
+        pFrame->Bind(wxEVT_MENU_HIGHLIGHT, [this, h](wxMenuEvent& e) {
+            UINT nID = CommandOf(e.GetMenuId());
+            CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr;
+            if (!pFrameModel)
+                return;
+            CString prompt;
+            if (nID)
+                pFrameModel->GetMessageString(nID, prompt);
+            pFrameModel->SetMessageText(prompt);
+            ScheduleSync();
+        });
+        pFrame->Bind(wxEVT_MENU_CLOSE, [this, h](wxMenuEvent& e) {
+            e.Skip();
+            if (CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr)
+                pFrameModel->SetMessageText(AFX_IDS_IDLEMESSAGE);
+            ScheduleSync();
+        });
         pFrame->Bind(wxEVT_MENU_OPEN, [this, h](wxMenuEvent& e) {
             wxMenu* pMenu = e.GetMenu();
             CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr;

@@ -204,6 +204,19 @@ wxWindow* CWxBackend::Impl::MakeToolBar(HWND h, wxWindow* pParent, const wxPoint
                                         const wxSize& size) {
     wxToolBar* tb =
         new wxToolBar(pParent, wxID_ANY, pos, size, wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+    // A tool under the mouse tells what it does in the frame's status bar.
+    tb->Bind(wxEVT_TOOL_ENTER, [this, h](wxCommandEvent& e) {
+        CToolBar* p = IsLive(h) ? dynamic_cast<CToolBar*>(h->pWnd) : nullptr;
+        CFrameWnd* pFrame = p ? dynamic_cast<CFrameWnd*>(p->GetParentFrame()) : nullptr;
+        if (!pFrame)
+            return;
+        int nIndex = e.GetSelection() - kFirstTool;
+        if (e.GetSelection() < 0 || nIndex < 0 || nIndex >= p->GetCount())
+            pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        else
+            pFrame->SetMessageText(p->GetButtonStatusText(nIndex));
+        ScheduleSync();
+    });
     tb->Bind(wxEVT_TOOL, [this, h](wxCommandEvent& e) {
         int nIndex = e.GetId() - kFirstTool;
         Deliver(h, [h, nIndex] {
