@@ -43,7 +43,7 @@ const char kDownloadName[] = "tavelin.download";
 const size_t kMaxSignatureBytes = 4096;
 // Beside the programs: the version the last update put in place.
 const char kVersionName[] = "tavelin.version";
-// Until an update records one, the installed program counts as this release.
+// A program from before the release stamp, with no update recorded, counts as this release.
 const char kBaseVersion[] = "2.0.0";
 
 // The servers are settings of the main program's profile, shared with its web services.
@@ -86,6 +86,9 @@ long PositiveSetting(CProfile& profile, const char* entry, long nDefault) {
     return n > 0 ? n : nDefault;
 }
 
+// The installed release: the newer of what the last update recorded and what the program
+// in the folder states of itself (a program installed by hand states its release too);
+// the base only when neither says anything.
 CString InstalledVersion(const CString& dir, const CString& base) {
     std::string text;
     FILE* f = fopen(OsPath(dir + kVersionName).c_str(), "rbe");
@@ -99,9 +102,17 @@ CString InstalledVersion(const CString& dir, const CString& base) {
         text.pop_back();
     BOOL bValid = FALSE;
     CompareReleaseVersions(text.c_str(), "0", &bValid);
-    if (bValid)
-        return CString(text.c_str());
-    return base.IsEmpty() ? CString(kBaseVersion) : base;
+    CString recorded = bValid ? CString(text.c_str()) : CString();
+    CString stated;
+    if (!ReadProgramRelease(OsPath(dir + kProgramName), stated))
+        stated.Empty();
+    if (recorded.IsEmpty() && stated.IsEmpty())
+        return base.IsEmpty() ? CString(kBaseVersion) : base;
+    if (recorded.IsEmpty())
+        return stated;
+    if (stated.IsEmpty())
+        return recorded;
+    return CompareReleaseVersions(stated, recorded) > 0 ? stated : recorded;
 }
 
 // Written whole beside the programs and put in place by rename, so it is never half there.
