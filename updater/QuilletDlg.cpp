@@ -51,16 +51,6 @@ const char kRegistryKey[] = "VOR";
 const char kProfileApp[] = "Tavelin";
 const char kServerSection[] = "Server";
 const char kKeyEntry[] = "UpdateKey";
-// Limits of the download: the whole of it, the slowest rate accepted (averaged over the
-// window, so a server that drips a few bytes now and then is given up) and the largest body.
-const char kTimeLimitEntry[] = "UpdateTimeLimit";       // seconds
-const char kMinRateEntry[] = "UpdateMinRate";           // bytes a second
-const char kRateWindowEntry[] = "UpdateRateWindow";     // seconds
-const char kMaxMegabytesEntry[] = "UpdateMaxMegabytes"; // MiB
-const long kDefaultTimeLimit = 30 * 60;
-const long kDefaultMinRate = 1024;
-const long kDefaultRateWindow = 60;
-const long kDefaultMaxMegabytes = 512;
 const char* const kSiteEntries[4] = {"DownloadSite1", "DownloadSite2", "DownloadSite3",
                                      "WebServer"};
 const char* const kSitePaths[4] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
@@ -79,11 +69,6 @@ void ReportFileError(const CString& path) {
     LONG os = CFileException::ErrnoToOsError(errno);
     CFileException e(CFileException::OsErrorToException(os), os, path);
     e.ReportError();
-}
-
-long PositiveSetting(CProfile& profile, const char* entry, long nDefault) {
-    long n = static_cast<int>(profile.GetInt(kServerSection, entry, static_cast<int>(nDefault)));
-    return n > 0 ? n : nDefault;
 }
 
 // The installed release: the newer of what the last update recorded and what the program
@@ -191,14 +176,9 @@ CString CQuilletDlg::SiteUrl(int nSite) {
     if (nSite < 1 || nSite > 4)
         return CString();
     CProfile profile(ProfilePath());
-    CString base = profile.GetString(kServerSection, kSiteEntries[nSite - 1], "");
-    base.Trim();
-    while (!base.IsEmpty() && base[base.GetLength() - 1] == '/')
-        base = base.Left(base.GetLength() - 1);
+    CString base = AfxWebServerBase(profile.GetString(kServerSection, kSiteEntries[nSite - 1], ""));
     if (base.IsEmpty())
         return base;
-    if (base.Find("://") < 0)
-        base = CString("http://") + base;
     return base + kSitePaths[nSite - 1];
 }
 
@@ -298,13 +278,10 @@ BOOL CQuilletDlg::DownloadProgram() {
     strKey.Trim();
     if (strKey.IsEmpty())
         strKey = kDefaultReleaseKey;
-    CHttpOptions options;
-    options.nTotalTimeout = PositiveSetting(profile, kTimeLimitEntry, kDefaultTimeLimit);
-    options.nMinRate = PositiveSetting(profile, kMinRateEntry, kDefaultMinRate);
-    options.nStallTimeout = PositiveSetting(profile, kRateWindowEntry, kDefaultRateWindow);
-    unsigned long long nMaxBytes = static_cast<unsigned long long>(PositiveSetting(
-                                       profile, kMaxMegabytesEntry, kDefaultMaxMegabytes))
-                                   << 20;
+    // Time limit, slowest rate (averaged over a window, so a server that drips a few bytes
+    // now and then is given up) and largest body: the bounds of every request.
+    CHttpOptions options = AfxHttpBoundedOptions(ProfilePath());
+    const unsigned long long nMaxBytes = options.nMaxBytes;
     options.pfnContinue = [this]() -> BOOL {
         AfxPumpScreen();
         return !m_bCancelled;

@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include "platform/io/Profile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -591,6 +593,30 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     if (code != CURLE_OK)
         return req.Fail(TransferCause(code, easy), rReply.m_nStatus);
     return TRUE;
+}
+
+CHttpOptions AfxHttpBoundedOptions(const std::string& osProfilePath) {
+    CProfile profile(osProfilePath);
+    auto setting = [&profile](const char* entry, long nDefault) {
+        long n = static_cast<int>(profile.GetInt("Server", entry, static_cast<int>(nDefault)));
+        return n > 0 ? n : nDefault;
+    };
+    CHttpOptions options;
+    options.nTotalTimeout = setting("UpdateTimeLimit", 30 * 60);
+    options.nMinRate = setting("UpdateMinRate", 1024);
+    options.nStallTimeout = setting("UpdateRateWindow", 60);
+    options.nMaxBytes = static_cast<unsigned long long>(setting("UpdateMaxMegabytes", 512)) << 20;
+    return options;
+}
+
+CString AfxWebServerBase(LPCSTR lpszServer) {
+    CString base(lpszServer);
+    base.Trim();
+    while (!base.IsEmpty() && base[base.GetLength() - 1] == '/')
+        base = base.Left(base.GetLength() - 1);
+    if (!base.IsEmpty() && base.Find("://") < 0)
+        base = CString("http://") + base;
+    return base;
 }
 
 HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
