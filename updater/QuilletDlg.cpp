@@ -113,6 +113,38 @@ void RecordInstalledVersion(const CString& dir, const CString& version) {
         unlink(temp.c_str());
 }
 
+// The service, host (lower case) and port of an address; FALSE for anything but http(s).
+BOOL SplitAddress(LPCSTR lpszUrl, DWORD& dwService, CString& strHost, INTERNET_PORT& nPort) {
+    CString strObject;
+    if (!AfxParseURL(lpszUrl, dwService, strHost, strObject, nPort))
+        return FALSE;
+    strHost.MakeLower();
+    return TRUE;
+}
+
+// The program comes from where the profile says: a redirect may lead only to the same host
+// over https, or to one of the configured sites (same scheme, host and port).
+BOOL IsAllowedRedirect(const CString& strFrom, LPCSTR lpszTarget) {
+    DWORD dwService = 0, dwFromService = 0;
+    CString strHost, strFromHost;
+    INTERNET_PORT nPort = 0, nFromPort = 0;
+    if (!SplitAddress(lpszTarget, dwService, strHost, nPort) ||
+        !SplitAddress(strFrom, dwFromService, strFromHost, nFromPort))
+        return FALSE;
+    if (dwService == AFX_INET_SERVICE_HTTPS && strHost == strFromHost)
+        return TRUE;
+    for (int nSite = 1; nSite <= 4; ++nSite) {
+        DWORD dwSiteService = 0;
+        CString strSiteHost;
+        INTERNET_PORT nSitePort = 0;
+        CString site = CQuilletDlg::SiteUrl(nSite);
+        if (!site.IsEmpty() && SplitAddress(site, dwSiteService, strSiteHost, nSitePort) &&
+            dwSiteService == dwService && strSiteHost == strHost && nSitePort == nPort)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 int DownloadSite() {
     CQuilletApp* app = dynamic_cast<CQuilletApp*>(AfxGetApp());
     int site = app ? app->m_nDownloadSite : 1;
@@ -285,6 +317,9 @@ BOOL CQuilletDlg::DownloadProgram() {
     options.pfnContinue = [this]() -> BOOL {
         AfxPumpScreen();
         return !m_bCancelled;
+    };
+    options.pfnAllowRedirect = [strUrl](LPCSTR lpszTarget) -> BOOL {
+        return IsAllowedRedirect(strUrl, lpszTarget);
     };
 
     // The signed statement comes first: an unsigned or older release is refused before its

@@ -63,6 +63,8 @@ struct Transfer {
     std::string url;
     std::string location; // the last redirect's target
     const CHttpOptions* options = nullptr;
+    void* curl = nullptr;        // CURL*, for the address a relative redirect is read against
+    std::string refusedRedirect; // a redirect the caller refused
     bool cancelled = false;
     bool tooLarge = false;
     unsigned long long limit = 0;
@@ -87,6 +89,29 @@ size_t NoteLocation(char* data, size_t size, size_t count, void* user) {
         std::string v = line.substr(9);
         size_t start = v.find_first_not_of(" \t");
         t->location = start == std::string::npos ? std::string() : v.substr(start);
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300 && status <= 399 && t->options && t->options->pfnAllowRedirect &&
+            !t->location.empty()) {
+            // The target as the library will read it: relative to where the request is.
+            char* current = nullptr;
+            curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_EFFECTIVE_URL, &current);
+            std::string target = t->location;
+            CURLU* u = curl_url();
+            char* full = nullptr;
+            if (u && current && curl_url_set(u, CURLUPART_URL, current, 0) == CURLUE_OK &&
+                curl_url_set(u, CURLUPART_URL, t->location.c_str(), 0) == CURLUE_OK &&
+                curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
+                target = full;
+            curl_free(full);
+            curl_url_cleanup(u);
+            // From https to plain http the schemes already refuse it, with their own words.
+            bool bDowngrade = StartsWithNoCase(t->url, "https:") && !StartsWithNoCase(target, "https:");
+            if (!bDowngrade && !t->options->pfnAllowRedirect(Utf8ToCString(target.c_str()))) {
+                t->refusedRedirect = target;
+                return 0; // ends the request before anything is sent there
+            }
+        }
     }
     return total;
 }
@@ -105,6 +130,7 @@ struct Easy {
         curl = curl_easy_init();
         if (!curl)
             return;
+        transfer.curl = curl;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
@@ -234,6 +260,12 @@ CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
 CString TransferCause(CURLcode code, const Easy& easy) {
     if (easy.transfer.cancelled)
         return CString("中止しました");
+    if (!easy.transfer.refusedRedirect.empty()) {
+        CString s("転送先 ");
+        s += Utf8ToCString(easy.transfer.refusedRedirect.c_str());
+        s += " は許可されていない転送先のため中止しました";
+        return s;
+    }
     if (easy.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         CString s;
         s.Format("受信するデータが大きすぎます (上限 %I64u バイト)", easy.transfer.limit);

@@ -51,6 +51,9 @@ struct CHttpOptions {
     std::function<BOOL()> pfnContinue;
     // Sees every piece of a download's body as it is written (to check it on the way).
     std::function<void(const void*, size_t)> pfnData;
+    // Asked for every redirect, with the whole address it leads to, before anything goes
+    // there; FALSE refuses it and the request fails. None: every redirect the schemes allow.
+    std::function<BOOL(LPCSTR lpszTarget)> pfnAllowRedirect;
 };
 
 // The bounds every request of both programs is held to, from the profile's [Server]

@@ -557,6 +557,48 @@ TEST_F(QuilletTest, AnHttpsAddressIsNeverFollowedToPlainHttp) {
     ExpectNoLeftovers();
 }
 
+// A redirect leads only to the same host over https or to a configured site.
+TEST_F(QuilletTest, RedirectsLeadOnlyToTheSameHostOverHttpsOrAConfiguredSite) {
+    ASSERT_NE("", m_server.TlsBase()) << "openssl could not make a certificate";
+    m_server.TrustTls();
+    Publish("/tavelin/tavelin.exe", m_new);
+    const std::string plain = m_server.Base();
+    const std::string tls = m_server.TlsBase();
+    const std::string otherName = "http://localhost:" + plain.substr(plain.rfind(':') + 1);
+    struct Case {
+        std::string site1, site2;
+        bool updated;
+    } cases[] = {
+        {tls + "/redirect?to=" + tls, "", true},
+        {plain + "/redirect?to=" + tls, "", true},
+        {plain + "/redirect?to=" + otherName, "", false},
+        {plain + "/redirect?to=" + otherName, otherName, true},
+        {tls + "/redirect?to=https://localhost:" + tls.substr(tls.rfind(':') + 1), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site1 + " / " + c.site2);
+        AfxGetScriptedMessageBox().ClearShown();
+        WriteProgram(m_bin + "/tavelin", m_old);
+        unlink((m_bin + "/tavelin_old").c_str());
+        unlink((m_www + "/requests.log").c_str());
+        MainProfile().WriteString("Server", "DownloadSite1", c.site1.c_str());
+        MainProfile().WriteString("Server", "DownloadSite2", c.site2.c_str());
+        Run();
+        if (c.updated) {
+            EXPECT_EQ("new\n", Started());
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ("old\n", Started());
+            EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/")) << Requests();
+            ASSERT_EQ(1u, Messages().size());
+            EXPECT_GE(Messages()[0].Find("許可されていない転送先のため中止しました"), 0)
+                << Messages()[0];
+        }
+        ExpectNoLeftovers();
+        unlink(m_marker.c_str());
+    }
+}
+
 // While the old program is held the window says so, keeps its timer running and takes
 // Cancel, which brings the old program back.
 TEST_F(QuilletTest, TheWaitForTheRenameShowsAndCanBeCancelled) {

@@ -57,6 +57,36 @@ TEST(HttpParseUrl, SplitsHttpAndHttpsAndRefusesTheRest) {
     }
 }
 
+TEST(HttpBounds, WebServerBaseAndBoundsFromTheProfile) {
+    struct Case {
+        const char* value;
+        const char* base;
+    } cases[] = {
+        {"", ""},
+        {"  ", ""},
+        {"maker.example", "http://maker.example"},
+        {" maker.example:8080/ ", "http://maker.example:8080"},
+        {"https://maker.example//", "https://maker.example"},
+        {"http://127.0.0.1:81", "http://127.0.0.1:81"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.base), AfxWebServerBase(c.value)) << c.value;
+
+    std::string profile = TestSupport::MakeTempSubdir("profile") + "/Tavelin.ini";
+    CHttpOptions defaults = AfxHttpBoundedOptions(profile);
+    EXPECT_EQ(30 * 60, defaults.nTotalTimeout);
+    EXPECT_EQ(1024, defaults.nMinRate);
+    EXPECT_EQ(60, defaults.nStallTimeout);
+    EXPECT_EQ(512ull << 20, defaults.nMaxBytes);
+    WriteFileBytes(profile, "[Server]\nUpdateTimeLimit=5\nUpdateMinRate=0\nUpdateRateWindow=3\n"
+                            "UpdateMaxMegabytes=2\n");
+    CHttpOptions set = AfxHttpBoundedOptions(profile);
+    EXPECT_EQ(5, set.nTotalTimeout);
+    EXPECT_EQ(1024, set.nMinRate); // not positive: the default
+    EXPECT_EQ(3, set.nStallTimeout);
+    EXPECT_EQ(2ull << 20, set.nMaxBytes);
+}
+
 class HttpTest : public ::testing::Test {
 protected:
     HttpTest()
