@@ -455,8 +455,9 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
     sFrom.Trim();
     CString s;
     if (!sFrom.IsEmpty() && !IsPlainAddrSpec(sFrom)) {
-        m_sError.Format("差出人のメールアドレス「%s」が正しくありません。メールは送信していません。",
-                        (LPCSTR)sFrom);
+        m_sError.Format(
+            "差出人のメールアドレス「%s」が正しくありません。メールは送信していません。",
+            (LPCSTR)sFrom);
         Trace(m_sError);
         return FALSE;
     }

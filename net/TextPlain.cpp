@@ -74,8 +74,8 @@ CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwE
 CString CTextPlain::WrapLine(const CString& line) const {
     if (line.GetLength() <= m_nLineWidth || m_nLineWidth < 16)
         return line;
-    // Pieces of at most the width, cut at the last blank of a piece's second half or else between two
-    // characters. ISO-2022-JP text is cut outside escape sequences and its pieces are whole:
+    // Pieces of at most the width, cut at the last blank of a piece's second half or else between
+    // two characters. ISO-2022-JP text is cut outside escape sequences and its pieces are whole:
     // one cut in double-byte mode ends the piece in ASCII and starts the next piece with the
     // designation again, as every reader expects of a line.
     static const char kToAscii[] = "\x1B(B";

@@ -233,8 +233,8 @@ BOOL ReadProgramRelease(const std::string& osProgram, CString& rVersion) {
             size_t end = window.find('\n', start);
             if (end == std::string::npos && window.size() - start <= kMaxVersion)
                 break; // the rest comes with the next piece
-            std::string version = window.substr(start, end == std::string::npos ? kMaxVersion
-                                                                               : end - start);
+            std::string version =
+                window.substr(start, end == std::string::npos ? kMaxVersion : end - start);
             BOOL bValid = FALSE;
             CompareReleaseVersions(version.c_str(), "0", &bValid);
             if (end != std::string::npos && bValid) {

@@ -106,7 +106,8 @@ size_t NoteLocation(char* data, size_t size, size_t count, void* user) {
             curl_free(full);
             curl_url_cleanup(u);
             // From https to plain http the schemes already refuse it, with their own words.
-            bool bDowngrade = StartsWithNoCase(t->url, "https:") && !StartsWithNoCase(target, "https:");
+            bool bDowngrade =
+                StartsWithNoCase(t->url, "https:") && !StartsWithNoCase(target, "https:");
             if (!bDowngrade && !t->options->pfnAllowRedirect(Utf8ToCString(target.c_str()))) {
                 t->refusedRedirect = target;
                 return 0; // ends the request before anything is sent there

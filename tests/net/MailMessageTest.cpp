@@ -152,7 +152,8 @@ TEST(MailMessageTest, DisplayNamesStayOneAddressEach) {
         {"a \"b\" c\\", "\"a \\\"b\\\" c\\\\\" <a@example.jp>"},
         {"=?iso-2022-jp?B?GyRAOzM/OBsoSg==?=", "=?iso-2022-jp?B?GyRAOzM/OBsoSg==?= <a@example.jp>"},
         {"山田 太郎 ", CString(EncodeMailHeaderJis("山田 太郎")) + " <a@example.jp>"},
-        {"佐藤、花子 (経理)", CString(EncodeMailHeaderJis("佐藤、花子 (経理)")) + " <a@example.jp>"},
+        {"佐藤、花子 (経理)",
+         CString(EncodeMailHeaderJis("佐藤、花子 (経理)")) + " <a@example.jp>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mailbox, FormatMailbox(c.name, "a@example.jp")) << c.name;
@@ -185,8 +186,9 @@ TEST(MailMessageTest, FoldsHeaderLinesBetweenAddressesAndWords) {
     EXPECT_GT(nLines, 100);
     CString sUnfolded = unfold(m.m_sHeader);
     EXPECT_NE(-1, sUnfolded.Find("\r\nSubject: " + m.m_sSubject + "\r\n"));
-    EXPECT_NE(-1, sUnfolded.Find(CString("\r\nTo: ") + FormatMailbox("佐藤, 花子 ", "sato0@example.jp") +
-                                 ", " + FormatMailbox("佐藤, 花子 ", "sato1@example.jp") + ", "));
+    EXPECT_NE(-1, sUnfolded.Find(CString("\r\nTo: ") +
+                                 FormatMailbox("佐藤, 花子 ", "sato0@example.jp") + ", " +
+                                 FormatMailbox("佐藤, 花子 ", "sato1@example.jp") + ", "));
 
     // A line without blanks stays whole up to 998 characters; beyond that the mail fails.
     CString folded;
@@ -235,7 +237,8 @@ TEST(MailMessageTest, OnlyPlainAddressesPass) {
     m.AddRecipientList(" ok@example.jp ;b@example.jp> NOTIFY=NEVER");
     CString error;
     EXPECT_FALSE(m.CheckHeaderValues(error));
-    EXPECT_NE(-1, error.Find("宛先（2 件目）のメールアドレス「b@example.jp> NOTIFY=NEVER」")) << error;
+    EXPECT_NE(-1, error.Find("宛先（2 件目）のメールアドレス「b@example.jp> NOTIFY=NEVER」"))
+        << error;
 }
 
 TEST(StrBuilderTest, FastModeKeepsEveryByteAcrossSteps) {

@@ -120,7 +120,8 @@ TEST_F(MailServerTest, LargeListsNamesAndLongLinesArriveIntact) {
         SCOPED_TRACE(nRecipients);
         CMIMEMessage m;
         m.m_sFrom = "<kanri@example.jp>";
-        m.m_sSubject = EncodeMailHeaderJis("家賃のお知らせ（長い件名が続きます、とても長い件名です）");
+        m.m_sSubject =
+            EncodeMailHeaderJis("家賃のお知らせ（長い件名が続きます、とても長い件名です）");
         m.m_body.Append(SjisToJis("山田 太郎 様\r\n").c_str());
         m.m_body.Append((digits + "\r\n").c_str());
         m.m_body.Append(SjisToJis(longKanji + "\r\n以上").c_str());
@@ -132,7 +133,9 @@ TEST_F(MailServerTest, LargeListsNamesAndLongLinesArriveIntact) {
             LPCSTR name = i % 3 == 0 ? "Sato, Hanako" : i % 3 == 1 ? "山田 太郎 " : "";
             list.AppendFormat("%s%s<%s>", i ? ";" : "", name, (LPCSTR)address);
             addresses += (i ? "," : "") + address.str();
-            names += (i ? "|" : "") + Utf8(i % 3 == 0 ? "Sato, Hanako" : i % 3 == 1 ? "山田 太郎" : "");
+            names += (i ? "|" : "") + Utf8(i % 3 == 0   ? "Sato, Hanako"
+                                           : i % 3 == 1 ? "山田 太郎"
+                                                        : "");
         }
         ASSERT_TRUE(m.AddRecipientList(list));
         CSMTP smtp("127.0.0.1");
@@ -148,7 +151,8 @@ TEST_F(MailServerTest, LargeListsNamesAndLongLinesArriveIntact) {
         auto mail = MailTest::ReadMail(path);
         EXPECT_EQ(addresses, mail["to"]);
         EXPECT_EQ(names, mail["to-names"]);
-        EXPECT_EQ(Utf8("家賃のお知らせ（長い件名が続きます、とても長い件名です）"), mail["subject"]);
+        EXPECT_EQ(Utf8("家賃のお知らせ（長い件名が続きます、とても長い件名です）"),
+                  mail["subject"]);
         EXPECT_LE(std::stoi(mail["longest-header-line"]), 76);
         EXPECT_LE(std::stoi(mail["longest-line"]), 500);
         EXPECT_EQ("0", mail["defects"]);
@@ -703,7 +707,8 @@ TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
     EXPECT_EQ(25u, idle.GetPort());
     EXPECT_TRUE(idle.Disconnect());
     EXPECT_FALSE(idle.transmit_message(nullptr));
-    EXPECT_EQ(CString("メールサーバーに接続していないため、メールを送信できません。"), idle.m_sError);
+    EXPECT_EQ(CString("メールサーバーに接続していないため、メールを送信できません。"),
+              idle.m_sError);
 }
 
 TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit) {

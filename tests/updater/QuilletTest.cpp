@@ -494,12 +494,17 @@ TEST_F(QuilletTest, OnlyAReleaseNoOlderThanTheInstalledOneIsPutInPlace) {
         const char* release;
         bool accepted;
     } cases[] = {
-        {"2.1.0", nullptr, "2.0.9", false}, {nullptr, nullptr, "1.9", false},
-        {"2.9", nullptr, "2.10", true},     {"2.1.0", nullptr, "2.1.0", true},
-        {nullptr, nullptr, "2.0.0", true},  {"3", nullptr, "2.99.99", false},
+        {"2.1.0", nullptr, "2.0.9", false},
+        {nullptr, nullptr, "1.9", false},
+        {"2.9", nullptr, "2.10", true},
+        {"2.1.0", nullptr, "2.1.0", true},
+        {nullptr, nullptr, "2.0.0", true},
+        {"3", nullptr, "2.99.99", false},
         // Installed by hand: the program's own word counts, and the newer of the two.
-        {nullptr, "2.5.0", "2.1.0", false}, {nullptr, "2.0.5", "2.1.0", true},
-        {"2.1.0", "2.5.0", "2.2", false},   {"2.6", "2.5.0", "2.5.9", false},
+        {nullptr, "2.5.0", "2.1.0", false},
+        {nullptr, "2.0.5", "2.1.0", true},
+        {"2.1.0", "2.5.0", "2.2", false},
+        {"2.6", "2.5.0", "2.5.9", false},
         {nullptr, "2.5.0", "2.5.0", true},
     };
     for (const Case& c : cases) {
@@ -790,14 +795,13 @@ TEST(QuilletRelease, TheSigningToolRefusesWhatTheUpdaterRefuses) {
     std::string secret = dir + "/release.secret";
     ASSERT_TRUE(RunTool({TAVELIN_SIGN_TOOL, "keygen", secret}, nullptr));
     WriteFileBytes(dir + "/tavelin.exe", "program");
-    for (const char* version :
-         {"2.1.0", "3", "123456789.0", "1.2.3.4.5.6.7.8", "1.2.3.4.5.6.7.8.9", "1234567890",
-          "2..1", ".2", "2.", "v2", "2.1-beta", "2 1"}) {
+    for (const char* version : {"2.1.0", "3", "123456789.0", "1.2.3.4.5.6.7.8", "1.2.3.4.5.6.7.8.9",
+                                "1234567890", "2..1", ".2", "2.", "v2", "2.1-beta", "2 1"}) {
         BOOL bValid = FALSE;
         CompareReleaseVersions(version, "0", &bValid);
-        EXPECT_EQ(!!bValid, RunTool({TAVELIN_SIGN_TOOL, "sign", secret, version,
-                                     dir + "/tavelin.exe"},
-                                    nullptr))
+        EXPECT_EQ(
+            !!bValid,
+            RunTool({TAVELIN_SIGN_TOOL, "sign", secret, version, dir + "/tavelin.exe"}, nullptr))
             << version;
     }
 }
