@@ -330,9 +330,18 @@ size_t WriteToMemory(char* data, size_t size, size_t count, void* user) {
     return total;
 }
 
+// The headers of a POST's reply, after the redirect check every request has.
+struct HeaderSink {
+    Transfer* transfer;
+    std::vector<std::pair<CString, CString>>* headers;
+};
+
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
-    auto* headers = static_cast<std::vector<std::pair<CString, CString>>*>(user);
+    HeaderSink* sink = static_cast<HeaderSink*>(user);
+    auto* headers = sink->headers;
     size_t total = size * count;
+    if (NoteLocation(data, size, count, sink->transfer) != total)
+        return 0;
     std::string line(data, total);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
@@ -617,8 +626,9 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     MemorySink sink{&rReply.m_body, static_cast<size_t>(64) << 20};
     curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
     curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    HeaderSink headerSink{&easy.transfer, &rReply.m_headers};
     curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, CollectHeader);
-    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &rReply.m_headers);
+    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headerSink);
     CURLcode code = curl_easy_perform(easy.curl);
     rReply.m_nStatus = easy.Status();
     if (sink.tooLarge)

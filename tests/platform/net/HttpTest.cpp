@@ -240,3 +240,35 @@ TEST_F(HttpTest, PostReportsTheServersStatusAndTransportFailures) {
 }
 
 } // namespace
+
+// The caller sees every redirect's whole address first and may refuse it, on a download
+// and on a POST alike; a refused one reaches nothing and says where it led.
+TEST_F(HttpTest, TheCallerMayRefuseARedirect) {
+    std::vector<std::string> asked;
+    bool bAllow = false;
+    CHttpOptions options;
+    options.pfnAllowRedirect = [&](LPCSTR lpszTarget) -> BOOL {
+        asked.push_back(lpszTarget);
+        return bAllow;
+    };
+    const CString url = Url("/redirect?to=/file.bin");
+    CHttpError error;
+    EXPECT_FALSE(AfxHttpDownload(url, OutPath("a.bin"), &error, options));
+    EXPECT_NE(-1, error.GetMessage().Find("許可されていない転送先のため中止しました"))
+        << error.GetMessage();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(m_server.Url("/file.bin"), asked[0]);
+    CHttpReply reply;
+    EXPECT_FALSE(AfxHttpPost(Url("/redirect?to=/echo"), "text/plain", "x", 1, reply, &error,
+                             options));
+    EXPECT_NE(-1, error.GetMessage().Find("許可されていない転送先")) << error.GetMessage();
+    EXPECT_EQ(std::vector<std::string>{}, OutFiles());
+    EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(m_www + "/requests.log").find("POST /echo\n"));
+
+    bAllow = true;
+    EXPECT_TRUE(AfxHttpDownload(url, OutPath("a.bin"), &error, options)) << error.GetMessage();
+    EXPECT_EQ(m_payload, ReadFileBytes(m_out + "/a.bin"));
+    EXPECT_TRUE(AfxHttpPost(Url("/redirect?to=/echo"), "text/plain", "x", 1, reply, &error,
+                            options));
+    EXPECT_EQ("x", reply.m_body);
+}

@@ -3,7 +3,7 @@
 Besides plain files it knows a few paths that misbehave on purpose:
   /truncated/<file>  promises more bytes than it sends, then closes the connection
   /stall             (GET or POST) sends the headers, then nothing for a long time
-  /redirect?to=<url> answers 302 to the given address
+  /redirect?to=<url> answers 302 to the given address (307 to a POST)
   POST /echo         answers with the body it got; X-Got-* headers repeat what came
   POST /status/<n>   answers with that status and a short body
 A file <name> beside which <name>.hostile exists is served as that file says:
@@ -95,6 +95,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         if self.path == "/stall":
             self.stall()
+            return
+        if self.path.startswith("/redirect?"):
+            target = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)["to"][0]
+            self.send_response(307)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if self.path.startswith("/status/"):
             status = int(self.path[len("/status/"):])
