@@ -8,8 +8,10 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/ScreenPump.h"
 #include "print/CsvFile.h"
 #include "resources/tavelin/options_ids.h"
+#include "toolkit/ProcessDlg.h"
 
 IMPLEMENT_DYNAMIC(COptionAppearance, CMyOptionDialog)
 IMPLEMENT_DIALOG_RESOURCES(COptionAppearance, "tavelin")
@@ -25,6 +27,10 @@ CString ServerUrl(LPCSTR lpszPath) {
 
 } // namespace
 
+CHttpOptions ProgramHttpOptions() {
+    return AfxHttpBoundedOptions(AfxGetApp() ? AfxGetApp()->GetProfilePath() : std::string());
+}
+
 BEGIN_MESSAGE_MAP(COptionAppearance, CMyOptionDialog)
 ON_BN_CLICKED(IDC_OPT_UPDATEIMAGES, OnUpdateImages)
 END_MESSAGE_MAP()
@@ -38,10 +44,7 @@ CString COptionAppearance::WebServer() {
     const char* server = getenv("TAVELIN_WEB_SERVER");
     CString strServer = (server && *server) ? CString(server)
                                             : AfxGetApp()->GetProfileString("Server", "WebServer");
-    strServer.Trim();
-    while (!strServer.IsEmpty() && strServer.Right(1) == "/")
-        strServer = strServer.Left(strServer.GetLength() - 1);
-    return strServer;
+    return AfxWebServerBase(strServer);
 }
 
 BOOL COptionAppearance::IsValidCode(const CString& strCode) {
@@ -94,7 +97,9 @@ void COptionAppearance::LoadPage() {
     if (!WebServer().IsEmpty()) {
         const CString strUrl = ServerUrl("/tavelin_kv/images.csv");
         DeleteUrlCacheEntry(strUrl);
-        URLDownloadToFile(nullptr, strUrl, strLocal, 0, nullptr);
+        OpenProgress("画像セットの一覧をダウンロードしています・・・", 1);
+        AfxHttpDownload(strUrl, strLocal, nullptr, TransferOptions());
+        CloseProgress();
     }
 
     m_cbImageSet.ResetContent();
@@ -146,6 +151,43 @@ void COptionAppearance::StorePage() {
     pDlg->m_bStartMax = m_bStartMax;
 }
 
+void COptionAppearance::OpenProgress(LPCSTR lpszText, int nMax) {
+    CloseProgress();
+    m_pProgress = new CProcessDlg(this);
+    m_pProgress->m_nMax = nMax;
+    m_pProgress->m_strText = lpszText;
+    if (m_pProgress->Create()) {
+        m_pProgress->SetWindowText("画像の更新");
+        m_pProgress->SetPos(0);
+    } else {
+        delete m_pProgress;
+        m_pProgress = nullptr;
+    }
+}
+
+void COptionAppearance::CloseProgress() {
+    if (m_pProgress) {
+        CProcessDlg* pBox = m_pProgress;
+        m_pProgress = nullptr;
+        pBox->DestroyWindow(); // the box deletes itself
+    }
+}
+
+BOOL COptionAppearance::IsCancelled() const {
+    return m_pProgress && m_pProgress->m_bCancel;
+}
+
+CHttpOptions COptionAppearance::TransferOptions() {
+    CHttpOptions options = ProgramHttpOptions();
+    // Called several times a second however slow the server: the box repaints and its
+    // Cancel is seen at once.
+    options.pfnContinue = [this]() -> BOOL {
+        AfxPumpScreen();
+        return !IsCancelled();
+    };
+    return options;
+}
+
 BOOL COptionAppearance::RequestImageUpdate() {
     CWaitCursor wait;
     // A multipart body without parts: only its closing boundary.
@@ -158,8 +200,10 @@ BOOL COptionAppearance::RequestImageUpdate() {
     CHttpError error;
     const CString strUrl = ServerUrl("/tavelin_kv/update.php?P=") + m_strCode;
     if (!AfxHttpPost(strUrl, strType, static_cast<LPCSTR>(strBody), strBody.GetLength(), reply,
-                     &error)) {
-        AfxMessageBox(error.GetMessage(), MB_ICONEXCLAMATION);
+                     &error, TransferOptions())) {
+        // A cancelled request needs no message: the user asked for it.
+        if (!error.m_bCancelled)
+            AfxMessageBox(error.GetMessage(), MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (reply.m_nStatus != 200) {
@@ -186,8 +230,12 @@ void COptionAppearance::OnUpdateImages() {
         }
         m_strCode = m_arrCodes[nSel];
     }
-    if (!RequestImageUpdate())
+    OpenProgress("画像をダウンロードしています・・・", kPicturesPerSet);
+    BOOL bRequested = RequestImageUpdate();
+    if (!bRequested) {
+        CloseProgress();
         return;
+    }
     if (bSelected)
         m_strCode = m_arrCodes[nSel];
     const LPCSTR lpszExt = m_strCode == kDefaultSet ? "JPG" : "GIF";
@@ -201,9 +249,21 @@ void COptionAppearance::OnUpdateImages() {
         CString strLocal;
         strLocal.Format("%s\\%s", static_cast<LPCSTR>(pDlg->m_strListFolder),
                         static_cast<LPCSTR>(strName));
-        if (!AfxHttpDownload(ServerUrl("/tavelin_kv/") + strName, strLocal, &error))
+        // Each picture lands in a temporary file that replaces the old one only when whole.
+        if (!AfxHttpDownload(ServerUrl("/tavelin_kv/") + strName, strLocal, &error,
+                             TransferOptions()))
             break;
         nDownloaded++;
+        if (m_pProgress)
+            m_pProgress->SetPos(nDownloaded);
+    }
+    const BOOL bCancelled = IsCancelled() || error.m_bCancelled;
+    CloseProgress();
+    if (bCancelled) {
+        CString strMessage;
+        strMessage.Format("画像のダウンロードを中止しました。（%d枚更新済み）", nDownloaded);
+        AfxMessageBox(strMessage, MB_OK);
+        return;
     }
     // A set of fewer than five pictures ends at its first missing number; the user learns
     // how many came, and why the rest did not.

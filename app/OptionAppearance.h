@@ -3,7 +3,14 @@
 // program's web server, and the sizes of the list fonts.
 #include "app/MyOptionDialog.h"
 #include "platform/core/StringArray.h"
+#include "platform/net/Http.h"
 #include "platform/ui/ComboBox.h"
+
+class CProcessDlg;
+
+// The bounds of every request of the program (time limit, slowest rate, largest body),
+// from the profile as the updater reads them.
+CHttpOptions ProgramHttpOptions();
 
 class COptionAppearance : public CMyOptionDialog {
     DECLARE_DYNAMIC(COptionAppearance)
@@ -13,8 +20,8 @@ public:
     void LoadPage() override;
     void StorePage() override;
 
-    // The program's web server: $TAVELIN_WEB_SERVER, else the profile's [Server] WebServer;
-    // empty when neither names one.
+    // The program's web server: $TAVELIN_WEB_SERVER, else the profile's [Server] WebServer,
+    // with "http://" in front when it names no scheme; empty when neither names one.
     static CString WebServer();
     // A picture-set code goes into file names and a request: letters, digits, '_' and '-'
     // only, and not empty.
@@ -28,10 +35,18 @@ public:
     BOOL m_bStartMax;
     CString m_strGridPoint;
     CString m_strGridSpace;
+    // The progress box while the page talks to the server (its Cancel ends the transfer
+    // within a second); null otherwise.
+    CProcessDlg* m_pProgress = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnUpdateImages();
     BOOL RequestImageUpdate();
+    // The bounded options of one transfer, polling the progress box.
+    CHttpOptions TransferOptions();
+    void OpenProgress(LPCSTR lpszText, int nMax);
+    void CloseProgress();
+    BOOL IsCancelled() const;
     DECLARE_MESSAGE_MAP()
 };

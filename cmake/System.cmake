@@ -26,6 +26,11 @@ if(TARGET tavelin_system AND TARGET platform_wx)
     target_link_libraries(tavelin PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tavelin_system>"
                           platform_wx platform)
     tavelin_embed_resources(tavelin ${CMAKE_SOURCE_DIR}/resources/tavelin tavelin.rc)
+    # The release the program states of itself; a release is built with the version it is
+    # signed with (tools/signing), so the updater never takes it for an older one.
+    set(TAVELIN_RELEASE_VERSION "2.0.0" CACHE STRING "Release version the main program states")
+    target_compile_definitions(tavelin PRIVATE
+                               TAVELIN_RELEASE_VERSION="${TAVELIN_RELEASE_VERSION}")
 endif()
 
 # Backup archives are read back with minizip. Only the library is linked: its include

@@ -1,5 +1,6 @@
 #include "editors/Geocode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/OptionAppearance.h"
@@ -83,10 +84,11 @@ BOOL CGeocodeRequest::Send(LPCSTR lpszAddress, DWORD nBuildingNumber) {
     CString strType;
     strType.Format("multipart/form-data; boundary=%s", kBoundary);
 
-    CHttpOptions options;
+    // The program's bounds, held tighter still: the user waits on the answer.
+    CHttpOptions options = ProgramHttpOptions();
     options.nConnectTimeout = s_nConnectTimeout;
-    options.nTotalTimeout = s_nTotalTimeout;
-    options.nStallTimeout = s_nTotalTimeout;
+    options.nTotalTimeout = std::min(options.nTotalTimeout, s_nTotalTimeout);
+    options.nStallTimeout = std::min(options.nStallTimeout, s_nTotalTimeout);
     CHttpReply reply;
     CHttpError error;
     if (!AfxHttpPost(m_strUrl, strType, static_cast<LPCSTR>(strBody),

@@ -32,8 +32,10 @@ public:
     virtual void StartHeader();
     virtual void AddHeaderLine(LPCSTR lpszLine);
 
-    // Refuses CR or LF in the sender, the subject, the mailer and the recipients: those would
-    // let a value start header lines or SMTP commands of its own. FALSE with a message.
+    // Refuses CR or LF in the sender, the subject, the mailer and the recipients, raw or
+    // inside encoded words: those would let a value start header lines or SMTP commands of
+    // its own. Refuses a recipient address that is not a plain addr-spec. FALSE with a
+    // message.
     BOOL CheckHeaderValues(CString& sError) const;
     // A part that could not be rendered (an attachment that cannot be read) fails the mail;
     // empty while formatting went well.
@@ -53,6 +55,16 @@ public:
 protected:
     CString m_sFormatError;
 };
+
+// One recipient as the To line shows it: the bare address in angle brackets, after the
+// display name; a name with non-ASCII text goes as encoded words, one with specials (a
+// comma, a period ...) in quotes, so that "Sato, Hanako" stays one address.
+CString FormatMailbox(LPCSTR lpszDisplayName, LPCSTR lpszAddress);
+// local@domain with a dot-atom local part and a host name: nothing else reaches RCPT TO.
+BOOL IsPlainAddrSpec(LPCSTR lpszAddress);
+// A header line folded before blanks (CR LF inserted, the blank kept) so that its lines
+// stay within 76 characters where a blank allows it. FALSE when a piece stays above 998.
+BOOL FoldHeaderLine(LPCSTR lpszLine, CString& sFolded);
 
 // "Mon, 16 Apr 2018 09:05:03 +0900" for the Date line: local time and its offset from UTC.
 CString FormatMailDate(__time64_t t);

@@ -8,18 +8,33 @@
 
 namespace {
 
+// The code each reply index expects, and what it means to the user when another comes
+// ("%s" is the step the reply answers).
 struct ReplyExpectation {
     int nCode;
     const char* pszFailure;
 };
 const ReplyExpectation kReplies[] = {
-    {250, "SMTP server error"},
-    {220, "SMTP server not available"},
-    {354, "SMTP server not ready for data"},
-    {221, "SMTP server didn't terminate session"},
-    {334, "SMTP server didn't support authentication"},
-    {235, "SMTP server didn't authenticate user"},
+    {250, "メールサーバーが%sを受け付けませんでした"},
+    {220, "メールサーバーが%sに応じませんでした"},
+    {354, "メールサーバーが本文の受け取りを始めませんでした"},
+    {221, "メールサーバーが接続の終了（QUIT）に応じませんでした"},
+    {334, "メールサーバーがログイン（AUTH LOGIN）に応じませんでした"},
+    {235, "メールサーバーがユーザー名またはパスワードを受け付けませんでした"},
 };
+
+// The first line of a reply as the user may see it: printable, and not endless.
+CString ReplyLineForUser(const CString& sReply) {
+    CString line;
+    for (int i = 0; i < sReply.GetLength() && i < 200; ++i) {
+        char c = sReply[i];
+        if (c == '\r' || c == '\n')
+            break;
+        line += static_cast<BYTE>(c) < 0x20 ? '?' : c;
+    }
+    line.Trim();
+    return line;
+}
 
 // A reply longer than this is no SMTP server's; reading stops rather than growing forever.
 const size_t kMaxReply = 64 * 1024;
@@ -143,6 +158,9 @@ bool CSMTP::OffersStartTls(const CString& sEhloReply) {
 }
 
 BOOL CSMTP::ReadReply() {
+    // One limit for the whole reply, however it is cut into pieces: a server sending a byte
+    // a second cannot stretch it.
+    unsigned long long deadline = m_dwReplyTimeout ? GetTickCount64() + m_dwReplyTimeout : 0;
     for (;;) {
         size_t nEnd = FindReplyEnd(m_pending.data(), m_pending.size());
         if (nEnd) {
@@ -156,10 +174,16 @@ BOOL CSMTP::ReadReply() {
             return FALSE;
         }
         char buf[1024];
-        int n = SMTPServer.Receive(buf, sizeof buf);
+        int n = SMTPServer.ReceiveBefore(buf, sizeof buf, deadline);
         if (n == SOCKET_ERROR) {
             m_bBroken = TRUE;
-            m_sError = SocketErrorText(SMTPServer.GetLastError());
+            if (SMTPServer.GetLastError() == WSAETIMEDOUT)
+                m_sError.Format("メールサーバーから%sへの応答が %lu 秒以内にありませんでした。"
+                                "少ししてから、やり直してください。",
+                                (LPCSTR)m_sStep,
+                                static_cast<unsigned long>((m_dwReplyTimeout + 999) / 1000));
+            else
+                m_sError = SocketErrorText(SMTPServer.GetLastError());
             return FALSE;
         }
         if (n == 0) {
@@ -186,11 +210,19 @@ BOOL CSMTP::CheckReply(int nIndex) {
     int nCode = ReplyCode();
     if (nCode == kReplies[nIndex].nCode)
         return TRUE;
-    m_sError.Format("%d:%s", nCode, kReplies[nIndex].pszFailure);
+    if (m_bBroken) {
+        m_sError.Format("メールサーバーが%sの後、応答の前に接続を切りました。", (LPCSTR)m_sStep);
+        if (m_bDataSent)
+            m_sError += "メールが届いたかどうかは分かりません。";
+    } else {
+        m_sError.Format(kReplies[nIndex].pszFailure, (LPCSTR)m_sStep);
+        m_sError.AppendFormat("（サーバーの応答: %s）。", (LPCSTR)ReplyLineForUser(m_sReply));
+    }
     return FALSE;
 }
 
 BOOL CSMTP::Greet(const CString& sClientName) {
+    m_sStep = "あいさつ（EHLO）";
     CString s;
     s.Format("EHLO %s\r\n", (LPCSTR)sClientName);
     Trace("> " + s);
@@ -204,6 +236,7 @@ BOOL CSMTP::Greet(const CString& sClientName) {
     if (m_bBroken || ReplyCode() < 500 || ReplyCode() > 599)
         return FALSE;
     m_bExtended = FALSE;
+    m_sStep = "あいさつ（HELO）";
     s.Format("HELO %s\r\n", (LPCSTR)sClientName);
     Trace("> " + s);
     return SendText(s) && CheckReply(GENERIC_SUCCESS);
@@ -226,6 +259,7 @@ BOOL CSMTP::StartTlsIfOffered(const CString& sClientName) {
         Trace("No STARTTLS.");
         return FALSE;
     }
+    m_sStep = "暗号化通信の開始（STARTTLS）";
     Trace("> STARTTLS\r\n");
     if (!SendText("STARTTLS\r\n") || !CheckReply(CONNECT_SUCCESS))
         return FALSE;
@@ -240,6 +274,7 @@ BOOL CSMTP::StartTlsIfOffered(const CString& sClientName) {
         return FALSE;
     }
     Trace("TLS started.");
+    m_sStep = "あいさつ（EHLO）";
     CString line;
     line.Format("EHLO %s\r\n", (LPCSTR)sClientName);
     Trace("> " + line);
@@ -255,6 +290,9 @@ BOOL CSMTP::Connect() {
     m_pending.clear();
     m_bBroken = FALSE;
     m_bExtended = FALSE;
+    m_bDataSent = FALSE;
+    m_bAccepted = FALSE;
+    m_sStep = "接続";
     Trace("SMTPServer.Create");
     if (!SMTPServer.Create()) {
         m_sError = "Windowsの状態が不安定です（ソケットが作成できない）";
@@ -292,6 +330,7 @@ BOOL CSMTP::Connect() {
         return FALSE;
     }
     if (!m_sUser.IsEmpty()) {
+        m_sStep = "ログイン（AUTH LOGIN）";
         Trace("> AUTH LOGIN\r\n");
         if (!SendText("AUTH LOGIN\r\n") || !CheckReply(AUTH_CHALLENGE)) {
             CloseAfterFailure();
@@ -321,6 +360,7 @@ BOOL CSMTP::Connect() {
     }
     Trace("End Connect.");
     m_bConnected = TRUE;
+    m_sError = "OK"; // nothing of a refused EHLO or an earlier try is left standing
     return TRUE;
 }
 
@@ -371,8 +411,10 @@ CString CSMTP::PrepareDataBody(CMailMessage* pMessage) {
 
 BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
     Trace("Start transmit_message");
+    m_bAccepted = FALSE;
+    m_bDataSent = FALSE;
     if (!m_bConnected) {
-        m_sError = "Must be connected";
+        m_sError = "メールサーバーに接続していないため、メールを送信できません。";
         return FALSE;
     }
     // Nothing leaves for a message that failed to format or carries line breaks in its
@@ -412,12 +454,21 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
     }
     sFrom.Trim();
     CString s;
+    if (!sFrom.IsEmpty() && !IsPlainAddrSpec(sFrom)) {
+        m_sError.Format(
+            "差出人のメールアドレス「%s」が正しくありません。メールは送信していません。",
+            (LPCSTR)sFrom);
+        Trace(m_sError);
+        return FALSE;
+    }
+    m_sStep = "差出人の指定（MAIL FROM）";
     s.Format("MAIL From: <%s>\r\n", (LPCSTR)sFrom);
     Trace("> " + s);
     if (!SendText(s) || !CheckReply(GENERIC_SUCCESS))
         return FALSE;
 
     for (const CString& sAddress : recipients) {
+        m_sStep.Format("宛先 %s の指定（RCPT TO）", (LPCSTR)sAddress);
         s.Format("RCPT TO: <%s>\r\n", (LPCSTR)sAddress);
         Trace("> " + s);
         if (!SendText(s))
@@ -430,7 +481,7 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
                 if (SendText("RSET\r\n"))
                     CheckReply(GENERIC_SUCCESS);
             }
-            m_sError.Format("宛先 %s はメールサーバーに受け付けられませんでした（%s）。"
+            m_sError.Format("宛先 %s はメールサーバーに受け付けられませんでした。%s"
                             "メールは送信していません。",
                             (LPCSTR)sAddress, (LPCSTR)sRefusal);
             Trace(m_sError);
@@ -438,6 +489,7 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
         }
     }
 
+    m_sStep = "本文送信の開始（DATA）";
     Trace("> DATA\r\n");
     if (!SendText("DATA\r\n") || !CheckReply(DATA_SUCCESS))
         return FALSE;
@@ -449,9 +501,13 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
     if (!SendText(sBody, sBody.GetLength()))
         return FALSE;
     Trace("> \r\n.\r\n");
+    m_sStep = "メールの本文";
+    m_bDataSent = TRUE;
     if (!SendText("\r\n.\r\n") || !CheckReply(GENERIC_SUCCESS))
         return FALSE;
     Trace("End transmit_message");
+    m_bAccepted = TRUE;
+    m_sError = "OK";
     return TRUE;
 }
 
@@ -467,8 +523,16 @@ BOOL CSMTP::Disconnect() {
         // reply would only cost the user a second time-out.
         Trace("connection already broken; closed without QUIT.");
     } else {
+        m_sStep = "接続の終了（QUIT）";
         Trace("> QUIT\r\n");
         bResult = SendText("QUIT\r\n") && CheckReply(QUIT_SUCCESS);
+    }
+    if (!bResult && m_bAccepted) {
+        // The server took the message: a QUIT that goes unanswered loses nothing, and the
+        // sender must not report as failed a mail that will be delivered.
+        Trace("QUIT failed after the message was accepted; the message is sent.");
+        m_sError = "OK";
+        bResult = TRUE;
     }
     SMTPServer.Close();
     m_pending.clear();

@@ -42,7 +42,7 @@ public:
     void SetRequireTls(BOOL bRequire) { m_bRequireTls = bRequire; }
     // Authorities (PEM) that the server's certificate must chain to; empty uses the system's.
     void SetCaFile(LPCSTR lpszCaFile) { m_sCaFile = lpszCaFile; }
-    // Milliseconds allowed for connecting and for each reply.
+    // Milliseconds allowed for connecting and for each reply, all its lines together.
     void SetTimeouts(DWORD dwConnectMs, DWORD dwReplyMs);
 
     BOOL Connect();
@@ -89,6 +89,9 @@ private:
     // The connection failed under a command (time-out, reset, closed): nothing more can be
     // said on it, so Disconnect closes without waiting for a QUIT reply.
     BOOL m_bBroken = FALSE;
+    BOOL m_bDataSent = FALSE; // the end of the message went out; its fate is the server's
+    BOOL m_bAccepted = FALSE; // the last message was accepted whole
+    CString m_sStep;          // what the reply awaited answers, for the messages
     CString m_sCaFile;
     DWORD m_dwConnectTimeout = 30000;
     DWORD m_dwReplyTimeout = 120000;

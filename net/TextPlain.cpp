@@ -1,5 +1,6 @@
 #include "net/TextPlain.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,27 +71,89 @@ CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwE
     return s;
 }
 
-CString CTextPlain::WrapLines(LPCSTR lpszText) {
-    CString s(lpszText);
-    int nBreak = 0;
-    int nCounter = 0;
-    for (int i = 0; i < s.GetLength(); ++i) {
-        if (s[i] == ' ')
-            nBreak = i;
-        if (s[i] == '\r' && s[i + 1] == '\n')
-            nCounter = 0;
-        if (nCounter > m_nLineWidth) {
-            CString head = s.Left(nBreak);
-            CString tail = s.Mid(nBreak);
-            TrimMailWhiteSpace(head, false, true);
-            TrimMailWhiteSpace(tail, true, false);
-            s = head + "\r\n" + tail;
-            nCounter = 0;
-        } else {
-            ++nCounter;
+CString CTextPlain::WrapLine(const CString& line) const {
+    if (line.GetLength() <= m_nLineWidth || m_nLineWidth < 16)
+        return line;
+    // Pieces of at most the width, cut at the last blank of a piece's second half or else between
+    // two characters. ISO-2022-JP text is cut outside escape sequences and its pieces are whole:
+    // one cut in double-byte mode ends the piece in ASCII and starts the next piece with the
+    // designation again, as every reader expects of a line.
+    static const char kToAscii[] = "\x1B(B";
+    const bool bJis = m_nCharset == 2;
+    const int n = line.GetLength();
+    LPCSTR p = line.GetString();
+    CString out;
+    CString sDesignation; // the double-byte designation in force, empty in single-byte mode
+    CString sPiece;       // the piece being filled, with the designation it starts with
+    int nBlank = -1;      // where the last blank of the piece sits in sPiece, -1 for none
+    int nBlankSource = 0; // the index in the line just after that blank
+    bool bPieceHasText = false;
+    for (int i = 0; i < n;) {
+        BYTE c = static_cast<BYTE>(p[i]);
+        int nUnit = 1;
+        CString sNextDesignation = sDesignation;
+        if (bJis && c == 0x1B && i + 2 < n) {
+            nUnit = (p[i + 1] == '$' && p[i + 2] == '(' && i + 3 < n) ? 4 : 3;
+            sNextDesignation = p[i + 1] == '$' ? line.Mid(i, nUnit) : CString();
+        } else if (bJis) {
+            nUnit = sDesignation.IsEmpty() ? 1 : 2;
+        } else if (m_nCharset == 3) {
+            nUnit = IsDBCSLeadByte(c) ? 2 : 1; // Shift_JIS
+        } else if (m_nCharset == 4 && c >= 0x80) {
+            nUnit = c == 0x8F ? 3 : 2; // EUC-JP
+        } else if (m_nCharset == 6 && c >= 0xC0) {
+            nUnit = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
         }
+        nUnit = std::min(nUnit, n - i);
+        int nReserve = sNextDesignation.IsEmpty() ? 0 : 3;
+        if (bPieceHasText && sPiece.GetLength() + nUnit + nReserve > m_nLineWidth) {
+            // A blank early in the piece would leave a short line; cutting between
+            // characters then does better (Japanese text has few blanks).
+            if (nBlank >= m_nLineWidth / 2) {
+                out += sPiece.Left(nBlank) + "\r\n";
+                // Start again after the blank, in single-byte mode as the blank was.
+                i = nBlankSource;
+                sDesignation.Empty();
+            } else {
+                out += sPiece;
+                if (!sDesignation.IsEmpty())
+                    out += kToAscii;
+                out += "\r\n";
+            }
+            sPiece = sDesignation;
+            nBlank = -1;
+            bPieceHasText = false;
+            continue;
+        }
+        if (c == ' ' && sDesignation.IsEmpty() && nUnit == 1 && bPieceHasText) {
+            nBlank = sPiece.GetLength();
+            nBlankSource = i + 1;
+        }
+        sPiece += line.Mid(i, nUnit);
+        bPieceHasText = true;
+        sDesignation = sNextDesignation;
+        i += nUnit;
     }
-    return s;
+    return out + sPiece;
+}
+
+CString CTextPlain::WrapLines(LPCSTR lpszText) {
+    // Only the lines over the width are touched; every other line and every line end stays.
+    CString s(lpszText);
+    CString out;
+    int nStart = 0;
+    for (;;) {
+        int nEnd = s.Find('\n', nStart);
+        int nTextEnd = nEnd < 0 ? s.GetLength() : nEnd;
+        if (nTextEnd > nStart && s[nTextEnd - 1] == '\r')
+            --nTextEnd;
+        out += WrapLine(s.Mid(nStart, nTextEnd - nStart));
+        if (nEnd < 0)
+            break;
+        out += s.Mid(nTextEnd, nEnd + 1 - nTextEnd);
+        nStart = nEnd + 1;
+    }
+    return out;
 }
 
 BOOL CTextPlain::AppendText(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding,

@@ -11,7 +11,10 @@ public:
                     CMIMEMessage* pMessage) override;
     CString GetContentTypeString() override;
     CString BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncoding);
+    // Breaks the lines longer than the width (bytes) into pieces, at a blank or between two
+    // characters of the text's charset, never inside an ISO-2022-JP escape sequence.
     CString WrapLines(LPCSTR lpszText);
+    CString WrapLine(const CString& line) const;
 
     int m_nCharset = 0;
     int m_nLineWidth;

@@ -10,7 +10,10 @@
 int SjisToJis(LPCSTR lpszText, LPSTR lpszOut);
 int SjisToJisLength(LPCSTR lpszText);
 std::string SjisToJis(LPCSTR lpszText);
-// "=?iso-2022-jp?B?" + Base64 of the ISO-2022-JP text + "?=" (function-static result).
+// "=?iso-2022-jp?B?" + Base64 of the ISO-2022-JP text + "?=" (function-static result); a
+// text too long for one word of 75 characters gives several, separated by blanks, so the
+// header line can be folded between them. Line breaks in the text are kept, and the mail
+// refuses such a header as it refuses a raw one.
 LPCSTR EncodeMailHeaderJis(LPCSTR lpszText);
 // Newly allocated zero-terminated copies; the caller frees them with delete[].
 char* AnsiToUtf8(LPCSTR lpszText);

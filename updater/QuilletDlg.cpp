@@ -43,7 +43,7 @@ const char kDownloadName[] = "tavelin.download";
 const size_t kMaxSignatureBytes = 4096;
 // Beside the programs: the version the last update put in place.
 const char kVersionName[] = "tavelin.version";
-// Until an update records one, the installed program counts as this release.
+// A program from before the release stamp, with no update recorded, counts as this release.
 const char kBaseVersion[] = "2.0.0";
 
 // The servers are settings of the main program's profile, shared with its web services.
@@ -51,16 +51,6 @@ const char kRegistryKey[] = "VOR";
 const char kProfileApp[] = "Tavelin";
 const char kServerSection[] = "Server";
 const char kKeyEntry[] = "UpdateKey";
-// Limits of the download: the whole of it, the slowest rate accepted (averaged over the
-// window, so a server that drips a few bytes now and then is given up) and the largest body.
-const char kTimeLimitEntry[] = "UpdateTimeLimit";       // seconds
-const char kMinRateEntry[] = "UpdateMinRate";           // bytes a second
-const char kRateWindowEntry[] = "UpdateRateWindow";     // seconds
-const char kMaxMegabytesEntry[] = "UpdateMaxMegabytes"; // MiB
-const long kDefaultTimeLimit = 30 * 60;
-const long kDefaultMinRate = 1024;
-const long kDefaultRateWindow = 60;
-const long kDefaultMaxMegabytes = 512;
 const char* const kSiteEntries[4] = {"DownloadSite1", "DownloadSite2", "DownloadSite3",
                                      "WebServer"};
 const char* const kSitePaths[4] = {"/tavelin/tavelin.exe", "/tavelin2/tavelin.exe",
@@ -81,11 +71,9 @@ void ReportFileError(const CString& path) {
     e.ReportError();
 }
 
-long PositiveSetting(CProfile& profile, const char* entry, long nDefault) {
-    long n = static_cast<int>(profile.GetInt(kServerSection, entry, static_cast<int>(nDefault)));
-    return n > 0 ? n : nDefault;
-}
-
+// The installed release: the newer of what the last update recorded and what the program
+// in the folder states of itself (a program installed by hand states its release too);
+// the base only when neither says anything.
 CString InstalledVersion(const CString& dir, const CString& base) {
     std::string text;
     FILE* f = fopen(OsPath(dir + kVersionName).c_str(), "rbe");
@@ -99,9 +87,17 @@ CString InstalledVersion(const CString& dir, const CString& base) {
         text.pop_back();
     BOOL bValid = FALSE;
     CompareReleaseVersions(text.c_str(), "0", &bValid);
-    if (bValid)
-        return CString(text.c_str());
-    return base.IsEmpty() ? CString(kBaseVersion) : base;
+    CString recorded = bValid ? CString(text.c_str()) : CString();
+    CString stated;
+    if (!ReadProgramRelease(OsPath(dir + kProgramName), stated))
+        stated.Empty();
+    if (recorded.IsEmpty() && stated.IsEmpty())
+        return base.IsEmpty() ? CString(kBaseVersion) : base;
+    if (recorded.IsEmpty())
+        return stated;
+    if (stated.IsEmpty())
+        return recorded;
+    return CompareReleaseVersions(stated, recorded) > 0 ? stated : recorded;
 }
 
 // Written whole beside the programs and put in place by rename, so it is never half there.
@@ -115,6 +111,38 @@ void RecordInstalledVersion(const CString& dir, const CString& version) {
     ok = fclose(f) == 0 && ok;
     if (!ok || rename(temp.c_str(), path.c_str()) != 0)
         unlink(temp.c_str());
+}
+
+// The service, host (lower case) and port of an address; FALSE for anything but http(s).
+BOOL SplitAddress(LPCSTR lpszUrl, DWORD& dwService, CString& strHost, INTERNET_PORT& nPort) {
+    CString strObject;
+    if (!AfxParseURL(lpszUrl, dwService, strHost, strObject, nPort))
+        return FALSE;
+    strHost.MakeLower();
+    return TRUE;
+}
+
+// The program comes from where the profile says: a redirect may lead only to the same host
+// over https, or to one of the configured sites (same scheme, host and port).
+BOOL IsAllowedRedirect(const CString& strFrom, LPCSTR lpszTarget) {
+    DWORD dwService = 0, dwFromService = 0;
+    CString strHost, strFromHost;
+    INTERNET_PORT nPort = 0, nFromPort = 0;
+    if (!SplitAddress(lpszTarget, dwService, strHost, nPort) ||
+        !SplitAddress(strFrom, dwFromService, strFromHost, nFromPort))
+        return FALSE;
+    if (dwService == AFX_INET_SERVICE_HTTPS && strHost == strFromHost)
+        return TRUE;
+    for (int nSite = 1; nSite <= 4; ++nSite) {
+        DWORD dwSiteService = 0;
+        CString strSiteHost;
+        INTERNET_PORT nSitePort = 0;
+        CString site = CQuilletDlg::SiteUrl(nSite);
+        if (!site.IsEmpty() && SplitAddress(site, dwSiteService, strSiteHost, nSitePort) &&
+            dwSiteService == dwService && strSiteHost == strHost && nSitePort == nPort)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 int DownloadSite() {
@@ -180,14 +208,9 @@ CString CQuilletDlg::SiteUrl(int nSite) {
     if (nSite < 1 || nSite > 4)
         return CString();
     CProfile profile(ProfilePath());
-    CString base = profile.GetString(kServerSection, kSiteEntries[nSite - 1], "");
-    base.Trim();
-    while (!base.IsEmpty() && base[base.GetLength() - 1] == '/')
-        base = base.Left(base.GetLength() - 1);
+    CString base = AfxWebServerBase(profile.GetString(kServerSection, kSiteEntries[nSite - 1], ""));
     if (base.IsEmpty())
         return base;
-    if (base.Find("://") < 0)
-        base = CString("http://") + base;
     return base + kSitePaths[nSite - 1];
 }
 
@@ -287,16 +310,16 @@ BOOL CQuilletDlg::DownloadProgram() {
     strKey.Trim();
     if (strKey.IsEmpty())
         strKey = kDefaultReleaseKey;
-    CHttpOptions options;
-    options.nTotalTimeout = PositiveSetting(profile, kTimeLimitEntry, kDefaultTimeLimit);
-    options.nMinRate = PositiveSetting(profile, kMinRateEntry, kDefaultMinRate);
-    options.nStallTimeout = PositiveSetting(profile, kRateWindowEntry, kDefaultRateWindow);
-    unsigned long long nMaxBytes = static_cast<unsigned long long>(PositiveSetting(
-                                       profile, kMaxMegabytesEntry, kDefaultMaxMegabytes))
-                                   << 20;
+    // Time limit, slowest rate (averaged over a window, so a server that drips a few bytes
+    // now and then is given up) and largest body: the bounds of every request.
+    CHttpOptions options = AfxHttpBoundedOptions(ProfilePath());
+    const unsigned long long nMaxBytes = options.nMaxBytes;
     options.pfnContinue = [this]() -> BOOL {
         AfxPumpScreen();
         return !m_bCancelled;
+    };
+    options.pfnAllowRedirect = [strUrl](LPCSTR lpszTarget) -> BOOL {
+        return IsAllowedRedirect(strUrl, lpszTarget);
     };
 
     // The signed statement comes first: an unsigned or older release is refused before its

@@ -212,3 +212,43 @@ BOOL VerifyReleaseSignature(const std::string& osFile, const std::string& statem
     return ReadReleaseStatement(statement, lpszPublicKey, st, pWhy) &&
            CheckReleaseFile(osFile, st, pWhy);
 }
+
+const char kReleaseStampPrefix[] = "tavelin-release-version ";
+
+BOOL ReadProgramRelease(const std::string& osProgram, CString& rVersion) {
+    FILE* f = fopen(osProgram.c_str(), "rbe");
+    if (!f)
+        return FALSE;
+    const std::string prefix = kReleaseStampPrefix;
+    const size_t kMaxVersion = 64;
+    std::string window;
+    std::vector<char> buf(1 << 20);
+    BOOL bFound = FALSE;
+    size_t n;
+    while (!bFound && (n = fread(buf.data(), 1, buf.size(), f)) > 0) {
+        window.append(buf.data(), n);
+        size_t at = 0;
+        while ((at = window.find(prefix, at)) != std::string::npos) {
+            size_t start = at + prefix.size();
+            size_t end = window.find('\n', start);
+            if (end == std::string::npos && window.size() - start <= kMaxVersion)
+                break; // the rest comes with the next piece
+            std::string version =
+                window.substr(start, end == std::string::npos ? kMaxVersion : end - start);
+            BOOL bValid = FALSE;
+            CompareReleaseVersions(version.c_str(), "0", &bValid);
+            if (end != std::string::npos && bValid) {
+                rVersion = version.c_str();
+                bFound = TRUE;
+                break;
+            }
+            ++at; // a stray prefix: look further
+        }
+        // Keep what a stamp cut by the piece's end may need.
+        size_t keep = prefix.size() + kMaxVersion + 1;
+        if (window.size() > keep && !bFound)
+            window.erase(0, window.size() - keep);
+    }
+    fclose(f);
+    return bFound;
+}

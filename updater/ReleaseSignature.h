@@ -61,3 +61,11 @@ BOOL VerifyReleaseSignature(const std::string& osFile, const std::string& statem
 // negative, zero or positive as a is older, the same or newer than b. FALSE in *pValid
 // when either is not such a number.
 int CompareReleaseVersions(LPCSTR a, LPCSTR b, BOOL* pValid = nullptr);
+
+// The main program states its release inside its executable, as the line this prefix
+// starts ("tavelin-release-version 2.1.0" and a line end), so that the updater learns it
+// without starting the program.
+extern const char kReleaseStampPrefix[];
+// The release the program file states; FALSE when it states none (no file, or a program
+// from before the stamp). The file is read in pieces.
+BOOL ReadProgramRelease(const std::string& osProgram, CString& rVersion);

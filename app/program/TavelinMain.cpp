@@ -5,6 +5,15 @@
 
 #include <cstdio>
 
+#ifndef TAVELIN_RELEASE_VERSION
+#define TAVELIN_RELEASE_VERSION "2.0.0"
+#endif
+
+// The release this program is, stated inside the executable: the updater reads it from the
+// file, without starting the program, so that no older release replaces it.
+extern "C" __attribute__((used)) const char g_szTavelinReleaseStamp[] =
+    "tavelin-release-version " TAVELIN_RELEASE_VERSION "\n";
+
 int main(int argc, char** argv) {
     CWxBackend screen;
     CString error;

@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include "platform/io/Profile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,6 +63,8 @@ struct Transfer {
     std::string url;
     std::string location; // the last redirect's target
     const CHttpOptions* options = nullptr;
+    void* curl = nullptr;        // CURL*, for the address a relative redirect is read against
+    std::string refusedRedirect; // a redirect the caller refused
     bool cancelled = false;
     bool tooLarge = false;
     unsigned long long limit = 0;
@@ -85,6 +89,30 @@ size_t NoteLocation(char* data, size_t size, size_t count, void* user) {
         std::string v = line.substr(9);
         size_t start = v.find_first_not_of(" \t");
         t->location = start == std::string::npos ? std::string() : v.substr(start);
+        long status = 0;
+        curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 300 && status <= 399 && t->options && t->options->pfnAllowRedirect &&
+            !t->location.empty()) {
+            // The target as the library will read it: relative to where the request is.
+            char* current = nullptr;
+            curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_EFFECTIVE_URL, &current);
+            std::string target = t->location;
+            CURLU* u = curl_url();
+            char* full = nullptr;
+            if (u && current && curl_url_set(u, CURLUPART_URL, current, 0) == CURLUE_OK &&
+                curl_url_set(u, CURLUPART_URL, t->location.c_str(), 0) == CURLUE_OK &&
+                curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
+                target = full;
+            curl_free(full);
+            curl_url_cleanup(u);
+            // From https to plain http the schemes already refuse it, with their own words.
+            bool bDowngrade =
+                StartsWithNoCase(t->url, "https:") && !StartsWithNoCase(target, "https:");
+            if (!bDowngrade && !t->options->pfnAllowRedirect(Utf8ToCString(target.c_str()))) {
+                t->refusedRedirect = target;
+                return 0; // ends the request before anything is sent there
+            }
+        }
     }
     return total;
 }
@@ -103,6 +131,7 @@ struct Easy {
         curl = curl_easy_init();
         if (!curl)
             return;
+        transfer.curl = curl;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
@@ -232,6 +261,12 @@ CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
 CString TransferCause(CURLcode code, const Easy& easy) {
     if (easy.transfer.cancelled)
         return CString("中止しました");
+    if (!easy.transfer.refusedRedirect.empty()) {
+        CString s("転送先 ");
+        s += Utf8ToCString(easy.transfer.refusedRedirect.c_str());
+        s += " は許可されていない転送先のため中止しました";
+        return s;
+    }
     if (easy.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         CString s;
         s.Format("受信するデータが大きすぎます (上限 %I64u バイト)", easy.transfer.limit);
@@ -295,9 +330,18 @@ size_t WriteToMemory(char* data, size_t size, size_t count, void* user) {
     return total;
 }
 
+// The headers of a POST's reply, after the redirect check every request has.
+struct HeaderSink {
+    Transfer* transfer;
+    std::vector<std::pair<CString, CString>>* headers;
+};
+
 size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
-    auto* headers = static_cast<std::vector<std::pair<CString, CString>>*>(user);
+    HeaderSink* sink = static_cast<HeaderSink*>(user);
+    auto* headers = sink->headers;
     size_t total = size * count;
+    if (NoteLocation(data, size, count, sink->transfer) != total)
+        return 0;
     std::string line(data, total);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
@@ -582,8 +626,9 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     MemorySink sink{&rReply.m_body, static_cast<size_t>(64) << 20};
     curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
     curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    HeaderSink headerSink{&easy.transfer, &rReply.m_headers};
     curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, CollectHeader);
-    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &rReply.m_headers);
+    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headerSink);
     CURLcode code = curl_easy_perform(easy.curl);
     rReply.m_nStatus = easy.Status();
     if (sink.tooLarge)
@@ -591,6 +636,30 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     if (code != CURLE_OK)
         return req.Fail(TransferCause(code, easy), rReply.m_nStatus);
     return TRUE;
+}
+
+CHttpOptions AfxHttpBoundedOptions(const std::string& osProfilePath) {
+    CProfile profile(osProfilePath);
+    auto setting = [&profile](const char* entry, long nDefault) {
+        long n = static_cast<int>(profile.GetInt("Server", entry, static_cast<int>(nDefault)));
+        return n > 0 ? n : nDefault;
+    };
+    CHttpOptions options;
+    options.nTotalTimeout = setting("UpdateTimeLimit", 30 * 60);
+    options.nMinRate = setting("UpdateMinRate", 1024);
+    options.nStallTimeout = setting("UpdateRateWindow", 60);
+    options.nMaxBytes = static_cast<unsigned long long>(setting("UpdateMaxMegabytes", 512)) << 20;
+    return options;
+}
+
+CString AfxWebServerBase(LPCSTR lpszServer) {
+    CString base(lpszServer);
+    base.Trim();
+    while (!base.IsEmpty() && base[base.GetLength() - 1] == '/')
+        base = base.Left(base.GetLength() - 1);
+    if (!base.IsEmpty() && base.Find("://") < 0)
+        base = CString("http://") + base;
+    return base;
 }
 
 HRESULT URLDownloadToFile(void* pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,

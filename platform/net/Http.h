@@ -51,7 +51,22 @@ struct CHttpOptions {
     std::function<BOOL()> pfnContinue;
     // Sees every piece of a download's body as it is written (to check it on the way).
     std::function<void(const void*, size_t)> pfnData;
+    // Asked for every redirect, with the whole address it leads to, before anything goes
+    // there; FALSE refuses it and the request fails. None: every redirect the schemes allow.
+    std::function<BOOL(LPCSTR lpszTarget)> pfnAllowRedirect;
 };
+
+// The bounds every request of both programs is held to, from the profile's [Server]
+// section: the whole time ("UpdateTimeLimit", seconds, 30 minutes), the slowest rate
+// accepted ("UpdateMinRate", bytes a second, 1024) averaged over a window
+// ("UpdateRateWindow", seconds, 60), and the largest body ("UpdateMaxMegabytes", MiB,
+// 512). A value missing or not positive takes its default.
+CHttpOptions AfxHttpBoundedOptions(const std::string& osProfilePath);
+
+// A web server as the profile (or the environment) names it, made the base of its URLs:
+// blanks and trailing slashes dropped, "http://" put in front of a name without a scheme.
+// Empty stays empty.
+CString AfxWebServerBase(LPCSTR lpszServer);
 
 // Why a request failed.
 struct CHttpError {

@@ -244,11 +244,14 @@ int CSocket::Send(const void* lpBuf, int nLength) {
 }
 
 int CSocket::Receive(void* lpBuf, int nLength) {
+    return ReceiveBefore(lpBuf, nLength, Deadline(m_dwIoTimeout));
+}
+
+int CSocket::ReceiveBefore(void* lpBuf, int nLength, unsigned long long deadline) {
     if (m_fd < 0) {
         m_nLastError = WSAENOTCONN;
         return SOCKET_ERROR;
     }
-    unsigned long long deadline = Deadline(m_dwIoTimeout);
     for (;;) {
         if (m_pSsl) {
             int n = SSL_read(Ssl(m_pSsl), lpBuf, nLength);

@@ -41,6 +41,9 @@ public:
     // One receive: the bytes that arrived (at most nLength), 0 when the peer closed the
     // connection, SOCKET_ERROR on failure (WSAETIMEDOUT when nothing came in time).
     int Receive(void* lpBuf, int nLength);
+    // The same against a fixed deadline (a GetTickCount64 value, 0 for none), so that a
+    // caller reading one reply in many pieces holds the whole reply to one limit.
+    int ReceiveBefore(void* lpBuf, int nLength, unsigned long long deadline);
     void Close();
     BOOL IsOpen() const { return m_fd >= 0; }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <dirent.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -23,9 +25,13 @@
 #include "platform/io/Profile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/core/Clock.h"
 #include "platform/ui/ResourceSet.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/options_ids.h"
+#include "resources/tavelin/toolkit_ids.h"
+#include "toolkit/ProcessDlg.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -637,6 +643,97 @@ TEST_F(OptionAppearanceTest, AnUnreachableServerLeavesTheDefaultSetAndSaysSo) {
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(CString("画像を更新しました"), shown[0]);
     EXPECT_FALSE(Exists(m_osOther + "/VQ_IMAGE1.JPG"));
+}
+
+// Files a download left beside the pictures (its temporary files), "" for none.
+std::string Leftovers(const std::string& folder) {
+    std::string names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (strstr(e->d_name, ".part"))
+                names += std::string(e->d_name) + " ";
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// A server that drips, promises 2 GiB or never ends is given up within the profile's
+// bounds, and nothing of the picture is left.
+TEST_F(OptionAppearanceTest, HostilePicturesEndWithinTheBoundsAndLeaveNoFile) {
+    theApp.WriteProfileInt("Server", "UpdateTimeLimit", 4);
+    theApp.WriteProfileInt("Server", "UpdateMinRate", 1024);
+    theApp.WriteProfileInt("Server", "UpdateRateWindow", 2);
+    theApp.WriteProfileInt("Server", "UpdateMaxMegabytes", 1);
+    for (const char* how : {"drip", "huge", "endless"}) {
+        SCOPED_TRACE(how);
+        AfxGetScriptedMessageBox().ClearShown();
+        Site("VQ_IMAGE1.JPG.hostile", how);
+        unsigned long long nElapsed = 0;
+        OnAppearance([&nElapsed](COptionAppearance& page) {
+            page.m_cbImageSet.SetCurSel(0);
+            const unsigned long long nStart = GetTickCount64();
+            page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
+            nElapsed = GetTickCount64() - nStart;
+            EXPECT_EQ(nullptr, page.m_pProgress);
+        });
+        EXPECT_LT(nElapsed, 6000u);
+        EXPECT_FALSE(Exists(m_osOther + "/VQ_IMAGE1.JPG"));
+        EXPECT_EQ("", Leftovers(m_osOther));
+        const std::vector<CString> shown = Shown();
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(0, shown[0].Find("画像をダウンロードできませんでした。")) << shown[0];
+    }
+}
+
+// The screen as the user meets it while a picture drips in: the progress box is up, and
+// its Cancel ends the download within a second.
+class CCancellingPump : public CScreenPump {
+public:
+    explicit CCancellingPump(COptionAppearance& page) : m_page(page) {}
+    void PumpScreen() override {
+        AfxDispatchPostedUntilQuit();
+        CProcessDlg* pBox = m_page.m_pProgress;
+        if (!pBox || m_nClicked)
+            return;
+        if (!m_nSeen) {
+            m_nSeen = GetTickCount64();
+        } else if (GetTickCount64() - m_nSeen > 700) {
+            m_bVisible = pBox->IsWindowVisible();
+            pBox->GetDlgItemText(IDC_PROCESS_TEXT, m_strText);
+            m_nClicked = GetTickCount64();
+            pBox->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+        }
+    }
+    COptionAppearance& m_page;
+    unsigned long long m_nSeen = 0;
+    unsigned long long m_nClicked = 0;
+    BOOL m_bVisible = FALSE;
+    CString m_strText;
+};
+
+TEST_F(OptionAppearanceTest, CancelInTheProgressBoxEndsADripWithinASecond) {
+    Site("VQ_IMAGE2.JPG.hostile", "drip");
+    OnAppearance([](COptionAppearance& page) {
+        page.m_cbImageSet.SetCurSel(0);
+        CCancellingPump pump(page);
+        CScreenPump* pOld = AfxSetScreenPump(&pump);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPT_UPDATEIMAGES, BN_CLICKED));
+        const unsigned long long nEnded = GetTickCount64();
+        AfxSetScreenPump(pOld);
+        ASSERT_NE(0u, pump.m_nClicked);
+        EXPECT_LT(nEnded - pump.m_nClicked, 1000u);
+        EXPECT_TRUE(pump.m_bVisible);
+        EXPECT_EQ(CString("画像をダウンロードしています・・・"), pump.m_strText);
+        EXPECT_EQ(nullptr, page.m_pProgress);
+    });
+    // The first picture came whole; the second, cancelled, left nothing.
+    EXPECT_EQ("jpeg1", TestSupport::ReadFileBytes(m_osOther + "/VQ_IMAGE1.JPG"));
+    EXPECT_FALSE(Exists(m_osOther + "/VQ_IMAGE2.JPG"));
+    EXPECT_EQ("", Leftovers(m_osOther));
+    const std::vector<CString> shown = Shown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(CString("画像のダウンロードを中止しました。（1枚更新済み）"), shown[0]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/Encoding.h"
 
 namespace {
 
@@ -232,15 +233,67 @@ TEST(MIMEMessageTest, TextPartHeadersByKindCharsetAndEncoding) {
                                            "Content-Transfer-Encoding: 8bit\r\n\r\n物件\r\n"));
 }
 
-TEST(MIMEMessageTest, WrapsLongLinesAtTheLastBlank) {
+TEST(MIMEMessageTest, WrapsOnlyLinesOverTheWidth) {
     CTextPlain agent(CMIMEMessage::TEXT_PLAIN, 500);
-    std::string shortLines = std::string(499, 'a') + "\r\n" + std::string(10, 'b') + " c";
+    agent.m_nCharset = 2;
+    std::string salutation = SjisToJis("山田 太郎 様");
+    // Short lines, with blanks, before a long one stay as they are.
+    std::string shortLines = salutation + "\r\n" + std::string(499, 'a') + "\r\n" +
+                             std::string(10, 'b') + " c\n" + std::string(500, 'd');
     EXPECT_EQ(shortLines, agent.WrapLines(shortLines.c_str()).str());
 
-    std::string line = std::string(300, 'a') + " " + std::string(299, 'b');
-    EXPECT_EQ(std::string(300, 'a') + "\r\n" + std::string(299, 'b'),
-              agent.WrapLines(line.c_str()).str());
+    struct Case {
+        std::string text;
+        std::string wrapped;
+    } cases[] = {
+        // At the last blank of the piece, which goes.
+        {"x y\r\n" + std::string(300, 'a') + " " + std::string(299, 'b'),
+         "x y\r\n" + std::string(300, 'a') + "\r\n" + std::string(299, 'b')},
+        // No blank: between characters, every piece full.
+        {std::string(1200, 'z'),
+         std::string(500, 'z') + "\r\n" + std::string(500, 'z') + "\r\n" + std::string(200, 'z')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.wrapped, agent.WrapLines(c.text.c_str()).str());
     EXPECT_EQ(CString(""), agent.WrapLines(nullptr));
+
+    // A long ISO-2022-JP line: every piece within the width, ending in ASCII and starting
+    // with the designation again, cut between characters; taking out the cuts gives it back.
+    CString kanji;
+    for (int i = 0; i < 700; ++i)
+        kanji += i % 7 ? "家" : "賃";
+    for (const std::string& line :
+         {SjisToJis(kanji), "Re: " + SjisToJis(kanji) + "abc", "ab" + SjisToJis(kanji)}) {
+        std::string wrapped = agent.WrapLines(line.c_str()).str();
+        const std::string cut = "\x1B(B\r\n\x1B$@";
+        size_t nPieces = 0;
+        for (size_t start = 0; start <= wrapped.size();) {
+            ++nPieces;
+            size_t end = wrapped.find("\r\n", start);
+            std::string piece = wrapped.substr(start, end == std::string::npos ? end : end - start);
+            EXPECT_LE(piece.size(), 500u);
+            if (end == std::string::npos)
+                break;
+            EXPECT_EQ("\x1B(B", piece.substr(piece.size() - 3));
+            start = end + 2;
+        }
+        EXPECT_EQ(3u, nPieces);
+        std::string joined = wrapped;
+        for (size_t at; (at = joined.find(cut)) != std::string::npos;)
+            joined.erase(at, cut.size());
+        EXPECT_EQ(line, joined);
+    }
+
+    // Shift_JIS text is cut only after a whole character.
+    CTextPlain sjis(CMIMEMessage::TEXT_PLAIN, 500);
+    sjis.m_nCharset = 3;
+    CString odd = "a" + kanji;
+    std::string wrapped = sjis.WrapLines(odd).str();
+    ASSERT_EQ(std::string("a") + std::string(kanji.str(), 0, 498), wrapped.substr(0, 499));
+    EXPECT_EQ("\r\n", wrapped.substr(499, 2));
+    CString back(wrapped.c_str());
+    back.Replace("\r\n", "");
+    EXPECT_EQ(odd, back);
 }
 
 TEST(MIMEMessageTest, NestedContainerWritesThePreambleOnce) {

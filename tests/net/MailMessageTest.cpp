@@ -7,23 +7,24 @@
 #include "net/StrBuilder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
+#include "toolkit/Encoding.h"
 
 TEST(MailMessageTest, SplitsRecipientLists) {
     struct Case {
         const char* text;
         BOOL result;
         std::vector<std::pair<const char*, const char*>> recipients; // address, display name
-        const char* toLine;
+        CString toLine;
     } cases[] = {
-        {"a;b", TRUE, {{"a", ""}, {"b", ""}}, "To: <a>,<b>"},
+        {"a;b", TRUE, {{"a", ""}, {"b", ""}}, "To: <a>, <b>"},
         {"山田 太郎 <yamada@example.jp>",
          TRUE,
          {{"yamada@example.jp", "山田 太郎 "}},
-         "To: 山田 太郎 <yamada@example.jp>"},
+         CString("To: ") + EncodeMailHeaderJis("山田 太郎") + " <yamada@example.jp>"},
         {"a;", TRUE, {{"a", ""}, {"", ""}}, "To: <a>"},
-        {"", TRUE, {{"", ""}}, nullptr},
+        {"", TRUE, {{"", ""}}, ""},
         {"a;b<c;d", FALSE, {{"a", ""}}, "To: <a>"},
-        {"x>y<z", FALSE, {}, nullptr},
+        {"x>y<z", FALSE, {}, ""},
     };
     for (const Case& c : cases) {
         CMailMessage m;
@@ -37,8 +38,8 @@ TEST(MailMessageTest, SplitsRecipientLists) {
         }
         m.StartHeader();
         m.PrepareHeader();
-        if (c.toLine)
-            EXPECT_NE(-1, m.m_sHeader.Find(CString(c.toLine) + "\r\n")) << c.text;
+        if (!c.toLine.IsEmpty())
+            EXPECT_NE(-1, m.m_sHeader.Find(c.toLine + "\r\n")) << c.text;
         else
             EXPECT_EQ(-1, m.m_sHeader.Find("To:")) << c.text;
     }
@@ -105,16 +106,23 @@ TEST(MailMessageTest, DateCarriesTheLocalOffset) {
 TEST(MailMessageTest, RefusesLineBreaksInHeaderValues) {
     struct Case {
         const char* from;
-        const char* subject;
+        CString subject;
         const char* recipients;
         const char* message;
     } cases[] = {
         {"<a@example.jp>", "ok", "b@example.jp", nullptr},
+        {"<a@example.jp>", EncodeMailHeaderJis("家賃のお知らせ"), "b@example.jp", nullptr},
         {"<a@example.jp>\r\nBcc: x@evil.example", "ok", "b@example.jp", "差出人"},
         {"<a@example.jp>", "ok\r\nBcc: x@evil.example", "b@example.jp", "件名"},
         {"<a@example.jp>", "ok\nX: y", "b@example.jp", "件名"},
         {"<a@example.jp>", "ok", "b@example.jp\r\nRCPT TO: x@evil.example", "宛先（1 件目）"},
         {"<a@example.jp>", "ok", "c@example.jp;Evil\r\n <b@example.jp>", "宛先（2 件目）"},
+        // Hidden in encoded words, as the subject encoder or a quoted name carries them.
+        {"<a@example.jp>", EncodeMailHeaderJis("件名\r\nBcc: x@evil.example"), "b@example.jp",
+         "件名"},
+        {"<a@example.jp>", "=?utf-8?Q?ok=0AX:_y?=", "b@example.jp", "件名"},
+        {"\"=?iso-2022-jp?B?YQ1i?=\" <a@example.jp>", "ok", "b@example.jp", "差出人"},
+        {"<a@example.jp>", "ok", "=?iso-2022-jp?B?YQpi?= <b@example.jp>", "宛先（1 件目）"},
     };
     for (const Case& c : cases) {
         CMailMessage m;
@@ -122,11 +130,115 @@ TEST(MailMessageTest, RefusesLineBreaksInHeaderValues) {
         m.m_sSubject = c.subject;
         m.AddRecipientList(c.recipients);
         CString error;
-        EXPECT_EQ(c.message == nullptr, !!m.CheckHeaderValues(error)) << c.subject;
+        EXPECT_EQ(c.message == nullptr, !!m.CheckHeaderValues(error)) << c.subject << c.from;
         if (c.message) {
             EXPECT_NE(-1, error.Find(c.message)) << error;
         }
     }
+}
+
+TEST(MailMessageTest, DisplayNamesStayOneAddressEach) {
+    struct Case {
+        const char* name;
+        CString mailbox;
+    } cases[] = {
+        {"", "<a@example.jp>"},
+        {"  ", "<a@example.jp>"},
+        {"Yamada Taro ", "Yamada Taro <a@example.jp>"},
+        {"O'Neil", "O'Neil <a@example.jp>"},
+        {"Sato, Hanako", "\"Sato, Hanako\" <a@example.jp>"},
+        {"\"Sato, Hanako\"", "\"Sato, Hanako\" <a@example.jp>"},
+        {"Y. Sato (sales)", "\"Y. Sato (sales)\" <a@example.jp>"},
+        {"a \"b\" c\\", "\"a \\\"b\\\" c\\\\\" <a@example.jp>"},
+        {"=?iso-2022-jp?B?GyRAOzM/OBsoSg==?=", "=?iso-2022-jp?B?GyRAOzM/OBsoSg==?= <a@example.jp>"},
+        {"山田 太郎 ", CString(EncodeMailHeaderJis("山田 太郎")) + " <a@example.jp>"},
+        {"佐藤、花子 (経理)",
+         CString(EncodeMailHeaderJis("佐藤、花子 (経理)")) + " <a@example.jp>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mailbox, FormatMailbox(c.name, "a@example.jp")) << c.name;
+}
+
+TEST(MailMessageTest, FoldsHeaderLinesBetweenAddressesAndWords) {
+    // Every line of the header within 76 characters, and unfolding gives the line back.
+    auto unfold = [](CString s) {
+        s.Replace("\r\n ", " ");
+        s.Replace("\r\n\t", "\t");
+        return s;
+    };
+    CMailMessage m;
+    CString list;
+    for (int i = 0; i < 100; ++i)
+        list.AppendFormat("%s佐藤, 花子 <sato%d@example.jp>", i ? ";" : "", i);
+    m.AddRecipientList(list);
+    CString subject;
+    for (int i = 0; i < 60; ++i)
+        subject += "家賃";
+    m.m_sSubject = EncodeMailHeaderJis(subject);
+    m.m_sFrom = "<kanri@example.jp>";
+    m.StartHeader();
+    m.PrepareHeader();
+    EXPECT_TRUE(m.GetFormatError().IsEmpty());
+    int nStart = 0, nLines = 0;
+    for (CString line = m.m_sHeader.Tokenize("\r\n", nStart); nStart >= 0;
+         line = m.m_sHeader.Tokenize("\r\n", nStart), ++nLines)
+        EXPECT_LE(line.GetLength(), 76) << line;
+    EXPECT_GT(nLines, 100);
+    CString sUnfolded = unfold(m.m_sHeader);
+    EXPECT_NE(-1, sUnfolded.Find("\r\nSubject: " + m.m_sSubject + "\r\n"));
+    EXPECT_NE(-1, sUnfolded.Find(CString("\r\nTo: ") +
+                                 FormatMailbox("佐藤, 花子 ", "sato0@example.jp") + ", " +
+                                 FormatMailbox("佐藤, 花子 ", "sato1@example.jp") + ", "));
+
+    // A line without blanks stays whole up to 998 characters; beyond that the mail fails.
+    CString folded;
+    CString word(CString('x', 900));
+    EXPECT_TRUE(FoldHeaderLine("X-Long: " + word + " y", folded));
+    EXPECT_EQ("X-Long: " + word + "\r\n y", folded);
+    EXPECT_TRUE(FoldHeaderLine("Subject: short", folded));
+    EXPECT_EQ(CString("Subject: short"), folded);
+    CMailMessage big;
+    big.m_sSubject = CString('x', 1000);
+    big.StartHeader();
+    big.PrepareHeader();
+    EXPECT_NE(-1, big.GetFormatError().Find("998"));
+}
+
+TEST(MailMessageTest, OnlyPlainAddressesPass) {
+    struct Case {
+        const char* address;
+        BOOL plain;
+    } cases[] = {
+        {"yamada@example.jp", TRUE},
+        {"a.b+tag_1@mail.example.co.jp", TRUE},
+        {"x@localhost", TRUE},
+        {"a@example.jp> NOTIFY=SUCCESS", FALSE},
+        {"a@example.jp ORCPT=rfc822;x@evil.example", FALSE},
+        {"a@example.jp>", FALSE},
+        {"<a@example.jp", FALSE},
+        {"a@b@example.jp", FALSE},
+        {"a..b@example.jp", FALSE},
+        {".a@example.jp", FALSE},
+        {"@example.jp", FALSE},
+        {"a@", FALSE},
+        {"a", FALSE},
+        {"a@-example.jp", FALSE},
+        {"a@example..jp", FALSE},
+        {"a@exa_mple.jp", FALSE},
+        {"山田@example.jp", FALSE},
+        {"\"a b\"@example.jp", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.plain, IsPlainAddrSpec(c.address)) << c.address;
+    EXPECT_FALSE(IsPlainAddrSpec(CString('a', 65) + "@example.jp"));
+
+    // The message names the address and the entry; blanks around an address are no fault.
+    CMailMessage m;
+    m.AddRecipientList(" ok@example.jp ;b@example.jp> NOTIFY=NEVER");
+    CString error;
+    EXPECT_FALSE(m.CheckHeaderValues(error));
+    EXPECT_NE(-1, error.Find("宛先（2 件目）のメールアドレス「b@example.jp> NOTIFY=NEVER」"))
+        << error;
 }
 
 TEST(StrBuilderTest, FastModeKeepsEveryByteAcrossSteps) {

@@ -106,6 +106,70 @@ TEST_F(MailServerTest, PlainIsoTwentyTwentyTwoJpMail) {
     EXPECT_EQ(std::string::npos, trace.find(":> AUTH"));
 }
 
+// Lists of any length, names with commas and Japanese names, a line far over the limit and
+// a Japanese salutation: every server takes it and every reader reads it back whole.
+TEST_F(MailServerTest, LargeListsNamesAndLongLinesArriveIntact) {
+    StartServer(false);
+    CString longKanji;
+    for (int i = 0; i < 1000; ++i)
+        longKanji += i % 3 ? "家" : "賃";
+    std::string digits;
+    for (int i = 0; i < 300; ++i)
+        digits += "0123456789";
+    for (int nRecipients : {100, 10000}) {
+        SCOPED_TRACE(nRecipients);
+        CMIMEMessage m;
+        m.m_sFrom = "<kanri@example.jp>";
+        m.m_sSubject =
+            EncodeMailHeaderJis("家賃のお知らせ（長い件名が続きます、とても長い件名です）");
+        m.m_body.Append(SjisToJis("山田 太郎 様\r\n").c_str());
+        m.m_body.Append((digits + "\r\n").c_str());
+        m.m_body.Append(SjisToJis(longKanji + "\r\n以上").c_str());
+        CString list;
+        std::string addresses, names;
+        for (int i = 0; i < nRecipients; ++i) {
+            CString address;
+            address.Format("r%d@example.jp", i);
+            LPCSTR name = i % 3 == 0 ? "Sato, Hanako" : i % 3 == 1 ? "山田 太郎 " : "";
+            list.AppendFormat("%s%s<%s>", i ? ";" : "", name, (LPCSTR)address);
+            addresses += (i ? "," : "") + address.str();
+            names += (i ? "|" : "") + Utf8(i % 3 == 0   ? "Sato, Hanako"
+                                           : i % 3 == 1 ? "山田 太郎"
+                                                        : "");
+        }
+        ASSERT_TRUE(m.AddRecipientList(list));
+        CSMTP smtp("127.0.0.1");
+        SetServer(smtp);
+        m_trace.m_bSmtpLog = FALSE; // ten thousand RCPT lines need no trace
+        ASSERT_TRUE(smtp.FormatMailMessage(&m)) << smtp.m_sError;
+        ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+        ASSERT_TRUE(smtp.transmit_message(&m)) << smtp.m_sError;
+        EXPECT_TRUE(smtp.Disconnect());
+        int n = nRecipients == 100 ? 1 : 2;
+        std::string path = m_folder + "/" + std::to_string(n) + ".eml";
+        TestSupport::SaveArtifact(path, nRecipients == 100 ? "hundred" : "tenthousand");
+        auto mail = MailTest::ReadMail(path);
+        EXPECT_EQ(addresses, mail["to"]);
+        EXPECT_EQ(names, mail["to-names"]);
+        EXPECT_EQ(Utf8("家賃のお知らせ（長い件名が続きます、とても長い件名です）"),
+                  mail["subject"]);
+        EXPECT_LE(std::stoi(mail["longest-header-line"]), 76);
+        EXPECT_LE(std::stoi(mail["longest-line"]), 500);
+        EXPECT_EQ("0", mail["defects"]);
+        // The salutation line whole; the long lines come back once the breaks are taken out.
+        std::string text = mail["part0.text"];
+        EXPECT_EQ(0u, text.find(Utf8("山田 太郎 様\\n"))) << text.substr(0, 80);
+        std::string joined;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "\\n") == 0)
+                ++i;
+            else
+                joined += text[i];
+        }
+        EXPECT_EQ(Utf8("山田 太郎 様") + digits + Utf8(longKanji + "以上"), joined);
+    }
+}
+
 TEST_F(MailServerTest, ShiftJisListingMailReadsBack) {
     StartServer(false);
     CMIMEMessage m;
@@ -338,7 +402,7 @@ TEST_F(MailServerTest, RefusedOrMissingRecipientSendsNothing) {
         EXPECT_TRUE(smtp.Disconnect());
     }
     EXPECT_FALSE(ReceivedAny());
-    EXPECT_NE(std::string::npos, Trace().find("550:SMTP server error"));
+    EXPECT_NE(std::string::npos, Trace().find("（サーバーの応答: 550 5.1.1 No such user here）"));
     EXPECT_EQ(std::string::npos, Trace().find("RCPT TO: <>"));
 }
 
@@ -414,7 +478,9 @@ TEST_F(ScriptedSmtpTest, WrongPasswordFailsTheConnect) {
     SetServer(smtp, kUser, "wrong");
     smtp.SetAllowPlainLogin(TRUE);
     EXPECT_FALSE(smtp.Connect());
-    EXPECT_EQ(CString("535:SMTP server didn't authenticate user"), smtp.m_sError);
+    EXPECT_EQ(CString("メールサーバーがユーザー名またはパスワードを受け付けませんでした（サーバーの"
+                      "応答: 535 5.7.8 Authentication credentials invalid）。"),
+              smtp.m_sError);
     EXPECT_FALSE(smtp.m_bConnected);
     EXPECT_NE(std::string::npos, Trace().find(":Can't send password.\r\n"));
     EXPECT_EQ(std::string::npos, Trace().find("d3Jvbmc=")); // Base64 of the password
@@ -435,7 +501,9 @@ TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData) {
     ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
     EXPECT_FALSE(smtp.transmit_message(&m));
     EXPECT_NE(-1, smtp.m_sError.Find("b@example.jp")) << smtp.m_sError;
-    EXPECT_NE(-1, smtp.m_sError.Find("550:SMTP server error"));
+    EXPECT_NE(-1, smtp.m_sError.Find("宛先 b@example.jp の指定（RCPT TO）を受け付けませんでした"
+                                     "（サーバーの応答: 550-5.1.1 No such）"))
+        << smtp.m_sError;
     EXPECT_TRUE(smtp.Disconnect()) << smtp.m_sError;
     EXPECT_EQ("EHLO localhost\r\n"
               "MAIL From: <kanri@example.jp>\r\n"
@@ -503,7 +571,7 @@ TEST_F(ScriptedSmtpTest, DisconnectAfterATimeOutDoesNotWaitAgain) {
     ASSERT_TRUE(smtp.FormatMailMessage(&m));
     ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
     EXPECT_FALSE(smtp.transmit_message(&m));
-    EXPECT_NE(-1, smtp.m_sError.Find("WSAETIMEDOUT")) << smtp.m_sError;
+    EXPECT_NE(-1, smtp.m_sError.Find("秒以内にありませんでした")) << smtp.m_sError;
     unsigned long long start = GetTickCount64();
     EXPECT_FALSE(smtp.Disconnect());
     EXPECT_LT(GetTickCount64() - start, 500u);
@@ -523,9 +591,10 @@ TEST_F(ScriptedSmtpTest, StalledServerTimesOut) {
         // Silent after the end of the data.
         {"send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nsend 250 OK\\r\\n\n"
          "line\nsend 250 OK\\r\\n\nline\nsend 354 go\\r\\n\nhang\n",
-         true, "Socket ErrorWSAETIMEDOUT"},
+         true, "メールの本文への応答が 1 秒以内にありませんでした"},
         // Half a reply, then nothing.
-        {"send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250\nhang\n", false, "Socket Error"},
+        {"send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250\nhang\n", false,
+         "あいさつ（EHLO）への応答が 1 秒以内"},
     };
     for (const Case& c : cases) {
         MailTest::ScriptedServer server;
@@ -552,11 +621,20 @@ TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
     struct Case {
         const char* steps;
         bool connects;
+        const char* message;
     } cases[] = {
         // Gone after MAIL.
-        {"send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nclose\n", true},
+        {"send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nclose\n", true,
+         "メールサーバーが差出人の指定（MAIL FROM）の後、応答の前に接続を切りました。"},
         // Gone in the middle of a reply whose first line looked good.
-        {"send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250\nclose\n", false},
+        {"send 220 ready\\r\\n\nline\nsend 250-mx\\r\\n250\nclose\n", false,
+         "メールサーバーがあいさつ（EHLO）の後、応答の前に接続を切りました。"},
+        // Gone after the whole message, before saying whether it took it.
+        {"send 220 ready\\r\\n\nline\nsend 250 mx\\r\\n\nline\nsend 250 OK\\r\\n\n"
+         "line\nsend 250 OK\\r\\n\nline\nsend 354 go\\r\\n\ndata\nclose\n",
+         true,
+         "メールサーバーがメールの本文の後、応答の前に接続を切りました。メールが届いたかどうかは"
+         "分かりません。"},
     };
     for (const Case& c : cases) {
         MailTest::ScriptedServer server;
@@ -570,13 +648,49 @@ TEST_F(ScriptedSmtpTest, DroppedConnectionIsAFailure) {
         ASSERT_EQ(c.connects, !!smtp.Connect()) << c.steps;
         if (c.connects) {
             EXPECT_FALSE(smtp.transmit_message(&m));
-            EXPECT_EQ(CString("0:SMTP server error"), smtp.m_sError);
+            EXPECT_EQ(CString(c.message), smtp.m_sError);
             EXPECT_FALSE(smtp.Disconnect());
         } else {
-            EXPECT_EQ(CString("0:SMTP server error"), smtp.m_sError);
+            EXPECT_EQ(CString(c.message), smtp.m_sError);
         }
         EXPECT_FALSE(smtp.m_bConnected);
     }
+}
+
+// The server took the message; a QUIT it never answers does not turn the mail into a
+// failure, and an error of an earlier step does not linger.
+TEST_F(ScriptedSmtpTest, AcceptedMessageIsSentWhateverQuitGets) {
+    Start("send 220 ready\\r\\n\nline\nsend 502 no EHLO\\r\\n\nline\nsend 250 mx\\r\\n\n"
+          "line\nsend 250 OK\\r\\n\nline\nsend 250 OK\\r\\n\nline\nsend 354 go\\r\\n\n"
+          "data\nsend 250 queued\\r\\n\nclose\n");
+    CMIMEMessage m;
+    FillTenantMail(m, "a@example.jp");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    ASSERT_TRUE(smtp.FormatMailMessage(&m));
+    ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
+    EXPECT_EQ(CString("OK"), smtp.m_sError);
+    ASSERT_TRUE(smtp.transmit_message(&m)) << smtp.m_sError;
+    EXPECT_TRUE(smtp.Disconnect());
+    EXPECT_EQ(CString("OK"), smtp.m_sError);
+    EXPECT_FALSE(smtp.m_bConnected);
+}
+
+// A server that drips its greeting a byte a second is given up at the reply's limit, not
+// at a limit per byte.
+TEST_F(ScriptedSmtpTest, DrippingServerIsCutOffAtTheReplyDeadline) {
+    Start("drip 220 mx.test ESMTP service ready\\r\\n\nhang\n");
+    CSMTP smtp("127.0.0.1");
+    SetServer(smtp);
+    smtp.SetTimeouts(5000, 3000);
+    unsigned long long start = GetTickCount64();
+    EXPECT_FALSE(smtp.Connect());
+    unsigned long long elapsed = GetTickCount64() - start;
+    EXPECT_GE(elapsed, 2900u);
+    EXPECT_LT(elapsed, 4500u);
+    EXPECT_NE(std::string::npos, Trace().find("接続への応答が 3 秒以内にありませんでした"))
+        << Trace();
+    EXPECT_FALSE(smtp.m_bConnected);
 }
 
 TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
@@ -593,7 +707,8 @@ TEST_F(ScriptedSmtpTest, DestroyingAConnectedClientSaysQuit) {
     EXPECT_EQ(25u, idle.GetPort());
     EXPECT_TRUE(idle.Disconnect());
     EXPECT_FALSE(idle.transmit_message(nullptr));
-    EXPECT_EQ(CString("Must be connected"), idle.m_sError);
+    EXPECT_EQ(CString("メールサーバーに接続していないため、メールを送信できません。"),
+              idle.m_sError);
 }
 
 TEST(SmtpConnectTest, ConnectingGivesUpAtItsTimeLimit) {

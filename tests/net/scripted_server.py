@@ -2,7 +2,8 @@
 demand (split and multi-line replies, 535, 550, a stall, a dropped connection).
 
 Usage: scripted_server.py SCRIPT TRANSCRIPT
-SCRIPT holds one step a line: "send <text>" (\\r and \\n escapes, sent at once), "line" (read
+SCRIPT holds one step a line: "send <text>" (\\r and \\n escapes, sent at once), "drip <text>"
+(the same, one byte a second), "line" (read
 one command line), "data" (read up to the line "."), "sleep <seconds>", "close", "hang"
 (read and ignore everything until the peer goes); a script whose first step is "backlog"
 never accepts and fills its queue, so that connecting to it hangs. Every byte received is appended to
@@ -51,6 +52,13 @@ def main():
         verb, _, arg = step.partition(" ")
         if verb == "send":
             conn.sendall(arg.replace("\\r", "\r").replace("\\n", "\n").encode("latin-1"))
+        elif verb == "drip":
+            for byte in arg.replace("\\r", "\r").replace("\\n", "\n").encode("latin-1"):
+                try:
+                    conn.sendall(bytes([byte]))
+                except OSError:
+                    break
+                time.sleep(1)
         elif verb == "line":
             if not read_until(b"\n"):
                 break

@@ -490,16 +490,30 @@ TEST_F(QuilletTest, ABodyOverItsLimitIsRefused) {
 TEST_F(QuilletTest, OnlyAReleaseNoOlderThanTheInstalledOneIsPutInPlace) {
     struct Case {
         const char* installed; // tavelin.version, nullptr: none recorded yet
+        const char* stated;    // what the installed program says of itself, nullptr: nothing
         const char* release;
         bool accepted;
     } cases[] = {
-        {"2.1.0", "2.0.9", false}, {nullptr, "1.9", false},  {"2.9", "2.10", true},
-        {"2.1.0", "2.1.0", true},  {nullptr, "2.0.0", true}, {"3", "2.99.99", false},
+        {"2.1.0", nullptr, "2.0.9", false},
+        {nullptr, nullptr, "1.9", false},
+        {"2.9", nullptr, "2.10", true},
+        {"2.1.0", nullptr, "2.1.0", true},
+        {nullptr, nullptr, "2.0.0", true},
+        {"3", nullptr, "2.99.99", false},
+        // Installed by hand: the program's own word counts, and the newer of the two.
+        {nullptr, "2.5.0", "2.1.0", false},
+        {nullptr, "2.0.5", "2.1.0", true},
+        {"2.1.0", "2.5.0", "2.2", false},
+        {"2.6", "2.5.0", "2.5.9", false},
+        {nullptr, "2.5.0", "2.5.0", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.installed ? c.installed : "-") + " -> " + c.release);
+        SCOPED_TRACE(std::string(c.installed ? c.installed : "-") + "/" +
+                     (c.stated ? c.stated : "-") + " -> " + c.release);
         AfxGetScriptedMessageBox().ClearShown();
-        WriteProgram(m_bin + "/tavelin", m_old);
+        const std::string old =
+            c.stated ? m_old + "# tavelin-release-version " + c.stated + "\n" : m_old;
+        WriteProgram(m_bin + "/tavelin", old);
         unlink((m_bin + "/tavelin_old").c_str());
         unlink((m_www + "/requests.log").c_str());
         if (c.installed)
@@ -514,7 +528,7 @@ TEST_F(QuilletTest, OnlyAReleaseNoOlderThanTheInstalledOneIsPutInPlace) {
             EXPECT_TRUE(Messages().empty());
         } else {
             EXPECT_EQ("old\n", Started());
-            EXPECT_EQ(m_old, ReadFileBytes(m_bin + "/tavelin"));
+            EXPECT_EQ(old, ReadFileBytes(m_bin + "/tavelin"));
             EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/tavelin.exe\n"));
             ASSERT_EQ(1u, Messages().size());
             EXPECT_GE(Messages()[0].Find("より古いため"), 0) << Messages()[0];
@@ -546,6 +560,48 @@ TEST_F(QuilletTest, AnHttpsAddressIsNeverFollowedToPlainHttp) {
     ASSERT_EQ(1u, Messages().size());
     EXPECT_GE(Messages()[0].Find("(http) への転送は危険なため中止しました"), 0) << Messages()[0];
     ExpectNoLeftovers();
+}
+
+// A redirect leads only to the same host over https or to a configured site.
+TEST_F(QuilletTest, RedirectsLeadOnlyToTheSameHostOverHttpsOrAConfiguredSite) {
+    ASSERT_NE("", m_server.TlsBase()) << "openssl could not make a certificate";
+    m_server.TrustTls();
+    Publish("/tavelin/tavelin.exe", m_new);
+    const std::string plain = m_server.Base();
+    const std::string tls = m_server.TlsBase();
+    const std::string otherName = "http://localhost:" + plain.substr(plain.rfind(':') + 1);
+    struct Case {
+        std::string site1, site2;
+        bool updated;
+    } cases[] = {
+        {tls + "/redirect?to=" + tls, "", true},
+        {plain + "/redirect?to=" + tls, "", true},
+        {plain + "/redirect?to=" + otherName, "", false},
+        {plain + "/redirect?to=" + otherName, otherName, true},
+        {tls + "/redirect?to=https://localhost:" + tls.substr(tls.rfind(':') + 1), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site1 + " / " + c.site2);
+        AfxGetScriptedMessageBox().ClearShown();
+        WriteProgram(m_bin + "/tavelin", m_old);
+        unlink((m_bin + "/tavelin_old").c_str());
+        unlink((m_www + "/requests.log").c_str());
+        MainProfile().WriteString("Server", "DownloadSite1", c.site1.c_str());
+        MainProfile().WriteString("Server", "DownloadSite2", c.site2.c_str());
+        Run();
+        if (c.updated) {
+            EXPECT_EQ("new\n", Started());
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ("old\n", Started());
+            EXPECT_EQ(std::string::npos, Requests().find("GET /tavelin/")) << Requests();
+            ASSERT_EQ(1u, Messages().size());
+            EXPECT_GE(Messages()[0].Find("許可されていない転送先のため中止しました"), 0)
+                << Messages()[0];
+        }
+        ExpectNoLeftovers();
+        unlink(m_marker.c_str());
+    }
 }
 
 // While the old program is held the window says so, keeps its timer running and takes
@@ -698,6 +754,56 @@ TEST_F(QuilletTest, AReleaseSignedWithTheToolIsAccepted) {
     EXPECT_EQ("new\n", Started());
     EXPECT_EQ(m_new, ReadFileBytes(m_bin + "/tavelin"));
     EXPECT_EQ("2.3.1\n", ReadFileBytes(m_bin + "/tavelin.version"));
+}
+
+// The stamp is found wherever it sits in a large program, also across the pieces the file
+// is read in, and a stray or malformed one is passed over.
+TEST(QuilletRelease, TheProgramsOwnStampIsRead) {
+    std::string dir = TestSupport::MakeTempSubdir("stamp");
+    struct Case {
+        size_t offset; // where the stamp starts
+        std::string before;
+        const char* expected; // nullptr: none found
+    } cases[] = {
+        {100, "", "2.3.1"},
+        {(1u << 20) - 10, "", "2.3.1"},
+        {(1u << 20) - 30, "tavelin-release-version x.y\n", "2.3.1"},
+        {5000, "tavelin-release-version 1234567890\n", "2.3.1"},
+    };
+    for (const Case& c : cases) {
+        std::string data(c.offset, 'a');
+        data.replace(c.offset - c.before.size() - 1, c.before.size(), c.before);
+        data += "tavelin-release-version 2.3.1\n";
+        data += std::string(3000000, 'b');
+        WriteFileBytes(dir + "/tavelin", data);
+        CString version;
+        EXPECT_TRUE(ReadProgramRelease(dir + "/tavelin", version)) << c.offset;
+        EXPECT_EQ(CString(c.expected), version) << c.offset;
+    }
+    WriteFileBytes(dir + "/tavelin", "#!/bin/sh\n# tavelin-release-version 2.3\n");
+    CString version;
+    EXPECT_TRUE(ReadProgramRelease(dir + "/tavelin", version));
+    EXPECT_EQ(CString("2.3"), version);
+    EXPECT_FALSE(ReadProgramRelease(dir + "/none", version));
+    WriteFileBytes(dir + "/plain", std::string(2000000, 'c') + "tavelin-release-version ");
+    EXPECT_FALSE(ReadProgramRelease(dir + "/plain", version));
+}
+
+// The signing tool signs only versions the updater takes.
+TEST(QuilletRelease, TheSigningToolRefusesWhatTheUpdaterRefuses) {
+    std::string dir = TestSupport::MakeTempSubdir("signing");
+    std::string secret = dir + "/release.secret";
+    ASSERT_TRUE(RunTool({TAVELIN_SIGN_TOOL, "keygen", secret}, nullptr));
+    WriteFileBytes(dir + "/tavelin.exe", "program");
+    for (const char* version : {"2.1.0", "3", "123456789.0", "1.2.3.4.5.6.7.8", "1.2.3.4.5.6.7.8.9",
+                                "1234567890", "2..1", ".2", "2.", "v2", "2.1-beta", "2 1"}) {
+        BOOL bValid = FALSE;
+        CompareReleaseVersions(version, "0", &bValid);
+        EXPECT_EQ(
+            !!bValid,
+            RunTool({TAVELIN_SIGN_TOOL, "sign", secret, version, dir + "/tavelin.exe"}, nullptr))
+            << version;
+    }
 }
 
 // Both windows of the updater name a template and controls its own resources have.

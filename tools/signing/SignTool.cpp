@@ -164,10 +164,24 @@ bool Sha256Hex(const std::string& path, std::string& hex, unsigned long long& si
     return ok;
 }
 
+// The updater's rule (updater/ReleaseSignature.cpp): one to eight dotted numbers of at
+// most nine digits each. A statement it would refuse is never made.
 bool ValidVersion(const std::string& v) {
     if (v.empty() || v.front() == '.' || v.back() == '.' || v.find("..") != std::string::npos)
         return false;
-    return v.find_first_not_of("0123456789.") == std::string::npos;
+    if (v.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    size_t parts = 0;
+    for (size_t start = 0; start <= v.size(); ++parts) {
+        size_t dot = v.find('.', start);
+        size_t len = (dot == std::string::npos ? v.size() : dot) - start;
+        if (len > 9)
+            return false;
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    return parts + 1 <= 8;
 }
 
 // The statement's signed lines for a file.

@@ -57,6 +57,36 @@ TEST(HttpParseUrl, SplitsHttpAndHttpsAndRefusesTheRest) {
     }
 }
 
+TEST(HttpBounds, WebServerBaseAndBoundsFromTheProfile) {
+    struct Case {
+        const char* value;
+        const char* base;
+    } cases[] = {
+        {"", ""},
+        {"  ", ""},
+        {"maker.example", "http://maker.example"},
+        {" maker.example:8080/ ", "http://maker.example:8080"},
+        {"https://maker.example//", "https://maker.example"},
+        {"http://127.0.0.1:81", "http://127.0.0.1:81"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.base), AfxWebServerBase(c.value)) << c.value;
+
+    std::string profile = TestSupport::MakeTempSubdir("profile") + "/Tavelin.ini";
+    CHttpOptions defaults = AfxHttpBoundedOptions(profile);
+    EXPECT_EQ(30 * 60, defaults.nTotalTimeout);
+    EXPECT_EQ(1024, defaults.nMinRate);
+    EXPECT_EQ(60, defaults.nStallTimeout);
+    EXPECT_EQ(512ull << 20, defaults.nMaxBytes);
+    WriteFileBytes(profile, "[Server]\nUpdateTimeLimit=5\nUpdateMinRate=0\nUpdateRateWindow=3\n"
+                            "UpdateMaxMegabytes=2\n");
+    CHttpOptions set = AfxHttpBoundedOptions(profile);
+    EXPECT_EQ(5, set.nTotalTimeout);
+    EXPECT_EQ(1024, set.nMinRate); // not positive: the default
+    EXPECT_EQ(3, set.nStallTimeout);
+    EXPECT_EQ(2ull << 20, set.nMaxBytes);
+}
+
 class HttpTest : public ::testing::Test {
 protected:
     HttpTest()
@@ -210,3 +240,35 @@ TEST_F(HttpTest, PostReportsTheServersStatusAndTransportFailures) {
 }
 
 } // namespace
+
+// The caller sees every redirect's whole address first and may refuse it, on a download
+// and on a POST alike; a refused one reaches nothing and says where it led.
+TEST_F(HttpTest, TheCallerMayRefuseARedirect) {
+    std::vector<std::string> asked;
+    bool bAllow = false;
+    CHttpOptions options;
+    options.pfnAllowRedirect = [&](LPCSTR lpszTarget) -> BOOL {
+        asked.push_back(lpszTarget);
+        return bAllow;
+    };
+    const CString url = Url("/redirect?to=/file.bin");
+    CHttpError error;
+    EXPECT_FALSE(AfxHttpDownload(url, OutPath("a.bin"), &error, options));
+    EXPECT_NE(-1, error.GetMessage().Find("許可されていない転送先のため中止しました"))
+        << error.GetMessage();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ(m_server.Url("/file.bin"), asked[0]);
+    CHttpReply reply;
+    EXPECT_FALSE(AfxHttpPost(Url("/redirect?to=/echo"), "text/plain", "x", 1, reply, &error,
+                             options));
+    EXPECT_NE(-1, error.GetMessage().Find("許可されていない転送先")) << error.GetMessage();
+    EXPECT_EQ(std::vector<std::string>{}, OutFiles());
+    EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(m_www + "/requests.log").find("POST /echo\n"));
+
+    bAllow = true;
+    EXPECT_TRUE(AfxHttpDownload(url, OutPath("a.bin"), &error, options)) << error.GetMessage();
+    EXPECT_EQ(m_payload, ReadFileBytes(m_out + "/a.bin"));
+    EXPECT_TRUE(AfxHttpPost(Url("/redirect?to=/echo"), "text/plain", "x", 1, reply, &error,
+                            options));
+    EXPECT_EQ("x", reply.m_body);
+}

@@ -3,9 +3,13 @@
 Besides plain files it knows a few paths that misbehave on purpose:
   /truncated/<file>  promises more bytes than it sends, then closes the connection
   /stall             (GET or POST) sends the headers, then nothing for a long time
-  /redirect?to=<url> answers 302 to the given address
+  /redirect?to=<url> answers 302 to the given address (307 to a POST)
   POST /echo         answers with the body it got; X-Got-* headers repeat what came
   POST /status/<n>   answers with that status and a short body
+A file <name> beside which <name>.hostile exists is served as that file says:
+  drip     a promised 1000 bytes, two a second
+  huge     a promised 2 GiB, sent as fast as the peer takes it
+  endless  no length, bytes without end
 Each request path is appended to requests.log in the served folder.
 """
 import http.server
@@ -46,6 +50,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if url.path == "/stall":
             self.stall()
             return
+        hostile = os.path.join(ROOT, url.path.lstrip("/") + ".hostile")
+        if os.path.exists(hostile):
+            self.hostile(open(hostile).read().strip())
+            return
         if url.path == "/redirect":
             target = urllib.parse.parse_qs(url.query)["to"][0]
             self.send_response(302)
@@ -54,6 +62,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             return
         super().do_GET()
+
+    def hostile(self, how):
+        self.send_response(200)
+        if how == "drip":
+            self.send_header("Content-Length", "1000")
+        elif how == "huge":
+            self.send_header("Content-Length", str(2 << 30))
+        self.close_connection = True
+        self.end_headers()
+        chunk = b"\0" * 65536
+        try:
+            for _ in range(1000 if how == "drip" else 1 << 40):
+                if how == "drip":
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+                else:
+                    self.wfile.write(chunk)
+        except OSError:
+            pass
 
     def stall(self):
         self.send_response(200)
@@ -67,6 +95,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         if self.path == "/stall":
             self.stall()
+            return
+        if self.path.startswith("/redirect?"):
+            target = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)["to"][0]
+            self.send_response(307)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if self.path.startswith("/status/"):
             status = int(self.path[len("/status/"):])
