@@ -40,10 +40,10 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
             pDialog->EndDialog(IDCANCEL);
             break;
         }
-        wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
+        // The path is copied out of a string that lives as long as the copy is made.
+        const wxString path = chooser.GetPath();
         pDialog->m_ofn.nFilterIndex = static_cast<DWORD>(chooser.GetFilterIndex() + 1);
-        pDialog->SetDlgItemText(IDC_FILE_NAME,
-                                ProgramPath(std::string(utf8.data(), utf8.length())));
+        pDialog->SetDlgItemText(IDC_FILE_NAME, ProgramPath(path.utf8_string()));
         pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
     }
     return pDialog->GetEndCode();
@@ -61,8 +61,8 @@ INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog) {
             pDialog->EndDialog(IDCANCEL);
             break;
         }
-        wxScopedCharBuffer utf8 = chooser.GetPath().utf8_str();
-        CString folder = ProgramPath(std::string(utf8.data(), utf8.length()));
+        const wxString path = chooser.GetPath();
+        CString folder = ProgramPath(path.utf8_string());
         CString status;
         if (!pDialog->Accepts(folder, &status)) {
             Show(status, caption, MB_OK | MB_ICONEXCLAMATION);
