@@ -225,10 +225,11 @@ UINT CWxBackend::Impl::TrackPopup(HMENU hMenu, POINT pt, HWND hOwner) {
     static const int kFirstPopupId = 0x6000;
     std::vector<UINT> commands;
     std::unique_ptr<wxMenu> pMenu(MakePopup(hMenu, kFirstPopupId, commands));
-    // The model's screen point where the owner's widget shows it; the mouse where the
-    // owner has none.
+    // At the mouse when it is over the window (a right click); else at the model's point
+    // where the owner's widget shows it (the menu key).
     wxPoint at = wxDefaultPosition;
-    if (widgets.count(hOwner) && hOwner->pWnd) {
+    const bool bMouseOver = t->second.pWin->GetScreenRect().Contains(wxGetMousePosition());
+    if (!bMouseOver && widgets.count(hOwner) && hOwner->pWnd) {
         CPoint client(pt);
         hOwner->pWnd->ScreenToClient(&client);
         wxPoint screen = ScreenPoint(hOwner, client);
@@ -283,6 +284,10 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
                 return;
             for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
                 if (pItem->IsSeparator() || pItem->IsSubMenu())
+                    continue;
+                // Items of a pop-up menu come ready from the model (they have no command
+                // of the menu bar); only the bar's own items are asked here.
+                if (!CommandOf(pItem->GetId()))
                     continue;
                 CCmdUI ui;
                 ui.m_nID = CommandOf(pItem->GetId());
