@@ -83,8 +83,16 @@ DWORD CReBar::GetBandStyle(int nBand) const
 
 CSize CReBar::CalcFixedLayout(BOOL, BOOL)
 {
-    // Bands follow their bars' sizes (a tool bar whose buttons grew), one under the other.
+    // Bands follow their bars' sizes (a tool bar whose buttons grew), one under the other,
+    // no wider than the frame: a bar longer than that shows what does not fit in its
+    // overflow menu.
     int height = 0;
+    int cxMax = 0;
+    if (CWnd* pParent = GetParent()) {
+        CRect client;
+        pParent->GetClientRect(&client);
+        cxMax = client.Width();
+    }
     for (int i = 0; i < GetCount(); ++i) {
         CWnd* child = GetBandChild(i);
         if (!child)
@@ -94,6 +102,8 @@ CSize CReBar::CalcFixedLayout(BOOL, BOOL)
         CSize size(r.Width(), r.Height());
         if (CControlBar* bar = DYNAMIC_DOWNCAST(CControlBar, child))
             size = bar->CalcFixedLayout(TRUE, TRUE);
+        if (cxMax > 0 && size.cx > cxMax)
+            size.cx = cxMax;
         ScreenToClient(&r);
         if (r.left != 0 || r.top != height || r.Width() != size.cx || r.Height() != size.cy)
             child->MoveWindow(0, height, size.cx, size.cy);

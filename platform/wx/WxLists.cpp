@@ -261,7 +261,12 @@ void CWxBackend::Impl::SyncToolBar(HWND h, wxToolBar* tb) {
             }
             wxBitmap grey = BitmapOf(s.images[2], b.iImage);
             int nIndex = static_cast<int>(i);
-            tb->AddTool(kFirstTool + nIndex, wxString(), bmp, grey.IsOk() ? grey : wxNullBitmap,
+            // The label is not drawn on the bar (no text style); the desktop lists it in
+            // the bar's overflow menu when the window is too narrow for every button.
+            CString label = p->GetButtonTip(nIndex);
+            if (label.IsEmpty())
+                label = p->GetButtonStatusText(nIndex);
+            tb->AddTool(kFirstTool + nIndex, ToWx(label), bmp, grey.IsOk() ? grey : wxNullBitmap,
                         (b.nStyle & TBBS_CHECKBOX) ? wxITEM_CHECK : wxITEM_NORMAL,
                         ToWx(p->GetButtonTip(nIndex)), ToWx(p->GetButtonStatusText(nIndex)));
         }
