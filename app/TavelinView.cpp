@@ -14,6 +14,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DailyTrial.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "platform/core/MessageBox.h"
@@ -451,7 +452,13 @@ void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
     CCust* pCust = pBuilding->m_arrTenants[nRoom];
     if (!pCust)
         return;
-    s_pfnDailyUpdate(*pCust);
+    // On the cached copy the update only finds out whether the record changes today; the
+    // lock reads the file again and the update done there is the one kept, so bill numbers
+    // and archives are drawn and written by that one alone.
+    {
+        CDailyTrial trial(*pCust);
+        s_pfnDailyUpdate(*pCust);
+    }
     if (pCust->m_dwFlags & RECORD_MODIFIED) {
         if (IsBeingWritten(TenancyFilePath(pCust->m_nCustId))) {
             // Another PC has the room open; its save brings it up to date. Keep what its
