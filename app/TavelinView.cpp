@@ -174,9 +174,26 @@ CString CTavelinView::GetStateText(DWORD dwFlags) {
     }
 }
 
+namespace {
+
+// A room's flags as they stand now. The building file's copy is only as fresh as the
+// building's last write, and a reload or a lock reads it back; the cached tenancy holds
+// what the refresh and the room window worked out.
+DWORD CurrentRoomFlags(const CBuilding& building, INT_PTR i) {
+    const CRoom& room = *building.m_arrRooms[i];
+    if (i < building.m_arrTenants.GetSize()) {
+        const CCust* pCust = building.m_arrTenants[i];
+        if (pCust && pCust->m_nCustId == room.m_nCustId)
+            return pCust->m_dwFlags;
+    }
+    return room.m_dwFlags;
+}
+
+} // namespace
+
 CString CTavelinView::GetCheckSign(const CBuilding& building) {
     for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i)
-        if (building.m_arrRooms[i]->m_dwFlags & kCheckFlag)
+        if (CurrentRoomFlags(building, i) & kCheckFlag)
             return "△";
     return "";
 }
@@ -184,7 +201,7 @@ CString CTavelinView::GetCheckSign(const CBuilding& building) {
 CString CTavelinView::GetSummaryText(const CBuilding& building) {
     int nLeaving = 0, nRenewing = 0, nRegistering = 0;
     for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i) {
-        switch (Stage(building.m_arrRooms[i]->m_dwFlags)) {
+        switch (Stage(CurrentRoomFlags(building, i))) {
         case 0:
             ++nRegistering;
             break;

@@ -21,6 +21,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Codepage.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
@@ -818,6 +819,34 @@ TEST_F(TavelinViewTest, ASecondStartOnTheSameDayWritesNothing) {
     }
     EXPECT_TRUE(written.empty()) << written.size() << " files written, the first "
                                  << (written.empty() ? "" : written[0]);
+}
+
+// The building file keeps the stages of its last write; a reload of it (次の仕事 reads every
+// building afresh, a room's save locks its building) must not blank what the refresh found.
+TEST_F(TavelinViewTest, TheBuildingSummaryStaysCurrentAfterTheBuildingIsReadAgain) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    g_nUpdates = 0;
+    g_nCancelAt = 0;
+    CTavelinView::s_pfnDailyUpdate = ChangeNamedTenancies;
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    ASSERT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"));
+
+    CBuilding* pBuilding = BuildingNumbered(0x100);
+    ASSERT_NE(nullptr, pBuilding);
+    pView->DeleteAllItems();
+    pBuilding->Reload();
+    pView->FillTree();
+    EXPECT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"))
+        << CStringToUtf8(pView->GetListCtrl().GetItemText(0, 4));
+    EXPECT_EQ(CString("△"), pView->GetListCtrl().GetItemText(0, 2));
+
+    CBuilding* pLocked = Store().LockBuilding(Store().IndexOf(pBuilding), TRUE, TRUE);
+    ASSERT_NE(nullptr, pLocked);
+    pView->RefreshBuildingRow(pLocked);
+    EXPECT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"));
+    Store().UnlockBuilding(pLocked);
 }
 
 TEST_F(TavelinViewTest, ClosingKeepsTheWidthsOfTheFirstFourColumns) {
