@@ -5,6 +5,7 @@
 
 #include "app/DocDialogs.h"
 #include "app/TavelinApp.h"
+#include "bank/SharedList.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -113,14 +114,30 @@ BOOL CTavelinDoc::OnNewDocument() {
     return TRUE;
 }
 
+namespace {
+
+// Changes the one bit in the settings as the file holds them now: another PC may have saved
+// its own settings since this one read them, and a save of this PC's copy would undo them.
+void SaveRoomOrder(CEnv& env, BOOL bByRoom) {
+    CSharedListLock lock;
+    if (!lock.Acquire(CEnv::GetFilePath(), "設定ファイル"))
+        return;
+    env.Load(); // a file that is missing or cannot be read leaves this PC's copy
+    if (bByRoom)
+        env.m_dwOptions2 |= ENV2_SORT_BY_ROOM;
+    else
+        env.m_dwOptions2 &= ~static_cast<DWORD>(ENV2_SORT_BY_ROOM);
+    env.Save();
+}
+
+} // namespace
+
 void CTavelinDoc::OnSortByRoom() {
-    App().m_env.m_dwOptions2 |= ENV2_SORT_BY_ROOM;
-    App().m_env.Save();
+    SaveRoomOrder(App().m_env, TRUE);
 }
 
 void CTavelinDoc::OnSortByTenant() {
-    App().m_env.m_dwOptions2 &= ~static_cast<DWORD>(ENV2_SORT_BY_ROOM);
-    App().m_env.Save();
+    SaveRoomOrder(App().m_env, FALSE);
 }
 
 void CTavelinDoc::OnUpdateSortByRoom(CCmdUI* pCmdUI) {

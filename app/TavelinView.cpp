@@ -14,6 +14,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DailyTrial.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "platform/core/MessageBox.h"
@@ -173,9 +174,26 @@ CString CTavelinView::GetStateText(DWORD dwFlags) {
     }
 }
 
+namespace {
+
+// A room's flags as they stand now. The building file's copy is only as fresh as the
+// building's last write, and a reload or a lock reads it back; the cached tenancy holds
+// what the refresh and the room window worked out.
+DWORD CurrentRoomFlags(const CBuilding& building, INT_PTR i) {
+    const CRoom& room = *building.m_arrRooms[i];
+    if (i < building.m_arrTenants.GetSize()) {
+        const CCust* pCust = building.m_arrTenants[i];
+        if (pCust && pCust->m_nCustId == room.m_nCustId)
+            return pCust->m_dwFlags;
+    }
+    return room.m_dwFlags;
+}
+
+} // namespace
+
 CString CTavelinView::GetCheckSign(const CBuilding& building) {
     for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i)
-        if (building.m_arrRooms[i]->m_dwFlags & kCheckFlag)
+        if (CurrentRoomFlags(building, i) & kCheckFlag)
             return "△";
     return "";
 }
@@ -183,7 +201,7 @@ CString CTavelinView::GetCheckSign(const CBuilding& building) {
 CString CTavelinView::GetSummaryText(const CBuilding& building) {
     int nLeaving = 0, nRenewing = 0, nRegistering = 0;
     for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i) {
-        switch (Stage(building.m_arrRooms[i]->m_dwFlags)) {
+        switch (Stage(CurrentRoomFlags(building, i))) {
         case 0:
             ++nRegistering;
             break;
@@ -451,7 +469,13 @@ void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
     CCust* pCust = pBuilding->m_arrTenants[nRoom];
     if (!pCust)
         return;
-    s_pfnDailyUpdate(*pCust);
+    // On the cached copy the update only finds out whether the record changes today; the
+    // lock reads the file again and the update done there is the one kept, so bill numbers
+    // and archives are drawn and written by that one alone.
+    {
+        CDailyTrial trial(*pCust);
+        s_pfnDailyUpdate(*pCust);
+    }
     if (pCust->m_dwFlags & RECORD_MODIFIED) {
         if (IsBeingWritten(TenancyFilePath(pCust->m_nCustId))) {
             // Another PC has the room open; its save brings it up to date. Keep what its

@@ -171,7 +171,7 @@ BOOL CDebitRun::Build(CFbFile& file) {
         return FALSE;
     CFbHeaderRecord& header = file.m_header;
     header.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
-    header.m_strRequesterCode = m_account.m_strConsignorCode;
+    header.m_strRequesterCode = m_account.m_strCustomerNo;
     header.m_strRequesterName = m_account.m_strHolderKana;
     header.m_strBankCode = m_account.m_strBankCode;
     header.m_strBankName = m_account.m_strBankKana;
@@ -185,8 +185,9 @@ BOOL CDebitRun::Build(CFbFile& file) {
         return FALSE;
     }
 
-    // The agency's accounts at this bank: a tenancy names the one it pays to by its
-    // consignor code, or by that account's number.
+    // The agency's debit contracts at this bank: a tenancy names the one it pays to by its
+    // debit code (never the transfer code, which the bank knows under another contract), or
+    // by that account's number.
     m_env.ReloadIfChanged();
     std::vector<const CAccount*> sameBank;
     CString strDefaultCode;
@@ -196,7 +197,7 @@ BOOL CDebitRun::Build(CFbFile& file) {
             continue;
         sameBank.push_back(pOwn);
         if (strDefaultCode.IsEmpty())
-            strDefaultCode = pOwn->m_strConsignorCode;
+            strDefaultCode = pOwn->m_strCustomerNo;
     }
     const BOOL bSeveralCodes = sameBank.size() > 1;
     const long nBankCode = DecimalValue(m_account.m_strBankCode);
@@ -218,8 +219,8 @@ BOOL CDebitRun::Build(CFbFile& file) {
                     strCode = strDefaultCode;
                 for (const CAccount* pOwn : sameBank)
                     if (strCode == pOwn->m_strAccountNo)
-                        strCode = pOwn->m_strConsignorCode;
-                if (strCode != m_account.m_strConsignorCode)
+                        strCode = pOwn->m_strCustomerNo;
+                if (strCode != m_account.m_strCustomerNo)
                     continue;
             }
         }
@@ -244,7 +245,7 @@ BOOL CDebitRun::Build(CFbFile& file) {
         pRecord->m_pBill = c.pBill;
         pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
         if (m_bOneFile) {
-            pRecord->m_strCustomerCode1 = m_account.m_strConsignorCode;
+            pRecord->m_strCustomerCode1 = m_account.m_strCustomerNo;
             pRecord->m_strCustomerCode2 = debit.m_strCustomerNo;
         } else {
             const CString strPadded = PadContract(debit.m_strCustomerNo);
@@ -286,7 +287,7 @@ BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
     CFbYubinHeaderRecord& header = file.m_header;
     header.m_nKind = m_env.m_nYubinContractKind;
     header.m_nCenter = m_env.m_nYubinCenterCode;
-    header.m_strRequesterCode = m_account.m_strConsignorCode;
+    header.m_strRequesterCode = m_account.m_strCustomerNo;
     header.m_strRequesterName = m_account.m_strHolderKana;
     header.m_dateDebit = m_dateDebit;
     header.m_strBankName = kPostalBankName;

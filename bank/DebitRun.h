@@ -38,7 +38,7 @@ public:
     int MarkWritten(const CFbFile& file);
     int MarkWritten(const CFbYubinFile& file);
 
-    // One file for every bank: the chosen account's consignor code and the contract number
+    // One file for every bank: the chosen account's debit code and the contract number
     // as they are go into the customer codes (an agency setting; off unless set).
     BOOL m_bOneFile;
     CDate m_dateDebit; // the debit date of the last build

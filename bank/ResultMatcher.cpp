@@ -72,6 +72,10 @@ CResultMatcher::CResultMatcher(const CBuildingStore& store) : m_store(store) {
     }
 }
 
+void CResultMatcher::NotePayment(const CCust* pCust, int nAmount) {
+    m_noted[pCust] += nAmount;
+}
+
 CCust* CResultMatcher::At(const Slot& slot) const {
     return m_store.m_arrBuildings[slot.nBuilding]->m_arrTenants[slot.nTenancy];
 }
@@ -124,12 +128,16 @@ CCust* CResultMatcher::ByName(const CString& strKey, int nAmount, int& nBuilding
         return At(it->second[0]);
     }
     // Several of that name: the one whose unpaid amount is nearest the record's, the first
-    // of equals.
+    // of equals. What a tenancy owes is taken as it will stand when this record is posted,
+    // after the earlier records of the run: two transfers of one family pay two rooms.
     CCust* pBest = nullptr;
     long long nBestDiff = 999999999;
     for (const Slot& slot : m_byNameAll.at(key)) {
         CCust* pCust = At(slot);
-        long long nDiff = static_cast<long long>(GetUnpaidForMatch(*pCust)) - nAmount;
+        const auto noted = m_noted.find(pCust);
+        const long long nOwed = static_cast<long long>(GetUnpaidForMatch(*pCust)) -
+                                (noted == m_noted.end() ? 0 : noted->second);
+        long long nDiff = nOwed - nAmount;
         if (nDiff < 0)
             nDiff = -nDiff;
         if (nDiff < nBestDiff) {

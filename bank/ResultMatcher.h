@@ -32,6 +32,9 @@ public:
     // tenancies) are appended to *pMessages.
     CCust* FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo, int nAmount,
                        int& nBuilding, int& nTenancy, CStringArray* pMessages) const;
+    // A record matched to the tenancy will pay it nAmount: a later record of the same name
+    // is weighed against what the tenancy owes once that payment is in.
+    void NotePayment(const CCust* pCust, int nAmount);
 
 private:
     struct Slot {
@@ -47,4 +50,6 @@ private:
     // Folded holder reading -> debit tenancies; and every live tenancy for the tie-break.
     std::unordered_map<std::string, std::vector<Slot>> m_byName;
     std::unordered_map<std::string, std::vector<Slot>> m_byNameAll;
+    // Money of this run's earlier records, per tenancy, not yet in its cached bills.
+    std::unordered_map<const CCust*, long long> m_noted;
 };

@@ -150,7 +150,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         }
         m_store.m_arrBuildings[b]->Reload();
     }
-    const CResultMatcher matcher(m_store);
+    CResultMatcher matcher(m_store);
 
     // Matched in file order, posted building by building so that each building is locked
     // and written once.
@@ -164,8 +164,11 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             m_arrMessages.Add(CString(lpszName) + "が見つかりません\n");
             return;
         }
+        const BOOL bFailed = nResult != 0 && !bNotice;
+        if (!bFailed)
+            matcher.NotePayment(pCust, nAmount);
         jobs[nBuilding].push_back(
-            {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, nResult != 0 && !bNotice});
+            {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, bFailed});
     };
     if (!bNotice) {
         CFbFile& file = *m_result.m_pFile;

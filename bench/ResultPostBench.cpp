@@ -58,7 +58,7 @@ struct PostFolder {
         account.m_strAccountType = "普通";
         account.m_strAccountNo = "7654321";
         account.m_strHolderKana = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
-        account.m_strConsignorCode = "1234567890";
+        account.m_strCustomerNo = "1234567890"; // the debit code
         theApp.m_env.m_arrAccounts.Add(new CAccount(account));
         bReady = nDebtors > 0;
     }
@@ -88,7 +88,7 @@ CString WriteResult(PostFolder& f, int nPart) {
     CFbFile file;
     file.m_bRead = TRUE;
     file.m_header.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
-    file.m_header.m_strRequesterCode = f.account.m_strConsignorCode;
+    file.m_header.m_strRequesterCode = f.account.m_strCustomerNo;
     file.m_header.m_strRequesterName = f.account.m_strHolderKana;
     file.m_header.m_strBankCode = "0005";
     file.m_header.m_strBankName = "ﾐﾂﾋﾞｼ";

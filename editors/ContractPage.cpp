@@ -56,6 +56,8 @@ short DayInMonth(const CString& strDay, const CDate& month) {
     return static_cast<short>(nDay);
 }
 
+const int kMonthsWithoutAsking = 36;
+
 int MonthOrdinal(const CDate& date) {
     return date.m_nYear * 12 + date.m_nMonth - 1;
 }
@@ -276,9 +278,39 @@ void CMenuContractPrint::OnConfirmClicked() {
     // and day would count them from the year 0.
     CDate start;
     ParseDateText(m_strContractDate, start, FALSE);
-    if (start.m_nYear == 0 || start.m_nMonth < 1 || start.m_nMonth > 12 || start.m_nDay == 0) {
+    // A year before 1900 is no contract of a tenant living now: "18/1/10" read as the year
+    // 18 would bill two thousand years of months.
+    if (start.m_nYear <= 1900 || start.m_nMonth < 1 || start.m_nMonth > 12 || start.m_nDay == 0) {
         refuse("日付の指定が不正です");
         return;
+    }
+    // Past months are set paid and their slips handed to the building under its lock:
+    // without it they would stay unpaid, each carried into the next month's bill. Nothing
+    // is confirmed until the building can be had.
+    CDate today;
+    today.SetToday();
+    // Every past month becomes a bill set paid: more than three years of them is asked for
+    // first, with their number, in case the date was mistyped.
+    if (MonthOrdinal(today) - MonthOrdinal(start) > kMonthsWithoutAsking) {
+        CString strQuestion;
+        strQuestion.Format("契約日から今月まで%dか月分の請求を作成し、支払済みとして扱います。"
+                           "よろしいですか？",
+                           MonthOrdinal(today) - MonthOrdinal(start) + 1);
+        if (AfxMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            m_bConfirmed = 0;
+            EnableContractDate(TRUE);
+            UpdateData(FALSE);
+            return;
+        }
+    }
+    if (MonthOrdinal(start) < MonthOrdinal(today)) {
+        CBuilding* pBuilding = cust.BeginBuildingEdit();
+        if (!pBuilding) {
+            refuse("物件ファイルを編集できないため、契約を確定できませんでした。"
+                   "しばらくしてから、もう一度行ってください。");
+            return;
+        }
+        cust.EndBuildingEdit(pBuilding);
     }
 
     cust.m_dwFlags = (cust.m_dwFlags & ~kStageMask) | kOccupiedAndModified;
@@ -315,7 +347,19 @@ void CMenuContractPrint::BuildPastLedger() {
     if (MonthOrdinal(contract) >= MonthOrdinal(today))
         return;
 
-    cust.MarkPastBillsPaid();
+    // The building's lock lost since the check before the confirmation leaves the past
+    // bills unpaid: no further month is made, or each would carry the one before it.
+    auto pastBillsPaid = [&cust, &today]() {
+        cust.MarkPastBillsPaid();
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+            const CBillMonth& bill = *cust.m_arrBills[i];
+            if (!(bill.m_nState & CBillMonth::statePaid) && bill.m_dateDue.IsBefore(today))
+                return false;
+        }
+        return true;
+    };
+    if (!pastBillsPaid())
+        return;
     // The owner's side of each month changes the building: each change is made under its
     // edit lock (re-read, changed, written by the unlock), never on the copy in memory.
     const BOOL bBuilding = cust.FindBuilding() != nullptr;
@@ -355,7 +399,8 @@ void CMenuContractPrint::BuildPastLedger() {
             bill.m_nDay = DayInMonth(cust.m_res.m_strBillIssueDay, bill);
             cust.IssueMonthlyBill(bill, bill, TRUE);
             cust.ClearMeterReadings();
-            cust.MarkPastBillsPaid();
+            if (!pastBillsPaid())
+                break;
         }
         CDate remit = bill;
         remit.NextMonth();

@@ -158,8 +158,15 @@ void CMenuContractCalc::SetCell(int nRow, int nCol, LPCSTR lpszText, BYTE nAlign
     m_grid.SetText(lpszText);
 }
 
-void CMenuContractCalc::AddHeadingRow(LPCSTR lpszCaption) {
+int CMenuContractCalc::NextFillRow() {
     const int nRow = m_nFillRow++;
+    if (nRow >= m_grid.m_nRows)
+        m_grid.SetRows(nRow + 1);
+    return nRow;
+}
+
+void CMenuContractCalc::AddHeadingRow(LPCSTR lpszCaption) {
+    const int nRow = NextFillRow();
     SetCell(nRow, 0, lpszCaption, kCentre, kHeading);
     SetCell(nRow, 1, "金額", kCentre, kHeading);
     SetCell(nRow, 2, "消費税", kCentre, kHeading);
@@ -168,7 +175,7 @@ void CMenuContractCalc::AddHeadingRow(LPCSTR lpszCaption) {
 
 void CMenuContractCalc::AddTotalRow(LPCSTR lpszCaption, int nAmount, int nTax, LPCSTR lpszNote,
                                     COLORREF crBack) {
-    const int nRow = m_nFillRow++;
+    const int nRow = NextFillRow();
     SetCell(nRow, 0, lpszCaption, kCentre, crBack);
     SetCell(nRow, 1, FormatMoney(nAmount), kRight, crBack);
     SetCell(nRow, 2, FormatMoney(nTax), kRight, crBack);
@@ -176,7 +183,7 @@ void CMenuContractCalc::AddTotalRow(LPCSTR lpszCaption, int nAmount, int nTax, L
 }
 
 void CMenuContractCalc::AddItemRow(LPCSTR lpszName, int nAmount, LPCSTR lpszTax, LPCSTR lpszMemo) {
-    const int nRow = m_nFillRow++;
+    const int nRow = NextFillRow();
     SetCell(nRow, 0, lpszName, kLeft, kItem);
     SetCell(nRow, 1, FormatMoney(nAmount), kRight, kItem);
     SetCell(nRow, 2, lpszTax, kRight, kItem);
@@ -290,7 +297,7 @@ void CMenuContractCalc::FillStatement() {
         nTaxTotal += nTaxSum;
     }
 
-    const int nRow = m_nFillRow++;
+    const int nRow = NextFillRow();
     SetCell(nRow, 0, "手付金", kLeft, kItem);
     SetCell(nRow, 1, "▲" + m_strEarnest, kRight, kItem);
     SetCell(nRow, 2, "", kRight, kItem);

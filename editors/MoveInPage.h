@@ -53,6 +53,9 @@ private:
     int m_nFillRow;
     void SetCell(int nRow, int nCol, LPCSTR lpszText, BYTE nAlign, COLORREF crBack);
     void AddItemRow(LPCSTR lpszName, int nAmount, LPCSTR lpszTax, LPCSTR lpszMemo);
+    // The next row to write, the grid grown by one when the statement needs more rows than
+    // were counted for it.
+    int NextFillRow();
 
     DECLARE_MESSAGE_MAP()
 };

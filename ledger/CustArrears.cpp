@@ -69,7 +69,8 @@ int CCust::GetArrearsFee(const CDate& dueDate) const {
 
 BOOL CCust::ApplyArrearsFee(const CDate& month) {
     CBillMonth* pBill = FindBillOfMonth(month);
-    if (!pBill)
+    // A paid bill is settled: a fee on it could never be paid, nor reach the building.
+    if (!pBill || (pBill->m_nState & CBillMonth::statePaid))
         return FALSE;
     CDate today;
     today.SetToday();

@@ -5,6 +5,7 @@
 
 #include "app/TavelinApp.h"
 #include "model/Cust.h"
+#include "model/DailyTrial.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
 #include "toolkit/AppSettings.h"
@@ -327,6 +328,10 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     if (month.IsBefore(dateContract))
         return;
 
+    if (CDailyTrial::IsOn(*this)) {
+        m_dwFlags |= RECORD_MODIFIED; // the bill is made, with its number, under the lock
+        return;
+    }
     CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
     const int nNumber = pApp ? pApp->NextBillNumber() : 0;
     if (nNumber == 0)

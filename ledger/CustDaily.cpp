@@ -9,6 +9,7 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/CustArchive.h"
+#include "model/DailyTrial.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
@@ -209,6 +210,62 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
         m_dwFlags |= RECORD_MODIFIED;
     }
 
+    // The period is repaired and rolled on before the month is billed and the stage judged:
+    // done after them, a contract past its end would get its month's bill and its stage
+    // only from the next run, and a second run on the same day would change the record.
+    if (!m_nMoveOut) {
+        // Records of old versions have no contract end: it is worked out from the start.
+        if (m_dateEnd.m_nYear < 2000) {
+            if (m_dateStart.m_nYear < 1900 || m_dateStart.m_nMonth <= 0 ||
+                m_dateStart.m_nDay <= 0) {
+                if (!m_strContractDate.IsEmpty()) {
+                    ParseDateText(m_strContractDate, m_dateStart, TRUE);
+                } else {
+                    m_dateStart = m_dateMoveIn;
+                    m_strContractDate = FormatDateText(m_dateMoveIn, FALSE);
+                }
+                m_dwFlags |= RECORD_MODIFIED;
+            }
+            if (CompletePeriodText(m_res.m_strContractPeriod))
+                m_dwFlags |= RECORD_MODIFIED;
+            if (!PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
+                NoteZeroPeriod(*this, pLoadLog);
+            } else {
+                CDate end = m_dateStart;
+                end.AddPeriod(m_res.m_strContractPeriod);
+                if (end.IsDifferent(m_dateEnd))
+                    m_dwFlags |= RECORD_MODIFIED;
+                m_dateEnd = end;
+                if (RollContractPeriod(*this, today))
+                    m_dwFlags |= RECORD_MODIFIED;
+            }
+        }
+
+        if (today.IsAfterOrSame(m_dateEnd)) {
+            CItemArray& renewed = m_updating.m_arrItems;
+            if (!(GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) && renewed.GetSize() > 0) {
+                DeleteRecords(m_res.m_arrMonthlyItems);
+                for (INT_PTR i = 0; i < renewed.GetSize(); ++i) {
+                    CItem* pCopy = new CItem;
+                    *pCopy = *renewed[i];
+                    m_res.m_arrMonthlyItems.Add(pCopy);
+                }
+                DeleteRecords(renewed);
+                AddHistory("月額を更新後の設定に変更しました");
+            }
+            if (CompletePeriodText(m_res.m_strContractPeriod))
+                m_dwFlags |= RECORD_MODIFIED;
+            // The length of the period, not its number, guards the roll: "半年" has no
+            // number. An end the repair above could not set was noted there.
+            if (PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
+                if (RollContractPeriod(*this, today))
+                    m_dwFlags |= RECORD_MODIFIED;
+            } else if (m_dateEnd.m_nYear >= 2000) {
+                NoteZeroPeriod(*this, pLoadLog);
+            }
+        }
+    }
+
     // A tenant whose move-out date has passed is billed no further month: the settlement
     // covers the rest, and the bill would only wait unpaid until the record is emptied.
     const BOOL bDeparted = m_nMoveOut && m_settlement.m_dateMoveOut.m_nYear != 0 &&
@@ -284,7 +341,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 m_dateStart.m_nMonth = 1;
             if (m_dateStart.m_nYear <= 0)
                 m_dateStart.m_nDay = 1;
-            // Read as the repair below completes it, so that "2" asks no question here.
+            // Read as the repair above completes it, so that "2" asks no question here.
             CString strPeriod = m_res.m_strContractPeriod;
             CompletePeriodText(strPeriod);
             if (!PeriodAdvances(m_dateStart, strPeriod))
@@ -308,57 +365,6 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 m_dwFlags |= kFixedTermNotice;
             }
         }
-
-        // Records of old versions have no contract end: it is worked out from the start.
-        if (m_dateEnd.m_nYear < 2000) {
-            if (m_dateStart.m_nYear < 1900 || m_dateStart.m_nMonth <= 0 ||
-                m_dateStart.m_nDay <= 0) {
-                if (!m_strContractDate.IsEmpty()) {
-                    ParseDateText(m_strContractDate, m_dateStart, TRUE);
-                } else {
-                    m_dateStart = m_dateMoveIn;
-                    m_strContractDate = FormatDateText(m_dateMoveIn, FALSE);
-                }
-                m_dwFlags |= RECORD_MODIFIED;
-            }
-            if (CompletePeriodText(m_res.m_strContractPeriod))
-                m_dwFlags |= RECORD_MODIFIED;
-            if (!PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
-                NoteZeroPeriod(*this, pLoadLog);
-            } else {
-                CDate end = m_dateStart;
-                end.AddPeriod(m_res.m_strContractPeriod);
-                if (end.IsDifferent(m_dateEnd))
-                    m_dwFlags |= RECORD_MODIFIED;
-                m_dateEnd = end;
-                if (RollContractPeriod(*this, today))
-                    m_dwFlags |= RECORD_MODIFIED;
-            }
-        }
-
-        if (today.IsAfterOrSame(m_dateEnd)) {
-            CItemArray& renewed = m_updating.m_arrItems;
-            if (!(env.m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) && renewed.GetSize() > 0) {
-                DeleteRecords(m_res.m_arrMonthlyItems);
-                for (INT_PTR i = 0; i < renewed.GetSize(); ++i) {
-                    CItem* pCopy = new CItem;
-                    *pCopy = *renewed[i];
-                    m_res.m_arrMonthlyItems.Add(pCopy);
-                }
-                DeleteRecords(renewed);
-                AddHistory("月額を更新後の設定に変更しました");
-            }
-            if (CompletePeriodText(m_res.m_strContractPeriod))
-                m_dwFlags |= RECORD_MODIFIED;
-            // The length of the period, not its number, guards the roll: "半年" has no
-            // number. An end the repair above could not set was noted there.
-            if (PeriodAdvances(m_dateStart, m_res.m_strContractPeriod)) {
-                if (RollContractPeriod(*this, today))
-                    m_dwFlags |= RECORD_MODIFIED;
-            } else if (m_dateEnd.m_nYear >= 2000) {
-                NoteZeroPeriod(*this, pLoadLog);
-            }
-        }
     }
 
     BOOL bKeepSettlement = FALSE;
@@ -367,27 +373,33 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
         const CDate& moveOut = m_settlement.m_dateMoveOut;
         if (moveOut.m_nYear != 0 && today.IsAfter(moveOut) && m_settlement.m_strName == m_strName) {
             CString strReason = ReasonToKeepLedger(*this);
-            if (strReason.IsEmpty() && !ArchiveLedger(*this))
-                strReason = "入金記録を保存（ARCHIVE.CUT）できないため";
-            if (!strReason.IsEmpty()) {
-                const CString strNote =
-                    strReason + "、次の入居者のための記録の消去を延期しています。";
-                // Said once in the history; the load log says it on every refresh.
-                if (m_strHistory.Find(strNote) < 0)
-                    AddHistory(strNote);
-                AppendLog(pLoadLog, "[" + RoomLabel(*this) + "] " + strNote);
-                // The contact name must still match the tenant when the clearing comes.
+            if (strReason.IsEmpty() && CDailyTrial::IsOn(*this)) {
+                // The archive is written and the record emptied once, under the lock.
+                m_dwFlags |= RECORD_MODIFIED;
                 bKeepSettlement = TRUE;
             } else {
-                ClearForNextTenant();
-                SetStage(m_dwFlags, stageMovingOut);
-                if (m_settlement.m_bPaid) {
-                    SetStage(m_dwFlags, stageRegistering);
-                    m_settlement.Clear();
-                    // Nothing of the move-out is left: the next tenant starts without it.
-                    m_nMoveOut = 0;
+                if (strReason.IsEmpty() && !ArchiveLedger(*this))
+                    strReason = "入金記録を保存（ARCHIVE.CUT）できないため";
+                if (!strReason.IsEmpty()) {
+                    const CString strNote =
+                        strReason + "、次の入居者のための記録の消去を延期しています。";
+                    // Said once in the history; the load log says it on every refresh.
+                    if (m_strHistory.Find(strNote) < 0)
+                        AddHistory(strNote);
+                    AppendLog(pLoadLog, "[" + RoomLabel(*this) + "] " + strNote);
+                    // The contact name must still match the tenant when the clearing comes.
+                    bKeepSettlement = TRUE;
+                } else {
+                    ClearForNextTenant();
+                    SetStage(m_dwFlags, stageMovingOut);
+                    if (m_settlement.m_bPaid) {
+                        SetStage(m_dwFlags, stageRegistering);
+                        m_settlement.Clear();
+                        // Nothing of the move-out is left: the next tenant starts without it.
+                        m_nMoveOut = 0;
+                    }
+                    m_dwFlags |= RECORD_MODIFIED;
                 }
-                m_dwFlags |= RECORD_MODIFIED;
             }
         }
     }

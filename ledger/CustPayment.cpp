@@ -310,20 +310,36 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
         int nMonthly = m_res.GetMonthlyTotal();
         CDate today;
         today.SetToday();
+        // The advance makes only the months the daily update would bill: none after the
+        // contract's end or the tenant's move-out.
+        const BOOL bDeparting = m_nMoveOut && m_settlement.m_dateMoveOut.m_nYear != 0;
         while (nMonthly != 0 && nWork >= nMonthly) {
-            const INT_PTR nBills = m_arrBills.GetSize();
-            CDate billMonth = month;
-            IssueMonthlyBill(today, billMonth, TRUE);
-            // A month that makes no bill (ended contract, no number) ends the advance.
-            if (m_arrBills.GetSize() == nBills)
+            const CDate first(month.m_nYear, month.m_nMonth, 1);
+            if ((m_dateEnd.m_nYear != 0 && first.IsAfter(m_dateEnd)) ||
+                (bDeparting && first.IsAfter(m_settlement.m_dateMoveOut)))
                 break;
+            // A month billed ahead is settled like a new one and the advance goes on.
+            const int nWorkBefore = nWork;
+            BOOL bMade = FALSE;
+            if (!FindBillOfMonth(month)) {
+                const INT_PTR nBills = m_arrBills.GetSize();
+                CDate billMonth = month;
+                IssueMonthlyBill(today, billMonth, TRUE);
+                // A month that makes no bill (no number, no contract) ends the advance.
+                if (m_arrBills.GetSize() == nBills)
+                    break;
+                bMade = TRUE;
+            }
+            BOOL bUnpaidLeft = FALSE;
             for (INT_PTR i = 0; i < m_arrBills.GetSize(); ++i) {
                 CBillMonth& bill = *m_arrBills[i];
                 if (bill.m_nState & CBillMonth::statePaid)
                     continue;
                 const int nTotal = bill.GetTotal(CBillMonth::totalWithoutArrears);
-                if (nTotal > nWork)
+                if (nTotal > nWork) {
+                    bUnpaidLeft = TRUE;
                     break;
+                }
                 bill.m_nState |= CBillMonth::statePaid;
                 nWork -= nTotal;
                 FlagSlipPaid(m_arrOwnerSlips, bill.m_strNumber);
@@ -333,6 +349,11 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
                 pStored->m_nAppliedBills += nTotal;
                 pStored->m_nToDeposit -= nTotal;
             }
+            // A bill the money left cannot pay whole waits for its own payment; making
+            // further months would only leave more unpaid bills. A new month that took
+            // nothing from the money would not end the advance either.
+            if (bUnpaidLeft || (bMade && nWork == nWorkBefore))
+                break;
             month.m_nDay = 1;
             month.NextMonth();
             month.m_nDay = date.m_nDay;

@@ -62,7 +62,7 @@ CEnv::CEnv()
       m_nSpare2(0), m_timeFile(1980, 1, 1, 0, 0, 0), m_nCustomerNo(0), m_nYubinCenterCode(30),
       m_nYubinContractKind(25), m_bYubinRetransfer(0), m_strYubinFile("YUBIN.TXT"),
       m_nYubinRetransferDays(0), m_strListingMailbox(kListingMailbox), m_bSupportAuth(0),
-      m_dwOptions(0), m_dwOptions2(0), m_nTaxRate(5), m_nBillNo(1), m_nDemandNo(1),
+      m_dwOptions(0), m_dwOptions2(0), m_nTaxRate(10), m_nBillNo(1), m_nDemandNo(1),
       m_nDebitOption(0), m_nFbMaxRecords(1000), m_nFbCodeSet(0), m_bFbNamePattern(0),
       m_nArrearsDays(10), m_nSpare3(0), m_bAutoLevel(1), m_nGammaX10(20), m_nJpegQuality(60),
       m_bImageFlag(1), m_bThumbFloorPlan(0), m_nBuildingDigits(3), m_nReservedWords{},

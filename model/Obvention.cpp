@@ -7,6 +7,7 @@ IMPLEMENT_FIXED_ALLOC(CObvention)
 
 namespace {
 const BYTE kCurrentVersion = 6;
+const BYTE kPlainVersion = 5;
 
 // The comma-separated parts of a list text, empty parts left out.
 std::vector<std::string> SplitList(const CString& strList) {
@@ -51,11 +52,15 @@ CObvention& CObvention::operator=(const CObvention& other) {
 
 void CObvention::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        m_nVersion = kCurrentVersion;
+        // Version 6 only where it is needed: a PC that reads the older format keeps reading
+        // every entry but a remittance that names the slips it closed.
+        m_nVersion = m_strClosedSlips.IsEmpty() ? kPlainVersion : kCurrentVersion;
         ar << m_nVersion << m_strBillNumbers << m_strContent << m_nMethod;
         m_dateReceived.Serialize(ar);
         ar << m_nAmount << m_nDaysLate << m_strMemo << m_nAppliedBills << m_nAppliedAdvances
-           << m_nToDeposit << m_timeEntered << m_strExtra << m_strClosedSlips;
+           << m_nToDeposit << m_timeEntered << m_strExtra;
+        if (m_nVersion >= 6)
+            ar << m_strClosedSlips;
         return;
     }
     ar >> m_nVersion;

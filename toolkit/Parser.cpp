@@ -998,7 +998,13 @@ BOOL CParser::RunStatement(BOOL bSkip) {
     case TK_FUNCTION:
     case TK_BUILTIN:
         EvalExpression(bSkip);
-        // The token after the expression ends the statement, whatever it is.
+        // The token after the expression ends the statement, whatever it is; but a closing
+        // brace there is a ';' left out, named where it stands. Taken as the end of the
+        // statement, it would close no block and the error would surface at the text's end.
+        if (m_nToken == TK_RBRACE && !m_bFailed) {
+            ShowError(700);
+            return FALSE;
+        }
         ScanToken();
         break;
     case TK_SEMICOLON:

@@ -10,6 +10,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/Env.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
@@ -253,6 +254,35 @@ TEST_F(TavelinDocTest, RoomOrderIsTickedFromTheSettingsBit) {
     EXPECT_FALSE(theApp.m_env.m_dwOptions2 & ENV2_SORT_BY_ROOM);
     EXPECT_EQ(0, State(ID_SORT_BY_ROOM).second);
     EXPECT_EQ(1, State(ID_SORT_BY_TENANT).second);
+}
+
+// Another PC saved its settings after this one read them: the room order changes only its
+// own bit of what the file holds now, so neither PC's change is lost.
+TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
+    ASSERT_TRUE(theApp.m_env.Save());
+    CEnv other;
+    ASSERT_TRUE(other.Load());
+    other.m_nArrearsDays = 25;
+    other.m_strCompany = "他のＰＣの会社名";
+    ASSERT_TRUE(other.Save());
+
+    Command(ID_SORT_BY_ROOM);
+    CEnv onDisk;
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_TRUE(onDisk.m_dwOptions2 & ENV2_SORT_BY_ROOM);
+    EXPECT_EQ(25, onDisk.m_nArrearsDays);
+    EXPECT_EQ(CString("他のＰＣの会社名"), onDisk.m_strCompany);
+    EXPECT_TRUE(theApp.m_env.m_dwOptions2 & ENV2_SORT_BY_ROOM);
+    EXPECT_EQ(25, theApp.m_env.m_nArrearsDays) << "this PC reads what it wrote";
+
+    // The other PC now puts the order back by tenant number and changes a setting again.
+    ASSERT_TRUE(other.Load());
+    other.m_nArrearsDays = 30;
+    ASSERT_TRUE(other.Save());
+    Command(ID_SORT_BY_TENANT);
+    ASSERT_TRUE(onDisk.Load());
+    EXPECT_FALSE(onDisk.m_dwOptions2 & ENV2_SORT_BY_ROOM);
+    EXPECT_EQ(30, onDisk.m_nArrearsDays);
 }
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Codepage.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
@@ -29,6 +32,7 @@
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/Money.h"
 #include "toolkit/ProcessDlg.h"
+#include "tools/fixture/DataFixture.h"
 
 namespace {
 
@@ -705,6 +709,144 @@ TEST_F(TavelinViewTest, TheStartUpRefreshWritesOnlyChangedTenanciesAndStopsWhole
     }
     EXPECT_EQ(before[0x102], Bytes(TenancyName(0x102)));
     EXPECT_EQ(CString(""), Tenant(0x100, 0x102)->m_strName) << "memory keeps what the file holds";
+}
+
+// Every file under the folder (BACKUP too) with its size and modification time.
+std::map<std::string, std::pair<long long, long long>> FileTimes(const std::string& folder) {
+    std::map<std::string, std::pair<long long, long long>> files;
+    std::vector<std::string> todo = {folder};
+    while (!todo.empty()) {
+        const std::string dir = todo.back();
+        todo.pop_back();
+        DIR* d = opendir(dir.c_str());
+        if (!d)
+            continue;
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st;
+            if (stat((dir + "/" + name).c_str(), &st) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                todo.push_back(dir + "/" + name);
+            else
+                files[dir + "/" + name] = {
+                    static_cast<long long>(st.st_size),
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+        }
+        closedir(d);
+    }
+    return files;
+}
+
+// A generated folder a year and a half after its data was made: many contracts have come
+// to their end, some are a month from it. The first start brings every tenancy up to
+// today, drawing one bill number per bill it makes; a second start on the same day finds
+// each stage where the first left it and writes nothing.
+TEST_F(TavelinViewTest, ASecondStartOnTheSameDayWritesNothing) {
+    __time64_t now = 0;
+    ASSERT_TRUE(Clock::ParseLocal("2026-12-15 09:00:00", &now));
+    Clock::Freeze(now);
+    DataFixtureSize size;
+    size.nBuildings = 10;
+    size.nTenancies = 200;
+    CString strError;
+    ASSERT_TRUE(WriteDataFixture(theApp.m_strDataDir, size, &strError)) << strError;
+    // Every bill as (tenancy, number): the fixture's own numbers may equal new ones.
+    auto bills = [&]() {
+        std::set<std::pair<DWORD, long>> all;
+        for (INT_PTR b = 0; b < Store().m_arrBuildings.GetSize(); ++b) {
+            CBuilding* pBuilding = Store().m_arrBuildings[b];
+            for (INT_PTR t = 0; t < pBuilding->m_arrRooms.GetSize(); ++t) {
+                const DWORD nId = pBuilding->m_arrRooms[t]->m_nCustId;
+                auto pCust = ReadTenancy(nId);
+                for (INT_PTR i = 0; i < pCust->m_arrBills.GetSize(); ++i)
+                    all.insert({nId, atol(pCust->m_arrBills[i]->m_strNumber)});
+            }
+        }
+        return all;
+    };
+    auto stages = [&]() {
+        std::map<DWORD, DWORD> byRoom;
+        for (INT_PTR b = 0; b < Store().m_arrBuildings.GetSize(); ++b) {
+            CBuilding* pBuilding = Store().m_arrBuildings[b];
+            for (INT_PTR t = 0; t < pBuilding->m_arrRooms.GetSize(); ++t)
+                byRoom[pBuilding->m_arrRooms[t]->m_nCustId] =
+                    pBuilding->m_arrRooms[t]->m_dwFlags & 0x0F000000;
+        }
+        return byRoom;
+    };
+
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    const auto before = bills();
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    const auto afterFirst = bills();
+    std::vector<long> made;
+    for (const auto& bill : afterFirst)
+        if (!before.count(bill))
+            made.push_back(bill.second);
+    std::sort(made.begin(), made.end());
+    EXPECT_GT(made.size(), 100u) << "the contracts past their end billed in the same start";
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(static_cast<long>(made.size()), made.back() - made.front() + 1)
+        << "one number drawn per bill, none left unused";
+    const std::map<DWORD, DWORD> first = stages();
+    int nRenewing = 0;
+    for (const auto& room : first)
+        nRenewing += room.second == kStage4;
+    EXPECT_GT(nRenewing, 0);
+    EXPECT_LT(nRenewing, 100);
+    const auto filesAfterFirst = FileTimes(m_osData);
+
+    // The same day: "最新の状態", and a start of its own.
+    Command(pView, ID_REFRESH);
+    EXPECT_EQ(first, stages());
+    theApp.GetTavelinDoc()->OnCloseDocument();
+    theApp.ExitInstance();
+    pView = Start();
+    ASSERT_NE(nullptr, pView);
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    EXPECT_EQ(first, stages());
+    EXPECT_EQ(afterFirst, bills());
+    const auto filesAfterSecond = FileTimes(m_osData);
+    std::vector<std::string> written;
+    for (const auto& f : filesAfterSecond) {
+        auto it = filesAfterFirst.find(f.first);
+        if (it == filesAfterFirst.end() || it->second != f.second)
+            written.push_back(f.first.substr(m_osData.size()));
+    }
+    EXPECT_TRUE(written.empty()) << written.size() << " files written, the first "
+                                 << (written.empty() ? "" : written[0]);
+}
+
+// The building file keeps the stages of its last write; a reload of it (次の仕事 reads every
+// building afresh, a room's save locks its building) must not blank what the refresh found.
+TEST_F(TavelinViewTest, TheBuildingSummaryStaysCurrentAfterTheBuildingIsReadAgain) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    g_nUpdates = 0;
+    g_nCancelAt = 0;
+    CTavelinView::s_pfnDailyUpdate = ChangeNamedTenancies;
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    ASSERT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"));
+
+    CBuilding* pBuilding = BuildingNumbered(0x100);
+    ASSERT_NE(nullptr, pBuilding);
+    pView->DeleteAllItems();
+    pBuilding->Reload();
+    pView->FillTree();
+    EXPECT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"))
+        << CStringToUtf8(pView->GetListCtrl().GetItemText(0, 4));
+    EXPECT_EQ(CString("△"), pView->GetListCtrl().GetItemText(0, 2));
+
+    CBuilding* pLocked = Store().LockBuilding(Store().IndexOf(pBuilding), TRUE, TRUE);
+    ASSERT_NE(nullptr, pLocked);
+    pView->RefreshBuildingRow(pLocked);
+    EXPECT_NE(-1, pView->GetListCtrl().GetItemText(0, 4).Find("更新予定者3名"));
+    Store().UnlockBuilding(pLocked);
 }
 
 TEST_F(TavelinViewTest, ClosingKeepsTheWidthsOfTheFirstFourColumns) {

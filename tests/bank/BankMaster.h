@@ -1,8 +1,6 @@
 #pragma once
 // The settings folder of one bank-master or vendor-payment test: the application's OTHER
 // folder points into a fresh folder for the test's life.
-#include <unistd.h>
-
 #include <string>
 
 #include "app/TavelinApp.h"
@@ -11,18 +9,10 @@
 
 namespace BankMaster {
 
-// The checkout's root: the test runs somewhere inside its build tree.
+// The checkout's root, from this header's own path: the build folder may be anywhere.
 inline std::string RepoRoot() {
-    char buffer[4096];
-    std::string dir = getcwd(buffer, sizeof buffer) ? buffer : ".";
-    for (;;) {
-        if (access((dir + "/tests/bank/data/zengin-sample.csv").c_str(), R_OK) == 0)
-            return dir;
-        size_t slash = dir.rfind('/');
-        if (slash == std::string::npos || slash == 0)
-            return ".";
-        dir.resize(slash);
-    }
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/"));
 }
 
 // The program's dialog templates, for the busy prompt, for one test's life.

@@ -133,7 +133,7 @@ TEST_F(DebitRunEndToEndTest, DebitFilesResultPostingAndRedoOverTheDataFixture) {
     account.m_strAccountType = "普通";
     account.m_strAccountNo = "7654321";
     account.m_strHolderKana = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
-    account.m_strConsignorCode = "1234567890";
+    account.m_strCustomerNo = "1234567890"; // the debit code
     theApp.m_env.m_arrAccounts.Add(new CAccount(account));
 
     // The request: every debtor once, in parts of at most 1,000 records.

@@ -9,6 +9,7 @@
 #include "tests/bank/BankFiles.h"
 #include "tests/bank/DebitRunFixture.h"
 #include "model/RecordFile.h"
+#include "platform/core/Codepage.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -27,6 +28,8 @@ CAccount AgencyAccount(const char* bank = "0005") {
     a.m_strAccountNo = "7654321";
     a.m_strHolder = "タベリン不動産";
     a.m_strHolderKana = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
+    // The debit code is the bank's code for debits; the transfer code is another.
+    a.m_strCustomerNo = "1122334455";
     a.m_strConsignorCode = "1234567890";
     return a;
 }
@@ -88,7 +91,7 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
     EXPECT_TRUE(run.m_dateDebit.IsSame(CDate(2025, 6, 27)));
     EXPECT_EQ(CFbHeaderRecord::kDirectDebit, file.m_header.m_nTypeCode);
     EXPECT_EQ(2, file.m_header.m_nAccountType);
-    EXPECT_EQ(CString("1234567890"), file.m_header.m_strRequesterCode);
+    EXPECT_EQ(CString("1122334455"), file.m_header.m_strRequesterCode);
 
     ASSERT_EQ(4, file.m_arrRecords.GetSize());
     struct Expect {
@@ -114,6 +117,12 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
     // Written in parts of three: every bill that went out gets bit 2, the one stored with
     // bank "5" too, so that a run of only the new records leaves them all out.
     ASSERT_TRUE(file.Write(Path("0627.TXT"), FALSE, 0, 3));
+    // The header as the bank reads it: type 91, code set, then the requester's debit code.
+    const std::vector<std::string> first =
+        BankFiles::SplitRecords(TestSupport::ReadFileBytes(OsPath("0627.TXT")));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ("191", first[0].substr(0, 3));
+    EXPECT_EQ("1122334455", first[0].substr(4, 10));
     EXPECT_EQ(2u,
               BankFiles::SplitRecords(TestSupport::ReadFileBytes(OsPath("0627_2.TXT"))).size() - 2);
     EXPECT_EQ(4, run.MarkWritten(file));
@@ -146,7 +155,7 @@ TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
     EXPECT_TRUE(run.m_dateDebit.IsSame(CDate(2025, 6, 30)));
 
     CAccount bad = AgencyAccount();
-    bad.m_strConsignorCode.Empty();
+    bad.m_strCustomerNo.Empty();
     CDebitRun refused(m_store, CDate(2025, 6, 1), bad, theApp.m_env);
     CFbFile none;
     EXPECT_FALSE(refused.Build(none));
@@ -182,10 +191,60 @@ TEST_F(DebitRunTest, PostalFileForThePostalAccount) {
     EXPECT_EQ(CString("ﾔﾏﾀﾞ ﾀﾛｳ"), r.m_strName);
     EXPECT_EQ(50000, r.m_nAmount);
 
+    EXPECT_EQ(CString("1122334455"), file.m_header.m_strRequesterCode);
+
     ASSERT_TRUE(file.Write(Path("YUBIN.TXT"), FALSE, 0, 1000));
     EXPECT_EQ(1, run.MarkWritten(file));
     EXPECT_TRUE(OnDisk(0x62000011)->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested);
     TestSupport::SaveArtifact(OsPath("YUBIN.TXT"), "postal-debit");
+}
+
+// Two debit contracts at one bank: a tenancy names its contract by the debit code or by
+// the account's number, and goes without a choice to the first; one-file mode puts the
+// debit code into customer code 1.
+TEST_F(DebitRunTest, SeveralDebitContractsAtOneBankAreChosenByTheDebitCode) {
+    CAccount second = AgencyAccount();
+    second.m_strAccountNo = "1000001";
+    second.m_strCustomerNo = "2222222222";
+    second.m_strConsignorCode = "9999999999";
+    theApp.m_env.m_arrAccounts.Add(new CAccount(second));
+    WriteBuilding(kAoba, "青葉荘",
+                  {{0x62000011, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "1", 50000},
+                   {0x62000012, "102", "鈴木花子", "ｽｽﾞｷ ﾊﾅｺ", "0005", "2", 60000},
+                   {0x62000013, "103", "佐藤次郎", "ｻﾄｳ ｼﾞﾛｳ", "0005", "3", 70000},
+                   {0x62000014, "104", "高橋一", "ﾀｶﾊｼ ﾊｼﾞﾒ", "0005", "4", 80000}},
+                  [](CCust& cust) {
+                      if (cust.m_nCustId == 0x62000012)
+                          cust.m_strDebitConsignor = "2222222222";
+                      if (cust.m_nCustId == 0x62000013)
+                          cust.m_strDebitConsignor = "1000001";
+                      // The transfer code names no debit contract.
+                      if (cust.m_nCustId == 0x62000014)
+                          cust.m_strDebitConsignor = "9999999999";
+                  });
+    LoadStore();
+    struct Case {
+        const CAccount account;
+        std::vector<int> amounts;
+    } cases[] = {{AgencyAccount(), {50000}}, {second, {60000, 70000}}};
+    for (const Case& c : cases) {
+        CDebitRun run(m_store, CDate(2025, 6, 1), c.account, theApp.m_env);
+        CFbFile file;
+        ASSERT_TRUE(run.Build(file)) << run.m_strError;
+        EXPECT_EQ(c.account.m_strCustomerNo, file.m_header.m_strRequesterCode);
+        std::vector<int> amounts;
+        for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i)
+            amounts.push_back(file.m_arrRecords[i]->m_nAmount);
+        EXPECT_EQ(c.amounts, amounts) << CStringToUtf8(c.account.m_strCustomerNo);
+    }
+
+    CDebitRun oneFile(m_store, CDate(2025, 6, 1), second, theApp.m_env);
+    oneFile.m_bOneFile = TRUE;
+    CFbFile file;
+    ASSERT_TRUE(oneFile.Build(file));
+    ASSERT_EQ(4, file.m_arrRecords.GetSize());
+    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i)
+        EXPECT_EQ(CString("2222222222"), file.m_arrRecords[i]->m_strCustomerCode1) << i;
 }
 
 TEST_F(DebitRunTest, ATenancyThatCannotBeLockedIsNamedAndLeftOut) {

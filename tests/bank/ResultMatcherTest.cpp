@@ -393,18 +393,25 @@ std::string NoticeData(const char* amount, const char* name, const char* cancel)
            Sp(52);
 }
 
-TEST_F(ReconcileTest, DepositNoticesPostTheTransfersThatStand) {
+// A deposit notice file of the bank with the given data records.
+CString WriteNotice(const BankFiles::Folder& folder, const char* name,
+                    const std::vector<std::string>& data) {
     const std::string header = std::string("1010070601070601070630") + "0005" + "ﾐﾂﾋﾞｼ" + Sp(10) +
                                "123" + "ｼﾝｼﾞｭｸ" + Sp(9) + "1" + "1234567" + "ﾀﾍﾞﾘﾝ" + Sp(35) +
                                Sp(93);
     const std::string trailer = "8000003" + std::string("0000000110000") + Sp(180);
+    std::string bytes = header + "\r\n";
+    for (const std::string& d : data)
+        bytes += d + "\r\n";
+    bytes += trailer + "\r\n9" + Sp(199) + "\r\n";
+    TestSupport::WriteFileBytes(folder.Os(name), bytes);
+    return folder.Program(name);
+}
+
+TEST_F(ReconcileTest, DepositNoticesPostTheTransfersThatStand) {
+    const BankFiles::Folder folder("notice");
     auto write = [&](const char* name, std::vector<std::string> data) {
-        std::string bytes = header + "\r\n";
-        for (const std::string& d : data)
-            bytes += d + "\r\n";
-        bytes += trailer + "\r\n9" + Sp(199) + "\r\n";
-        TestSupport::WriteFileBytes(OsPath(name), bytes);
-        return Path(name);
+        return WriteNotice(folder, name, data);
     };
     CBankResult result;
     ASSERT_TRUE(result.Load(write("N.TXT", {NoticeData("0000050000", "ﾔﾏﾀﾞ ﾀﾛｳ", " "),
@@ -431,6 +438,28 @@ TEST_F(ReconcileTest, DepositNoticesPostTheTransfersThatStand) {
     EXPECT_FALSE(none.Post());
     ASSERT_EQ(1, none.m_arrMessages.GetSize());
     EXPECT_EQ(CString("入金として消し込めるデータがありません"), none.m_arrMessages[0]);
+}
+
+// Two transfers from one name, where two tenancies hold that name (田中 owes 50,000, 中村
+// 62,000): the first pays 中村's bill, so the second is nearest what 田中 owes by then.
+TEST_F(ReconcileTest, TwoNoticesFromOneNamePayBothBills) {
+    const BankFiles::Folder folder("notice2");
+    CBankResult result;
+    ASSERT_TRUE(result.Load(WriteNotice(folder, "N.TXT",
+                                        {NoticeData("0000062000", "ﾀﾅｶ ｼｮｳ", " "),
+                                         NoticeData("0000060000", "ﾀﾅｶ ｼｮｳ", " ")}),
+                            nullptr));
+    CResultPoster poster(m_store, result, FALSE);
+    EXPECT_TRUE(poster.Post());
+    EXPECT_EQ(2, poster.m_nPosted);
+    auto nakamura = OnDisk(kNakamura);
+    auto tanaka = OnDisk(kTanaka);
+    EXPECT_EQ(1, DebitReceipts(*nakamura, 62000));
+    EXPECT_TRUE(nakamura->m_arrBills[0]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, nakamura->m_nDepositBalance);
+    EXPECT_EQ(1, DebitReceipts(*tanaka, 60000));
+    EXPECT_TRUE(tanaka->m_arrBills[0]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(10000, tanaka->m_nDepositBalance);
 }
 
 } // namespace

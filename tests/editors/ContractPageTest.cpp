@@ -230,6 +230,30 @@ TEST_F(ContractPageTest, AYearlyCollectionMonthLeavesTheNextMonthToTheBillBuilde
     EXPECT_EQ(0, s_nLocks);
 }
 
+// Past months need the building: without its lock (or without the building at all) nothing
+// is confirmed, with one message, and the ledger stays empty.
+TEST_F(ContractPageTest, APastContractIsNotConfirmedWithoutTheBuildingsLock) {
+    for (bool bFound : {true, false}) {
+        SCOPED_TRACE(bFound ? "lock refused" : "no building");
+        AfxGetScriptedMessageBox().ClearShown();
+        s_bRefuse = true;
+        if (!bFound)
+            CCust::s_pfnFindBuilding = [](const CCust&) -> CBuilding* { return nullptr; };
+        const After after = Confirm("2025/3/20");
+        ASSERT_EQ(1u, Shown().size());
+        EXPECT_EQ(CString("物件ファイルを編集できないため、契約を確定できませんでした。"
+                          "しばらくしてから、もう一度行ってください。"),
+                  Shown()[0].text);
+        EXPECT_FALSE(after.bChecked);
+        EXPECT_TRUE(after.bDateEnabled);
+        EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
+        EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize());
+        EXPECT_FALSE(m_cust.m_bContracted);
+        EXPECT_EQ(2u, (m_cust.m_dwFlags >> 24) & 0xF);
+        EXPECT_EQ(0, m_building.m_arrOwnerSlips.GetSize());
+    }
+}
+
 TEST_F(ContractPageTest, AConfirmationIsRefusedWithoutATenantOrAReadableDate) {
     struct Case {
         const char* what;
@@ -243,6 +267,8 @@ TEST_F(ContractPageTest, AConfirmationIsRefusedWithoutATenantOrAReadableDate) {
         {"no year", "山田太郎", "6月5日", "日付の指定が不正です"},
         {"unreadable", "山田太郎", "けいやく", "日付の指定が不正です"},
         {"empty", "山田太郎", "", "日付の指定が不正です"},
+        // Read as the year 18, it would bill two thousand years of months.
+        {"two-digit year", "山田太郎", "18/1/10", "日付の指定が不正です"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +283,31 @@ TEST_F(ContractPageTest, AConfirmationIsRefusedWithoutATenantOrAReadableDate) {
         EXPECT_FALSE(m_cust.m_bContracted);
         EXPECT_EQ(2u, (m_cust.m_dwFlags >> 24) & 0xF);
     }
+}
+
+// A contract more than three years back says how many months it will bill and asks first.
+TEST_F(ContractPageTest, ManyPastMonthsAreBilledOnlyWhenTheUserAgrees) {
+    AfxGetScriptedMessageBox().Answer(IDNO);
+    const After after = Confirm("2020/1/10");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(CString("契約日から今月まで66か月分の請求を作成し、支払済みとして扱います。"
+                      "よろしいですか？"),
+              Shown()[0].text);
+    EXPECT_EQ(1u, Shown().size());
+    EXPECT_FALSE(after.bChecked);
+    EXPECT_TRUE(after.bDateEnabled);
+    EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
+    EXPECT_FALSE(m_cust.m_bContracted);
+    EXPECT_EQ(0, s_nLocks);
+
+    // Three years are billed without a question.
+    AfxGetScriptedMessageBox().ClearShown();
+    Confirm("2022/6/10");
+    EXPECT_TRUE(m_cust.m_bContracted);
+    EXPECT_FALSE(WasShown("契約日から今月まで37か月分の請求を作成し、支払済みとして扱います。"
+                          "よろしいですか？"));
+    EXPECT_EQ(1 + 37, m_cust.m_arrBills.GetSize());
+    ExpectPastBillsPaid();
 }
 
 TEST_F(ContractPageTest, UncheckingAsksOnlyWhenPaymentsWereRecordedAndNoKeepsTheLedger) {

@@ -254,6 +254,21 @@ TEST_F(MoveInPageTest, HalfYearlyParkingWithoutAParkingItemPrepaysNothing) {
     EXPECT_EQ(expected, Section(Open(), "来月分"));
 }
 
+// A yearly collection month on a room without monthly items: the prepaid row still has its
+// place, and the statement grows to hold it.
+TEST_F(MoveInPageTest, AYearlyMonthWithoutMonthlyItemsStillOpensTheStatement) {
+    DeleteRecords(m_cust.m_res.m_arrMonthlyItems);
+    m_cust.m_nYearlyMonth = 10;
+    const Statement s = Open();
+    const std::vector<Row> expected = {{"来月分", "金額", "消費税", "備考"},
+                                       {"先払料金", "0", "", "7月分,8月分,9月分"},
+                                       {"小合計", "0", "0", ""}};
+    EXPECT_EQ(expected, Section(s, "来月分"));
+    ASSERT_FALSE(s.rows.empty());
+    EXPECT_EQ(CString("総合計"), Last(s)[0]);
+    EXPECT_EQ(0, s.nEmpty);
+}
+
 TEST_F(MoveInPageTest, TheOptionsChangeTheStatementAtOnce) {
     Statement whole, noNext;
     Open([&](CMenuContractCalc& page) {

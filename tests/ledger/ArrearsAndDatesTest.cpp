@@ -210,6 +210,20 @@ TEST_F(ApplyFeeTest, NoRulesNoBillOrNoLateness) {
     EXPECT_EQ(50000, m_pBill->m_nTotal);
 }
 
+// A paid bill is settled money: a fee on it could never be paid nor reach the building.
+TEST_F(ApplyFeeTest, PaidBillIsRefused) {
+    SetRules(m_cust, {{10, 500}});
+    m_pBill->m_dateDue = CDate(2025, 6, 1);
+    m_pBill->m_nState |= CBillMonth::statePaid;
+    m_cust.m_arrFeeSlips[0]->m_nState |= CBillMonth::statePaid | CBillMonth::stateSlipPaid;
+    EXPECT_FALSE(m_cust.ApplyArrearsFee(m_month));
+    EXPECT_EQ(nullptr, OfficeFeeLine(m_pBill));
+    EXPECT_EQ(50000, m_pBill->m_nTotal);
+    EXPECT_EQ(nullptr, OfficeFeeLine(m_cust.m_arrFeeSlips[0]));
+    EXPECT_EQ(2500, m_cust.m_arrFeeSlips[0]->m_nTotal);
+    EXPECT_EQ(0u, m_cust.m_dwFlags & RECORD_MODIFIED);
+}
+
 TEST(DueDateTest, DueDateFollowsTheMonthsEndOrTheDebitDay) {
     CEnv saved = theApp.m_env;
     struct {

@@ -217,7 +217,9 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
           {6, 0, 0, false, 3},
           {7, 0, 0, false, 3},
           {8, 0, 0, false, 4},
-          {9, 0, 0, false, 4}, // the contract's last day: rolled after the stage is set
+          // The contract's last day: the period rolls on that day, and the stage is judged on
+          // the new one, as every later run of the day judges it.
+          {9, 0, 0, false, 3},
           {10, 0, 0, false, 3},
           {11, 0, 0, false, 3},
           {12, 0, 0, false, 3}}},
@@ -488,16 +490,20 @@ TEST_F(DailyRulesTest, TheRenewedMonthlyItemsReplaceTheOldOnesWhenTheContractHas
     m_cust.m_dateEnd = CDate(2025, 6, 15);
     m_cust.m_updating.m_arrItems.Add(MakeItem("賃貸料", 52000, CItem::natureToOwner, 1, 5.0));
     m_cust.RunDailyUpdate(nullptr);
-    // No bill on the day the contract has ended; the next run makes it.
+    // The period moves on first, so the month is billed at the new amount in the same run.
     ASSERT_EQ(1, m_cust.m_res.m_arrMonthlyItems.GetSize());
     EXPECT_EQ(52000, m_cust.m_res.m_arrMonthlyItems[0]->m_nAmount);
     EXPECT_EQ(0, m_cust.m_updating.m_arrItems.GetSize());
     EXPECT_NE(-1, m_cust.m_strHistory.Find("月額を更新後の設定に変更しました"));
     EXPECT_TRUE(m_cust.m_dateEnd.IsSame(CDate(2027, 6, 15))) << DateText(m_cust.m_dateEnd);
-    EXPECT_EQ(0, m_cust.m_arrBills.GetSize());
-    m_cust.RunDailyUpdate(nullptr);
     ASSERT_EQ(1, m_cust.m_arrBills.GetSize());
     EXPECT_EQ(52000, m_cust.m_arrBills[0]->m_nTotal);
+    EXPECT_EQ(3, StageOf(m_cust)) << "judged on the new period";
+    // A second run on the same day finds nothing to do.
+    m_cust.m_dwFlags &= ~RECORD_MODIFIED;
+    m_cust.RunDailyUpdate(nullptr);
+    EXPECT_EQ(1, m_cust.m_arrBills.GetSize());
+    EXPECT_EQ(0u, m_cust.m_dwFlags & RECORD_MODIFIED);
 }
 
 TEST_F(DailyRulesTest, SmallRulesOfOneRun) {

@@ -398,6 +398,44 @@ TEST_F(PaymentTest, AdvancePayMakesAndSettlesTheComingMonth) {
     EXPECT_EQ(0, m_cust.m_nDepositBalance);
 }
 
+// The contract ends with July, whose bill also carries the renewal fee (103,000): the 54,000
+// left after May and June cannot pay it, so the advance ends there and no later month is made.
+TEST_F(PaymentTest, AdvancePayEndsAtABillItCannotPayWhole) {
+    m_building.m_res.m_bAdvanceRentToOwner = TRUE;
+    m_cust.m_dateEnd = CDate(2025, 7, 31);
+    m_cust.m_res.m_bRenewalFeeMonthly = TRUE;
+    m_cust.m_res.m_arrRenewalItems.Add(MakeItem("更新料", 50000, CItem::natureToOwner));
+    m_cust.ApplyPayment(kPayDay, 160000, 1, "", "", FALSE);
+    ASSERT_EQ(3, m_cust.m_arrBills.GetSize());
+    const CBillMonth& july = *m_cust.m_arrBills[2];
+    EXPECT_EQ(7, july.m_dateMonth.m_nMonth);
+    EXPECT_EQ(103000, july.GetTotal(CBillMonth::totalWithoutArrears));
+    EXPECT_FALSE(july.m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(54000, m_cust.m_nDepositBalance);
+    const CObvention& r = *m_cust.m_arrReceipts[0];
+    EXPECT_EQ(CString("00000101,00000102"), r.m_strBillNumbers);
+    EXPECT_EQ(106000, r.m_nAppliedBills);
+    EXPECT_EQ(54000, r.m_nToDeposit);
+}
+
+// July was billed ahead: the payment settles June and July, and the 53,000 left goes on to
+// make and settle August instead of waiting in the balance.
+TEST_F(PaymentTest, AdvancePayGoesOnPastAMonthBilledAhead) {
+    m_building.m_res.m_bAdvanceRentToOwner = TRUE;
+    m_cust.m_arrBills[0]->m_nState |= CBillMonth::statePaid;
+    AddMonth("00000103", 7, 31);
+    m_cust.ApplyPayment(kPayDay, 159000, 1, "", "", FALSE);
+    ASSERT_EQ(4, m_cust.m_arrBills.GetSize());
+    const CBillMonth& august = *m_cust.m_arrBills[3];
+    EXPECT_EQ(8, august.m_dateMonth.m_nMonth);
+    EXPECT_TRUE(august.m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+    const CObvention& r = *m_cust.m_arrReceipts[0];
+    EXPECT_EQ(CString("00000102,00000103,") + august.m_strNumber, r.m_strBillNumbers);
+    EXPECT_EQ(159000, r.m_nAppliedBills);
+    EXPECT_EQ(0, r.m_nToDeposit);
+}
+
 TEST_F(PaymentTest, ReceiptTextsAndDaysLate) {
     struct Case {
         BYTE method;

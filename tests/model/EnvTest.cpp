@@ -259,7 +259,7 @@ TEST_F(EnvTest, NewRecordIsWrittenAsVersion11) {
     CEnv e;
     EXPECT_EQ(11, e.m_nVersion);
     EXPECT_EQ(CString("　　知事（　）第　　　号"), e.m_strLicenseNo);
-    EXPECT_EQ(5, e.m_nTaxRate);
+    EXPECT_EQ(10, e.m_nTaxRate); // the rate in force: an agency that never sets it bills right
     EXPECT_EQ(CString("587"), e.m_strListingPort);
     EXPECT_EQ(CTime(1980, 1, 1, 0, 0, 0).GetTime(), e.m_timeFile.GetTime());
     EXPECT_EQ(ToHex(Image(CEnv(), 11)), ToHex(Stored(e)));

@@ -38,11 +38,12 @@ ArchiveBytes EntryImage(BYTE nVersion, bool bTime32 = false) {
 
 } // namespace
 
-TEST(ObventionTest, NewEntryIsStoredAsVersion6) {
+// Version 6 only carries the slips a remittance closed: every other entry stays in the
+// version 5 that every PC of the folder reads.
+TEST(ObventionTest, AnEntryIsStoredAsVersion5UnlessItNamesClosedSlips) {
     CObvention entry;
-    EXPECT_EQ(6, entry.m_nVersion);
     ArchiveBytes b;
-    b.Byte(6)
+    b.Byte(5)
         .Str("")
         .Str("")
         .Byte(0)
@@ -54,9 +55,16 @@ TEST(ObventionTest, NewEntryIsStoredAsVersion6) {
         .Long(0)
         .Long(0)
         .Time(0)
-        .Str("")
         .Str("");
     EXPECT_EQ(b.bytes(), Store(entry));
+    EXPECT_EQ(5, entry.m_nVersion);
+
+    entry.AddClosedSlip("00000011");
+    b.Str("00000011");
+    std::string image = b.bytes();
+    image[0] = 6;
+    EXPECT_EQ(image, Store(entry));
+    EXPECT_EQ(6, entry.m_nVersion);
 }
 
 TEST(ObventionTest, EveryStoredVersion) {
@@ -101,8 +109,9 @@ TEST(ObventionTest, EveryStoredVersion) {
             EXPECT_EQ(CString("振込"), entry.m_strMemo);
         }
         std::string stored = Store(entry);
-        EXPECT_EQ(6, entry.m_nVersion);
-        EXPECT_EQ(6, static_cast<BYTE>(stored[0]));
+        const BYTE nStored = *c.closed ? 6 : 5;
+        EXPECT_EQ(nStored, entry.m_nVersion);
+        EXPECT_EQ(nStored, static_cast<BYTE>(stored[0]));
         CObvention back;
         EXPECT_EQ(0u, Load(back, stored));
         EXPECT_EQ(stored, Store(back));

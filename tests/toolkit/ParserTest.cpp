@@ -540,6 +540,11 @@ TEST(ParserTest, StatementErrors) {
         {"int f(int u) { switch (u) { default return 1; } }",
          {" : error C721 : defaultの後に':'がありません", kNotRun}},
         {"int f() { return 1 }", {" : error C723 : return の後の';'がありません", kNotRun}},
+        // A statement left without its ';' before the closing brace: the brace is named, not
+        // the end of the text after it.
+        {"int f(int u)\n{\n    u = 1\n}", {" : error C700 : } : 未定義の識別子です", kNotRun}},
+        {"int f(int u)\n{\n    if (u) { u = 2 }\n    return u;\n}",
+         {" : error C700 : } : 未定義の識別子です", kNotRun}},
         // A label outside a switch fails the declaration pass without a message of its own.
         {"int f() { case 1: return 1; }", {kNotRun}},
         // So does a parameter without a type.
