@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/BackupArchive.h"
 #include "app/MainFrame.h"
 #include "app/RecordClasses.h"
 #include "app/Tantousha.h"
@@ -156,6 +157,12 @@ BOOL CTavelinApp::InitInstance() {
                                    RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTavelinView));
         AddDocTemplate(pTemplate);
     }
+
+    // A restore from an archive that was killed among its renames is finished or undone
+    // before anything of the data folder is read, and the user is told which.
+    const CString strRestore = FinishInterruptedRestores(m_strDataDir);
+    if (!strRestore.IsEmpty())
+        AfxMessageBox(strRestore, MB_OK | MB_ICONINFORMATION);
 
     // A plain start makes the document, which loads every building; a file named on the
     // command line opens the document without loading anything.
