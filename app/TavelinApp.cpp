@@ -159,10 +159,9 @@ BOOL CTavelinApp::InitInstance() {
     }
 
     // A restore from an archive that was killed among its renames is finished or undone
-    // before anything of the data folder is read, and the user is told which.
+    // before anything of the data folder is read; the user is told which once the main
+    // window is up, over the restored data.
     const CString strRestore = FinishInterruptedRestores(m_strDataDir);
-    if (!strRestore.IsEmpty())
-        AfxMessageBox(strRestore, MB_OK | MB_ICONINFORMATION);
 
     // A plain start makes the document, which loads every building; a file named on the
     // command line opens the document without loading anything.
@@ -178,6 +177,8 @@ BOOL CTavelinApp::InitInstance() {
     m_pMainWnd->ShowWindow(m_bStartMax ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles();
+    if (!strRestore.IsEmpty())
+        AfxMessageBox(strRestore, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 
