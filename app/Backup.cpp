@@ -80,6 +80,11 @@ void WriteBackup(LPCSTR lpszDataDir, LPCSTR lpszArchive, CWnd* pParent, BackupOu
     CStringArray names;
     CollectFiles(lpszDataDir, "*.BLD", names);
     CollectFiles(lpszDataDir, "*.TVL", names);
+    // The number counters go along, so that a restored folder never issues a bill or
+    // demand number again.
+    for (LPCSTR lpszCounter : {"BILL.TXT", "DEMAND.TXT"})
+        if (ExactFileExists(CString(lpszDataDir) + "\\" + lpszCounter))
+            names.Add(lpszCounter);
 
     // Written under a name of its own beside the archive; the old generation is replaced
     // only by a complete archive.
@@ -111,7 +116,8 @@ void WriteBackup(LPCSTR lpszDataDir, LPCSTR lpszArchive, CWnd* pParent, BackupOu
             const CString strPath = CString(lpszDataDir) + "\\" + names[i];
             // A name the restore would refuse, or a link planted in the shared folder, is
             // no data file: it stays out and is named.
-            if (!IsDataFileName(names[i]) || !IsPlainFile(strPath) ||
+            if ((!IsDataFileName(names[i]) && !IsCounterFileName(names[i])) ||
+                !IsPlainFile(strPath) ||
                 ZipAdd(hZip, names[i], static_cast<LPCSTR>(strPath), 0, ZIP_SOURCE_FILE) != 0) {
                 outcome.skipped.Add(names[i]);
                 continue;
@@ -186,8 +192,13 @@ BOOL RestoreAllFromArchive(LPCSTR lpszArchive, LPCSTR lpszDataDir, CWnd* pParent
                 bCancelled = TRUE;
                 break;
             }
-            if (archive.GetEntry(i).nSize > 0)
-                nError = staged.Stage(archive, i, archive.GetEntry(i).strName);
+            // Under the name the program reads it by: other makes write eight digits.
+            const CBackupArchive::Entry& entry = archive.GetEntry(i);
+            if (entry.nSize == 0)
+                continue;
+            nError = IsCounterFileName(entry.strName)
+                         ? staged.StageCounter(archive, i, entry.strName)
+                         : staged.Stage(archive, i, CanonicalDataFileName(entry.strName));
         }
     }
     archive.Close();
@@ -204,7 +215,7 @@ BOOL RestoreAllFromArchive(LPCSTR lpszArchive, LPCSTR lpszDataDir, CWnd* pParent
     int nReplaced = 0;
     if (!staged.Commit(strError, &nReplaced)) {
         AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
-        // A rename that failed half-way has replaced some files already.
+        // Files that could not be put back are as the restore left them.
         return nReplaced > 0;
     }
     AfxMessageBox("書庫からデータを全て戻しました。", MB_OK);
@@ -228,7 +239,7 @@ RestoreOneResult RestoreOneFromArchive(LPCSTR lpszArchive, const CStringArray& n
         for (int i = 0; i < archive.GetCount() && nFound < 0; ++i) {
             progress.SetPos(i);
             const CBackupArchive::Entry& entry = archive.GetEntry(i);
-            if (entry.nSize == 0)
+            if (entry.nSize == 0 || entry.bBadName)
                 continue;
             for (INT_PTR k = 0; k < names.GetSize(); ++k)
                 if (entry.strName.CompareNoCase(names[k]) == 0)

@@ -1,9 +1,12 @@
 #include "app/BackupArchive.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "platform/io/FileFind.h"
 #include "model/RecordFile.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/RecordWrite.h"
 
 namespace {
 
@@ -45,6 +49,20 @@ void RemoveTree(const std::string& osFolder) {
     }
     find.Close();
     rmdir(osFolder.c_str());
+}
+
+// The first few kilobytes of a small file, without following a link.
+std::string ReadSmallFile(const std::string& osPath) {
+    std::string text;
+    const int fd = open(osPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0)
+        text.assign(buffer, static_cast<size_t>(n));
+    close(fd);
+    return text;
 }
 
 // Whether a staged file reads as one whole record of the kind its name says.
@@ -85,6 +103,26 @@ BOOL IsDataFileName(LPCSTR lpszName) {
     return TRUE;
 }
 
+CString CanonicalDataFileName(LPCSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    if (!IsDataFileName(strName))
+        return strName;
+    const DWORD nId =
+        static_cast<DWORD>(strtoul(strName.Left(strName.GetLength() - 4), nullptr, 16));
+    return HasExtension(strName, ".BLD") ? BuildingFileName(nId) : TenancyFileName(nId);
+}
+
+CString EightDigitDataFileName(LPCSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    if (!IsDataFileName(strName))
+        return strName;
+    CString strEight;
+    strEight.Format("%08X%s",
+                    static_cast<DWORD>(strtoul(strName.Left(strName.GetLength() - 4), nullptr, 16)),
+                    (LPCSTR)strName.Right(4).MakeUpper());
+    return strEight;
+}
+
 struct CBackupArchive::Position {
     unz64_file_pos pos;
 };
@@ -108,18 +146,25 @@ UINT CBackupArchive::Open(LPCSTR lpszPath) {
     int nResult = unzGoToFirstFile(hZip);
     while (nResult == UNZ_OK) {
         unz_file_info64 info;
-        char name[1024];
-        if (unzGetCurrentFileInfo64(hZip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+        // minizip ends the name only when it is shorter than the buffer it is given.
+        char name[kBackupNameMax + 1];
+        if (unzGetCurrentFileInfo64(hZip, &info, name, kBackupNameMax, nullptr, 0, nullptr, 0) !=
             UNZ_OK)
             break;
+        const size_t nNameLength = info.size_filename < static_cast<uLong>(kBackupNameMax)
+                                       ? info.size_filename
+                                       : kBackupNameMax;
+        name[nNameLength] = '\0';
         Entry entry;
         entry.strName = name;
+        entry.bBadName =
+            info.size_filename > static_cast<uLong>(kBackupNameMax) || strlen(name) != nNameLength;
         entry.nSize = info.uncompressed_size;
+        entry.nPacked = info.compressed_size;
         const unsigned nMode = static_cast<unsigned>(info.external_fa >> 16);
         entry.bLink = (info.version >> 8) == kHostUnix && (nMode & S_IFMT) == S_IFLNK;
-        entry.bFolder = info.size_filename >= sizeof name ||
-                        (!entry.strName.IsEmpty() &&
-                         (entry.strName.Right(1) == "/" || entry.strName.Right(1) == "\\"));
+        entry.bFolder = !entry.strName.IsEmpty() &&
+                        (entry.strName.Right(1) == "/" || entry.strName.Right(1) == "\\");
         Position* pPos = new Position;
         unzGetFilePos64(hZip, &pPos->pos);
         m_entries.push_back(entry);
@@ -152,14 +197,25 @@ int CBackupArchive::Find(LPCSTR lpszName) const {
 
 void CBackupArchive::GetRefused(CStringArray& refused) const {
     refused.RemoveAll();
-    for (const Entry& e : m_entries)
-        if (e.bLink || e.bFolder || !IsDataFileName(e.strName))
+    // A message of a few lines, whatever the archive calls its entries.
+    const int kShown = 60;
+    for (const Entry& e : m_entries) {
+        if (!e.bLink && !e.bFolder && !e.bBadName &&
+            (IsDataFileName(e.strName) || IsCounterFileName(e.strName)))
+            continue;
+        if (e.bBadName || e.strName.GetLength() > kShown)
+            refused.Add(e.strName.Left(CharStartOf(e.strName, kShown)) + "…");
+        else
             refused.Add(e.strName);
+    }
 }
 
 UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
     if (!m_hZip || i < 0 || i >= GetCount())
         return BACKUP_ZIP_OPEN_FAILED;
+    const Entry& entry = m_entries[static_cast<size_t>(i)];
+    if (entry.nSize > kBackupRatioFloor && entry.nSize / kBackupMaxRatio > entry.nPacked)
+        return BACKUP_ZIP_TOO_PACKED;
     unzFile hZip = static_cast<unzFile>(m_hZip);
     int nResult = unzGoToFilePos64(hZip, &m_positions[static_cast<size_t>(i)]->pos);
     if (nResult != UNZ_OK)
@@ -184,6 +240,11 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
         if (n == 0)
             break;
         nTotal += static_cast<ULONGLONG>(n);
+        // Nothing beyond the stated size reaches the disk.
+        if (nTotal > entry.nSize) {
+            nError = BACKUP_ZIP_SIZE_WRONG;
+            break;
+        }
         if (write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
             nError = BACKUP_ZIP_WRITE_FAILED;
             break;
@@ -193,7 +254,7 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
     const int nClose = unzCloseCurrentFile(hZip);
     if (!nError && nClose != UNZ_OK)
         nError = static_cast<UINT>(-nClose);
-    if (!nError && nTotal != m_entries[static_cast<size_t>(i)].nSize)
+    if (!nError && nTotal != entry.nSize)
         nError = BACKUP_ZIP_SIZE_WRONG;
     // Synced once for all staged files before they are put in place (CStagedRestore).
     if (close(fd) != 0 && !nError)
@@ -203,10 +264,188 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
     return nError;
 }
 
+// ---------------------------------------------------------------------------------------
+// The staged restore and its journal
+
+namespace {
+
+const char kOwnerName[] = "owner";
+const char kJournalName[] = "journal";
+const char kJournalEnd[] = "END";
+// A staging folder without its owner file is taken for a leftover only when it is older
+// than this: the file is made the moment after the folder.
+const time_t kOwnerlessGraceSeconds = 60;
+
+std::string PartPath(const std::string& osFolder, int nSerial) {
+    return osFolder + "/" + std::to_string(nSerial) + ".part";
+}
+
+std::string OldPath(const std::string& osFolder, int nSerial) {
+    return osFolder + "/" + std::to_string(nSerial) + ".old";
+}
+
+BOOL Exists(const std::string& osPath) {
+    struct stat st;
+    return lstat(osPath.c_str(), &st) == 0;
+}
+
+BOOL SyncDescriptorOf(const std::string& osPath, int nFlags) {
+    const int fd = open(osPath.c_str(), nFlags | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    const BOOL bSynced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    close(fd);
+    return bSynced;
+}
+
+// The decimal number a counter file starts with: digits, then NUL or the end. -1 when the
+// text is anything else.
+long ParseCounter(const std::string& text) {
+    size_t n = 0;
+    long nNumber = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9' && n < 10) {
+        nNumber = nNumber * 10 + (text[n] - '0');
+        ++n;
+    }
+    if (n == 0 || nNumber <= 0 || nNumber >= 0x7fffffffL)
+        return -1;
+    if (n < text.size() && text[n] != '\0')
+        return -1;
+    return nNumber;
+}
+
+// Raises the data folder's counter to nNumber when it is lower, under the same open that
+// the number draws use, so that no draw of another PC slips in between.
+BOOL RaiseCounter(const CString& strPath, long nNumber) {
+    CFile file;
+    CFileException error;
+    for (int nTry = 0;; ++nTry) {
+        if (file.Open(strPath,
+                      CFile::modeReadWrite | CFile::modeCreate | CFile::modeNoTruncate |
+                          CFile::shareDenyWrite | CFile::modeExactName,
+                      &error))
+            break;
+        if (error.m_cause != CFileException::sharingViolation || nTry >= 100)
+            return FALSE;
+        usleep(20000);
+    }
+    try {
+        char szText[257] = {};
+        const UINT nRead = file.Read(szText, 256);
+        const long nFile = ParseCounter(std::string(szText, nRead));
+        if (nFile >= nNumber)
+            return TRUE;
+        CString strNumber;
+        strNumber.Format("%ld", nNumber);
+        file.SeekToBegin();
+        file.Write(static_cast<LPCSTR>(strNumber), strNumber.GetLength() + 1);
+        file.SetLength(static_cast<ULONGLONG>(strNumber.GetLength() + 1));
+        file.Flush();
+        file.Close();
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+}
+
+// One line of the journal: a file put in place ("R serial hadOld name") or a counter
+// raised ("C number name").
+struct JournalLine {
+    char chKind = 0;
+    long nValue = 0;
+    int bHadOld = 0;
+    CString strName;
+};
+
+BOOL ReadJournal(const std::string& osFolder, std::vector<JournalLine>& lines) {
+    lines.clear();
+    const int fd = open((osFolder + "/" + kJournalName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < (64u << 20))
+        text.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            return FALSE;
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line == kJournalEnd)
+            return pos == text.size();
+        JournalLine entry;
+        char szName[64] = {};
+        if (line[0] == 'R' &&
+            sscanf(line.c_str(), "R %ld %d %63s", &entry.nValue, &entry.bHadOld, szName) == 3) {
+            entry.chKind = 'R';
+        } else if (line[0] == 'C' &&
+                   sscanf(line.c_str(), "C %ld %63s", &entry.nValue, szName) == 2) {
+            entry.chKind = 'C';
+        } else {
+            return FALSE;
+        }
+        entry.strName = szName;
+        // Only names a restore may write; anything else means the journal is not ours.
+        if (!(entry.chKind == 'R' ? IsDataFileName(entry.strName)
+                                  : IsCounterFileName(entry.strName)))
+            return FALSE;
+        lines.push_back(entry);
+    }
+    return FALSE; // no end line: cut short
+}
+
+// Puts the old file back in the place of each file already renamed; FALSE when one of
+// them cannot be, with its name added.
+BOOL RollBack(const std::string& osFolder, const CString& strDataDir,
+              const std::vector<JournalLine>& lines, CStringArray& failed) {
+    for (const JournalLine& line : lines) {
+        if (line.chKind != 'R' || Exists(PartPath(osFolder, static_cast<int>(line.nValue))))
+            continue; // never replaced
+        const CString strTarget = strDataDir + "\\" + line.strName;
+        BOOL bDone;
+        if (line.bHadOld) {
+            const std::string osOld = OldPath(osFolder, static_cast<int>(line.nValue));
+            bDone = !Exists(osOld) || ReplaceFileWith(ProgramPath(osOld), strTarget);
+        } else {
+            bDone = DeleteFile(strTarget) || !Exists(OsPath(strTarget));
+        }
+        if (!bDone)
+            failed.Add(line.strName);
+    }
+    return failed.GetSize() == 0;
+}
+
+// Puts the staged file of one journal line in place, with the redo copy of an earlier
+// save of that file gone: it would replay the old record over the restored one.
+BOOL PutInPlace(const std::string& osFolder, const CString& strDataDir, const JournalLine& line) {
+    const std::string osPart = PartPath(osFolder, static_cast<int>(line.nValue));
+    const CString strTarget = strDataDir + "\\" + line.strName;
+    if (Exists(osPart) && !ReplaceFileWith(ProgramPath(osPart), strTarget))
+        return FALSE;
+    unlink(OsPath(RedoCopyPath(strTarget)).c_str());
+    return TRUE;
+}
+
+} // namespace
+
+void (*CStagedRestore::s_pfnStep)(int nStep) = nullptr;
+
+BOOL IsCounterFileName(LPCSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    return strName.CompareNoCase("BILL.TXT") == 0 || strName.CompareNoCase("DEMAND.TXT") == 0;
+}
+
 CStagedRestore::CStagedRestore(LPCSTR lpszDataDir) : m_strDataDir(lpszDataDir) {}
 
 CStagedRestore::~CStagedRestore() {
     RemoveTree(m_osFolder);
+    delete static_cast<CFile*>(m_pOwner);
 }
 
 BOOL CStagedRestore::MakeFolder() {
@@ -220,6 +459,15 @@ BOOL CStagedRestore::MakeFolder() {
     if (!mkdtemp(name.data()))
         return FALSE;
     m_osFolder = name.data();
+    // Held for the life of the restore: another PC's start sees the folder is in use.
+    CFile* pOwner = new CFile;
+    if (!pOwner->Open(ProgramPath(m_osFolder + "/" + kOwnerName),
+                      CFile::modeReadWrite | CFile::modeCreate | CFile::shareExclusive |
+                          CFile::modeExactName)) {
+        delete pOwner;
+        return FALSE;
+    }
+    m_pOwner = pOwner;
     return TRUE;
 }
 
@@ -228,15 +476,14 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
         return BACKUP_ZIP_WRITE_FAILED;
     if (!MakeFolder())
         return BACKUP_ZIP_WRITE_FAILED;
-    CString strTarget = m_strDataDir + "\\" + lpszTarget;
     // A later entry of the same file replaces the earlier one, as extracting in order would.
     for (size_t k = 0; k < m_staged.size(); ++k)
-        if (m_staged[k].strTarget.CompareNoCase(strTarget) == 0) {
+        if (m_staged[k].strName.CompareNoCase(lpszTarget) == 0) {
             unlink(m_staged[k].osTemp.c_str());
             m_staged.erase(m_staged.begin() + static_cast<std::ptrdiff_t>(k));
             break;
         }
-    const std::string osTemp = m_osFolder + "/" + std::to_string(++m_nSerial) + ".part";
+    const std::string osTemp = PartPath(m_osFolder, ++m_nSerial);
     UINT nError = archive.Extract(i, osTemp.c_str());
     if (nError)
         return nError;
@@ -244,16 +491,42 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
         unlink(osTemp.c_str());
         return BACKUP_ZIP_RECORD_BAD;
     }
-    m_staged.push_back({osTemp, strTarget});
+    m_staged.push_back({osTemp, m_nSerial, CString(lpszTarget)});
+    return 0;
+}
+
+UINT CStagedRestore::StageCounter(CBackupArchive& archive, int i, LPCSTR lpszName) {
+    if (!IsCounterFileName(lpszName) || archive.GetEntry(i).nSize > 256)
+        return BACKUP_ZIP_RECORD_BAD;
+    if (!MakeFolder())
+        return BACKUP_ZIP_WRITE_FAILED;
+    const std::string osTemp = PartPath(m_osFolder, ++m_nSerial);
+    UINT nError = archive.Extract(i, osTemp.c_str());
+    if (nError)
+        return nError;
+    const long nNumber = ParseCounter(ReadSmallFile(osTemp));
+    unlink(osTemp.c_str());
+    if (nNumber < 0)
+        return BACKUP_ZIP_RECORD_BAD;
+    for (Counter& c : m_counters)
+        if (c.strName.CompareNoCase(lpszName) == 0) {
+            c.nNumber = nNumber;
+            return 0;
+        }
+    CString strName(lpszName);
+    strName.MakeUpper();
+    m_counters.push_back({strName, nNumber});
     return 0;
 }
 
 BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
     if (pnReplaced)
         *pnReplaced = 0;
+    if (m_osFolder.empty())
+        return TRUE;
     // The staged contents reach the disk before any name points at them: one sync of the
     // file system rather than one per file.
-    if (!m_osFolder.empty()) {
+    {
         const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const BOOL bSynced = fd >= 0 && syncfs(fd) == 0;
         if (fd >= 0)
@@ -264,33 +537,184 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         }
     }
     // Every data file first, so that a file another PC is editing stops the whole restore
-    // before anything is replaced.
+    // before anything is replaced. The old file keeps a second name in the staging folder,
+    // for a roll-back.
+    std::vector<JournalLine> lines;
     for (const Staged& s : m_staged) {
+        const CString strTarget = m_strDataDir + "\\" + s.strName;
+        JournalLine line;
+        line.chKind = 'R';
+        line.nValue = s.nSerial;
+        line.strName = s.strName;
         struct stat st;
-        const std::string osTarget = OsPathExisting(s.strTarget);
-        if (lstat(osTarget.c_str(), &st) != 0)
+        // Found as the renames will find it, in any case.
+        const std::string osTarget = OsPathExisting(strTarget);
+        if (lstat(osTarget.c_str(), &st) == 0) {
+            CFile hold;
+            CFileException e;
+            if (!S_ISREG(st.st_mode) ||
+                !hold.Open(strTarget, CFile::modeWrite | CFile::shareDenyNone, &e)) {
+                strError.Format(
+                    "%sは他のパソコンで使用中か書き込めないため，何も戻しませんでした。",
+                    (LPCSTR)strTarget);
+                return FALSE;
+            }
+            const std::string osOld = OldPath(m_osFolder, static_cast<int>(line.nValue));
+            if (link(osTarget.c_str(), osOld.c_str()) != 0 &&
+                !CopyFile(strTarget, ProgramPath(osOld), TRUE)) {
+                strError.Format("%sの控えを作れないため，何も戻しませんでした。",
+                                (LPCSTR)strTarget);
+                return FALSE;
+            }
+            line.bHadOld = 1;
+        }
+        lines.push_back(line);
+    }
+    for (const Counter& c : m_counters) {
+        JournalLine line;
+        line.chKind = 'C';
+        line.nValue = c.nNumber;
+        line.strName = c.strName;
+        lines.push_back(line);
+    }
+    if (s_pfnStep)
+        s_pfnStep(-1);
+    // The journal is complete and on the disk before the first data file is replaced: from
+    // then on the next start can finish the restore, or undo it.
+    std::string text;
+    for (const JournalLine& line : lines) {
+        char szLine[128];
+        if (line.chKind == 'R')
+            snprintf(szLine, sizeof szLine, "R %ld %d %s\n", line.nValue, line.bHadOld,
+                     (LPCSTR)line.strName);
+        else
+            snprintf(szLine, sizeof szLine, "C %ld %s\n", line.nValue, (LPCSTR)line.strName);
+        text += szLine;
+    }
+    text += std::string(kJournalEnd) + "\n";
+    const std::string osJournal = m_osFolder + "/" + kJournalName;
+    const std::string osJournalPart = osJournal + ".part";
+    {
+        const int fd =
+            open(osJournalPart.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const BOOL bWritten =
+            fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+            fsync(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+        if (!bWritten || rename(osJournalPart.c_str(), osJournal.c_str()) != 0 ||
+            !SyncDescriptorOf(m_osFolder, O_RDONLY | O_DIRECTORY)) {
+            strError = "戻すファイルを書き込めませんでした。何も戻しませんでした。";
+            return FALSE;
+        }
+    }
+    if (s_pfnStep)
+        s_pfnStep(0);
+    int nDone = 0;
+    for (const JournalLine& line : lines) {
+        if (line.chKind != 'R')
             continue;
-        CFile hold;
-        CFileException e;
-        if (!S_ISREG(st.st_mode) ||
-            !hold.Open(s.strTarget, CFile::modeWrite | CFile::shareDenyNone, &e)) {
-            strError.Format("%sは他のパソコンで使用中か書き込めないため，何も戻しませんでした。",
-                            (LPCSTR)s.strTarget);
+        if (!PutInPlace(m_osFolder, m_strDataDir, line)) {
+            const int nErrno = errno;
+            CStringArray failed;
+            if (RollBack(m_osFolder, m_strDataDir, lines, failed)) {
+                strError.Format("%sを戻せなかったため（%s），復元をやめて元のデータに戻しました。",
+                                (LPCSTR)line.strName, strerror(nErrno));
+                if (pnReplaced)
+                    *pnReplaced = 0;
+                m_staged.clear();
+                return FALSE;
+            }
+            // The journal stays: the next start tries again.
+            strError.Format(
+                "%sを戻せませんでした（%s）。復元前に戻せなかったファイルがあります。\n%s"
+                "次の起動時にもう一度元に戻します。",
+                (LPCSTR)line.strName, strerror(nErrno), (LPCSTR)NameLines(failed));
+            m_osFolder.clear();
+            if (pnReplaced)
+                *pnReplaced = nDone;
             return FALSE;
         }
-    }
-    for (size_t k = 0; k < m_staged.size(); ++k) {
-        if (!ReplaceFileWith(ProgramPath(m_staged[k].osTemp), m_staged[k].strTarget)) {
-            strError.Format("%sを戻せませんでした（%s）。%d個のファイルは戻してあります。",
-                            (LPCSTR)m_staged[k].strTarget, strerror(errno),
-                            static_cast<int>(k));
-            return FALSE;
-        }
+        ++nDone;
         if (pnReplaced)
-            ++*pnReplaced;
+            *pnReplaced = nDone;
+        if (s_pfnStep)
+            s_pfnStep(nDone);
     }
+    for (const Counter& c : m_counters)
+        RaiseCounter(m_strDataDir + "\\" + c.strName, c.nNumber);
     m_staged.clear();
+    m_counters.clear();
     return TRUE;
+}
+
+CString FinishInterruptedRestores(LPCSTR lpszDataDir) {
+    const CString strDataDir(lpszDataDir);
+    std::vector<std::string> folders;
+    if (DIR* dir = opendir(OsPath(strDataDir).c_str())) {
+        while (dirent* e = readdir(dir))
+            if (strncmp(e->d_name, ".restore.", 9) == 0)
+                folders.push_back(OsPath(strDataDir) + "/" + e->d_name);
+        closedir(dir);
+    }
+    int nCompleted = 0, nRolledBack = 0, nNotStarted = 0;
+    CStringArray failed;
+    for (const std::string& osFolder : folders) {
+        struct stat st;
+        if (lstat(osFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue; // not ours: nothing is written into it, nothing removed
+        CFile owner;
+        CFileException e;
+        if (!owner.Open(ProgramPath(osFolder + "/" + kOwnerName),
+                        CFile::modeReadWrite | CFile::shareExclusive | CFile::modeExactName, &e)) {
+            if (e.m_cause == CFileException::sharingViolation)
+                continue; // running on another PC
+            if (e.m_cause != CFileException::fileNotFound ||
+                time(nullptr) - st.st_mtime < kOwnerlessGraceSeconds)
+                continue;
+        }
+        std::vector<JournalLine> lines;
+        if (!ReadJournal(osFolder, lines)) {
+            // Killed before its journal was complete: no data file was replaced yet.
+            ++nNotStarted;
+            owner.Abort();
+            RemoveTree(osFolder);
+            continue;
+        }
+        BOOL bForward = TRUE;
+        for (const JournalLine& line : lines)
+            if (line.chKind == 'R' && !PutInPlace(osFolder, strDataDir, line)) {
+                bForward = FALSE;
+                break;
+            }
+        if (bForward) {
+            for (const JournalLine& line : lines)
+                if (line.chKind == 'C')
+                    RaiseCounter(strDataDir + "\\" + line.strName, line.nValue);
+            ++nCompleted;
+        } else if (RollBack(osFolder, strDataDir, lines, failed)) {
+            ++nRolledBack;
+        } else {
+            continue; // the journal stays for the next start
+        }
+        owner.Abort();
+        RemoveTree(osFolder);
+    }
+    CString strText;
+    if (nCompleted > 0)
+        strText += "前回，書庫からの復元が途中で終了していたため，残りのファイルを戻して"
+                   "復元を完了しました。\n";
+    if (nRolledBack > 0)
+        strText += "前回，書庫からの復元が途中で終了していました。復元を完了できなかったため，"
+                   "復元前のデータに戻しました。もう一度復元してください。\n";
+    if (nNotStarted > 0)
+        strText += "前回，書庫からの復元が途中で終了していました。データは復元前のままです。"
+                   "もう一度復元してください。\n";
+    if (failed.GetSize() > 0)
+        strText += "前回，書庫からの復元が途中で終了していました。次のファイルを復元前に戻せ"
+                   "ませんでした。次の起動時にもう一度試みます。\n" +
+                   NameLines(failed);
+    return strText;
 }
 
 CString ExtractErrorText(UINT nCode) {

@@ -17,20 +17,35 @@ enum BackupZipError : UINT {
     BACKUP_ZIP_OPEN_FAILED = 0x10000,  // the archive cannot be opened or has no directory
     BACKUP_ZIP_WRITE_FAILED = 0x20000, // the extracted file cannot be written
     BACKUP_ZIP_SIZE_WRONG = 0x30000,   // the entry gave other than its stated size
-    BACKUP_ZIP_RECORD_BAD = 0x40000    // the entry is not a whole record of its kind
+    BACKUP_ZIP_RECORD_BAD = 0x40000,   // the entry is not a whole record of its kind
+    BACKUP_ZIP_TOO_PACKED = 0x50000    // the entry would unpack to far more than it holds
 };
+
+// The longest entry name read whole; longer ones are refused and shown shortened.
+const int kBackupNameMax = 255;
+// How far an entry may unpack beyond its packed size. Records rarely pack better than a
+// few to one; entries up to the floor pass whatever their ratio.
+const ULONGLONG kBackupMaxRatio = 100;
+const ULONGLONG kBackupRatioFloor = 1u << 20;
 
 // A bare file name of the data folder's own kinds: one to eight hexadecimal digits and
 // ".BLD" or ".TVL", in either case.
 BOOL IsDataFileName(LPCSTR lpszName);
+// The name the program reads a data file under ("0000001A.bld" -> "1A.BLD"); the name as
+// given when it is no data file name.
+CString CanonicalDataFileName(LPCSTR lpszName);
+// The same with eight digits ("1A.BLD" -> "0000001A.BLD"), as other makes write it.
+CString EightDigitDataFileName(LPCSTR lpszName);
 
 class CBackupArchive {
 public:
     struct Entry {
         CString strName;
-        ULONGLONG nSize = 0;
-        BOOL bLink = FALSE;   // a symbolic link stored as such
-        BOOL bFolder = FALSE; // a folder entry ("name/")
+        ULONGLONG nSize = 0;   // as the archive states it
+        ULONGLONG nPacked = 0; // its compressed size
+        BOOL bLink = FALSE;    // a symbolic link stored as such
+        BOOL bFolder = FALSE;  // a folder entry ("name/")
+        BOOL bBadName = FALSE; // longer than kBackupNameMax, or with a NUL byte inside
     };
 
     CBackupArchive();
@@ -49,7 +64,9 @@ public:
     // link, a folder), as "name" lines for a message; empty when every entry is fine.
     void GetRefused(CStringArray& refused) const;
     // Extracts entry i into a new file (created exclusively, links not followed) at the OS
-    // path; checks its size and checksum. 0 or an error code; a failed file is removed.
+    // path; checks its size and checksum. Writing stops as soon as the entry gives more
+    // than its stated size, and an entry packed beyond kBackupMaxRatio is refused before
+    // anything is written. 0 or an error code; a failed file is removed.
     UINT Extract(int i, const char* pszOsPath);
 
 private:
@@ -59,8 +76,14 @@ private:
     std::vector<Position*> m_positions;
 };
 
-// One restore from an archive: the chosen entries are extracted into a staging folder,
-// test-read, and put into the data folder together. The staging folder goes with the object.
+// One restore from an archive: the chosen entries are extracted into a staging folder
+// ".restore.XXXXXX" of the data folder, test-read, and put into the data folder together.
+// Before the first data file is replaced, the staging folder gets a journal naming every
+// file to be put in place, beside a second name (a hard link) for each old file; a restore
+// killed among its renames is therefore completed, or rolled back, by the next start
+// (FinishInterruptedRestores). The staging folder goes with the object; while the object
+// lives it holds the file "owner" in the folder open, so that no other start takes the
+// folder for a leftover.
 class CStagedRestore {
 public:
     explicit CStagedRestore(LPCSTR lpszDataDir);
@@ -71,24 +94,47 @@ public:
     // Extracts entry i under the data file name lpszTarget (a bare name) and test-reads it.
     // 0 or an error code (BackupZipError or minizip's).
     UINT Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget);
+    // Reads a number counter ("BILL.TXT", "DEMAND.TXT") from entry i. The counter file is
+    // not replaced: Commit raises the data folder's number to the archive's when it is
+    // lower, and never lowers it (a lower number would be issued twice).
+    UINT StageCounter(CBackupArchive& archive, int i, LPCSTR lpszName);
     // Puts every staged file in the place of its data file. Nothing is replaced when one of
     // the data files is held by another PC: FALSE, with strError naming it. A rename that
-    // fails half-way (the disk, not a lock) is reported the same way.
+    // fails half-way (the disk, not a lock) puts the old files back and says so.
     BOOL Commit(CString& strError, int* pnReplaced = nullptr);
     int GetStagedCount() const { return static_cast<int>(m_staged.size()); }
+
+    // For tests: called at each step of Commit, so that a test can end the process there:
+    // -1 before the journal is written, 0 once it is, k after the k-th file is in place.
+    static void (*s_pfnStep)(int nStep);
 
 private:
     BOOL MakeFolder();
 
     CString m_strDataDir;
-    std::string m_osFolder; // empty until the first Stage
+    std::string m_osFolder;   // empty until the first Stage
+    void* m_pOwner = nullptr; // the open "owner" file (a CFile)
     struct Staged {
         std::string osTemp;
-        CString strTarget; // program path in the data folder
+        int nSerial;
+        CString strName; // the bare data file name
     };
     std::vector<Staged> m_staged;
+    struct Counter {
+        CString strName;
+        long nNumber;
+    };
+    std::vector<Counter> m_counters;
     int m_nSerial = 0;
 };
+
+// Completes or rolls back every restore that was killed in the data folder, removes what
+// killed restores left there, and returns what the user is to be told ("" when there was
+// nothing). A staging folder whose restore is still running on another PC is left alone.
+CString FinishInterruptedRestores(LPCSTR lpszDataDir);
+
+// "BILL.TXT" or "DEMAND.TXT", in any case.
+BOOL IsCounterFileName(LPCSTR lpszName);
 
 // "ZIPファイルの解凍でエラー（原因%x)".
 CString ExtractErrorText(UINT nCode);

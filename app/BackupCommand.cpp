@@ -43,9 +43,13 @@ void CTavelinDoc::OnBackup() {
         return;
     BOOL bChanged;
     if (dlg.m_bOneFile) {
+        // Found under any spelling of the record's number, and put where the program reads it.
+        const CString strTarget = CanonicalDataFileName(dlg.m_strFileName);
         CStringArray names;
         names.Add(dlg.m_strFileName);
-        bChanged = RestoreOneFromArchive(strArchive, names, dlg.m_strFileName, App().m_strDataDir,
+        names.Add(strTarget);
+        names.Add(EightDigitDataFileName(strTarget));
+        bChanged = RestoreOneFromArchive(strArchive, names, strTarget, App().m_strDataDir,
                                          pParent) == RESTORE_DONE;
     } else {
         bChanged = RestoreAllFromArchive(strArchive, App().m_strDataDir, pParent);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/BackupArchive.h"
 #include "app/MainFrame.h"
 #include "app/RecordClasses.h"
 #include "app/Tantousha.h"
@@ -159,6 +160,11 @@ BOOL CTavelinApp::InitInstance() {
         AddDocTemplate(pTemplate);
     }
 
+    // A restore from an archive that was killed among its renames is finished or undone
+    // before anything of the data folder is read; the user is told which once the main
+    // window is up, over the restored data.
+    const CString strRestore = FinishInterruptedRestores(m_strDataDir);
+
     // A plain start makes the document, which loads every building; a file named on the
     // command line opens the document without loading anything.
     CCommandLineInfo cmdInfo;
@@ -173,6 +179,8 @@ BOOL CTavelinApp::InitInstance() {
     m_pMainWnd->ShowWindow(m_bStartMax ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     m_pMainWnd->UpdateWindow();
     m_pMainWnd->DragAcceptFiles();
+    if (!strRestore.IsEmpty())
+        AfxMessageBox(strRestore, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/Runtime.h"
 #include "print/CsvFile.h"
 
+#include <cstring>
+
 namespace {
 
 const DWORD kBankMasterModified = 0x20;
@@ -19,13 +21,25 @@ CString CodeText(int nCode) {
 
 } // namespace
 
-int CBankInfo::ReadCodeList(LPCSTR lpszPath) {
+int CBankInfo::ReadCodeList(LPCSTR lpszPath, int* pnBadLine) {
     CCsvFile file;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone))
         return -1;
     int nBanks = 0;
+    int nLine = 0;
     // The list ends at its end or at its first empty line.
     while (file.ReadLine()) {
+        ++nLine;
+        // BANK.DAT is text: a NUL byte would end its line there, and the bank with it.
+        for (INT_PTR i = 0; i < file.m_arrFields.GetSize(); ++i) {
+            const CString& field = file.m_arrFields[i];
+            if (memchr(static_cast<LPCSTR>(field), '\0', static_cast<size_t>(field.GetLength()))) {
+                file.Close();
+                if (pnBadLine)
+                    *pnBadLine = nLine;
+                return -2;
+            }
+        }
         if (file.m_arrFields.GetSize() < 5)
             continue;
         // The codes are read as they stand: a quoted code counts as 0.
@@ -63,11 +77,19 @@ int CBankInfo::ReadCodeList(LPCSTR lpszPath) {
 BOOL CBankInfo::ImportCodeList(LPCSTR lpszPath) {
     CBankInfo imported;
     int nBanks;
+    int nBadLine = 0;
     {
         CWaitCursor wait;
-        nBanks = imported.ReadCodeList(lpszPath);
+        nBanks = imported.ReadCodeList(lpszPath, &nBadLine);
     }
     CString strMessage;
+    if (nBanks == -2) {
+        strMessage.Format("'%s'の%d行目にNUL文字が含まれているため読み込めません。\n"
+                          "銀行コードは変更しません",
+                          lpszPath, nBadLine);
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     if (nBanks < 0) {
         strMessage.Format("'%s'が開けません", lpszPath);
         AfxMessageBox(strMessage, MB_OK);

@@ -46,12 +46,13 @@ public:
     // code, reading, name, kind 1 bank or 2 branch). The list is read into a new master;
     // only when it held at least one bank and the user agreed does it replace this master
     // (and set the bank-master bit 0x20 of m_dwModified). A file that cannot be opened, or
-    // that holds no bank, is reported and changes nothing. TRUE when the master was
-    // replaced.
+    // that holds no bank or a line with a NUL byte, is reported and changes nothing. TRUE
+    // when the master was replaced.
     BOOL ImportCodeList(LPCSTR lpszPath);
     // Reads the code list into this master (appending); -1 when the file cannot be opened,
-    // otherwise the number of banks read.
-    int ReadCodeList(LPCSTR lpszPath);
+    // -2 when a line holds a NUL byte (its number in *pnBadLine; what was read before it
+    // stays), otherwise the number of banks read.
+    int ReadCodeList(LPCSTR lpszPath, int* pnBadLine = nullptr);
     // Takes over the banks of the other master, which is left empty.
     void TakeBanksFrom(CBankInfo& other);
 

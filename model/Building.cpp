@@ -121,12 +121,8 @@ CString BackupSwitchedText(const CCust& cust) {
 BOOL SetDamagedFileAside(LPCSTR lpszPath, CString& strAside) {
     strAside = BackupPathOf(lpszPath) + ".damaged";
     CString strFolder = strAside.Left(FindLastPathSeparator(strAside));
-    DWORD attr = GetFileAttributes(strFolder);
-    if (attr == INVALID_FILE_ATTRIBUTES && !CreateDirectory(strFolder)) {
-        attr = GetFileAttributes(strFolder);
-        if (attr == INVALID_FILE_ATTRIBUTES)
-            return FALSE;
-    }
+    if (MakeBackupFolder(strFolder) != BACKUP_FOLDER_READY)
+        return FALSE;
     return CopyFile(lpszPath, strAside, FALSE);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
 
+#include <sys/stat.h>
+
 CString BuildingFileName(DWORD nBuildingId) {
     CString name;
     name.Format("%X.BLD", nBuildingId);
@@ -68,17 +70,22 @@ BOOL LoadBackupInto(LPCSTR lpszPath, CObject& record) {
     return TRUE;
 }
 
-namespace {
-
-// "BACKUP" is this program's own name: looked up as it stands, so its absence costs no
-// listing of a data folder of thousands of files.
-BOOL IsFolder(LPCSTR lpszPath) {
-    CFileStatus status;
-    return CFile::GetStatus(lpszPath, status, CFile::modeExactName) &&
-           (status.m_attribute & CFile::directory);
+BackupFolderState MakeBackupFolder(LPCSTR lpszFolder) {
+    // "BACKUP" is this program's own name, looked up as it stands (its absence costs no
+    // listing of a data folder of thousands of files) and without following a link: a
+    // link planted under it in the shared folder would carry every copy elsewhere.
+    const std::string osFolder = OsPath(lpszFolder);
+    struct stat st;
+    if (lstat(osFolder.c_str(), &st) != 0) {
+        // Another PC may create the folder at the same moment; what counts is that it exists.
+        CreateDirectory(lpszFolder);
+        if (lstat(osFolder.c_str(), &st) != 0)
+            return BACKUP_FOLDER_MISSING;
+    }
+    if (S_ISLNK(st.st_mode))
+        return BACKUP_FOLDER_LINKED;
+    return S_ISDIR(st.st_mode) ? BACKUP_FOLDER_READY : BACKUP_FOLDER_MISSING;
 }
-
-} // namespace
 
 BOOL BackupRecordFile(LPCSTR lpszPath) {
     CFileStatus status;
@@ -86,12 +93,15 @@ BOOL BackupRecordFile(LPCSTR lpszPath) {
         return FALSE;
     CString backup = BackupPathOf(lpszPath);
     CString folder = backup.Left(FindLastPathSeparator(backup));
-    // Another PC may create the folder at the same moment; what counts is that it exists.
-    if (!IsFolder(folder) && !CreateDirectory(folder) && !IsFolder(folder)) {
+    const BackupFolderState state = MakeBackupFolder(folder);
+    if (state != BACKUP_FOLDER_READY) {
         CString message;
-        message.Format(
-            "バックアップ用のフォルダ%sを作成できませんでした。自動バックアップは行われません。",
-            (LPCSTR)UserPath(folder));
+        message.Format(state == BACKUP_FOLDER_LINKED
+                           ? "バックアップ用のフォルダ%sがリンクのため，"
+                             "自動バックアップは行われません。"
+                           : "バックアップ用のフォルダ%sを作成できませんでした。"
+                             "自動バックアップは行われません。",
+                       (LPCSTR)UserPath(folder));
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

@@ -66,6 +66,12 @@ template <class TRecord> BOOL LoadFromBackup(LPCSTR lpszPath, TRecord& record) {
     return TRUE;
 }
 
+// Makes the folder "BACKUP" (lpszFolder) when it is missing. A link under that name is
+// never written through (BACKUP_FOLDER_LINKED); a file in its place cannot be made into a
+// folder (BACKUP_FOLDER_MISSING).
+enum BackupFolderState { BACKUP_FOLDER_READY, BACKUP_FOLDER_MISSING, BACKUP_FOLDER_LINKED };
+BackupFolderState MakeBackupFolder(LPCSTR lpszFolder);
+
 // Copies a record file over its copy in "BACKUP", creating that folder on the first copy.
 // FALSE when no copy was made. A folder that cannot be created is reported in a message
 // box, since every later copy would fail too; a failed copy is not (the file may be held

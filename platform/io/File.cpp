@@ -461,6 +461,11 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     int oflags = (access == modeRead ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     if (nOpenFlags & modeCreate)
         oflags |= O_CREAT;
+    // A writer never writes through a link planted under the name (a dangling one would
+    // even make its target), and only ever into a plain file (below).
+    const bool bWriter = access != modeRead || (nOpenFlags & modeCreate);
+    if (bWriter)
+        oflags |= O_NOFOLLOW;
     // Not blocking in open: a FIFO planted under a data file's name would otherwise hang
     // whoever opens it for reading.
     auto openPath = [&path](int nFlags) {
@@ -484,12 +489,19 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (fd < 0 && errno == ENOENT && (oflags & O_CREAT))
         fd = openPath(oflags);
     if (fd < 0)
-        return fail(errno);
+        return fail(bWriter && errno == ELOOP ? EACCES : errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EACCES : errno;
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
         ::close(fd);
         return fail(err);
+    }
+    // A FIFO or device planted under a name the program writes would hang or swallow the
+    // write. The system's own devices (a full disk's stand-in "/dev/full") stay writable.
+    const bool bSystemDevice = path.compare(0, 5, "/dev/") == 0 && S_ISCHR(st.st_mode);
+    if (S_ISDIR(st.st_mode) || (bWriter && !S_ISREG(st.st_mode) && !bSystemDevice)) {
+        ::close(fd);
+        return fail(EACCES);
     }
     // The flag only ever matters for what is not a plain file (the system ignores it for
     // plain files), so a plain file is spared the two calls.

@@ -56,7 +56,10 @@ public:
     CFile& operator=(const CFile&) = delete;
     ~CFile() override; // closes without throwing
 
-    // FALSE with *pError filled on failure. A file that is open is closed first.
+    // FALSE with *pError filled on failure. A file that is open is closed first. A file
+    // opened for writing (or created) is never reached through a symbolic link and must be
+    // a regular file (or one of the system's character devices in /dev): anything else is
+    // refused with accessDenied.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // Bytes read; fewer than nCount only at the end of the file. A plain file that returns
     // fewer than asked is at its end; it is not asked once more to hear so.

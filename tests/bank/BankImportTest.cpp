@@ -168,4 +168,36 @@ TEST(BankImportTest, LinesThatDoNotFitAreSkipped) {
     EXPECT_EQ(CString(""), pQuoted->m_arrBranches[0]->m_strCode);
 }
 
+// A NUL byte would end the bank's line in BANK.DAT, and the bank would be gone once the
+// master is read back: the whole list is refused, naming the line, and nothing changes.
+TEST(BankImportTest, ALineWithANulByteIsRefusedByItsNumber) {
+    OtherFolder other("import-nul");
+    ModifiedBits bits;
+    using namespace std::string_literals;
+    // The NUL in the name, in the reading, in a code.
+    const std::string lines[] = {
+        "0001,000,\"ミズホ\",\"みず\0ほ\",1\r\n"s,
+        "0001,000,\"ミズ\0ホ\",\"みずほ\",1\r\n"s,
+        "00\0001,000,\"ミズホ\",\"みずほ\",1\r\n"s,
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 12));
+        WriteFileBytes(other.Os("list.csv"), "0005,000,\"ミツビシ\",\"三菱\",1\r\n"
+                                             "0005,001,\"ホンテン\",\"本店\",2\r\n" +
+                                                 line + "0010,000,\"リソナ\",\"りそな\",1\r\n");
+        WriteFileBytes(other.Os("BANK.DAT"), "M,元,ﾓﾄ,1\r\n");
+        AfxGetScriptedMessageBox().ClearShown();
+        CBankInfo info;
+        FillOld(info);
+        EXPECT_FALSE(info.ImportCodeList(other.Program("list.csv")));
+        EXPECT_EQ("9999[]", Codes(info));
+        EXPECT_EQ(0u, theApp.m_dwModified);
+        ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size()) << "no question asked";
+        const CString text = AfxGetScriptedMessageBox().GetShown()[0].text;
+        EXPECT_GE(text.Find("3行目"), 0) << text;
+        EXPECT_GE(text.Find("銀行コードは変更しません"), 0) << text;
+        EXPECT_EQ("M,元,ﾓﾄ,1\r\n", ReadFileBytes(other.Os("BANK.DAT")));
+    }
+}
+
 } // namespace

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 #include <zlib.h>
 
 #include "model/BuildingStore.h"
@@ -284,4 +288,101 @@ TEST_F(SharedFolderTest, LinksAndFifosPlantedInTheFolderChangeNothingOutsideAndH
     store.LoadAll();
     ASSERT_EQ(1, store.m_arrBuildings.GetSize());
     EXPECT_EQ(TextOf(1), store.m_arrBuildings[0]->m_strText1);
+}
+
+// Every name the program writes in the data folder, with a link or a FIFO planted under
+// it: the write is refused, nothing outside the folder is written or made, nothing hangs.
+TEST_F(SharedFolderTest, LinksAndFifosAtEveryWrittenNameAreRefused) {
+    const std::string outsideDir = TestSupport::MakeTempSubdir("outside-all");
+    const std::string victim = outsideDir + "/victim";
+    const std::string made = outsideDir + "/made";
+    const std::string osBuilding = OsRecord(BuildingFileName(kBuilding));
+    const std::string osTenancy = OsRecord(TenancyFileName(kTenancy));
+    const struct {
+        const char* label;
+        std::string name;              // what is planted
+        std::string target;            // a link's target; empty: a FIFO
+        std::function<bool()> refused; // run in a child
+        bool bTold = true;             // with a message (the building save is silent)
+    } cases[] = {
+        {"FIFO as BILL.TXT", m_osData + "/BILL.TXT", "",
+         [] { return theApp.NextBillNumber() == 0; }},
+        {"link as BILL.TXT", m_osData + "/BILL.TXT", victim,
+         [] { return theApp.NextBillNumber() == 0; }},
+        {"dangling link as DEMAND.TXT", m_osData + "/DEMAND.TXT", made,
+         [] { return theApp.NextDemandNumber() == 0; }},
+        {"FIFO as DEMAND.TXT", m_osData + "/DEMAND.TXT", "",
+         [] { return theApp.NextDemandNumber() == 0; }},
+        {"dangling link as a tenancy file", osTenancy, made,
+         [] {
+             CCust cust;
+             cust.m_nCustId = kTenancy;
+             cust.m_strName = "書き込み";
+             return !cust.SaveToFile();
+         }},
+        {"FIFO as a tenancy file", osTenancy, "",
+         [] {
+             CCust cust;
+             cust.m_nCustId = kTenancy;
+             return !cust.SaveToFile();
+         }},
+        {"link as a building file", osBuilding, victim,
+         [] {
+             CBuilding building;
+             building.m_nBuildingId = kBuilding;
+             building.m_res.m_strBuildingName = "書き込み";
+             return building.SaveToFile() != 1;
+         },
+         false},
+        {"linked BACKUP folder", m_osData + "/BACKUP", outsideDir,
+         [] {
+             // The lock goes on without its copy; nothing lands in the linked folder.
+             CBuildingStore store;
+             store.LoadAll();
+             return !BackupRecordFile(TenancyFilePath(kTenancy)) && SaveCycle(store, 3);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PutBytes(victim, "not yours");
+        unlink(made.c_str());
+        const bool bFolder = c.name == m_osData + "/BACKUP";
+        const std::string saved = bFolder ? std::string() : Bytes(c.name);
+        if (bFolder)
+            ASSERT_EQ(0, rmdir(c.name.c_str()));
+        else
+            unlink(c.name.c_str());
+        if (c.target.empty())
+            ASSERT_EQ(0, mkfifo(c.name.c_str(), 0600));
+        else
+            ASSERT_EQ(0, symlink(c.target.c_str(), c.name.c_str()));
+
+        CPeer pc([&](CPeer& self) {
+            alarm(20); // a hang ends the child, and the test fails
+            Box().ClearShown();
+            if (!c.refused())
+                _exit(1);
+            self.Tell(Messages().empty() ? 'q' : 'm');
+        });
+        EXPECT_EQ(c.bTold ? 'm' : 'q', pc.Hear()) << "refused, and the user told";
+        EXPECT_EQ(0, pc.Exit());
+        EXPECT_EQ("not yours", Bytes(victim));
+        EXPECT_FALSE(Exists(made));
+        EXPECT_EQ(std::vector<std::string>{"victim"}, [&] {
+            std::vector<std::string> names;
+            if (DIR* dir = opendir(outsideDir.c_str())) {
+                while (dirent* e = readdir(dir))
+                    if (e->d_name[0] != '.')
+                        names.push_back(e->d_name);
+                closedir(dir);
+            }
+            return names;
+        }());
+
+        unlink(c.name.c_str());
+        if (bFolder)
+            MakeBackupFolder();
+        else if (!saved.empty())
+            PutBytes(c.name, saved);
+    }
 }
