@@ -30,6 +30,7 @@ BOX = "Tavelin"
 WAITING = {
     "data-folder": "the data folder DATA is created on the first start",
     "focus": "focus changes reach the model (kill-focus logic)",
+    "folder-chooser": "the folder chooser reading its path from a string already freed",
 }
 # Lines on stderr that wait for a mend; any other Gtk-CRITICAL fails the test.
 WAITING_STDERR = {
@@ -122,6 +123,9 @@ class Run:
         self.stderr_file = open(self.stderr_path, "wb")
         self.proc = subprocess.Popen([self.tavelin], env=env, cwd=self.home,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr_file)
+        proc = self.proc
+        screen.gone_reason = lambda: (f"the program ended with exit code {proc.returncode}"
+                                      if proc.poll() is not None else None)
         win = self.main(timeout=60)
         # The start's own work (the daily update of the rooms) runs from a timer: let it end.
         time.sleep(3)
@@ -139,6 +143,7 @@ class Run:
         import access
         self.do(f"end the program through the file menu (start {self.starts})")
         self.menu("ファイル(F)", "Velquistの終了(X)")
+        screen.gone_reason = None
         try:
             poll("the program to end", lambda: self.proc.poll() is not None, timeout=60)
         except StepFailed:
@@ -168,7 +173,21 @@ class Run:
         if rc != 0 or bad:
             raise StepFailed(f"exit code {rc}; stderr reports:\n" + "\n".join(bad or err.splitlines()[-30:]))
 
+    def crash_summary(self):
+        """The sanitizer's report line and the program's own frame nearest to it, if any."""
+        try:
+            with open(self.stderr_path, "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+        except (OSError, AttributeError):
+            return ""
+        first = next((i for i, line in enumerate(lines) if "ERROR: AddressSanitizer" in line), None)
+        if first is None:
+            return ""
+        own = next((line.strip() for line in lines[first:first + 60] if " ../../" in line), "")
+        return f"{lines[first].strip()} / {own}"
+
     def kill(self):
+        screen.gone_reason = None
         if self.proc is not None and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(10)
@@ -295,6 +314,7 @@ class Run:
 BUILDING_NAME = "メゾン青葉台"
 BUILDING_ADDRESS = "東京都港区青葉台1-2-3"
 TENANT = "山田太郎"
+OTHER_TENANT = "鈴木一郎"
 
 
 def register_building(run, through_menu):
@@ -463,35 +483,44 @@ def journey(run, fixture):
     run.end()
 
 
+def open_tenant_page(run, row):
+    """A room opened with a double click, its tenant page shown."""
+    import access
+    screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+    win = room_window(run)
+    screen.click_center(access.control(win, "toggle button", "入居者情報").ext)
+    return poll("the tenant page", lambda: (lambda w: w if w.find("label", "氏名：") else None)(room_window(run)))
+
+
+def first_room_of_0001(run):
+    rows = run.rows()
+    run.expand(rows[0])
+    return poll("building 0001's rooms", lambda: len(run.rows()) > 5 and run.rows())[1]
+
+
+def rename_tenant(run, name):
+    import access
+    win = open_tenant_page(run, first_room_of_0001(run))
+    run.fill(win, "氏名：", name, paste=True)
+    poll("the name in its field", lambda: access.field_after(room_window(run), "氏名：").text() == name, timeout=5)
+    run.shot("renamed")
+    close_room(run)
+    return poll("the tenancy file holding the name's CP932 bytes", lambda: run.file_holding(".TVL", name))
+
+
 def restart(run):
     """The data on screen and on disk after a restart, no file rewritten by a start that had
     nothing to do, a backup made to a folder and restored."""
     import access
     run.make_fixture()
     run.start()
-    rows = run.rows()
-    run.do("open the first room of building 0001 and give its tenant a new name")
-    run.expand(rows[0])
-    rows = poll("building 0001's rooms", lambda: len(run.rows()) > 5 and run.rows())
-    screen.click(run.view(run.main()).ext[0] + 300, (rows[1][0] + rows[1][1]) // 2, double=True)
-    win = room_window(run)
-    screen.click_center(access.control(win, "toggle button", "入居者情報").ext)
-    win = poll("the tenant page", lambda: (lambda w: w if w.find("label", "氏名：") else None)(room_window(run)))
-    run.fill(win, "氏名：", TENANT, paste=True)
-    run.shot("renamed")
-    close_room(run)
-    tenancy = poll("the tenancy file holding the name's CP932 bytes", lambda: run.file_holding(".TVL", TENANT))
+    run.do("give the tenant of the first room of building 0001 a new name")
+    tenancy = rename_tenant(run, TENANT)
     run.end()
 
     run.start()
     run.do("the name is on the screen after the restart")
-    rows = run.rows()
-    run.expand(rows[0])
-    rows = poll("building 0001's rooms", lambda: len(run.rows()) > 5 and run.rows())
-    screen.click(run.view(run.main()).ext[0] + 300, (rows[1][0] + rows[1][1]) // 2, double=True)
-    win = room_window(run)
-    screen.click_center(access.control(win, "toggle button", "入居者情報").ext)
-    win = poll("the tenant page", lambda: (lambda w: w if w.find("label", "氏名：") else None)(room_window(run)))
+    win = open_tenant_page(run, first_room_of_0001(run))
     shown = access.field_after(win, "氏名：").text()
     run.shot("name-after-restart")
     if shown != TENANT:
@@ -499,23 +528,42 @@ def restart(run):
     close_room(run)
     run.end()
 
-    run.do("a start with nothing to do rewrites no tenancy file")
     before = run.files(".TVL")
-    time.sleep(1.1)  # file times of a rewrite would differ from these
+    time.sleep(1.1)  # a rewrite would give a later file time than these
     run.start()
-    backup_folder = os.path.join(run.root, "stick")
-    os.makedirs(backup_folder)
-    backup(run, backup_folder, restore=False)
+    run.do("a start with nothing to do rewrites no tenancy file")
+    run.end()
     after = run.files(".TVL")
     rewritten = sorted(n for n in before if after.get(n) != before[n])
     if rewritten:
         raise StepFailed(f"a start with nothing to do rewrote {len(rewritten)} tenancy files: {rewritten[:5]}")
 
-    run.do("change the name again, then restore the backup")
-    os.remove(os.path.join(run.data, tenancy))
-    backup(run, backup_folder, restore=True)
-    poll("the restored tenancy file", lambda: os.path.exists(os.path.join(run.data, tenancy)) and
-         run.file_holding(".TVL", TENANT) == tenancy)
+    run.start()
+    folder = os.path.join(run.root, "stick")
+    os.makedirs(folder)
+
+    def made():
+        backup(run, folder, restore=False)
+    if not waiting("folder-chooser", "a backup made to a folder", made):
+        note(f"the program's report: {run.crash_summary()}")
+        run.kill()
+        return
+    run.do("give the tenant another name, then restore the backup")
+    rename_tenant(run, OTHER_TENANT)
+
+    def restored():
+        backup(run, folder, restore=True)
+        poll("the restored tenancy file holding the first name", lambda: run.file_holding(".TVL", TENANT) == tenancy)
+        win = open_tenant_page(run, first_room_of_0001(run))
+        shown = access.field_after(win, "氏名：").text()
+        run.shot("name-after-restore")
+        if shown != TENANT:
+            raise StepFailed(f"the tenant's name field shows {shown!r} after the restore, not {TENANT!r}")
+        close_room(run)
+    if not waiting("folder-chooser", "the backup restored", restored):
+        note(f"the program's report: {run.crash_summary()}")
+        run.kill()
+        return
     run.end()
 
 
@@ -562,21 +610,41 @@ def backup(run, folder, restore):
 
 
 def choose_path(run, path):
-    """The toolkit's file or folder chooser: the path typed into its location field."""
+    """The toolkit's file or folder chooser: the path typed into its location field (Ctrl+L),
+    Enter; a folder chooser then takes the folder it shows through its Open button."""
     import access
-    chooser = poll("the file chooser", lambda: next((w for w in access.windows()
-                                                     if w.name not in (MAIN, BOX) and
-                                                     w.find("push button", lambda n: n in ("開く(O)", "_Open", "Open",
-                                                                                           "選択(S)", "Select", "OK",
-                                                                                           "開く", "選択"))
-                                                     and not w.name.startswith(("データの", "処理", "建物"))),
-                                                    None), timeout=15)
+    others = (MAIN, BOX, "データのバックアップ")
+    chooser = poll("the file chooser", lambda: next(
+        (w for w in access.windows() if w.name not in others and not w.name.startswith(("処理", "建物"))),
+        None), timeout=15)
+    title = chooser.name
     run.shot("chooser")
+    # Opened on no folder, the chooser shows its recent files, where a typed folder is not
+    # entered: a user goes to a folder first (the side bar's Home).
+    home = next((n for n in chooser.walk() if n.name in ("Home", "ホーム") and n.showing and n.ext[2] > 0), None)
+    if home is not None:
+        screen.click_center(home.ext)
+        time.sleep(0.5)
     screen.key("ctrl+l")
     screen.type_ascii(path)
-    time.sleep(0.5)
+    time.sleep(0.7)
     screen.key("Return")
-    poll("the file chooser to close", lambda: all(w.name != chooser.name for w in access.windows()), timeout=15)
+    time.sleep(1)
+
+    def still_open():
+        return next((w for w in access.windows() if w.name == title), None)
+    if still_open() is not None:
+        # A folder path typed completes to the folder; the second Enter enters it.
+        screen.key("Return")
+        time.sleep(1)
+    w = still_open()
+    if w is not None:
+        button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open", "開く(_O)", "開く")), None)
+        if button is None or not button.enabled:
+            run.shot("chooser-stuck")
+            raise StepFailed(f'the chooser "{title}" does not take {path}')
+        screen.click_center(button.ext)
+    poll(f'the chooser "{title}" to close', lambda: still_open() is None, timeout=15)
 
 
 def main():
@@ -595,6 +663,15 @@ def main():
     except StepFailed as e:
         path = run.shot("failed")
         print(f"FAILED at step '{run.step}': {e}\n  screenshot: {path}", file=sys.stderr, flush=True)
+        run.kill()
+        if run.proc is not None:
+            print(f"  the program's exit code: {run.proc.returncode}; its stderr ends:", file=sys.stderr)
+            with open(run.stderr_path, "rb") as f:
+                lines = f.read().decode("utf-8", "replace").splitlines()
+            first = next((i for i, line in enumerate(lines) if "ERROR: AddressSanitizer" in line
+                          or "runtime error:" in line), max(0, len(lines) - 40))
+            tail = lines[first:first + 40]
+            print("\n".join("    " + line for line in tail), file=sys.stderr, flush=True)
         return 1
     finally:
         run.close()

@@ -13,11 +13,19 @@ class StepFailed(Exception):
     pass
 
 
+# Set by the test: a function that names why waiting is pointless (the program ended).
+gone_reason = None
+
+
 def poll(what, fn, timeout=20.0, interval=0.2):
     """fn() until it gives something true; a StepFailed naming `what` at the deadline."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
+        if gone_reason is not None:
+            reason = gone_reason()
+            if reason:
+                raise StepFailed(f"{reason} while waiting for {what}")
         try:
             value = fn()
             if value:
