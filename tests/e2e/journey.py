@@ -30,6 +30,7 @@ BOX = "Tavelin"
 WAITING = {
     "data-folder": "the data folder DATA is created on the first start",
     "focus": "focus changes reach the model (kill-focus logic)",
+    "window-place": "the saved place of the main window walking off the screen",
     "folder-chooser": "the folder chooser reading its path from a string already freed",
 }
 # Lines on stderr that wait for a mend; any other Gtk-CRITICAL fails the test.
@@ -130,6 +131,13 @@ class Run:
         # The start's own work (the daily update of the rooms) runs from a timer: let it end.
         time.sleep(3)
         self.shot()
+
+        def on_screen():
+            x, y, w, h = self.main().ext
+            sw, sh = self.desktop.width, self.desktop.height
+            if x < 0 or y < 0 or x + w > sw or y + h > sh:
+                raise StepFailed(f"the main window at {x},{y} {w}x{h} reaches past the {sw}x{sh} screen")
+        waiting("window-place", f"the main window lies on the screen (start {self.starts})", on_screen)
         return win
 
     def main(self, timeout=20):
@@ -469,7 +477,13 @@ def journey(run, fixture):
     screen.key("Down", "Return")
     room_window(run)
     run.shot("room-by-keyboard")
-    close_room(run)
+
+    def esc_closes():
+        import access
+        screen.key("Escape")
+        poll("the room window to close on Esc (its category button has the focus)",
+             lambda: not any(w.name.startswith("処理メニュー") for w in access.windows()), timeout=5)
+    esc_closes()
 
     run.do("open a room with the mouse (double click)")
     screen.click(run.view(run.main()).ext[0] + 300, (first_room[0] + first_room[1]) // 2, double=True)
