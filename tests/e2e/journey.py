@@ -148,7 +148,6 @@ class Run:
 
     def end(self):
         """ファイル > Velquistの終了(X), then the exit code and stderr."""
-        import access
         self.do(f"end the program through the file menu (start {self.starts})")
         self.menu("ファイル(F)", "Velquistの終了(X)")
         screen.gone_reason = None
@@ -364,7 +363,7 @@ def register_building(run, through_menu):
     return waiting("data-folder", "the first building is saved", saved) if not before else (saved() or True)
 
 
-def add_room(run, row, rooms_before):
+def add_room(run, row):
     run.do("add a room through the row menu (特殊な操作 > 部屋の追加...)")
     count = len(run.files(".TVL"))
     run.row_menu((row[0] + row[1]) // 2, ["特殊な操作", "部屋の追加..."])
@@ -425,11 +424,11 @@ def enter_tenant(run, name):
 
 
 def statement_pixels(win):
-    """What the move-in statement shows: the pixels of a column through it below the fields."""
+    """What the move-in statement shows: the pixels of the area below and left of 手付金,
+    where the drawn statement lists its amounts (it is not exposed to AT-SPI)."""
     import access
     earnest = access.field_after(win, "手付金：")
-    x, y, w, h = win.ext
-    return tuple(screen.pixel_column(earnest.ext[0] - 400, earnest.ext[1] + 40, 300))
+    return screen.region(earnest.ext[0] - 560, earnest.ext[1] + 30, 440, 320)
 
 
 def journey(run, fixture):
@@ -449,11 +448,11 @@ def journey(run, fixture):
     rows = run.wait_rows(buildings + 1, "the new building listed")
     new_row = rows[-1]
 
-    add_room(run, new_row, 2)
+    add_room(run, new_row)
     if fixture:
         # A room added to building 0005 has no number yet: it moves to the building whose
         # number it starts with, the new building without one.
-        add_room(run, rows[4], 6)
+        add_room(run, rows[4])
         run.do("expand building 0005")
         run.expand(rows[4])
         rows = poll("building 0005's rooms", lambda: len(run.rows()) > buildings + 1 and run.rows())

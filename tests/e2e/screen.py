@@ -3,7 +3,6 @@ accessibility bus, the program started on it, real X input (XTest through xdotoo
 look-ups through AT-SPI and xwininfo that only find things (they never act)."""
 import os
 import re
-import shutil
 import signal
 import subprocess
 import time
@@ -230,6 +229,16 @@ def pixel_column(x, y, h):
         img = d.screen().root.get_image(int(x), int(y), 1, int(h), X.ZPixmap, 0xffffffff)
         data = img.data
         return [(data[i * 4 + 2], data[i * 4 + 1], data[i * 4]) for i in range(int(h))]
+    finally:
+        d.close()
+
+
+def region(x, y, w, h):
+    """The raw pixels of a rectangle of the screen, to tell whether it changed."""
+    from Xlib import X, display
+    d = display.Display()
+    try:
+        return d.screen().root.get_image(int(x), int(y), int(w), int(h), X.ZPixmap, 0xffffffff).data
     finally:
         d.close()
 

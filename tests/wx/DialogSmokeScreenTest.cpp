@@ -1,10 +1,8 @@
 // Every dialog template of the program on the real screen: each is opened as a plain dialog
-// (a page inside a host dialog) and each of its push buttons is clicked once. A dialog that
-// a click ends is opened again for the next button. Whatever a click raises as a message
-// box is answered, so that no click can hang the run.
+// (a page inside a host dialog) and each of its push buttons is clicked once. Whatever a
+// click raises as a message box is answered, so that no click can hang the run.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +40,16 @@ protected:
         }
     }
 
+    void SetUp() override {
+        WxTest::PagesScreenFixture::SetUp();
+        AnswerBoxes();
+        // A click that never comes back ends the run here rather than at the test's time limit.
+        Wx().After(240000, [] {
+            while (CDialog* p = TopDialog())
+                p->EndDialog(-2);
+        });
+    }
+
     // Answers a message box, whichever buttons it has, for as long as the test runs.
     void AnswerBoxes() {
         Wx().After(400, [this] {
@@ -55,10 +63,10 @@ protected:
     }
 };
 
-TEST_F(DialogSmokeScreenTest, EveryTemplateOpensAndTakesAClickOnEachButton) {
+// The pages are children: all are shown in one host, the largest pop-up template. A page
+// that a click ended is made again for the next button.
+TEST_F(DialogSmokeScreenTest, EveryPageTemplateOpensAndTakesAClickOnEachButton) {
     const auto& dialogs = AfxGetResources().GetDialogs();
-    ASSERT_GT(dialogs.size(), 50u);
-    // Pages are children: they are shown inside the largest pop-up template.
     UINT nHost = 0;
     for (const auto& kv : dialogs)
         if (!(kv.second.dwStyle & WS_CHILD) &&
@@ -66,48 +74,62 @@ TEST_F(DialogSmokeScreenTest, EveryTemplateOpensAndTakesAClickOnEachButton) {
                            dialogs.at(nHost).rect.Width() * dialogs.at(nHost).rect.Height()))
             nHost = kv.first;
     ASSERT_NE(nHost, 0u);
-    AnswerBoxes();
-    Guard();
-    int nOpened = 0, nClicks = 0;
-    for (const auto& kv : dialogs) {
+    int nPages = 0, nClicks = 0;
+    CDialog host(nHost);
+    Wx().After(10, [&] {
+        for (const auto& kv : dialogs) {
+            if (!(kv.second.dwStyle & WS_CHILD))
+                continue;
+            ++nPages;
+            SCOPED_TRACE(std::string("page ") + static_cast<LPCSTR>(kv.second.strName));
+            const std::vector<UINT> ids = PushButtons(kv.second);
+            size_t next = 0;
+            do {
+                CDialog page;
+                if (!page.Create(kv.first, &host)) {
+                    ADD_FAILURE() << "the page could not be made";
+                    break;
+                }
+                page.ShowWindow(SW_SHOW);
+                Wx().Sync();
+                ClickFrom(page, ids, &next, &nClicks);
+                if (page.GetSafeHwnd())
+                    page.DestroyWindow();
+            } while (next < ids.size());
+        }
+        host.EndDialog(IDCANCEL);
+    });
+    host.DoModal();
+    Wx().CancelAfter();
+    EXPECT_GT(nPages, 40);
+    EXPECT_GT(nClicks, 30);
+}
+
+// The pop-up templates, each opened as a plain dialog; one that a click ended is opened
+// again for the next button.
+TEST_F(DialogSmokeScreenTest, EveryDialogTemplateOpensAndTakesAClickOnEachButton) {
+    int nDialogs = 0, nClicks = 0;
+    for (const auto& kv : AfxGetResources().GetDialogs()) {
         const CResDialog& tmpl = kv.second;
+        if (tmpl.dwStyle & WS_CHILD)
+            continue;
+        ++nDialogs;
         const std::vector<UINT> ids = PushButtons(tmpl);
         SCOPED_TRACE(std::string("dialog ") + static_cast<LPCSTR>(tmpl.strName));
         size_t next = 0;
         do {
-            ++nOpened;
-            if (tmpl.dwStyle & WS_CHILD) {
-                CDialog host(nHost);
-                Wx().After(100, [&] {
-                    auto page = std::make_unique<CDialog>();
-                    if (page->Create(kv.first, &host)) {
-                        page->ShowWindow(SW_SHOW);
-                        Wx().Sync();
-                        ClickFrom(*page, ids, &next, &nClicks);
-                        if (page->GetSafeHwnd())
-                            page->DestroyWindow();
-                    } else {
-                        ADD_FAILURE() << "the page could not be made";
-                        next = ids.size();
-                    }
-                    host.EndDialog(IDCANCEL);
-                });
-                host.DoModal();
-                // A page that a click ended is made again for the next button.
-            } else {
-                CDialog dlg(kv.first);
-                Wx().After(100, [&] {
-                    Wx().Sync();
-                    ClickFrom(dlg, ids, &next, &nClicks);
-                    if (dlg.GetSafeHwnd() && !dlg.IsEnded())
-                        dlg.EndDialog(IDCANCEL);
-                });
-                EXPECT_NE(dlg.DoModal(), -1) << "the dialog did not open";
-            }
+            CDialog dlg(kv.first);
+            Wx().After(10, [&] {
+                Wx().Sync();
+                ClickFrom(dlg, ids, &next, &nClicks);
+                if (dlg.GetSafeHwnd() && !dlg.IsEnded())
+                    dlg.EndDialog(IDCANCEL);
+            });
+            EXPECT_NE(dlg.DoModal(), -1) << "the dialog did not open";
         } while (next < ids.size());
     }
     Wx().CancelAfter();
-    EXPECT_GE(nOpened, static_cast<int>(dialogs.size()));
+    EXPECT_GT(nDialogs, 50);
     EXPECT_GT(nClicks, 100);
 }
 
