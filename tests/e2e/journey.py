@@ -631,33 +631,47 @@ def choose_path(run, path):
         (w for w in access.windows() if w.name not in others and not w.name.startswith(("処理", "建物"))),
         None), timeout=15)
     title = chooser.name
+    time.sleep(1.5)  # the chooser fills itself after it shows
     run.shot("chooser")
     # Opened on no folder, the chooser shows its recent files, where a typed folder is not
     # entered: a user goes to a folder first (the side bar's Home).
+    chooser = next((w for w in access.windows() if w.name == title), chooser)
     home = next((n for n in chooser.walk() if n.name in ("Home", "ホーム") and n.showing and n.ext[2] > 0), None)
     if home is not None:
         screen.click_center(home.ext)
-        time.sleep(0.5)
+        time.sleep(1)
     screen.key("ctrl+l")
     screen.type_ascii(path)
     time.sleep(0.7)
     screen.key("Return")
-    time.sleep(1)
+    time.sleep(1.5)
 
-    def still_open():
-        return next((w for w in access.windows() if w.name == title), None)
-    if still_open() is not None:
+    def chooser_open():
+        return next((w for w in access.windows() if w.name == title and w.find("push button", "Cancel")), None)
+
+    def said():
+        # A message of the program about the choice comes under the chooser's title.
+        for w in access.windows():
+            if w.name == title and not w.find("push button", "Cancel"):
+                return " ".join(lab.name for lab in w.find_all("label"))
+        return None
+    if chooser_open() is not None and said() is None:
         # A folder path typed completes to the folder; the second Enter enters it.
         screen.key("Return")
         time.sleep(1)
-    w = still_open()
+    w = chooser_open()
     if w is not None:
         button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open", "開く(_O)", "開く")), None)
         if button is None or not button.enabled:
             run.shot("chooser-stuck")
             raise StepFailed(f'the chooser "{title}" does not take {path}')
         screen.click_center(button.ext)
-    poll(f'the chooser "{title}" to close', lambda: still_open() is None, timeout=15)
+    poll(f'the chooser "{title}" to close', lambda: chooser_open() is None, timeout=15)
+    time.sleep(0.5)
+    text = said()
+    if text:
+        run.shot("chooser-refused")
+        raise StepFailed(f'the program refused {path} chosen in "{title}": {text}')
 
 
 def main():
