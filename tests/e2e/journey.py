@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+# The sources stay clean: no compiled copies of the modules beside them.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import screen  # noqa: E402
