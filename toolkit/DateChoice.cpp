@@ -303,11 +303,19 @@ void CDateChoice::OnLButtonDown(UINT nFlags, CPoint point)
             int d = DayOfCell(row, c, &last);
             if (d >= 1 && d <= last) {
                 m_nPickedDay = d;
-                InvalidateRect(&rc, TRUE);
+                InvalidateCalendar();
             }
         }
     }
     Default();
+}
+
+void CDateChoice::InvalidateCalendar()
+{
+    // The sunken edge is redrawn with the grid.
+    CRect rc = GetCalendarRect();
+    rc.InflateRect(2, 2);
+    InvalidateRect(&rc, TRUE);
 }
 
 void CDateChoice::OnYearChange()
@@ -315,15 +323,13 @@ void CDateChoice::OnYearChange()
     if (!m_bInit)
         return;
     UpdateData(TRUE);
-    CRect rc = GetCalendarRect();
-    InvalidateRect(&rc, TRUE);
+    InvalidateCalendar();
 }
 
 void CDateChoice::OnMonthChange()
 {
     UpdateData(TRUE);
-    CRect rc = GetCalendarRect();
-    InvalidateRect(&rc, TRUE);
+    InvalidateCalendar();
 }
 
 void CDateChoice::OnEraCloseUp()
@@ -335,6 +341,9 @@ void CDateChoice::OnEraCloseUp()
     m_nEraYear = std::min(std::max(western - era.offset, era.minYear), era.maxYear);
     SetYearRange();
     UpdateData(FALSE);
+    // The year's text may stay as it was (a year clamped to the same number) while the
+    // Western year moved: the grid is redrawn in any case.
+    InvalidateCalendar();
 }
 
 void CDateChoice::OnOK()

@@ -55,6 +55,8 @@ private:
     // Day shown in a cell of the week rows (row 0 is the first week), or < 1 / > last day.
     int DayOfCell(int nRow, int nCol, int* pLastDay) const;
     int WesternYear() const;
+    // Asks for the calendar, with its edge, to be painted again after a change.
+    void InvalidateCalendar();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -233,6 +233,72 @@ TEST_F(DateChoiceTest, CalendarOfAMonthThatBeginsOnSunday)
     });
 }
 
+// The day a paint shows in the cell under a point, 0 for none.
+int DayPaintedAt(const std::vector<CGdiCall>& calls, CPoint point)
+{
+    for (const auto& c : calls) {
+        int day = atoi(c.m_strText);
+        if (c.m_strName == "DrawText" && day > 0 && c.LogicalRect().PtInRect(point))
+            return day;
+    }
+    return 0;
+}
+
+TEST_F(DateChoiceTest, EveryChangeRedrawsTheCalendarAndAClickTakesTheDayShown)
+{
+    struct {
+        const char* what;
+        std::function<void(CDateChoice&)> change;
+        const char* out;
+    } cases[] = {
+        {"year typed",
+         [](CDateChoice& d) {
+             static_cast<CEdit*>(d.GetDlgItem(IDC_DATE_YEAR))->SetWindowText("2020");
+         },
+         "2020年9月"},
+        {"year stepped up", [](CDateChoice& d) { d.m_spinYear.ClickUp(); }, "2020年9月"},
+        {"year stepped down", [](CDateChoice& d) { d.m_spinYear.ClickDown(); }, "2018年9月"},
+        {"month chosen", [](CDateChoice& d) { ASSERT_TRUE(d.m_lstMonth.ClickItem(1)); }, "2019年2月"},
+        {"era chosen", [](CDateChoice& d) { ChooseEra(d, kTaisho); }, "大正15年9月"},
+        // 大正1 is 1912; 昭和 keeps the number 1 but moves the calendar to 1926.
+        {"era chosen, same year number",
+         [](CDateChoice& d) {
+             ChooseEra(d, kTaisho);
+             static_cast<CEdit*>(d.GetDlgItem(IDC_DATE_YEAR))->SetWindowText("1");
+             d.UpdateWindow();
+             ChooseEra(d, kShowa);
+         },
+         "昭和1年9月"},
+    };
+    for (const auto& c : cases) {
+        CString out;
+        Open("2019年9月16日",
+             [&](CDateChoice& d) {
+                 d.UpdateWindow(); // the screen shows September 2019
+                 ASSERT_FALSE(d.IsInvalid());
+                 c.change(d);
+                 CRect rc = d.GetCalendarRect(), dirty = d.m_hWnd->rcInvalid, both;
+                 both.IntersectRect(&dirty, &rc);
+                 EXPECT_TRUE(d.IsInvalid()) << c.what;
+                 EXPECT_TRUE(dirty.IsRectEmpty() || both == rc) << c.what;
+
+                 // Each cell of the third week row is clicked: the day taken is the one
+                 // the new paint shows there.
+                 auto calls = Paint(d);
+                 for (int col = 0; col < 7; ++col) {
+                     CPoint at = CellCentre(d, 2, col);
+                     int shown = DayPaintedAt(calls, at);
+                     ASSERT_GT(shown, 0) << c.what << " " << col;
+                     d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+                     EXPECT_EQ(shown, d.m_nPickedDay) << c.what << " " << col;
+                 }
+                 d.SendMessage(WM_COMMAND, IDOK);
+             },
+             &out);
+        EXPECT_EQ(0, out.Find(c.out)) << c.what << " " << out;
+    }
+}
+
 TEST_F(DateChoiceTest, PeriodDialogButtonsShowTheCalendarPicture)
 {
     AfxGetDialogDriver().OnDialog(IDD_GET_TERM, [](CDialog& d) {
