@@ -857,6 +857,19 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     }
 }
 
+void WxEmptyNotebooks(wxWindow* w) {
+    // A tab strip gives up its pages before it goes: the toolkit would otherwise look for
+    // the tab labels of pages it has already taken down with their window.
+    if (!w)
+        return;
+    if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w)) {
+        nb->DeleteAllPages();
+        return;
+    }
+    for (wxWindow* c : w->GetChildren())
+        WxEmptyNotebooks(c);
+}
+
 void CWxBackend::Impl::SyncAll() {
     if (!bStarted)
         return;
@@ -873,14 +886,18 @@ void CWxBackend::Impl::SyncAll() {
         std::set<HWND> deadSet(dead.begin(), dead.end());
         for (HWND h : dead) {
             bool bOuter = !parentOf.count(h) || !deadSet.count(parentOf[h]);
-            if (bOuter && !tops.count(h))
+            if (bOuter && !tops.count(h)) {
+                WxEmptyNotebooks(widgets[h]);
                 widgets[h]->Destroy();
+            }
         }
         for (HWND h : dead) {
             auto t = tops.find(h);
             if (t != tops.end()) {
-                if (!t->second.bModal)
+                if (!t->second.bModal) {
+                    WxEmptyNotebooks(t->second.pWin);
                     t->second.pWin->Destroy();
+                }
                 tops.erase(t);
             }
             widgets.erase(h);

@@ -328,6 +328,9 @@ inline void FocusOnDisplay(wxTopLevelWindow* pTop) {
 
 using namespace WxImpl;
 
+// Empties every tab strip in a window's tree before the window is destroyed.
+void WxEmptyNotebooks(wxWindow* w);
+
 struct CWxBackend::Impl : public CModalHandler,
                           public CMessageBoxHandler,
                           public CScreenPump,

@@ -104,6 +104,7 @@ INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog) {
     topOf.erase(h);
     tops.erase(h);
     ForgetWindow(h);
+    WxEmptyNotebooks(pDlg);
     pDlg->Destroy();
     if (!pDialog->IsEnded())
         pDialog->EndDialog(IDCANCEL);

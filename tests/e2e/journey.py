@@ -30,16 +30,9 @@ BOX = "Tavelin"
 # note and the test goes on; once it passes it says so, and the key is taken out of this set
 # to make it count.
 WAITING = {
-    "data-folder": "the data folder DATA is created on the first start",
-    "focus": "focus changes reach the model (kill-focus logic)",
-    "window-place": "the saved place of the main window walking off the screen",
-    "folder-chooser": "the folder chooser reading its path from a string already freed",
 }
 # Lines on stderr that wait for a mend; any other Gtk-CRITICAL fails the test.
 WAITING_STDERR = {
-    "gtk_distribute_natural_allocation": "the Gtk-CRITICAL at start",
-    "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkCheckButton":
-        "check boxes given less height than GTK needs (building and room windows)",
     "gtk_notebook_get_tab_label: assertion 'list != NULL' failed":
         "tab labels asked for pages their notebook no longer holds (a window with tabs closing)",
 }
