@@ -49,12 +49,13 @@ inline const CString& DataFolder() {
 }
 
 // Every building file of the folder read, then its tenancies, as bulk work starts; the
-// application's data folder becomes the shared one.
-inline bool LoadAllWithTenancies(std::vector<std::unique_ptr<CBuilding>>& buildings) {
-    theApp.m_strDataDir = DataFolder();
+// application's data folder becomes that folder (the shared one unless another is given).
+inline bool LoadAllWithTenancies(std::vector<std::unique_ptr<CBuilding>>& buildings,
+                                 const CString& strFolder = DataFolder()) {
+    theApp.m_strDataDir = strFolder;
     buildings.clear();
     for (int b = 0; b < kBuildings; ++b) {
-        CString path = DataFolder() + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
+        CString path = strFolder + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
         std::unique_ptr<CBuilding> pBuilding(new CBuilding);
         CRecordReader reader;
         if (!reader.Open(path))

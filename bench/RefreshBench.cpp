@@ -49,25 +49,6 @@ void FreezeAt(const char* text) {
     Clock::Freeze(t);
 }
 
-bool LoadFolder(const CString& strFolder, std::vector<std::unique_ptr<CBuilding>>& buildings) {
-    theApp.m_strDataDir = strFolder;
-    buildings.clear();
-    for (int b = 0; b < kBuildings; ++b) {
-        CString path = strFolder + "\\" + BuildingFileName(0x60000000 + DWORD(b) * 0x10);
-        std::unique_ptr<CBuilding> pBuilding(new CBuilding);
-        CRecordReader reader;
-        if (!reader.Open(path))
-            return false;
-        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-        pBuilding->Serialize(ar);
-        ar.Close();
-        reader.Close();
-        pBuilding->LoadTenants();
-        buildings.push_back(std::move(pBuilding));
-    }
-    return true;
-}
-
 // The view's refresh of every tenancy, as a start or "最新の状態" runs it.
 void RefreshAll(std::vector<std::unique_ptr<CBuilding>>& buildings) {
     CTavelinView view;
@@ -83,7 +64,7 @@ void BM_RefreshPlainRead(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<CBuilding>> buildings;
     for (auto _ : state) {
-        if (!LoadFolder(RefreshedFolder(), buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
             state.SkipWithError("a building file is missing");
             return;
         }
@@ -99,14 +80,14 @@ void BM_RefreshSecondOnTheSameDay(benchmark::State& state) {
     }
     FreezeAt("2026-12-15 09:00");
     std::vector<std::unique_ptr<CBuilding>> buildings;
-    if (!LoadFolder(RefreshedFolder(), buildings)) {
+    if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
         state.SkipWithError("a building file is missing");
         return;
     }
     RefreshAll(buildings); // the first start of the day
     FreezeAt("2026-12-15 15:00");
     for (auto _ : state) {
-        if (!LoadFolder(RefreshedFolder(), buildings)) {
+        if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
             state.SkipWithError("a building file is missing");
             return;
         }
