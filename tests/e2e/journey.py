@@ -3,7 +3,11 @@
 X display with a window manager, driven only by real X input (mouse, keys, the clipboard).
 AT-SPI and xwininfo only find things; every action is a click or a key.
 
-    journey.py TAVELIN FIXTURE_TOOL empty|fixture|restart
+    journey.py TAVELIN FIXTURE_TOOL empty|fixture|restart|NAME
+
+NAME runs the journey of tests/e2e/journey_NAME.py: a module with `journey(run)` that drives the
+program through `Run` (started with `run.make_fixture()` and `run.start()` as it needs), so a
+window's own journey lives in its own file.
 
 Screenshots of every step are kept under $TAVELIN_TEST_ARTIFACTS/e2e-shots, else under
 ./e2e-shots (the build folder when CTest runs it)."""
@@ -669,16 +673,33 @@ def choose_path(run, path):
         raise StepFailed(f'the program refused {path} chosen in "{title}": {text}')
 
 
+def own_journey(which):
+    """The journey(run) of tests/e2e/journey_<which>.py, or None when there is no such file."""
+    if not which.isidentifier():
+        return None
+    here = os.path.dirname(os.path.abspath(__file__))
+    if not os.path.exists(os.path.join(here, f"journey_{which}.py")):
+        return None
+    import importlib
+    return importlib.import_module(f"journey_{which}").journey
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("empty", "fixture", "restart"):
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
     tavelin, tool, which = sys.argv[1:]
+    other = None if which in ("empty", "fixture", "restart") else own_journey(which)
+    if which not in ("empty", "fixture", "restart") and other is None:
+        print(__doc__, file=sys.stderr)
+        return 2
     run = Run(which, tavelin, tool)
     t0 = time.monotonic()
     try:
         run.desktop.start()
-        if which == "restart":
+        if other is not None:
+            other(run)
+        elif which == "restart":
             restart(run)
         else:
             journey(run, fixture=which == "fixture")
