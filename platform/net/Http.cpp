@@ -623,7 +623,11 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
     curl_easy_setopt(easy.curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nBody));
     // A redirected POST stays a POST (WinINet's behaviour), never silently turns into a GET.
     curl_easy_setopt(easy.curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-    MemorySink sink{&rReply.m_body, static_cast<size_t>(64) << 20};
+    // A reply without a length in advance is held to the caller's limit as it arrives.
+    size_t nLimit = static_cast<size_t>(64) << 20;
+    if (options.nMaxBytes && options.nMaxBytes < nLimit)
+        nLimit = static_cast<size_t>(options.nMaxBytes);
+    MemorySink sink{&rReply.m_body, nLimit};
     curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
     curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
     HeaderSink headerSink{&easy.transfer, &rReply.m_headers};

@@ -99,7 +99,8 @@ BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpErro
                 const CHttpOptions& options = CHttpOptions());
 // Sends a POST with the body as given under the content type given (for example
 // "multipart/form-data; boundary=..."). TRUE when a reply was read, whatever its status;
-// the status, headers and body are in rReply.
+// the status, headers and body are in rReply. A reply longer than options.nMaxBytes (when
+// set; 64 MiB at most) is a failure.
 BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size_t nBody,
                  CHttpReply& rReply, CHttpError* pError = nullptr,
                  const CHttpOptions& options = CHttpOptions());
