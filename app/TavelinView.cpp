@@ -9,6 +9,7 @@
 
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
+#include "app/SendMail.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "model/Building.h"
@@ -47,6 +48,7 @@ ON_COMMAND(ID_RESTORE_AUTO_BACKUP, OnRestoreAutoBackup)
 ON_COMMAND(ID_RESTORE_FROM_ZIP, OnRestoreFromZip)
 ON_COMMAND(ID_REBUILD_BUILDING, OnRebuildBuilding)
 ON_COMMAND(ID_NEXT_JOB, OnNextJob)
+ON_COMMAND(ID_SEND_TO_SUPPORT, OnSendToSupport)
 ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNewProperty)
 ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_OPEN_MENU, OnUpdateRowCommand)
@@ -60,12 +62,12 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_AUTO_BACKUP, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateRefresh)
-// The arrears conditions dialog, the bulk-processing window, the version check and the
-// support mail come with their subsystems.
+ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateRowCommand)
+// The arrears conditions dialog, the bulk-processing window and the version check come
+// with their subsystems.
 ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 namespace {
@@ -572,6 +574,69 @@ CBuilding* CTavelinView::LockForChange(CBuilding* pBuilding) {
     if (pLocked)
         pLocked->m_dwFlags |= dwShown;
     return pLocked;
+}
+
+void CTavelinView::OnSendToSupport() {
+    CSendMail dlg(this);
+    dlg.m_arrAttachments.RemoveAll();
+    CListCtrl& list = GetListCtrl();
+    BOOL bAny = FALSE;
+    auto AddTenancyPictures = [&dlg](const CCust* pCust) {
+        dlg.AddPhoto("間取図", pCust->m_res.m_strFloorPlanFile);
+        const CStringArray& paths = pCust->m_res.m_arrPictureFiles;
+        const CStringArray& notes = pCust->m_res.m_arrPictureNotes;
+        for (INT_PTR k = 0; k < paths.GetSize(); ++k)
+            dlg.AddPhoto(k < notes.GetSize() ? notes[k] : CString(), paths[k]);
+    };
+    for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
+        if (!list.GetItemState(nRow, LVIS_SELECTED))
+            continue;
+        CTreeItem* pItem = GetRowItem(nRow);
+        if (!pItem || !pItem->m_pData)
+            continue;
+        bAny = TRUE;
+        CBuilding* pBuilding;
+        if (pItem->m_pParent) {
+            const CCust* pCust = static_cast<const CCust*>(pItem->m_pData);
+            CString strRoom;
+            strRoom.Format("(%s %s)", (LPCSTR)pCust->m_res.m_strBuildingName,
+                           (LPCSTR)pCust->m_res.m_strRoomNo);
+            dlg.m_strBody += strRoom;
+            pBuilding = App().FindBuildingOfCust(pCust, FALSE);
+            if (!pBuilding)
+                pBuilding = static_cast<CBuilding*>(pItem->m_pOwner);
+            if (!pBuilding)
+                continue;
+            dlg.m_arrAttachments.Add(BuildingFilePath(pBuilding->m_nBuildingId));
+            dlg.AddPhoto("建物外観", pBuilding->m_res.m_strExteriorPhoto);
+            dlg.AddPhoto("建物地図", pBuilding->m_res.m_strMapFile);
+            AddTenancyPictures(pCust);
+        } else {
+            pBuilding = static_cast<CBuilding*>(pItem->m_pData);
+            dlg.m_arrAttachments.Add(BuildingFilePath(pBuilding->m_nBuildingId));
+            dlg.AddPhoto("建物外観", pBuilding->m_res.m_strExteriorPhoto);
+            dlg.AddPhoto("建物地図", pBuilding->m_res.m_strMapFile);
+            CString strName;
+            strName.Format("(%s)", (LPCSTR)pBuilding->m_res.m_strBuildingName);
+            dlg.m_strBody += strName;
+        }
+        // Every tenancy of the building goes along, not only the chosen room's: support
+        // looks at the building as a whole.
+        pBuilding->LoadTenants();
+        for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k) {
+            const CCust* pTenant = pBuilding->m_arrTenants[k];
+            if (!pTenant)
+                continue;
+            dlg.m_arrAttachments.Add(TenancyFilePath(pTenant->m_nCustId));
+            if (!pItem->m_pParent)
+                AddTenancyPictures(pTenant);
+        }
+    }
+    if (!bAny) {
+        AfxMessageBox("サポート係に送信する部屋/建物が選択されていません", MB_OK);
+        return;
+    }
+    dlg.DoModal();
 }
 
 void CTavelinView::OnOpenMenu() {

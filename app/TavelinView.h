@@ -125,6 +125,9 @@ public:
     afx_msg void OnRestoreFromZip();
     afx_msg void OnRebuildBuilding();
     afx_msg void OnNextJob();
+    // "サポートに送信...": the data files and pictures of the chosen rows to the support
+    // request dialog.
+    afx_msg void OnSendToSupport();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

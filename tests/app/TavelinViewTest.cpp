@@ -14,21 +14,25 @@
 
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
+#include "app/SendMail.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/RecordFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codepage.h"
 #include "platform/io/Profile.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/support_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/Money.h"
 #include "toolkit/ProcessDlg.h"
@@ -413,12 +417,12 @@ TEST_F(TavelinViewTest, RowMenusOfferTheirCommandsAndKeepUnbuiltOnesDisabled) {
             items.push_back((item.nFlags & MF_GRAYED ? "-" : "") + std::string(item.strText));
         return items;
     };
-    EXPECT_EQ((std::vector<std::string>{"処理メニューを開く...", "-サポートに送信...", "",
+    EXPECT_EQ((std::vector<std::string>{"処理メニューを開く...", "サポートに送信...", "",
                                         "特殊な操作", "元に戻す", "ファイルのプロパティ...",
                                         "部屋の削除...", "部屋の追加...", "部屋の移動...",
                                         "自動バックアップから", "バックアップファイルから"}),
               Shown(1));
-    EXPECT_EQ((std::vector<std::string>{"建物メニューを開く...", "-サポートに送信...", "",
+    EXPECT_EQ((std::vector<std::string>{"建物メニューを開く...", "サポートに送信...", "",
                                         "特殊な操作", "元に戻す", "ファイルのプロパティ...",
                                         "建物の削除...", "部屋の追加...", "建物ファイルの再構築",
                                         "バックアップファイルから"}),
@@ -431,6 +435,64 @@ TEST_F(TavelinViewTest, RowMenusOfferTheirCommandsAndKeepUnbuiltOnesDisabled) {
     AfxDispatchPostedUntilQuit();
     EXPECT_EQ(1u, RoomIdsOnDisk(0x200).size());
     EXPECT_TRUE(Messages().empty());
+}
+
+// The support request takes the chosen rows in list order: a building with every tenancy
+// file, a room with its building's files too; each picture once, the data files as often as
+// they were chosen.
+TEST_F(TavelinViewTest, SupportRequestsCarryTheChosenRowsFilesAndEachPictureOnce) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    pView->OnToggleItem(pView->GetRowItem(0));
+    CBuilding* pAoba = BuildingNumbered(0x100);
+    pAoba->LoadTenants();
+    pAoba->m_res.m_strExteriorPhoto = "C:\\写真\\外観.jpg";
+    CCust* p101 = Tenant(0x100, 0x101);
+    p101->m_res.m_strFloorPlanFile = "C:\\写真\\101.png";
+    p101->m_res.m_arrPictureFiles.Add("C:\\写真\\台所.jpg");
+    p101->m_res.m_arrPictureNotes.Add("台所");
+    Tenant(0x100, 0x104)->m_res.m_strFloorPlanFile = "C:\\写真\\104.png";
+
+    // The menu was opened on a row; the rows chosen are the selected ones.
+    pView->m_nCurRow = 0;
+    SelectOnly(pView, {});
+    Command(pView, ID_SEND_TO_SUPPORT);
+    EXPECT_EQ(std::vector<CString>{"サポート係に送信する部屋/建物が選択されていません"},
+              Messages());
+
+    std::vector<CString> attachments, photos, notes;
+    CString strBody, strAttached;
+    AfxGetDialogDriver().OnDialog(IDD_SEND_MAIL, [&](CDialog& d) {
+        CSendMail& dlg = static_cast<CSendMail&>(d);
+        for (INT_PTR i = 0; i < dlg.m_arrAttachments.GetSize(); ++i)
+            attachments.push_back(dlg.m_arrAttachments[i]);
+        for (INT_PTR i = 0; i < dlg.m_arrPhotoPaths.GetSize(); ++i) {
+            photos.push_back(dlg.m_arrPhotoPaths[i]);
+            notes.push_back(dlg.m_arrPhotoNotes[i]);
+        }
+        d.GetDlgItem(IDC_SUPPORT_BODY)->GetWindowText(strBody);
+        d.GetDlgItem(IDC_SUPPORT_ATTACHED)->GetWindowText(strAttached);
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    SelectOnly(pView, {pAoba, p101});
+    Command(pView, ID_SEND_TO_SUPPORT);
+    std::vector<CString> expected;
+    for (int nTwice = 0; nTwice < 2; ++nTwice) {
+        expected.push_back(BuildingFilePath(0x100));
+        for (DWORD n = 0x101; n <= 0x105; ++n)
+            expected.push_back(TenancyFilePath(n));
+    }
+    EXPECT_EQ(expected, attachments);
+    EXPECT_EQ((std::vector<CString>{"C:\\写真\\外観.jpg", "C:\\写真\\101.png",
+                                    "C:\\写真\\台所.jpg", "C:\\写真\\104.png"}),
+              photos);
+    EXPECT_EQ((std::vector<CString>{"建物外観", "間取図", "台所", "間取図"}), notes);
+    EXPECT_EQ(CString("ここに具体的な不具合の症状を記入してください。(メゾン青葉)(メゾン青葉 101)"),
+              strBody);
+    EXPECT_EQ(0, strAttached.Find(UserPath(BuildingFilePath(0x100)) + "," +
+                                  UserPath(TenancyFilePath(0x101)) + ","));
+    EXPECT_EQ(-1, strAttached.Find('\\'));
 }
 
 TEST_F(TavelinViewTest, DeleteMarksTheChosenFilesAndRefusesMixedChoices) {
