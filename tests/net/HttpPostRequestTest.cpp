@@ -291,6 +291,13 @@ TEST_F(HttpPostRequestTest, TheMakersServersAreSettingsAndAnUnsetOneStopsTheRequ
         }
         Profile().WriteString("Server", entry, nullptr);
     }
+    // An address without a scheme fails before anything is sent.
+    CHttpPostRequest bare;
+    bare.m_strUrl = "maker.example/echo";
+    EXPECT_FALSE(bare.Send());
+    EXPECT_TRUE(Contains(bare.m_strResult, "「maker.example/echo」が正しくない"))
+        << bare.m_strResult;
+
     // A local test server, once allowed, is reached through the setting.
     Profile().WriteString("Server", "WebServer", server.Url("").c_str());
     CHttpPostRequest request;
