@@ -24,12 +24,13 @@ bool HaveSoffice() {
     return std::system("command -v soffice >/dev/null 2>&1") == 0;
 }
 
-// Converts one file with its own LibreOffice profile and a time limit; the output lands in
-// the file's folder. FALSE when LibreOffice failed or took too long.
+// Converts one file with the test's own LibreOffice profile (made on first use) and a time
+// limit; the output lands in the file's folder. FALSE when LibreOffice failed or took too
+// long.
 bool Convert(const std::string& dir, const std::string& file, const std::string& filter) {
     std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      dir + "/lo-profile --headless --norestore --convert-to '" + filter +
-                      "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
+                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
+                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
