@@ -1,0 +1,162 @@
+// Templates and documents checked against a real word processor: LibreOffice saves a
+// template from a hand-written FODT, the generator fills it, and LibreOffice reads the
+// document back as text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "app/TavelinApp.h"
+#include "documents/PlaceholderSource.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/RtfNormalise.h"
+#include "documents/RtfText.h"
+#include "documents/WholeFile.h"
+#include "platform/core/Codepage.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+void NoPause(DWORD) {}
+
+bool HaveSoffice() {
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+// Converts one file with the test's own LibreOffice profile (made on first use) and a time
+// limit; the output lands in the file's folder. FALSE when LibreOffice failed or took too
+// long.
+bool Convert(const std::string& dir, const std::string& file, const std::string& filter) {
+    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
+                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
+                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+CString Esc(const char* text) {
+    return EscapeRtfText(text);
+}
+
+std::string U8(const char* cp932) {
+    return CStringToUtf8(CString(cp932));
+}
+
+class MapSource : public CPlaceholderSource {
+public:
+    std::map<std::string, std::string> values;
+    int Answer(const CString& n, CString& v) {
+        auto it = values.find(n.str());
+        if (it == values.end())
+            return 0;
+        v = CString(it->second);
+        return 1;
+    }
+    int GetPropertyValue(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
+        return Answer(n, v);
+    }
+    int GetTenantValue(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
+        return Answer(n, v);
+    }
+    int GetBillValue(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
+        return Answer(n, v);
+    }
+};
+
+class LibreOfficeRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveSoffice())
+            GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
+        m_oldHook = SetDocumentPauseHook(NoPause);
+        m_savedTemplate = theApp.m_strTemplateDir;
+        m_savedDoc = theApp.m_strDocDir;
+        m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
+        m_osDoc = TestSupport::MakeTempSubdir("DOC");
+        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
+        doc.SetPlaceholderSource(&source);
+        source.values[CString("物件の名称").str()] = CString("青葉荘{北棟}").str();
+        source.values[CString("賃借人の氏名").str()] = CString("山田　太郎").str();
+        source.values[CString("物件の更新時の火災保険").str()] = "15000";
+        source.values[CString("請求の年月").str()] = CString("令和7年6月").str();
+    }
+    void TearDown() override {
+        if (!HaveSoffice())
+            return;
+        SetDocumentPauseHook(m_oldHook);
+        theApp.m_strTemplateDir = m_savedTemplate;
+        theApp.m_strDocDir = m_savedDoc;
+    }
+    // Generates m_strTemplate and reads the document back through LibreOffice.
+    std::string GenerateAndRead(const char* pszKind) {
+        doc.m_strTemplate = "t.rtf";
+        EXPECT_TRUE(doc.GenerateRtf(nullptr, nullptr, 0));
+        TestSupport::SaveArtifact(m_osDoc + "/t.rtf", pszKind);
+        EXPECT_TRUE(Convert(m_osDoc, "t.rtf", "txt:Text (encoded):UTF8"));
+        return TestSupport::ReadFileBytes(m_osDoc + "/t.txt");
+    }
+
+    CReplaceDoc doc;
+    MapSource source;
+    DocumentPauseHook m_oldHook = nullptr;
+    CString m_savedTemplate, m_savedDoc;
+    std::string m_osTemplate, m_osDoc;
+};
+
+TEST_F(LibreOfficeRoundTripTest, TemplateSavedByLibreOfficeIsFilled) {
+    // The tenant's name is typed in two runs (the second bold), so LibreOffice writes it
+    // split; all Japanese comes out as \u characters.
+    std::string fodt = U8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold" style:font-weight-asian="bold"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+<text:p>物件の名称</text:p>
+<text:p>賃借人の<text:span text:style-name="T1">氏名</text:span>様</text:p>
+<text:p>Room <text:span text:style-name="T1">ABC</text:span> 123 {x}</text:p>
+<text:p>保険料 物件の更新時の火災保険 円</text:p>
+<text:p>請求の年月分</text:p>
+<text:p>見出しの語句</text:p>
+</office:text></office:body></office:document>
+)");
+    TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
+    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "rtf"));
+    std::string saved = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
+    ASSERT_NE(std::string::npos, saved.find("\\u29289")) << "LibreOffice wrote 物 otherwise";
+
+    NormaliseTemplate(theApp.m_strTemplateDir + "\\t.rtf", FALSE);
+    std::string normalised = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
+    for (const char* name : {"物件の名称", "賃借人の氏名", "物件の更新時の火災保険", "請求の年月"})
+        EXPECT_NE(std::string::npos, normalised.find(CString(EscapeRtfText(name)).str())) << name;
+
+    std::string text = GenerateAndRead("libreoffice-template");
+    for (const char* line : {"青葉荘{北棟}", "山田　太郎様", "Room ABC 123 {x}", "保険料 15000 円",
+                             "令和7年6月分", "見出しの語句"})
+        EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find(U8("物件の名称")));
+}
+
+TEST_F(LibreOfficeRoundTripTest, HandWrittenTemplateShowsEveryValue) {
+    source.values[CString("賃借人の氏名").str()] = CString("山田\r\n⊃花子\\様").str();
+    CString strSub = Esc("雛形開始") + "\\par " + Esc("請求の年月") + Esc("雛形終了");
+    CString rtf =
+        CString("{\\rtf1\\ansi\\ansicpg932\\deff0\r\n{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
+        Esc("ＭＳ 明朝") + ";}}\r\n{\\colortbl;\\red255\\green0\\blue0;}\r\n" + "\\pard\\f0 " +
+        Esc("物件の名称") + "\\par\r\n" + Esc("賃借人の氏名") + "\\par\r\n" + strSub + "\\par\r\n" +
+        Esc("物件の更新時の火災保険") + "}\r\n";
+    TestSupport::WriteFileBytes(m_osTemplate + "/t.rtf", rtf.str());
+    std::string text = GenerateAndRead("handwritten-template");
+    for (const char* line : {"青葉荘{北棟}", "山田", "花子\\様", "15000"})
+        EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find(U8("令和7年6月"))) << "the block is cut out";
+    EXPECT_EQ(0, doc.m_nMinchoFont);
+    EXPECT_EQ(1, doc.FindColorIndex(255));
+}
+
+} // namespace
