@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "app/DlgMenu.h"
 #include "app/MenuAccounts.h"
+#include "app/NextJob.h"
 #include "app/MenuAccountsDetail.h"
 #include "app/ReceiptsDlg.h"
 #include "app/TavelinApp.h"
@@ -388,6 +390,23 @@ TEST_F(MenuAccountsTest, LineEditsKeepBothSlipsInStep) {
     ASSERT_EQ(2u, Shown().size());
     EXPECT_EQ(CString("滞納金額は書き換えられません"), Shown()[0].text);
     EXPECT_EQ(CString("基本情報/賃料の項目が変更されているため、変更できません"), Shown()[1].text);
+}
+
+TEST_F(MenuAccountsTest, TheNextJobsBillingReminderOpensTheCurrentBillPage) {
+    m_cust.m_res.m_strBuildingName = "メゾン青葉";
+    int nCategory = -1;
+    bool bPage = false;
+    AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [&](CDialog& d) {
+        auto& w = static_cast<CDlgMenu&>(d);
+        nCategory = w.m_nCategory;
+        bPage = w.m_pHost && w.m_pHost->GetCurrentTab() == 0 &&
+                dynamic_cast<CMenuAccountsDetail*>(w.m_pHost->GetVisiblePage()) != nullptr;
+        Click(d, IDOK);
+    });
+    // 0x30000: "水道等の検針結果が入力されていません。" and "請求書が発行されていません。"
+    EXPECT_EQ(IDOK, RunRoomWindowForJob(nullptr, nullptr, &m_cust, 0x30000));
+    EXPECT_EQ(CDlgMenu::CAT_RENT, nCategory);
+    EXPECT_TRUE(bPage);
 }
 
 } // namespace
