@@ -4,7 +4,6 @@
 
 #include "app/ShowBill.h"
 #include "app/ReceiptsDlg.h"
-#include "app/BillDetail.h"
 #include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
 #include "ledger/MeterCharge.h"
@@ -415,35 +414,17 @@ void CMenuAccountsDetail::OnDblClkGrid(NMHDR*, LRESULT* pResult) {
         AfxMessageBox(strRefusal, MB_OK);
         return;
     }
-    if (pBill->m_arrLines.GetSize() != cust.m_res.m_arrMonthlyItems.GetSize()) {
-        // The bill no longer matches the room's items: its office fee alone is edited here.
-        const CBill& line = *pBill->m_arrLines[nRow - 1];
-        CBillDetail dlg(this);
-        dlg.m_strName = line.m_strName;
-        dlg.m_strAmount = FormatMoney(line.m_nAmount);
-        dlg.m_strTax = FormatMoney(line.m_nTax);
-        dlg.m_strComment = line.m_strMemo;
-        dlg.m_nKind = line.m_nKind;
-        dlg.m_bTaxEnabled = CBillPreview::LineTaxEnabled(cust, *pBill, nRow - 1);
-        if (dlg.DoModal() != IDOK)
-            return;
-        CBill edited;
-        edited.m_strName = dlg.m_strName;
-        edited.m_nAmount = dlg.m_nAmount;
-        edited.m_nTax = dlg.m_nTax;
-        edited.m_strMemo = dlg.m_strComment;
-        edited.m_nKind = line.m_nKind;
-        CBillPreview::ApplyLineEdit(cust, *pBill, nRow - 1, edited);
-    } else {
-        CShowBill dlg(this);
-        dlg.m_pBill = pBill;
-        dlg.m_pCust = &cust;
-        dlg.DoModal();
-        if (!dlg.m_bChanged)
-            return;
-        pBill->m_nTotal = pBill->GetTotal(CBillMonth::totalAll);
-        cust.ReformBillSlips(pBill);
-    }
+    // Judged before the edits: a bill that no longer matches the room's items keeps its
+    // slips, and only its office fee follows into them.
+    const BOOL bOfficeFeeOnly =
+        pBill->m_arrLines.GetSize() != cust.m_res.m_arrMonthlyItems.GetSize();
+    CShowBill dlg(this);
+    dlg.m_pBill = pBill;
+    dlg.m_pCust = &cust;
+    dlg.DoModal();
+    if (!dlg.m_bChanged)
+        return;
+    CBillPreview::FollowLineEdits(cust, *pBill, bOfficeFeeOnly);
     Mark();
     RefreshList();
 }

@@ -4,6 +4,7 @@
 #include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
 #include "model/BillMonth.h"
+#include "model/Cust.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -96,6 +97,13 @@ void CShowBill::OnDblClkGrid(NMHDR*, LRESULT* pResult) {
     const int nRow = m_grid.m_nMouseRow;
     if (!m_pBill || nRow < 1 || nRow > m_pBill->m_arrLines.GetSize())
         return;
+    if (m_pCust) {
+        const CString strRefusal = CBillPreview::LineEditRefusal(*m_pCust, *m_pBill, nRow - 1);
+        if (!strRefusal.IsEmpty()) {
+            AfxMessageBox(strRefusal, MB_OK);
+            return;
+        }
+    }
     CBill& line = *m_pBill->m_arrLines[nRow - 1];
     CBillDetail dlg(this);
     dlg.m_strName = line.m_strName;
@@ -130,6 +138,12 @@ void CShowBill::OnDelete() {
     const int nRow = m_grid.m_nMouseRow;
     if (!m_pBill || nRow < 1 || nRow > m_pBill->m_arrLines.GetSize())
         return;
+    // A bill that no longer matches the room's items keeps its lines; its slips could not
+    // follow a removal.
+    if (m_pCust && m_pBill->m_arrLines.GetSize() != m_pCust->m_res.m_arrMonthlyItems.GetSize()) {
+        AfxMessageBox("基本情報/賃料の項目が変更されているため、変更できません", MB_OK);
+        return;
+    }
     CBill* pLine = m_pBill->m_arrLines[nRow - 1];
     CString strAsk;
     strAsk.Format("%sを削除してもよろしいですか？", static_cast<LPCSTR>(pLine->m_strName));

@@ -17,7 +17,8 @@ public:
     void Fill();
 
     CBillMonth* m_pBill;
-    // The tenancy of the bill, when known: the room's items then decide which lines offer tax.
+    // The tenancy of the bill, when known: the room's items then decide which lines offer tax
+    // and, on a bill that no longer matches them, that only the office fee may change.
     const CCust* m_pCust;
     BOOL m_bChanged;
     CFlxGrid m_grid;

@@ -155,9 +155,17 @@ void CBillPreview::ApplyLineEdit(CCust& cust, CBillMonth& bill, int nLine, const
     line.m_nTax = edited.m_nTax;
     line.m_strMemo = edited.m_strMemo;
     line.m_nKind = edited.m_nKind;
-    bill.m_nTotal = SumOfLines(bill);
+    FollowLineEdits(cust, bill, bOfficeFeeOnly);
+}
 
-    if (bOfficeFeeOnly) {
+void CBillPreview::FollowLineEdits(CCust& cust, CBillMonth& bill, BOOL bOfficeFeeOnly) {
+    bill.m_nTotal = SumOfLines(bill);
+    const CBill* pLine = nullptr;
+    for (INT_PTR j = 0; j < bill.m_arrLines.GetSize() && !pLine; ++j) {
+        if (bill.m_arrLines[j]->m_nKind == CBill::kindOfficeFee)
+            pLine = bill.m_arrLines[j];
+    }
+    if (bOfficeFeeOnly && pLine) {
         // The fee slip carries the management fees of the bill besides its office fee: only
         // its office-fee line changes, and its total stays the sum of what it holds.
         for (INT_PTR i = 0; i < cust.m_arrFeeSlips.GetSize(); ++i) {
@@ -173,11 +181,10 @@ void CBillPreview::ApplyLineEdit(CCust& cust, CBillMonth& bill, int nLine, const
                 pFee = new CBill;
                 slip.m_arrLines.Add(pFee);
             }
-            *pFee = line;
-            pFee->m_nKind = CBill::kindOfficeFee;
+            *pFee = *pLine;
             slip.m_nTotal = SumOfLines(slip);
         }
-    } else {
+    } else if (!bOfficeFeeOnly) {
         cust.ReformBillSlips(&bill);
     }
     cust.m_dwFlags |= RECORD_MODIFIED;

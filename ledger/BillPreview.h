@@ -53,6 +53,10 @@ public:
     // office-fee line of each fee slip of the bill's number, whose total becomes the sum of
     // its lines; any other edit forms both slips anew. Marks the tenancy modified.
     static void ApplyLineEdit(CCust& cust, CBillMonth& bill, int nLine, const CBill& edited);
+    // What follows edits of the bill's lines: its total the sum of its lines, and its slips;
+    // bOfficeFeeOnly (the bill no longer matched the room's items) brings only the fee slips'
+    // office-fee line along, else both slips are formed anew. Marks the tenancy modified.
+    static void FollowLineEdits(CCust& cust, CBillMonth& bill, BOOL bOfficeFeeOnly);
 
     // An amount as typed: digits, full-width digits, separators, a leading sign or yen sign and
     // a trailing "円". Anything else (letters) is refused with FALSE and nAmount unchanged.
