@@ -42,6 +42,10 @@ BOOL CReceiptsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_bAmountLocked)
         GetDlgItem(IDC_RECEIPT_AMOUNT)->EnableWindow(FALSE);
+    // The receipt document comes with the document generator.
+    m_bMakeReceipt = FALSE;
+    GetDlgItem(IDC_RECEIPT_MAKE)->EnableWindow(FALSE);
+    UpdateData(FALSE);
     return TRUE;
 }
 
