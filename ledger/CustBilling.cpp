@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/TavelinApp.h"
+#include "ledger/BillPreview.h"
 #include "model/Cust.h"
 #include "model/DailyTrial.h"
 #include "model/Env.h"
@@ -340,7 +341,31 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     std::unique_ptr<CBillMonth> pBill(new CBillMonth);
     std::unique_ptr<CBillMonth> pFeeSlip(new CBillMonth);
     std::unique_ptr<CBillMonth> pOwnerSlip(new CBillMonth);
+    BuildMonthlyBill(*this, issueDate, month, bRegular, bPrimary, *pBill, *pFeeSlip, *pOwnerSlip);
     pBill->m_strNumber.Format("%08ld", static_cast<LONG>(nNumber));
+    const CString strNumber = pBill->m_strNumber;
+    m_arrBills.Add(pBill.release());
+    if (pFeeSlip->m_nTotal != 0) {
+        pFeeSlip->m_strNumber = strNumber;
+        m_arrFeeSlips.Add(pFeeSlip.release());
+    }
+    if (pOwnerSlip->m_nTotal != 0) {
+        pOwnerSlip->m_strNumber = strNumber;
+        m_arrOwnerSlips.Add(pOwnerSlip.release());
+    }
+    m_dwFlags |= RECORD_MODIFIED;
+}
+
+void BuildMonthlyBill(CCust& cust, const CDate& issueDate, CDate& month, BOOL bRegular,
+                      BOOL bPrimary, CBillMonth& bill, CBillMonth& feeSlip,
+                      CBillMonth& ownerSlip) {
+    CDate dateContract;
+    ParseDateText(cust.m_strContractDate, dateContract, FALSE);
+    if (cust.m_strContractDate.IsEmpty())
+        dateContract = CDate();
+    CBillMonth* const pBill = &bill;
+    CBillMonth* const pFeeSlip = &feeSlip;
+    CBillMonth* const pOwnerSlip = &ownerSlip;
     pBill->m_dateBill = issueDate;
 
     // The caller's month ends on its last day from here on; a caller that passed the same
@@ -349,28 +374,18 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     CDate lastOfPrevious = month;
     lastOfPrevious.PrevMonth();
     lastOfPrevious.m_nDay = static_cast<short>(lastOfPrevious.GetDaysInMonth());
-    pBill->m_dateDue = GetDueDate(lastOfPrevious);
+    pBill->m_dateDue = cust.GetDueDate(lastOfPrevious);
     pBill->m_dateMonth = month;
     pFeeSlip->m_dateMonth = month;
     pOwnerSlip->m_dateMonth = month;
     pFeeSlip->m_dateBill = issueDate;
     pOwnerSlip->m_dateBill = issueDate;
 
-    BillRun run = {pBill.get(),
-                   pFeeSlip.get(),
-                   pOwnerSlip.get(),
-                   month,
-                   bRegular,
-                   bPrimary,
-                   FALSE,
-                   0,
-                   1,
-                   FALSE,
-                   FALSE,
-                   0};
-    if (m_bProRata && SameMonth(m_dateMoveIn, month)) {
+    BillRun run = {pBill, pFeeSlip, pOwnerSlip, month, bRegular, bPrimary, FALSE, 0, 1, FALSE,
+                   FALSE, 0};
+    if (cust.m_bProRata && SameMonth(cust.m_dateMoveIn, month)) {
         int nDays = 0, nDivisor = 0;
-        GetProRataDays(m_dateMoveIn, &nDays, &nDivisor);
+        GetProRataDays(cust.m_dateMoveIn, &nDays, &nDivisor);
         if (nDivisor > 0) {
             run.bProRata = TRUE;
             run.nDays = nDays;
@@ -384,31 +399,31 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
 
     const BOOL bNoRenewalSettings = (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) != 0;
     // A tenancy without a contract end has no period to renew.
-    if (m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(m_dateEnd) && !m_nMoveOut &&
+    if (cust.m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(cust.m_dateEnd) && !cust.m_nMoveOut &&
         !bNoRenewalSettings) {
         run.bRenewal = TRUE;
-        BillRenewal(*this, run);
-    } else if (!(m_nMoveOut == 1 && m_settlement.m_bChargeProRata &&
-                 SameMonth(month, m_settlement.m_dateMoveOut))) {
+        BillRenewal(cust, run);
+    } else if (!(cust.m_nMoveOut == 1 && cust.m_settlement.m_bChargeProRata &&
+                 SameMonth(month, cust.m_settlement.m_dateMoveOut))) {
         // (The move-out month charged pro rata is billed by the move-out settlement.)
-        for (INT_PTR i = 0; i < m_res.m_arrMonthlyItems.GetSize(); ++i)
-            BillItem(*this, run, *m_res.m_arrMonthlyItems[i]);
+        for (INT_PTR i = 0; i < cust.m_res.m_arrMonthlyItems.GetSize(); ++i)
+            BillItem(cust, run, *cust.m_res.m_arrMonthlyItems[i]);
     }
 
     if (bRegular) {
         int nUnpaid = 0;
         int nOfficeFee = 0;
-        for (INT_PTR i = 0; i < m_arrBills.GetSize(); ++i) {
-            const CBillMonth& old = *m_arrBills[i];
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+            const CBillMonth& old = *cust.m_arrBills[i];
             if ((old.m_nState & CBillMonth::statePaid) || old.m_dateMonth.m_nYear == 0)
                 continue;
             if (MonthOrdinal(old.m_dateMonth) >= MonthOrdinal(month) ||
                 !old.m_dateDue.IsBefore(today))
                 continue;
             nUnpaid += old.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
-            nOfficeFee += GetArrearsFee(old.m_dateDue);
+            nOfficeFee += cust.GetArrearsFee(old.m_dateDue);
         }
-        const int nCarried = nUnpaid - m_nDepositBalance;
+        const int nCarried = nUnpaid - cust.m_nDepositBalance;
         if (nCarried != 0)
             AddLine(*pBill, CBill::kindArrears, nCarried < 0 ? "預り金" : "滞納分", nCarried, 0,
                     "");
@@ -422,31 +437,22 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     nTotal -= ZeroLonePerBillCharges(run);
 
     const CString strMonth = FormatDateText(month, TRUE);
-    const CString strSubject = GetBillTitle();
+    const CString strSubject = cust.GetBillTitle();
     pBill->m_nTotal = nTotal;
     pBill->m_strTitle = strMonth + "分の" + strSubject + "として";
-    const CString strNumber = pBill->m_strNumber;
-    m_arrBills.Add(pBill.release());
 
-    const int nFeeTotal = pFeeSlip->GetTotal(CBillMonth::totalAll);
-    if (nFeeTotal != 0) {
-        pFeeSlip->m_nTotal = nFeeTotal;
+    pFeeSlip->m_nTotal = pFeeSlip->GetTotal(CBillMonth::totalAll);
+    if (pFeeSlip->m_nTotal != 0) {
         pFeeSlip->m_strTitle = strMonth + "分の手数料他";
-        pFeeSlip->m_strNumber = strNumber;
         pFeeSlip->m_dateBill = issueDate;
         pFeeSlip->m_dateDue = issueDate;
-        m_arrFeeSlips.Add(pFeeSlip.release());
     }
-    const int nOwnerTotal = pOwnerSlip->GetTotal(CBillMonth::totalAll);
-    if (nOwnerTotal != 0) {
-        pOwnerSlip->m_nTotal = nOwnerTotal;
+    pOwnerSlip->m_nTotal = pOwnerSlip->GetTotal(CBillMonth::totalAll);
+    if (pOwnerSlip->m_nTotal != 0) {
         pOwnerSlip->m_strTitle = strMonth + "分の" + strSubject;
-        pOwnerSlip->m_strNumber = strNumber;
         pOwnerSlip->m_dateBill = issueDate;
-        pOwnerSlip->m_dateDue = GetRemittanceDate(issueDate);
-        m_arrOwnerSlips.Add(pOwnerSlip.release());
+        pOwnerSlip->m_dateDue = cust.GetRemittanceDate(issueDate);
     }
-    m_dwFlags |= RECORD_MODIFIED;
 }
 
 namespace {

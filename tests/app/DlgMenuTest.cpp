@@ -256,19 +256,20 @@ TEST_F(DlgMenuTest, ACompleteRoomInRegistrationOpensOnItsTenantAsVacant) {
     MakeFolder(0);
     Start();
     int nFirst = -1;
-    BOOL bTenant = FALSE, bRent = TRUE;
+    BOOL bTenant = FALSE, bRent = FALSE;
     std::vector<CString> tabs;
     Open([&](CDlgMenu& d) {
         nFirst = d.m_nCategory;
         bTenant = d.IsCategoryEnabled(CDlgMenu::CAT_TENANT);
-        bRent = d.IsCategoryEnabled(CDlgMenu::CAT_RENT); // its host is not built yet
+        bRent = d.IsCategoryEnabled(CDlgMenu::CAT_RENT);
         for (int i = 0; i < d.m_pHost->m_tab.GetItemCount(); ++i)
             tabs.push_back(d.m_pHost->m_tab.GetItemText(i));
         Click(d, IDOK);
     });
     EXPECT_EQ(CDlgMenu::CAT_TENANT, nFirst);
     EXPECT_TRUE(bTenant);
-    EXPECT_FALSE(bRent);
+    // Enabled like the tenant's; entering it is refused until the contract starts.
+    EXPECT_TRUE(bRent);
     EXPECT_EQ((std::vector<CString>{"基本情報", "連帯保証人", "同居人"}), tabs);
     EXPECT_EQ(1u, Stage(OnDisk()->m_dwFlags));
     EXPECT_EQ(1u, Stage(RoomOnDisk().m_dwFlags));
