@@ -25,6 +25,7 @@ void CXlBook::RemoveAll() {
     m_fillIndex.clear();
     m_borderIndex.clear();
     m_xfIndex.clear();
+    m_lookIndex.clear();
     m_nMaxNumFmtId = 0;
 }
 

@@ -5,6 +5,7 @@
 // the package holds them; only the program's CP932 texts (cell texts, format codes, font
 // names) are converted on their way in. What the model does not parse is kept as written,
 // so a template's own content comes back unchanged.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "print/XlCellLook.h"
 #include "print/XlSheet.h"
 #include "print/XlStyles.h"
+
+struct XmlToken;
 
 class CXlBook {
 public:
@@ -29,10 +32,20 @@ public:
     // Each parse takes the part's UTF-8 text and is all or nothing: FALSE, with the book
     // as it was and GetError() set, when the part is broken or cut short.
     BOOL ParseStyles(const CString& text);
+    BOOL ParseSharedStrings(const CString& text);
+    BOOL ParseSheet(const CString& text);
+
+    void SetColumnWidth(double dWidth, int nColumn);
+    // Puts a table cell at (column, row), both counted from 0, with its shared string and
+    // cell format. A place outside the sheet's limits makes the book broken.
+    void SetCell(int nColumn, int nRow, const CXlCellLook& item);
+    void UpdateRowSpans();
 
     // Each write replaces `out` with the part; FALSE, with `out` untouched, once the book
     // is broken, so that nothing half-made reaches a document.
+    BOOL WriteSharedStrings(CString& out) const;
     BOOL WriteStyles(CString& out) const;
+    BOOL WriteSheet(CString& out) const;
 
     // The cell format of a table cell: the first with the same look, else a new one.
     int FindOrAddXf(const CXlCellLook& item);
@@ -103,6 +116,13 @@ private:
     void WriteStyleSection(std::string& out, int nSection) const;
     void WriteAddedEntries(std::string& out, int nSection) const;
     void IndexStyles();
+    int FindOrAddXfOf(const CXlCellLook& item);
+
+    bool ParseRow(std::string_view text, const std::vector<XmlToken>& tokens, size_t at, int nRow);
+    void WriteRow(std::string& out, const CXlRow& row) const;
+    void WriteCols(std::string& out) const;
+    void WriteMerges(std::string& out) const;
+    std::string SheetHeadWithDimension() const;
 
     std::vector<Piece> m_stylePieces;
     Section m_sections[kStyleSections];
@@ -110,6 +130,22 @@ private:
     // First index of each look, so that a look-up keeps the first match in linear time.
     std::unordered_map<std::string, int> m_numFmtIndex, m_fontIndex, m_fillIndex, m_borderIndex,
         m_xfIndex;
+    // The cell format of each look already asked for: a table repeats its column looks.
+    std::unordered_map<uint64_t, int> m_lookIndex;
+
+    // The shared-strings part: what comes before the items, the root start tag, the items
+    // as written, and what follows the last item (an extension list, the closing tag).
+    std::string m_strShareHead, m_strShareStart, m_strShareBody, m_strShareTail;
+    size_t m_nSharedKept = 0;
+    bool m_bSharedParsed = false;
+    std::unordered_map<std::string, int> m_shareIndex; // plain text -> first item
+
+    // The worksheet around its rebuilt sections: before cols (or sheetData), between cols
+    // and sheetData, between sheetData and mergeCells (or the first element that follows
+    // mergeCells in the schema), and the rest.
+    std::string m_strSheetHead, m_strSheetGap, m_strSheetMiddle, m_strSheetTail;
+    size_t m_nDimensionAt = std::string::npos; // the dimension tag inside the head
+    bool m_bSheetParsed = false;
 
     CString m_strError;
 };

@@ -61,6 +61,7 @@ struct CXlRow {
     BOOL m_bThickBot = FALSE, m_bThickTop = FALSE;
     std::map<int, CXlCell> m_cells;   // by column
     std::string m_strOtherAttributes; // such as x14ac:dyDescent, written back as they were
+    std::string m_strOtherXml;        // children other than cells (an extension list)
 };
 
 struct CXlCol {

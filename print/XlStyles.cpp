@@ -442,6 +442,7 @@ void CXlBook::IndexStyles() {
     m_fillIndex.clear();
     m_borderIndex.clear();
     m_xfIndex.clear();
+    m_lookIndex.clear();
     m_nMaxNumFmtId = 0;
     // emplace keeps the first entry of each look: the first match wins, as a walk would.
     for (const CXlNumFmt& f : m_numFmts) {
@@ -728,7 +729,78 @@ int CXlBook::FindOrAddBorder(const CXlCellLook& item) {
     return nId;
 }
 
+namespace {
+
+// Everything of a look that decides its cell format, in one word; 0 for a look that also
+// depends on its text (an amount with its own unit).
+uint64_t PackLook(const CXlCellLook& item, int nFace, BOOL bNoBorders) {
+    int nCategory;
+    switch (item.nValueType) {
+    case 1:
+        nCategory = 1;
+        break;
+    case 2:
+        nCategory = 2;
+        break;
+    case 3:
+        return 0;
+    case 4:
+        nCategory = 3;
+        break;
+    case 10:
+        nCategory = 4;
+        break;
+    case 11:
+        nCategory = 5;
+        break;
+    case 12:
+        nCategory = 6;
+        break;
+    default:
+        nCategory = 0;
+        break;
+    }
+    auto side = [](BYTE kind) -> uint64_t {
+        static const char* const words[] = {"",       "thin", "thick",   "double",    "dotted",
+                                            "dashed", "hair", "dashDot", "dashDotDot"};
+        LPCSTR word = GetBorderStyleName(kind);
+        for (uint64_t i = 0; i < 9; ++i) {
+            if (strcmp(words[i], word) == 0)
+                return i;
+        }
+        return 0;
+    };
+    uint64_t key = 1; // never 0
+    key = key << 3 | static_cast<uint64_t>(nCategory);
+    key = key << 2 | static_cast<uint64_t>(nFace);
+    key = key << 16 | static_cast<uint16_t>(item.nFontSize);
+    key = key << 8 | item.nShading;
+    key = key << 1 | (bNoBorders ? 1u : 0u);
+    for (BYTE kind : {item.nBorderTop, item.nBorderBottom, item.nBorderLeft, item.nBorderRight,
+                      item.nBorderDiagonal})
+        key = key << 4 | side(kind);
+    key = key << 3 | std::min<uint64_t>(item.nHorzAlign, 4);
+    key = key << 2 | std::min<uint64_t>(item.nVertAlign, 3);
+    return key;
+}
+
+} // namespace
+
 int CXlBook::FindOrAddXf(const CXlCellLook& item) {
+    int nFace = item.nFontIndex == m_nMinchoFont ? 1 : item.nFontIndex == m_nGothicFont ? 2 : 0;
+    uint64_t nLook = PackLook(item, nFace, m_bNoBorders);
+    if (nLook != 0) {
+        auto known = m_lookIndex.find(nLook);
+        if (known != m_lookIndex.end())
+            return known->second;
+    }
+    int nXf = FindOrAddXfOf(item);
+    if (nLook != 0)
+        m_lookIndex.emplace(nLook, nXf);
+    return nXf;
+}
+
+int CXlBook::FindOrAddXfOf(const CXlCellLook& item) {
     CXlXf xf;
     xf.m_nNumFmtId = GetNumFmtId(item);
     xf.m_nFontId = FindOrAddFont(item);

@@ -241,6 +241,39 @@ bool FindXmlAttribute(std::string_view tag, std::string_view name, std::string_v
     return false;
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> XmlAttributeList(std::string_view tag) {
+    std::vector<std::pair<std::string_view, std::string_view>> list;
+    size_t i = 1;
+    while (i < tag.size() && !IsNameEnd(tag[i]))
+        ++i;
+    while (i < tag.size()) {
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        size_t nameAt = i;
+        while (i < tag.size() && tag[i] != '=' && !IsBlank(tag[i]) && tag[i] != '>' &&
+               tag[i] != '/')
+            ++i;
+        std::string_view name = tag.substr(nameAt, i - nameAt);
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=') {
+            ++i;
+            continue;
+        }
+        ++i;
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            break;
+        size_t valueEnd = tag.find(tag[i], i + 1);
+        if (valueEnd == std::string_view::npos)
+            break;
+        list.emplace_back(name, tag.substr(nameAt, valueEnd + 1 - nameAt));
+        i = valueEnd + 1;
+    }
+    return list;
+}
+
 std::string_view XmlAttribute(std::string_view tag, std::string_view name) {
     std::string_view value;
     return FindXmlAttribute(tag, name, value) ? value : std::string_view();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct XmlToken {
@@ -30,6 +31,8 @@ bool TokenizeXml(std::string_view text, std::vector<XmlToken>& tokens);
 // The value of an attribute of a start or empty tag as written (entity references kept);
 // false when the tag has no such attribute. Only whole attribute names match.
 bool FindXmlAttribute(std::string_view tag, std::string_view name, std::string_view& value);
+// Every attribute of a tag: its name and its whole text as written (name="value").
+std::vector<std::pair<std::string_view, std::string_view>> XmlAttributeList(std::string_view tag);
 // The value, or an empty view when absent.
 std::string_view XmlAttribute(std::string_view tag, std::string_view name);
 int XmlAttributeInt(std::string_view tag, std::string_view name);

@@ -73,6 +73,7 @@ inline Result Xmllint(const std::string& text, const std::string& name) {
 }
 
 // The elements of `before` that `after` lost (path, attributes but the ignored ones, text).
+// Ignored: attribute names, or "<name" for elements left out of the comparison.
 inline Result LostElements(const std::string& before, const std::string& after,
                            const std::vector<std::string>& ignored = {}) {
     std::string a = TestSupport::TempDir() + "/before.xml";

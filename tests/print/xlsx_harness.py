@@ -6,10 +6,12 @@
     xlsx_harness.py soffice FORMAT OUTDIR IN...  LibreOffice headless: xlsx, csv or pdf
     xlsx_harness.py read IN.xlsx [SHEET]       what openpyxl reads, one line per fact
     xlsx_harness.py check TOOL                 exit 0 when TOOL (openpyxl, soffice) is usable
-    xlsx_harness.py subset OLD.xml NEW.xml [ATTR...]
+    xlsx_harness.py subset OLD.xml NEW.xml [ATTR|<ELEMENT...]
                                                every element of OLD (path, attributes but the
-                                               ATTRs named, text) is still in NEW; lists those
-                                               that are not
+                                               ATTRs named, text) is still in NEW, elements
+                                               named "<name" left out; lists those that are not.
+                                               --same-meaning: attributes that state a default
+                                               ("false", "0", t="n") count as absent
 
 Exit 77 with "SKIP: reason" on stdout when a tool is missing, so a test can say why it
 skipped. Every LibreOffice run gets a user profile of its own and a time limit.
@@ -155,8 +157,15 @@ def signatures(path, ignored):
     found = {}
 
     def walk(e, prefix):
+        if "<" + e.tag.split("}")[-1] in ignored:
+            return
         here = prefix + "/" + e.tag
         attrs = sorted((k, v) for k, v in e.attrib.items() if k.split("}")[-1] not in ignored)
+        if "--same-meaning" in ignored:
+            # Written out defaults mean what their absence means: hidden="false", s="0",
+            # t="n"; "true" is "1".
+            attrs = [(k, "1" if v == "true" else v) for k, v in attrs
+                     if v not in ("false", "0") and not (k == "t" and v == "n")]
         sig = "%s %s %r" % (here, attrs, (e.text or "") if len(e) == 0 else "")
         found[sig] = found.get(sig, 0) + 1
         for c in e:
