@@ -1,8 +1,9 @@
 // The worksheet model's look-ups must stay linear in the number of table cells: the cell
-// format of each cell on a template that already holds 2,000 cell formats, and (below) a
-// table written into a template of 5,000 shared strings. Compare the time of 40,000 calls
+// format of each cell on a template that already holds 2,000 cell formats, and a table
+// written into a template of 5,000 shared strings. Compare the time of 40,000 calls
 // with that of 10,000: about four times, never sixteen.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <random>
 #include <string>
@@ -11,6 +12,15 @@
 #include "print/XlBook.h"
 
 namespace {
+
+// Each iteration builds a book of megabytes and frees it. Left to itself, glibc hands such
+// blocks back to the system and takes them again, and on a virtual machine every page
+// fault then costs more than the work on the page: keep freed memory, so that the figures
+// show the model's own scaling.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+}
 
 // A styles part with 2,000 distinct cell formats over 20 fonts, 10 fills and 10 borders.
 const CString& LargeStyles() {
@@ -57,6 +67,7 @@ std::vector<CXlCellLook> Looks(int n) {
 }
 
 void BM_FindOrAddXf(benchmark::State& state) {
+    KeepFreedMemory();
     std::vector<CXlCellLook> looks = Looks(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,5 +82,80 @@ void BM_FindOrAddXf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FindOrAddXf)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A shared-strings part of 5,000 texts and a sheet with a header row.
+const CString& LargeSharedStrings() {
+    static const CString s_text = [] {
+        std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\""
+                        "http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "count=\"5000\" uniqueCount=\"5000\">";
+        for (int i = 0; i < 5000; ++i)
+            t += "<si><t>Text " + std::to_string(i) + "</t></si>";
+        t += "</sst>";
+        return CString(t);
+    }();
+    return s_text;
+}
+
+const CString kSheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\""
+                       "http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                       "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData><row r=\"1\">"
+                       "<c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData><pageMargins "
+                       "left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                       "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+
+// A table of eight columns: texts the template has, texts of its own, amounts and dates;
+// filled, then the three parts written.
+void BM_TableIntoTemplate(benchmark::State& state) {
+    KeepFreedMemory();
+    const int nCells = static_cast<int>(state.range(0));
+    std::vector<CXlCellLook> cells(static_cast<size_t>(nCells));
+    for (int i = 0; i < nCells; ++i) {
+        CXlCellLook& c = cells[static_cast<size_t>(i)];
+        c.nFontSize = 21;
+        c.nBorderBottom = 1;
+        switch (i % 8) {
+        case 0:
+            c.strText.Format("Text %d", i % 5000);
+            break;
+        case 1:
+            c.strText.Format("入居者 %d", i / 8);
+            break;
+        case 2:
+        case 3:
+            c.nValueType = 2;
+            c.strText.Format("%d", i * 10);
+            break;
+        case 4:
+            c.nValueType = 10;
+            c.strText = "45000";
+            break;
+        default:
+            c.nValueType = 1;
+            c.strText.Format("%d", i);
+            break;
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        CXlBook book;
+        book.ParseStyles(LargeStyles());
+        book.ParseSharedStrings(LargeSharedStrings());
+        book.ParseSheet(kSheet);
+        state.ResumeTiming();
+        for (int col = 0; col < 8; ++col)
+            book.SetColumnWidth(12.625, col);
+        for (int i = 0; i < nCells; ++i)
+            book.SetCell(i % 8, 1 + i / 8, cells[static_cast<size_t>(i)]);
+        CString shared, styles, sheet;
+        book.WriteSharedStrings(shared);
+        book.WriteStyles(styles);
+        book.UpdateRowSpans();
+        book.WriteSheet(sheet);
+        benchmark::DoNotOptimize(sheet.GetLength());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TableIntoTemplate)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 } // namespace
