@@ -150,7 +150,7 @@ private:
     CString m_strError;
 };
 
-// "left" ... the style word of a table cell's border kind; empty for no line.
+// The style word of a table cell's border kind ("thin", "double" ...); empty for no line.
 LPCSTR GetBorderStyleName(int nKind);
 // The A1 reference of a cell, row and column counted from 0 ("AA1" for row 0, column 26).
 std::string MakeCellRef(int nRow, int nColumn);
