@@ -452,7 +452,8 @@ const char* const kTableCells[] = {
     u8"conditional 1",
 };
 
-void CheckWithReaders(const std::string& xlsx, const std::string& stem) {
+// bPdf: also print it to PDF; once is enough, as every LibreOffice start costs seconds.
+void CheckWithReaders(const std::string& xlsx, const std::string& stem, bool bPdf) {
     XlsxHarness::Result read = XlsxHarness::Run({"read", xlsx});
     ASSERT_TRUE(read.Ok()) << read.out;
     EXPECT_FALSE(Has(read.out, "warning")) << read.out;
@@ -468,6 +469,8 @@ void CheckWithReaders(const std::string& xlsx, const std::string& stem) {
     for (const char* shown : {u8"項目,金額,差引,日付", u8"家賃,\"85,000円\",\"85,000円\"",
                               u8"A&B <共益費>,\"-3,000円\",\"▲3,000円\"", u8"合計,,\"1,234,567\""})
         EXPECT_TRUE(Has(text, shown)) << shown << "\n" << text;
+    if (!bPdf)
+        return;
     XlsxHarness::Result pdf = XlsxHarness::Soffice("pdf", outDir, {xlsx});
     ASSERT_TRUE(pdf.Ok()) << pdf.out;
     std::string pdfBytes = TestSupport::ReadFileBytes(outDir + "/" + stem + ".pdf");
@@ -483,7 +486,7 @@ TEST(XlWorksheetPackage, TableInAHandMadeTemplateReadsBackInOpenpyxlAndLibreOffi
     }
     std::string source = XlsxHarness::PackWithPython(TemplatePackage(), "hand-template.xlsx");
     std::string xlsx = RenderPackage(source, "hand-table.xlsx");
-    CheckWithReaders(xlsx, "hand-table");
+    CheckWithReaders(xlsx, "hand-table", true);
 }
 
 TEST(XlWorksheetPackage, TableInATemplateSavedByLibreOffice) {
@@ -497,7 +500,7 @@ TEST(XlWorksheetPackage, TableInATemplateSavedByLibreOffice) {
     XlsxHarness::Result saved = XlsxHarness::Soffice("xlsx", savedDir, {source});
     ASSERT_TRUE(saved.Ok()) << saved.out;
     std::string xlsx = RenderPackage(savedDir + "/lo-template.xlsx", "lo-table.xlsx");
-    CheckWithReaders(xlsx, "lo-table");
+    CheckWithReaders(xlsx, "lo-table", false);
 }
 
 } // namespace
