@@ -76,6 +76,7 @@ protected:
         m_doc.m_buildingStore.m_arrBuildings.Add(pBuilding);
     }
     void TearDown() override {
+        CPayOutSourceTable::s_pfnDesktop = nullptr;
         theApp.m_payOutSource.~CManagePayOutSource();
         new (&theApp.m_payOutSource) CManagePayOutSource;
         AfxResetUiState();
@@ -289,6 +290,69 @@ TEST_F(PayOutSourceTableTest, MarksAndDeletionsAreSavedAndPaidOnesArchivedOnClos
     EXPECT_EQ("ガラスの森:0 ", FileDump(FALSE));
     EXPECT_EQ("水野設備:5 水野設備:4 ", FileDump(TRUE));
     TestSupport::SaveArtifact(m_other.Os("PAYED.LST"), "payedlst");
+}
+
+// The window takes its kept place when it lies on the desktop and is large enough, else the
+// desktop less a margin; 閉じる and the list keep their distances from the edges, the note
+// column takes the width left, and the place is kept in "REPAY" when the window closes.
+TEST_F(PayOutSourceTableTest, ThePlaceIsKeptAndTheListFollowsTheWindowsSize) {
+    WriteFourPayments();
+    CPayOutSourceTable::s_pfnDesktop = [](CRect* pRect) {
+        *pRect = CRect(0, 0, 1600, 900);
+        return TRUE;
+    };
+    const CRect margins(16, 16, 1584, 852);
+    const struct {
+        const char* name;
+        int left, top, right, bottom;
+        CRect expected;
+    } cases[] = {
+        {"nothing kept", -1, -1, -1, -1, margins},
+        {"kept", 100, 50, 900, 650, CRect(100, 50, 900, 650)},
+        {"wider than the desktop", 100, 50, 1700, 650, margins},
+        {"too narrow", 100, 50, 150, 650, margins},
+        {"upside down", 100, 650, 900, 50, margins},
+    };
+    struct Gaps {
+        int closeRight, listRight, listBottom;
+    };
+    std::vector<Gaps> gaps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        theApp.WriteProfileInt("REPAY", "LEFT", c.left);
+        theApp.WriteProfileInt("REPAY", "TOP", c.top);
+        theApp.WriteProfileInt("REPAY", "RIGHT", c.right);
+        theApp.WriteProfileInt("REPAY", "BOTTOM", c.bottom);
+        RunSchedule([&](CPayOutSourceTable& d) {
+            CRect rc, rcClient, rcClose, rcList, rcListClient;
+            d.GetWindowRect(&rc);
+            EXPECT_EQ(c.expected, rc);
+            d.GetClientRect(&rcClient);
+            d.GetDlgItem(IDOK)->GetWindowRect(&rcClose);
+            d.ScreenToClient(&rcClose);
+            d.m_grid.GetWindowRect(&rcList);
+            d.ScreenToClient(&rcList);
+            gaps.push_back({rcClient.right - rcClose.right, rcClient.right - rcList.right,
+                            rcClient.bottom - rcList.bottom});
+            d.m_grid.GetClientRect(&rcListClient);
+            UINT nTwips = 0;
+            for (int i = 0; i < 6; ++i)
+                nTwips += d.m_grid.m_arrColWidth[i];
+            EXPECT_NEAR(rcListClient.Width() * 15, static_cast<int>(nTwips), 15);
+            d.MoveWindow(120, 60, 1000, 700);
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(120, static_cast<int>(theApp.GetProfileInt("REPAY", "LEFT", -1)));
+        EXPECT_EQ(60, static_cast<int>(theApp.GetProfileInt("REPAY", "TOP", -1)));
+        EXPECT_EQ(1120, static_cast<int>(theApp.GetProfileInt("REPAY", "RIGHT", -1)));
+        EXPECT_EQ(760, static_cast<int>(theApp.GetProfileInt("REPAY", "BOTTOM", -1)));
+    }
+    CPayOutSourceTable::s_pfnDesktop = nullptr;
+    for (const Gaps& g : gaps) {
+        EXPECT_EQ(gaps[0].closeRight, g.closeRight);
+        EXPECT_EQ(gaps[0].listRight, g.listRight);
+        EXPECT_EQ(gaps[0].listBottom, g.listBottom);
+    }
 }
 
 // Another PC saves while the schedule is open: the refill reads its save and applies this
