@@ -2,13 +2,17 @@
 
 #include "app/OptionDlg.h"
 #include "app/TavelinApp.h"
+#include "bank/AccountTexts.h"
+#include "bank/UserAccount.h"
 #include "maintenance/MaintMaster.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/Edit.h"
 #include "resources/tavelin/options_ids.h"
 #include "toolkit/Money.h"
+#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(COutSourceInfo, CDialog)
 IMPLEMENT_DYNAMIC(COptionOutSource, CMyOptionDialog)
@@ -18,6 +22,7 @@ IMPLEMENT_DIALOG_RESOURCES(COptionOutSource, "tavelin")
 BEGIN_MESSAGE_MAP(COutSourceInfo, CDialog)
 ON_BN_CLICKED(IDC_OPT_RADIO1, OnFeeMode)
 ON_BN_CLICKED(IDC_OPT_RADIO2, OnFeeMode)
+ON_BN_CLICKED(IDC_OS_ACCOUNTDETAIL, OnAccountDetail)
 END_MESSAGE_MAP()
 
 COutSourceInfo::COutSourceInfo(CWnd* pParent)
@@ -52,8 +57,11 @@ void COutSourceInfo::CopyTo(COutSource& vendor) const {
     vendor.m_account = m_account;
     vendor.m_nFeeMode =
         static_cast<BYTE>(m_nFeeMode == 1 ? COutSource::feeFixed : COutSource::feeRatio);
-    // Both numbers are kept whichever kind is chosen, as the record holds both.
-    vendor.m_dFeeRatio = ParseNumberText(m_strFeeRatio);
+    // Both numbers are kept whichever kind is chosen, as the record holds both. OK let
+    // the ratio through only as a number, so folding it again reads what the user typed.
+    double dRatio = vendor.m_dFeeRatio;
+    ReadFeeRatio(m_strFeeRatio, &dRatio);
+    vendor.m_dFeeRatio = dRatio;
     vendor.m_nFeeFixed = ParseAmountText(m_strFeeFixed);
 }
 
@@ -93,8 +101,6 @@ BOOL COutSourceInfo::OnInitDialog() {
     if (nSel >= 0)
         pCombo->SetCurSel(nSel);
     pCombo->SetWindowText(m_strField);
-    // The bank account comes over unchanged: this program has no account dialog yet.
-    GetDlgItem(IDC_OS_ACCOUNTDETAIL)->EnableWindow(FALSE);
     EnableFeeEdits();
     return TRUE;
 }
@@ -107,6 +113,70 @@ void COutSourceInfo::EnableFeeEdits() {
 void COutSourceInfo::OnFeeMode() {
     UpdateData(TRUE);
     EnableFeeEdits();
+}
+
+void COutSourceInfo::OnAccountDetail() {
+    UpdateData(TRUE);
+    CUserAccount dlg(this);
+    dlg.m_nMode = CUserAccount::modeOther;
+    CopyAccountTexts(m_account, dlg);
+    if (dlg.DoModal() != IDOK)
+        return;
+    // The customer number and the last text are not the vendor account's to change here.
+    CopyAccountTexts(dlg, m_account);
+    m_strAccount = m_account.GetSummaryText();
+    UpdateData(FALSE);
+}
+
+BOOL COutSourceInfo::ReadFeeRatio(CString strText, double* pdRatio) {
+    // Typed as the amounts are: full-width digits, a full-width point and "％" are the
+    // user's way of writing a number, not something to skip.
+    ToHalfWidthAlnum(strText);
+    strText.Trim();
+    const CString strWidePercent = "％";
+    BOOL bPercent = TRUE;
+    if (strText.Right(strWidePercent.GetLength()) == strWidePercent)
+        strText = strText.Left(strText.GetLength() - strWidePercent.GetLength());
+    else if (!strText.IsEmpty() && strText[strText.GetLength() - 1] == '%')
+        strText = strText.Left(strText.GetLength() - 1);
+    else
+        bPercent = FALSE;
+    strText.TrimRight();
+    if (strText.IsEmpty() && !bPercent) {
+        *pdRatio = 0;
+        return TRUE;
+    }
+    int nDigits = 0, nPoints = 0;
+    for (int i = 0; i < strText.GetLength(); ++i) {
+        const char ch = strText[i];
+        if (ch >= '0' && ch <= '9')
+            ++nDigits;
+        else if (ch == '.' && nPoints == 0)
+            ++nPoints;
+        else
+            return FALSE;
+    }
+    if (nDigits == 0)
+        return FALSE;
+    *pdRatio = ParseNumberText(strText);
+    return TRUE;
+}
+
+void COutSourceInfo::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    double dRatio = 0;
+    if (!ReadFeeRatio(m_strFeeRatio, &dRatio)) {
+        AfxMessageBox("紹介手数料の比率は数字で入力してください。", MB_OK | MB_ICONEXCLAMATION);
+        // The ratio edit may be disabled under a fixed fee: the text is still the vendor's.
+        CEdit* pEdit = static_cast<CEdit*>(GetDlgItem(IDC_OS_FEERATIO));
+        if (pEdit && pEdit->IsWindowEnabled()) {
+            pEdit->SetFocus();
+            pEdit->SetSel(0, -1);
+        }
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 BEGIN_MESSAGE_MAP(COptionOutSource, CMyOptionDialog)

@@ -10,7 +10,8 @@
 #include "toolkit/FlxGrid.h"
 
 // "作業委託業者詳細": one vendor's texts, bank account and referral fee, as texts the
-// caller fills before DoModal and reads back after OK.
+// caller fills before DoModal and reads back after OK. The account is edited in the account
+// dialog; the fee ratio must be a number to pass OK.
 class COutSourceInfo : public CDialog {
     DECLARE_DYNAMIC(COutSourceInfo)
 public:
@@ -21,6 +22,12 @@ public:
     void CopyTo(COutSource& vendor) const;
 
     BOOL OnInitDialog() override;
+    // Refuses a fee ratio that is no number, with a message, and stays open.
+    void OnOK() override;
+
+    // The ratio typed, read as the amount fields read amounts (full-width digits, a
+    // trailing "%"); an empty text is 0. FALSE, leaving *pdRatio alone, for anything else.
+    static BOOL ReadFeeRatio(CString strText, double* pdRatio);
 
     CString m_strName;
     CString m_strField;
@@ -43,6 +50,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void EnableFeeEdits();
     afx_msg void OnFeeMode();
+    // "詳細": the account dialog over the working account's ten texts.
+    afx_msg void OnAccountDetail();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -82,6 +82,8 @@ public:
     afx_msg void OnOptions();
     // The command "会社情報..." (32805): the company information sheet over the live settings.
     afx_msg void OnCompanyInfo();
+    // "銀行コード...": the bank list; 閉じる saves the bank master when it was changed.
+    afx_msg void OnBankCodes();
 
     // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
     // the interfaces cannot be listed.

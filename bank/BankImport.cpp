@@ -3,6 +3,7 @@
 #include "bank/BankInfo.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
+#include "platform/io/UserPath.h"
 #include "print/CsvFile.h"
 
 #include <cstring>
@@ -86,19 +87,17 @@ BOOL CBankInfo::ImportCodeList(LPCSTR lpszPath) {
     if (nBanks == -2) {
         strMessage.Format("'%s'の%d行目にNUL文字が含まれているため読み込めません。\n"
                           "銀行コードは変更しません",
-                          lpszPath, nBadLine);
+                          static_cast<LPCSTR>(UserPath(lpszPath)), nBadLine);
         AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (nBanks < 0) {
-        strMessage.Format("'%s'が開けません", lpszPath);
+        strMessage.Format("'%s'が開けません", static_cast<LPCSTR>(UserPath(lpszPath)));
         AfxMessageBox(strMessage, MB_OK);
         return FALSE;
     }
     if (nBanks == 0) {
-        strMessage.Format("'%s'に銀行のデータが見つかりません。\n銀行コードは変更しません",
-                          lpszPath);
-        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("銀行コードを読み取れませんでした。", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     INT_PTR nBranches = 0;

@@ -248,9 +248,9 @@ TEST_F(StartUpTest, OperatorDialogShowsTheRightsAndOkKeepsOnlyTheTickedBoxes) {
 
 TEST_F(StartUpTest, CommandsOfSubsystemsNotBuiltStayDisabled) {
     ASSERT_TRUE(theApp.InitInstance());
-    for (UINT nID : {32803u, 32816u, 32818u})
+    for (UINT nID : {32803u, 32816u})
         EXPECT_FALSE(Enabled(nID)) << nID;
-    for (UINT nID : {32807u, 32814u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
+    for (UINT nID : {32807u, 32814u, 32818u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
         EXPECT_TRUE(Enabled(nID)) << nID;
 }
 

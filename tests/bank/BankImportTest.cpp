@@ -111,17 +111,17 @@ TEST(BankImportTest, ABadFileLeavesTheMasterUnchanged) {
         const char* message;
     } cases[] = {
         {"missing", nullptr, "が開けません"},
-        {"empty", "", "に銀行のデータが見つかりません"},
+        {"empty", "", "銀行コードを読み取れませんでした。"},
         {"empty first line", "\r\n0001,000,\"ミズホ\",\"みずほ\",1\r\n",
-         "に銀行のデータが見つかりません"},
+         "銀行コードを読み取れませんでした。"},
         {"not a code list", "銀行コード一覧\r\nこれは説明です\r\n",
-         "に銀行のデータが見つかりません"},
-        {"too few fields", "0001,000,\"ミズホ\",\"みずほ\"\r\n", "に銀行のデータが見つかりません"},
+         "銀行コードを読み取れませんでした。"},
+        {"too few fields", "0001,000,\"ミズホ\",\"みずほ\"\r\n", "銀行コードを読み取れませんでした。"},
         {"branches only", "0001,001,\"トウキヨウ\",\"東京営業部\",2\r\n",
-         "に銀行のデータが見つかりません"},
+         "銀行コードを読み取れませんでした。"},
         {"quoted kind", "0001,000,\"ミズホ\",\"みずほ\",\"1\"\r\n",
-         "に銀行のデータが見つかりません"},
-        {"binary", "\x01\x02\xff\xfe,,,,\x00", "に銀行のデータが見つかりません"},
+         "銀行コードを読み取れませんでした。"},
+        {"binary", "\x01\x02\xff\xfe,,,,\x00", "銀行コードを読み取れませんでした。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +137,10 @@ TEST(BankImportTest, ABadFileLeavesTheMasterUnchanged) {
         ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
         const CString text = AfxGetScriptedMessageBox().GetShown()[0].text;
         EXPECT_GE(text.Find(c.message), 0) << text;
-        EXPECT_GE(text.Find("list.csv"), 0) << text;
+        // A file that cannot be opened is named, with the path as the user spells it.
+        if (!c.bytes) {
+            EXPECT_GE(text.Find(other.Os("list.csv").c_str()), 0) << text;
+        }
     }
 }
 

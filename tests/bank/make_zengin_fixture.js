@@ -7,6 +7,14 @@
 //   node tests/bank/make_zengin_fixture.js /tmp/zengin/node_modules/zengin-code \
 //       > tests/bank/data/zengin-sample.csv
 //
+// With --all after the path it writes every bank and branch of the package instead (about
+// 1,200 banks and 30,000 branches), the list the import benchmark reads:
+//
+//   node tests/bank/make_zengin_fixture.js /tmp/zengin/node_modules/zengin-code --all \
+//       > /tmp/zengin-all.csv
+//   TAVELIN_ZENGIN_LIST=/tmp/zengin-all.csv build/bench/bench/tavelin_bench \
+//       --benchmark_filter=BankImport
+//
 // The package is installed outside the repository; only this script and its small output
 // are kept.
 'use strict';
@@ -22,8 +30,10 @@ const banks = require(path.resolve(pkg));
 
 // A few city banks (codes with leading zeros) and a few larger codes, the first branches of
 // each in code order: enough to see codes lose their zeros and branches find their bank.
-const chosen = ['0001', '0005', '0009', '0010', '0017', '1000', '2010'];
-const branchesPerBank = 4;
+const all = process.argv[3] === '--all';
+const chosen = all ? Object.keys(banks).sort()
+                   : ['0001', '0005', '0009', '0010', '0017', '1000', '2010'];
+const branchesPerBank = all ? Infinity : 4;
 
 const lines = [];
 for (const code of chosen) {

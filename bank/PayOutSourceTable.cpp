@@ -1,0 +1,290 @@
+#include "bank/PayOutSourceTable.h"
+
+#include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
+#include "bank/ManagePayOutSource.h"
+#include "bank/PayOutSourceDlg.h"
+#include "model/Building.h"
+#include "model/PayOutSource.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageMap.h"
+
+#include <algorithm>
+#include "resources/tavelin/account_ids.h"
+#include "toolkit/DateText.h"
+#include "toolkit/Money.h"
+
+IMPLEMENT_DYNAMIC(CPayOutSourceTable, CDialog)
+IMPLEMENT_DIALOG_RESOURCES(CPayOutSourceTable, "tavelin", FLXGRID_CMD_RCLICK)
+
+BEGIN_MESSAGE_MAP(CPayOutSourceTable, CDialog)
+ON_BN_CLICKED(IDC_PAYTABLE_DOCUMENTS, OnDocuments)
+ON_BN_CLICKED(IDC_PAYTABLE_PAID, OnPaid)
+ON_BN_CLICKED(IDC_PAYTABLE_UNPAID, OnUnpaid)
+ON_BN_CLICKED(IDC_PAYTABLE_DELETE, OnDelete)
+ON_COMMAND(FLXGRID_CMD_RCLICK, OnRClickList)
+ON_NOTIFY(NM_DBLCLK, IDC_PAYTABLE_LIST, OnDblClkList)
+ON_WM_SIZE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+const char kSection[] = "REPAY";
+const int kColumns = 6;
+const int kMinLastColumn = 300; // twips: the note column never vanishes
+
+CTavelinApp& App() {
+    return *static_cast<CTavelinApp*>(AfxGetApp());
+}
+
+CManagePayOutSource& Book() {
+    return App().m_payOutSource;
+}
+
+} // namespace
+
+BOOL (*CPayOutSourceTable::s_pfnDesktop)(CRect* pRect) = nullptr;
+
+CPayOutSourceTable::CPayOutSourceTable(CTavelinDoc* pDoc, CWnd* pParent)
+    : CDialog(IDD_PAY_OUTSOURCE_TABLE, pParent), m_pDoc(pDoc), m_bLaidOut(FALSE) {}
+
+void CPayOutSourceTable::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PAYTABLE_LIST, m_grid);
+}
+
+BOOL CPayOutSourceTable::OnInitDialog() {
+    CDialog::OnInitDialog();
+    GetWindowRect(&m_rcWindow);
+    GetDlgItem(IDOK)->GetWindowRect(&m_rcClose);
+    ScreenToClient(&m_rcClose);
+    m_grid.GetWindowRect(&m_rcList);
+    ScreenToClient(&m_rcList);
+    m_bLaidOut = TRUE;
+
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetCols(kColumns);
+    m_grid.SetRows(1);
+    m_grid.m_nRow = m_grid.m_nRowSel = 0;
+    m_grid.ValidateCells();
+    m_grid.SetRowHeight(App().m_nGridPoint);
+    m_grid.m_nSelMode = 1;
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    static const CFlxColumn kHeader[kColumns] = {{2000, "業者名"},     {1600, "日付"},
+                                                 {2000, "物件名"},     {1000, "内容"},
+                                                 {1000, "金額（円）"}, {3000, "備考"}};
+    m_grid.SetHeaderColumns(kHeader, kColumns);
+    m_grid.SetRedraw(TRUE);
+    // Documents for vendors come from the document generator, which this program does not
+    // have yet: the button stays for its place but does nothing that would pretend to work.
+    GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->EnableWindow(FALSE);
+    RefreshList();
+    PlaceWindow();
+    return TRUE;
+}
+
+void CPayOutSourceTable::PlaceWindow() {
+    CRect rcDesktop;
+    const BOOL bDesktop = s_pfnDesktop && s_pfnDesktop(&rcDesktop);
+    CWinApp* pApp = AfxGetApp();
+    const int nLeft = static_cast<int>(pApp->GetProfileInt(kSection, "LEFT", -1));
+    const int nTop = static_cast<int>(pApp->GetProfileInt(kSection, "TOP", -1));
+    const int nRight = static_cast<int>(pApp->GetProfileInt(kSection, "RIGHT", -1));
+    const int nBottom = static_cast<int>(pApp->GetProfileInt(kSection, "BOTTOM", -1));
+    BOOL bSaved = nLeft >= 0 && nTop >= 0 && nRight >= 0 && nBottom >= 0 && nLeft <= nRight &&
+                  nTop <= nBottom && nRight - nLeft >= 100 && nBottom - nTop >= 100;
+    if (bSaved && bDesktop)
+        bSaved = nRight <= rcDesktop.right && nBottom <= rcDesktop.bottom;
+    if (bSaved)
+        MoveWindow(nLeft, nTop, nRight - nLeft, nBottom - nTop);
+    else if (bDesktop)
+        MoveWindow(rcDesktop.left + 16, rcDesktop.top + 16, rcDesktop.Width() - 32,
+                   rcDesktop.Height() - 16 - 48);
+}
+
+void CPayOutSourceTable::OnDestroy() {
+    CRect rc;
+    GetWindowRect(&rc);
+    CWinApp* pApp = AfxGetApp();
+    pApp->WriteProfileInt(kSection, "LEFT", rc.left);
+    pApp->WriteProfileInt(kSection, "TOP", rc.top);
+    pApp->WriteProfileInt(kSection, "RIGHT", rc.right);
+    pApp->WriteProfileInt(kSection, "BOTTOM", rc.bottom);
+    CDialog::OnDestroy();
+}
+
+void CPayOutSourceTable::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_bLaidOut || nType == SIZE_MINIMIZED)
+        return;
+    CRect rcNow;
+    GetWindowRect(&rcNow);
+    const int dx = rcNow.Width() - m_rcWindow.Width();
+    const int dy = rcNow.Height() - m_rcWindow.Height();
+    // 閉じる keeps its distance from the right edge; the list from the right and the bottom.
+    CRect rcClose = m_rcClose;
+    rcClose.OffsetRect(dx, 0);
+    GetDlgItem(IDOK)->MoveWindow(&rcClose);
+    CRect rcList = m_rcList;
+    rcList.right = std::max(rcList.left + 50, rcList.right + dx);
+    rcList.bottom = std::max(rcList.top + 50, rcList.bottom + dy);
+    m_grid.MoveWindow(&rcList);
+    // The note column takes what is left of the list's width.
+    CRect rcClient;
+    m_grid.GetClientRect(&rcClient);
+    long nSum = 0;
+    for (int c = 0; c < kColumns; ++c)
+        nSum += static_cast<long>(m_grid.m_arrColWidth[c]);
+    const long nLast =
+        static_cast<long>(m_grid.m_arrColWidth[kColumns - 1]) + rcClient.Width() * 15L - nSum;
+    m_grid.SetColWidth(kColumns - 1, static_cast<UINT>(std::max<long>(kMinLastColumn, nLast)));
+}
+
+CBuilding* CPayOutSourceTable::FindBuilding(DWORD nBuildingId) const {
+    if (!m_pDoc)
+        return nullptr;
+    const CBuildingArray& buildings = m_pDoc->m_buildingStore.m_arrBuildings;
+    for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
+        if (buildings[i] && buildings[i]->m_nBuildingId == nBuildingId)
+            return buildings[i];
+    return nullptr;
+}
+
+void CPayOutSourceTable::RefreshList() {
+    CWaitCursor wait;
+    // A reload applies this PC's marks and corrections not yet saved to what it reads.
+    Book().ReloadPaymentsIfChanged();
+    const CPayOutSourceArray& pending = Book().m_arrPending;
+    const int nPayments = static_cast<int>(pending.GetSize());
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetRows(nPayments + 1);
+    for (int i = 0; i < nPayments; ++i) {
+        const CPayOutSource* p = pending[i];
+        COLORREF crBack = RGB(255, 255, 255);
+        if (p->m_nState & CManagePayOutSource::statePaid)
+            crBack = RGB(192, 192, 192);
+        else if (p->m_nState & CManagePayOutSource::stateDocumented)
+            crBack = RGB(255, 255, 192);
+        // The vendor is written where a run of its payments begins.
+        CString strVendor = p->m_strVendor;
+        if (i > 0 && pending[i - 1]->m_strVendor == p->m_strVendor)
+            strVendor.Empty();
+        const CBuilding* pBuilding = FindBuilding(p->m_nBuildingId);
+        const CString texts[kColumns] = {strVendor,
+                                         FormatDateText(p->m_dateBill, FALSE),
+                                         pBuilding ? pBuilding->m_res.m_strBuildingName
+                                                   : CString("物件が削除されています"),
+                                         p->m_strContent,
+                                         FormatMoney(p->m_nVendorAmount),
+                                         p->m_strNote};
+        static const BYTE kAlign[kColumns] = {1, 4, 1, 1, 7, 1};
+        m_grid.m_nRow = m_grid.m_nRowSel = i + 1;
+        for (int c = 0; c < kColumns; ++c) {
+            m_grid.m_nCol = m_grid.m_nColSel = c;
+            m_grid.ValidateCells();
+            m_grid.SetColAlignment(kAlign[c]);
+            m_grid.GetCell()->m_crBack = crBack;
+            m_grid.SetText(texts[c]);
+        }
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+}
+
+void CPayOutSourceTable::SelectedPayments(CTypedPtrArray<CObArray, CPayOutSource*>& arr) const {
+    arr.RemoveAll();
+    const CPayOutSourceArray& pending = Book().m_arrPending;
+    POSITION pos = m_grid.GetFirstSelectedItemPosition();
+    while (pos) {
+        const int nItem = m_grid.GetNextSelectedItem(pos);
+        if (nItem >= 0 && nItem < pending.GetSize())
+            arr.Add(pending[nItem]);
+    }
+}
+
+void CPayOutSourceTable::MarkSelected(BYTE nSet, BYTE nClear, LPCSTR lpszNone) {
+    CTypedPtrArray<CObArray, CPayOutSource*> selected;
+    SelectedPayments(selected);
+    if (selected.GetSize() == 0) {
+        AfxMessageBox(lpszNone);
+        return;
+    }
+    for (INT_PTR i = 0; i < selected.GetSize(); ++i)
+        Book().MarkPayment(selected[i], nSet, nClear);
+    RefreshList();
+}
+
+void CPayOutSourceTable::OnPaid() {
+    MarkSelected(CManagePayOutSource::statePaid, 0, "支払済みにしたい行を選択してください");
+}
+
+void CPayOutSourceTable::OnUnpaid() {
+    MarkSelected(0, CManagePayOutSource::statePaid, "未払いにしたい行を選択してください");
+}
+
+void CPayOutSourceTable::OnDelete() {
+    CTypedPtrArray<CObArray, CPayOutSource*> selected;
+    SelectedPayments(selected);
+    if (selected.GetSize() == 0)
+        return;
+    for (INT_PTR i = selected.GetSize() - 1; i >= 0; --i) {
+        CPayOutSource* p = selected[i];
+        CString strAsk;
+        strAsk.Format("%s(%s)を削除しますか", static_cast<LPCSTR>(p->m_strVendor),
+                      FormatDateText(p->m_dateBill, FALSE));
+        if (AfxMessageBox(strAsk, MB_YESNO) == IDYES)
+            Book().RemovePayment(p);
+    }
+    RefreshList();
+}
+
+void CPayOutSourceTable::OnDocuments() {
+    // Left disabled until the document generator exists (see OnInitDialog).
+}
+
+void CPayOutSourceTable::OnRClickList() {
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, IDC_PAYTABLE_PAID, "支払済みに変更");
+    menu.AppendMenu(MF_STRING, IDC_PAYTABLE_UNPAID, "未払に変更");
+    menu.AppendMenu(MF_STRING, IDC_PAYTABLE_DELETE, "削除");
+    CPoint pt = m_grid.m_ptRButton;
+    m_grid.ClientToScreen(&pt);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+void CPayOutSourceTable::OnDblClkList(NMHDR* /*pNMHDR*/, LRESULT* pResult) {
+    *pResult = 0;
+    const int nItem = m_grid.m_nMouseRow - 1;
+    if (nItem < 0 || nItem >= Book().m_arrPending.GetSize())
+        return;
+    CPayOutSource* p = Book().m_arrPending[nItem];
+    CPayOutSourceDlg dlg(this);
+    dlg.FillFrom(*p);
+    if (const CBuilding* pBuilding = FindBuilding(p->m_nBuildingId)) {
+        dlg.m_strBuilding = pBuilding->m_res.m_strBuildingName;
+        dlg.m_strOwner = pBuilding->m_owner.m_strName;
+    }
+    if (dlg.DoModal() != IDOK)
+        return;
+    CPayOutSource values;
+    values = *p;
+    // Every field is a correction, the vendor's name too (its runs regroup at the refill).
+    dlg.CopyTo(values);
+    Book().ChangePayment(p, values);
+    Book().SavePayments();
+    RefreshList();
+}
+
+void CPayOutSourceTable::OnOK() {
+    // Under the list's lock: both lists read afresh, this PC's marks applied, the paid
+    // payments moved once. A damaged archive is reported and nothing moves; the marks are
+    // saved by the command all the same.
+    Book().ArchivePaidPayments();
+    CDialog::OnOK();
+}
