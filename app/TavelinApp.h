@@ -82,6 +82,9 @@ public:
     afx_msg void OnOptions();
     // The command "会社情報..." (32805): the company information sheet over the live settings.
     afx_msg void OnCompanyInfo();
+    // The command "計算式..." (32816): the formula library over the store, read again first
+    // when another PC saved it.
+    afx_msg void OnFormulas();
 
     // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
     // the interfaces cannot be listed.
