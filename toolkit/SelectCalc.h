@@ -13,12 +13,12 @@ class CSelectCalc : public CDialog {
 public:
     CSelectCalc(CWnd* pParent = nullptr);
 
-    int m_nCycle;            // -1 or 0 monthly, any other value every two months
-    CString m_strKind;       // "上水道" or "下水道"
-    CString m_strAddress;    // the room's address
-    CString m_strBilling;    // "毎月" or "隔月", set when the dialog opens
-    int m_nSelect;           // index of the chosen formula in the store; -1 for none
-    BOOL m_bReload;          // read the store again first when another PC changed it
+    int m_nCycle;         // -1 or 0 monthly, any other value every two months
+    CString m_strKind;    // "上水道" or "下水道"
+    CString m_strAddress; // the room's address
+    CString m_strBilling; // "毎月" or "隔月", set when the dialog opens
+    int m_nSelect;        // index of the chosen formula in the store; -1 for none
+    BOOL m_bReload;       // read the store again first when another PC changed it
     CListBox m_list;
 
     // Whether the formula's description fits the kind, the address's town and the cycle.

@@ -33,8 +33,7 @@ protected:
         theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
         theApp.m_calcData.SetFolder("");
         Add("kashiwa1", "int kashiwa1(int u, int d) { return u * 10; }", "柏市 上水道 毎月");
-        Add("matsudo1", "int matsudo1(int u, int d) { return u * 100 + d; }",
-            "松戸市 上水道 毎月");
+        Add("matsudo1", "int matsudo1(int u, int d) { return u * 100 + d; }", "松戸市 上水道 毎月");
         Add("gesui1", "int gesui1(int u, int d) { return u * 50; }", "松戸市 下水道 毎月");
         SetCalcRulePicker(SelectCalcRule);
 

@@ -109,9 +109,10 @@ TEST_F(SelectCalcTest, ProposesTheFormulaOfTheKindTownAndCycleAndGivesBackTheCho
     EXPECT_EQ(CString("上水道"), seen.kind);
     EXPECT_EQ(CString("千葉県松戸市松戸1-2"), seen.address);
     EXPECT_EQ(CString("隔月"), seen.billing);
-    EXPECT_EQ((std::vector<CString>{"chiba1\t千葉市 上水道 毎月", "matsudo2\t松戸市 下水道 隔月",
-                                    "matsudo1\t松戸市 上水道 毎月", "matsudo2w\t松戸市 上水道 隔月"}),
-              seen.lines);
+    EXPECT_EQ(
+        (std::vector<CString>{"chiba1\t千葉市 上水道 毎月", "matsudo2\t松戸市 下水道 隔月",
+                              "matsudo1\t松戸市 上水道 毎月", "matsudo2w\t松戸市 上水道 隔月"}),
+        seen.lines);
     EXPECT_EQ(3, seen.selected);
 
     // Monthly: the first formula that fits all three.

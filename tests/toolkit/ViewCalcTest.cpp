@@ -256,7 +256,8 @@ TEST_F(ViewCalcTest, AddsAndDeletesWithTheQuestionAndKeepsUnsavedChangesWhenClos
                                     "gesuiを削除しても宜しいですか？"}),
               Messages());
     EXPECT_TRUE(OnDisk().empty()) << "the close box writes nothing";
-    EXPECT_EQ((std::vector<CString>{"water 上水道 毎月", "table 早見表", "denki 電気"}), InMemory());
+    EXPECT_EQ((std::vector<CString>{"water 上水道 毎月", "table 早見表", "denki 電気"}),
+              InMemory());
     EXPECT_EQ(CString("int denki(int u)\r\n{\r\n\treturn u * 30;\r\n}\r\n"),
               Store().m_arrRules[2]->m_strSource);
 }
@@ -323,8 +324,9 @@ TEST_F(ViewCalcTest, TheMenuCommandReadsTheStoreAgainWhenAnotherPcSavedIt) {
     other.m_arrRules.Add(NewRule("kyoto", "京都市 上水道"));
     ASSERT_TRUE(other.Save());
     AfxGetDialogDriver().OnDialog(IDD_VIEW_CALC, [](CDialog& d) {
-        EXPECT_EQ((std::vector<CString>{"water|上水道 他のPC|FFFFFF", "kyoto|京都市 上水道|FFFFFF"}),
-                  Rows(static_cast<CViewCalc&>(d)));
+        EXPECT_EQ(
+            (std::vector<CString>{"water|上水道 他のPC|FFFFFF", "kyoto|京都市 上水道|FFFFFF"}),
+            Rows(static_cast<CViewCalc&>(d)));
         Click(d, IDOK);
     });
     theApp.OnFormulas();
