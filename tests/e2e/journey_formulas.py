@@ -121,7 +121,7 @@ def journey(run):
     run.do("import a formula file through ファイル指定")
     button(LIBRARY, "ファイル指定")
     from journey import choose_path
-    choose_path(run, os.path.join(run.home, CAL_NAME))
+    choose_path(run, os.path.join(run.home, CAL_NAME), skip=(LIBRARY,))
     wait_rows(run, 2, "the file imported")
     run.shot("imported")
     data = poll("the store written by the import", lambda: store_bytes(run), timeout=10)
