@@ -11,6 +11,7 @@
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "editors/BldMenu.h"
+#include "ledger/WaterFormula.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "resources/tavelin/resource.h"
+#include "toolkit/SelectCalc.h"
+#include "toolkit/ViewCalc.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ ON_COMMAND(ID_OPERATOR, OnOperator)
 ON_COMMAND(ID_OPTIONS, OnOptions)
 ON_COMMAND(ID_COMPANY_INFO, OnCompanyInfo)
 ON_UPDATE_COMMAND_UI(ID_DOC_ASSIGN_TABLE, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_FORMULAS, OnUpdateNotYet)
+ON_COMMAND(ID_FORMULAS, OnFormulas)
 ON_COMMAND(ID_BANK_CODES, OnBankCodes)
 ON_COMMAND(ID_SMTP_LOG, OnSmtpLog)
 END_MESSAGE_MAP()
@@ -141,6 +144,8 @@ BOOL CTavelinApp::InitInstance() {
     }
     MakeProgramFolders(m_nEnvVersion == 0);
     m_calcData.SetFolder(m_strOtherDir);
+    // From now on a room whose formula is not in the store asks which one to use.
+    SetCalcRulePicker(SelectCalcRule);
     m_nViewPoint = static_cast<int>(GetProfileInt(kSection, "ViewPoint", 16));
     m_bStartMax = static_cast<int>(GetProfileInt(kSection, "StartMax", 0));
     m_nGridPoint = static_cast<int>(GetProfileInt(kSection, "GridPoint", 12));
@@ -238,6 +243,12 @@ void CTavelinApp::SetDefaultFolders() {
 
 void CTavelinApp::OnAppAbout() {
     CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CTavelinApp::OnFormulas() {
+    m_calcData.ReloadIfChanged();
+    CViewCalc dlg(m_pMainWnd);
     dlg.DoModal();
 }
 

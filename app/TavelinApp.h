@@ -84,6 +84,9 @@ public:
     afx_msg void OnCompanyInfo();
     // "銀行コード...": the bank list; 閉じる saves the bank master when it was changed.
     afx_msg void OnBankCodes();
+    // The command "計算式..." (32816): the formula library over the store, read again first
+    // when another PC saved it.
+    afx_msg void OnFormulas();
 
     // Idle work: this PC's private address ("localhost" when none qualifies); FALSE when
     // the interfaces cannot be listed.

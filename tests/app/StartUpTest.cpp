@@ -12,6 +12,7 @@
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "ledger/WaterFormula.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/app_ids.h"
+#include "resources/tavelin/formula_ids.h"
 #include "resources/tavelin/resource.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/TextFile.h"
@@ -248,10 +250,27 @@ TEST_F(StartUpTest, OperatorDialogShowsTheRightsAndOkKeepsOnlyTheTickedBoxes) {
 
 TEST_F(StartUpTest, CommandsOfSubsystemsNotBuiltStayDisabled) {
     ASSERT_TRUE(theApp.InitInstance());
-    for (UINT nID : {32803u, 32816u})
+    for (UINT nID : {32803u})
         EXPECT_FALSE(Enabled(nID)) << nID;
-    for (UINT nID : {32807u, 32814u, 32818u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
+    for (UINT nID : {32807u, 32814u, 32816u, 32818u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
         EXPECT_TRUE(Enabled(nID)) << nID;
+}
+
+// After start-up the formula library is a menu command away, and a room whose formula the
+// store lacks asks through the picker instead of counting as cancelled.
+TEST_F(StartUpTest, FormulaLibraryAndPickerAreInPlaceAfterStartUp) {
+    ASSERT_TRUE(theApp.InitInstance());
+    AfxGetDialogDriver().OnDialog(IDD_VIEW_CALC, [](CDialog& d) { d.EndDialog(IDOK); });
+    theApp.m_pMainWnd->SendMessage(WM_COMMAND, ID_FORMULAS);
+    CString strKind;
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_CALC, [&](CDialog& d) {
+        d.GetDlgItemText(IDC_SELCALC_KIND, strKind);
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(nullptr, PickCalcRule("上水道", "東京都港区", 0));
+    EXPECT_EQ(CString("上水道"), strKind);
+    EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
+    SetCalcRulePicker(CalcRulePicker());
 }
 
 TEST_F(StartUpTest, AboutBoxShowsOurVersion) {

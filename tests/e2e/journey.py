@@ -621,11 +621,12 @@ def backup(run, folder, restore):
     run.shot("restored")
 
 
-def choose_path(run, path):
+def choose_path(run, path, skip=()):
     """The toolkit's file or folder chooser: the path typed into its location field (Ctrl+L),
-    Enter; a folder chooser then takes the folder it shows through its Open button."""
+    Enter; a folder chooser then takes the folder it shows through its Open button. `skip`
+    names the program's own windows that stay open under the chooser."""
     import access
-    others = (MAIN, BOX, "データのバックアップ")
+    others = (MAIN, BOX, "データのバックアップ") + tuple(skip)
     chooser = poll("the file chooser", lambda: next(
         (w for w in access.windows() if w.name not in others and not w.name.startswith(("処理", "建物"))),
         None), timeout=15)
