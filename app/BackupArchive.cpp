@@ -421,15 +421,32 @@ BOOL RollBack(const std::string& osFolder, const CString& strDataDir,
     return failed.GetSize() == 0;
 }
 
-// Puts the staged file of one journal line in place, with the redo copy of an earlier
-// save of that file gone: it would replay the old record over the restored one.
-BOOL PutInPlace(const std::string& osFolder, const CString& strDataDir, const JournalLine& line) {
+// Puts the staged file of one journal line in place under osTarget (the data file as it
+// was found, in whatever case), with the redo copy of an earlier save of that file gone: it
+// would replay the old record over the restored one. The folders are synced by the caller,
+// once after the last file.
+BOOL PutInPlace(const std::string& osFolder, const CString& strDataDir, const JournalLine& line,
+                const std::string& osTarget) {
     const std::string osPart = PartPath(osFolder, static_cast<int>(line.nValue));
-    const CString strTarget = strDataDir + "\\" + line.strName;
-    if (Exists(osPart) && !ReplaceFileWith(ProgramPath(osPart), strTarget))
+    if (Exists(osPart) && !ReplaceFileInBatch(osPart, osTarget))
         return FALSE;
-    unlink(OsPath(RedoCopyPath(strTarget)).c_str());
+    unlink(OsPath(RedoCopyPath(strDataDir + "\\" + line.strName)).c_str());
     return TRUE;
+}
+
+// The renames of a restore reach the disk: the data folder's new names, and the staging
+// folder's lost ones, before the staging folder and its journal go.
+void SyncRestoreFolders(const CString& strDataDir, const std::string& osFolder) {
+    SyncDescriptorOf(OsPath(strDataDir), O_RDONLY | O_DIRECTORY);
+    SyncDescriptorOf(osFolder, O_RDONLY | O_DIRECTORY);
+}
+
+std::string UpperName(LPCSTR lpszName) {
+    std::string name(lpszName ? lpszName : "");
+    for (char& ch : name)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 'a' + 'A');
+    return name;
 }
 
 } // namespace
@@ -477,12 +494,15 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
     if (!MakeFolder())
         return BACKUP_ZIP_WRITE_FAILED;
     // A later entry of the same file replaces the earlier one, as extracting in order would.
-    for (size_t k = 0; k < m_staged.size(); ++k)
-        if (m_staged[k].strName.CompareNoCase(lpszTarget) == 0) {
-            unlink(m_staged[k].osTemp.c_str());
-            m_staged.erase(m_staged.begin() + static_cast<std::ptrdiff_t>(k));
-            break;
-        }
+    const std::string strKey = UpperName(lpszTarget);
+    auto earlier = m_stagedByName.find(strKey);
+    if (earlier != m_stagedByName.end()) {
+        Staged& replaced = m_staged[earlier->second];
+        unlink(replaced.osTemp.c_str());
+        replaced.osTemp.clear();
+        m_stagedByName.erase(earlier);
+        --m_nStaged;
+    }
     const std::string osTemp = PartPath(m_osFolder, ++m_nSerial);
     UINT nError = archive.Extract(i, osTemp.c_str());
     if (nError)
@@ -491,7 +511,9 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
         unlink(osTemp.c_str());
         return BACKUP_ZIP_RECORD_BAD;
     }
+    m_stagedByName[strKey] = m_staged.size();
     m_staged.push_back({osTemp, m_nSerial, CString(lpszTarget)});
+    ++m_nStaged;
     return 0;
 }
 
@@ -540,7 +562,10 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
     // before anything is replaced. The old file keeps a second name in the staging folder,
     // for a roll-back.
     std::vector<JournalLine> lines;
+    std::vector<std::string> targets; // each data file as found, parallel to the 'R' lines
     for (const Staged& s : m_staged) {
+        if (s.osTemp.empty())
+            continue; // replaced by a later entry of the same file
         const CString strTarget = m_strDataDir + "\\" + s.strName;
         JournalLine line;
         line.chKind = 'R';
@@ -569,6 +594,7 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
             line.bHadOld = 1;
         }
         lines.push_back(line);
+        targets.push_back(osTarget);
     }
     for (const Counter& c : m_counters) {
         JournalLine line;
@@ -611,10 +637,11 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
     if (s_pfnStep)
         s_pfnStep(0);
     int nDone = 0;
-    for (const JournalLine& line : lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const JournalLine& line = lines[n];
         if (line.chKind != 'R')
             continue;
-        if (!PutInPlace(m_osFolder, m_strDataDir, line)) {
+        if (!PutInPlace(m_osFolder, m_strDataDir, line, targets[n])) {
             const int nErrno = errno;
             CStringArray failed;
             if (RollBack(m_osFolder, m_strDataDir, lines, failed)) {
@@ -623,6 +650,8 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
                 if (pnReplaced)
                     *pnReplaced = 0;
                 m_staged.clear();
+                m_stagedByName.clear();
+                m_nStaged = 0;
                 return FALSE;
             }
             // The journal stays: the next start tries again.
@@ -641,9 +670,12 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         if (s_pfnStep)
             s_pfnStep(nDone);
     }
+    SyncRestoreFolders(m_strDataDir, m_osFolder);
     for (const Counter& c : m_counters)
         RaiseCounter(m_strDataDir + "\\" + c.strName, c.nNumber);
     m_staged.clear();
+    m_stagedByName.clear();
+    m_nStaged = 0;
     m_counters.clear();
     return TRUE;
 }
@@ -683,11 +715,14 @@ CString FinishInterruptedRestores(LPCSTR lpszDataDir) {
         }
         BOOL bForward = TRUE;
         for (const JournalLine& line : lines)
-            if (line.chKind == 'R' && !PutInPlace(osFolder, strDataDir, line)) {
+            if (line.chKind == 'R' &&
+                !PutInPlace(osFolder, strDataDir, line,
+                            OsPathExisting(strDataDir + "\\" + line.strName))) {
                 bForward = FALSE;
                 break;
             }
         if (bForward) {
+            SyncRestoreFolders(strDataDir, osFolder);
             for (const JournalLine& line : lines)
                 if (line.chKind == 'C')
                     RaiseCounter(strDataDir + "\\" + line.strName, line.nValue);

@@ -6,6 +6,7 @@
 // whole are they put in the place of the data files, each by one rename. A refused or
 // damaged archive leaves the data folder as it was.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/String.h"
@@ -102,7 +103,7 @@ public:
     // the data files is held by another PC: FALSE, with strError naming it. A rename that
     // fails half-way (the disk, not a lock) puts the old files back and says so.
     BOOL Commit(CString& strError, int* pnReplaced = nullptr);
-    int GetStagedCount() const { return static_cast<int>(m_staged.size()); }
+    int GetStagedCount() const { return m_nStaged; }
 
     // For tests: called at each step of Commit, so that a test can end the process there:
     // -1 before the journal is written, 0 once it is, k after the k-th file is in place.
@@ -115,11 +116,13 @@ private:
     std::string m_osFolder;   // empty until the first Stage
     void* m_pOwner = nullptr; // the open "owner" file (a CFile)
     struct Staged {
-        std::string osTemp;
+        std::string osTemp; // empty once a later entry of the same file replaced it
         int nSerial;
         CString strName; // the bare data file name
     };
     std::vector<Staged> m_staged;
+    std::unordered_map<std::string, size_t> m_stagedByName; // upper-case name -> place
+    int m_nStaged = 0;
     struct Counter {
         CString strName;
         long nNumber;

@@ -4,20 +4,64 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 
+namespace {
+
+const void* CacheData(const CBuilding* pBuilding) {
+    return pBuilding ? static_cast<const void*>(pBuilding->m_arrTenants.GetData()) : nullptr;
+}
+
+INT_PTR CacheCount(const CBuilding* pBuilding) {
+    return pBuilding ? pBuilding->m_arrTenants.GetSize() : 0;
+}
+
+} // namespace
+
 void CCustIndex::Clear() {
     m_pStore = nullptr;
-    m_buildings.clear();
+    m_seen.clear();
     m_map.clear();
 }
 
-bool CCustIndex::InStep(const CBuildingStore& store) const {
-    if (m_pStore != &store ||
-        m_buildings.size() != static_cast<size_t>(store.m_arrBuildings.GetSize()))
+bool CCustIndex::SameBuildings(const CBuildingStore& store) const {
+    if (m_pStore != &store || m_seen.size() != static_cast<size_t>(store.m_arrBuildings.GetSize()))
         return false;
-    for (size_t i = 0; i < m_buildings.size(); ++i)
-        if (m_buildings[i] != store.m_arrBuildings[static_cast<INT_PTR>(i)])
+    for (size_t i = 0; i < m_seen.size(); ++i)
+        if (m_seen[i].pBuilding != store.m_arrBuildings[static_cast<INT_PTR>(i)])
             return false;
     return true;
+}
+
+bool CCustIndex::IsValid(const CBuildingStore& store, DWORD nCustId, const Entry& entry) const {
+    if (entry.nBuilding >= store.m_arrBuildings.GetSize() ||
+        static_cast<size_t>(entry.nBuilding) >= m_seen.size())
+        return false;
+    const CBuilding* pBuilding = store.m_arrBuildings[entry.nBuilding];
+    // A building put in another's place is not the one indexed there.
+    if (!pBuilding || pBuilding != m_seen[static_cast<size_t>(entry.nBuilding)].pBuilding ||
+        entry.nSlot >= pBuilding->m_arrTenants.GetSize())
+        return false;
+    const CCust* pCust = pBuilding->m_arrTenants[entry.nSlot];
+    return pCust && pCust->m_nCustId == nCustId;
+}
+
+void CCustIndex::IndexBuilding(CBuildingStore& store, INT_PTR nBuilding) {
+    const CBuilding* pBuilding = store.m_arrBuildings[nBuilding];
+    Seen& seen = m_seen[static_cast<size_t>(nBuilding)];
+    seen.pBuilding = pBuilding;
+    seen.pData = CacheData(pBuilding);
+    seen.nCount = CacheCount(pBuilding);
+    for (INT_PTR t = 0; t < seen.nCount; ++t) {
+        const CCust* pCust = pBuilding->m_arrTenants[t];
+        if (!pCust)
+            continue;
+        auto inserted = m_map.emplace(pCust->m_nCustId, Entry{nBuilding, t});
+        if (inserted.second)
+            continue;
+        // The first in store order stays, as long as it still holds the record.
+        Entry& entry = inserted.first->second;
+        if (entry.nBuilding > nBuilding || !IsValid(store, pCust->m_nCustId, entry))
+            entry = Entry{nBuilding, t};
+    }
 }
 
 void CCustIndex::Rebuild(CBuildingStore& store) {
@@ -25,41 +69,49 @@ void CCustIndex::Rebuild(CBuildingStore& store) {
     m_pStore = &store;
     m_map.clear();
     const INT_PTR nBuildings = store.m_arrBuildings.GetSize();
-    m_buildings.assign(static_cast<size_t>(nBuildings), nullptr);
-    for (INT_PTR b = 0; b < nBuildings; ++b) {
-        CBuilding* pBuilding = store.m_arrBuildings[b];
-        m_buildings[static_cast<size_t>(b)] = pBuilding;
-        if (!pBuilding)
-            continue;
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            if (const CCust* pCust = pBuilding->m_arrTenants[t])
-                m_map.emplace(pCust->m_nCustId, Entry{b, t}); // the first in store order stays
-        }
+    m_seen.assign(static_cast<size_t>(nBuildings), Seen());
+    for (INT_PTR b = 0; b < nBuildings; ++b)
+        IndexBuilding(store, b);
+}
+
+bool CCustIndex::CatchUp(CBuildingStore& store, DWORD nCustId) {
+    if (!SameBuildings(store))
+        return false;
+    // The building an entry went stale in was sorted or reloaded in place.
+    auto it = m_map.find(nCustId);
+    if (it != m_map.end()) {
+        const INT_PTR nStale = it->second.nBuilding;
+        m_map.erase(it);
+        if (nStale < store.m_arrBuildings.GetSize())
+            IndexBuilding(store, nStale);
     }
+    for (size_t b = 0; b < m_seen.size(); ++b) {
+        const CBuilding* pBuilding = m_seen[b].pBuilding;
+        if (m_seen[b].nCount != CacheCount(pBuilding) || m_seen[b].pData != CacheData(pBuilding))
+            IndexBuilding(store, static_cast<INT_PTR>(b));
+    }
+    return true;
 }
 
 CBuilding* CCustIndex::Lookup(CBuildingStore& store, DWORD nCustId, INT_PTR* pnBuilding) const {
     auto it = m_map.find(nCustId);
-    if (it == m_map.end())
-        return nullptr;
-    const Entry& entry = it->second;
-    CBuilding* pBuilding = store.m_arrBuildings[entry.nBuilding];
-    if (!pBuilding || entry.nSlot >= pBuilding->m_arrTenants.GetSize())
-        return nullptr;
-    const CCust* pCust = pBuilding->m_arrTenants[entry.nSlot];
-    if (!pCust || pCust->m_nCustId != nCustId)
+    if (it == m_map.end() || !IsValid(store, nCustId, it->second))
         return nullptr;
     if (pnBuilding)
-        *pnBuilding = entry.nBuilding;
-    return pBuilding;
+        *pnBuilding = it->second.nBuilding;
+    return store.m_arrBuildings[it->second.nBuilding];
 }
 
 CBuilding* CCustIndex::Find(CBuildingStore& store, DWORD nCustId, INT_PTR* pnBuilding) {
-    if (!InStep(store))
-        Rebuild(store);
-    else if (CBuilding* pBuilding = Lookup(store, nCustId, pnBuilding))
-        return pBuilding;
-    else
-        Rebuild(store); // a tenancy cached since, or moved within its building
+    if (m_pStore == &store) {
+        if (CBuilding* pBuilding = Lookup(store, nCustId, pnBuilding))
+            return pBuilding;
+        if (CatchUp(store, nCustId))
+            if (CBuilding* pBuilding = Lookup(store, nCustId, pnBuilding))
+                return pBuilding;
+    }
+    // Another store, another list of buildings, or a cache changed where only reading all
+    // of them tells.
+    Rebuild(store);
     return Lookup(store, nCustId, pnBuilding);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Which building caches a tenancy, by tenancy number: the lookup behind
 // CTavelinApp::FindBuildingOfCust, which runs in dozens of places, some of them once per
-// tenancy of a loop. The map is rebuilt whenever the store's list of buildings is no
-// longer the one it was built from (a comparison of the building pointers, not a walk of
-// the tenancies), and an entry is checked against the building's cache before it is
-// trusted; a number that is not in the map, or whose entry went stale, rebuilds it once.
+// tenancy of a loop. An entry is checked against the building's cache before it is
+// trusted. A number that is not found first catches the map up with the buildings whose
+// cache changed since they were indexed (the start-up refresh loads one building after
+// another and looks its tenancies up at once, so each building is indexed once); only a
+// number still missing then, or a store whose list of buildings changed, reads every
+// cache again.
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +23,7 @@ public:
     // Forgets everything (the store is about to be replaced, or went away).
     void Clear();
 
-    // How often the map was rebuilt (tests read it).
+    // How often every cache was read again (tests read it).
     int GetRebuildCount() const { return m_nRebuilds; }
 
 private:
@@ -29,12 +31,21 @@ private:
         INT_PTR nBuilding;
         INT_PTR nSlot;
     };
-    bool InStep(const CBuildingStore& store) const;
+    // A building's cache as it was when it was indexed.
+    struct Seen {
+        const CBuilding* pBuilding = nullptr;
+        const void* pData = nullptr;
+        INT_PTR nCount = 0;
+    };
+    bool SameBuildings(const CBuildingStore& store) const;
     void Rebuild(CBuildingStore& store);
+    void IndexBuilding(CBuildingStore& store, INT_PTR nBuilding);
+    bool CatchUp(CBuildingStore& store, DWORD nCustId);
+    bool IsValid(const CBuildingStore& store, DWORD nCustId, const Entry& entry) const;
     CBuilding* Lookup(CBuildingStore& store, DWORD nCustId, INT_PTR* pnBuilding) const;
 
     const CBuildingStore* m_pStore = nullptr;
-    std::vector<const CBuilding*> m_buildings; // the store's list the map was built from
+    std::vector<Seen> m_seen; // per place in the store's list
     std::unordered_map<DWORD, Entry> m_map;
     int m_nRebuilds = 0;
 };

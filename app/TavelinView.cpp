@@ -471,23 +471,29 @@ void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
     CCust* pCust = pBuilding->m_arrTenants[nRoom];
     if (!pCust)
         return;
-    // On the cached copy the update only finds out whether the record changes today; the
-    // lock reads the file again and the update done there is the one kept, so bill numbers
-    // and archives are drawn and written by that one alone.
+    // On the cached copy the update finds out whether the record changes today. Bill
+    // numbers and archives it leaves to the run under the lock, on the file read again, so
+    // that they are drawn and written by that one alone; when it left nothing and the file
+    // is still as the copy was read from it, the copy is the update, written as it stands.
+    const BOOL bUnsaved = (pCust->m_dwFlags & RECORD_MODIFIED) != 0;
+    BOOL bLeftWork;
     {
         CDailyTrial trial(*pCust);
         s_pfnDailyUpdate(*pCust);
+        bLeftWork = trial.LeftWork();
     }
     if (pCust->m_dwFlags & RECORD_MODIFIED) {
         if (IsBeingWritten(TenancyFilePath(pCust->m_nCustId))) {
             // Another PC has the room open; its save brings it up to date. Keep what its
             // file holds, not an update that nobody writes.
             pCust->LoadFromFile();
-        } else if (CCust* pLocked = pBuilding->LockTenant(nRoom)) {
-            // The lock read the file again: update what it holds now.
-            if (!pLocked->m_bReadOnly)
-                s_pfnDailyUpdate(*pLocked);
-            pBuilding->UnlockTenant(pLocked);
+        } else {
+            BOOL bRead = TRUE;
+            if (CCust* pLocked = pBuilding->LockTenant(nRoom, !bLeftWork && !bUnsaved, &bRead)) {
+                if (!pLocked->m_bReadOnly && bRead)
+                    s_pfnDailyUpdate(*pLocked);
+                pBuilding->UnlockTenant(pLocked);
+            }
         }
     }
     if (nRoom < pBuilding->m_arrRooms.GetSize()) {

@@ -22,6 +22,7 @@
 
 #include "app/TavelinApp.h"
 #include "bench/DataFolder.h"
+#include "bench/Spawn.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -30,11 +31,10 @@
 #include "platform/io/MemFile.h"
 #include "platform/io/RecordWrite.h"
 
-extern char** environ;
-
 namespace {
 
 using bench::DataFolder;
+using bench::RunQuietly;
 using bench::kBuildings;
 using bench::kTenancies;
 
@@ -51,26 +51,6 @@ std::vector<std::string> DataFiles() {
     for (int t = 0; t < kTenancies; ++t)
         files.push_back(dir + "/" + OsPath(TenancyFileName(0x70000000 + DWORD(t))));
     return files;
-}
-
-// Runs a program to its end with its output thrown away; its exit status, or -1.
-int RunQuietly(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool FolderReady(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ResourceSet.h"
 #include "bench/DataFolder.h"
+#include "bench/ProgramStart.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "platform/ui/Messages.h"
@@ -28,15 +29,6 @@
 namespace {
 
 const int kBuildings = bench::kBuildings;
-
-// The source tree: where the compiler saw this file when that path is absolute, else the
-// current folder (run the benchmark from the checkout).
-std::string SourceRoot() {
-    std::string file = __FILE__;
-    if (!file.empty() && file[0] == '/')
-        return file.substr(0, file.rfind("/bench/"));
-    return ".";
-}
 
 // The shared folder of the load benchmarks; never written here.
 CString BenchFolder() {
@@ -59,28 +51,7 @@ CString WritableFolder() {
     return folder;
 }
 
-// A private profile that points the program at the bench folder, and the program's resources.
-bool PrepareStart(benchmark::State& state, const CString& folder) {
-    static std::string home;
-    if (home.empty()) {
-        char pattern[] = "/tmp/tavelin-startbench-XXXXXX";
-        home = mkdtemp(pattern);
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    }
-    CProfile profile(CProfile::PathFor("VOR", "Tavelin"));
-    profile.WriteInt("env", "VERSION", 2);
-    profile.WriteString("env", "DATA", folder);
-    profile.WriteString("env", "OTHER", folder);
-    AfxGetResources().Clear();
-    CString error;
-    if (!AfxGetResources().ParseFile(SourceRoot() + "/resources/tavelin/tavelin.rc", &error)) {
-        state.SkipWithError("the resources do not parse");
-        return false;
-    }
-    return true;
-}
+using bench::PrepareStart;
 
 void BM_StartToFilledWindow(benchmark::State& state) {
     CString folder = BenchFolder();

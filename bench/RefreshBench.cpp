@@ -64,6 +64,10 @@ void BM_RefreshPlainRead(benchmark::State& state) {
     }
     std::vector<std::unique_ptr<CBuilding>> buildings;
     for (auto _ : state) {
+        // The last round's records go outside the timing: the next load makes no such pass.
+        state.PauseTiming();
+        buildings.clear();
+        state.ResumeTiming();
         if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
             state.SkipWithError("a building file is missing");
             return;
@@ -87,6 +91,9 @@ void BM_RefreshSecondOnTheSameDay(benchmark::State& state) {
     RefreshAll(buildings); // the first start of the day
     FreezeAt("2026-12-15 15:00");
     for (auto _ : state) {
+        state.PauseTiming();
+        buildings.clear();
+        state.ResumeTiming();
         if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
             state.SkipWithError("a building file is missing");
             return;

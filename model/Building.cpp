@@ -516,6 +516,8 @@ void CBuilding::LoadTenants() {
 int CBuilding::LoadTenantsAndRepair() {
     m_strLoadLog.Empty();
     BOOL bPurge = FALSE;
+    // One read-ahead buffer for every tenancy of the building, as LoadTenants reads them.
+    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
@@ -527,8 +529,8 @@ int CBuilding::LoadTenantsAndRepair() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result = ReadTenancySettled(strPath, RECORD_ARCHIVE_BUFFER, nullptr, pCust,
-                                                   &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
+                                                   buffer.data(), pCust, &openError, strError);
             if (result == readBusy) {
                 // Neither the BACKUP copy nor a rebuild may replace a record being saved.
                 AppendLogLine(m_strLoadLog, BusyText(strPath));

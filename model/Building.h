@@ -110,8 +110,11 @@ public:
     UINT GetNextSetupJob(CString& strText, UINT nStart) const;
     UINT GetNextMonthlyJob(CString& strText) const;
 
-    // The edit lock of one tenancy file (held through m_fileLock).
-    CCust* LockTenant(int nRoom);
+    // The edit lock of one tenancy file (held through m_fileLock): the record is read once
+    // the lock is held, and its bytes become the copy in "BACKUP". With bKeepIfSame a file
+    // still as the cached record was read from it is not read again; *pbRead says whether
+    // it was.
+    CCust* LockTenant(int nRoom, BOOL bKeepIfSame = FALSE, BOOL* pbRead = nullptr);
     void UnlockTenant(CCust* pCust);
 
     BYTE m_nVersion;

@@ -20,7 +20,9 @@ INT_PTR AskBusy(const CString& strName) {
 
 } // namespace
 
-CCust* CBuilding::LockTenant(int nIndex) {
+CCust* CBuilding::LockTenant(int nIndex, BOOL bKeepIfSame, BOOL* pbRead) {
+    if (pbRead)
+        *pbRead = FALSE;
     if (nIndex < 0 || nIndex >= m_arrRooms.GetSize() || nIndex >= m_arrTenants.GetSize())
         return nullptr;
     CCust* pCust = m_arrTenants[nIndex];
@@ -29,24 +31,41 @@ CCust* CBuilding::LockTenant(int nIndex) {
     CString strName;
     strName.Format("%s:%s", (LPCSTR)pCust->m_res.m_strBuildingName,
                    (LPCSTR)pCust->m_res.m_strRoomNo);
-    if (!pCust->LoadFromFile())
-        return nullptr;
-
     CString strPath = TenancyFilePath(pCust->m_nCustId);
-    BackupWholeRecord(strPath);
-
-    for (;;) {
+    for (int nDamaged = 0;;) {
         CFileException error;
         BOOL bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK, &error);
-        if (!bOpen && error.m_cause == CFileException::fileNotFound)
-            bOpen = OpenRecordForWrite(m_fileLock, strPath, RECORD_OPEN_LOCK_CREATE, &error);
-        if (bOpen)
-            break;
+        if (bOpen) {
+            WarnIfEditsUnprotected();
+            // Read once the lock is held: no other PC's save can come between the read and
+            // the lock, and the copy in "BACKUP" is made from the very bytes read.
+            if (pCust->LoadThroughLock(m_fileLock, TRUE, bKeepIfSame, pbRead))
+                break;
+            m_fileLock.Abort();
+            // Not whole: the read with its prompts says why, and gives up on a damaged file.
+            if (++nDamaged > 2 || !pCust->LoadFromFile())
+                return nullptr;
+            bKeepIfSame = FALSE;
+            continue;
+        }
+        if (error.m_cause == CFileException::fileNotFound) {
+            // Missing: the read with its prompts says so, and a file that came back is
+            // locked on the next round.
+            if (!pCust->LoadFromFile())
+                return nullptr;
+            bKeepIfSame = FALSE;
+            continue;
+        }
         if (error.m_cause != CFileException::sharingViolation &&
             error.m_cause != CFileException::lockViolation) {
             ShowOpenFailure(strName, error);
             return nullptr;
         }
+        // Held by another PC: what its file holds now is what a read-only look shows.
+        if (!pCust->LoadFromFile())
+            return nullptr;
+        if (pbRead)
+            *pbRead = TRUE;
         INT_PTR nAnswer = AskBusy(strName);
         if (nAnswer == IDC_OPEN_READONLY) {
             m_strLockPath = strPath;
@@ -56,14 +75,6 @@ CCust* CBuilding::LockTenant(int nIndex) {
         }
         if (nAnswer != IDOK)
             return nullptr;
-    }
-    WarnIfEditsUnprotected();
-    // Another PC may have saved and unlocked between the read above and the lock (or while
-    // the prompt was up); edit what it left, not what was read before. An empty file is one
-    // this lock just made.
-    if (m_fileLock.GetLength() != 0 && !pCust->LoadFromFile()) {
-        m_fileLock.Abort();
-        return nullptr;
     }
     m_strLockPath = strPath;
     m_nLockCustId = pCust->m_nCustId;

@@ -324,6 +324,7 @@ void CCust::TakeOver(CCust& loaded) {
     RemoveAllLists();
     CopyFieldsFrom(loaded);
     TakeLists(loaded);
+    m_loadedFrom = loaded.m_loadedFrom;
 }
 
 void CCust::ReportLoadMessages(const CString& strMessages, CString* pLoadLog) {
@@ -460,6 +461,8 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
     // compares with.
     CFileStatus status;
     CFile* pFile = ar.GetFile();
+    const CRecordImageFile* pImage = dynamic_cast<const CRecordImageFile*>(pFile);
+    m_loadedFrom = pImage ? pImage->GetIdentity() : CFileIdentity();
     m_timeStamp =
         pFile && pFile->GetStatus(status) ? static_cast<DWORD>(status.m_mtime.GetTime()) : 0;
 }
@@ -487,28 +490,58 @@ BOOL CCust::LoadFromFile(CString* pLoadLog) {
                 continue;
             return FALSE;
         }
-        // A fresh scratch record: what an older file lacks takes the defaults, not what this
-        // record held before.
-        CCust loaded;
-        CString strMessages;
-        try {
-            CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
-            loaded.LoadFields(ar, strMessages);
-            ar.Close();
-        } catch (CException* e) {
-            e->Delete();
-            return FALSE;
-        }
-        // The image of an unfinished write stands in for the file; the stamp is the file's.
-        if (reader.IsPendingImage())
-            loaded.m_timeStamp = CFile::GetStatus(strPath, status)
-                                     ? static_cast<DWORD>(status.m_mtime.GetTime())
-                                     : 0;
-        reader.Close();
-        TakeOver(loaded);
-        ReportLoadMessages(strMessages, pLoadLog);
-        return TRUE;
+        return LoadFromReader(reader, pLoadLog);
     }
+}
+
+BOOL CCust::LoadFromReader(CRecordReader& reader, CString* pLoadLog) {
+    // A fresh scratch record: what an older file lacks takes the defaults, not what this
+    // record held before.
+    CCust loaded;
+    CString strMessages;
+    try {
+        CArchive ar(reader.GetFile(), CArchive::load, RECORD_ARCHIVE_BUFFER);
+        loaded.LoadFields(ar, strMessages);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    // The image of an unfinished write stands in for the file; the stamp is the file's.
+    if (reader.IsPendingImage()) {
+        CFileStatus status;
+        loaded.m_timeStamp = CFile::GetStatus(GetFilePath(), status)
+                                 ? static_cast<DWORD>(status.m_mtime.GetTime())
+                                 : 0;
+    }
+    reader.Close();
+    TakeOver(loaded);
+    ReportLoadMessages(strMessages, pLoadLog);
+    return TRUE;
+}
+
+BOOL CCust::LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame, BOOL* pbRead) {
+    if (pbRead)
+        *pbRead = FALSE;
+    CRecordReader reader;
+    if (!reader.ReadLocked(lock))
+        return FALSE;
+    const struct stat like = reader.GetRawStatus();
+    const BOOL bSame = bKeepIfSame && m_loadedFrom.Same(CFileIdentity::Of(like));
+    std::string image;
+    if (bBackup)
+        image = reader.GetImage();
+    if (!bSame) {
+        if (!LoadFromReader(reader, nullptr))
+            return FALSE;
+        if (pbRead)
+            *pbRead = TRUE;
+    }
+    // Only bytes that read as a whole record (now, or when this record was read from the
+    // same file) replace the last good copy.
+    if (bBackup && !image.empty())
+        BackupRecordImage(lock.GetFilePath(), image, like);
+    return TRUE;
 }
 
 BOOL CCust::LoadFromBackupCopy(LPCSTR lpszPath, CString* pLoadLog) {

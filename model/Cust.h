@@ -14,6 +14,7 @@
 #include "model/Res.h"
 #include "model/Roommate.h"
 #include "model/Settlement.h"
+#include "platform/io/FileIdentity.h"
 #include "model/Updating.h"
 #include "platform/core/TypedPtrArray.h"
 
@@ -24,6 +25,8 @@ typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
 typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
 
 class CBuilding;
+class CRecordReader;
+class CFile;
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
@@ -61,6 +64,14 @@ public:
     // prompts or the file is damaged (no message then); the record is unchanged then.
     // Messages about old records go to *pLoadLog when given.
     BOOL LoadFromFile(CString* pLoadLog = nullptr);
+    // Reads the record once through its edit lock (the file held open for writing, other
+    // writers denied), and with bBackup puts the bytes read in the place of the copy in
+    // "BACKUP". FALSE, without a message and with the record unchanged, when they do not
+    // read whole.
+    // With bKeepIfSame, a file still in the state this record was read from is not read
+    // into it again (*pbRead FALSE): what the record holds stands.
+    BOOL LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame = FALSE,
+                         BOOL* pbRead = nullptr);
     // Reads the copy of the record's file (lpszPath, or the record's own file when NULL) in
     // "BACKUP" and marks the record modified so that the next save writes it back. FALSE,
     // with the record unchanged, when there is no readable, complete copy.
@@ -360,6 +371,10 @@ public:
     int m_nStatUsage;
     int m_nStatScore;
     BYTE m_bReadOnly; // opened read-only: shown and edited, never written back
+    // The state of the file this record was last read from (unknown when it came from a
+    // redo copy or elsewhere): the refresh's lock finds out by it whether the file is still
+    // the one its update ran on.
+    CFileIdentity m_loadedFrom;
 
 private:
     CCust(const CCust&) = delete;
@@ -368,5 +383,7 @@ private:
     void CopyFieldsFrom(const CCust& other);
     void TakeLists(CCust& other);
     void TakeOver(CCust& loaded);
+    // Loads the image the reader holds into this record (all or nothing).
+    BOOL LoadFromReader(CRecordReader& reader, CString* pLoadLog);
     static void ReportLoadMessages(const CString& strMessages, CString* pLoadLog);
 };

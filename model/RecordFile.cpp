@@ -87,25 +87,43 @@ BackupFolderState MakeBackupFolder(LPCSTR lpszFolder) {
     return S_ISDIR(st.st_mode) ? BACKUP_FOLDER_READY : BACKUP_FOLDER_MISSING;
 }
 
+namespace {
+
+// The folder "BACKUP" beside the file, made when missing; FALSE, with the user told, when
+// it cannot be used.
+BOOL BackupFolderReady(const CString& strBackup) {
+    CString folder = strBackup.Left(FindLastPathSeparator(strBackup));
+    const BackupFolderState state = MakeBackupFolder(folder);
+    if (state == BACKUP_FOLDER_READY)
+        return TRUE;
+    CString message;
+    message.Format(state == BACKUP_FOLDER_LINKED
+                       ? "バックアップ用のフォルダ%sがリンクのため，"
+                         "自動バックアップは行われません。"
+                       : "バックアップ用のフォルダ%sを作成できませんでした。"
+                         "自動バックアップは行われません。",
+                   (LPCSTR)UserPath(folder));
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+} // namespace
+
 BOOL BackupRecordFile(LPCSTR lpszPath) {
     CFileStatus status;
     if (!CFile::GetStatus(lpszPath, status))
         return FALSE;
     CString backup = BackupPathOf(lpszPath);
-    CString folder = backup.Left(FindLastPathSeparator(backup));
-    const BackupFolderState state = MakeBackupFolder(folder);
-    if (state != BACKUP_FOLDER_READY) {
-        CString message;
-        message.Format(state == BACKUP_FOLDER_LINKED
-                           ? "バックアップ用のフォルダ%sがリンクのため，"
-                             "自動バックアップは行われません。"
-                           : "バックアップ用のフォルダ%sを作成できませんでした。"
-                             "自動バックアップは行われません。",
-                       (LPCSTR)UserPath(folder));
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    if (!BackupFolderReady(backup))
         return FALSE;
-    }
     // The copy's name is ours too; the first copy of a record is made without a listing of
     // a "BACKUP" folder that every lock changes.
     return CopyFileToExactName(lpszPath, backup, FALSE);
+}
+
+BOOL BackupRecordImage(LPCSTR lpszPath, const std::string& image, const struct stat& like) {
+    CString backup = BackupPathOf(lpszPath);
+    if (!BackupFolderReady(backup))
+        return FALSE;
+    return ReplaceFileWithBytes(OsPath(backup), image.data(), image.size(), like);
 }

@@ -3,6 +3,8 @@
 // of building and tenancy files, the open modes and buffer sizes of loads, saves and locks,
 // the copies in the "BACKUP" subfolder and the generic reader of those copies. Writes that
 // go in place through a locked file use platform/io/RecordWrite.h.
+#include <string>
+
 #include "platform/io/File.h"
 
 // Flag word (`m_dwFlags` of buildings, rooms and tenancies), stored right after the
@@ -77,3 +79,8 @@ BackupFolderState MakeBackupFolder(LPCSTR lpszFolder);
 // box, since every later copy would fail too; a failed copy is not (the file may be held
 // by another PC's writer, and the last good copy stays).
 BOOL BackupRecordFile(LPCSTR lpszPath);
+// The same from the bytes of the record file, read whole under its edit lock, and the
+// file's status then (the copy keeps its permissions and times). The copy is not synced on
+// its own: the save that follows the lock syncs the disk, and a copy lost in a crash before
+// that only leaves the older copy in place.
+BOOL BackupRecordImage(LPCSTR lpszPath, const std::string& image, const struct stat& like);

@@ -435,6 +435,11 @@ CFile::~CFile() {
 }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    return OpenAndStat(lpszFileName, nOpenFlags, pError, nullptr);
+}
+
+BOOL CFile::OpenAndStat(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError,
+                        struct stat* pStat) {
     Abort();
     CString name(lpszFileName);
     std::string path = OsPath(name);
@@ -524,6 +529,8 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     m_bPlainFile = S_ISREG(st.st_mode);
     m_nOpenFlags = nOpenFlags;
     m_strFileName = FullName(name);
+    if (pStat)
+        *pStat = st;
     return TRUE;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
 
+struct stat;
+
 struct CFileStatus {
     CTime m_ctime; // creation time where the file system keeps one, else the change time
     CTime m_mtime;
@@ -93,6 +95,10 @@ public:
     int GetDescriptor() const { return m_fd; }
 
 protected:
+    // Open, handing back the status the open took of the file (valid when TRUE): a reader
+    // that compares the file before and after its read needs no second call for it.
+    BOOL OpenAndStat(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError,
+                     struct stat* pStat);
     [[noreturn]] void ThrowErrno(int nErrno) const;
     BOOL CanRead() const { return (m_nOpenFlags & 3) != modeWrite; }
     BOOL CanWrite() const { return (m_nOpenFlags & 3) != modeRead; }
@@ -103,7 +109,6 @@ protected:
     CString m_strFileName;
 };
 
-struct stat;
 // An open descriptor's status in one call, as CFile::GetStatus gives it, with the system's
 // own figures beside it (identity, size and times to nanoseconds) for comparing two moments
 // of one file.

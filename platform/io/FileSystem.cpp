@@ -125,6 +125,29 @@ bool CopyInto(int srcFd, const std::string& target) {
     return false;
 }
 
+} // namespace
+
+BOOL ReplaceFileWithBytes(const std::string& target, const void* lpData, size_t nLength,
+                          const struct stat& like) {
+    std::string temp = ParentOf(target) + "/." + BaseOf(target) + ".XXXXXX";
+    int out = mkostemp(&temp[0], O_CLOEXEC);
+    if (out < 0)
+        return FALSE;
+    struct timespec times[2] = {like.st_atim, like.st_mtim};
+    bool ok = WriteAll(out, static_cast<const char*>(lpData), nLength) &&
+              fchmod(out, like.st_mode & 0777) == 0 && futimens(out, times) == 0;
+    int err = errno;
+    ok = close(out) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0)
+        return TRUE;
+    err = ok ? errno : err;
+    unlink(temp.c_str());
+    errno = err;
+    return FALSE;
+}
+
+namespace {
+
 // Opens a file the way Windows opens it to replace or remove it: nobody else may have it
 // open. A file we may not read is let through unheld, as the removal itself decides then.
 BOOL HoldExclusive(CFile& hold, LPCSTR lpszName, UINT nNameFlags = 0) {
@@ -233,6 +256,15 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget) {
     std::string temp = OsPath(lpszTemp);
     std::string target = OsPathExisting(lpszTarget);
+    if (!ReplaceFileInBatch(temp, target))
+        return FALSE;
+    // The file is in place whatever the sync says; reporting a failure now would have the
+    // caller remove a file that is no longer its own.
+    SyncFolderOf(lpszTarget);
+    return TRUE;
+}
+
+BOOL ReplaceFileInBatch(const std::string& temp, const std::string& target) {
     if (temp.empty() || target.empty()) {
         errno = ENOENT;
         return FALSE;
@@ -249,19 +281,15 @@ BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget) {
         // is not opened (that would follow it); the rename replaces the name itself.
         CFileException e;
         if (S_ISREG(st.st_mode) &&
-            !hold.Open(lpszTarget, CFile::modeWrite | CFile::shareDenyNone, &e) &&
+            !hold.Open(ProgramPath(target),
+                       CFile::modeWrite | CFile::shareDenyNone | CFile::modeExactName, &e) &&
             e.m_cause != CFileException::accessDenied) {
             SetErrnoFrom(e);
             return FALSE;
         }
     }
     // Renamed while the old file is held, so nobody takes it between the check and the swap.
-    if (rename(temp.c_str(), target.c_str()) != 0)
-        return FALSE;
-    // The file is in place whatever the sync says; reporting a failure now would have the
-    // caller remove a file that is no longer its own.
-    SyncFolderOf(lpszTarget);
-    return TRUE;
+    return rename(temp.c_str(), target.c_str()) == 0;
 }
 
 namespace {

@@ -2,9 +2,12 @@
 // The file-system calls the program makes, with their Windows names and results: paths in
 // the Windows spelling (CP932), BOOL results, and files that somebody holds open refused
 // as Windows refuses them (see CFile). A failed call leaves errno set.
+#include <string>
+
 #include "platform/core/String.h"
 
 class CFile;
+struct stat;
 
 #define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFF)
 #define FILE_ATTRIBUTE_READONLY 0x00000001
@@ -32,6 +35,17 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 // the old file they opened. A missing target is simply made. The temporary file lies beside the
 // target. Its folder is synced afterwards, so the new name survives a crash.
 BOOL ReplaceFileWith(LPCSTR lpszTemp, LPCSTR lpszTarget);
+// The same for one file of many put in place together: both are OS paths, the target
+// spelt as it was already found (no look-up of another case), and the folder is not
+// synced; the caller syncs each folder once after the last file.
+BOOL ReplaceFileInBatch(const std::string& osTemp, const std::string& osTarget);
+// Puts nLength bytes in the place of the file at the OS path osTarget: written beside it
+// under a new name (created exclusively, without following links), given the permissions
+// and times of `like`, then renamed over it, so that a reader finds the old file or the new
+// one whole. Not synced: for a copy whose loss in a crash costs nothing but the copy, and
+// whose bytes reach the disk with the next sync of the caller. FALSE with errno set.
+BOOL ReplaceFileWithBytes(const std::string& osTarget, const void* lpData, size_t nLength,
+                          const struct stat& like);
 // Makes a new, empty file beside lpszBeside under a name nobody else uses
 // (".<name>.<random>" in the same folder) and opens it in file for writing; strTemp gets
 // its name. It is created exclusively and without following links (O_CREAT | O_EXCL |

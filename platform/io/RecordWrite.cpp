@@ -474,6 +474,7 @@ void CRecordImageFile::Abort() {
     std::string().swap(m_image);
     m_nPosition = 0;
     m_bStatusKnown = false;
+    m_identity = CFileIdentity();
 }
 
 BOOL CRecordImageFile::GetStatus(CFileStatus& rStatus) const {
@@ -499,12 +500,14 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
         m_file.Abort();
         return FALSE;
     };
-    if (!m_file.Open(lpszPath, CFile::modeRead | CFile::shareDenyNone, pError))
+    // The open's own status of the file stands for the one before the first read: a save
+    // that slips in between the open and the read only costs another attempt.
+    struct stat before;
+    if (!m_file.OpenAndStat(lpszPath, CFile::modeRead | CFile::shareDenyNone, pError, &before))
         return FALSE;
     const int fd = m_file.GetDescriptor();
     if (!m_file.m_bPlainFile)
         return fail(CFileException::accessDenied, 5);
-    struct stat before;
 
     const CString copyPath = RedoCopyPath(lpszPath);
     const std::string osCopy = OsPath(copyPath);
@@ -526,8 +529,14 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
             }
             continue;
         }
-        CopyId copyBefore = IdOf(osCopy);
-        bool bRead = fstat(fd, &before) == 0;
+        // While the content lock is held no save overwrites the file, and one that began
+        // before is seen in the file's status after the read: the copy needs a look only
+        // afterwards. Without locks a save may come and go during the read, and only the
+        // copy's coming or going tells.
+        CopyId copyBefore;
+        if (lock != kLocked)
+            copyBefore = IdOf(osCopy);
+        bool bRead = attempt == 0 || fstat(fd, &before) == 0;
         std::string image;
         try {
             if (bRead) {
@@ -561,13 +570,54 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
             }
         }
         // A copy that came, went or changed during the read means a save ran meanwhile.
-        if (!bRead || !(copyBefore == copyAfter))
+        if (!bRead || (lock != kLocked && !(copyBefore == copyAfter)))
             continue;
         m_file.m_image.swap(image);
         m_file.m_status = status;
         m_file.m_bStatusKnown = true;
+        m_file.m_identity = CFileIdentity::Of(after);
         return TRUE;
     }
+}
+
+BOOL CRecordReader::ReadLocked(const CFile& locked, CFileException* pError) {
+    Close();
+    auto fail = [&](int nErrno) {
+        if (pError) {
+            const LONG lOsError = CFileException::ErrnoToOsError(nErrno);
+            pError->m_cause = CFileException::OsErrorToException(lOsError);
+            pError->m_lOsError = lOsError;
+            pError->m_strFileName = locked.GetFilePath();
+        }
+        m_file.Abort();
+        return FALSE;
+    };
+    if (!locked.IsOpen())
+        return fail(EBADF);
+    // A descriptor of its own, so that the image file closes without letting go of the lock.
+    const int fd = fcntl(locked.GetDescriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(errno);
+    m_file.m_fd = fd;
+    m_file.m_bPlainFile = true;
+    m_file.m_nOpenFlags = CFile::modeRead | CFile::shareDenyNone;
+    m_file.m_strFileName = locked.GetFilePath();
+    CFileStatus status;
+    if (!StatDescriptor(fd, m_file.m_strFileName, status, m_raw))
+        return fail(errno);
+    if (static_cast<ULONGLONG>(m_raw.st_size) > 0xFFFFFFFFu)
+        return fail(ENOMEM);
+    try {
+        m_file.m_image.resize(static_cast<size_t>(m_raw.st_size));
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
+    }
+    if (!ReadAt(fd, m_file.m_image.data(), m_file.m_image.size(), 0))
+        return fail(errno ? errno : EIO);
+    m_file.m_status = status;
+    m_file.m_bStatusKnown = true;
+    m_file.m_identity = CFileIdentity::Of(m_raw);
+    return TRUE;
 }
 
 void CRecordReader::Close() {

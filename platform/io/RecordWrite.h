@@ -14,7 +14,9 @@
 // exclusive without following a link, so nothing planted under its name in a shared folder
 // is ever written through.
 #include "platform/io/File.h"
+#include "platform/io/FileIdentity.h"
 #include <string>
+#include <sys/stat.h>
 
 class CObject;
 
@@ -65,6 +67,8 @@ public:
     // image taken from the redo copy, the file's status now.
     using CFile::GetStatus;
     BOOL GetStatus(CFileStatus& rStatus) const override;
+    // The state of the file the image was read from; unknown for the image of a redo copy.
+    const CFileIdentity& GetIdentity() const { return m_identity; }
 
 private:
     friend class CRecordReader;
@@ -72,6 +76,7 @@ private:
     size_t m_nPosition = 0;
     bool m_bStatusKnown = false;
     CFileStatus m_status;
+    CFileIdentity m_identity;
 };
 
 // A record file opened for reading (modeRead + shareDenyNone) and read whole at once, so
@@ -91,6 +96,13 @@ public:
     // with accessDenied for something other than a regular file, and with
     // sharingViolation when other PCs' saves never let a whole read through.
     BOOL Open(LPCSTR lpszPath, CFileException* pError = nullptr);
+    // Reads the image through a file this process holds open for writing with other
+    // writers denied (an edit lock, whose open finished any interrupted write): nobody can
+    // change it meanwhile, so one read is whole. Fails as a read of the file fails.
+    BOOL ReadLocked(const CFile& locked, CFileException* pError = nullptr);
+    // The bytes read and the file's status when they were read (ReadLocked only).
+    const std::string& GetImage() const { return m_file.m_image; }
+    const struct stat& GetRawStatus() const { return m_raw; }
     // What to build the loading archive on.
     CFile* GetFile() { return &m_file; }
     BOOL IsPendingImage() const { return m_bPending; }
@@ -99,4 +111,5 @@ public:
 private:
     CRecordImageFile m_file;
     BOOL m_bPending = FALSE;
+    struct stat m_raw = {};
 };

@@ -173,4 +173,29 @@ TEST_F(HostileArchiveTest, EightDigitNamesAreRestoredUnderTheNamesTheProgramRead
     EXPECT_FALSE(Exists(OsFile("0000001B.TVL")));
 }
 
+// Entries that differ only in case are one data file: the last of them is restored, into
+// the file as the data folder spells it, and no second spelling is made.
+TEST_F(HostileArchiveTest, NamesDifferingOnlyInCaseRestoreOneFileFromTheLastEntry) {
+    MakeBuilding(0x1A, "コーポ一番", "3", {{0x1B, "101", "佐藤花子"}});
+    const std::string drive = m_osDrive + "/cases";
+    mkdir(drive.c_str(), 0700);
+    PutBytes(drive + "/a.TVL", Bytes(OsFile("1B.TVL")));
+    PutBytes(drive + "/b.TVL", Bytes(OsFile("5E000011.TVL")));
+    PutBytes(drive + "/c.TVL", Bytes(OsFile("5E000012.TVL")));
+    const std::string archive = m_osDrive + "/cases.zip";
+    WriteZip(archive, {{"1b.tvl", drive + "/a.TVL"},
+                       {"1B.TVL", drive + "/b.TVL"},
+                       {"5E000011.TVL", drive + "/b.TVL"},
+                       {"1b.TVL", drive + "/c.TVL"}});
+    // The folder holds the record under another spelling than the one the program writes.
+    ASSERT_EQ(0, rename(OsFile("1B.TVL").c_str(), OsFile("1b.tvl").c_str()));
+
+    Restore(archive);
+    EXPECT_EQ(CString("書庫からデータを全て戻しました。"), Messages().back());
+    EXPECT_EQ(Bytes(drive + "/c.TVL"), Bytes(OsFile("1b.tvl")));
+    EXPECT_FALSE(Exists(OsFile("1B.TVL")));
+    EXPECT_FALSE(Exists(OsFile("1b.TVL")));
+    EXPECT_EQ(Bytes(drive + "/b.TVL"), Bytes(OsFile("5E000011.TVL")));
+}
+
 } // namespace

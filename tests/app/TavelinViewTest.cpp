@@ -727,13 +727,12 @@ TEST_F(TavelinViewTest, TheStartUpRefreshWritesOnlyChangedTenanciesAndStopsWhole
     CTavelinView* pView = Start();
     ASSERT_NE(nullptr, pView);
     g_nUpdates = 0;
-    g_nCancelAt = 6; // during 104 of the first building, updated again under its lock
+    g_nCancelAt = 4; // during 104 of the first building
     CTavelinView::s_pfnDailyUpdate = ChangeNamedTenancies;
     // The one-shot timer of the start.
     pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
     EXPECT_EQ(nullptr, pView->GetRefreshBox());
     EXPECT_TRUE(theApp.m_pMainWnd->IsWindowEnabled());
-    // Changed ones were updated again under their lock, so each counts twice.
     std::vector<DWORD> written, untouched;
     for (DWORD nId : all)
         (Bytes(TenancyName(nId)) == before[nId] ? untouched : written).push_back(nId);
@@ -755,7 +754,7 @@ TEST_F(TavelinViewTest, TheStartUpRefreshWritesOnlyChangedTenanciesAndStopsWhole
     g_nUpdates = 0;
     g_nCancelAt = 0;
     Command(pView, ID_REFRESH);
-    EXPECT_EQ(8 + 3, g_nUpdates) << "105, 301 and 401 changed (twice each), 101 and 104 did not";
+    EXPECT_EQ(8, g_nUpdates) << "105, 301 and 401 changed (once each), 101 and 104 did not";
     for (DWORD nId : {0x105, 0x301, 0x401})
         EXPECT_EQ(CString("更新済"), ReadTenancy(nId)->m_strNote);
     EXPECT_EQ(before[0x102], Bytes(TenancyName(0x102)));
@@ -771,6 +770,42 @@ TEST_F(TavelinViewTest, TheStartUpRefreshWritesOnlyChangedTenanciesAndStopsWhole
     }
     EXPECT_EQ(before[0x102], Bytes(TenancyName(0x102)));
     EXPECT_EQ(CString(""), Tenant(0x100, 0x102)->m_strName) << "memory keeps what the file holds";
+}
+
+// A changed tenancy is updated once: its lock finds the file as the cached copy was read
+// from it, and the copy is written as it stands. A file that another PC saved after the
+// load is read again under the lock and updated there, and keeps what that PC wrote.
+TEST_F(TavelinViewTest, TheRefreshUpdatesAChangedTenancyOnceUnlessAnotherPcSavedItSince) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    for (INT_PTR i = 0; i < Store().m_arrBuildings.GetSize(); ++i)
+        Store().m_arrBuildings[i]->LoadTenantsAndRepair();
+    {
+        std::unique_ptr<CCust> pOther = ReadTenancy(0x104);
+        pOther->m_strTel = "03-1111-2222";
+        ASSERT_TRUE(pOther->SaveToFile());
+    }
+    g_nUpdates = 0;
+    g_nCancelAt = 0;
+    CTavelinView::s_pfnDailyUpdate = ChangeNamedTenancies;
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    // Six tenancies, four of them changed; only 104 ran again under its lock.
+    EXPECT_EQ(6 + 1, g_nUpdates);
+    for (DWORD nId : {0x101, 0x104, 0x105, 0x301}) {
+        std::unique_ptr<CCust> pRead = ReadTenancy(nId);
+        EXPECT_EQ(CString("更新済"), pRead->m_strNote) << std::hex << nId;
+        EXPECT_EQ(0x4000000u, pRead->m_dwFlags & 0x0F000000) << std::hex << nId;
+    }
+    EXPECT_EQ(CString("03-1111-2222"), ReadTenancy(0x104)->m_strTel);
+    EXPECT_EQ(CString("03-1111-2222"), Tenant(0x100, 0x104)->m_strTel);
+    // Each copy in "BACKUP" is the record as it was before its update.
+    CCust backup;
+    ASSERT_TRUE(LoadBackupInto(theApp.m_strDataDir + "\\104.TVL", backup));
+    EXPECT_EQ(CString("03-1111-2222"), backup.m_strTel);
+    EXPECT_NE(CString("更新済"), backup.m_strNote);
+    for (const char* name : {"101.TVL", "104.TVL"})
+        EXPECT_TRUE(LockIsFree(name)) << name;
 }
 
 // Every file under the folder (BACKUP too) with its size and modification time.
