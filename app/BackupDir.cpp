@@ -7,6 +7,7 @@
 #include "app/BackupArchive.h"
 #include "app/DriveType.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/FolderDialog.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -48,11 +49,10 @@ std::string Unescape(const std::string& text) {
 
 } // namespace
 
-void ListRemovableDrives(CStringArray& drives) {
+void RemovableDrivesOf(std::istream& mountInfo, CStringArray& drives) {
     drives.RemoveAll();
-    std::ifstream mounts("/proc/self/mountinfo");
     std::string line;
-    while (std::getline(mounts, line)) {
+    while (std::getline(mountInfo, line)) {
         const size_t dash = line.find(" - ");
         if (dash == std::string::npos)
             continue;
@@ -61,11 +61,15 @@ void ListRemovableDrives(CStringArray& drives) {
         std::string id, parent, devno, root, point, type, source;
         if (!(head >> id >> parent >> devno >> root >> point) || !(tail >> type >> source))
             continue;
-        // Only file systems on a block device can be a memory stick or a card.
-        if (source.compare(0, 5, "/dev/") != 0)
-            continue;
-        const CString strFolder = ProgramPath(Unescape(point));
-        if (DriveTypeOfFolder(strFolder) != DRIVE_REMOVABLE)
+        point = Unescape(point);
+        // The desktop mounts what is plugged in under /media/<user> or /run/media/<user>,
+        // whatever the device reports of itself (card readers often call themselves fixed).
+        const bool bMediaFolder = point.compare(0, 7, "/media/") == 0 ||
+                                  point.compare(0, 11, "/run/media/") == 0;
+        const CString strFolder = ProgramPath(point);
+        // Elsewhere only file systems on a block device can be a memory stick or a card.
+        if (!bMediaFolder &&
+            (source.compare(0, 5, "/dev/") != 0 || DriveTypeOfFolder(strFolder) != DRIVE_REMOVABLE))
             continue;
         BOOL bSeen = FALSE;
         for (INT_PTR i = 0; i < drives.GetSize(); ++i)
@@ -73,6 +77,11 @@ void ListRemovableDrives(CStringArray& drives) {
         if (!bSeen)
             drives.Add(strFolder);
     }
+}
+
+void ListRemovableDrives(CStringArray& drives) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    RemovableDrivesOf(mounts, drives);
 }
 
 CBackupDir::DriveLister& CBackupDir::Lister() {
@@ -86,7 +95,21 @@ CBackupDir::CBackupDir(CWnd* pParent)
 void CBackupDir::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Radio(pDX, IDC_BACKUP_MODE_SAVE, m_nMode);
-    DDX_CBString(pDX, IDC_BACKUP_DRIVE, m_strDrive);
+    // The list shows each drive as the user knows its path; the program keeps its own
+    // spelling of it, by the item's place.
+    CComboBox* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BACKUP_DRIVE));
+    if (!pCombo) {
+        DDX_CBString(pDX, IDC_BACKUP_DRIVE, m_strDrive); // reports the missing control
+    } else if (pDX->m_bSaveAndValidate) {
+        const int nSel = pCombo->GetCurSel();
+        m_strDrive = nSel >= 0 && nSel < m_arrDrives.GetSize() ? m_arrDrives[nSel] : CString();
+    } else {
+        int nSel = -1;
+        for (INT_PTR i = 0; i < m_arrDrives.GetSize() && nSel < 0; ++i)
+            if (m_arrDrives[i] == m_strDrive)
+                nSel = static_cast<int>(i);
+        pCombo->SetCurSel(nSel);
+    }
     DDX_Text(pDX, IDC_BACKUP_PROMPT, m_strPrompt);
     DDX_Check(pDX, IDC_BACKUP_ONE_FILE, m_bOneFile);
     DDX_Text(pDX, IDC_BACKUP_FILE_NAME, m_strFileName);
@@ -130,7 +153,7 @@ void CBackupDir::PollDrives() {
     Lister()(found);
     int nLast = -1;
     for (INT_PTR i = 0; i < found.GetSize(); ++i) {
-        const int nIndex = pCombo->AddString(found[i]);
+        const int nIndex = pCombo->AddString(UserPath(found[i]));
         m_arrDrives.Add(found[i]);
         if (found[i] == strLast)
             nLast = nIndex;
@@ -142,11 +165,8 @@ void CBackupDir::PollDrives() {
     }
     GetDlgItem(IDOK)->EnableWindow(TRUE);
     m_strPrompt.Empty();
-    m_strDrive = found.GetSize() == 1 ? found[0] : strLast;
+    m_strDrive = found.GetSize() == 1 ? found[0] : nLast >= 0 ? strLast : CString();
     UpdateData(FALSE);
-    // By index: a drop-down list would otherwise take the first text that merely starts
-    // like the profile value.
-    pCombo->SetCurSel(found.GetSize() == 1 ? 0 : nLast);
     StopTimer();
 }
 
@@ -163,9 +183,12 @@ void CBackupDir::OnBrowse() {
     // A folder of the user's choice stays; the poll would empty the list again.
     StopTimer();
     CComboBox* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BACKUP_DRIVE));
-    int nIndex = pCombo->FindStringExact(-1, strFolder);
+    int nIndex = -1;
+    for (INT_PTR i = 0; i < m_arrDrives.GetSize() && nIndex < 0; ++i)
+        if (m_arrDrives[i] == strFolder)
+            nIndex = static_cast<int>(i);
     if (nIndex < 0) {
-        nIndex = pCombo->AddString(strFolder);
+        nIndex = pCombo->AddString(UserPath(strFolder));
         m_arrDrives.Add(strFolder);
     }
     pCombo->SetCurSel(nIndex);

@@ -3,6 +3,7 @@
 // the mounted removable devices (memory sticks, cards); the dialog polls for them once a
 // second until it finds one, and "参照..." takes any other folder instead.
 #include <functional>
+#include <istream>
 
 #include "platform/core/StringArray.h"
 #include "platform/ui/Dialog.h"
@@ -41,3 +42,5 @@ protected:
 
 // The mount folders of the removable devices of this PC, in program spelling.
 void ListRemovableDrives(CStringArray& drives);
+// The same from the text of a mount table in the form of /proc/self/mountinfo.
+void RemovableDrivesOf(std::istream& mountInfo, CStringArray& drives);

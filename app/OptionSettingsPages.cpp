@@ -3,6 +3,8 @@
 #include "app/OptionDlg.h"
 #include "app/TavelinApp.h"
 #include "model/Date.h"
+#include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -44,12 +46,27 @@ END_MESSAGE_MAP()
 
 COptionDir::COptionDir() : CMyOptionDialog(IDD_OPTION_DIR) {}
 
+namespace {
+
+// A folder field shows the path as the user knows it ("/srv/share/DATA"); the settings keep
+// the program's own spelling of what the user typed or chose.
+void DDX_FolderText(CDataExchange* pDX, int nIDC, CString& strFolder) {
+    const CString strWas = UserPath(strFolder);
+    CString strShown = strWas;
+    DDX_Text(pDX, nIDC, strShown);
+    // A path left as it was shown keeps its spelling to the letter.
+    if (pDX->m_bSaveAndValidate && strShown != strWas)
+        strFolder = strShown.IsEmpty() ? CString() : ProgramPath(OsPath(strShown));
+}
+
+} // namespace
+
 void COptionDir::DoDataExchange(CDataExchange* pDX) {
     CMyOptionDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_OPT_DATADIR, m_strDataDir);
-    DDX_Text(pDX, IDC_OPT_TEMPLATEDIR, m_strTemplateDir);
-    DDX_Text(pDX, IDC_OPT_OTHERDIR, m_strOtherDir);
-    DDX_Text(pDX, IDC_OPT_DOCDIR, m_strDocDir);
+    DDX_FolderText(pDX, IDC_OPT_DATADIR, m_strDataDir);
+    DDX_FolderText(pDX, IDC_OPT_TEMPLATEDIR, m_strTemplateDir);
+    DDX_FolderText(pDX, IDC_OPT_OTHERDIR, m_strOtherDir);
+    DDX_FolderText(pDX, IDC_OPT_DOCDIR, m_strDocDir);
 }
 
 void COptionDir::LoadPage() {

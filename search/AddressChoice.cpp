@@ -1,5 +1,6 @@
 #include "search/AddressChoice.h"
 
+#include "platform/ui/Activation.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -14,11 +15,13 @@ IMPLEMENT_DIALOG_RESOURCES(CAddressChoice2Dlg, "tavelin")
 
 BEGIN_MESSAGE_MAP(CAddressChoice1Dlg, CDialog)
     ON_LBN_SELCHANGE(IDC_PICK_LIST, OnSelChangeList)
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CAddressChoice2Dlg, CDialog)
     ON_COMMAND_RANGE(IDC_KEY_0, IDC_KEY_BU, OnKey)
     ON_BN_CLICKED(IDC_PICK_CLOSE, OnCloseButton)
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 void PlaceDialogBelow(CWnd* pPicker, const RECT& rect) {
@@ -66,6 +69,12 @@ void CAddressChoice1Dlg::OnSelChangeList() {
     m_pOwner->PostMessage(WM_COMMAND, IDC_PICK_CHOICE);
 }
 
+void CAddressChoice1Dlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    // A click anywhere else closes the list; not while it is going away already.
+    if (nState == WA_INACTIVE && !m_bClosing)
+        m_pOwner->PostMessage(WM_COMMAND, IDC_PICK_CLOSE);
+}
+
 BOOL CAddressChoice1Dlg::DestroyWindow() {
     // Losing the activation while going away must not ask the page to close us again.
     m_bClosing = TRUE;
@@ -103,6 +112,11 @@ void CAddressChoice2Dlg::OnKey(UINT nID) {
 
 void CAddressChoice2Dlg::OnCloseButton() {
     m_pOwner->PostMessage(WM_COMMAND, IDC_PICK_CLOSE);
+}
+
+void CAddressChoice2Dlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    if (nState == WA_INACTIVE)
+        m_pOwner->PostMessage(WM_COMMAND, IDC_PICK_CLOSE);
 }
 
 void CAddressChoice2Dlg::PostNcDestroy() {

@@ -31,6 +31,7 @@ protected:
     BOOL OnInitDialog() override;
     void PostNcDestroy() override;
     afx_msg void OnSelChangeList();
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
 
     DECLARE_MESSAGE_MAP()
 };
@@ -47,6 +48,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg void OnKey(UINT nID);
     afx_msg void OnCloseButton();
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,8 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
+#include "platform/ui/Activation.h"
+
 // ---- the model's windows built and kept in step on the screen ------------------------
 
 void CWxBackend::Impl::DialogFont(HWND h, wxTopLevelWindow* pWin, Top& t) {
@@ -38,12 +40,21 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         pParent = ParentWidget(h->pOwner);
     t.bDialog = h->IsClass("#32770");
     if (t.bDialog) {
+        // A pop-up without a caption (a picker under a field) has no title bar at all.
+        const bool bPopup = (h->dwStyle & WS_CAPTION) != WS_CAPTION;
+        long style = FrameStyle(h->dwStyle);
+        if (bPopup)
+            style = (h->dwStyle & WS_BORDER) ? long(wxBORDER_SIMPLE) : long(wxBORDER_NONE);
         wxDialog* pDlg = new wxDialog(pParent, wxID_ANY, ToWx(h->strText), wxDefaultPosition,
-                                      wxDefaultSize, FrameStyle(h->dwStyle));
+                                      wxDefaultSize, style);
         NoCloseBoxUnlessAsked(pDlg, h->dwStyle);
         DialogFont(h, pDlg, t);
         pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
-        pDlg->CentreOnParent();
+        wxPoint at = bPopup ? PopupPlace(h) : wxDefaultPosition;
+        if (at != wxDefaultPosition)
+            pDlg->Move(at);
+        else
+            pDlg->CentreOnParent();
         t.pWin = pDlg;
         // A dialog with its own painting (a calendar) draws between its controls and
         // takes the clicks there.
@@ -118,6 +129,12 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         if (e.CanVeto())
             e.Veto();
         Deliver(h, [h] { h->pWnd->SendMessage(WM_CLOSE); });
+    });
+    // A window that goes to the back is told, as a picker that closes then needs.
+    t.pWin->Bind(wxEVT_ACTIVATE, [this, h](wxActivateEvent& e) {
+        e.Skip();
+        const WPARAM nState = e.GetActive() ? WA_ACTIVE : WA_INACTIVE;
+        Deliver(h, [h, nState] { h->pWnd->SendMessage(WM_ACTIVATE, nState, 0); });
     });
     t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_SPACE && e.AltDown() && ShowSystemMenu(h))
@@ -453,6 +470,18 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             });
             w = c;
         }
+    } else if (h->IsClass("ListBox") && (st & LBS_MULTICOLUMN)) {
+        CColumnList* l = new CColumnList(pParent, pos, size);
+        l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, h](wxListEvent& e) {
+            if (nSyncing)
+                return;
+            int n = static_cast<int>(e.GetIndex());
+            Deliver(h, [h, n] {
+                if (auto* p = dynamic_cast<CListBox*>(h->pWnd))
+                    p->ClickItem(n);
+            });
+        });
+        w = l;
     } else if (h->IsClass("ListBox")) {
         long style = (st & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) ? wxLB_EXTENDED : wxLB_SINGLE;
         wxListBox* l = new wxListBox(pParent, wxID_ANY, pos, size, 0, nullptr, style);
@@ -542,6 +571,17 @@ wxWindow* CWxBackend::Impl::MakeSpin(HWND h, wxWindow* pParent, const wxPoint& p
         w->GetEventHandler()->ProcessEvent(down);
     });
     return w;
+}
+
+wxPoint CWxBackend::Impl::PopupPlace(HWND h) {
+    // The program placed the pop-up in its own screen coordinates, next to a control of the
+    // owner: the same point of the owner's client area is found on the real screen.
+    HWND hOwner = h->pOwner ? h->pOwner : h->pParent;
+    if (!IsLive(hOwner) || !widgets.count(hOwner))
+        return wxDefaultPosition;
+    CPoint pt(h->rect.left, h->rect.top);
+    hOwner->pWnd->ScreenToClient(&pt);
+    return ScreenPoint(hOwner, pt);
 }
 
 wxPoint CWxBackend::Impl::ScreenPoint(HWND h, CPoint pt) {
@@ -696,6 +736,9 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             if (ch->GetSelection() != s.nCurSel)
                 ch->SetSelection(s.nCurSel);
         }
+    } else if (CColumnList* cl = h->IsClass("ListBox") ? dynamic_cast<CColumnList*>(w) : nullptr) {
+        const CListBoxState& s = h->Extra<CListBoxState>();
+        cl->Follow(s.items, s.nCurSel);
     } else if (h->IsClass("ListBox")) {
         const CListBoxState& s = h->Extra<CListBoxState>();
         wxListBox* l = static_cast<wxListBox*>(w);
@@ -913,8 +956,11 @@ void CWxBackend::Impl::SyncAll() {
         CDialog* pDlg = dynamic_cast<CDialog*>(h->pWnd);
         if (pDlg && pDlg->IsModal())
             continue; // the modal handler shows those
-        if (h->dwStyle & WS_VISIBLE)
-            MakeTop(h);
+        if (h->dwStyle & WS_VISIBLE) {
+            Top& t = MakeTop(h);
+            if (t.bDialog)
+                OutsideModalGrab(t.pWin);
+        }
     }
     if (bTreeChanged) {
         bTreeChanged = false;

@@ -268,6 +268,56 @@ private:
     HWND m_h;
 };
 
+// A list box of several columns (LBS_MULTICOLUMN): the items run down a column and on into
+// the next, the list scrolls sideways, and a click or a key chooses as in a list box. A
+// GTK list box has one column only.
+class CColumnList : public wxListCtrl {
+public:
+    CColumnList(wxWindow* parent, const wxPoint& pos, const wxSize& size)
+        : wxListCtrl(parent, wxID_ANY, pos, size,
+                     wxLC_LIST | wxLC_SINGLE_SEL | wxBORDER_SUNKEN | wxHSCROLL) {
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+        KeepScrollBarsShown(m_widget);
+    }
+
+    // GTK shows scroll bars only while the mouse moves over a list; a clerk has to see
+    // that there are more columns to the right.
+    static void KeepScrollBarsShown(void* pWidget) {
+        typedef unsigned long (*TypeFn)();
+        typedef int (*IsAFn)(void*, unsigned long);
+        typedef void (*SetFn)(void*, int);
+        static TypeFn type =
+            reinterpret_cast<TypeFn>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+        static IsAFn isA = reinterpret_cast<IsAFn>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+        static SetFn overlay = reinterpret_cast<SetFn>(
+            dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+        if (pWidget && type && isA && overlay && isA(pWidget, type()))
+            overlay(pWidget, 0);
+    }
+
+    // The model's items and selection; FALSE when nothing had to change.
+    void Follow(const CListItems& items, int nCurSel) {
+        bool bSame = GetItemCount() == items.Count();
+        for (int i = 0; bSame && i < items.Count(); ++i)
+            bSame = GetItemText(i) == ToWx(items.At(i).text);
+        if (!bSame) {
+            DeleteAllItems();
+            for (int i = 0; i < items.Count(); ++i)
+                InsertItem(i, ToWx(items.At(i).text));
+        }
+        long nShown = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (nShown != nCurSel) {
+            if (nShown >= 0)
+                SetItemState(nShown, 0, wxLIST_STATE_SELECTED);
+            if (nCurSel >= 0 && nCurSel < GetItemCount()) {
+                SetItemState(nCurSel, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+                EnsureVisible(nCurSel);
+            }
+        }
+    }
+};
+
 // Two arrows one above the other, as an up-down control shows them.
 class CSpinArrows : public wxWindow {
 public:
@@ -436,6 +486,27 @@ struct CWxBackend::Impl : public CModalHandler,
         if (!(st & WS_SYSMENU) && deletable && pWin->GetHandle())
             deletable(pWin->GetHandle(), 0);
     }
+
+    // A modeless window opened from a modal one (the address picker of a page in a modal
+    // window) takes clicks and keys as on Windows: GTK would send its input to the modal
+    // window's grab, unless it is in a window group of its own.
+    static void OutsideModalGrab(wxTopLevelWindow* pWin) {
+        typedef void* (*NewFn)();
+        typedef void (*AddFn)(void*, void*);
+        typedef void (*UnrefFn)(void*);
+        static NewFn newGroup = reinterpret_cast<NewFn>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+        static AddFn add =
+            reinterpret_cast<AddFn>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+        static UnrefFn unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+        if (!newGroup || !add || !unref || !pWin->GetHandle())
+            return;
+        void* group = newGroup();
+        add(group, pWin->GetHandle());
+        unref(group); // the window holds it
+    }
+
+    // Where a pop-up placed by the program shows on the screen, or wxDefaultPosition.
+    wxPoint PopupPlace(HWND h);
 
     // A dialog inside another (a page, a short message): its own border and background, so
     // that it stands apart from what is under it, and its own painting.

@@ -1,5 +1,7 @@
 #include "platform/wx/WxDCBackend.h"
 
+#include <algorithm>
+
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -12,9 +14,10 @@ namespace {
 
 wxColour Colour(COLORREF cr) { return wxColour(cr & 0xFF, (cr >> 8) & 0xFF, (cr >> 16) & 0xFF); }
 
-wxFont MakeFont(const CDeviceFont& f)
+wxFont MakeFont(const CDeviceFont& f, double scale)
 {
-    wxFontInfo info(wxSize(0, f.nHeight > 0 ? f.nHeight : 16));
+    const int nHeight = f.nHeight > 0 ? f.nHeight : 16;
+    wxFontInfo info(wxSize(0, std::max(1, static_cast<int>(nHeight * scale + 0.5))));
     info.FaceName(wxString::FromUTF8(f.strFamily))
         .Bold(f.nWeight >= FW_BOLD)
         .Italic(f.bItalic)
@@ -93,7 +96,7 @@ void CWxDCBackend::DrawLine(POINT from, POINT to, const CDevicePen& pen)
     m_pDC->DrawLine(from.x, from.y, to.x, to.y);
 }
 
-void CWxDCBackend::UseFont(const CDeviceFont& font) { m_pDC->SetFont(MakeFont(font)); }
+void CWxDCBackend::UseFont(const CDeviceFont& font) { m_pDC->SetFont(MakeFont(font, m_fontScale)); }
 
 void CWxDCBackend::DrawString(POINT topLeft, const CString& text, const CDeviceFont& font,
                               COLORREF crText, const RECT* lpClip)

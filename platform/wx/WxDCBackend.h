@@ -10,7 +10,10 @@ class CDC;
 
 class CWxDCBackend : public CDCBackend {
 public:
-    explicit CWxDCBackend(wxDC* pDC) : m_pDC(pDC) {}
+    // fontScale enlarges every font: a dialog's painting is scaled down from the model's
+    // pixels to the screen's, and its text should still be as large as the dialog's own.
+    explicit CWxDCBackend(wxDC* pDC, double fontScale = 1.0)
+        : m_pDC(pDC), m_fontScale(fontScale) {}
 
     CDeviceCaps GetCaps() const override;
     void FillRect(const RECT& rc, COLORREF cr) override;
@@ -27,6 +30,7 @@ private:
     void ApplyClip(const RECT* lpExtra);
 
     wxDC* m_pDC;
+    double m_fontScale;
     bool m_bClip = false;
     RECT m_clip{};
 };

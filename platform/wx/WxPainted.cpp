@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/weakref.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 
@@ -56,6 +58,13 @@ UINT ButtonFlags(const wxMouseEvent& e) {
 
 } // namespace
 
+double WxFontScale(double sy) {
+    // A model pixel of a dialog is smaller on the screen (the model's characters are 16
+    // pixels high): text painted in the model's pixels gets its size back, so a table's
+    // 12-pixel font reads as large as the dialog's own labels.
+    return sy > 0.0 && sy < 1.0 ? 1.0 / sy : 1.0;
+}
+
 void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy) {
     if (!WxIsLive(h) || !h->pWnd)
         return;
@@ -63,7 +72,7 @@ void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy) {
     if (update.IsEmpty())
         update = wxRect(w->GetClientSize());
     dc.SetUserScale(sx, sy);
-    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc)));
+    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc, WxFontScale(sy))));
     CWnd* pWnd = h->pWnd;
     if (CView* pView = dynamic_cast<CView*>(pWnd)) {
         pView->OnDraw(&cdc);
@@ -74,9 +83,32 @@ void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy) {
         h->bInvalid = FALSE;
         h->rcInvalid.SetRectEmpty();
     } else {
+        // A paint the screen asked for (a closing drop-down uncovering a corner) may cover
+        // only part of what the model invalidated meanwhile: what it leaves out must still
+        // be painted, or a calendar keeps showing the month before.
+        CRect pending;
+        if (h->bInvalid) {
+            pending = h->rcInvalid;
+            if (pending.IsRectEmpty())
+                pWnd->GetClientRect(&pending);
+        }
+        const CRect painted = ModelRect(update, sx, sy);
         // The window's CPaintDC takes this as the part to paint.
-        h->rcInvalid = ModelRect(update, sx, sy);
+        h->rcInvalid = painted;
         AfxPaintWindow(pWnd, &cdc);
+        CRect left;
+        if (!pending.IsRectEmpty() && left.UnionRect(&pending, &painted) && left != painted) {
+            h->bInvalid = TRUE;
+            h->rcInvalid = pending;
+            wxWeakRef<wxWindow> weak(w);
+            wxRect r = WidgetRect(pending, sx, sy);
+            // Asked for after this paint: GTK drops an area invalidated while it draws.
+            if (wxTheApp)
+                wxTheApp->CallAfter([weak, r] {
+                    if (weak)
+                        weak->RefreshRect(r);
+                });
+        }
     }
     dc.SetUserScale(1.0, 1.0);
 }
@@ -396,7 +428,7 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
         return;
     paint.SetUserScale(m_sx, m_sy);
     {
-        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint)));
+        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint, WxFontScale(m_sy))));
         AfxPaintWindow(p, &dc);
     }
     // The header last: the rows' owner may paint the whole client area. It may also

@@ -18,6 +18,9 @@ typedef std::function<void(HWND, std::function<void()>)> WxDeliver;
 
 bool WxIsLive(HWND h);
 
+// How much larger a font painted at a dialog's scale sy is made (1 at the model's own size).
+double WxFontScale(double sy);
+
 // Paints the model window h into dc, a paint context of its widget w: only the toolkit's
 // update area, which the window's CPaintDC sees as its rcPaint.
 void WxPaintModel(wxWindow* w, wxDC& dc, HWND h, double sx, double sy);

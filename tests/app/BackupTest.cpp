@@ -2,6 +2,8 @@
 // the rebuilding of a building file, on a started program.
 #include "tests/app/BackupFixture.h"
 
+#include <sstream>
+
 namespace {
 
 using namespace BackupTesting;
@@ -23,6 +25,26 @@ TEST(BackupNameTest, TheGenerationIsTheWeekdayAndDataNamesAreBareHexNames) {
                  {"5E.DAT", FALSE}, {"", FALSE}};
     for (const auto& c : cases)
         EXPECT_EQ(c.bData, IsDataFileName(c.name)) << c.name;
+}
+
+TEST(RemovableDrivesTest, WhatTheDesktopMountsUnderMediaIsListedOnce) {
+    // Lines of /proc/self/mountinfo: the mount point is the fifth field, the type and the
+    // source follow the " - ".
+    std::istringstream table(
+        "21 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+        "30 21 0:25 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+        "41 21 8:17 / /media/yamada/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+        "42 21 179:1 / /run/media/yamada/SDCARD rw - exfat /dev/mmcblk0p1 rw\n"
+        "43 21 0:50 / /media/yamada/PHONE rw - fuse.jmtpfs jmtpfs rw\n"
+        "44 21 8:17 / /media/yamada/USB\\040STICK rw - vfat /dev/sdb1 rw\n"
+        "45 21 8:33 / /mediaextra/disk rw - ext4 /dev/sdc1 rw\n"
+        "broken line without the separator\n");
+    CStringArray drives;
+    RemovableDrivesOf(table, drives);
+    ASSERT_EQ(3, drives.GetSize());
+    EXPECT_EQ(CString("\\media\\yamada\\USB STICK"), drives[0]);
+    EXPECT_EQ(CString("\\run\\media\\yamada\\SDCARD"), drives[1]);
+    EXPECT_EQ(CString("\\media\\yamada\\PHONE"), drives[2]);
 }
 
 TEST_F(BackupTest, TheDialogPollsForADriveAndSelectsTheLastOneUsed) {
@@ -65,12 +87,12 @@ TEST_F(BackupTest, TheDialogPollsForADriveAndSelectsTheLastOneUsed) {
     EXPECT_FALSE(seen[1].bStart);
     EXPECT_EQ(CString(""), seen[2].prompt) << "a drive found on the next tick";
     EXPECT_TRUE(seen[2].bStart);
-    EXPECT_EQ(CString("\\media\\a"), seen[2].selected);
+    EXPECT_EQ(CString("/media/a"), seen[2].selected) << "shown as the user knows the path";
 
     theApp.WriteProfileString("env", "BACKUP", "\\media\\f");
     run({"\\media\\e", "\\media\\f"}, {"\\media\\g"}, seen);
-    EXPECT_EQ(CString("\\media\\f"), seen[1].selected);
-    EXPECT_EQ(CString("\\media\\f"), seen[2].selected) << "the timer stopped";
+    EXPECT_EQ(CString("/media/f"), seen[1].selected);
+    EXPECT_EQ(CString("/media/f"), seen[2].selected) << "the timer stopped";
 
     // The last drive is none of them: nothing is chosen, and 開始 asks for one.
     theApp.WriteProfileString("env", "BACKUP", "\\media\\x");

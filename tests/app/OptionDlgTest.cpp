@@ -17,6 +17,7 @@
 #include "app/OptionAppearance.h"
 #include "app/OptionClemeItem.h"
 #include "app/OptionDlg.h"
+#include "platform/io/UserPath.h"
 #include "app/OptionListPages.h"
 #include "app/OptionOutSource.h"
 #include "app/TavelinApp.h"
@@ -248,6 +249,24 @@ TEST_F(OptionDlgTest, ValuesTypedOnAPageSurviveAVisitElsewhere) {
         EXPECT_EQ(CString("typed"), Text(p, IDC_OPT_DATADIR));
         dlg.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(OptionDlgTest, FoldersShowInThePlatformsFormAndComeBackInTheProgramsSpelling) {
+    // 表 ends in the byte 0x5C: it must stay one character, never a separator.
+    theApp.m_strDataDir = "\\srv\\share\\表\\DATA";
+    theApp.m_strDocDir = "C:\\文書";
+    RunOptions([](COptionDlg& dlg) {
+        CMyOptionDialog* p = dlg.m_pCurPage;
+        EXPECT_EQ(CString("/srv/share/表/DATA"), Text(p, IDC_OPT_DATADIR));
+        EXPECT_EQ(CString("/文書"), Text(p, IDC_OPT_DOCDIR));
+        EXPECT_EQ(UserPath(theApp.m_strOtherDir), Text(p, IDC_OPT_OTHERDIR));
+        EXPECT_EQ(-1, Text(p, IDC_OPT_OTHERDIR).Find('\\'));
+        p->SetDlgItemText(IDC_OPT_TEMPLATEDIR, "/mnt/ひな形/表");
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(CString("\\srv\\share\\表\\DATA"), theApp.m_strDataDir);
+    EXPECT_EQ(CString("\\mnt\\ひな形\\表"), theApp.m_strTemplateDir);
+    EXPECT_EQ(CString("C:\\文書"), theApp.m_strDocDir) << "a folder left as shown keeps its spelling";
 }
 
 TEST_F(OptionDlgTest, CancelLeavesTheApplicationTheProfileAndTheFilesUntouched) {

@@ -76,7 +76,8 @@ TEST_F(BackupScreenTest, TheDialogShowsTheFoundDriveAndItsPrompts) {
     EXPECT_EQ(CString("リストア：データをUSBメモリから戻す"), none.restore);
     EXPECT_EQ(CString("開始"), none.start);
     EXPECT_EQ(CString(""), found.prompt);
-    EXPECT_EQ(kDrive, found.combo);
+    EXPECT_EQ(CString("/media/山田太郎/ＵＳＢメモリ（会社用）"), found.combo)
+        << "the path in the platform's form, no yen signs";
     EXPECT_TRUE(found.bStart);
 }
 
