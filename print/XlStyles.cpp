@@ -18,27 +18,6 @@ const char* const kEntryNames[CXlBook::kStyleSections] = {"numFmt", "font", "fil
 // The first custom number format id a spreadsheet program leaves free of its own.
 const int kFirstCustomNumFmtId = 164;
 
-std::string_view TokenText(std::string_view text, const XmlToken& t) {
-    return text.substr(t.begin, t.end - t.begin);
-}
-
-// Index one past the last token of the element that starts at i.
-size_t ElementEnd(const std::vector<XmlToken>& tokens, size_t i) {
-    return tokens[i].kind == XmlToken::kStart ? tokens[i].match + 1 : i + 1;
-}
-
-bool IsElement(const XmlToken& t) {
-    return t.kind == XmlToken::kStart || t.kind == XmlToken::kEmpty;
-}
-
-// A run or font property such as <b/>, <b val="0"/>, <u val="none"/>.
-bool PropertyFlag(std::string_view tag) {
-    std::string_view value;
-    if (!FindXmlAttribute(tag, "val", value))
-        return true;
-    return value != "0" && value != "false" && value != "none";
-}
-
 std::string Utf8Of(LPCSTR lpszCp932) {
     return Cp932ToUtf8(lpszCp932, strlen(lpszCp932));
 }
@@ -82,7 +61,7 @@ void AppendDouble(std::string& out, double d) {
 // One xf of cellStyleXfs or cellXfs.
 CXlXf ParseXf(std::string_view text, const std::vector<XmlToken>& tokens, size_t at) {
     CXlXf xf;
-    std::string_view tag = TokenText(text, tokens[at]);
+    std::string_view tag = XmlTokenText(text, tokens[at]);
     xf.m_nNumFmtId = XmlAttributeInt(tag, "numFmtId");
     xf.m_nFontId = XmlAttributeInt(tag, "fontId");
     xf.m_nFillId = XmlAttributeInt(tag, "fillId");
@@ -93,11 +72,11 @@ CXlXf ParseXf(std::string_view text, const std::vector<XmlToken>& tokens, size_t
     xf.m_bApplyFill = XmlAttributeFlag(tag, "applyFill", false);
     xf.m_bApplyBorder = XmlAttributeFlag(tag, "applyBorder", false);
     xf.m_bApplyAlignment = XmlAttributeFlag(tag, "applyAlignment", false);
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (IsElement(t) && t.depth == tokens[at].depth + 1 && t.name == "alignment") {
-            std::string_view a = TokenText(text, t);
+        if (IsXmlElement(t) && t.depth == tokens[at].depth + 1 && t.name == "alignment") {
+            std::string_view a = XmlTokenText(text, t);
             xf.m_strHorizontal = XmlAttribute(a, "horizontal");
             xf.m_strVertical = XmlAttribute(a, "vertical");
             xf.m_bWrapText = XmlAttributeFlag(a, "wrapText", false);
@@ -108,12 +87,12 @@ CXlXf ParseXf(std::string_view text, const std::vector<XmlToken>& tokens, size_t
 
 CXlFont ParseFont(std::string_view text, const std::vector<XmlToken>& tokens, size_t at) {
     CXlFont font;
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (!IsElement(t) || t.depth != tokens[at].depth + 1)
+        if (!IsXmlElement(t) || t.depth != tokens[at].depth + 1)
             continue;
-        std::string_view tag = TokenText(text, t);
+        std::string_view tag = XmlTokenText(text, t);
         if (t.name == "sz")
             font.m_dSize = XmlAttributeDouble(tag, "val");
         else if (t.name == "color")
@@ -127,30 +106,30 @@ CXlFont ParseFont(std::string_view text, const std::vector<XmlToken>& tokens, si
         else if (t.name == "scheme")
             font.m_strScheme = XmlAttribute(tag, "val");
         else if (t.name == "b")
-            font.m_bBold = PropertyFlag(tag);
+            font.m_bBold = XmlPropertyFlag(tag);
         else if (t.name == "i")
-            font.m_bItalic = PropertyFlag(tag);
+            font.m_bItalic = XmlPropertyFlag(tag);
         else if (t.name == "u")
-            font.m_bUnderline = PropertyFlag(tag);
+            font.m_bUnderline = XmlPropertyFlag(tag);
         else if (t.name == "strike")
-            font.m_bStrike = PropertyFlag(tag);
+            font.m_bStrike = XmlPropertyFlag(tag);
         else if (t.name == "vertAlign")
             font.m_bOtherLook |= XmlAttribute(tag, "val") != "baseline";
         else if (t.name == "outline" || t.name == "shadow" || t.name == "condense" ||
                  t.name == "extend")
-            font.m_bOtherLook |= PropertyFlag(tag);
+            font.m_bOtherLook |= XmlPropertyFlag(tag);
     }
     return font;
 }
 
 CXlFill ParseFill(std::string_view text, const std::vector<XmlToken>& tokens, size_t at) {
     CXlFill fill;
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (!IsElement(t))
+        if (!IsXmlElement(t))
             continue;
-        std::string_view tag = TokenText(text, t);
+        std::string_view tag = XmlTokenText(text, t);
         if (t.name == "patternFill")
             fill.m_strPatternType = XmlAttribute(tag, "patternType");
         else if (t.name == "gradientFill")
@@ -165,11 +144,11 @@ CXlFill ParseFill(std::string_view text, const std::vector<XmlToken>& tokens, si
 
 CXlBorder ParseBorder(std::string_view text, const std::vector<XmlToken>& tokens, size_t at) {
     CXlBorder border;
-    border.m_strAttributes = XmlAttributeText(TokenText(text, tokens[at]));
-    size_t end = ElementEnd(tokens, at);
+    border.m_strAttributes = XmlAttributeText(XmlTokenText(text, tokens[at]));
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (!IsElement(t) || t.depth != tokens[at].depth + 1)
+        if (!IsXmlElement(t) || t.depth != tokens[at].depth + 1)
             continue;
         CXlBorderItem* side = nullptr;
         if (t.name == "left" || t.name == "start")
@@ -184,11 +163,11 @@ CXlBorder ParseBorder(std::string_view text, const std::vector<XmlToken>& tokens
             side = &border.m_diagonal;
         if (!side)
             continue;
-        side->m_strStyle = XmlAttribute(TokenText(text, t), "style");
-        size_t sideEnd = ElementEnd(tokens, k);
+        side->m_strStyle = XmlAttribute(XmlTokenText(text, t), "style");
+        size_t sideEnd = XmlElementEnd(tokens, k);
         for (size_t c = k + 1; c < sideEnd; ++c) {
-            if (IsElement(tokens[c]) && tokens[c].name == "color")
-                side->m_strColor = XmlAttributeText(TokenText(text, tokens[c]));
+            if (IsXmlElement(tokens[c]) && tokens[c].name == "color")
+                side->m_strColor = XmlAttributeText(XmlTokenText(text, tokens[c]));
         }
         k = sideEnd - 1;
     }
@@ -327,7 +306,7 @@ BOOL CXlBook::ParseStyles(const CString& text) {
     std::vector<XmlToken> tokens;
     size_t root = 0;
     bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsElement(tokens[root]))
+    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
         ++root;
     // Only a start tag: an empty styleSheet has nothing a cell format could point to.
     if (!bOk || root >= tokens.size() || tokens[root].kind != XmlToken::kStart ||
@@ -351,7 +330,7 @@ BOOL CXlBook::ParseStyles(const CString& text) {
     size_t rootEnd = tokens[root].match;
     for (size_t i = root + 1; i < rootEnd; ++i) {
         const XmlToken& t = tokens[i];
-        if (!IsElement(t) || t.depth != 1)
+        if (!IsXmlElement(t) || t.depth != 1)
             continue;
         int nSection = -1;
         for (int k = 0; k < kStyleSections; ++k) {
@@ -359,7 +338,7 @@ BOOL CXlBook::ParseStyles(const CString& text) {
                 nSection = k;
         }
         if (nSection < 0) {
-            i = ElementEnd(tokens, i) - 1;
+            i = XmlElementEnd(tokens, i) - 1;
             continue;
         }
         Section& sec = sections[nSection];
@@ -371,17 +350,17 @@ BOOL CXlBook::ParseStyles(const CString& text) {
             pieces.push_back({-1, std::string(s.substr(textFrom, t.begin - textFrom))});
         pieces.push_back({nSection, std::string()});
         sec.bPresent = true;
-        sec.strStart = TokenText(s, t);
-        size_t end = ElementEnd(tokens, i);
+        sec.strStart = XmlTokenText(s, t);
+        size_t end = XmlElementEnd(tokens, i);
         if (t.kind == XmlToken::kStart) {
             const XmlToken& close = tokens[t.match];
             sec.strBody = s.substr(t.end, close.begin - t.end);
         }
         for (size_t k = i + 1; k + 1 < end; ++k) {
             const XmlToken& e = tokens[k];
-            if (!IsElement(e) || e.depth != 2 || e.name != kEntryNames[nSection])
+            if (!IsXmlElement(e) || e.depth != 2 || e.name != kEntryNames[nSection])
                 continue;
-            std::string_view tag = TokenText(s, e);
+            std::string_view tag = XmlTokenText(s, e);
             switch (nSection) {
             case kNumFmts:
                 numFmts.push_back(
@@ -408,7 +387,7 @@ BOOL CXlBook::ParseStyles(const CString& text) {
                                       XmlAttributeInt(tag, "builtinId")});
                 break;
             }
-            k = ElementEnd(tokens, k) - 1;
+            k = XmlElementEnd(tokens, k) - 1;
         }
         textFrom = tokens[end - 1].end;
         i = end - 1;

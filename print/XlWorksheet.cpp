@@ -17,21 +17,9 @@ const char kOutsideSheet[] = "表がワークシートの範囲（XFD列・10485
 
 const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string_view TokenText(std::string_view text, const XmlToken& t) {
-    return text.substr(t.begin, t.end - t.begin);
-}
-
-size_t ElementEnd(const std::vector<XmlToken>& tokens, size_t i) {
-    return tokens[i].kind == XmlToken::kStart ? tokens[i].match + 1 : i + 1;
-}
-
-bool IsElement(const XmlToken& t) {
-    return t.kind == XmlToken::kStart || t.kind == XmlToken::kEmpty;
-}
-
 // The whole element starting at token i, as written.
 std::string_view ElementText(std::string_view text, const std::vector<XmlToken>& tokens, size_t i) {
-    size_t last = ElementEnd(tokens, i) - 1;
+    size_t last = XmlElementEnd(tokens, i) - 1;
     return text.substr(tokens[i].begin, tokens[last].end - tokens[i].begin);
 }
 
@@ -43,40 +31,33 @@ std::string_view InnerText(std::string_view text, const std::vector<XmlToken>& t
     return text.substr(tokens[i].end, close.begin - tokens[i].end);
 }
 
-bool PropertyFlag(std::string_view tag) {
-    std::string_view value;
-    if (!FindXmlAttribute(tag, "val", value))
-        return true;
-    return value != "0" && value != "false" && value != "none";
-}
-
 // One run (r element) of a shared or inline string.
 CXlRichText ParseRun(std::string_view text, const std::vector<XmlToken>& tokens, size_t at) {
     CXlRichText run;
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (!IsElement(t))
+        if (!IsXmlElement(t))
             continue;
-        std::string_view tag = TokenText(text, t);
+        std::string_view tag = XmlTokenText(text, t);
         if (t.name == "t") {
             run.m_strText = InnerText(text, tokens, k);
         } else if (t.name == "b") {
-            run.m_bBold = PropertyFlag(tag);
+            run.m_bBold = XmlPropertyFlag(tag);
         } else if (t.name == "i") {
-            run.m_bItalic = PropertyFlag(tag);
+            run.m_bItalic = XmlPropertyFlag(tag);
         } else if (t.name == "u") {
-            run.m_bUnderline = PropertyFlag(tag);
+            run.m_bUnderline = XmlPropertyFlag(tag);
         } else if (t.name == "strike") {
-            run.m_bStrike = PropertyFlag(tag);
+            run.m_bStrike = XmlPropertyFlag(tag);
         } else if (t.name == "outline") {
-            run.m_bOutline = PropertyFlag(tag);
+            run.m_bOutline = XmlPropertyFlag(tag);
         } else if (t.name == "shadow") {
-            run.m_bShadow = PropertyFlag(tag);
+            run.m_bShadow = XmlPropertyFlag(tag);
         } else if (t.name == "condense") {
-            run.m_bCondense = PropertyFlag(tag);
+            run.m_bCondense = XmlPropertyFlag(tag);
         } else if (t.name == "extend") {
-            run.m_bExtend = PropertyFlag(tag);
+            run.m_bExtend = XmlPropertyFlag(tag);
         } else if (t.name == "sz") {
             run.m_dSize = XmlAttributeDouble(tag, "val");
         } else if (t.name == "rFont") {
@@ -99,10 +80,10 @@ CXlRichText ParseRun(std::string_view text, const std::vector<XmlToken>& tokens,
 // The text of a string item (si or is): its t, or its runs.
 void ParseStringItem(std::string_view text, const std::vector<XmlToken>& tokens, size_t at,
                      std::string& plain, std::vector<CXlRichText>& runs, BOOL& bRich) {
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     for (size_t k = at + 1; k < end; ++k) {
         const XmlToken& t = tokens[k];
-        if (!IsElement(t) || t.depth != tokens[at].depth + 1)
+        if (!IsXmlElement(t) || t.depth != tokens[at].depth + 1)
             continue;
         if (t.name == "t") {
             plain = InnerText(text, tokens, k);
@@ -112,7 +93,7 @@ void ParseStringItem(std::string_view text, const std::vector<XmlToken>& tokens,
             bRich = TRUE;
         }
         // rPh and phoneticPr stay in the item's text as written.
-        k = ElementEnd(tokens, k) - 1;
+        k = XmlElementEnd(tokens, k) - 1;
     }
 }
 
@@ -263,7 +244,7 @@ BOOL CXlBook::ParseSharedStrings(const CString& text) {
     std::vector<XmlToken> tokens;
     size_t root = 0;
     bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsElement(tokens[root]))
+    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
         ++root;
     if (!bOk || root >= tokens.size() || tokens[root].name != "sst") {
         SetBroken(kSharedBroken);
@@ -271,20 +252,20 @@ BOOL CXlBook::ParseSharedStrings(const CString& text) {
     }
     std::vector<CXlShareItem> items;
     size_t bodyEnd = tokens[root].end;
-    size_t end = ElementEnd(tokens, root);
+    size_t end = XmlElementEnd(tokens, root);
     for (size_t i = root + 1; i + 1 < end; ++i) {
-        if (!IsElement(tokens[i]) || tokens[i].depth != 1)
+        if (!IsXmlElement(tokens[i]) || tokens[i].depth != 1)
             continue;
         if (tokens[i].name == "si") {
             CXlShareItem item;
             ParseStringItem(s, tokens, i, item.m_strText, item.m_runs, item.m_bRich);
             items.push_back(std::move(item));
-            bodyEnd = tokens[ElementEnd(tokens, i) - 1].end;
+            bodyEnd = tokens[XmlElementEnd(tokens, i) - 1].end;
         }
-        i = ElementEnd(tokens, i) - 1;
+        i = XmlElementEnd(tokens, i) - 1;
     }
     m_strShareHead = s.substr(0, tokens[root].begin);
-    m_strShareStart = TokenText(s, tokens[root]);
+    m_strShareStart = XmlTokenText(s, tokens[root]);
     m_strShareBody = s.substr(tokens[root].end, bodyEnd - tokens[root].end);
     m_strShareTail = s.substr(bodyEnd);
     m_shareItems = std::move(items);
@@ -342,7 +323,7 @@ BOOL CXlBook::WriteSharedStrings(CString& out) const {
 
 bool CXlBook::ParseRow(std::string_view s, const std::vector<XmlToken>& tokens, size_t at,
                        int nRow) {
-    std::string_view tag = TokenText(s, tokens[at]);
+    std::string_view tag = XmlTokenText(s, tokens[at]);
     CXlRow row;
     row.m_nRow = nRow;
     row.m_bCollapsed = XmlAttributeFlag(tag, "collapsed", false);
@@ -360,18 +341,18 @@ bool CXlBook::ParseRow(std::string_view s, const std::vector<XmlToken>& tokens, 
     row.m_strOtherAttributes =
         OtherAttributes(tag, {"r", "spans", "s", "customFormat", "ht", "hidden", "customHeight",
                               "outlineLevel", "collapsed", "thickTop", "thickBot", "ph"});
-    size_t end = ElementEnd(tokens, at);
+    size_t end = XmlElementEnd(tokens, at);
     int nColumn = -1;
     for (size_t i = at + 1; i + 1 < end; ++i) {
         const XmlToken& t = tokens[i];
-        if (!IsElement(t))
+        if (!IsXmlElement(t))
             continue;
         if (t.name != "c") {
             row.m_strOtherXml += ElementText(s, tokens, i);
-            i = ElementEnd(tokens, i) - 1;
+            i = XmlElementEnd(tokens, i) - 1;
             continue;
         }
-        std::string_view c = TokenText(s, t);
+        std::string_view c = XmlTokenText(s, t);
         CXlCell cell;
         std::string_view ref;
         // A cell without a reference follows the one before it.
@@ -385,10 +366,10 @@ bool CXlBook::ParseRow(std::string_view s, const std::vector<XmlToken>& tokens, 
         cell.m_nVm = FindXmlAttribute(c, "vm", value) ? XmlAttributeInt(c, "vm") : -1;
         cell.m_bPh = XmlAttributeFlag(c, "ph", false);
         cell.m_strOtherAttributes = OtherAttributes(c, {"r", "s", "t", "cm", "vm", "ph"});
-        size_t cellEnd = ElementEnd(tokens, i);
+        size_t cellEnd = XmlElementEnd(tokens, i);
         for (size_t k = i + 1; k + 1 < cellEnd; ++k) {
             const XmlToken& e = tokens[k];
-            if (!IsElement(e))
+            if (!IsXmlElement(e))
                 continue;
             if (e.name == "v") {
                 cell.m_strValue = InnerText(s, tokens, k);
@@ -403,7 +384,7 @@ bool CXlBook::ParseRow(std::string_view s, const std::vector<XmlToken>& tokens, 
             } else {
                 cell.m_strOtherXml += ElementText(s, tokens, k);
             }
-            k = ElementEnd(tokens, k) - 1;
+            k = XmlElementEnd(tokens, k) - 1;
         }
         row.m_cells.emplace(nColumn, std::move(cell));
         i = cellEnd - 1;
@@ -417,7 +398,7 @@ BOOL CXlBook::ParseSheet(const CString& text) {
     std::vector<XmlToken> tokens;
     size_t root = 0;
     bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsElement(tokens[root]))
+    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
         ++root;
     if (!bOk || root >= tokens.size() || tokens[root].kind != XmlToken::kStart ||
         tokens[root].name != "worksheet") {
@@ -441,11 +422,11 @@ BOOL CXlBook::ParseSheet(const CString& text) {
     size_t rootEnd = tokens[root].match;
     for (size_t i = root + 1; i < rootEnd; ++i) {
         const XmlToken& t = tokens[i];
-        if (!IsElement(t) || t.depth != 1)
+        if (!IsXmlElement(t) || t.depth != 1)
             continue;
-        size_t end = ElementEnd(tokens, i);
+        size_t end = XmlElementEnd(tokens, i);
         size_t endByte = tokens[end - 1].end;
-        std::string_view tag = TokenText(s, t);
+        std::string_view tag = XmlTokenText(s, t);
         if (t.name == "sheetFormatPr") {
             dDefaultHeight = XmlAttributeDouble(tag, "defaultRowHeight");
         } else if (t.name == "dimension") {
@@ -456,9 +437,9 @@ BOOL CXlBook::ParseSheet(const CString& text) {
             colsAt = t.begin;
             colsEnd = endByte;
             for (size_t k = i + 1; k + 1 < end; ++k) {
-                if (!IsElement(tokens[k]) || tokens[k].name != "col")
+                if (!IsXmlElement(tokens[k]) || tokens[k].name != "col")
                     continue;
-                std::string_view c = TokenText(s, tokens[k]);
+                std::string_view c = XmlTokenText(s, tokens[k]);
                 CXlCol col;
                 col.m_bBestFit = XmlAttributeFlag(c, "bestFit", false);
                 col.m_bCollapsed = XmlAttributeFlag(c, "collapsed", false);
@@ -473,7 +454,7 @@ BOOL CXlBook::ParseSheet(const CString& text) {
                 if (col.m_nFirst < 0 || col.m_nLast < col.m_nFirst || col.m_nLast >= kXlMaxColumns)
                     return fail(kSheetBroken);
                 cols.push_back(col);
-                k = ElementEnd(tokens, k) - 1;
+                k = XmlElementEnd(tokens, k) - 1;
             }
         } else if (t.name == "sheetData") {
             if (dataAt != std::string_view::npos)
@@ -482,19 +463,19 @@ BOOL CXlBook::ParseSheet(const CString& text) {
             dataEnd = endByte;
             int nRow = -1;
             for (size_t k = i + 1; k + 1 < end; ++k) {
-                if (!IsElement(tokens[k]))
+                if (!IsXmlElement(tokens[k]))
                     continue;
                 if (tokens[k].name == "row") {
                     std::string_view r;
                     // A row without a number follows the one before it.
-                    nRow = FindXmlAttribute(TokenText(s, tokens[k]), "r", r)
+                    nRow = FindXmlAttribute(XmlTokenText(s, tokens[k]), "r", r)
                                ? atoi(std::string(r).c_str()) - 1
                                : nRow + 1;
                     if (nRow < 0 || nRow >= kXlMaxRows || m_rows.count(nRow) ||
                         !ParseRow(s, tokens, k, nRow))
                         return fail(kSheetBroken);
                 }
-                k = ElementEnd(tokens, k) - 1;
+                k = XmlElementEnd(tokens, k) - 1;
             }
         } else if (t.name == "mergeCells") {
             if (dataAt == std::string_view::npos || mergeAt != std::string_view::npos)
@@ -502,14 +483,14 @@ BOOL CXlBook::ParseSheet(const CString& text) {
             mergeAt = t.begin;
             mergeEnd = endByte;
             for (size_t k = i + 1; k + 1 < end; ++k) {
-                if (!IsElement(tokens[k]) || tokens[k].name != "mergeCell")
+                if (!IsXmlElement(tokens[k]) || tokens[k].name != "mergeCell")
                     continue;
                 CXlMergeCell m;
-                if (!ParseRangeRef(XmlAttribute(TokenText(s, tokens[k]), "ref"), m.m_nFirstRow,
+                if (!ParseRangeRef(XmlAttribute(XmlTokenText(s, tokens[k]), "ref"), m.m_nFirstRow,
                                    m.m_nFirstColumn, m.m_nLastRow, m.m_nLastColumn))
                     return fail(kSheetBroken);
                 merges.push_back(m);
-                k = ElementEnd(tokens, k) - 1;
+                k = XmlElementEnd(tokens, k) - 1;
             }
         } else if (dataAt != std::string_view::npos && mergeAt == std::string_view::npos &&
                    FollowsMergeCells(t.name) && afterMergeAt == tokens[rootEnd].begin) {

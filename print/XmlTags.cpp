@@ -406,3 +406,10 @@ std::string EscapeXmlText(std::string_view text) {
 std::string EscapeXmlAttribute(std::string_view text) {
     return Escape(text, true);
 }
+
+bool XmlPropertyFlag(std::string_view tag) {
+    std::string_view value;
+    if (!FindXmlAttribute(tag, "val", value))
+        return true;
+    return value != "0" && value != "false" && value != "none";
+}

@@ -28,6 +28,18 @@ struct XmlToken {
 // text is UTF-8. FALSE, with the reason's token list cut short, when it is not so.
 bool TokenizeXml(std::string_view text, std::vector<XmlToken>& tokens);
 
+// The bytes of one token.
+inline std::string_view XmlTokenText(std::string_view text, const XmlToken& t) {
+    return text.substr(t.begin, t.end - t.begin);
+}
+// Index one past the last token of the element that starts at i.
+inline size_t XmlElementEnd(const std::vector<XmlToken>& tokens, size_t i) {
+    return tokens[i].kind == XmlToken::kStart ? tokens[i].match + 1 : i + 1;
+}
+inline bool IsXmlElement(const XmlToken& t) {
+    return t.kind == XmlToken::kStart || t.kind == XmlToken::kEmpty;
+}
+
 // The value of an attribute of a start or empty tag as written (entity references kept);
 // false when the tag has no such attribute. Only whole attribute names match.
 bool FindXmlAttribute(std::string_view tag, std::string_view name, std::string_view& value);
@@ -39,6 +51,9 @@ int XmlAttributeInt(std::string_view tag, std::string_view name);
 double XmlAttributeDouble(std::string_view tag, std::string_view name);
 // xsd:boolean: "1" and "true" are set; an absent attribute gives bAbsent.
 bool XmlAttributeFlag(std::string_view tag, std::string_view name, bool bAbsent);
+// A run or font property such as <b/>, <b val="0"/>, <u val="none"/>: set unless its val
+// says off.
+bool XmlPropertyFlag(std::string_view tag);
 // The attribute text of a tag: what stands between its name and the closing ">" or "/>",
 // without the surrounding blanks ("rgb=\"FF000000\"" of <color rgb="FF000000"/>).
 std::string_view XmlAttributeText(std::string_view tag);
