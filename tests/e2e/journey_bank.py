@@ -58,22 +58,27 @@ def list_of(win):
 
 
 def first_row_y(ext, nth=0):
-    """The middle of the nth row a grid draws: runs of row colour below its header."""
+    """The middle of the nth row a grid draws: runs of row colour below its header, read down
+    the column of pixels that crosses no text (the one showing the most rows)."""
     x, y, w, h = ext
-    col = screen.pixel_column(x + w // 2, y, h)
-    rows, top = [], None
     row_colours = {(255, 255, 255), (255, 255, 192), (192, 192, 192)}
     start = 18  # below the header
-    for i in range(start, len(col)):
-        if col[i] in row_colours and top is None:
-            top = i
-        elif col[i] not in row_colours and top is not None:
-            if i - top >= 8:
-                rows.append((y + top + y + i) // 2)
-            top = None
-    if len(rows) <= nth:
-        raise StepFailed(f"the grid at {ext} shows {len(rows)} rows, wanted row {nth + 1}")
-    return rows[nth]
+    best = []
+    for dx in range(8, w - 4, 24):
+        col = screen.pixel_column(x + dx, y, h)
+        rows, top = [], None
+        for i in range(start, len(col)):
+            if col[i] in row_colours and top is None:
+                top = i
+            elif col[i] not in row_colours and top is not None:
+                if i - top >= 8:
+                    rows.append((y + top + y + i) // 2)
+                top = None
+        if len(rows) > len(best):
+            best = rows
+    if len(best) <= nth:
+        raise StepFailed(f"the grid at {ext} shows {len(best)} rows, wanted row {nth + 1}")
+    return best[nth]
 
 
 def choose_file(run, path, owner):
@@ -226,7 +231,15 @@ def schedule(run, building):
     run.shot("schedule")
 
     run.do("open the first payment with a double click (業者支払伝票) and let 計算 take the fee")
-    grid = list_of(win)
+    # The window lays its list out to its kept size once shown: take the list's place only
+    # when two looks agree.
+    seen = []
+
+    def settled():
+        seen.append(list_of(window("業者支払予定表")).ext)
+        return len(seen) > 1 and seen[-1] == seen[-2] and seen[-1]
+    poll("the schedule's list to settle", settled, timeout=10)
+    grid = list_of(window("業者支払予定表"))
     # The rows' places while none is selected (a selected row takes the desktop's colour).
     row1, row2 = first_row_y(grid.ext), first_row_y(grid.ext, 1)
     screen.click(grid.ext[0] + 60, row1, double=True)

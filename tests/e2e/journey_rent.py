@@ -109,8 +109,13 @@ def journey(run):
     run.fill(win, "検針日：", "2025/7/31")
     run.shot("readings-typed")
 
-    run.do("calculate the water charge: the room's formula is missing and the page says so")
+    run.do("calculate the water charge: the room names no formula, the picker is cancelled and the page says so")
     screen.click_center(leftmost(room_window(run), "push button", "計算").ext)
+    # The library is empty in the fixture: the picker offers nothing, and キャンセル leaves the
+    # charge to be typed by hand.
+    picker = access.window("計算式の選択", timeout=15)
+    run.shot("formula-picker")
+    screen.click_center(access.control(picker, "push button", "キャンセル").ext)
     run.answer(run.box("水道料金の計算式が選ばれていないため"), "OK")
     poll("the usage 25.5 shown", lambda: field_text(run, "使用量：") == "25.5", timeout=10)
 
