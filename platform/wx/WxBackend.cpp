@@ -74,8 +74,15 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         // The model's rectangle of a frame is where the desktop has put the frame, with
         // the size of its client area (below the menu bar): a place kept at exit comes
         // back the same at the next start.
-        pFrame->SetClientSize(std::max(200, h->rect.Width()), std::max(150, h->rect.Height()));
-        if (PlaceOnScreen(h->rect))
+        wxSize client(std::max(200, h->rect.Width()), std::max(150, h->rect.Height()));
+        const bool bPlaced = PlaceOnScreen(h->rect);
+        if (!bPlaced) {
+            int n = wxDisplay::GetFromPoint(wxPoint(0, 0));
+            client = FirstFrameSize(
+                client, wxDisplay(n == wxNOT_FOUND ? 0u : unsigned(n)).GetClientArea().GetSize());
+        }
+        pFrame->SetClientSize(client);
+        if (bPlaced)
             pFrame->Move(h->rect.left, h->rect.top);
         else
             pFrame->Centre();
@@ -165,6 +172,16 @@ bool CWxBackend::Impl::PlaceOnScreen(const CRect& r) {
     if (r.Width() <= 0 || r.Height() <= 0 || (r.left == 0 && r.top == 0))
         return false;
     return wxDisplay::GetFromPoint(wxPoint(r.left + 8, r.top + 8)) != wxNOT_FOUND;
+}
+
+wxSize CWxBackend::Impl::FirstFrameSize(const wxSize& asked, const wxSize& work) {
+    // A frame with no kept place opens as large as the desktop makes a new main window,
+    // three quarters of the work area, so that the wide main list fits at a first start;
+    // never smaller than asked, never larger than the work area.
+    if (work.x <= 0 || work.y <= 0)
+        return asked;
+    return wxSize(std::min(work.x, std::max(asked.x, work.x * 3 / 4)),
+                  std::min(work.y, std::max(asked.y, work.y * 3 / 4)));
 }
 
 void CWxBackend::Impl::FollowFrame(HWND h) {

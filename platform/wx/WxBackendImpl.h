@@ -584,6 +584,9 @@ struct CWxBackend::Impl : public CModalHandler,
     // Whether a frame's kept place lies on a display; the model following the frame the
     // desktop shows (client area on the screen, maximised or not).
     static bool PlaceOnScreen(const CRect& r);
+    // The client size of a frame the desktop places itself (no kept place), on a work
+    // area of the given size.
+    static wxSize FirstFrameSize(const wxSize& asked, const wxSize& work);
     void FollowFrame(HWND h);
     // A menu of the model's items as they stand (states and checks), wx ids from nFirst up,
     // each id's command kept in commands.

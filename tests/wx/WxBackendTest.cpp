@@ -19,6 +19,7 @@
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/wx/WxBackend.h"
+#include "platform/wx/WxBackendImpl.h"
 #include "platform/wx/WxDCBackend.h"
 #include "tests/wx/WxFixture.h"
 #include "tests/wx/resources/resource.h"
@@ -302,6 +303,24 @@ TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
     pFrame->DestroyWindow();
     Wx().Sync();
     EXPECT_FALSE(Wx().HasWidget(hFrame));
+}
+
+// A frame with no kept place opens at three quarters of the work area (the main list's
+// columns are wider than the model's first size), never below what it asks, never past
+// the work area.
+TEST(WxFirstFrameSizeTest, ThreeQuartersOfTheWorkAreaWithinTheAskedAndTheScreen)
+{
+    struct Case {
+        wxSize asked, work, expected;
+    } cases[] = {
+        {{1024, 768}, {1920, 1200}, {1440, 900}},
+        {{1024, 768}, {1280, 1024}, {1024, 768}},
+        {{1024, 768}, {800, 600}, {800, 600}},
+        {{1024, 768}, {0, 0}, {1024, 768}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CWxBackend::Impl::FirstFrameSize(c.asked, c.work), c.expected)
+            << c.work.x << "x" << c.work.y;
 }
 
 // The screen surface draws what the device context asks for: fills, lines and Japanese
