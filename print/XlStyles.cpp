@@ -305,12 +305,8 @@ BOOL CXlBook::ParseStyles(const CString& text) {
     std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
     std::vector<XmlToken> tokens;
     size_t root = 0;
-    bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
-        ++root;
     // Only a start tag: an empty styleSheet has nothing a cell format could point to.
-    if (!bOk || root >= tokens.size() || tokens[root].kind != XmlToken::kStart ||
-        tokens[root].name != "styleSheet") {
+    if (!FindXmlRoot(s, "styleSheet", true, tokens, root)) {
         SetBroken("テンプレートの書式を読み取れませんでした");
         return FALSE;
     }

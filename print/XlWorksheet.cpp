@@ -243,10 +243,7 @@ BOOL CXlBook::ParseSharedStrings(const CString& text) {
     std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
     std::vector<XmlToken> tokens;
     size_t root = 0;
-    bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
-        ++root;
-    if (!bOk || root >= tokens.size() || tokens[root].name != "sst") {
+    if (!FindXmlRoot(s, "sst", false, tokens, root)) {
         SetBroken(kSharedBroken);
         return FALSE;
     }
@@ -397,11 +394,7 @@ BOOL CXlBook::ParseSheet(const CString& text) {
     std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
     std::vector<XmlToken> tokens;
     size_t root = 0;
-    bool bOk = TokenizeXml(s, tokens);
-    while (bOk && root < tokens.size() && !IsXmlElement(tokens[root]))
-        ++root;
-    if (!bOk || root >= tokens.size() || tokens[root].kind != XmlToken::kStart ||
-        tokens[root].name != "worksheet") {
+    if (!FindXmlRoot(s, "worksheet", true, tokens, root)) {
         SetBroken(kSheetBroken);
         return FALSE;
     }

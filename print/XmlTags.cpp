@@ -413,3 +413,14 @@ bool XmlPropertyFlag(std::string_view tag) {
         return true;
     return value != "0" && value != "false" && value != "none";
 }
+
+bool FindXmlRoot(std::string_view text, std::string_view name, bool bStartTag,
+                 std::vector<XmlToken>& tokens, size_t& root) {
+    root = 0;
+    if (!TokenizeXml(text, tokens))
+        return false;
+    while (root < tokens.size() && !IsXmlElement(tokens[root]))
+        ++root;
+    return root < tokens.size() && tokens[root].name == name &&
+           (!bStartTag || tokens[root].kind == XmlToken::kStart);
+}

@@ -28,6 +28,12 @@ struct XmlToken {
 // text is UTF-8. FALSE, with the reason's token list cut short, when it is not so.
 bool TokenizeXml(std::string_view text, std::vector<XmlToken>& tokens);
 
+// Tokenises a part and finds its root element: TRUE, with the root's index in root, when
+// the text is well formed and the root is the named element (and a start tag, not an empty
+// one, when bStartTag is set).
+bool FindXmlRoot(std::string_view text, std::string_view name, bool bStartTag,
+                 std::vector<XmlToken>& tokens, size_t& root);
+
 // The bytes of one token.
 inline std::string_view XmlTokenText(std::string_view text, const XmlToken& t) {
     return text.substr(t.begin, t.end - t.begin);
