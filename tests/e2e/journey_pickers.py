@@ -2,6 +2,7 @@
 after a change of era, year and month lands on the day shown) and the address picker of a new
 building (a prefecture far down the list chosen by a click and by a key, the picker closing
 when the window behind it is clicked, its buttons enabled again)."""
+import subprocess
 import time
 
 import access
@@ -74,6 +75,24 @@ def pixels_of(x, y, w, h):
     return screen.region(x, y, w, h)
 
 
+def asks_only_move_and_close(title):
+    """The title-bar buttons a window asks the desktop for, read from its window-manager hints:
+    a dialog asks to be moved and closed, never minimised or maximised. (The test desktop's
+    window manager draws its own button layout on every window whatever the hints say, so the
+    hints are read, not the title bar.)"""
+    ids = [w[0] for w in screen.top_windows() if w[1] == title]
+    if not ids:
+        raise StepFailed(f'no window "{title}" on the screen')
+    out = subprocess.run(["xprop", "-id", ids[0], "_MOTIF_WM_HINTS"], capture_output=True,
+                         text=True, timeout=10).stdout
+    if "=" not in out:
+        raise StepFailed(f'"{title}" gives no window-manager hints: {out.strip()}')
+    flags, functions, decorations = (int(v, 16) for v in out.split("=")[1].split(",")[:3])
+    # functions: 0x1 all, 0x8 minimise, 0x10 maximise; decorations: 0x1 all, 0x20, 0x40.
+    if (flags & 1 and functions & (0x1 | 0x8 | 0x10)) or (flags & 2 and decorations & (0x1 | 0x20 | 0x40)):
+        raise StepFailed(f'"{title}" asks to be minimised or maximised: {out.strip()}')
+
+
 def date_picker(run):
     run.do("open the date picker of 入居予定日")
     win = open_tenant_page(run, first_room_of_0001(run))
@@ -81,6 +100,7 @@ def date_picker(run):
     win = poll("the move-in page", lambda: (lambda w: w if w.find("label", "入居予定日：") else None)(room_window(run)))
     screen.click_center(access.field_after(win, "入居予定日：", "push button").ext)
     pick = access.window("日付の入力")
+    asks_only_move_and_close("日付の入力")
     rect = calendar_rect(pick)
     run.shot("date-picker-opened")
     before = pixels_of(*rect)
@@ -193,6 +213,7 @@ def address_picker(run):
     while time.monotonic() < deadline:
         box, text = run.any_box()
         if box is not None:
+            asks_only_move_and_close(box.name)
             labels = [b.name for b in box.find_all("push button")]
             run.answer(box, "いいえ(N)" if "いいえ(N)" in labels else "OK")
             continue
