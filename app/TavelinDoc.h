@@ -39,6 +39,16 @@ public:
     // the old records over them; the views drop their rows first and are filled anew.
     void ReloadAfterRestore();
 
+    // 補助 > 全建物に対して (app/TavelinDocAllBuildings.cpp), and the contract-number check.
+    // With no building each says "先に物件登録を行ってください" and stops.
+    void OnArrearsFeeRules();
+    void OnCancelReceiptsOfDay();
+    void OnCancelNextMonthBills();
+    void OnRenameItem();
+    void OnArchiveOldSlips();
+    void OnCheckDebitContractNo();
+    BOOL CheckHasBuildings() const;
+
     CBuildingStore m_buildingStore;
 
 protected:

@@ -10,6 +10,7 @@
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
 #include "app/SendMail.h"
+#include "app/TainouCond.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "model/Building.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 #include "resources/tavelin/main_ids.h"
+#include "search/JumpCond.h"
 #include "toolkit/Money.h"
 #include "toolkit/ProcessDlg.h"
 
@@ -63,9 +65,10 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateRowCommand)
-// The arrears conditions dialog, the bulk-processing window and the version check come
-// with their subsystems.
-ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateRefresh)
+ON_COMMAND(ID_JUMP, OnJump)
+ON_UPDATE_COMMAND_UI(ID_JUMP, OnUpdateRefresh)
+// The bulk-processing window and the version check come with their subsystems.
 ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
@@ -1029,9 +1032,55 @@ void CTavelinView::OnShowVacant() {
 }
 
 void CTavelinView::OnShowArrears() {
-    // Runs with the arrears conditions dialog, which comes with the rent ledger's dialogs;
-    // until then the command is disabled and ApplyArrearsFilter is reached by that dialog
-    // only.
+    if (!GetDocument()->CheckHasBuildings())
+        return;
+    CTainouCond dlg;
+    dlg.m_nDaysFrom = App().m_env.m_nArrearsDays;
+    if (dlg.DoModal() != IDOK)
+        return;
+    CArrearsFilter filter;
+    filter.nTarget = dlg.m_nTarget;
+    filter.strDebitBank = dlg.m_strDebitBank;
+    filter.strOtherBank = dlg.m_strOtherBank;
+    filter.nMinDays = dlg.m_nDaysFrom;
+    filter.nMaxDays = dlg.m_nDaysTo;
+    filter.nAdvance = dlg.m_nAdvance;
+    CWaitCursor wait;
+    ApplyArrearsFilter(filter);
+}
+
+void CTavelinView::OnJump() {
+    if (!GetDocument()->CheckHasBuildings())
+        return;
+    CBuildingStore& store = GetDocument()->m_buildingStore;
+    {
+        // Rooms are found through their tenancies; one no row has shown yet is read now.
+        CWaitCursor wait;
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+            store.m_arrBuildings[i]->LoadTenants();
+    }
+    CJumpCond dlg;
+    dlg.m_pStore = &store;
+    if (dlg.DoModal() != IDOK || dlg.m_nBuilding < 0 ||
+        dlg.m_nBuilding >= store.m_arrBuildings.GetSize())
+        return;
+    CBuilding* pTarget = store.m_arrBuildings[dlg.m_nBuilding];
+    if (dlg.m_nRoom < 0) {
+        SelectRow(FindRowByData(pTarget));
+        return;
+    }
+    // Only the chosen building stays open; the list mode stays, so a room it does not list
+    // is not selected.
+    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+        if (store.m_arrBuildings[i] == pTarget)
+            store.m_arrBuildings[i]->m_dwFlags |= kExpanded;
+        else
+            store.m_arrBuildings[i]->m_dwFlags &= ~kExpanded;
+    }
+    FillTree();
+    if (dlg.m_nRoom < pTarget->m_arrTenants.GetSize())
+        if (const CCust* pCust = pTarget->m_arrTenants[dlg.m_nRoom])
+            SelectRow(FindRowByData(pCust));
 }
 
 BOOL CTavelinView::IsInArrears(const CCust& cust, const CArrearsFilter& filter,

@@ -117,7 +117,10 @@ public:
     afx_msg void OnNewProperty();
     afx_msg void OnShowAll();
     afx_msg void OnShowVacant();
+    // 滞納者: the arrears conditions, then the tenants in arrears flagged and listed.
     afx_msg void OnShowArrears();
+    // ジャンプ...: a building or a room found by text, selected in the tree.
+    afx_msg void OnJump();
     afx_msg void OnFileProperties();
     // Restores and the rebuilding of a building file, on the current row
     // (app/TavelinViewBackup.cpp), and the next-job runner (app/NextJobRunner.cpp).
