@@ -1,0 +1,139 @@
+#include "documents/GenUiDialogs.h"
+
+#include "platform/core/MessageBox.h"
+#include "toolkit/GetTerm.h"
+#include "toolkit/InputBox.h"
+#include "toolkit/InputNum.h"
+#include "toolkit/InputSelect.h"
+#include "toolkit/MultiBox.h"
+
+namespace {
+
+// The candidate dialog opened on a preset candidate.
+class CPresetSelect : public CInputSelect {
+public:
+    CString m_strPreset;
+
+protected:
+    BOOL OnInitDialog() override {
+        CInputSelect::OnInitDialog();
+        if (!m_strPreset.IsEmpty())
+            m_combo.SetCurSel(m_combo.FindStringExact(-1, m_strPreset));
+        return TRUE;
+    }
+};
+
+CString JoinCandidates(const CStringArray& arr) {
+    CString text;
+    for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
+        if (i > 0)
+            text += "|";
+        text += arr[i];
+    }
+    return text;
+}
+
+// Asks until the answer is one of the candidates: its index, -1 when cancelled.
+int AskAmong(const CString& strPrompt, const CStringArray& arr, const CString& strPreset) {
+    for (;;) {
+        CPresetSelect dlg;
+        dlg.m_strPrompt = strPrompt;
+        dlg.m_strCandidates = JoinCandidates(arr);
+        dlg.m_strPreset = strPreset;
+        if (dlg.DoModal() != IDOK)
+            return -1;
+        for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
+            if (arr[i] == dlg.m_strValue)
+                return static_cast<int>(i);
+        }
+        AfxMessageBox("候補の中から選択してください", MB_OK);
+    }
+}
+
+} // namespace
+
+BOOL CGenUiDialogs::AskText(const CString& strPrompt, const CString& strCandidates,
+                            CString& strValue) {
+    if (!strCandidates.IsEmpty()) {
+        CInputSelect dlg;
+        dlg.m_strPrompt = strPrompt;
+        dlg.m_strCandidates = strCandidates;
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        strValue = dlg.m_strValue;
+        return TRUE;
+    }
+    CInputBox dlg;
+    dlg.m_strPrompt = strPrompt;
+    dlg.m_strValue = strValue;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strValue = dlg.m_strValue;
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskNumber(const CString& strPrompt, CString& strValue) {
+    CInputNum dlg;
+    dlg.m_strPrompt = strPrompt;
+    dlg.m_strValue = strValue;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strValue = dlg.m_strValue;
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrCandidates,
+                              int& nChosen) {
+    nChosen = AskAmong(strPrompt, arrCandidates, "");
+    return nChosen >= 0;
+}
+
+BOOL CGenUiDialogs::AskSeveral(const CString& strPrompt, const CString& strCandidates,
+                               CString& strValue) {
+    CMultiBox dlg;
+    dlg.m_strPrompt = strPrompt;
+    dlg.m_strCandidates = strCandidates;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strValue = dlg.m_strValue;
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskTerm(CString& strFrom, CString& strTo) {
+    CGetTerm dlg;
+    dlg.m_strFrom = strFrom;
+    dlg.m_strTo = strTo;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strFrom = dlg.m_strFrom;
+    strTo = dlg.m_strTo;
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskDay(const std::vector<int>& days, BOOL bPayment, int& nDay) {
+    CStringArray arr;
+    for (int day : days) {
+        CString text;
+        text.Format("%d日", day);
+        arr.Add(text);
+    }
+    int n = AskAmong(bPayment ? "支払日が何日になっている建物を集計しますか？"
+                              : "清算日が何日になっている建物を集計しますか？",
+                     arr, arr.GetSize() > 0 ? arr[0] : CString());
+    if (n < 0)
+        return FALSE;
+    nDay = days[static_cast<size_t>(n)];
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskMonth(const CString& strPrompt, const CString& strCandidates,
+                             CString& strValue) {
+    CString candidates = strCandidates;
+    CStringArray arr;
+    SplitCandidates(candidates, arr);
+    int n = AskAmong(strPrompt, arr, strValue);
+    if (n < 0)
+        return FALSE;
+    strValue = arr[n];
+    return TRUE;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The program's answers to a definition's questions: the toolkit's input dialogs. The choice
+// of one candidate and the day of the month use the candidate dialog until the generator's
+// own choice and day dialogs exist; there an answer outside the candidates is refused.
+#include "documents/GenUi.h"
+
+class CGenUiDialogs : public IGenUi {
+public:
+    BOOL AskText(const CString& strPrompt, const CString& strCandidates,
+                 CString& strValue) override;
+    BOOL AskNumber(const CString& strPrompt, CString& strValue) override;
+    BOOL AskChoice(const CString& strPrompt, const CStringArray& arrCandidates,
+                   int& nChosen) override;
+    BOOL AskSeveral(const CString& strPrompt, const CString& strCandidates,
+                    CString& strValue) override;
+    BOOL AskTerm(CString& strFrom, CString& strTo) override;
+    BOOL AskDay(const std::vector<int>& days, BOOL bPayment, int& nDay) override;
+    BOOL AskMonth(const CString& strPrompt, const CString& strCandidates,
+                  CString& strValue) override;
+};
