@@ -1,15 +1,25 @@
 #include "toolkit/ViewCalc.h"
 
 #include "app/TavelinApp.h"
+#include "net/HttpPostRequest.h"
+#include "net/ServerSettings.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "platform/ui/ScreenPump.h"
+#include "print/CsvFile.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "resources/tavelin/download_ids.h"
 #include "resources/tavelin/formula_ids.h"
 #include "toolkit/CalcDetail.h"
 #include "toolkit/CalcFile.h"
 #include "toolkit/CalcHayami.h"
+#include "toolkit/ConnectServer.h"
+#include "toolkit/DownloadCalcKv.h"
+#include "toolkit/KouhoCalc.h"
+#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CViewCalc, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CViewCalc, "tavelin")
@@ -20,6 +30,7 @@ ON_NOTIFY(NM_DBLCLK, IDC_CALC_GRID, OnDblClickGrid)
 ON_BN_CLICKED(IDC_VIEWCALC_ADD, OnAdd)
 ON_BN_CLICKED(IDC_VIEWCALC_DELETE, OnDelete)
 ON_BN_CLICKED(IDC_VIEWCALC_FILE, OnImportFile)
+ON_BN_CLICKED(IDC_VIEWCALC_DOWNLOAD, OnDownload)
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,7 +43,8 @@ CTavelinApp& App() {
 
 } // namespace
 
-CViewCalc::CViewCalc(CWnd* pParent) : CDialog(IDD_VIEW_CALC, pParent), m_bModified(FALSE) {}
+CViewCalc::CViewCalc(CWnd* pParent)
+    : CDialog(IDD_VIEW_CALC, pParent), m_bModified(FALSE), m_pNotice(nullptr) {}
 
 CCalcData& CViewCalc::Store() const {
     return App().m_calcData;
@@ -58,9 +70,6 @@ BOOL CViewCalc::OnInitDialog() {
     m_grid.SetHeaderColumns(kColumns, 2);
     m_grid.SetRedraw(TRUE);
     FillGrid();
-    // The formula download needs the maker's list dialog and the form client, which this
-    // program does not have yet: the button stays off rather than pretend.
-    GetDlgItem(IDC_VIEWCALC_DOWNLOAD)->EnableWindow(FALSE);
     return TRUE;
 }
 
@@ -223,4 +232,186 @@ void CViewCalc::OnOK() {
     if (m_bModified && !SaveStore())
         return;
     EndDialog(IDOK);
+}
+
+// ---- the download from the maker's server ------------------------------------------------
+
+namespace {
+
+// "?A=<customer number>", nothing after "=" for an agency without one.
+CString CustomerQuery() {
+    CString s("?A=");
+    const int nCustomer = App().m_env.m_nCustomerNo;
+    if (nCustomer != 0)
+        s.AppendFormat("%d", nCustomer);
+    return s;
+}
+
+CString NumberOrEmpty(int n) {
+    CString s;
+    if (n != 0)
+        s.Format("%d", n);
+    return s;
+}
+
+void DeleteOffers(CTypedPtrArray<CObArray, CKouhoCalc*>& arrOffers) {
+    for (INT_PTR i = 0; i < arrOffers.GetSize(); ++i)
+        delete arrOffers[i];
+    arrOffers.RemoveAll();
+}
+
+} // namespace
+
+void CViewCalc::ShowNotice() {
+    if (m_pNotice)
+        return;
+    m_pNotice = new CConnectServer(this);
+    if (!m_pNotice->Create(IDD_CONNECT_SERVER, this)) {
+        delete m_pNotice;
+        m_pNotice = nullptr;
+        return;
+    }
+    // The screen breathes during the transfer for the notice's "中止": the library itself
+    // must take no click meanwhile (a second download, 閉じる under a running one).
+    EnableWindow(FALSE);
+    m_pNotice->ShowWindow(SW_SHOW);
+    m_pNotice->UpdateWindow();
+}
+
+void CViewCalc::CloseNotice() {
+    EnableWindow(TRUE);
+    if (m_pNotice) {
+        CConnectServer* pNotice = m_pNotice;
+        m_pNotice = nullptr;
+        pNotice->DestroyWindow(); // the notice deletes itself
+    }
+}
+
+CHttpOptions CViewCalc::TransferOptions() const {
+    CHttpOptions options = AfxHttpBoundedOptions(AfxGetApp()->GetProfilePath());
+    const CViewCalc* pThis = this;
+    options.pfnContinue = [pThis]() -> BOOL {
+        AfxPumpScreen();
+        return !(pThis->m_pNotice && pThis->m_pNotice->IsStopped());
+    };
+    return options;
+}
+
+BOOL CViewCalc::FetchOffers(CTypedPtrArray<CObArray, CKouhoCalc*>& arrOffers) {
+    CString strUrl, strError;
+    if (!MakeServerUrl(serverMakerWeb, "/tavelin_kv/calc.php" + CustomerQuery(), strUrl,
+                       strError)) {
+        AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CString strList = App().m_strOtherDir;
+    if (strList.IsEmpty() || strList.ReverseFind('\\') != strList.GetLength() - 1)
+        strList += "\\";
+    strList += "calc.csv";
+    ShowNotice();
+    CHttpError error;
+    DeleteUrlCacheEntry(strUrl);
+    const BOOL bGot = AfxHttpDownload(strUrl, strList, &error, TransferOptions());
+    CloseNotice();
+    if (!bGot) {
+        if (!error.m_bCancelled)
+            AfxMessageBox("情報の取得に失敗しました。\n" + error.GetMessage(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CCsvFile csv;
+    if (!csv.Open(strList, CFile::modeRead | CFile::shareDenyWrite)) {
+        AfxMessageBox("情報が正しく読めませんでした。", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    while (csv.ReadLine()) {
+        CKouhoCalc* pOffer = new CKouhoCalc;
+        pOffer->ReadFields(csv);
+        arrOffers.Add(pOffer);
+    }
+    return TRUE;
+}
+
+BOOL CViewCalc::InstallOffer(const CKouhoCalc& offer, BOOL& rbInstalled) {
+    rbInstalled = FALSE;
+    CString strPath;
+    if (!MakeCalcDownloadPath(App().m_strOtherDir, offer.m_strFile, strPath))
+        return FALSE;
+    CString strUrl, strError;
+    if (!MakeServerUrl(serverMakerWeb, "/tavelin_kv/" + offer.m_strFile + CustomerQuery(), strUrl,
+                       strError)) {
+        AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CHttpError error;
+    DeleteUrlCacheEntry(strUrl);
+    if (!AfxHttpDownload(strUrl, strPath, &error, TransferOptions())) {
+        if (!error.m_bCancelled)
+            AfxMessageBox("ダウンロードに失敗しました\n" + error.GetMessage(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Only a formula that went into the store is reported to the server as installed.
+    if (!InstallCalcFile(Store(), App().m_dwModified, strPath,
+                         static_cast<DWORD>(offer.m_nDocId), static_cast<DWORD>(offer.m_nPrice),
+                         TRUE))
+        return TRUE;
+    rbInstalled = TRUE;
+    CHttpPostRequest report;
+    report.m_bRawReply = 1;
+    report.m_options = TransferOptions();
+    report.SetServerUrl(serverMakerWeb, "/tavelin_kv/download_calc.php");
+    report.AddParam("A", NumberOrEmpty(App().m_env.m_nCustomerNo));
+    report.AddParam("DocID", NumberOrEmpty(offer.m_nDocId));
+    if (!report.Send()) {
+        if (m_pNotice && m_pNotice->IsStopped())
+            return FALSE;
+        CString strMessage;
+        if (report.m_nStatus != 0 && report.m_nStatus != 200)
+            strMessage.Format("サーバーと通信ができません(%d)", report.m_nStatus);
+        else
+            strMessage = report.m_strResult;
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (!report.m_strResult.IsEmpty()) {
+        AfxMessageBox(report.m_strResult, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CViewCalc::OnDownload() {
+    CTypedPtrArray<CObArray, CKouhoCalc*> arrOffers;
+    if (!FetchOffers(arrOffers)) {
+        DeleteOffers(arrOffers);
+        return;
+    }
+    CDownloadCalcKv dlg(this);
+    dlg.m_arrKouho.Append(arrOffers);
+    dlg.m_nKind = 0;
+    dlg.m_strPref = GetPrefectureOfAddress(App().m_env.m_strAddress);
+    if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) {
+        DeleteOffers(arrOffers);
+        return;
+    }
+    ShowNotice();
+    BOOL bAll = TRUE, bAny = FALSE;
+    for (int i = 0; i < dlg.m_nSelected && bAll; ++i) {
+        BOOL bInstalled = FALSE;
+        bAll = InstallOffer(*arrOffers[dlg.m_arrSelected[i]], bInstalled);
+        bAny = bAny || bInstalled;
+    }
+    CloseNotice();
+    DeleteOffers(arrOffers);
+    // The list shows what the store holds even when a later step failed.
+    FillGrid();
+    if (!bAll) {
+        // What was installed before the failure is kept in memory and written on 閉じる.
+        if (bAny)
+            m_bModified = TRUE;
+        return;
+    }
+    if (App().m_dwModified & kCalcDataModified)
+        SaveStore();
 }

@@ -95,9 +95,7 @@ def journey(run):
 
     run.do("open the formula library through 補助 > 計算式...")
     win = open_library(run)
-    download = access.control(win, "push button", "ダウンロード")
-    if download.enabled:
-        raise StepFailed("ダウンロード is offered before the download dialog exists")
+    # ダウンロード has its own journey (journey_download.py).
     run.shot()
     if rows(run):
         raise StepFailed(f"a new folder shows formulas: {rows(run)}")

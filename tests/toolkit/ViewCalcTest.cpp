@@ -148,8 +148,7 @@ TEST_F(ViewCalcTest, ListsEveryFormulaWithQuickTablesOnTheirOwnColour) {
                   Rows(d));
         EXPECT_EQ(1260u, d.m_grid.m_arrColWidth[0]);
         EXPECT_EQ(4000u, d.m_grid.m_arrColWidth[1]);
-        // The download waits for the maker's list dialog: off, and a click does nothing.
-        EXPECT_FALSE(d.GetDlgItem(IDC_VIEWCALC_DOWNLOAD)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_VIEWCALC_DOWNLOAD)->IsWindowEnabled());
         // Nothing clicked yet: edit and delete do nothing (the strict driver would fail on
         // any dialog, and no question is asked).
         Click(d, IDC_VIEWCALC_EDIT);

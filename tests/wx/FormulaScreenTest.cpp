@@ -82,7 +82,7 @@ TEST_F(FormulaScreenTest, LibraryShowsQuickTablesOnTheirOwnColour) {
     dlg.DoModal();
     EXPECT_GT(nQuick, 500) << "the quick table's row";
     EXPECT_GT(nWhite, 500) << "the formulas' rows";
-    EXPECT_FALSE(bDownloadShown);
+    EXPECT_TRUE(bDownloadShown);
     EXPECT_EQ(CString("ダウンロード"), download);
 }
 
