@@ -12,6 +12,7 @@
 #include "app/SendMail.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
+#include "app/VersionCheck.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -49,6 +50,7 @@ ON_COMMAND(ID_RESTORE_FROM_ZIP, OnRestoreFromZip)
 ON_COMMAND(ID_REBUILD_BUILDING, OnRebuildBuilding)
 ON_COMMAND(ID_NEXT_JOB, OnNextJob)
 ON_COMMAND(ID_SEND_TO_SUPPORT, OnSendToSupport)
+ON_COMMAND(ID_CHECK_UPDATE, OnCheckVersion)
 ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNewProperty)
 ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_OPEN_MENU, OnUpdateRowCommand)
@@ -63,11 +65,9 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateRowCommand)
-// The arrears conditions dialog, the bulk-processing window and the version check come
-// with their subsystems.
+// The arrears conditions dialog and the bulk-processing window come with their subsystems.
 ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 namespace {
@@ -399,10 +399,16 @@ void CTavelinView::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kStartTimer);
         // A settings file that cannot be read leaves the settings as they were.
         App().m_env.Load();
-        // The document assignments and the version check join with their subsystems.
+        // The document assignments join with their subsystem.
         OnRefresh();
+        if (!(App().m_nMySetting & 0x1))
+            CheckLatestVersion();
     }
     CTreeListView::OnTimer(nIDEvent);
+}
+
+void CTavelinView::OnCheckVersion() {
+    CheckLatestVersion(TRUE);
 }
 
 void CTavelinView::OnRefresh() {
