@@ -1,11 +1,19 @@
 #include "app/MainFrame.h"
 
+#include "app/Downloading.h"
+#include "app/TavelinApp.h"
+#include "app/VersionCheck.h"
+#include "app/VersionUp.h"
+#include "app/VersionUpDlg.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WinApp.h"
 #include "resources/tavelin/resource.h"
@@ -28,11 +36,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
+ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
 // Commands of subsystems that are not in this program yet (the main view keeps its own).
 ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_AUTO_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -115,4 +123,47 @@ void CMainFrame::OnHelpContents() {
 
 void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
+}
+
+void CMainFrame::OnVersionUp() {
+    CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
+    {
+        CVersionUpDlg dlg(this);
+        if (dlg.DoModal() != IDOK || dlg.m_nUpdateCount <= 0)
+            return;
+    }
+    CDownloading* pWindow = new CDownloading(this);
+    if (!pWindow->Create()) {
+        delete pWindow;
+        return;
+    }
+    m_bCancelVersionUp = 0;
+    char path[1024];
+    GetModuleFileName(nullptr, path, sizeof path);
+    // The drive and folder of the running program: where its files and the updater lie.
+    CString strFolder(path);
+    int nSep = FindLastPathSeparator(strFolder);
+    strFolder = nSep > 0 ? strFolder.Left(nSep) : CString(".");
+
+    CProgramUpdate update;
+    update.m_strProgramFolder = strFolder;
+    update.m_nBuildNumber = app.m_nBuildNumber;
+    update.m_strKey = ProgramReleaseKey();
+    update.m_options = AfxHttpBoundedOptions(app.GetProfilePath());
+    update.m_options.pfnContinue = [this]() -> BOOL {
+        AfxPumpScreen();
+        return !m_bCancelVersionUp;
+    };
+    update.m_pfnShow = [pWindow](LPCSTR lpszText) { pWindow->AddLog(lpszText); };
+    update.m_pfnWait = [pWindow](DWORD dwWait) { pWindow->Wait(dwWait); };
+    update.m_pfnCancelled = [this]() -> BOOL { return m_bCancelVersionUp != 0; };
+    update.m_pfnStartUpdater = [strFolder]() { return StartProgramUpdater(strFolder); };
+    CProgramUpdate::EResult result = update.Run();
+    if (result == CProgramUpdate::resultCancelled) {
+        pWindow->AddLog("更新を中止しました。\r\n");
+        pWindow->Wait(1000);
+    }
+    pWindow->DestroyWindow();
+    if (result == CProgramUpdate::resultRestart)
+        PostMessage(WM_CLOSE);
 }

@@ -26,11 +26,14 @@ public:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CReBar m_wndReBar;
+    // Raised by the version-up's progress window to stop before the next file.
+    BYTE m_bCancelVersionUp = 0;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();
     afx_msg void OnHelpContents();
+    afx_msg void OnVersionUp();
     afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };

@@ -13,6 +13,7 @@
 #include "app/TainouCond.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
+#include "app/VersionCheck.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -51,6 +52,7 @@ ON_COMMAND(ID_RESTORE_FROM_ZIP, OnRestoreFromZip)
 ON_COMMAND(ID_REBUILD_BUILDING, OnRebuildBuilding)
 ON_COMMAND(ID_NEXT_JOB, OnNextJob)
 ON_COMMAND(ID_SEND_TO_SUPPORT, OnSendToSupport)
+ON_COMMAND(ID_CHECK_UPDATE, OnCheckVersion)
 ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNewProperty)
 ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_OPEN_MENU, OnUpdateRowCommand)
@@ -68,9 +70,8 @@ ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateRefresh)
 ON_COMMAND(ID_JUMP, OnJump)
 ON_UPDATE_COMMAND_UI(ID_JUMP, OnUpdateRefresh)
-// The bulk-processing window and the version check come with their subsystems.
+// The bulk-processing window comes with its subsystem.
 ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
 
 namespace {
@@ -402,10 +403,16 @@ void CTavelinView::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kStartTimer);
         // A settings file that cannot be read leaves the settings as they were.
         App().m_env.Load();
-        // The document assignments and the version check join with their subsystems.
+        // The document assignments join with their subsystem.
         OnRefresh();
+        if (!(App().m_nMySetting & 0x1))
+            CheckLatestVersion();
     }
     CTreeListView::OnTimer(nIDEvent);
+}
+
+void CTavelinView::OnCheckVersion() {
+    CheckLatestVersion(TRUE);
 }
 
 void CTavelinView::OnRefresh() {

@@ -131,6 +131,7 @@ public:
     // "サポートに送信...": the data files and pictures of the chosen rows to the support
     // request dialog.
     afx_msg void OnSendToSupport();
+    afx_msg void OnCheckVersion();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

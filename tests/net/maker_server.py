@@ -13,7 +13,10 @@ POST paths:
   /close?n=N      200, N bytes without a length, ended by closing the connection
   /status/N       status N with a short page
   /stall          the headers, then nothing for 30 seconds
-Each request is appended to FOLDER/requests.log as "<path> <content-type>".
+  /admin/update_info.php   200, the content of FOLDER/update_info.txt (404 without it)
+GET paths: the files under FOLDER/www, as they are (404 for anything else).
+Each request is appended to FOLDER/requests.log as "<path> <content-type>" (a GET as
+"GET <path>").
 """
 import http.server
 import os
@@ -67,6 +70,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif url.path.startswith("/status/"):
             self.reply(int(url.path[len("/status/"):]), b"error page")
+        elif url.path == "/admin/update_info.php":
+            path = os.path.join(ROOT, "update_info.txt")
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    self.reply(200, f.read())
+            else:
+                self.reply(404, b"no such page")
         elif url.path == "/stall":
             self.send_response(200)
             self.send_header("Content-Length", "100")
@@ -75,6 +85,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(30)
         else:
             self.reply(404, b"no such page")
+
+    def do_GET(self):
+        with open(os.path.join(ROOT, "requests.log"), "a") as log:
+            log.write("GET %s\n" % self.path)
+        www = os.path.realpath(os.path.join(ROOT, "www"))
+        path = os.path.realpath(os.path.join(www, urllib.parse.unquote(
+            urllib.parse.urlsplit(self.path).path).lstrip("/")))
+        if not path.startswith(www + os.sep) or not os.path.isfile(path):
+            self.reply(404, b"no such file")
+            return
+        with open(path, "rb") as f:
+            self.reply(200, f.read())
 
     def reply(self, status, data):
         self.send_response(status)
