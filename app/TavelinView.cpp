@@ -49,6 +49,7 @@ ON_COMMAND(ID_RESTORE_FROM_ZIP, OnRestoreFromZip)
 ON_COMMAND(ID_REBUILD_BUILDING, OnRebuildBuilding)
 ON_COMMAND(ID_NEXT_JOB, OnNextJob)
 ON_COMMAND(ID_SEND_TO_SUPPORT, OnSendToSupport)
+ON_COMMAND(ID_BATCH, OnBatch)
 ON_UPDATE_COMMAND_UI(ID_NEW_BUILDING, OnUpdateNewProperty)
 ON_UPDATE_COMMAND_UI(ID_REFRESH, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_OPEN_MENU, OnUpdateRowCommand)
@@ -63,10 +64,9 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_FROM_ZIP, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_REBUILD_BUILDING, OnUpdateRowCommand)
 ON_UPDATE_COMMAND_UI(ID_NEXT_JOB, OnUpdateRefresh)
 ON_UPDATE_COMMAND_UI(ID_SEND_TO_SUPPORT, OnUpdateRowCommand)
-// The arrears conditions dialog, the bulk-processing window and the version check come
-// with their subsystems.
+ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateRefresh)
+// The arrears conditions dialog and the version check come with their subsystems.
 ON_UPDATE_COMMAND_UI(ID_SHOW_ARREARS, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_BATCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_CHECK_UPDATE, OnUpdateNotYet)
 END_MESSAGE_MAP()
 

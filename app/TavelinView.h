@@ -128,6 +128,9 @@ public:
     // "サポートに送信...": the data files and pictures of the chosen rows to the support
     // request dialog.
     afx_msg void OnSendToSupport();
+    // "一括処理": the bulk-processing window over every building, its tenancies loaded for
+    // the list (app/TavelinViewBulk.cpp).
+    afx_msg void OnBatch();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
