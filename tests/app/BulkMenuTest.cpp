@@ -241,9 +241,11 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheLaterTabsAsNotYet) {
         bulk.m_tab.SetCurSel(1);
         NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
+        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
         EXPECT_EQ(nullptr, bulk.GetVisiblePage());
         bulk.m_tab.SetCurSel(0);
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
+        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
         EXPECT_NE(nullptr, dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage()));
     });
 }
@@ -302,9 +304,11 @@ TEST_F(BulkMenuTest, AForcedReceiptAsksTheDateOnceAndRefusesAnUnreadableOne) {
             d.GetDlgItem(IDC_NYUKIN_DATE)->GetWindowText(s);
             return s;
         }());
-        d.GetDlgItem(IDC_NYUKIN_DATE)->SetWindowText("2025年1３月あ日");
-        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
-        EXPECT_TRUE(d.GetSafeHwnd() != nullptr);
+        for (const char* bad : {"2025年1３月あ日", "2025/13/40", "2025/2/30", "あいう"}) {
+            d.GetDlgItem(IDC_NYUKIN_DATE)->SetWindowText(bad);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            EXPECT_FALSE(dlg.IsEnded()) << bad;
+        }
         d.GetDlgItem(IDC_NYUKIN_DATE)->SetWindowText("2025/6/20");
         static_cast<CButton*>(d.GetDlgItem(IDC_NYUKIN_BRING))->SetCheck(BST_CHECKED);
         static_cast<CButton*>(d.GetDlgItem(IDC_NYUKIN_TRANSFER))->SetCheck(BST_UNCHECKED);
@@ -319,8 +323,9 @@ TEST_F(BulkMenuTest, AForcedReceiptAsksTheDateOnceAndRefusesAnUnreadableOne) {
         DoubleClick(page, 4);
         AfxSetKeyDown(VK_CONTROL, FALSE);
     });
-    ASSERT_FALSE(Shown().empty());
-    EXPECT_NE(-1, Shown()[0].Find("入金日が読み取れません"));
+    ASSERT_GE(Shown().size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(-1, Shown()[i].Find("入金日が読み取れません")) << i;
     for (DWORD nId : {0x101u, 0x103u}) {
         SCOPED_TRACE(nId);
         const auto pCust = Read(nId);
