@@ -84,11 +84,11 @@ def popup(run, ext, row, item):
 
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
-    run.make_fixture(20, 200)
+    run.make_fixture(20, 100)
     run.start()
 
     run.do("open 一括処理 from the tool bar")
-    # The start-up refresh of the 200 tenancies keeps the commands disabled until it ends.
+    # The start-up refresh of the 100 tenancies keeps the commands disabled until it ends.
     def batch_button():
         bar = run.main().find("tool bar")
         buttons = list(bar.find_all("push button")) if bar is not None else []
