@@ -238,6 +238,22 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheLaterTabsAsNotYet) {
         EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_INVOICES)->IsWindowEnabled());
         EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_DEBIT_DATA)->IsWindowEnabled());
         EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_RECONCILE)->IsWindowEnabled());
+        // A wider and taller window gives the grid all of it; the buttons keep to the right.
+        auto rectOf = [&page](UINT nID) {
+            CRect rc;
+            page.GetDlgItem(nID)->GetWindowRect(&rc);
+            return rc;
+        };
+        const CRect grid = rectOf(IDC_PAGE1_GRID), button = rectOf(IDC_PAGE1_RECONCILE);
+        CRect rc;
+        bulk.GetWindowRect(&rc);
+        bulk.MoveWindow(rc.left, rc.top, rc.Width() + 200, rc.Height() + 100, TRUE);
+        CRect pageRect;
+        page.GetWindowRect(&pageRect);
+        EXPECT_GE(rectOf(IDC_PAGE1_GRID).Width(), grid.Width() + 200);
+        EXPECT_EQ(pageRect.right - 8, rectOf(IDC_PAGE1_GRID).right);
+        EXPECT_EQ(pageRect.bottom - 8, rectOf(IDC_PAGE1_GRID).bottom);
+        EXPECT_EQ(button.left + 200, rectOf(IDC_PAGE1_RECONCILE).left);
         bulk.m_tab.SetCurSel(1);
         NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
