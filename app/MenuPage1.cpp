@@ -23,7 +23,7 @@
 #include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage1, CMenuPage)
-IMPLEMENT_DIALOG_RESOURCES(CMenuPage1, "tavelin")
+IMPLEMENT_DIALOG_RESOURCES(CMenuPage1, "tavelin", FLXGRID_CMD_RCLICK)
 
 BEGIN_MESSAGE_MAP(CMenuPage1, CMenuPage)
 ON_CBN_CLOSEUP(IDC_PAGE1_PERIOD, OnPeriodCloseUp)
