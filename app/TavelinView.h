@@ -132,6 +132,9 @@ public:
     // request dialog.
     afx_msg void OnSendToSupport();
     afx_msg void OnCheckVersion();
+    // "一括処理": the bulk-processing window over every building, its tenancies loaded for
+    // the list (app/TavelinViewBulk.cpp).
+    afx_msg void OnBatch();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

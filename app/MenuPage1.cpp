@@ -1,0 +1,570 @@
+#include "app/MenuPage1.h"
+
+#include "app/BulkMenu.h"
+#include "app/DefaultNyukin.h"
+#include "app/Menu1Detail.h"
+#include "app/TavelinApp.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "model/Room.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/BitmapResource.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Static.h"
+#include "resources/tavelin/bulk_ids.h"
+#include "search/JumpCond.h"
+#include "toolkit/DateText.h"
+#include "toolkit/WidthFold.h"
+
+IMPLEMENT_DYNAMIC(CMenuPage1, CMenuPage)
+IMPLEMENT_DIALOG_RESOURCES(CMenuPage1, "tavelin", FLXGRID_CMD_RCLICK)
+
+BEGIN_MESSAGE_MAP(CMenuPage1, CMenuPage)
+ON_CBN_CLOSEUP(IDC_PAGE1_PERIOD, OnPeriodCloseUp)
+ON_BN_CLICKED(IDC_PAGE1_INVOICES, OnCreateInvoices)
+ON_BN_CLICKED(IDC_PAGE1_JUMP, OnJump)
+ON_NOTIFY(NM_DBLCLK, IDC_PAGE1_GRID, OnGridDblClk)
+ON_COMMAND(FLXGRID_CMD_RCLICK, OnGridRClick)
+ON_COMMAND(ID_PAGE1_SET_UNISSUED, OnSetUnissued)
+ON_COMMAND(ID_PAGE1_SET_ISSUED, OnSetIssued)
+ON_COMMAND(ID_PAGE1_SET_DEBIT_NOT_MADE, OnSetDebitNotMade)
+ON_COMMAND(ID_PAGE1_SET_PAID, OnSetPaid)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+
+const char kNoRight[] = "操作許可がありません";
+const char kOther[] = "その他";
+const char kMoveIn[] = "契約金";
+const int kRightBilling = 0x20;
+const int kRightReceipt = 0x40;
+const int kRightBanking = 0x80;
+const int kCols = CBillingRows::kCols;
+const CFlxColumn kColumns[kCols] = {{2700, "建物名/部屋番号"}, {3000, "住所/入居者名"},
+                                    {2000, "未入金額"},        {3000, "支払期限"},
+                                    {2000, "家賃等"},          {2000, "光熱費"}};
+const UINT kLegendIds[5] = {IDC_PAGE1_LEGEND1, IDC_PAGE1_LEGEND2, IDC_PAGE1_LEGEND3,
+                            IDC_PAGE1_LEGEND4, IDC_PAGE1_LEGEND5};
+const UINT kLegendBitmaps[5] = {IDB_LEGEND_METER, IDB_LEGEND_INVOICE, IDB_LEGEND_DONE,
+                                IDB_LEGEND_DEBIT, IDB_LEGEND_WAITING};
+const UINT kRightButtons[3] = {IDC_PAGE1_INVOICES, IDC_PAGE1_DEBIT_DATA, IDC_PAGE1_RECONCILE};
+const BYTE kLeft = 1, kCentre = 4, kRight = 7;
+const int kPayResultReceipt = 12;
+
+CTavelinApp* App() {
+    return dynamic_cast<CTavelinApp*>(AfxGetApp());
+}
+
+BOOL IsEmptyMonth(const CDate& d) {
+    return d.m_nYear == 0 && d.m_nMonth == 0;
+}
+
+BOOL SameMonth(const CDate& a, const CDate& b) {
+    return a.m_nYear == b.m_nYear && a.m_nMonth == b.m_nMonth;
+}
+
+CDate Today() {
+    CDate today;
+    today.SetToday();
+    return today;
+}
+
+// The newest bill of the period; the move-in bill for the empty period.
+CBillMonth* PeriodBill(const CCust& cust, const CDate& period) {
+    for (INT_PTR i = cust.m_arrBills.GetSize() - 1; i >= 0; --i)
+        if (SameMonth(cust.m_arrBills[i]->m_dateMonth, period))
+            return cust.m_arrBills[i];
+    return nullptr;
+}
+
+// Makes the period's bill when it has none; NULL when none is made (no contract yet, or
+// the move-in period, whose bill only the contract makes).
+CBillMonth* MakePeriodBill(CCust& cust, const CDate& period, const CDate& issueDate) {
+    if (CBillMonth* pBill = PeriodBill(cust, period))
+        return pBill;
+    if (IsEmptyMonth(period))
+        return nullptr;
+    CDate month = period;
+    cust.IssueMonthlyBill(issueDate, month, TRUE);
+    return PeriodBill(cust, period);
+}
+
+// Shows a list of rooms under a heading once, at the end of a run.
+void TellRooms(LPCSTR lpszHeading, const CStringArray& arrRooms) {
+    if (arrRooms.GetSize() == 0)
+        return;
+    CString strText = lpszHeading;
+    for (INT_PTR i = 0; i < arrRooms.GetSize(); ++i)
+        strText += "\n" + arrRooms[i];
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString Folded(CString strText, void (*pfnFold)(CString&)) {
+    pfnFold(strText);
+    return strText;
+}
+
+} // namespace
+
+CMenuPage1::CMenuPage1(CMenuHost* pHost)
+    : CMenuPage(IDD_MENU_PAGE1, pHost), m_pStore(nullptr), m_nMethod(0), m_nButtonRight{},
+      m_bPlaced(FALSE) {}
+
+void CMenuPage1::DoDataExchange(CDataExchange* pDX) {
+    CMenuPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PAGE1_PERIOD, m_period);
+    DDX_Control(pDX, IDC_PAGE1_GRID, m_grid);
+}
+
+BOOL CMenuPage1::HasRight(int nBit) const {
+    const CTavelinApp* pApp = App();
+    if (pApp && (pApp->m_nRights & nBit))
+        return TRUE;
+    AfxMessageBox(kNoRight, MB_OK);
+    return FALSE;
+}
+
+BOOL CMenuPage1::OnInitDialog() {
+    CMenuPage::OnInitDialog();
+    if (!m_pStore) {
+        if (CBulkMenu* pBulk = dynamic_cast<CBulkMenu*>(m_pHost))
+            m_pStore = pBulk->m_pStore;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (AfxLoadBitmapResource(kLegendBitmaps[i], &m_bmpLegend[i]))
+            static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
+                ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
+    }
+    // The document generator, the debit-data run and the reconciliation join later.
+    for (UINT nID : kRightButtons)
+        GetDlgItem(nID)->EnableWindow(FALSE);
+
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    GetDlgItem(IDC_PAGE1_GRID)->GetWindowRect(&m_rcGrid);
+    ScreenToClient(&m_rcGrid);
+    for (int i = 0; i < 3; ++i) {
+        CRect rc;
+        GetDlgItem(kRightButtons[i])->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        m_nButtonRight[i] = rcClient.right - rc.left;
+    }
+    m_bPlaced = TRUE;
+
+    const CTavelinApp* pApp = App();
+    m_grid.SetRedraw(FALSE);
+    m_grid.SetRowHeight(pApp && pApp->m_nViewPoint > 0 ? pApp->m_nViewPoint : 12);
+    m_grid.SetCols(kCols);
+    m_grid.SetRows(1);
+    m_grid.ValidateCells();
+    m_grid.m_nSelMode = 1;
+    m_grid.SetBkColor(RGB(128, 128, 128));
+    m_grid.SetHeaderColumns(kColumns, kCols);
+    m_grid.SetRedraw(TRUE);
+
+    DefaultPeriods();
+    FillGrid();
+    return TRUE;
+}
+
+void CMenuPage1::DefaultPeriods() {
+    m_datePeriod = CBillingRows::DefaultPeriod(Today());
+    m_arrPeriods.RemoveAll();
+    m_arrPeriods.Add(FormatDateText(m_datePeriod, TRUE));
+    m_arrPeriods.Add(kOther);
+    ShowPeriods();
+}
+
+void CMenuPage1::ShowPeriods() {
+    m_period.ResetContent();
+    for (INT_PTR i = 0; i < m_arrPeriods.GetSize(); ++i)
+        m_period.AddString(m_arrPeriods[i]);
+    m_period.SetCurSel(0);
+}
+
+void CMenuPage1::OnPeriodCloseUp() {
+    const int nSel = m_period.GetCurSel();
+    if (nSel < 0 || nSel >= m_arrPeriods.GetSize())
+        return;
+    const CString strChoice = m_arrPeriods[nSel];
+    if (strChoice == kOther) {
+        if (m_pStore)
+            CBillingRows::ListPeriods(*m_pStore, Today(), m_arrPeriods);
+        ShowPeriods();
+        if (m_arrPeriods[0] == kMoveIn)
+            m_datePeriod = CDate();
+        else
+            ParseDateText(m_arrPeriods[0], m_datePeriod, FALSE);
+    } else if (strChoice == kMoveIn) {
+        m_datePeriod = CDate();
+    } else {
+        CDate read;
+        ParseDateText(strChoice, read, FALSE);
+        m_datePeriod = read;
+    }
+    FillGrid();
+}
+
+void CMenuPage1::SetRow(int nRow, const CBillingRows::Row& row) {
+    const COLORREF crBack = CBillingRows::ColorOf(row.nState);
+    const BOOL bBuilding = row.nState == CBillingRows::stateBuilding;
+    m_grid.m_nRow = nRow;
+    for (int c = 0; c < kCols; ++c) {
+        m_grid.m_nCol = c;
+        CFlxCellItem* pCell = m_grid.GetCell();
+        pCell->m_crBack = crBack;
+        pCell->m_nAlign = bBuilding || c == 1 || c == 3 ? kLeft : c == 0 ? kCentre : kRight;
+        m_grid.SetText(row.strCells[c]);
+    }
+}
+
+void CMenuPage1::FillGrid() {
+    if (!m_pStore)
+        return;
+    BeginWaitCursor();
+    m_grid.SetRedraw(FALSE);
+    m_rows.Fill(*m_pStore, m_datePeriod, Today());
+    m_grid.SetRows(1);
+    m_arrRowMap.RemoveAll();
+    m_grid.SetRows(static_cast<int>(m_rows.m_rows.size()) + 1);
+    m_arrRowMap.SetSize(static_cast<INT_PTR>(m_rows.m_rows.size()));
+    for (size_t i = 0; i < m_rows.m_rows.size(); ++i) {
+        m_arrRowMap[static_cast<INT_PTR>(i)] = m_rows.m_rows[i].dwEntry;
+        SetRow(static_cast<int>(i) + 1, m_rows.m_rows[i]);
+    }
+    m_grid.SetRedraw(TRUE);
+    m_grid.Invalidate();
+    EndWaitCursor();
+}
+
+void CMenuPage1::GetSelectedRows(CUIntArray& arrRows) const {
+    arrRows.RemoveAll();
+    CFlxGrid& grid = const_cast<CFlxGrid&>(m_grid);
+    for (int i = 0; i + 1 < grid.m_nRows; ++i)
+        if (grid.GetItemState(i, LVIS_SELECTED))
+            arrRows.Add(static_cast<UINT>(i + 1));
+}
+
+CString CMenuPage1::RoomLabel(const CBuilding& building, int nRoom) {
+    CString strText = building.m_res.m_strBuildingName;
+    if (nRoom >= 0 && nRoom < building.m_arrRooms.GetSize()) {
+        const CRoom& room = *building.m_arrRooms[nRoom];
+        strText += " " + room.m_strRoomNo + "号室";
+        if (!room.m_strName.IsEmpty())
+            strText += "（" + room.m_strName + "）";
+    }
+    return strText;
+}
+
+// ---- the forced receipt -----------------------------------------------------------------
+
+BOOL CMenuPage1::ForcedReceipt(CCust& cust) {
+    if (m_dateReceipt.m_nYear == 0) {
+        CDefaultNyukin dlg(this);
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        m_dateReceipt = dlg.m_date;
+        m_strMethod = dlg.m_strMethodText;
+        m_nMethod = dlg.m_nMethodCode;
+    }
+    if (cust.m_res.m_bBrokerageOnly)
+        return TRUE;
+    MakePeriodBill(cust, m_datePeriod, m_dateReceipt);
+    int nAmount = 0;
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& bill = *cust.m_arrBills[i];
+        if (!(bill.m_nState & CBillMonth::statePaid))
+            nAmount += bill.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+    }
+    if (nAmount == 0)
+        return TRUE;
+    cust.ApplyPayment(m_dateReceipt, nAmount, m_nMethod, m_strMethod, "", FALSE);
+    cust.AddHistory("入金確認をした");
+    cust.m_nDebitResult = kPayResultReceipt;
+    cust.m_dwFlags |= RECORD_MODIFIED;
+    return TRUE;
+}
+
+// ---- one room opened from its row ----------------------------------------------------------
+
+void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    const int nRow = m_grid.m_nMouseRow;
+    if (!m_pStore || nRow < 1 || nRow > m_arrRowMap.GetSize())
+        return;
+    const DWORD dwEntry = m_arrRowMap[nRow - 1];
+    const BOOL bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (!CBillingRows::IsRoomEntry(dwEntry))
+        return; // the water entry of a building joins with the water dialogs
+    if (!HasRight(kRightReceipt))
+        return;
+    CBuilding* pBuilding = m_pStore->LockBuilding(CBillingRows::BuildingOf(dwEntry), TRUE, FALSE);
+    if (!pBuilding)
+        return;
+    const int nRoom = CBillingRows::RoomOf(dwEntry);
+    if (nRoom < pBuilding->m_arrRooms.GetSize() &&
+        (nRoom >= pBuilding->m_arrTenants.GetSize() || !pBuilding->m_arrTenants[nRoom]))
+        pBuilding->LoadTenants();
+    if (CCust* pCust = pBuilding->LockTenant(nRoom)) {
+        if (!IsDeletedFlags(pCust->m_dwFlags)) {
+            if (bCtrl) {
+                ForcedReceipt(*pCust);
+            } else {
+                CMenu1Detail dlg(this);
+                dlg.m_pCust = pCust;
+                dlg.DoModal();
+            }
+            CRoom& room = *pBuilding->m_arrRooms[nRoom];
+            if (room.m_dwFlags != StoredFlags(pCust->m_dwFlags)) {
+                room.m_dwFlags = StoredFlags(pCust->m_dwFlags);
+                pBuilding->m_dwFlags |= RECORD_MODIFIED;
+            }
+        }
+        pBuilding->UnlockTenant(pCust);
+        CBillingRows::Row row;
+        CBillingRows::FillRoomRow(row, pCust, pBuilding, pBuilding->m_arrRooms[nRoom]->m_strRoomNo,
+                                  m_datePeriod, Today());
+        row.dwEntry = dwEntry;
+        SetRow(nRow, row);
+        m_grid.Invalidate();
+    }
+    m_pStore->UnlockBuilding(pBuilding);
+}
+
+// ---- bill states set by hand ----------------------------------------------------------------
+
+void CMenuPage1::OnGridRClick() {
+    if (!HasRight(kRightBilling))
+        return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, ID_PAGE1_SET_UNISSUED, "請求書を未発行にする");
+    menu.AppendMenu(MF_STRING, ID_PAGE1_SET_ISSUED, "請求書を発行済にする");
+    menu.AppendMenu(MF_STRING, ID_PAGE1_SET_DEBIT_NOT_MADE, "引落ﾃﾞｰﾀを未作成にする");
+    menu.AppendMenu(MF_STRING, ID_PAGE1_SET_PAID, "入金済みにする");
+    CPoint pt = m_grid.m_ptRButton;
+    m_grid.ClientToScreen(&pt);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+void CMenuPage1::OnSetUnissued() {
+    RunOnSelection(cmdUnissued, kRightBilling);
+}
+void CMenuPage1::OnSetIssued() {
+    RunOnSelection(cmdIssued, kRightBilling);
+}
+void CMenuPage1::OnSetDebitNotMade() {
+    RunOnSelection(cmdDebitNotMade, kRightBanking);
+}
+void CMenuPage1::OnSetPaid() {
+    RunOnSelection(cmdPaid, kRightReceipt);
+}
+
+BOOL CMenuPage1::ApplyCommand(Command nCommand, CCust& cust, BOOL& bChanged,
+                              CStringArray& arrRefused) {
+    switch (nCommand) {
+    case cmdUnissued: {
+        // A paid bill keeps its receipt; the user cancels that first. An unpaid one goes with
+        // its fee and owner slips, so nothing of it is left to remit.
+        for (INT_PTR i = cust.m_arrBills.GetSize() - 1; i >= 0; --i) {
+            CBillMonth* pBill = cust.m_arrBills[i];
+            if (IsEmptyMonth(m_datePeriod) || !SameMonth(pBill->m_dateMonth, m_datePeriod))
+                continue;
+            if (pBill->m_nState & CBillMonth::statePaid) {
+                arrRefused.Add(cust.m_res.m_strBuildingName + " " + cust.m_res.m_strRoomNo +
+                               "号室（" + cust.m_strName + "）");
+                continue;
+            }
+            if (!cust.CancelIssuedBill(pBill))
+                break;
+            bChanged = TRUE;
+        }
+        return TRUE;
+    }
+    case cmdIssued: {
+        if (cust.m_res.m_bBrokerageOnly)
+            return TRUE;
+        const INT_PTR nBefore = cust.m_arrBills.GetSize();
+        CBillMonth* pBill = MakePeriodBill(cust, m_datePeriod, Today());
+        bChanged = cust.m_arrBills.GetSize() != nBefore;
+        if (pBill && !(pBill->m_nState & CBillMonth::stateIssued)) {
+            pBill->m_nState |= CBillMonth::stateIssued;
+            bChanged = TRUE;
+        }
+        return TRUE;
+    }
+    case cmdDebitNotMade:
+        if (CBillMonth* pBill = PeriodBill(cust, m_datePeriod)) {
+            if (pBill->m_nState & CBillMonth::stateDebitRequested) {
+                pBill->m_nState &= ~CBillMonth::stateDebitRequested;
+                bChanged = TRUE;
+            }
+        }
+        return TRUE;
+    case cmdPaid: {
+        const DWORD dwBefore = cust.m_dwFlags;
+        cust.m_dwFlags &= ~RECORD_MODIFIED;
+        const BOOL bGoOn = ForcedReceipt(cust);
+        bChanged = (cust.m_dwFlags & RECORD_MODIFIED) != 0;
+        cust.m_dwFlags |= dwBefore & RECORD_MODIFIED;
+        return bGoOn;
+    }
+    }
+    return TRUE;
+}
+
+void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
+    if (!HasRight(nRight))
+        return;
+    CUIntArray arrRows;
+    GetSelectedRows(arrRows);
+    if (arrRows.GetSize() == 0) {
+        AfxMessageBox("修正するﾃﾞｰﾀを選択してください", MB_OK);
+        return;
+    }
+    if (!m_pStore)
+        return;
+    CStringArray arrSkipped, arrRefused;
+    for (INT_PTR i = 0; i < arrRows.GetSize(); ++i) {
+        const UINT nRow = arrRows[i];
+        if (nRow < 1 || nRow > static_cast<UINT>(m_arrRowMap.GetSize()))
+            continue;
+        const DWORD dwEntry = m_arrRowMap[nRow - 1];
+        if (!CBillingRows::IsRoomEntry(dwEntry))
+            continue;
+        const int nBuilding = CBillingRows::BuildingOf(dwEntry);
+        const int nRoom = CBillingRows::RoomOf(dwEntry);
+        CBuilding* pBuilding = m_pStore->LockBuilding(nBuilding, FALSE, FALSE);
+        if (!pBuilding) {
+            if (nCommand == cmdPaid && nBuilding < m_pStore->m_arrBuildings.GetSize()) {
+                CString strText;
+                strText.Format("建物%sは現在利用不可能なため、この建物内の入居者の入金処理をス"
+                               "キップします",
+                               (LPCSTR)m_pStore->m_arrBuildings[nBuilding]->m_res.m_strBuildingName);
+                AfxMessageBox(strText, MB_OK);
+            } else if (nBuilding < m_pStore->m_arrBuildings.GetSize()) {
+                arrSkipped.Add(RoomLabel(*m_pStore->m_arrBuildings[nBuilding], nRoom));
+            }
+            continue;
+        }
+        pBuilding->LoadTenants();
+        if (nRoom >= pBuilding->m_arrRooms.GetSize())
+            continue;
+        CCust* pCust = pBuilding->LockTenant(nRoom);
+        if (!pCust) {
+            if (nCommand == cmdPaid) {
+                const CRoom& room = *pBuilding->m_arrRooms[nRoom];
+                CString strText;
+                strText.Format("%s号室（入居者%s)の入金処理をスキップします",
+                               (LPCSTR)room.m_strRoomNo, (LPCSTR)room.m_strName);
+                AfxMessageBox(strText, MB_OK);
+            } else {
+                arrSkipped.Add(RoomLabel(*pBuilding, nRoom));
+            }
+            continue;
+        }
+        BOOL bGoOn = TRUE;
+        if (!pCust->m_strName.IsEmpty() && !IsDeletedFlags(pCust->m_dwFlags) &&
+            !pCust->m_bReadOnly) {
+            BOOL bChanged = FALSE;
+            bGoOn = ApplyCommand(nCommand, *pCust, bChanged, arrRefused);
+            if (bChanged)
+                pCust->m_dwFlags |= RECORD_MODIFIED;
+        }
+        pBuilding->UnlockTenant(pCust);
+        if (!bGoOn)
+            break;
+    }
+    TellRooms("次の部屋は他のパソコンで使用中のため、処理をスキップしました。", arrSkipped);
+    if (arrRefused.GetSize() > 0)
+        TellRooms("入金済みの請求書は未発行にできません。先に入金を取り消してください。",
+                  arrRefused);
+    FillGrid();
+}
+
+// ---- invoices and the jump ------------------------------------------------------------------
+
+void CMenuPage1::OnCreateInvoices() {
+    // Stays disabled until the document generator is in the program.
+}
+
+void CMenuPage1::OnJump() {
+    CJumpCondMini dlg;
+    dlg.m_strPrompt = "建物番号・建物名・入居者名・入居者番号を入力してください。";
+    dlg.m_strText = m_strLastJump;
+    if (dlg.DoModal() != IDOK || dlg.m_strText.IsEmpty() || !m_pStore)
+        return;
+    m_strLastJump = dlg.m_strText;
+    const CString strKeyA = Folded(dlg.m_strText, ToHalfWidthAlnum);
+    const CString strKeyB = Folded(dlg.m_strText, ToHalfWidthKana);
+    const int nRows = static_cast<int>(m_arrRowMap.GetSize());
+    const int nStart = m_grid.m_nMouseRow > 0 ? m_grid.m_nMouseRow : 0;
+    for (int k = 1; k <= nRows; ++k) {
+        const int nRow = (nStart + k - 1) % nRows + 1;
+        if (nRow == nStart)
+            break;
+        const DWORD dwEntry = m_arrRowMap[nRow - 1];
+        const int nBuilding = CBillingRows::BuildingOf(dwEntry);
+        if (nBuilding >= m_pStore->m_arrBuildings.GetSize())
+            continue;
+        const CBuilding& building = *m_pStore->m_arrBuildings[nBuilding];
+        BOOL bHit = Folded(building.m_strMgmtNo, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
+                    Folded(building.m_res.m_strBuildingName, ToHalfWidthAlnum).Find(strKeyA) >= 0;
+        const int nRoom = CBillingRows::RoomOf(dwEntry);
+        if (!bHit && CBillingRows::IsRoomEntry(dwEntry) &&
+            nRoom < building.m_arrTenants.GetSize() && building.m_arrTenants[nRoom]) {
+            const CCust& cust = *building.m_arrTenants[nRoom];
+            bHit = Folded(cust.m_strName, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
+                   Folded(cust.m_strMgmtNo, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
+                   Folded(cust.m_strReading, ToHalfWidthKana).Find(strKeyB) >= 0;
+        }
+        if (bHit) {
+            m_grid.ClearSelection();
+            m_grid.SelectRow(nRow);
+            return;
+        }
+    }
+    AfxMessageBox("条件に該当する物件・入居者は見つかりませんでした", MB_OK);
+}
+
+// ---- resizing -------------------------------------------------------------------------------
+
+void CMenuPage1::Arrange(int cx, int cy) {
+    if (!m_bPlaced || cx <= 0 || cy <= 0)
+        return;
+    CWnd* pGrid = GetDlgItem(IDC_PAGE1_GRID);
+    pGrid->MoveWindow(m_rcGrid.left, m_rcGrid.top, cx - m_rcGrid.left - 8,
+                      cy - m_rcGrid.top - 8, TRUE);
+    for (int i = 0; i < 3; ++i) {
+        CWnd* pButton = GetDlgItem(kRightButtons[i]);
+        CRect rc;
+        pButton->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        pButton->MoveWindow(cx - m_nButtonRight[i], rc.top, rc.Width(), rc.Height(), TRUE);
+    }
+    // What the six columns leave over goes half to the names, half to the addresses.
+    int nFixed = 0;
+    for (int c = 2; c < kCols; ++c)
+        nFixed += static_cast<int>(kColumns[c].nTwips / 15);
+    const int nLeft = cx - m_rcGrid.left - 8 - nFixed - 24;
+    const int nBase0 = static_cast<int>(kColumns[0].nTwips / 15);
+    const int nBase1 = static_cast<int>(kColumns[1].nTwips / 15);
+    const int nExtra = nLeft - nBase0 - nBase1;
+    if (nExtra > 0) {
+        m_grid.SetColumnWidth(0, nBase0 + nExtra / 2);
+        m_grid.SetColumnWidth(1, nBase1 + nExtra / 2);
+    }
+}
+
+void CMenuPage1::OnSize(UINT nType, int cx, int cy) {
+    CMenuPage::OnSize(nType, cx, cy);
+    Arrange(cx, cy);
+}

@@ -1,0 +1,390 @@
+// The bulk-processing window over a data folder on disk: its tabs, the billing tab's bill
+// states set by hand on selected rooms while a second process holds one room, forced
+// receipts with their date asked once, and one room's bill opened from its row (the clock
+// stands at 2025-06-16 10:00, so the tab shows July 2025).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BulkMenu.h"
+#include "app/DefaultNyukin.h"
+#include "app/Menu1Detail.h"
+#include "app/MenuAccountsDetail.h"
+#include "app/MenuPage1.h"
+#include "model/BuildingStore.h"
+#include "model/Env.h"
+#include "model/RecordList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "resources/tavelin/bill_ids.h"
+#include "resources/tavelin/bulk_ids.h"
+#include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/store_ids.h"
+#include "tests/model/BuildingStoreFixture.h"
+
+extern CTavelinApp theApp;
+
+namespace {
+
+using StoreTest::CPeer;
+
+class CStoreHooks;
+CStoreHooks* g_pHooks = nullptr;
+
+// The ledger's way to its building, through this test's store.
+class CStoreHooks {
+public:
+    explicit CStoreHooks(CBuildingStore& store)
+        : m_store(store), m_pfnFind(CCust::s_pfnFindBuilding),
+          m_pfnLock(CCust::s_pfnLockBuilding), m_pfnUnlock(CCust::s_pfnUnlockBuilding) {
+        g_pHooks = this;
+        CCust::s_pfnFindBuilding = [](const CCust& cust) { return g_pHooks->Find(cust); };
+        CCust::s_pfnLockBuilding = [](const CCust& cust) -> CBuilding* {
+            CBuilding* p = g_pHooks->Find(cust);
+            return p ? g_pHooks->m_store.LockBuilding(g_pHooks->m_store.IndexOf(p), TRUE, TRUE)
+                     : nullptr;
+        };
+        CCust::s_pfnUnlockBuilding = [](CBuilding* p) { g_pHooks->m_store.UnlockBuilding(p); };
+    }
+    ~CStoreHooks() {
+        CCust::s_pfnFindBuilding = m_pfnFind;
+        CCust::s_pfnLockBuilding = m_pfnLock;
+        CCust::s_pfnUnlockBuilding = m_pfnUnlock;
+        g_pHooks = nullptr;
+    }
+    CBuilding* Find(const CCust& cust) const {
+        for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b) {
+            CBuilding* p = m_store.m_arrBuildings[b];
+            for (INT_PTR r = 0; r < p->m_arrRooms.GetSize(); ++r)
+                if (p->m_arrRooms[r]->m_nCustId == cust.m_nCustId)
+                    return p;
+        }
+        return nullptr;
+    }
+    CBuildingStore& m_store;
+
+private:
+    CBuilding* (*m_pfnFind)(const CCust&);
+    CBuilding* (*m_pfnLock)(const CCust&);
+    void (*m_pfnUnlock)(CBuilding*);
+};
+
+CBillMonth* JulyBill(const char* number, BYTE state) {
+    CBillMonth* p = new CBillMonth;
+    p->m_strNumber = number;
+    p->m_strTitle = "7月分の家賃等";
+    p->m_dateMonth = CDate(2025, 7, 1);
+    p->m_dateBill = CDate(2025, 6, 1);
+    p->m_dateDue = CDate(2025, 6, 30);
+    p->m_nState = state;
+    CBill* pLine = new CBill;
+    pLine->m_nKind = CBill::kindMonthly;
+    pLine->m_strName = "賃貸料";
+    pLine->m_nAmount = 50000;
+    p->m_arrLines.Add(pLine);
+    p->m_nTotal = 50000;
+    return p;
+}
+
+class BulkMenuTest : public StoreTest::Fixture {
+protected:
+    void SetUp() override {
+        StoreTest::Fixture::SetUp();
+        AfxGetDialogDriver().SetStrict(TRUE);
+        m_savedEnv = theApp.m_env;
+        m_nRights = theApp.m_nRights;
+        theApp.m_env.m_nBillNo = 500;
+        theApp.m_env.m_nTaxRate = 10;
+        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
+        theApp.m_env.m_dwOptions2 = 0;
+        theApp.m_nRights = 1023;
+        CBuilding building;
+        building.m_nBuildingId = 0x10;
+        building.m_strMgmtNo = "A10";
+        building.m_res.m_strBuildingName = "コーポ桜";
+        struct {
+            DWORD id;
+            const char* room;
+            const char* tenant;
+        } rooms[] = {{0x101, "101", "山田太郎"}, {0x102, "102", "佐藤花子"}, {0x103, "103", "鈴木一郎"}};
+        for (const auto& r : rooms) {
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = r.id;
+            pRoom->m_strRoomNo = r.room;
+            pRoom->m_strName = r.tenant;
+            building.m_arrRooms.Add(pRoom);
+            CCust cust;
+            cust.m_nCustId = r.id;
+            cust.m_strName = r.tenant;
+            cust.m_res.m_strBuildingName = "コーポ桜";
+            cust.m_res.m_strRoomNo = r.room;
+            cust.m_bContracted = TRUE;
+            cust.m_strContractDate = "2024/3/20";
+            cust.m_dateStart = CDate(2024, 4, 1);
+            cust.m_dateEnd = CDate(2026, 3, 31);
+            cust.m_res.m_strRemitDay = "10日";
+            CItem* pRent = new CItem("賃貸料");
+            pRent->m_nAmount = 50000;
+            pRent->m_nNature = CItem::natureToOwner;
+            cust.m_res.m_arrMonthlyItems.Add(pRent);
+            if (r.id == 0x101) {
+                CBillMonth* pBill = JulyBill("B101", CBillMonth::stateIssued);
+                CBillMonth* pOwner = new CBillMonth;
+                CBillMonth* pFee = new CBillMonth;
+                cust.BuildSlipsOfBill(pBill, pOwner, pFee);
+                cust.m_arrBills.Add(pBill);
+                cust.m_arrOwnerSlips.Add(pOwner);
+                cust.m_arrFeeSlips.Add(pFee);
+            } else if (r.id == 0x102) {
+                cust.m_arrBills.Add(JulyBill("B102", CBillMonth::stateIssued |
+                                                          CBillMonth::statePaid));
+            }
+            ASSERT_TRUE(cust.SaveToFile());
+        }
+        ASSERT_EQ(1, building.SaveToFile());
+    }
+    void TearDown() override {
+        theApp.m_env = m_savedEnv;
+        theApp.m_nRights = m_nRights;
+        AfxSetKeyDown(VK_CONTROL, FALSE);
+        StoreTest::Fixture::TearDown();
+    }
+    void LoadStore() {
+        m_store.LoadAll();
+        for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i)
+            m_store.m_arrBuildings[i]->LoadTenants();
+    }
+    // Runs the window; the script works on its billing tab.
+    void Run(const std::function<void(CBulkMenu&, CMenuPage1&)>& script) {
+        CStoreHooks hooks(m_store);
+        CBulkMenu dlg(&m_store);
+        AfxGetDialogDriver().OnDialog(IDD_BULK_MENU, [&](CDialog& d) {
+            auto& bulk = static_cast<CBulkMenu&>(d);
+            auto* pPage = dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage());
+            ASSERT_NE(nullptr, pPage);
+            script(bulk, *pPage);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        dlg.DoModal();
+    }
+    static void Select(CMenuPage1& page, std::initializer_list<int> rows) {
+        page.m_grid.ClearSelection();
+        for (int r : rows)
+            page.m_grid.SetItemState(r - 1, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    static CString Cell(CMenuPage1& page, int nRow, int nCol) {
+        page.m_grid.m_nRow = nRow;
+        page.m_grid.m_nCol = nCol;
+        return page.m_grid.GetCell()->m_strText;
+    }
+    static COLORREF Colour(CMenuPage1& page, int nRow) {
+        page.m_grid.m_nRow = nRow;
+        page.m_grid.m_nCol = 0;
+        return page.m_grid.GetCell()->m_crBack;
+    }
+    static void DoubleClick(CMenuPage1& page, int nRow) {
+        page.m_grid.m_nMouseRow = nRow;
+        NMHDR nm{page.m_grid.GetSafeHwnd(), IDC_PAGE1_GRID, static_cast<UINT>(NM_DBLCLK)};
+        page.SendMessage(WM_NOTIFY, IDC_PAGE1_GRID, reinterpret_cast<LPARAM>(&nm));
+    }
+    std::unique_ptr<CCust> Read(DWORD nId) {
+        std::unique_ptr<CCust> pCust(new CCust);
+        pCust->m_nCustId = nId;
+        EXPECT_TRUE(pCust->LoadFromFile());
+        return pCust;
+    }
+    std::vector<CString> Shown() const {
+        std::vector<CString> v;
+        for (const auto& s : AfxGetScriptedMessageBox().GetShown())
+            v.push_back(s.text);
+        return v;
+    }
+    // The other PC holds the tenancy file of room 103 until the test lets go.
+    std::unique_ptr<CPeer> HoldRoom103() {
+        std::unique_ptr<CPeer> peer(new CPeer([](CPeer& self) {
+            CFile file;
+            if (!file.Open(theApp.m_strDataDir + "\\103.TVL", RECORD_OPEN_LOCK))
+                _exit(2);
+            self.Tell('L');
+            self.Hear();
+        }));
+        EXPECT_EQ('L', peer->Hear());
+        return peer;
+    }
+    static void RefuseBusyPrompt() {
+        AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) { d.EndDialog(IDCANCEL); });
+    }
+
+    CBuildingStore m_store;
+    CEnv m_savedEnv;
+    int m_nRights = 0;
+};
+
+TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheLaterTabsAsNotYet) {
+    LoadStore();
+    Run([](CBulkMenu& bulk, CMenuPage1& page) {
+        ASSERT_EQ(3, bulk.GetTabCount());
+        EXPECT_EQ(CString("2025年7月"), page.m_arrPeriods[0]);
+        EXPECT_EQ(CString("その他"), page.m_arrPeriods[1]);
+        ASSERT_EQ(5, page.m_grid.m_nRows);
+        EXPECT_EQ(CString("A10 コーポ桜"), Cell(page, 1, 0));
+        EXPECT_EQ(RGB(64, 255, 192), Colour(page, 1));
+        EXPECT_EQ(CString("101"), Cell(page, 2, 0));
+        EXPECT_EQ(RGB(153, 255, 255), Colour(page, 2));
+        EXPECT_EQ(CString("50,000"), Cell(page, 2, 2));
+        EXPECT_EQ(RGB(128, 128, 128), Colour(page, 3));
+        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_INVOICES)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_DEBIT_DATA)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_RECONCILE)->IsWindowEnabled());
+        // A wider and taller window gives the grid all of it; the buttons keep to the right.
+        auto rectOf = [&page](UINT nID) {
+            CRect rc;
+            page.GetDlgItem(nID)->GetWindowRect(&rc);
+            return rc;
+        };
+        const CRect grid = rectOf(IDC_PAGE1_GRID), button = rectOf(IDC_PAGE1_RECONCILE);
+        CRect rc;
+        bulk.GetWindowRect(&rc);
+        bulk.MoveWindow(rc.left, rc.top, rc.Width() + 200, rc.Height() + 100, TRUE);
+        CRect pageRect;
+        page.GetWindowRect(&pageRect);
+        EXPECT_GE(rectOf(IDC_PAGE1_GRID).Width(), grid.Width() + 200);
+        EXPECT_EQ(pageRect.right - 8, rectOf(IDC_PAGE1_GRID).right);
+        EXPECT_EQ(pageRect.bottom - 8, rectOf(IDC_PAGE1_GRID).bottom);
+        EXPECT_EQ(button.left + 200, rectOf(IDC_PAGE1_RECONCILE).left);
+        bulk.m_tab.SetCurSel(1);
+        NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
+        bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
+        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
+        EXPECT_EQ(nullptr, bulk.GetVisiblePage());
+        bulk.m_tab.SetCurSel(0);
+        bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
+        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
+        EXPECT_NE(nullptr, dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage()));
+    });
+}
+
+TEST_F(BulkMenuTest, UnissuingRemovesUnpaidBillsWithTheirSlipsRefusesPaidOnesAndNamesBusyRooms) {
+    auto peer = HoldRoom103();
+    LoadStore();
+    RefuseBusyPrompt();
+    Run([&](CBulkMenu&, CMenuPage1& page) {
+        Select(page, {1, 2, 3, 4});
+        page.SendMessage(WM_COMMAND, ID_PAGE1_SET_UNISSUED);
+    });
+    const auto pFirst = Read(0x101);
+    const CCust& first = *pFirst;
+    EXPECT_EQ(0, first.m_arrBills.GetSize());
+    EXPECT_EQ(0, first.m_arrOwnerSlips.GetSize());
+    EXPECT_EQ(0, first.m_arrFeeSlips.GetSize());
+    const auto pSecond = Read(0x102);
+    const CCust& second = *pSecond;
+    ASSERT_EQ(1, second.m_arrBills.GetSize());
+    const std::vector<CString> shown = Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(CString("次の部屋は他のパソコンで使用中のため、処理をスキップしました。\n"
+                      "コーポ桜 103号室（鈴木一郎）"),
+              shown[0]);
+    EXPECT_EQ(CString("入金済みの請求書は未発行にできません。先に入金を取り消してください。\n"
+                      "コーポ桜 102号室（佐藤花子）"),
+              shown[1]);
+}
+
+TEST_F(BulkMenuTest, SettingIssuedAndDebitNotMadeWritesOnlyTheRoomsTheyChange) {
+    LoadStore();
+    const std::string before102 = Bytes(OsFile("102.TVL"));
+    Run([&](CBulkMenu&, CMenuPage1& page) {
+        Select(page, {3, 4});
+        page.SendMessage(WM_COMMAND, ID_PAGE1_SET_ISSUED);
+        Select(page, {2, 3});
+        page.SendMessage(WM_COMMAND, ID_PAGE1_SET_DEBIT_NOT_MADE);
+    });
+    // 102 was issued already and had no debit data: nothing to write.
+    EXPECT_EQ(before102, Bytes(OsFile("102.TVL")));
+    const auto pThird = Read(0x103);
+    const CCust& third = *pThird;
+    ASSERT_EQ(1, third.m_arrBills.GetSize());
+    EXPECT_EQ(7, third.m_arrBills[0]->m_dateMonth.m_nMonth);
+    EXPECT_TRUE(third.m_arrBills[0]->m_nState & CBillMonth::stateIssued);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(BulkMenuTest, AForcedReceiptAsksTheDateOnceAndRefusesAnUnreadableOne) {
+    LoadStore();
+    AfxGetDialogDriver().OnDialog(IDD_DEFAULT_NYUKIN, [](CDialog& d) {
+        auto& dlg = static_cast<CDefaultNyukin&>(d);
+        EXPECT_EQ(CString("2025年6月16日"), [&] {
+            CString s;
+            d.GetDlgItem(IDC_NYUKIN_DATE)->GetWindowText(s);
+            return s;
+        }());
+        for (const char* bad : {"2025年1３月あ日", "2025/13/40", "2025/2/30", "あいう"}) {
+            d.GetDlgItem(IDC_NYUKIN_DATE)->SetWindowText(bad);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            EXPECT_FALSE(dlg.IsEnded()) << bad;
+        }
+        d.GetDlgItem(IDC_NYUKIN_DATE)->SetWindowText("2025/6/20");
+        static_cast<CButton*>(d.GetDlgItem(IDC_NYUKIN_BRING))->SetCheck(BST_CHECKED);
+        static_cast<CButton*>(d.GetDlgItem(IDC_NYUKIN_TRANSFER))->SetCheck(BST_UNCHECKED);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        EXPECT_EQ(1, dlg.m_nMethodCode);
+    });
+    Run([&](CBulkMenu&, CMenuPage1& page) {
+        Select(page, {2});
+        page.SendMessage(WM_COMMAND, ID_PAGE1_SET_PAID);
+        // The second receipt of the tab takes the same date and method without asking.
+        AfxSetKeyDown(VK_CONTROL, TRUE);
+        DoubleClick(page, 4);
+        AfxSetKeyDown(VK_CONTROL, FALSE);
+    });
+    ASSERT_GE(Shown().size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(-1, Shown()[i].Find("入金日が読み取れません")) << i;
+    for (DWORD nId : {0x101u, 0x103u}) {
+        SCOPED_TRACE(nId);
+        const auto pCust = Read(nId);
+        const CCust& cust = *pCust;
+        ASSERT_EQ(1, cust.m_arrReceipts.GetSize());
+        EXPECT_EQ(50000, cust.m_arrReceipts[0]->m_nAmount);
+        EXPECT_EQ(2025, cust.m_arrReceipts[0]->m_dateReceived.m_nYear);
+        EXPECT_EQ(20, cust.m_arrReceipts[0]->m_dateReceived.m_nDay);
+        EXPECT_EQ(12, cust.m_nDebitResult);
+        EXPECT_NE(-1, cust.m_strHistory.Find("入金確認をした"));
+    }
+}
+
+TEST_F(BulkMenuTest, TheBillDetailWindowWritesTheTenancyOnlyWhenItChanged) {
+    LoadStore();
+    const std::string before = Bytes(OsFile("101.TVL"));
+    AfxGetDialogDriver().OnDialog(IDD_MENU1_DETAIL, [&](CDialog& d) {
+        auto& dlg = static_cast<CMenu1Detail&>(d);
+        ASSERT_NE(nullptr, dlg.GetPage());
+        CString strTitle;
+        d.GetWindowText(strTitle);
+        EXPECT_EQ(CString("請求の明細（コーポ桜 山田太郎）"), strTitle);
+        // The room is held while the window is open.
+        EXPECT_FALSE(LockIsFree("101.TVL"));
+        d.SendMessage(WM_CLOSE);
+        EXPECT_TRUE(d.GetSafeHwnd() != nullptr);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    Run([&](CBulkMenu&, CMenuPage1& page) { DoubleClick(page, 2); });
+    EXPECT_EQ(before, Bytes(OsFile("101.TVL")));
+    EXPECT_TRUE(LockIsFree("101.TVL"));
+
+    // A due date typed into the page is stored and written.
+    AfxGetDialogDriver().OnDialog(IDD_MENU1_DETAIL, [&](CDialog& d) {
+        auto& dlg = static_cast<CMenu1Detail&>(d);
+        dlg.GetPage()->GetDlgItem(IDC_ACC_DUE)->SetWindowText("2025/7/5");
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    Run([&](CBulkMenu&, CMenuPage1& page) { DoubleClick(page, 2); });
+    const auto pCust = Read(0x101);
+    const CCust& cust = *pCust;
+    ASSERT_EQ(1, cust.m_arrBills.GetSize());
+    EXPECT_EQ(5, cust.m_arrBills[0]->m_dateDue.m_nDay);
+}
+
+} // namespace
