@@ -485,10 +485,21 @@ void CDrawnList::BindInput() {
         CPoint pt = d->ModelPoint(e.GetPosition());
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
             d->SetFocus();
-        deliver(h, [h, list, hit, pt, message] {
+        // Ctrl and Shift held with a click mean something to the rows' owners (a forced
+        // receipt, a multiple choice): the model reads them while it handles the click.
+        bool bCtrl = e.ControlDown(), bShift = e.ShiftDown();
+        deliver(h, [h, list, hit, pt, message, bCtrl, bShift] {
             CListCtrl* p = list();
             if (!p)
                 return;
+            AfxSetKeyDown(VK_CONTROL, bCtrl);
+            AfxSetKeyDown(VK_SHIFT, bShift);
+            struct Release {
+                ~Release() {
+                    AfxSetKeyDown(VK_CONTROL, FALSE);
+                    AfxSetKeyDown(VK_SHIFT, FALSE);
+                }
+            } release;
             if (pt.y < CListCtrl::kHeaderHeight) {
                 // The header: a left click on a column.
                 int x = 0;

@@ -171,17 +171,17 @@ def journey(run):
         raise StepFailed(f"the typed charge should write one tenancy file; written: {changed}")
     run.shot("detail-closed")
 
-    run.do("a forced receipt through the row menu (入金済みにする), a mistyped date refused first")
-    # Ctrl+double click asks the same; the screen layer does not hand Ctrl over with a click
-    # on a list yet, so the journey takes the row menu's road to the same receipt.
+    run.do("a forced receipt by Ctrl+double click on a room, a mistyped date refused first")
     ext, rows = billed_rows(run)
     row = rows[-1]
     x, y = row_centre(ext, row)
     before = run.files(".TVL")
     screen.click(x, y)
-    screen.click(x, y, button=3)
-    entry = poll('"入金済みにする" in the row menu', lambda: run.shown_item("menu item", "入金済みにする"), timeout=10)
-    screen.click_center(entry.ext)
+    screen.xdo("keydown", "ctrl")
+    try:
+        screen.click(x, y, double=True)
+    finally:
+        screen.xdo("keyup", "ctrl")
     dlg = access.window(RECEIPT)
     run.shot("506")
     run.fill(dlg, "入金日：", "2025/13/40")
