@@ -76,9 +76,9 @@ const COLORREF kHeadBack = 0x00FF00;
 const COLORREF kTotalBack = 0x00FFFF;
 const COLORREF kGreyText = 0x808080;
 // Alignment codes of the grid: left, centre and right, vertically centred.
-const BYTE kLeft = 3;
+const BYTE kLeft = 1;
 const BYTE kCentre = 4;
-const BYTE kRight = 5;
+const BYTE kRight = 7;
 
 // Sees whether anything was told to the user while it lives (the date reader tells its
 // refusal but returns nothing).
