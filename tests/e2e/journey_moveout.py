@@ -34,10 +34,10 @@ def statement_grid(win):
     return min(grids, key=lambda g: g.ext[2] * g.ext[3]).ext
 
 
-def statement_rows(win):
+def statement_rows(win, ext=None):
     """The rows of the statement as (colour, top, bottom), read down the far end of its memo
     column, which the short memos never reach."""
-    x, y, w, h = statement_grid(win)
+    x, y, w, h = ext or statement_grid(win)
     col = screen.pixel_column(x + w - 25, y, h)
     rows, top, colour = [], None, None
     for i, c in enumerate(col + [(1, 2, 3)]):
@@ -60,16 +60,20 @@ def item_rows(run):
 def open_last_row(run, title):
     """The statement scrolled to its end with the mouse wheel, then its last row (the one above
     the net total) opened with a double click: the item dialog of that row."""
-    x, y, w, h = statement_grid(room_window(run))
-    for _ in range(15):
-        screen.click(x + w // 2, y + h // 2, button=5)
+    ext = statement_grid(room_window(run))
+    x, y, w, h = ext
+    screen.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+    screen.xdo("click", "--repeat", 8, "--delay", 60, 5)
+
     def settled():
-        # The wheel's scrolling may still run: the rows count once two reads agree.
-        first = statement_rows(room_window(run))
+        # The wheel's scrolling may still run: the rows count once two reads agree. Only the
+        # pixels are read again: the window's controls stay where they are.
+        first = statement_rows(None, ext)
         time.sleep(0.5)
-        again = statement_rows(room_window(run))
+        again = statement_rows(None, ext)
         return again if again == first and again and again[-1][0] == TOTAL_ROW else None
-    rows = poll("the net total in view", settled, timeout=15)
+
+    rows = poll("the net total in view", settled, timeout=30)
     above = [r for r in rows if r[0] == ITEM_ROW and r[2] < rows[-1][1]]
     if not above:
         raise StepFailed("no statement row above the net total")
