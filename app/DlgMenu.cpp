@@ -1,6 +1,7 @@
 #include "app/DlgMenu.h"
 
 #include "app/MenuAccounts.h"
+#include "app/MenuEnding.h"
 #include "editors/RentPage.h"
 #include "editors/BillPage.h"
 #include "editors/ContractPage.h"
@@ -58,7 +59,7 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The renewal (418), move-out (420), dispute (425) and documents (347) hosts join
+// The renewal (418), dispute (425) and documents (347) hosts join
 // with their subsystems; until then their buttons stay disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
@@ -66,7 +67,7 @@ const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_CONTRACT, CreateMenuHost<CMenuContract>},
     {IDC_MENU_CAT_RENT, CreateMenuHost<CMenuAccounts>},
     {IDC_MENU_CAT_RENEWAL, nullptr},
-    {IDC_MENU_CAT_MOVEOUT, nullptr},
+    {IDC_MENU_CAT_MOVEOUT, CreateMenuHost<CMenuEnding>},
     {IDC_MENU_CAT_TROUBLE, nullptr},
     {IDC_MENU_CAT_ETC, nullptr},
 };

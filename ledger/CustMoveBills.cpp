@@ -209,35 +209,25 @@ void CCust::CreateMoveInBill() {
     m_dwFlags |= RECORD_MODIFIED;
 }
 
-void CCust::CreateMoveOutSettlement() {
-    const CString strNumber = NextNumberText();
-    if (strNumber.IsEmpty())
-        return;
-    const CDate today = Today();
-    std::unique_ptr<CBillMonth> pOwnerSlip(new CBillMonth);
-    std::unique_ptr<CBillMonth> pDeductions(new CBillMonth);
-    std::unique_ptr<CBillMonth> pFeeSlip(new CBillMonth);
-    for (CBillMonth* p : {pOwnerSlip.get(), pDeductions.get(), pFeeSlip.get()}) {
-        p->m_strNumber = strNumber;
-        p->m_nCustNo = static_cast<int>(m_nCustId);
-        p->m_dateRef = today;
-    }
-    CString strOwnerNote, strFeeNote;
+// The lines of the move-out statement on the settlement's three slips: the owner's, the
+// building's deductions and the agent's fee slip.
+void BuildMoveOutLines(const CCust& cust, CBillMonth* pOwnerSlip, CBillMonth* pDeductions,
+                       CBillMonth* pFeeSlip, CString& strOwnerNote, CString& strFeeNote) {
     const DWORD dwOptions = GetAppEnv().m_dwOptions;
     const BOOL bNet = (dwOptions & ENV_STATEMENT_WITHOUT_FEE) != 0;
     const BOOL bWriteOff = (dwOptions & ENV_DEPOSIT_AMORTIZE) != 0;
-    const CItemArray& items = m_settlement.m_arrItems;
+    const CItemArray& items = cust.m_settlement.m_arrItems;
 
     if (bWriteOff) {
         int nWriteOff = 0;
         for (INT_PTR i = 0; i < items.GetSize(); ++i)
             if (StartsWith(items[i]->m_strName, "敷金の償却"))
                 nWriteOff += items[i]->m_nAmount;
-        const CItemArray& moveIn = m_res.m_arrMoveInItems;
+        const CItemArray& moveIn = cust.m_res.m_arrMoveInItems;
         const int nDepositNature = moveIn.GetSize() > 0 ? (moveIn[0]->m_nNature & 0x0F) : -1;
         if (nDepositNature == CItem::natureOwnerHeld) {
             AddLine(*pDeductions, CBill::kindMoveOut, "敷金償却", nWriteOff, 0, "");
-            AddLine(*pDeductions, CBill::kindMoveOut, "敷金", m_nOwnerHeld, 0, "");
+            AddLine(*pDeductions, CBill::kindMoveOut, "敷金", cust.m_nOwnerHeld, 0, "");
         } else if (nDepositNature == CItem::natureAgencyHeld) {
             AddLine(*pDeductions, CBill::kindMoveOut, "敷金償却", nWriteOff, 0, "");
         }
@@ -255,7 +245,7 @@ void CCust::CreateMoveOutSettlement() {
             const int nFee = (item.m_nFeeMode == 1 && !(dwOptions & ENV_NO_FEE_ON_PRORATA2))
                                  ? RoundYen(item.m_nAmount * item.m_dRatio / 100.0)
                                  : 0;
-            const BOOL bCollected = m_settlement.m_bChargeProRata;
+            const BOOL bCollected = cust.m_settlement.m_bChargeProRata;
             int nAmount = nA;
             if (bNet) {
                 nAmount = nA - nFee;
@@ -295,6 +285,24 @@ void CCust::CreateMoveOutSettlement() {
             break;
         }
     }
+}
+
+void CCust::CreateMoveOutSettlement() {
+    const CString strNumber = NextNumberText();
+    if (strNumber.IsEmpty())
+        return;
+    const CDate today = Today();
+    std::unique_ptr<CBillMonth> pOwnerSlip(new CBillMonth);
+    std::unique_ptr<CBillMonth> pDeductions(new CBillMonth);
+    std::unique_ptr<CBillMonth> pFeeSlip(new CBillMonth);
+    for (CBillMonth* p : {pOwnerSlip.get(), pDeductions.get(), pFeeSlip.get()}) {
+        p->m_strNumber = strNumber;
+        p->m_nCustNo = static_cast<int>(m_nCustId);
+        p->m_dateRef = today;
+    }
+    CString strOwnerNote, strFeeNote;
+    BuildMoveOutLines(*this, pOwnerSlip.get(), pDeductions.get(), pFeeSlip.get(), strOwnerNote,
+                      strFeeNote);
 
     // The deduction lines go first: when the building cannot be changed nothing is made,
     // so that the settlement can simply be made again.
@@ -357,7 +365,37 @@ void CCust::RemoveMoveOutSlips() {
         }
         return false;
     };
-    if (!holdsOne(pLoaded->m_arrOwnerSlips) && !holdsOne(pLoaded->m_arrFeeSlips))
+    // The deduction lines the statement put on the building's open deduction slip carry no
+    // tenancy number: they are found again as the statement makes them, one for one.
+    CBillMonth owner, deductions, fee;
+    CString strOwnerNote, strFeeNote;
+    BuildMoveOutLines(*this, &owner, &deductions, &fee, strOwnerNote, strFeeNote);
+    auto findLine = [&deductions](const CBuilding& building, INT_PTR nLine, INT_PTR* pnSlip,
+                                  INT_PTR* pnAt) {
+        const CBill& want = *deductions.m_arrLines[nLine];
+        for (INT_PTR s = 0; s < building.m_arrSettlements.GetSize(); ++s) {
+            const CBillMonth& slip = *building.m_arrSettlements[s];
+            if (slip.m_nState & kClosed)
+                continue;
+            for (INT_PTR i = slip.m_arrLines.GetSize() - 1; i >= 0; --i) {
+                const CBill& l = *slip.m_arrLines[i];
+                if (l.m_nKind == want.m_nKind && l.m_strName == want.m_strName &&
+                    l.m_nAmount == want.m_nAmount && l.m_nTax == want.m_nTax &&
+                    l.m_strMemo == want.m_strMemo) {
+                    *pnSlip = s;
+                    *pnAt = i;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    BOOL bDeductions = FALSE;
+    for (INT_PTR i = 0; i < deductions.m_arrLines.GetSize() && !bDeductions; ++i) {
+        INT_PTR nSlip = 0, nAt = 0;
+        bDeductions = findLine(*pLoaded, i, &nSlip, &nAt);
+    }
+    if (!bDeductions && !holdsOne(pLoaded->m_arrOwnerSlips) && !holdsOne(pLoaded->m_arrFeeSlips))
         return;
     CBuilding* pBuilding = BeginBuildingEdit();
     if (!pBuilding)
@@ -368,6 +406,16 @@ void CCust::RemoveMoveOutSlips() {
     RemoveTitledSlips(pBuilding->m_arrFeeSlips, kMoveOutTitle, &m_nCustId);
     if (pBuilding->m_arrOwnerSlips.GetSize() + pBuilding->m_arrFeeSlips.GetSize() != nBefore)
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    for (INT_PTR i = 0; i < deductions.m_arrLines.GetSize(); ++i) {
+        INT_PTR nSlip = 0, nAt = 0;
+        if (!findLine(*pBuilding, i, &nSlip, &nAt))
+            continue;
+        CBillMonth& slip = *pBuilding->m_arrSettlements[nSlip];
+        delete slip.m_arrLines[nAt];
+        slip.m_arrLines.RemoveAt(nAt);
+        slip.m_nTotal = slip.GetTotal(CBillMonth::totalAll);
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    }
     EndBuildingEdit(pBuilding);
 }
 

@@ -1,0 +1,61 @@
+// Ids of the move-out category: its tab host, the move-out page, the two statement item
+// dialogs and the last water charge dialog. The contact fields are those of owner_ids.h
+// (1012, 1037-1040, 1055, 1061, 1062, 1087, 1088) and tenant_ids.h (1319).
+#pragma once
+
+#define IDD_MENU_ENDING 420
+#define IDD_MENU_ENDING_BASIC 421
+#define IDD_BACK_ITEM_DETAIL 422
+#define IDD_GET_ITEM_DETAIL 423
+#define IDD_ENDING_WATER 424
+
+// The move-out page.
+#define IDC_END_LIST 1013
+#define IDC_END_EDIT 1111
+#define IDC_END_ADD 1112
+#define IDC_END_DELETE 1078
+#define IDC_END_REBUILD 1484
+#define IDC_END_REFUND 1397
+#define IDC_END_CHARGE 1501
+#define IDC_END_WRITE_OFF 1507
+#define IDC_END_PERCENT 1138
+#define IDC_END_WRITE_OFF_AMOUNT 1214
+#define IDC_END_CONFIRMED 1414
+#define IDC_END_PAID 1505
+#define IDC_END_BY_TRANSFER 1016
+#define IDC_END_BY_HAND 1017
+#define IDC_END_NOTICE 1495
+#define IDC_END_NOTICE_CHOICE 1222
+#define IDC_END_MOVEOUT 1497
+#define IDC_END_MOVEOUT_CHOICE 1221
+#define IDC_END_INSPECTION 1498
+#define IDC_END_INSPECTION_CHOICE 1500
+#define IDC_END_AVAILABLE 1242
+#define IDC_END_AVAILABLE_CHOICE 1223
+#define IDC_END_RECRUIT 1785
+#define IDC_END_ACCOUNT 1325
+#define IDC_END_ACCOUNT_DETAIL 1002
+#define IDC_END_CLEAR 1718
+#define IDC_END_WATER 1114
+#define IDC_END_DOCUMENTS 1029
+
+// The two statement item dialogs.
+#define IDC_ENDITEM_NAME 1012
+#define IDC_ENDITEM_AMOUNT 1131
+#define IDC_ENDITEM_TAX 1132
+#define IDC_ENDITEM_HANDLING 1510
+#define IDC_ENDITEM_MEMO 1055
+
+// The last water charge dialog.
+#define IDC_ENDWATER_DATE 1296
+#define IDC_ENDWATER_DATE_CHOICE 1092
+#define IDC_ENDWATER_FORMULA 1512
+#define IDC_ENDWATER_PREV 1514
+#define IDC_ENDWATER_NOW 1515
+#define IDC_ENDWATER_NO_USAGE 1516
+#define IDC_ENDWATER_USAGE 1446
+#define IDC_ENDWATER_CALC 1148
+#define IDC_ENDWATER_WATER 1447
+#define IDC_ENDWATER_SEWER 1448
+#define IDC_ENDWATER_CHANGE 1142
+#define IDC_ENDWATER_DOCUMENTS 1029

@@ -1,0 +1,198 @@
+"""The move-out of a fixture tenant: category 退去処理 of the room window, the move-out date typed
+(the statement is built), the pro-rated refund chosen, a refund row opened (払い戻し項目の詳細), a
+cost row added (徴収する項目の詳細), the last water charge opened (退去時の水道料金計算: the room
+names a formula the store lacks, the picker is cancelled and the dialog says so), the
+cancellation confirmed, the window closed and reopened with the move-out kept, then withdrawn."""
+import os
+import time
+
+import access
+import screen
+from journey import close_room, first_room_of_0001, room_window
+from screen import StepFailed, poll
+
+NOW = "2025-07-10 10:00"
+
+ITEM_ROW = (255, 255, 240)   # statement rows
+SECTION_ROW = (0, 255, 0)    # the cost side's head
+TOTAL_ROW = (255, 255, 0)    # the net total
+
+
+def moveout_page(run):
+    win = room_window(run)
+    screen.click_center(access.control(win, "toggle button", "退去処理").ext)
+    return poll("the move-out page", lambda: (lambda w: w if w.find("label", "退去日：") else None)(room_window(run)))
+
+
+def statement_grid(win):
+    """The program-drawn statement list: the panel without labels left of the move-out date."""
+    right = access.control(win, "label", "退去日：").ext[0]
+    grids = [g for g in win.find_all("panel") if g.ext[0] + g.ext[2] <= right + 4 and g.ext[2] > 200
+             and 100 < g.ext[3] < 500 and not g.find("label")]
+    if not grids:
+        raise StepFailed(f'no statement list in the window "{win.name}"')
+    return min(grids, key=lambda g: g.ext[2] * g.ext[3]).ext
+
+
+def statement_rows(win, ext=None):
+    """The rows of the statement as (colour, top, bottom), read down the far end of its memo
+    column, which the short memos never reach."""
+    x, y, w, h = ext or statement_grid(win)
+    col = screen.pixel_column(x + w - 25, y, h)
+    rows, top, colour = [], None, None
+    for i, c in enumerate(col + [(1, 2, 3)]):
+        if c in (ITEM_ROW, SECTION_ROW, TOTAL_ROW):
+            if top is None or c != colour:
+                if top is not None and i - top >= 6:
+                    rows.append((colour, y + top, y + i - 1))
+                top, colour = i, c
+            continue
+        if top is not None and i - top >= 6:
+            rows.append((colour, y + top, y + i - 1))
+        top, colour = None, None
+    return rows
+
+
+def item_rows(run):
+    return [r for r in statement_rows(room_window(run)) if r[0] == ITEM_ROW]
+
+
+def open_last_row(run, title):
+    """The statement scrolled to its end with the mouse wheel, then its last row (the one above
+    the net total) opened with a double click: the item dialog of that row."""
+    ext = statement_grid(room_window(run))
+    x, y, w, h = ext
+    screen.xdo("mousemove", "--sync", x + w // 2, y + h // 2)
+    screen.xdo("click", "--repeat", 8, "--delay", 60, 5)
+
+    def settled():
+        # The wheel's scrolling may still run: the rows count once two reads agree. Only the
+        # pixels are read again: the window's controls stay where they are.
+        first = statement_rows(None, ext)
+        time.sleep(0.5)
+        again = statement_rows(None, ext)
+        return again if again == first and again and again[-1][0] == TOTAL_ROW else None
+
+    rows = poll("the net total in view", settled, timeout=30)
+    above = [r for r in rows if r[0] == ITEM_ROW and r[2] < rows[-1][1]]
+    if not above:
+        raise StepFailed("no statement row above the net total")
+    screen.click(x + 40, (above[-1][1] + above[-1][2]) // 2, double=True)
+    return access.window(title)
+
+
+def open_first_room(run):
+    row = first_room_of_0001(run) if len(run.rows()) <= 5 else run.rows()[1]
+    screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+    room_window(run)
+
+
+def check_box(run, name):
+    return access.control(room_window(run), "check box", name)
+
+
+def journey(run):
+    run.env["TAVELIN_NOW"] = NOW
+    run.make_fixture()
+    run.start()
+
+    run.do("open the first room of building 0001 and choose the category 退去処理")
+    open_first_room(run)
+    win = moveout_page(run)
+    run.shot("420-421")
+    if os.environ.get("TAVELIN_E2E_DUMP"):
+        print("\n".join(access.dump(win)), flush=True)
+    seeded = poll("the cost items listed", lambda: item_rows(run), timeout=10)
+
+    run.do("type the move-out date and leave the field: the statement is built")
+    run.fill(win, "退去日：", "2025/7/20")
+    screen.key("Tab")
+    built = poll("the deposit and water rows added", lambda: (lambda r: r if len(r) > len(seeded) else None)(item_rows(run)),
+                 timeout=10)
+    run.shot("statement-built")
+
+    run.do("choose the pro-rated refund: its rows join")
+    screen.click_center(check_box(run, "日割家賃を払い戻す。").ext)
+    poll("the refund rows added", lambda: len(item_rows(run)) > len(built), timeout=10)
+    run.shot("refund-rows")
+
+    run.do("open the first refund row, the deposit, with a double click (払い戻し項目の詳細)")
+    first = item_rows(run)[0]
+    x = statement_grid(room_window(run))[0] + 40
+    screen.click(x, (first[1] + first[2]) // 2, double=True)
+    back = access.window("払い戻し項目の詳細")
+    if not access.field_after(back, "金額：").text():
+        raise StepFailed("the refund row opened without its amount")
+    run.shot("422")
+    screen.click_center(access.control(back, "push button", "キャンセル").ext)
+    access.gone("払い戻し項目の詳細")
+
+    run.do("add a cost row (追加, いいえ): クリーニング代 30,000 with tax (徴収する項目の詳細)")
+    screen.click_center(access.control(room_window(run), "push button", "追加").ext)
+    run.answer(run.box("追加する項目は"), "いいえ(N)")
+    get = access.window("徴収する項目の詳細")
+    run.fill(get, "項目名：", "クリーニング代", paste=True)
+    run.fill(get, "金額：", "30000")
+    screen.click_center(access.control(get, "check box", "消費税を加算する").ext)
+    run.shot("423")
+    screen.click_center(access.control(get, "push button", "OK").ext)
+    access.gone("徴収する項目の詳細")
+    row = open_last_row(run, "徴収する項目の詳細")
+    if access.field_after(row, "項目名：").text() != "クリーニング代" or access.field_after(row, "金額：").text() != "30,000":
+        raise StepFailed("the statement's last row is not the cost row added")
+    run.shot("cost-row-added")
+    screen.click_center(access.control(row, "push button", "キャンセル").ext)
+    access.gone("徴収する項目の詳細")
+
+    run.do("open the last water charge (水道料金計算), type the last reading and calculate")
+    screen.click_center(access.control(room_window(run), "push button", "水道料金計算").ext)
+    water = access.window("退去時の水道料金計算")
+    prev = access.field_after(water, "前回の検針値：").text() or ""
+    if not prev:
+        raise StepFailed("the water dialog opened without the previous reading")
+    run.fill(water, "今回の検針値：", str(int(float(prev)) + 12))
+    run.fill(water, "検針日：", "2025/7/20")
+    run.shot("424")
+    screen.click_center(access.control(water, "push button", "計算").ext)
+    picker = access.window("計算式の選択", timeout=15)
+    screen.click_center(access.control(picker, "push button", "キャンセル").ext)
+    run.answer(run.box("水道料金の計算式が選ばれていないため"), "OK")
+    poll("the usage 12 shown", lambda: access.field_after(access.window("退去時の水道料金計算"), "使用量：").text() == "12",
+         timeout=10)
+    run.shot("424-calculated")
+    screen.click_center(access.control(access.window("退去時の水道料金計算"), "push button", "OK").ext)
+    access.gone("退去時の水道料金計算")
+
+    run.do("confirm the cancellation: the leaving tenant becomes the contact")
+    screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
+    name = poll("the contact name filled from the tenant",
+                lambda: access.field_after(room_window(run), "名前：").text(), timeout=10)
+    if access.field_after(room_window(run), "名前：").enabled:
+        raise StepFailed("the contact name stays editable after the confirmation")
+    run.shot("confirmed")
+
+    run.do("close the room window and reopen it on 退去処理: the move-out is kept")
+    close_room(run)
+    open_first_room(run)
+    win = moveout_page(run)
+    if not check_box(run, "解約が確定した（清算伝票を作成する）").checked:
+        raise StepFailed("the confirmation is not shown again")
+    if access.field_after(win, "名前：").text() != name:
+        raise StepFailed(f"the contact {name!r} is not shown again")
+    if not access.field_after(win, "退去日：").text():
+        raise StepFailed("the move-out date is not kept")
+    run.shot("reopened")
+    row = open_last_row(run, "徴収する項目の詳細")
+    if access.field_after(row, "項目名：").text() != "クリーニング代":
+        raise StepFailed("the statement rows are not kept")
+    screen.click_center(access.control(row, "push button", "キャンセル").ext)
+    access.gone("徴収する項目の詳細")
+
+    run.do("withdraw the cancellation: the contact is emptied and the name can be typed again")
+    screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
+    poll("the contact emptied", lambda: not access.field_after(room_window(run), "名前：").text(), timeout=10)
+    poll("the contact name editable", lambda: access.field_after(room_window(run), "名前：").enabled, timeout=10)
+    time.sleep(0.5)
+    run.shot("withdrawn")
+    close_room(run)
+    run.end()
