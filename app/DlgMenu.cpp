@@ -1,6 +1,7 @@
 #include "app/DlgMenu.h"
 
 #include "app/MenuAccounts.h"
+#include "app/MenuUpdate.h"
 #include "editors/RentPage.h"
 #include "editors/BillPage.h"
 #include "editors/ContractPage.h"
@@ -58,14 +59,14 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The renewal (418), move-out (420), dispute (425) and documents (347) hosts join
+// The move-out (420), dispute (425) and documents (347) hosts join
 // with their subsystems; until then their buttons stay disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
     {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},
     {IDC_MENU_CAT_CONTRACT, CreateMenuHost<CMenuContract>},
     {IDC_MENU_CAT_RENT, CreateMenuHost<CMenuAccounts>},
-    {IDC_MENU_CAT_RENEWAL, nullptr},
+    {IDC_MENU_CAT_RENEWAL, CreateMenuHost<CMenuUpdate>},
     {IDC_MENU_CAT_MOVEOUT, nullptr},
     {IDC_MENU_CAT_TROUBLE, nullptr},
     {IDC_MENU_CAT_ETC, nullptr},

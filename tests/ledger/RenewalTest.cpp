@@ -201,6 +201,8 @@ TEST_F(RenewalTest, TheRenewalDateAsTyped) {
         {"あいう", false, CDate(2026, 3, 31)},
         {"2027/x/1", false, CDate(2026, 3, 31)},
         {"3月31日", false, CDate(2026, 3, 31)},
+        {"2027/3/3l", false, CDate(2026, 3, 31)},
+        {"2027年3月末", false, CDate(2026, 3, 31)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CStringToUtf8(CString(c.text)));
