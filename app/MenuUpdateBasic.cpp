@@ -112,8 +112,9 @@ BOOL CMenuUpdateBasic::OnInitDialog() {
     FillAfterGrid();
     FillFeeGrid();
     if (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL)
-        AfxMessageBox("オプションの設定で更新処理は使わないになっているため，ここの設定は使われません",
-                      MB_OK);
+        AfxMessageBox(
+            "オプションの設定で更新処理は使わないになっているため，ここの設定は使われません",
+            MB_OK);
     return TRUE;
 }
 

@@ -69,8 +69,8 @@ protected:
 const MENU_CATEGORY CRenewalTestWindow::s_categories[1] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuUpdate>}};
 
-CItem* MakeItem(const char* name, int amount, BYTE nature = CItem::natureToOwner,
-                BOOL bTax = FALSE, BYTE kind = CItem::kindPlain) {
+CItem* MakeItem(const char* name, int amount, BYTE nature = CItem::natureToOwner, BOOL bTax = FALSE,
+                BYTE kind = CItem::kindPlain) {
     CItem* p = new CItem(name);
     p->m_nAmount = amount;
     p->m_nNature = nature;
@@ -438,8 +438,9 @@ TEST_F(MenuUpdateTest, TheOptionThatTurnsRenewalsOffIsSaidButThePageWorks) {
         EXPECT_TRUE(p.IsDlgButtonChecked(IDC_UPD_COLLECT_PRORATA));
     });
     ASSERT_EQ(1u, Shown().size());
-    EXPECT_EQ(CString("オプションの設定で更新処理は使わないになっているため，ここの設定は使われません"),
-              Shown()[0].text);
+    EXPECT_EQ(
+        CString("オプションの設定で更新処理は使わないになっているため，ここの設定は使われません"),
+        Shown()[0].text);
 }
 
 TEST_F(MenuUpdateTest, TheNextJobsRenewalJobsOpenThePage) {
@@ -451,8 +452,8 @@ TEST_F(MenuUpdateTest, TheNextJobsRenewalJobsOpenThePage) {
     AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [&](CDialog& d) {
         auto& w = static_cast<CDlgMenu&>(d);
         nCategory = w.m_nCategory;
-        bPage = w.m_pHost &&
-                dynamic_cast<CMenuUpdateBasic*>(w.m_pHost->GetVisiblePage()) != nullptr;
+        bPage =
+            w.m_pHost && dynamic_cast<CMenuUpdateBasic*>(w.m_pHost->GetVisiblePage()) != nullptr;
         EXPECT_TRUE(w.IsCategoryEnabled(CDlgMenu::CAT_RENEWAL));
         Click(d, IDOK);
     });

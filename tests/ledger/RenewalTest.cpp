@@ -72,17 +72,17 @@ TEST_F(RenewalTest, TheProRatedDifferenceCoversTheRestOfTheMonthAfterTheEndDate)
         // 15 April: 16-30 April, 15 days of 30, of +5,000.
         {0x100, 0, CDate(2026, 4, 15), 55000, 2500},
         // 15 May: 16-31 May.
-        {0x100, 0, CDate(2026, 5, 15), 55000, 2580},      // 16 of 31: 2,580.64
-        {0x200, 0, CDate(2026, 5, 15), 55000, 2500},      // 15 of 30
-        {0x300, 0, CDate(2026, 5, 15), 55000, 2500},      // 15 of 30
-        {0x400, 0, CDate(2026, 5, 15), 55000, 2666},      // 16 of 30: 2,666.67
-        {0x500, 0, CDate(2026, 5, 15), 55000, 2666},      // 16 of 30
+        {0x100, 0, CDate(2026, 5, 15), 55000, 2580}, // 16 of 31: 2,580.64
+        {0x200, 0, CDate(2026, 5, 15), 55000, 2500}, // 15 of 30
+        {0x300, 0, CDate(2026, 5, 15), 55000, 2500}, // 15 of 30
+        {0x400, 0, CDate(2026, 5, 15), 55000, 2666}, // 16 of 30: 2,666.67
+        {0x500, 0, CDate(2026, 5, 15), 55000, 2666}, // 16 of 30
         // 14 February 2027: 15-28 February.
-        {0x100, 0, CDate(2027, 2, 14), 55000, 2500},      // 14 of 28
-        {0x200, 0, CDate(2027, 2, 14), 55000, 2666},      // 16 of 30
-        {0x300, 0, CDate(2027, 2, 14), 55000, 2500},      // 14 of 28
-        {0x400, 0, CDate(2027, 2, 14), 55000, 2333},      // 14 of 30: 2,333.33
-        {0x500, 0, CDate(2027, 2, 14), 55000, 2500},      // 14 of 28
+        {0x100, 0, CDate(2027, 2, 14), 55000, 2500}, // 14 of 28
+        {0x200, 0, CDate(2027, 2, 14), 55000, 2666}, // 16 of 30
+        {0x300, 0, CDate(2027, 2, 14), 55000, 2500}, // 14 of 28
+        {0x400, 0, CDate(2027, 2, 14), 55000, 2333}, // 14 of 30: 2,333.33
+        {0x500, 0, CDate(2027, 2, 14), 55000, 2500}, // 14 of 28
         // A contract ending with its month: the whole next month.
         {0x100, 0, CDate(2026, 3, 31), 55000, 5000},
         // 2,666.67 by each rounding.
@@ -94,9 +94,9 @@ TEST_F(RenewalTest, TheProRatedDifferenceCoversTheRestOfTheMonthAfterTheEndDate)
         {0x400, 0x100000, CDate(2026, 5, 15), 45000, -2670},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << c.method << " " << c.rounding << " "
-                                          << std::dec << c.end.m_nMonth << "/" << c.end.m_nDay
-                                          << " " << c.next);
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << c.method << " " << c.rounding << " " << std::dec
+                     << c.end.m_nMonth << "/" << c.end.m_nDay << " " << c.next);
         theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | c.method | c.rounding;
         m_cust.m_dateEnd = c.end;
         SetRents(50000, c.next);
