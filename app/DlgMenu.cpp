@@ -2,6 +2,7 @@
 
 #include "app/MenuAccounts.h"
 #include "app/MenuEnding.h"
+#include "app/MenuUpdate.h"
 #include "editors/RentPage.h"
 #include "editors/BillPage.h"
 #include "editors/ContractPage.h"
@@ -59,14 +60,14 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The renewal (418), dispute (425) and documents (347) hosts join
+// The dispute (425) and documents (347) hosts join
 // with their subsystems; until then their buttons stay disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
     {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},
     {IDC_MENU_CAT_CONTRACT, CreateMenuHost<CMenuContract>},
     {IDC_MENU_CAT_RENT, CreateMenuHost<CMenuAccounts>},
-    {IDC_MENU_CAT_RENEWAL, nullptr},
+    {IDC_MENU_CAT_RENEWAL, CreateMenuHost<CMenuUpdate>},
     {IDC_MENU_CAT_MOVEOUT, CreateMenuHost<CMenuEnding>},
     {IDC_MENU_CAT_TROUBLE, nullptr},
     {IDC_MENU_CAT_ETC, nullptr},

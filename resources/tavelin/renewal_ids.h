@@ -1,0 +1,22 @@
+// Ids of the renewal host of the room window and its page.
+#pragma once
+
+#define IDD_MENU_UPDATE 418
+#define IDD_MENU_UPDATE_BASIC 419
+
+#define IDC_UPD_AFTER 1013
+#define IDC_UPD_DOCUMENT 1029
+#define IDC_UPD_DELETE 1078
+#define IDC_UPD_MODIFY 1111
+#define IDC_UPD_ADD 1112
+#define IDC_UPD_FEES 1180
+#define IDC_UPD_DATE 1202
+#define IDC_UPD_FIRE 1203
+#define IDC_UPD_COLLECT_PRORATA 1397
+#define IDC_UPD_COPY 1472
+#define IDC_UPD_COLLECT_SHORTFALL 1475
+#define IDC_UPD_SHORTFALL 1476
+#define IDC_UPD_NOTIFIED 1479
+#define IDC_UPD_COMPANY 1481
+#define IDC_UPD_GUARANTOR1 1482
+#define IDC_UPD_GUARANTOR2 1483
