@@ -63,18 +63,6 @@ int FlagSlipPaid(CBillMonthArray& list, const CString& strNumber) {
     return (slip.m_nState & CBillMonth::stateAdvanceSlip) ? slip.m_nTotal : 0;
 }
 
-// A slip coming back into a tenancy goes before the first slip of a later billing month, so
-// that the list keeps the month order the bills were issued in.
-void InsertInMonthOrder(CBillMonthArray& list, CBillMonth* pSlip) {
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        if (list[i]->m_dateMonth.IsAfter(pSlip->m_dateMonth)) {
-            list.InsertAt(i, pSlip);
-            return;
-        }
-    }
-    list.Add(pSlip);
-}
-
 CBill* CopyLine(const CBill& line) {
     CBill* p = new CBill;
     *p = line;
