@@ -64,9 +64,6 @@ const UINT kChargeIds[] = {IDC_ACC_WATER_CHARGE, IDC_ACC_ELEC_CHARGE, IDC_ACC_GA
 const char kNoRight[] = "操作許可がありません";
 const char kBrokerageOnly[] = "この物件は仲介のみです";
 const char kMoveInBillText[] = "契約金";
-const BYTE kLeft = 1;
-const BYTE kCentre = 4;
-const BYTE kRight = 7;
 const COLORREF kPaidRow = RGB(192, 192, 255);
 const COLORREF kUnpaidRow = RGB(255, 192, 192);
 const COLORREF kPreviewRow = RGB(255, 240, 240);
@@ -369,25 +366,8 @@ void CMenuAccountsDetail::RefreshList() {
     for (int i = 0; i < nLines; ++i) {
         const CBill& line = *pBill->m_arrLines[i];
         nTotal += line.GetValue();
-        const CString strAmount = FormatMoney(line.m_nAmount);
-        const CString strTax = FormatMoney(line.m_nTax);
-        const struct {
-            const CString& text;
-            BYTE nAlign;
-        } cells[] = {{strPaid, kLeft},
-                     {line.m_strName, kLeft},
-                     {strAmount, kRight},
-                     {strTax, kRight},
-                     {line.m_strMemo, kLeft}};
-        for (int c = 0; c < 5; ++c) {
-            m_grid.m_nRow = m_grid.m_nRowSel = i + 1;
-            m_grid.m_nCol = m_grid.m_nColSel = c;
-            m_grid.SetColAlignment(cells[c].nAlign);
-            m_grid.GetCell()->m_crBack = crRow;
-            m_grid.SetText(cells[c].text);
-        }
+        FillBillLineRow(m_grid, i + 1, strPaid, line, crRow);
     }
-    (void)kCentre;
     m_strTotal = FormatMoney(nTotal);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
