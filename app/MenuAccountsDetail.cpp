@@ -167,9 +167,9 @@ BOOL CMenuAccountsDetail::OnInitDialog() {
                                       pWindow->GetCategoryButton(pWindow->GetCategoryCount() - 1),
                                       IDC_MENU_CAT_CONTRACT);
             CWnd* pButton = pWindow->GetDlgItem(IDC_MENU_CAT_CONTRACT);
-            pWindow->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_MENU_CAT_CONTRACT, BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(pButton ? pButton->GetSafeHwnd()
-                                                                  : nullptr));
+            pWindow->PostMessage(
+                WM_COMMAND, MAKEWPARAM(IDC_MENU_CAT_CONTRACT, BN_CLICKED),
+                reinterpret_cast<LPARAM>(pButton ? pButton->GetSafeHwnd() : nullptr));
         }
         return TRUE;
     }
@@ -239,8 +239,9 @@ BOOL CMenuAccountsDetail::HasBillOfMonth(const CDate& month) const {
 
 void CMenuAccountsDetail::ShowBillFields() {
     if (const CBillMonth* pBill = ShownBill()) {
-        m_strStatus =
-            pBill->m_dateBill.m_nDay == 0 ? CString("未請求") : CString(FormatDateText(pBill->m_dateBill, FALSE));
+        m_strStatus = pBill->m_dateBill.m_nDay == 0
+                          ? CString("未請求")
+                          : CString(FormatDateText(pBill->m_dateBill, FALSE));
         m_strDue = FormatDateText(pBill->m_dateDue, FALSE);
         m_strNumber = pBill->m_strNumber;
         return;
@@ -296,9 +297,9 @@ void CMenuAccountsDetail::FillMonthCombo() {
     const int nShown = pCombo->FindStringExact(-1, strShown);
     pCombo->SetCurSel(nShown >= 0 ? nShown : 0);
     m_strMonth = pCombo->GetCount() > 0 ? strShown : CString();
-    const BOOL bSomething = !(m_dateMonth.m_nYear == never.m_nYear &&
-                              m_dateMonth.m_nMonth == never.m_nMonth &&
-                              m_dateMonth.m_nDay == never.m_nDay);
+    const BOOL bSomething =
+        !(m_dateMonth.m_nYear == never.m_nYear && m_dateMonth.m_nMonth == never.m_nMonth &&
+          m_dateMonth.m_nDay == never.m_nDay);
     GetDlgItem(IDC_ACC_SET_BILLED)->EnableWindow(bSomething);
     GetDlgItem(IDC_ACC_PAYMENT)->EnableWindow(bSomething);
     // The documents come with the document generator.
@@ -338,9 +339,8 @@ void CMenuAccountsDetail::RefreshList() {
     UpdateData(TRUE);
     CCust& cust = *m_pCust;
     std::unique_ptr<CBillMonth> pPreview;
-    const CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth)
-                                  ? ShownBill()
-                                  : nullptr;
+    const CBillMonth* pBill =
+        HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr;
     COLORREF crRow;
     CString strPaid = "未";
     if (pBill) {
@@ -379,8 +379,8 @@ void CMenuAccountsDetail::OnDblClkGrid(NMHDR*, LRESULT* pResult) {
     if (!m_bReady || !m_pCust)
         return;
     CCust& cust = *m_pCust;
-    CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill()
-                                                                                : nullptr;
+    CBillMonth* pBill =
+        HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr;
     if (!pBill) {
         AfxMessageBox("当月の請求はまだ行われていません。\n請求書を作成してから変更してください",
                       MB_OK);
@@ -562,8 +562,9 @@ void CMenuAccountsDetail::OnArrearsFee() {
     }
     if (!m_pCust->ApplyArrearsFee(m_dateMonth))
         return;
-    AfxMessageBox("滞納事務手数料を変更しました\nさらに金額を訂正する場合は表をダブルクリックしてください",
-                  MB_OK);
+    AfxMessageBox(
+        "滞納事務手数料を変更しました\nさらに金額を訂正する場合は表をダブルクリックしてください",
+        MB_OK);
     Mark();
     RefreshList();
 }
@@ -575,8 +576,8 @@ void CMenuAccountsDetail::SaveData() {
     if (!m_bReady || !m_pCust)
         return;
     UpdateData(TRUE);
-    if (CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill()
-                                                                                     : nullptr) {
+    if (CBillMonth* pBill =
+            HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr) {
         ReadDueDate(m_strDue, pBill->m_dateDue);
         if (!m_strNumber.IsEmpty())
             Renumber(*m_pCust, *pBill, m_strNumber);
@@ -616,8 +617,8 @@ void CMenuAccountsDetail::LoadMeterTexts() {
 }
 
 void CMenuAccountsDetail::EnableGroup(int u, BOOL bEnable) {
-    const UINT ids[] = {kPrevIds[u],     kNowIds[u],   kChargeIds[u],       kDateIds[u],
-                        kCalendarIds[u], kCalcIds[u],  kPrevButtonIds[u],   kUsageIds[u]};
+    const UINT ids[] = {kPrevIds[u],     kNowIds[u],  kChargeIds[u],     kDateIds[u],
+                        kCalendarIds[u], kCalcIds[u], kPrevButtonIds[u], kUsageIds[u]};
     for (UINT nID : ids)
         GetDlgItem(nID)->EnableWindow(bEnable);
     if (u == kWater)
@@ -633,7 +634,8 @@ void CMenuAccountsDetail::UpdateMeterBlock() {
         for (int u = 0; u < 3; ++u)
             EnableGroup(u, FALSE);
         GetDlgItem(IDC_ACC_NUMBER)->EnableWindow(FALSE);
-        m_strTitle = "過去に請求した水道・電気・ガス料金は、一覧をダブルクリックして変更してください";
+        m_strTitle =
+            "過去に請求した水道・電気・ガス料金は、一覧をダブルクリックして変更してください";
         UpdateData(FALSE);
         return;
     }
