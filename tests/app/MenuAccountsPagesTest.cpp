@@ -243,6 +243,26 @@ TEST_F(MenuAccountsPagesTest, ArrearsChangeWaitsForOkAndTheStoreNeedsTheRight) {
     EXPECT_EQ(50000, m_cust.m_nOwnerHeld);
 }
 
+// "滞納無へ": next month's open bill is cancelled, the held money set to nothing and one
+// receipt "調整" settles every open bill; with none open the receipt is of 0 yen.
+TEST_F(MenuAccountsPagesTest, NoArrearsSettlesEveryOpenBill) {
+    AddMonth("00000103", 7, 31);
+    m_cust.m_nDepositBalance = 5000;
+    Run<CMenuAccountsBill>(2, [&](CMenuAccountsBill& p) {
+        Click(p, IDC_ACC_NO_ARREARS);
+        EXPECT_EQ(CString("0"), Text(p, IDC_ACC_DEPOSIT));
+        Click(p, IDC_ACC_NO_ARREARS);
+    });
+    ASSERT_EQ(2, m_cust.m_arrBills.GetSize());
+    for (INT_PTR i = 0; i < 2; ++i)
+        EXPECT_TRUE(m_cust.m_arrBills[i]->m_nState & kPaid) << i;
+    ASSERT_EQ(2, m_cust.m_arrReceipts.GetSize());
+    EXPECT_EQ(106000, m_cust.m_arrReceipts[0]->m_nAmount);
+    EXPECT_EQ(0, m_cust.m_arrReceipts[1]->m_nAmount);
+    EXPECT_EQ(CString("調整"), m_cust.m_arrReceipts[1]->m_strContent);
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+}
+
 // The receipts with their colours; "詳細" corrects date, method and text but a date that
 // does not read changes nothing; "入金取消" asks, then gives back what the payment took;
 // the column widths go to the profile when the page is left.
