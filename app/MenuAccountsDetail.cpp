@@ -64,9 +64,6 @@ const UINT kChargeIds[] = {IDC_ACC_WATER_CHARGE, IDC_ACC_ELEC_CHARGE, IDC_ACC_GA
 const char kNoRight[] = "操作許可がありません";
 const char kBrokerageOnly[] = "この物件は仲介のみです";
 const char kMoveInBillText[] = "契約金";
-const BYTE kLeft = 1;
-const BYTE kCentre = 4;
-const BYTE kRight = 7;
 const COLORREF kPaidRow = RGB(192, 192, 255);
 const COLORREF kUnpaidRow = RGB(255, 192, 192);
 const COLORREF kPreviewRow = RGB(255, 240, 240);
@@ -170,9 +167,9 @@ BOOL CMenuAccountsDetail::OnInitDialog() {
                                       pWindow->GetCategoryButton(pWindow->GetCategoryCount() - 1),
                                       IDC_MENU_CAT_CONTRACT);
             CWnd* pButton = pWindow->GetDlgItem(IDC_MENU_CAT_CONTRACT);
-            pWindow->PostMessage(WM_COMMAND, MAKEWPARAM(IDC_MENU_CAT_CONTRACT, BN_CLICKED),
-                                 reinterpret_cast<LPARAM>(pButton ? pButton->GetSafeHwnd()
-                                                                  : nullptr));
+            pWindow->PostMessage(
+                WM_COMMAND, MAKEWPARAM(IDC_MENU_CAT_CONTRACT, BN_CLICKED),
+                reinterpret_cast<LPARAM>(pButton ? pButton->GetSafeHwnd() : nullptr));
         }
         return TRUE;
     }
@@ -242,8 +239,9 @@ BOOL CMenuAccountsDetail::HasBillOfMonth(const CDate& month) const {
 
 void CMenuAccountsDetail::ShowBillFields() {
     if (const CBillMonth* pBill = ShownBill()) {
-        m_strStatus =
-            pBill->m_dateBill.m_nDay == 0 ? CString("未請求") : CString(FormatDateText(pBill->m_dateBill, FALSE));
+        m_strStatus = pBill->m_dateBill.m_nDay == 0
+                          ? CString("未請求")
+                          : CString(FormatDateText(pBill->m_dateBill, FALSE));
         m_strDue = FormatDateText(pBill->m_dateDue, FALSE);
         m_strNumber = pBill->m_strNumber;
         return;
@@ -299,9 +297,9 @@ void CMenuAccountsDetail::FillMonthCombo() {
     const int nShown = pCombo->FindStringExact(-1, strShown);
     pCombo->SetCurSel(nShown >= 0 ? nShown : 0);
     m_strMonth = pCombo->GetCount() > 0 ? strShown : CString();
-    const BOOL bSomething = !(m_dateMonth.m_nYear == never.m_nYear &&
-                              m_dateMonth.m_nMonth == never.m_nMonth &&
-                              m_dateMonth.m_nDay == never.m_nDay);
+    const BOOL bSomething =
+        !(m_dateMonth.m_nYear == never.m_nYear && m_dateMonth.m_nMonth == never.m_nMonth &&
+          m_dateMonth.m_nDay == never.m_nDay);
     GetDlgItem(IDC_ACC_SET_BILLED)->EnableWindow(bSomething);
     GetDlgItem(IDC_ACC_PAYMENT)->EnableWindow(bSomething);
     // The documents come with the document generator.
@@ -341,9 +339,8 @@ void CMenuAccountsDetail::RefreshList() {
     UpdateData(TRUE);
     CCust& cust = *m_pCust;
     std::unique_ptr<CBillMonth> pPreview;
-    const CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth)
-                                  ? ShownBill()
-                                  : nullptr;
+    const CBillMonth* pBill =
+        HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr;
     COLORREF crRow;
     CString strPaid = "未";
     if (pBill) {
@@ -369,25 +366,8 @@ void CMenuAccountsDetail::RefreshList() {
     for (int i = 0; i < nLines; ++i) {
         const CBill& line = *pBill->m_arrLines[i];
         nTotal += line.GetValue();
-        const CString strAmount = FormatMoney(line.m_nAmount);
-        const CString strTax = FormatMoney(line.m_nTax);
-        const struct {
-            const CString& text;
-            BYTE nAlign;
-        } cells[] = {{strPaid, kLeft},
-                     {line.m_strName, kLeft},
-                     {strAmount, kRight},
-                     {strTax, kRight},
-                     {line.m_strMemo, kLeft}};
-        for (int c = 0; c < 5; ++c) {
-            m_grid.m_nRow = m_grid.m_nRowSel = i + 1;
-            m_grid.m_nCol = m_grid.m_nColSel = c;
-            m_grid.SetColAlignment(cells[c].nAlign);
-            m_grid.GetCell()->m_crBack = crRow;
-            m_grid.SetText(cells[c].text);
-        }
+        FillBillLineRow(m_grid, i + 1, strPaid, line, crRow);
     }
-    (void)kCentre;
     m_strTotal = FormatMoney(nTotal);
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
@@ -399,8 +379,8 @@ void CMenuAccountsDetail::OnDblClkGrid(NMHDR*, LRESULT* pResult) {
     if (!m_bReady || !m_pCust)
         return;
     CCust& cust = *m_pCust;
-    CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill()
-                                                                                : nullptr;
+    CBillMonth* pBill =
+        HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr;
     if (!pBill) {
         AfxMessageBox("当月の請求はまだ行われていません。\n請求書を作成してから変更してください",
                       MB_OK);
@@ -582,8 +562,9 @@ void CMenuAccountsDetail::OnArrearsFee() {
     }
     if (!m_pCust->ApplyArrearsFee(m_dateMonth))
         return;
-    AfxMessageBox("滞納事務手数料を変更しました\nさらに金額を訂正する場合は表をダブルクリックしてください",
-                  MB_OK);
+    AfxMessageBox(
+        "滞納事務手数料を変更しました\nさらに金額を訂正する場合は表をダブルクリックしてください",
+        MB_OK);
     Mark();
     RefreshList();
 }
@@ -595,8 +576,8 @@ void CMenuAccountsDetail::SaveData() {
     if (!m_bReady || !m_pCust)
         return;
     UpdateData(TRUE);
-    if (CBillMonth* pBill = HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill()
-                                                                                     : nullptr) {
+    if (CBillMonth* pBill =
+            HasBillOfMonth(m_dateMonth) || IsEmptyMonth(m_dateMonth) ? ShownBill() : nullptr) {
         ReadDueDate(m_strDue, pBill->m_dateDue);
         if (!m_strNumber.IsEmpty())
             Renumber(*m_pCust, *pBill, m_strNumber);
@@ -636,8 +617,8 @@ void CMenuAccountsDetail::LoadMeterTexts() {
 }
 
 void CMenuAccountsDetail::EnableGroup(int u, BOOL bEnable) {
-    const UINT ids[] = {kPrevIds[u],     kNowIds[u],   kChargeIds[u],       kDateIds[u],
-                        kCalendarIds[u], kCalcIds[u],  kPrevButtonIds[u],   kUsageIds[u]};
+    const UINT ids[] = {kPrevIds[u],     kNowIds[u],  kChargeIds[u],     kDateIds[u],
+                        kCalendarIds[u], kCalcIds[u], kPrevButtonIds[u], kUsageIds[u]};
     for (UINT nID : ids)
         GetDlgItem(nID)->EnableWindow(bEnable);
     if (u == kWater)
@@ -653,7 +634,8 @@ void CMenuAccountsDetail::UpdateMeterBlock() {
         for (int u = 0; u < 3; ++u)
             EnableGroup(u, FALSE);
         GetDlgItem(IDC_ACC_NUMBER)->EnableWindow(FALSE);
-        m_strTitle = "過去に請求した水道・電気・ガス料金は、一覧をダブルクリックして変更してください";
+        m_strTitle =
+            "過去に請求した水道・電気・ガス料金は、一覧をダブルクリックして変更してください";
         UpdateData(FALSE);
         return;
     }

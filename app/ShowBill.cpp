@@ -31,6 +31,27 @@ const COLORREF kLineColour = 0xC0C0FF;
 
 } // namespace
 
+void FillBillLineRow(CFlxGrid& grid, int nRow, const CString& strFirst, const CBill& line,
+                     COLORREF crRow) {
+    const CString strAmount = FormatMoney(line.m_nAmount);
+    const CString strTax = FormatMoney(line.m_nTax);
+    const struct {
+        const CString& text;
+        BYTE nAlign;
+    } cells[] = {{strFirst, kLeft},
+                 {line.m_strName, kLeft},
+                 {strAmount, kRight},
+                 {strTax, kRight},
+                 {line.m_strMemo, kLeft}};
+    for (int c = 0; c < 5; ++c) {
+        grid.m_nRow = grid.m_nRowSel = nRow;
+        grid.m_nCol = grid.m_nColSel = c;
+        grid.SetColAlignment(cells[c].nAlign);
+        grid.GetCell()->m_crBack = crRow;
+        grid.SetText(cells[c].text);
+    }
+}
+
 CShowBill::CShowBill(CWnd* pParent)
     : CDialog(IDD_SHOW_BILL, pParent), m_pBill(nullptr), m_pCust(nullptr), m_bChanged(FALSE) {}
 
@@ -70,23 +91,7 @@ void CShowBill::Fill() {
     for (int i = 0; i < nLines; ++i) {
         const CBill& line = *m_pBill->m_arrLines[i];
         const CString strKind = line.m_nKind < 7 ? kKindTexts[line.m_nKind] : "";
-        const CString strAmount = FormatMoney(line.m_nAmount);
-        const CString strTax = FormatMoney(line.m_nTax);
-        const struct {
-            const CString& text;
-            BYTE nAlign;
-        } cells[] = {{strKind, kLeft},
-                     {line.m_strName, kLeft},
-                     {strAmount, kRight},
-                     {strTax, kRight},
-                     {line.m_strMemo, kLeft}};
-        for (int c = 0; c < 5; ++c) {
-            m_grid.m_nRow = m_grid.m_nRowSel = i + 1;
-            m_grid.m_nCol = m_grid.m_nColSel = c;
-            m_grid.SetColAlignment(cells[c].nAlign);
-            m_grid.GetCell()->m_crBack = kLineColour;
-            m_grid.SetText(cells[c].text);
-        }
+        FillBillLineRow(m_grid, i + 1, strKind, line, kLineColour);
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();

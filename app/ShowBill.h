@@ -5,8 +5,14 @@
 #include "platform/ui/Dialog.h"
 #include "toolkit/FlxGrid.h"
 
+class CBill;
 class CBillMonth;
 class CCust;
+
+// Row nRow of a bill-line grid (this dialog's and the current-bill page's): the first
+// column's text, then the line's name, amount, tax and comment, all on the row colour.
+void FillBillLineRow(CFlxGrid& grid, int nRow, const CString& strFirst, const CBill& line,
+                     COLORREF crRow);
 
 class CShowBill : public CDialog {
     DECLARE_DYNAMIC(CShowBill)

@@ -420,7 +420,7 @@ BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuild
                     continue;
                 }
                 pSlip->m_nState &= ~kSlipPaid;
-                ownLists[l]->Add(pSlip);
+                InsertInMonthOrder(*ownLists[l], pSlip);
             }
         }
     }
@@ -471,6 +471,102 @@ BOOL CCust::CancelReceiptsOfDate(CDate date) {
     if (bBuildingChanged)
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
     EndBuildingEdit(pBuilding);
+    return bRemoved;
+}
+
+namespace {
+
+// A cancel that reopened bill N while its remainder N + "A" is still open gives back the one
+// bill the payment split: the remainder's lines join N's, and N gets one pair of slips again.
+// A remainder that another receipt paid stays apart, or its money would be reopened too.
+void RejoinSplitBill(CCust& cust, const CString& strNumber, CBuilding* pBuilding,
+                     BOOL& bBuildingChanged) {
+    const INT_PTR nBill = FindNumbered(cust.m_arrBills, strNumber);
+    const CString strRest = strNumber + "A";
+    const INT_PTR nRest = FindNumbered(cust.m_arrBills, strRest);
+    if (nBill < 0 || nRest < 0)
+        return;
+    CBillMonth* pBill = cust.m_arrBills[nBill];
+    CBillMonth* pRest = cust.m_arrBills[nRest];
+    if ((pBill->m_nState | pRest->m_nState) & CBillMonth::statePaid)
+        return;
+    for (INT_PTR i = 0; i < pRest->m_arrLines.GetSize(); ++i) {
+        const CBill& line = *pRest->m_arrLines[i];
+        CBill* pSame = nullptr;
+        for (INT_PTR j = 0; j < pBill->m_arrLines.GetSize() && !pSame; ++j)
+            if (pBill->m_arrLines[j]->m_strName == line.m_strName)
+                pSame = pBill->m_arrLines[j];
+        if (!pSame) {
+            pBill->m_arrLines.Add(CopyLine(line));
+            continue;
+        }
+        pSame->m_nAmount += line.m_nAmount;
+        pSame->m_nTax += line.m_nTax;
+        pSame->m_strMemo.Empty();
+    }
+    pBill->m_nTotal = pBill->GetTotal(CBillMonth::totalWithoutArrears);
+    cust.m_arrBills.RemoveAt(nRest);
+    delete pRest;
+
+    CBillMonthArray* ownLists[2] = {&cust.m_arrOwnerSlips, &cust.m_arrFeeSlips};
+    for (CBillMonthArray* pList : ownLists) {
+        for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i) {
+            if (pList->GetAt(i)->m_strNumber != strNumber &&
+                pList->GetAt(i)->m_strNumber != strRest)
+                continue;
+            delete pList->GetAt(i);
+            pList->RemoveAt(i);
+        }
+    }
+    if (pBuilding) {
+        for (CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips}) {
+            for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i) {
+                if (pList->GetAt(i)->m_strNumber != strNumber &&
+                    pList->GetAt(i)->m_strNumber != strRest)
+                    continue;
+                delete pList->GetAt(i);
+                pList->RemoveAt(i);
+                bBuildingChanged = TRUE;
+            }
+        }
+    }
+    // The bill's deposits were counted when it was issued; making its slips again adds none.
+    const int nAgentHeld = cust.m_nAgentHeld, nOwnerHeld = cust.m_nOwnerHeld;
+    CBillMonth* slips[2] = {new CBillMonth, new CBillMonth};
+    cust.BuildSlipsOfBill(pBill, slips[0], slips[1]);
+    cust.m_nAgentHeld = nAgentHeld;
+    cust.m_nOwnerHeld = nOwnerHeld;
+    for (int l = 0; l < 2; ++l)
+        InsertInMonthOrder(*ownLists[l], slips[l]);
+}
+
+} // namespace
+
+BOOL CancelReceiptOfTenancy(CCust& cust, INT_PTR nIndex) {
+    if (nIndex < 0 || nIndex >= cust.m_arrReceipts.GetSize())
+        return FALSE;
+    // Only the building's edit lock may take its slips back: re-read, changed, written by
+    // the unlock. A building another PC holds changes nothing, the tenancy included.
+    CBuilding* pBuilding = nullptr;
+    if (cust.FindBuilding()) {
+        pBuilding = cust.BeginBuildingEdit();
+        if (!pBuilding) {
+            AfxMessageBox("物件ファイルを編集できないため、入金を取り消せませんでした。"
+                          "しばらくしてから、もう一度行ってください。",
+                          MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    const std::vector<CString> numbers =
+        SplitBillNumbers(cust.m_arrReceipts[nIndex]->m_strBillNumbers);
+    BOOL bBuildingChanged = FALSE;
+    const BOOL bRemoved = CancelOneReceipt(cust, nIndex, pBuilding, bBuildingChanged);
+    // A payment splits at most its last bill.
+    if (bRemoved && !numbers.empty())
+        RejoinSplitBill(cust, numbers.back(), pBuilding, bBuildingChanged);
+    if (bBuildingChanged)
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    cust.EndBuildingEdit(pBuilding);
     return bRemoved;
 }
 

@@ -401,3 +401,125 @@ BOOL CCust::CancelIssuedBill(CBillMonth* pBill) {
     AddHistory("発行済み請求書を取り消しました");
     return TRUE;
 }
+
+void InsertInMonthOrder(CBillMonthArray& list, CBillMonth* pSlip) {
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        if (list[i]->m_dateMonth.IsAfter(pSlip->m_dateMonth)) {
+            list.InsertAt(i, pSlip);
+            return;
+        }
+    }
+    list.Add(pSlip);
+}
+
+namespace {
+
+const BYTE kSlipPaidBits = CBillMonth::statePaid | CBillMonth::stateSlipPaid;
+
+// The building under its edit lock, or NULL after telling the user what could not be done;
+// *pbNone is set when the tenancy's building is not loaded at all.
+CBuilding* LockForSlips(const CCust& cust, LPCSTR lpszWhat, BOOL* pbNone) {
+    *pbNone = cust.FindBuilding() == nullptr;
+    if (*pbNone)
+        return nullptr;
+    CBuilding* pBuilding = cust.BeginBuildingEdit();
+    if (!pBuilding) {
+        CString strMessage;
+        strMessage.Format("物件ファイルを編集できないため、%s。"
+                          "しばらくしてから、もう一度行ってください。",
+                          lpszWhat);
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return pBuilding;
+}
+
+// Takes the building's first slip of the number (an advance copy stays: the owner was paid
+// it ahead) into the tenancy's list with its paid bits cleared.
+BOOL TakeSlipBack(CBillMonthArray& from, CBillMonthArray& to, const CString& strNumber) {
+    for (INT_PTR i = 0; i < from.GetSize(); ++i) {
+        CBillMonth* pSlip = from[i];
+        if (pSlip->m_strNumber != strNumber || (pSlip->m_nState & CBillMonth::stateAdvanceSlip))
+            continue;
+        from.RemoveAt(i);
+        pSlip->m_nState &= ~kSlipPaidBits;
+        InsertInMonthOrder(to, pSlip);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+BOOL ReopenPaidBill(CCust& cust, CBillMonth* pBill) {
+    if (!pBill)
+        return FALSE;
+    BOOL bNone = FALSE;
+    CBuilding* pBuilding = LockForSlips(cust, "未入金に戻せませんでした", &bNone);
+    if (!pBuilding && !bNone)
+        return FALSE;
+    if (RefuseRemittedSlips(pBuilding, {pBill->m_strNumber})) {
+        cust.EndBuildingEdit(pBuilding);
+        return FALSE;
+    }
+    pBill->m_nState &= ~CBillMonth::statePaid;
+    // A slip left flagged paid would go to the owner with the next settlement.
+    for (CBillMonthArray* pList : {&cust.m_arrOwnerSlips, &cust.m_arrFeeSlips})
+        for (INT_PTR i = 0; i < pList->GetSize(); ++i)
+            if (pList->GetAt(i)->m_strNumber == pBill->m_strNumber)
+                pList->GetAt(i)->m_nState &= ~kSlipPaidBits;
+    if (pBuilding) {
+        BOOL bTaken =
+            TakeSlipBack(pBuilding->m_arrOwnerSlips, cust.m_arrOwnerSlips, pBill->m_strNumber);
+        bTaken |= TakeSlipBack(pBuilding->m_arrFeeSlips, cust.m_arrFeeSlips, pBill->m_strNumber);
+        if (bTaken)
+            pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        cust.EndBuildingEdit(pBuilding);
+    }
+    cust.m_dwFlags |= RECORD_MODIFIED;
+    return TRUE;
+}
+
+BOOL SetSlipsRemitted(CCust& cust, const CString& strNumber, BOOL bRemitted) {
+    BOOL bNone = FALSE;
+    CBuilding* pBuilding = LockForSlips(cust, "送金の状態を変更できませんでした", &bNone);
+    if (!pBuilding)
+        return FALSE;
+    BOOL bOwner = FALSE;
+    for (CBillMonthArray* pList : {&pBuilding->m_arrOwnerSlips, &pBuilding->m_arrFeeSlips}) {
+        for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+            CBillMonth& slip = *pList->GetAt(i);
+            if (slip.m_strNumber != strNumber)
+                continue;
+            if (bRemitted)
+                slip.m_nState |= CBillMonth::statePaid;
+            else
+                slip.m_nState &= ~CBillMonth::statePaid;
+            bOwner |= pList == &pBuilding->m_arrOwnerSlips;
+            break;
+        }
+    }
+    if (bOwner)
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+    cust.EndBuildingEdit(pBuilding);
+    return bOwner;
+}
+
+BOOL ReturnSlipsToTenancy(CCust& cust, const CString& strNumber) {
+    BOOL bNone = FALSE;
+    CBuilding* pBuilding = LockForSlips(cust, "振替伝票を戻せませんでした", &bNone);
+    if (!pBuilding)
+        return FALSE;
+    // Re-read under the lock: a remittance another PC made meanwhile closes the slip.
+    if (RefuseRemittedSlips(pBuilding, {strNumber})) {
+        cust.EndBuildingEdit(pBuilding);
+        return FALSE;
+    }
+    const BOOL bOwner = TakeSlipBack(pBuilding->m_arrOwnerSlips, cust.m_arrOwnerSlips, strNumber);
+    if (bOwner) {
+        TakeSlipBack(pBuilding->m_arrFeeSlips, cust.m_arrFeeSlips, strNumber);
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        cust.m_dwFlags |= RECORD_MODIFIED;
+    }
+    cust.EndBuildingEdit(pBuilding);
+    return bOwner;
+}

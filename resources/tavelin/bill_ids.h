@@ -96,6 +96,20 @@
 #define IDC_RECEIPT_AMOUNT 1131
 #define IDC_RECEIPT_NOTE 1464
 
+// The payment-history, issued-bills and transfer-slips pages of the rent-account host.
+#define IDD_MENU_ACCOUNTS_HISTORY 413
+#define IDD_MENU_ACCOUNTS_BILL 414
+#define IDD_MENU_ACCOUNTS_PAY 415
+
+#define IDC_ACC_DETAIL 1111
+#define IDC_ACC_CANCEL 1078
+#define IDC_ACC_SORT 1466
+#define IDC_ACC_OWNER_DEPOSIT 1467
+#define IDC_ACC_AGENT_DEPOSIT 1468
+#define IDC_ACC_NO_ARREARS 1469
+#define IDC_ACC_CHANGE_ARREARS 1470
+#define IDC_ACC_FEE_GRID 1180
+
 #define IDC_SHOWBILL_GRID 1013
 #define IDC_SHOWBILL_DELETE 1078
 
