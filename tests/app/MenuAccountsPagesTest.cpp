@@ -22,6 +22,7 @@
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/dialogs_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "toolkit/DateText.h"
 
@@ -37,32 +38,7 @@ std::string RepoRoot() {
     return file.substr(0, file.rfind("/tests/"));
 }
 
-// A room window with the rent category only, opened on one tab of the host.
-class CRentWindow : public CMenuWindow {
-public:
-    CRentWindow() : CMenuWindow(IDD_BLD_MENU, nullptr, s_categories, 1) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        InitGuideAndPicture();
-        m_nHostStartTab = m_nTab;
-        CreateCategoryHost();
-        return TRUE;
-    }
-    void SaveCurrentPage(int) override {
-        if (m_pHost)
-            m_pHost->SaveVisiblePage();
-    }
-    CCust* m_pCust = nullptr;
-    int m_nTab = 0;
-
-protected:
-    void OnCategoryChange() override {}
-    CBuilding* GetHostBuilding() override { return nullptr; }
-    CCust* GetHostCust() override { return m_pCust; }
-    static const MENU_CATEGORY s_categories[1];
-};
-const MENU_CATEGORY CRentWindow::s_categories[1] = {
-    {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuAccounts>}};
+using CRentWindow = COneCategoryWindow<CMenuAccounts>;
 
 class MenuAccountsPagesTest : public LedgerFixture {
 protected:

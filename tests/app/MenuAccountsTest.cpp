@@ -25,6 +25,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "tests/app/OneCategoryWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/DateText.h"
 
@@ -37,30 +38,7 @@ std::string RepoRoot() {
     return file.substr(0, file.rfind("/tests/"));
 }
 
-// A room window with the rent category only, over a tenancy in memory.
-class CRentTestWindow : public CMenuWindow {
-public:
-    CRentTestWindow() : CMenuWindow(IDD_BLD_MENU, nullptr, s_categories, 1) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        InitGuideAndPicture();
-        CreateCategoryHost();
-        return TRUE;
-    }
-    void SaveCurrentPage(int) override {
-        if (m_pHost)
-            m_pHost->SaveVisiblePage();
-    }
-    CCust* m_pCust = nullptr;
-
-protected:
-    void OnCategoryChange() override {}
-    CBuilding* GetHostBuilding() override { return nullptr; }
-    CCust* GetHostCust() override { return m_pCust; }
-    static const MENU_CATEGORY s_categories[1];
-};
-const MENU_CATEGORY CRentTestWindow::s_categories[1] = {
-    {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuAccounts>}};
+using CRentTestWindow = COneCategoryWindow<CMenuAccounts>;
 
 CItem* MakeItem(const char* name, int amount, BYTE kind = CItem::kindPlain) {
     CItem* p = new CItem(name);

@@ -20,6 +20,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/moveout_ids.h"
 #include "resources/tavelin/owner_ids.h"
+#include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
 
 namespace {
@@ -31,30 +32,7 @@ std::string RepoRoot() {
     return file.substr(0, file.rfind("/tests/"));
 }
 
-// A room window with the move-out category only.
-class CEndingTestWindow : public CMenuWindow {
-public:
-    CEndingTestWindow() : CMenuWindow(IDD_BLD_MENU, nullptr, s_categories, 1) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        InitGuideAndPicture();
-        CreateCategoryHost();
-        return TRUE;
-    }
-    void SaveCurrentPage(int) override {
-        if (m_pHost)
-            m_pHost->SaveVisiblePage();
-    }
-    CCust* m_pCust = nullptr;
-
-protected:
-    void OnCategoryChange() override {}
-    CBuilding* GetHostBuilding() override { return nullptr; }
-    CCust* GetHostCust() override { return m_pCust; }
-    static const MENU_CATEGORY s_categories[1];
-};
-const MENU_CATEGORY CEndingTestWindow::s_categories[1] = {
-    {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuEnding>}};
+using CEndingTestWindow = COneCategoryWindow<CMenuEnding>;
 
 class MenuEndingTest : public LedgerFixture {
 protected:

@@ -32,6 +32,7 @@
 #include "resources/tavelin/item_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/renewal_ids.h"
+#include "tests/app/OneCategoryWindow.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -44,30 +45,7 @@ std::string RepoRoot() {
     return file.substr(0, file.rfind("/tests/"));
 }
 
-// A room window with the renewal category only, over a tenancy in memory.
-class CRenewalTestWindow : public CMenuWindow {
-public:
-    CRenewalTestWindow() : CMenuWindow(IDD_BLD_MENU, nullptr, s_categories, 1) {}
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        InitGuideAndPicture();
-        CreateCategoryHost();
-        return TRUE;
-    }
-    void SaveCurrentPage(int) override {
-        if (m_pHost)
-            m_pHost->SaveVisiblePage();
-    }
-    CCust* m_pCust = nullptr;
-
-protected:
-    void OnCategoryChange() override {}
-    CBuilding* GetHostBuilding() override { return nullptr; }
-    CCust* GetHostCust() override { return m_pCust; }
-    static const MENU_CATEGORY s_categories[1];
-};
-const MENU_CATEGORY CRenewalTestWindow::s_categories[1] = {
-    {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuUpdate>}};
+using CRenewalTestWindow = COneCategoryWindow<CMenuUpdate>;
 
 CItem* MakeItem(const char* name, int amount, BYTE nature = CItem::natureToOwner, BOOL bTax = FALSE,
                 BYTE kind = CItem::kindPlain) {
