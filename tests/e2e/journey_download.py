@@ -119,18 +119,18 @@ def drive(run, site):
 
     run.do("ダウンロード while the server keeps the list back: the notice shows; 中止 stops it")
     button(LIBRARY, "ダウンロード")
-    notice = access.window(NOTICE)
+    # While the program waits on the server it may answer the accessibility bus late or not
+    # at all: the notice is found among the screen's windows, and 中止 clicked where the
+    # notice's layout puts it.
+    def notice_on_screen():
+        found = [w for w in screen.top_windows() if w[1] == NOTICE and w[4] > 50 and w[5] > 30]
+        return found[0] if found else None
+    notice = poll(f'the window "{NOTICE}"', notice_on_screen, timeout=20)
     poll("the list asked for", lambda: "calc.php?A=" in requests(site), timeout=10)
     run.shot("notice")
-    stop = notice.find("push button", "中止")
-    if stop is not None:
-        screen.click_center(stop.ext)
-    else:
-        # While the program waits on the server the accessibility tree may not show the
-        # notice's controls: click 中止 where the notice's layout puts it.
-        x, y, w, h = notice.ext
-        screen.click(x + w * 208 // 240, y + h - max(12, h * 14 // 62))
-    access.gone(NOTICE, timeout=10)
+    _, _, x, y, w, h = notice
+    screen.click(x + w * 208 // 240, y + h - max(12, h * 14 // 62))
+    poll(f'the window "{NOTICE}" to close', lambda: notice_on_screen() is None, timeout=10)
     no_box(run, "中止")
     if access.window(LIBRARY) is None:
         raise StepFailed("the library closed with 中止")
