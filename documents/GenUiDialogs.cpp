@@ -23,6 +23,17 @@ protected:
     }
 };
 
+// Shows a question dialog with its prompt (and the value shown first) and takes its answer:
+// FALSE when cancelled, the value unchanged.
+template <class TDlg>
+BOOL Answer(TDlg& dlg, const CString& strPrompt, CString& strValue) {
+    dlg.m_strPrompt = strPrompt;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strValue = dlg.m_strValue;
+    return TRUE;
+}
+
 CString JoinCandidates(const CStringArray& arr) {
     CString text;
     for (INT_PTR i = 0; i < arr.GetSize(); ++i) {
@@ -56,30 +67,18 @@ BOOL CGenUiDialogs::AskText(const CString& strPrompt, const CString& strCandidat
                             CString& strValue) {
     if (!strCandidates.IsEmpty()) {
         CInputSelect dlg;
-        dlg.m_strPrompt = strPrompt;
         dlg.m_strCandidates = strCandidates;
-        if (dlg.DoModal() != IDOK)
-            return FALSE;
-        strValue = dlg.m_strValue;
-        return TRUE;
+        return Answer(dlg, strPrompt, strValue);
     }
     CInputBox dlg;
-    dlg.m_strPrompt = strPrompt;
     dlg.m_strValue = strValue;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    strValue = dlg.m_strValue;
-    return TRUE;
+    return Answer(dlg, strPrompt, strValue);
 }
 
 BOOL CGenUiDialogs::AskNumber(const CString& strPrompt, CString& strValue) {
     CInputNum dlg;
-    dlg.m_strPrompt = strPrompt;
     dlg.m_strValue = strValue;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    strValue = dlg.m_strValue;
-    return TRUE;
+    return Answer(dlg, strPrompt, strValue);
 }
 
 BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrCandidates,
@@ -91,12 +90,8 @@ BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrC
 BOOL CGenUiDialogs::AskSeveral(const CString& strPrompt, const CString& strCandidates,
                                CString& strValue) {
     CMultiBox dlg;
-    dlg.m_strPrompt = strPrompt;
     dlg.m_strCandidates = strCandidates;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    strValue = dlg.m_strValue;
-    return TRUE;
+    return Answer(dlg, strPrompt, strValue);
 }
 
 BOOL CGenUiDialogs::AskTerm(CString& strFrom, CString& strTo) {
