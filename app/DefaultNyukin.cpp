@@ -10,7 +10,6 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
 #include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CDefaultNyukin, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CDefaultNyukin, "tavelin")
@@ -28,27 +27,6 @@ struct Method {
 // In the order of the radios 1016-1019.
 const Method kMethods[] = {
     {"持参", 1}, {"振込み", 5}, {"口座引落", 2}, {"保証会社による代弁", 3}};
-
-// Whether the text names the date that was read from it: the reader puts 1 in place of a
-// month or day it cannot use, so the last two numbers of the text must be that month and
-// day ("2025/13/40" is not 1 January).
-BOOL NamesDate(CString strText, const CDate& read) {
-    ToHalfWidthAlnum(strText);
-    int numbers[2] = {-1, -1};
-    for (int i = 0; i < strText.GetLength();) {
-        if (strText[i] < '0' || strText[i] > '9') {
-            ++i;
-            continue;
-        }
-        int n = 0;
-        while (i < strText.GetLength() && strText[i] >= '0' && strText[i] <= '9' && n < 100000)
-            n = n * 10 + (strText[i++] - '0');
-        numbers[0] = numbers[1];
-        numbers[1] = n;
-    }
-    return read.m_nYear != 0 && read.m_nMonth == numbers[0] && read.m_nDay == numbers[1] &&
-           read.m_nDay <= read.GetDaysInMonth();
-}
 
 } // namespace
 
@@ -84,9 +62,7 @@ void CDefaultNyukin::OnOK() {
     CString strText = m_strDate;
     strText.Trim();
     CDate read;
-    if (!strText.IsEmpty())
-        ParseDateText(strText, read, FALSE);
-    if (!NamesDate(strText, read)) {
+    if (!ReadWholeDate(strText, read)) {
         AfxMessageBox("入金日が読み取れません。「2025/6/16」のように入力してください。",
                       MB_OK | MB_ICONEXCLAMATION);
         GetDlgItem(IDC_NYUKIN_DATE)->SetFocus();

@@ -93,13 +93,8 @@ void ReadDueDate(const CString& strText, CDate& date) {
     strWork.Trim();
     if (strWork.IsEmpty())
         return;
-    CDate read;
-    ParseDateText(strWork, read, FALSE);
-    if (read.m_nYear == 0 || read.m_nMonth < 1 || read.m_nMonth > 12 || read.m_nDay < 1) {
+    if (!ReadWholeDate(strWork, date))
         AfxMessageBox("日付の指定が不正です", MB_ICONEXCLAMATION);
-        return;
-    }
-    date = read;
 }
 
 // A new bill number typed for a bill: its slips take it too, so that they stay its slips.

@@ -121,12 +121,8 @@ void CMenuAccountsHistory::OnDetail() {
     if (dlg.DoModal() != IDOK)
         return;
     // A date that does not read whole changes nothing of the receipt.
-    CString strDate = dlg.m_strDate;
-    strDate.Trim();
     CDate date;
-    ParseDateText(strDate, date, FALSE);
-    if (date.m_nYear == 0 || date.m_nMonth < 1 || date.m_nMonth > 12 || date.m_nDay < 1 ||
-        date.m_nDay > date.GetDaysInMonth()) {
+    if (!ReadWholeDate(dlg.m_strDate, date)) {
         AfxMessageBox("日付の指定が不正です", MB_ICONEXCLAMATION);
         return;
     }

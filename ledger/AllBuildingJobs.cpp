@@ -48,14 +48,10 @@ CDate ArchiveCutoff(const CDate& today, int nMonths) {
 }
 
 BOOL ReadDayText(LPCSTR lpszText, CDate& date) {
-    CDate read;
-    ParseDateText(lpszText, read, FALSE);
-    // A text that stops being a date part-way leaves a part at 0.
-    if (read.m_nYear <= 0 || read.m_nMonth <= 0 || read.m_nDay <= 0) {
+    if (!ReadWholeDate(lpszText, date)) {
         AfxMessageBox("日付の指定が不正です", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    date = read;
     return TRUE;
 }
 

@@ -1,10 +1,7 @@
 #include "ledger/Renewal.h"
 
-#include <cstring>
-
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 const char CRenewal::kTopUpName[] = "敷金積増分";
 const char CRenewal::kProRataName[] = "更新月賃料日割";
@@ -127,22 +124,5 @@ BOOL CRenewal::ReadRenewalDate(const CString& strText, CDate& date) {
         date = CDate();
         return TRUE;
     }
-    // The date reader stops quietly at the first thing it cannot read and keeps what it read
-    // so far: "2028/3/3l" would be the 3rd. Anything but the words and signs of a date is
-    // therefore refused here.
-    CString strRest = strWork;
-    ToHalfWidthAlnum(strRest);
-    for (LPCSTR lpszWord : {"令和", "平成", "昭和", "大正", "明治", "元年", "年", "月", "日"})
-        strRest.Replace(lpszWord, "");
-    for (int i = 0; i < strRest.GetLength(); ++i) {
-        const char ch = strRest.GetAt(i);
-        if (!(ch >= '0' && ch <= '9') && !strchr(" /-.:'RHSTMrhstm", ch))
-            return FALSE;
-    }
-    CDate read;
-    ParseDateText(strWork, read, FALSE);
-    if (read.m_nYear <= 1900 || read.m_nMonth < 1 || read.m_nMonth > 12 || read.m_nDay < 1)
-        return FALSE;
-    date = read;
-    return TRUE;
+    return ReadWholeDate(strWork, date);
 }

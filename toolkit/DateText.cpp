@@ -148,25 +148,19 @@ int TakeLeadingNumber(CString& strText) {
     return static_cast<int>(n);
 }
 
-void ParseDateText(LPCSTR lpszText, CDate& dateOut, BOOL bShowError) {
+namespace {
+
+// The year, month and day parts of a typed date, read as far as the text is a date. False
+// when the reading stopped at something that is no part of a date.
+bool ReadDateParts(LPCSTR lpszText, int part[3]) {
     CString s(lpszText);
     ToHalfWidthAlnum(s);
-    int part[3] = {0, 0, 0};
     int p = kNone;
-    auto deliver = [&]() {
-        dateOut.m_nYear = static_cast<short>(part[kYear]);
-        dateOut.m_nMonth = static_cast<short>(part[kMonth]);
-        dateOut.m_nDay = static_cast<short>(part[kDay]);
-    };
     while (!s.IsEmpty()) {
         TakeEra(s, part[kYear], p);
         int n = TakeLeadingNumber(s);
-        if (n < 0) {
-            if (bShowError)
-                AfxMessageBox("日付の指定が不正です", MB_OK);
-            deliver();
-            return;
-        }
+        if (n < 0)
+            return false;
         if (TakePrefix(s, "年")) {
             part[kYear] = n;
             p = kYear;
@@ -185,6 +179,24 @@ void ParseDateText(LPCSTR lpszText, CDate& dateOut, BOOL bShowError) {
             part[kDay] = n;
         }
     }
+    return true;
+}
+
+} // namespace
+
+void ParseDateText(LPCSTR lpszText, CDate& dateOut, BOOL bShowError) {
+    int part[3] = {0, 0, 0};
+    auto deliver = [&]() {
+        dateOut.m_nYear = static_cast<short>(part[kYear]);
+        dateOut.m_nMonth = static_cast<short>(part[kMonth]);
+        dateOut.m_nDay = static_cast<short>(part[kDay]);
+    };
+    if (!ReadDateParts(lpszText, part)) {
+        if (bShowError)
+            AfxMessageBox("日付の指定が不正です", MB_OK);
+        deliver();
+        return;
+    }
     if (part[kMonth] <= 0 || part[kMonth] > 12)
         part[kMonth] = 1;
     if (part[kDay] <= 0 || part[kDay] > 31)
@@ -194,6 +206,23 @@ void ParseDateText(LPCSTR lpszText, CDate& dateOut, BOOL bShowError) {
     if (nDays > 0 && part[kDay] > nDays)
         part[kDay] = nDays;
     deliver();
+}
+
+BOOL ReadWholeDate(LPCSTR lpszText, CDate& date) {
+    CString strText(lpszText);
+    strText.Trim();
+    int part[3] = {0, 0, 0};
+    if (strText.IsEmpty() || !ReadDateParts(strText, part))
+        return FALSE;
+    // No date here is older than the first era's first year; a plain two-digit year
+    // ("27/3/31") would otherwise be the year 27.
+    if (part[kYear] < 1868 || part[kYear] > 9999 || part[kMonth] < 1 || part[kMonth] > 12 ||
+        part[kDay] < 1 || part[kDay] > DaysIn(part[kYear], part[kMonth]))
+        return FALSE;
+    date.m_nYear = static_cast<short>(part[kYear]);
+    date.m_nMonth = static_cast<short>(part[kMonth]);
+    date.m_nDay = static_cast<short>(part[kDay]);
+    return TRUE;
 }
 
 CTime ParseDateTimeText(LPCSTR lpszText) {

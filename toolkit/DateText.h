@@ -15,6 +15,10 @@ int TakeLeadingNumber(CString& strText);
 // Reads a date. A day past the month's end becomes its last day. A text that cannot be read
 // gives what was read so far, with "日付の指定が不正です" when bShowError is set.
 void ParseDateText(LPCSTR lpszText, CDate& dateOut, BOOL bShowError);
+// Reads a date typed into a field that must name one real day: TRUE, with the date set, only
+// when the whole text (spaces around it aside) is a date with its year, a month of 1-12 and a
+// day the month has. Otherwise FALSE and the date untouched; no message (callers name the field).
+BOOL ReadWholeDate(LPCSTR lpszText, CDate& date);
 // Reads a local date and time: 0 for a text without a date, -1 (after a message) when the
 // text cannot be read or the year lies outside 1970-2037, -1 without a message when empty.
 CTime ParseDateTimeText(LPCSTR lpszText);

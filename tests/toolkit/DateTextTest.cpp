@@ -290,3 +290,39 @@ TEST_F(DateTextTest, ProRataDaysByMethod) {
         EXPECT_EQ(c.divisor, divisor) << std::hex << c.method << " " << Ymd(c.date);
     }
 }
+
+// Fields that must name one real day take a text only when all of it is that day.
+TEST_F(DateTextTest, ReadWholeDateTakesOnlyADateThatExists) {
+    struct Case {
+        const char* text;
+        const char* date; // nullptr: refused, the date untouched
+    } cases[] = {
+        {"2025/6/16", "2025-06-16"},
+        {" 令和7年6月16日 ", "2025-06-16"},
+        {"Ｒ７．６．１６", "2025-06-16"},
+        {"'25/6/16", "2025-06-16"},
+        {"平成元年1月8日", "1989-01-08"},
+        {"2024/2/29", "2024-02-29"},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"あした", nullptr},
+        {"令和", nullptr},
+        {"2025/6", nullptr},    // no day
+        {"6月16日", nullptr},   // no year
+        {"25/6/16", nullptr},   // the year 25
+        {"2025/13/1", nullptr}, // the lenient reader makes January of it
+        {"2025/2/29", nullptr}, // ... or the 28th
+        {"2025/6/0", nullptr},
+        {"2025/6/16x", nullptr}, // the lenient reader stops and keeps the 16th
+        {"2025/6/1h", nullptr},  // an era initial with no year after it
+        {"平成30/4/16", nullptr},
+        {"2025年6月末", nullptr},
+        {"2025/6/16 (月)", nullptr},
+    };
+    for (const auto& c : cases) {
+        CDate d = D(1999, 9, 9);
+        EXPECT_EQ(c.date != nullptr, ReadWholeDate(c.text, d) != FALSE) << c.text;
+        EXPECT_EQ(c.date ? c.date : "1999-09-09", Ymd(d)) << c.text;
+    }
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty()) << Shown();
+}
