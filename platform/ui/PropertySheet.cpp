@@ -9,6 +9,14 @@
 
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 
+namespace {
+// The sheet's own layout, in model pixels (two per dialog unit).
+const int kMargin = 14;
+const int kButtonWidth = 100;
+const int kButtonHeight = 28;
+const int kButtonGap = 8;
+} // namespace
+
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
     ON_COMMAND(IDOK, OnOKButton)
     ON_COMMAND(IDCANCEL, OnCancelButton)
@@ -117,9 +125,11 @@ BOOL CPropertySheet::BuildWindow(CWnd* pParentWnd, BOOL bModal, DWORD dwStyle)
             page.bottom = std::max(page.bottom, r.bottom);
         }
     }
-    CRect tabRect(7, 7, 7 + page.Width() + 4, 7 + page.Height() + 26);
-    int buttonsTop = tabRect.bottom + 7;
-    CRect sheetRect(0, 0, tabRect.right + 7, buttonsTop + 23 + 7);
+    // In model pixels (two per dialog unit): a margin of 7 units all round, 7 between the
+    // pages and the buttons, buttons of 50 x 14 units standing 4 apart.
+    CRect tabRect(kMargin, kMargin, kMargin + page.Width() + 4, kMargin + page.Height() + 26);
+    int buttonsTop = tabRect.bottom + kMargin;
+    CRect sheetRect(0, 0, tabRect.right + kMargin, buttonsTop + kButtonHeight + kMargin);
 
     CResDialog tmpl;
     tmpl.nID = m_nIDTemplate;
@@ -134,15 +144,16 @@ BOOL CPropertySheet::BuildWindow(CWnd* pParentWnd, BOOL bModal, DWORD dwStyle)
     std::vector<Button> buttons = {{IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "キャンセル", 0}};
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
         buttons.push_back({ID_APPLY_NOW, "適用(&A)", WS_DISABLED});
-    int x = sheetRect.Width() - 7;
+    int right = sheetRect.Width() - kMargin;
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         CResControl c;
         c.strClass = "Button";
         c.strText = it->text;
         c.nID = it->id;
         c.dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | it->style;
-        x -= 100;
-        c.rect = CRect(x / 2, buttonsTop / 2, (x + 94) / 2, (buttonsTop + 23) / 2);
+        c.rect = CRect((right - kButtonWidth) / 2, buttonsTop / 2, right / 2,
+                       (buttonsTop + kButtonHeight) / 2);
+        right -= kButtonWidth + kButtonGap;
         tmpl.controls.insert(tmpl.controls.begin(), c);
     }
     m_nActive = -1;
@@ -153,11 +164,11 @@ BOOL CPropertySheet::BuildWindow(CWnd* pParentWnd, BOOL bModal, DWORD dwStyle)
 
 BOOL CPropertySheet::OnInitDialog()
 {
-    CRect tabRect(7, 7, 7, 7);
+    CRect tabRect(kMargin, kMargin, kMargin, kMargin);
     CRect client;
     GetClientRect(&client);
-    tabRect.right = client.right - 7;
-    tabRect.bottom = client.bottom - 37;
+    tabRect.right = client.right - kMargin;
+    tabRect.bottom = client.bottom - kMargin - kButtonHeight - kMargin;
     m_tab.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, tabRect, this, AFX_IDC_TAB_CONTROL);
     // The tabs come before the buttons in the tab order.
     auto& ch = m_hWnd->children;
