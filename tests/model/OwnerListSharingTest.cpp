@@ -131,14 +131,19 @@ TEST_F(OwnerListSharing, TwoPcsAddingAtOnceLoseNothing) {
         pid_t pid = fork();
         ASSERT_NE(-1, pid);
         if (pid == 0) {
-            // The user of each PC answers the busy prompt with a retry.
+            // The user of each PC answers the busy prompt with a retry, after a moment as a
+            // person would: answered at once, the prompts of a few slow saves under a loaded
+            // disk would use up every scripted answer.
             std::string root = __FILE__;
             root = root.substr(0, root.rfind("/tests/"));
             if (!AfxGetResources().ParseFile(root + "/resources/tavelin/tavelin.rc"))
                 _exit(3);
             for (int i = 0; i < 10000; ++i)
                 AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
-                                              [](CDialog& d) { d.EndDialog(IDOK); });
+                                              [](CDialog& d) {
+                                                  usleep(2000);
+                                                  d.EndDialog(IDOK);
+                                              });
             COwnerList list;
             list.Load();
             for (int i = 0; i < kEach; ++i) {
