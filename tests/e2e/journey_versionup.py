@@ -122,6 +122,9 @@ def versionup(run, bin_dir, marker):
     access.window(PROGRESS, timeout=30)
     time.sleep(2.5)
     run.shot("progress")
+    # From here the program is meant to end: it may be gone before the updater it started
+    # has written its arguments.
+    screen.gone_reason = None
     poll("readme.dat in the program folder", lambda: os.path.exists(os.path.join(bin_dir, "readme.dat")),
          timeout=30)
     poll("the updater's start", lambda: os.path.exists(marker), timeout=30)
@@ -132,7 +135,6 @@ def versionup(run, bin_dir, marker):
     with open(os.path.join(bin_dir, "readme.dat"), encoding="utf-8") as f:
         if f.read() != "新しい説明書\n":
             raise StepFailed("readme.dat does not hold the published content")
-    screen.gone_reason = None
     poll("the program to end", lambda: run.proc.poll() is not None, timeout=60)
     run.stderr_file.close()
     run.check_exit(run.proc.returncode)
