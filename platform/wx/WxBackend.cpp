@@ -56,6 +56,12 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         else
             pDlg->CentreOnParent();
         t.pWin = pDlg;
+        if (h->dwStyle & WS_THICKFRAME) {
+            pDlg->Bind(wxEVT_SIZE, [this, h](wxSizeEvent& e) {
+                e.Skip();
+                FollowDialog(h);
+            });
+        }
         // A dialog with its own painting (a calendar) draws between its controls and
         // takes the clicks there.
         double sx = t.sx, sy = t.sy;
@@ -209,6 +215,24 @@ void CWxBackend::Impl::FollowFrame(HWND h) {
         h->pWnd->MoveWindow(origin.x, origin.y, client.x, client.y);
         ScheduleSync();
     }
+}
+
+void CWxBackend::Impl::FollowDialog(HWND h) {
+    auto it = tops.find(h);
+    if (!IsLive(h) || nSyncing || it == tops.end())
+        return;
+    const Top& t = it->second;
+    wxSize client = t.pWin->GetClientSize();
+    // The model's size as shown already: nothing to follow (the size the model asked for at
+    // creation, or a size that rounds back to the model's own).
+    if (Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize() == client)
+        return;
+    int cx = std::max(1, static_cast<int>(client.x / t.sx + 0.5));
+    int cy = std::max(1, static_cast<int>(client.y / t.sy + 0.5));
+    if (cx == h->rect.Width() && cy == h->rect.Height())
+        return;
+    h->pWnd->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+    ScheduleSync();
 }
 
 wxMenu* CWxBackend::Impl::MakeMenu(const std::vector<CResMenuItem>& items) {
@@ -1333,6 +1357,21 @@ BOOL CWxBackend::TurnWheel(HWND hWnd, CPoint pt, int nNotches) {
     w->GetEventHandler()->ProcessEvent(e);
     Pump();
     return TRUE;
+}
+
+BOOL CWxBackend::ResizeTop(HWND hTop, int cx, int cy) {
+    auto it = m->tops.find(hTop);
+    if (it == m->tops.end() || !it->second.pWin->IsShown())
+        return FALSE;
+    wxTopLevelWindow* pWin = it->second.pWin;
+    pWin->SetClientSize(cx, cy);
+    // The desktop answers with the new size a moment later.
+    for (int i = 0; i < 50 && pWin->GetClientSize() != wxSize(cx, cy); ++i) {
+        Pump();
+        wxMilliSleep(10);
+    }
+    Pump();
+    return pWin->GetClientSize() == wxSize(cx, cy);
 }
 
 int CWxBackend::GetVisibleListRows(HWND hList) {

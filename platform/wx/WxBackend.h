@@ -128,6 +128,9 @@ public:
     BOOL ChooseSystemMenu(HWND hTop, UINT nID);
     // The wheel turned over a point of a window (notches: positive away from the user).
     BOOL TurnWheel(HWND hWnd, CPoint pt, int nNotches);
+    // The user dragging a top-level window's border until its client area is cx by cy
+    // screen pixels.
+    BOOL ResizeTop(HWND hTop, int cx, int cy);
     // The vertical scroll bar of a drawn grid: whether it shows, and the user dragging its
     // thumb to a row.
     BOOL IsScrollBarShown(HWND hList);

@@ -588,6 +588,9 @@ struct CWxBackend::Impl : public CModalHandler,
     // area of the given size.
     static wxSize FirstFrameSize(const wxSize& asked, const wxSize& work);
     void FollowFrame(HWND h);
+    // A dialog with a sizing border that the user resized: the model gets the new size, in
+    // its own pixels, and lays its controls out again.
+    void FollowDialog(HWND h);
     // A menu of the model's items as they stand (states and checks), wx ids from nFirst up,
     // each id's command kept in commands.
     static wxMenu* MakePopup(HMENU hMenu, int nFirst, std::vector<UINT>& commands);

@@ -111,6 +111,14 @@ def journey(run):
     screen.click_center(access.control(bulk_window(), "page tab", "請求および入金処理").ext)
     poll("the billing grid back", lambda: len(grid_rows(grid_ext(bulk_window()))) > 10, timeout=30)
 
+    run.do("drag the window larger: the billing grid follows its size")
+    small = grid_ext(bulk_window())
+    wid = poll("the window of 一括処理", lambda: next((w[0] for w in screen.top_windows() if w[1] == BULK), None))
+    screen.xdo("windowsize", wid, "1300", "800")
+    poll("the grid grown with the window", lambda: grid_ext(bulk_window())[2] > small[2] + 150 and
+         grid_ext(bulk_window())[3] > small[3] + 100, timeout=15)
+    run.shot("391-larger")
+
     run.do("open a billed room's bill with a double click and type a water reading for August")
     before = run.files(".TVL")
     ext, rows = billed_rows(run)

@@ -207,6 +207,61 @@ TEST_F(WxBackendTest, ModelessDialogFollowsTheModel)
 
 namespace {
 
+// A dialog whose edit spans its width, as the program's sizable windows lay out their lists.
+class CSizingDialog : public CDialog {
+public:
+    CSizingDialog() : CDialog(IDD_WX_SIZING) {}
+    int m_nSizes = 0;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        CDialog::OnSize(nType, cx, cy);
+        ++m_nSizes;
+        if (CWnd* pName = GetDlgItem(IDC_NAME))
+            pName->MoveWindow(14, 14, cx - 28, 24);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSizingDialog, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+// The user drags a sizable dialog's border: the model gets the size in its own pixels, lays
+// its controls out again, and the screen shows them where the model put them; a dialog only
+// shown is not told of a size it already has.
+TEST_F(WxBackendTest, AResizedDialogLaysItsControlsOutAgain)
+{
+    CSizingDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_WX_SIZING));
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    Wx().Pump();
+    const int nShownSizes = dlg.m_nSizes;
+    HWND h = dlg.GetSafeHwnd();
+    auto resize = [&](int cx, int cy) {
+        EXPECT_TRUE(Wx().ResizeTop(h, cx, cy));
+        Wx().Sync();
+        Wx().Pump();
+        CRect r;
+        dlg.GetClientRect(&r);
+        return r;
+    };
+    CRect first = resize(600, 300);
+    // Half as wide again and twice as tall on the screen: so in the model.
+    CRect second = resize(900, 600);
+    EXPECT_NEAR(first.Width() * 3 / 2, second.Width(), 2);
+    EXPECT_NEAR(first.Height() * 2, second.Height(), 2);
+    HWND hName = dlg.GetDlgItem(IDC_NAME)->GetSafeHwnd();
+    CRect name;
+    ASSERT_TRUE(Wx().GetWidgetRect(hName, h, &name));
+    EXPECT_NEAR(second.Width() - 28, name.Width(), 2);
+    EXPECT_EQ(nShownSizes + 2, dlg.m_nSizes) << "one layout a drag";
+    dlg.DestroyWindow();
+    Wx().Sync();
+}
+
 // Message boxes show the program's question with Japanese buttons and answer with the
 // button the user clicked.
 TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
