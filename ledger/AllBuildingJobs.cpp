@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "model/Building.h"
+#include "bank/SharedList.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/CustArchive.h"
+#include "model/PaymentArchive.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordFile.h"
 #include "model/Res.h"
@@ -490,6 +492,9 @@ BOOL CAllBuildingJobs::ArchiveOldSlips(const CDate& cutoff) {
 }
 
 BOOL CAllBuildingJobs::ArchiveBuildings(const CDate& cutoff) {
+    CSharedListLock lock;
+    if (!LockArchiveFile("ARCHIVE.DAT", lock))
+        return FALSE;
     CBuildingArchive archive;
     if (!archive.Load())
         return FALSE;
@@ -528,6 +533,7 @@ BOOL CAllBuildingJobs::ArchiveBuildings(const CDate& cutoff) {
     }
     if (bAny && !archive.Save())
         return FALSE;
+    lock.Release();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         if (!picks[i].empty()) {
             if (CBuilding* pLocked = LockForChange(i)) {
@@ -554,6 +560,9 @@ BOOL CAllBuildingJobs::ArchiveBuildings(const CDate& cutoff) {
 }
 
 BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
+    CSharedListLock lock;
+    if (!LockArchiveFile("ARCHIVE.CUT", lock))
+        return FALSE;
     CCustArchive archive;
     if (!archive.Load())
         return FALSE;
@@ -585,6 +594,9 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
     }
     if (!pending.empty() && !archive.Save())
         return FALSE;
+    // The tenancies are locked one by one below: the archive's lock is not held meanwhile,
+    // as a tenancy's daily update takes them the other way round.
+    lock.Release();
     size_t p = 0;
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = m_store.m_arrBuildings[i];

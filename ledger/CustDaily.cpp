@@ -8,7 +8,9 @@
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "bank/SharedList.h"
 #include "model/CustArchive.h"
+#include "model/PaymentArchive.h"
 #include "model/DailyTrial.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
@@ -141,6 +143,9 @@ BOOL ArchiveLedger(CCust& cust) {
         return TRUE;
     CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
     if (!pApp)
+        return FALSE;
+    CSharedListLock lock;
+    if (!LockArchiveFile("ARCHIVE.CUT", lock))
         return FALSE;
     CCustArchive& archive = pApp->m_custArchive;
     if (!archive.Load())

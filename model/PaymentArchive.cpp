@@ -1,6 +1,7 @@
 #include "model/PaymentArchive.h"
 
 #include "app/TavelinApp.h"
+#include "bank/SharedList.h"
 #include "model/ListFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -21,6 +22,15 @@ void ShowFailure(LPCSTR lpszFormat, LPCSTR lpszName) {
 
 CString ArchiveFilePath(LPCSTR lpszName) {
     return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir + "\\" + lpszName;
+}
+
+BOOL LockArchiveFile(LPCSTR lpszName, CSharedListLock& lock) {
+    CString strWhat;
+    strWhat.Format("伝票の保管ファイル(%s)", lpszName);
+    if (lock.Acquire(ArchiveFilePath(lpszName), strWhat))
+        return TRUE;
+    AfxMessageBox(strWhat + "を使えないため、伝票を保管できませんでした。", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 ArchiveReadResult ReadArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record) {

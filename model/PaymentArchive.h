@@ -9,6 +9,7 @@
 #include "platform/core/String.h"
 
 class CFile;
+class CSharedListLock;
 
 enum ArchiveReadResult {
     archiveRead,    // the file was read whole
@@ -29,6 +30,13 @@ BOOL WriteArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record);
 
 // "<data folder>\\<name>". Reaches up to the application object's data folder.
 CString ArchiveFilePath(LPCSTR lpszName);
+
+// Takes the lock of the archive file lpszName, to be held from its reading to the writing
+// back of what was added: two PCs adding to one archive at once would otherwise each write
+// the file over the other's additions, and those slips would be gone from the archive as well
+// as from their records. While another PC holds it the busy prompt names the archive; FALSE,
+// after a message, when the user gives up or the lock cannot be had at all.
+BOOL LockArchiveFile(LPCSTR lpszName, CSharedListLock& lock);
 
 // Loads the archive file lpszName of the data folder into `archive` (its m_nVersion and the
 // owned list pList) through a scratch archive, so that a file failing half-way never leaves

@@ -8,10 +8,12 @@
 #include <map>
 #include <memory>
 
+#include "bank/SharedList.h"
 #include "ledger/AllBuildingJobs.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/CustArchive.h"
+#include "model/PaymentArchive.h"
 #include "model/PenaltyFee.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
@@ -110,9 +112,15 @@ protected:
             DIR* pDir = opendir(folder.c_str());
             if (!pDir)
                 continue;
-            while (dirent* pEntry = readdir(pDir))
+            while (dirent* pEntry = readdir(pDir)) {
+                // The side files that shared files are locked by hold no data.
+                const std::string name = pEntry->d_name;
+                if (pEntry->d_type == DT_REG && name.size() > 4 &&
+                    name.compare(name.size() - 4, 4, ".lck") == 0)
+                    continue;
                 if (pEntry->d_type == DT_REG)
-                    files[folder + "/" + pEntry->d_name] = Bytes(folder + "/" + pEntry->d_name);
+                    files[folder + "/" + name] = Bytes(folder + "/" + name);
+            }
             closedir(pDir);
         }
         return files;
@@ -485,6 +493,38 @@ TEST_F(ArchiveTest, AFailingArchiveWriteLeavesEverySlipInPlace) {
     EXPECT_EQ(before, Files());
     EXPECT_EQ(3, Building(kAoba)->m_arrFeeSlips.GetSize());
     EXPECT_EQ(2, Tenancy(kAoba101)->m_arrBills.GetSize());
+}
+
+
+// Another PC is archiving too: it holds an archive from its reading to its writing back, so
+// this run waits for it; given up, nothing is archived and every slip stays in its record.
+TEST_F(ArchiveTest, AnArchiveAnotherPcIsFillingIsWaitedFor) {
+    for (const char* name : {"ARCHIVE.DAT", "ARCHIVE.CUT"}) {
+        SCOPED_TRACE(name);
+        const auto before = Files();
+        StoreTest::CPeer peer([name](StoreTest::CPeer& self) {
+            CSharedListLock lock;
+            self.Tell(lock.Acquire(ArchiveFilePath(name), "") ? 'L' : 'x');
+            self.Hear();
+        });
+        ASSERT_EQ('L', peer.Hear());
+        m_busyNames.clear();
+        GiveUpWhenBusy();
+        AfxGetScriptedMessageBox().ClearShown();
+        CAllBuildingJobs jobs(m_store);
+        EXPECT_FALSE(jobs.ArchiveOldSlips(m_cutoff));
+        ASSERT_EQ(1u, m_busyNames.size());
+        EXPECT_EQ(CString("伝票の保管ファイル(") + name + ")", m_busyNames[0]);
+        ASSERT_FALSE(AfxGetScriptedMessageBox().GetShown().empty());
+        EXPECT_EQ(CString("伝票の保管ファイル(") + name + ")を使えないため、伝票を保管できませんでした。",
+                  AfxGetScriptedMessageBox().GetShown().back().text);
+        peer.Exit();
+        if (CString(name) == "ARCHIVE.DAT") {
+            EXPECT_EQ(before, Files());
+            EXPECT_EQ(3, Building(kAoba)->m_arrFeeSlips.GetSize());
+        }
+        EXPECT_EQ(2, Tenancy(kAoba101)->m_arrBills.GetSize());
+    }
 }
 
 } // namespace
