@@ -9,6 +9,7 @@
 #include "app/TreeListView.h"
 #include "platform/core/String.h"
 
+class CBillDocuments;
 class CBuilding;
 class CCust;
 class CCmdUI;
@@ -107,6 +108,9 @@ public:
     // disabled until then).
     static int (*s_pfnDailyUpdate)(CCust& cust);
     static INT_PTR (*s_pfnNewPropertyMenu)(CBuilding* pBuilding);
+    // The invoice documents of 請求書印刷 through the document generator (NULL until its
+    // choice dialogs are in the program: the command stays disabled until then).
+    static CBillDocuments* s_pBillDocuments;
 
     // Commands.
     afx_msg void OnOpenMenu();
@@ -135,6 +139,8 @@ public:
     // "一括処理": the bulk-processing window over every building, its tenancies loaded for
     // the list (app/TavelinViewBulk.cpp).
     afx_msg void OnBatch();
+    // 請求書: next month's paper invoices of a range of buildings (app/TavelinViewPrint.cpp).
+    afx_msg void OnPrintBills();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

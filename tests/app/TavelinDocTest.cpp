@@ -287,7 +287,8 @@ TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
     for (UINT nID : {ID_MGMT_REPORT, ID_LISTING_SEND, ID_MAIL, ID_METER_TERMINAL,
-                     ID_COMPLAINTS, ID_SEARCH, ID_WATER_TOTALS})
+                     ID_COMPLAINTS, ID_SEARCH, ID_WATER_TOTALS, ID_PRINT_BILLS,
+                     ID_PRINT_SUBROGATION})
         EXPECT_FALSE(State(nID).first) << nID;
     for (UINT nID : {ID_BACKUP, ID_NEXT_JOB, ID_COMPANY_INFO, ID_MGMT_STATUS,
                      ID_REPLACE_IMAGE_FOLDER, ID_SORT_BY_ROOM, ID_SORT_BY_TENANT,

@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "app/DemandCond.h"
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
 #include "app/SendMail.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "ledger/BillDocuments.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -31,7 +33,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/Button.h"
+#include "resources/tavelin/allbld_ids.h"
 #include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/store_ids.h"
 #include "resources/tavelin/support_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/Money.h"
@@ -997,6 +1002,76 @@ TEST_F(TavelinViewTest, FilePropertiesLookForTheEightDigitName) {
     EXPECT_EQ((std::vector<CString>{"00000100.BLD", "ファイル情報にアクセスできません", "不明", "不明",
                                     "不明"}),
               shown[1]);
+}
+
+// The invoice generator as a script for 請求書: the rooms it printed.
+class CRecordedBills : public CBillDocuments {
+public:
+    int PrintInvoices(CBuilding&, CCust& cust) override {
+        printed.push_back(std::string(cust.m_res.m_strRoomNo));
+        return 1;
+    }
+    std::vector<std::string> printed;
+};
+
+// 請求書 asks for the conditions, keeps them for next time, prints the buildings in range
+// and names at the end the room another PC held.
+TEST_F(TavelinViewTest, PrintBillsRunsOverTheChosenBuildingsAndNamesHeldRooms) {
+    Building(0x100, "メゾン青葉", "1", {{0x101, "101", "山田太郎", "001-01", kStage3}});
+    Building(0x200, "けやき荘", "2",
+             {{0x201, "201", "佐藤花子", "002-01", kStage3},
+              {0x202, "202", "鈴木一郎", "002-02", kStage3}});
+    for (DWORD nId : {0x101, 0x201, 0x202}) {
+        CCust cust;
+        cust.m_nCustId = nId;
+        ASSERT_TRUE(cust.LoadFromFile());
+        CItem* pRent = new CItem("賃貸料");
+        pRent->m_nAmount = 48000;
+        cust.m_res.m_arrMonthlyItems.Add(pRent);
+        cust.m_bContracted = TRUE;
+        cust.m_dateStart = CDate(2024, 4, 1);
+        cust.m_res.m_nBillIssue = 2;
+        cust.m_res.m_strDebitDay = "27日";
+        ASSERT_TRUE(cust.SaveToFile());
+    }
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CRecordedBills bills;
+    CTavelinView::s_pBillDocuments = &bills;
+    AfxGetDialogDriver().OnDialog(IDD_DEMAND_COND, [](CDialog& d) {
+        d.SetDlgItemText(IDC_DEMAND_START, "2");
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    CString asked;
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [&asked](CDialog& d) {
+        d.GetDlgItemText(IDC_CHECK_RETRY_NAME, asked);
+        static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+    });
+    {
+        CFile held; // another PC working on room 202
+        ASSERT_TRUE(held.Open(theApp.m_strDataDir + "\\202.TVL", RECORD_OPEN_LOCK));
+        pView->OnPrintBills();
+    }
+    CTavelinView::s_pBillDocuments = nullptr;
+    EXPECT_EQ(std::vector<std::string>{"201"}, bills.printed);
+    EXPECT_EQ(CString("けやき荘:202"), asked);
+    const auto pPrinted = ReadTenancy(0x201);
+    const CBillMonth* pBill = pPrinted->FindBillOfMonth(CDate(2025, 7, 1));
+    ASSERT_NE(nullptr, pBill);
+    EXPECT_TRUE(pBill->m_nState & CBillMonth::stateIssued);
+    EXPECT_EQ(nullptr, ReadTenancy(0x101)->FindBillOfMonth(CDate(2025, 7, 1)));
+    EXPECT_EQ(nullptr, ReadTenancy(0x202)->FindBillOfMonth(CDate(2025, 7, 1)));
+    const std::vector<CString> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(-1, messages.back().Find("けやき荘:202"));
+    EXPECT_TRUE(theApp.m_pMainWnd->IsWindowEnabled());
+    for (const char* name : {"101.TVL", "201.TVL", "202.TVL"})
+        EXPECT_TRUE(LockIsFree(name)) << name;
+    // The conditions are offered again next time.
+    CDemandCond cond;
+    cond.LoadConditions();
+    EXPECT_EQ(2, cond.m_nStart);
+    EXPECT_EQ(0, cond.m_nEnd);
 }
 
 } // namespace
