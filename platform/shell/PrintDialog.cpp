@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/io/UserPath.h"
 #include "platform/shell/PrintTarget.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Styles.h"
@@ -22,7 +23,7 @@ std::vector<CString> AfxPrinterChoices()
 {
     CString folder = AfxGetPrintFolder();
     if (!folder.IsEmpty())
-        return {CString("フォルダへ保存: ") + folder};
+        return {CString("フォルダへ保存: ") + UserPath(folder)};
     return AfxEnumPrinters();
 }
 
