@@ -41,8 +41,16 @@ void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb) {
         if (nb->GetPageImage(i) != image)
             nb->SetPageImage(i, image);
     }
-    if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel)
+    if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel) {
         nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
+        // Showing a page of the tab's own raises it above its siblings: the program's page
+        // windows laid over the tab go back on top, or they would be covered and take no
+        // clicks.
+        const wxRect area = nb->GetRect();
+        for (wxWindow* pSibling : nb->GetParent()->GetChildren())
+            if (pSibling != nb && pSibling->IsShown() && pSibling->GetRect().Intersects(area))
+                pSibling->Raise();
+    }
 }
 
 wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos,
