@@ -94,8 +94,9 @@ void RemoveEntry(CDocCatalog& catalog, int nIndex) {
 }
 
 // The building's and the room's lists: a modify or delete finds its target by both target
-// fields. At building level a modify without any target is a stray addition, taken out of
-// the list once applied (bKeepStrays FALSE); the room's list is never changed here.
+// fields. At building level a modify without any target is a stray addition, offered this
+// once and taken out of the list (the building's next save drops it); the room's list is
+// never changed here.
 void ApplyRecordList(CDocCatalog& catalog, CGenItemArray& rows, BOOL bBuildingLevel,
                      CBuilding* pBuilding) {
     for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
@@ -160,8 +161,8 @@ void BuildDocCatalog(CDocCatalog& catalog, const CDocAssignList& list, CBuilding
         CGenItem* pTarget = nullptr;
         if (row.m_nOperation == CGenItem::opModify || row.m_nOperation == CGenItem::opDelete) {
             if (!row.m_strTargetDoc.IsEmpty() && !row.m_strTargetDef.IsEmpty())
-                pTarget = FindDocItemByNameIn(catalog, row.m_strTargetDoc, row.m_strTargetDef,
-                                              &nFound);
+                pTarget =
+                    FindDocItemByNameIn(catalog, row.m_strTargetDoc, row.m_strTargetDef, &nFound);
             else
                 pTarget = FindDocItemIn(catalog, row.m_strScreen, row.m_strDocName, &nFound);
         }

@@ -41,8 +41,8 @@ BOOL HasExtension(LPCSTR lpszName, const char* const* kinds) {
 }
 
 const char* const kTemplateKinds[] = {".rtf", ".docx", ".xlsx", nullptr};
-const char* const kPackageKinds[] = {".rtf", ".docx", ".xlsx", ".txt", ".jpg", ".jpeg",
-                                     ".png", ".gif",  ".bmp",  nullptr};
+const char* const kPackageKinds[] = {".rtf",  ".docx", ".xlsx", ".txt", ".jpg",
+                                     ".jpeg", ".png",  ".gif",  ".bmp", nullptr};
 
 bool IsHex(char ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
@@ -372,9 +372,12 @@ BOOL RegisterUdcFiles(CDocAssignList& list, LPCSTR lpszScreen, LPCSTR lpszButton
             std::string osTarget = OsPath(strTarget);
             struct stat tst;
             BOOL bOld = lstat(osTarget.c_str(), &tst) == 0;
-            if ((bOld && !shell.MoveToRecycleBin(strTarget)) ||
-                rename(written[k].c_str(), osTarget.c_str()) != 0) {
-                int nError = bOld && errno == 0 ? EBUSY : errno;
+            int nError = 0;
+            if (bOld && !shell.MoveToRecycleBin(strTarget))
+                nError = EBUSY;
+            else if (rename(written[k].c_str(), osTarget.c_str()) != 0)
+                nError = errno;
+            if (nError != 0) {
                 for (size_t j = k; j < written.size(); ++j)
                     unlink(written[j].c_str());
                 TellNotWritten(strTarget, nError);

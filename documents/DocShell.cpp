@@ -85,7 +85,7 @@ int PrintOfficeDocument(const std::string& osFile, const CString& strShown, CStr
     } else {
         CString strError;
         CString strName = strShown.Left(strShown.ReverseFind('.') < 0 ? strShown.GetLength()
-                                                                     : strShown.ReverseFind('.'));
+                                                                      : strShown.ReverseFind('.'));
         if (!AfxDeliverPdf(pdf, strName, AfxGetPrinterName(), 1, &strError)) {
             strReason = strError;
             nResult = 29;

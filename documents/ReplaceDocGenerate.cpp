@@ -404,22 +404,41 @@ BOOL CReplaceDoc::OpenOrPrint(LPCSTR lpszPath, BYTE bPrint) {
     }
     if (strReason.IsEmpty()) {
         switch (nCode) {
-        case 2: strReason = "指定したファイルはありません"; break;
-        case 3: strReason = "指定したパスは見つかりません"; break;
+        case 2:
+            strReason = "指定したファイルはありません";
+            break;
+        case 3:
+            strReason = "指定したパスは見つかりません";
+            break;
         case 5:
             strReason = "オペレーティングシステムによりそのファイルのアクセスが禁止されています。";
             break;
-        case 8: strReason = "メモリー不足のため、処理できません"; break;
-        case 26: strReason = "共有エラーが発生しました。"; break;
-        case 27: strReason = "文書を開くワープロソフトがインストールされていません"; break;
-        case 28: strReason = "ワープロから応答がないため、処理を中断しました"; break;
-        case 29: strReason = "文書ファイルを開いたり印刷することに失敗しました"; break;
+        case 8:
+            strReason = "メモリー不足のため、処理できません";
+            break;
+        case 26:
+            strReason = "共有エラーが発生しました。";
+            break;
+        case 27:
+            strReason = "文書を開くワープロソフトがインストールされていません";
+            break;
+        case 28:
+            strReason = "ワープロから応答がないため、処理を中断しました";
+            break;
+        case 29:
+            strReason = "文書ファイルを開いたり印刷することに失敗しました";
+            break;
         case 30:
             strReason = "他のアプリケーションがワープロを利用中のため、印刷することができません";
             break;
-        case 31: strReason = "RTFが編集できるワープロが存在しません"; break;
-        case 32: strReason = "指定したDLLが見つかりません。"; break;
-        default: break;
+        case 31:
+            strReason = "RTFが編集できるワープロが存在しません";
+            break;
+        case 32:
+            strReason = "指定したDLLが見つかりません。";
+            break;
+        default:
+            break;
         }
     }
     AfxMessageBox(strReason, MB_OK);

@@ -37,8 +37,18 @@ CGenItem* Row(const char* screen, const char* button, const char* doc, const cha
 // The stored form of one row, written without CArchive.
 void RowBytes(ArchiveBytes& b, const char* screen, const char* doc, const char* tmpl,
               const char* def) {
-    b.Byte(3).Str(screen).Str("書類作成").Str(doc).Str(tmpl).Str("*").Str("備考").Byte(1).Byte(2)
-        .Str("").Str(def).Str("");
+    b.Byte(3)
+        .Str(screen)
+        .Str("書類作成")
+        .Str(doc)
+        .Str(tmpl)
+        .Str("*")
+        .Str("備考")
+        .Byte(1)
+        .Byte(2)
+        .Str("")
+        .Str(def)
+        .Str("");
 }
 
 // The OS name of a file name of the program (literals are CP932).
@@ -166,12 +176,13 @@ TEST_F(DocAssignListTest, ADamagedFileIsSaidAndNeverSavedOver) {
 }
 
 TEST_F(DocAssignListTest, ARowWithoutDefinitionTakesTheTemplateOfItsDefinition) {
-    TestSupport::WriteFileBytes(osTemplate + "/" + U("案内.txt"), "賃貸,案内,案内.docx,備考,0,0\r\n");
+    TestSupport::WriteFileBytes(osTemplate + "/" + U("案内.txt"),
+                                "賃貸,案内,案内.docx,備考,0,0\r\n");
     TestSupport::WriteFileBytes(osTemplate + "/" + U("表.txt"), "賃貸,表,表.xlsx\r\n");
     TestSupport::WriteFileBytes(osTemplate + "/" + U("外.txt"), "賃貸,外,..\\DOC\\x.rtf,,0,0\r\n");
     const struct {
         const char* tmpl;
-        const char* def;  // after the reload
+        const char* def; // after the reload
         const char* tmplAfter;
     } cases[] = {
         {"案内.rtf", "案内.txt", "案内.docx"},

@@ -97,8 +97,8 @@ TEST_F(DocCatalogTest, EachLayerAddsModifiesAndDeletes) {
          "処理/入居者情報/基本情報", "保証人承諾書", "", "", 45, "保証人承諾書", "新.txt", 2},
         {"modify of nothing does nothing", kGlobal, CGenItem::opModify, "処理", "幽霊", "無い",
          "無い.txt", 45, "幽霊", nullptr, -1},
-        {"delete of a doubled name goes by the definition key", kGlobal, CGenItem::opDelete, "",
-         "", "国交省ガイドライン準拠", "定期賃貸住宅標準契約書.txt", 44, "国交省ガイドライン準拠",
+        {"delete of a doubled name goes by the definition key", kGlobal, CGenItem::opDelete, "", "",
+         "国交省ガイドライン準拠", "定期賃貸住宅標準契約書.txt", 44, "国交省ガイドライン準拠",
          "定期賃貸住宅標準契約書.txt", -1},
         {"building modify by target", kBuilding, CGenItem::opModify, "処理/入居者情報/基本情報",
          "申込書B", "入居申込書", "入居申込書.TXT", 45, "申込書B", nullptr, 1},
@@ -172,12 +172,11 @@ TEST_F(DocCatalogTest, FindersTellDoubledNamesApartByTheDefinitionFile) {
         EXPECT_EQ(c.index, p ? nIndex : -1) << c.doc << " " << c.def;
     }
     int nIndex = -1;
-    EXPECT_EQ(catalog[13], FindDocItemIn(catalog, "処理/契約時処理/契約書作成", "契約書表紙タイプ１",
-                                         &nIndex));
+    EXPECT_EQ(catalog[13],
+              FindDocItemIn(catalog, "処理/契約時処理/契約書作成", "契約書表紙タイプ１", &nIndex));
     EXPECT_EQ(nullptr, FindDocItemIn(catalog, "ツールバー", "契約書表紙タイプ１", &nIndex));
     // The chosen entry is found by name and definition together, never by the name alone.
-    EXPECT_EQ(catalog[12],
-              FindChosenDocItem(catalog, "国交省ガイドライン準拠", "定期賃貸住宅標準契約書.txt",
-                                &nIndex));
+    EXPECT_EQ(catalog[12], FindChosenDocItem(catalog, "国交省ガイドライン準拠",
+                                             "定期賃貸住宅標準契約書.txt", &nIndex));
     EXPECT_EQ(nullptr, FindChosenDocItem(catalog, "入居申込書", "別の.txt", &nIndex));
 }

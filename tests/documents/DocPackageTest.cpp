@@ -77,17 +77,16 @@ protected:
     CGenItemArray rows;
 };
 
-const char kGoodPackage[] =
-    "NAME 印.png,B\r\n"
-    "4D 5A 90 00\r\n"
-    "\r\n"
-    "NAME 更新案内.rtf , t\r\n"
-    "{\\rtf1 更新のご案内}\r\n"
-    "\r\n"
-    "NAME 更新案内.txt\r\n"
-    "使わない,欄\r\n"
-    "賃貸,更新のご案内,更新案内.rtf,更新の前に送る,1,0\r\n"
-    "#INPUT_STR \"宛名\",\"様\"\r\n";
+const char kGoodPackage[] = "NAME 印.png,B\r\n"
+                            "4D 5A 90 00\r\n"
+                            "\r\n"
+                            "NAME 更新案内.rtf , t\r\n"
+                            "{\\rtf1 更新のご案内}\r\n"
+                            "\r\n"
+                            "NAME 更新案内.txt\r\n"
+                            "使わない,欄\r\n"
+                            "賃貸,更新のご案内,更新案内.rtf,更新の前に送る,1,0\r\n"
+                            "#INPUT_STR \"宛名\",\"様\"\r\n";
 
 } // namespace
 
@@ -98,7 +97,8 @@ TEST_F(DocPackageTest, APackageIsUnpackedRegisteredAndPutAway) {
     list.Add(new CGenItem);
     list[0]->m_strDocName = "更新のご案内"; // an earlier registration of the same document
     list[0]->m_strScreen = "他の画面";
-    ASSERT_TRUE(RegisterUdcFiles(list, "処理/更新時処理/更新情報", "書類作成", nullptr, nullptr, 0));
+    ASSERT_TRUE(
+        RegisterUdcFiles(list, "処理/更新時処理/更新情報", "書類作成", nullptr, nullptr, 0));
 
     auto files = Snapshot(osTemplate);
     EXPECT_EQ(std::string("\x4D\x5A\x90\x00", 4), files[U("印.png")]);
@@ -179,7 +179,8 @@ TEST_F(DocPackageTest, AHostilePackageIsRefusedWholeAndTheFolderIsUnchanged) {
         {"no section", "hello\r\n"},
         {"oversize binary section", big},
         // A good section first: nothing of the package may be written.
-        {"damage after a good section", "NAME ok.rtf,T\r\n{\\rtf1}\r\n\r\nNAME ../x.rtf,T\r\nx\r\n"},
+        {"damage after a good section",
+         "NAME ok.rtf,T\r\n{\\rtf1}\r\n\r\nNAME ../x.rtf,T\r\nx\r\n"},
         {"stray text between sections", "NAME ok.rtf,T\r\n{\\rtf1}\r\n\r\ngarbage\r\n"},
     };
     // A link standing in the folder under a package's name is not written through.
@@ -219,4 +220,23 @@ TEST_F(DocPackageTest, BinarySectionsTakeTheLastTwoDigitsOfEachNumber) {
     DeleteUdcFiles();
     auto files = Snapshot(osTemplate);
     EXPECT_EQ(1u, files.size());
+}
+
+TEST_F(DocPackageTest, AFileThatCannotBeReplacedStopsTheRegistration) {
+    TestSupport::WriteFileBytes(osTemplate + "/a.rtf", "agency's own");
+    Package("1.udc", "NAME a.rtf,T\r\n{\\rtf1 new}\r\n");
+    Package("2.udc", "NAME b.rtf,T\r\n{\\rtf1 b}\r\n");
+    shell.recycleWorks = FALSE; // the old template is held open elsewhere
+    EXPECT_FALSE(RegisterUdcFiles(list, "S", "B", nullptr, nullptr, 0));
+    auto shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(0, shown[0].text.Find("ファイル")) << shown[0].text;
+    EXPECT_NE(-1, shown[0].text.Find("a.rtfが書き込めませんでした(理由")) << shown[0].text;
+    // The old template stays, no half-made file is left, and both packages wait for the
+    // next registration.
+    auto files = Snapshot(osTemplate);
+    EXPECT_EQ((std::map<std::string, std::string>{{"1.udc", "NAME a.rtf,T\r\n{\\rtf1 new}\r\n"},
+                                                  {"2.udc", "NAME b.rtf,T\r\n{\\rtf1 b}\r\n"},
+                                                  {"a.rtf", "agency's own"}}),
+              files);
 }

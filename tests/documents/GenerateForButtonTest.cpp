@@ -130,7 +130,8 @@ TEST_F(GenerateForButtonTest, TheSecondOfTwoDocumentsOfOneNameIsTheOneMade) {
         SCOPED_TRACE(nRow);
         shell.calls.clear();
         ui.choices.push_back({IDOK, {nRow}});
-        ASSERT_EQ(1, gen.GenerateForButton(kContract, "書類作成", "*契約書*", nullptr, nullptr, 0, 0));
+        ASSERT_EQ(1,
+                  gen.GenerateForButton(kContract, "書類作成", "*契約書*", nullptr, nullptr, 0, 0));
         // Rows 12 and 13 of the built-in table, both "国交省ガイドライン準拠".
         EXPECT_EQ(CString("国交省ガイドライン準拠"), ui.offered.back()[0]);
         EXPECT_EQ(CString("国交省ガイドライン準拠"), ui.offered.back()[1]);
@@ -339,7 +340,8 @@ TEST_F(GenerateForButtonTest, ABulkLoopStopsWhenMyPrintCannotBeStarted) {
 }
 
 TEST_F(GenerateForButtonTest, AButtonWithoutDocumentsSaysSoAndStillOffersTheChoice) {
-    EXPECT_EQ(0, gen.GenerateForButton("どこにもない画面", "書類作成", "*", nullptr, nullptr, 0, 0));
+    EXPECT_EQ(0,
+              gen.GenerateForButton("どこにもない画面", "書類作成", "*", nullptr, nullptr, 0, 0));
     auto shown = Shown();
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("このボタンには、まだ書類が割り当てられていません。\n", shown[0]);
