@@ -82,9 +82,7 @@ void CTavelinView::OnNextJob() {
                         return;
                     if (RunRoomWindowForJob(this, pBuilding, pLocked, nCode) == IDOK) {
                         StoreCustAfterMenu(pLocked, pBuilding);
-                        // Changed document assignments (bit 0x40 of m_dwModified) are
-                        // written by the assignment list's save, which the documents
-                        // subsystem brings; until then the bit stays set.
+                        SaveChangedDocAssignments();
                     } else {
                         pBuilding->UnlockTenant(pLocked);
                     }

@@ -71,6 +71,14 @@ public:
     CTavelinDoc* GetTavelinDoc() const;
     // Deletes the document catalogue.
     void ClearDocCatalog();
+    // Rebuilds the document catalogue: the built-in documents, then ASSIGN.LST (read again
+    // when another PC wrote it), the building's and the tenancy's own lists when given.
+    void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust);
+    // The first catalogue entry of the screen path and document name; NULL when none.
+    CGenItem* FindDocItem(LPCSTR lpszScreen, LPCSTR lpszDocName, int* pnIndex);
+    // The one entry of the document name, or when there are none or several, the first
+    // whose definition file names the same ".txt" file; NULL when none.
+    CGenItem* FindDocItemByName(LPCSTR lpszDocName, LPCSTR lpszDefFile, int* pnIndex);
     // The picture files of the chosen set: "<OTHER>\<prefix>_*.*".
     void LoadMenuImages();
 

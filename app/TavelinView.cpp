@@ -404,7 +404,7 @@ void CTavelinView::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kStartTimer);
         // A settings file that cannot be read leaves the settings as they were.
         App().m_env.Load();
-        // The document assignments join with their subsystem.
+        App().m_docAssignList.Load();
         OnRefresh();
         if (!(App().m_nMySetting & 0x1))
             CheckLatestVersion();

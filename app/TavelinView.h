@@ -74,6 +74,9 @@ public:
     void OpenBuildingMenu(CBuilding* pBuilding);
     // The save road after the room processing window closed with OK.
     void StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding);
+    // After the room window's OK: writes ASSIGN.LST when a page changed the assignments
+    // (bit 0x40 of the application's m_dwModified), which clears the bit.
+    void SaveChangedDocAssignments();
 
     // Opening a room (app/TavelinViewRoom.cpp): locks the tenancy, brings it up to date and
     // runs the room processing window over it, on a given category and tab when bStartGiven

@@ -17,6 +17,12 @@
 namespace {
 
 const DWORD kCheckFlag = 0x20000000;
+// Bit of the application's m_dwModified: a page changed the document assignments.
+const DWORD kDocAssignModified = 0x40;
+
+CTavelinApp& App() {
+    return *static_cast<CTavelinApp*>(AfxGetApp());
+}
 
 // The room's entry in the building's index takes the tenancy's summary; TRUE when any part
 // of it changed.
@@ -99,6 +105,7 @@ void CTavelinView::OpenRoomMenu(CCust* pCust, BOOL bStartGiven, int nStartCatego
     dlg.m_nStartTab = nStartTab;
     if (dlg.DoModal() == IDOK) {
         StoreCustAfterMenu(pCust, pBuilding);
+        SaveChangedDocAssignments();
         return;
     }
     // Cancel: what a category change stored is still written; the building is not touched.
@@ -106,6 +113,11 @@ void CTavelinView::OpenRoomMenu(CCust* pCust, BOOL bStartGiven, int nStartCatego
     pBuilding->UnlockTenant(pCust);
     if (bReadOnly)
         DiscardReadOnlyEdits(*pCust);
+}
+
+void CTavelinView::SaveChangedDocAssignments() {
+    if (App().m_dwModified & kDocAssignModified)
+        App().m_docAssignList.Save();
 }
 
 void CTavelinView::StoreCustAfterMenu(CCust* pCust, CBuilding* pBuilding) {

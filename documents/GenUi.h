@@ -7,6 +7,25 @@
 #include "platform/core/String.h"
 #include "platform/core/StringArray.h"
 
+class CBuilding;
+class CCust;
+
+// The choice of documents under one button: what is offered, and what the user chose.
+struct CDocSelection {
+    CString strScreen, strButton, strPattern;
+    CBuilding* pBuilding = nullptr;
+    CCust* pCust = nullptr;
+    // The document names offered, in catalogue order, and their definition files.
+    CStringArray arrNames;
+    CStringArray arrDefFiles;
+    // The check box "登録されている書類がひとつの場合は、この画面を出さない。", in and out.
+    BOOL bSkipSingle = FALSE;
+    // Out: the rows chosen, in list order, and whether the user changed the assignments
+    // from the selection (the rows then count in the list collected again).
+    std::vector<int> chosen;
+    BOOL bCatalogChanged = FALSE;
+};
+
 class IGenUi {
 public:
     virtual ~IGenUi() = default;
@@ -31,4 +50,10 @@ public:
     // One of the "|"-separated months ("6月"); strValue comes in as the preset choice.
     virtual BOOL AskMonth(const CString& strPrompt, const CString& strCandidates,
                           CString& strValue) = 0;
+
+    // The documents to make under a button: IDOK, the re-normalising command 1744, or
+    // IDCANCEL (nothing chosen) as the selection ended.
+    virtual int ChooseDocuments(CDocSelection& selection);
+    // Whether Ctrl is held as the button is pressed: it always shows the selection.
+    virtual BOOL IsControlHeld();
 };

@@ -87,6 +87,26 @@ BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrC
     return nChosen >= 0;
 }
 
+int CGenUiDialogs::ChooseDocuments(CDocSelection& selection) {
+    const CStringArray& names = selection.arrNames;
+    if (names.GetSize() == 0)
+        return IDCANCEL;
+    // Two documents of one name are told apart by their definition files.
+    CStringArray shown;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        int nSame = 0;
+        for (INT_PTR k = 0; k < names.GetSize(); ++k)
+            nSame += names[k] == names[i];
+        CString strDef = i < selection.arrDefFiles.GetSize() ? selection.arrDefFiles[i] : "";
+        shown.Add(nSame > 1 ? names[i] + "（" + strDef + "）" : names[i]);
+    }
+    int nChosen = AskAmong("作成する書類を選んでください", shown, "");
+    if (nChosen < 0)
+        return IDCANCEL;
+    selection.chosen.assign(1, nChosen);
+    return IDOK;
+}
+
 BOOL CGenUiDialogs::AskSeveral(const CString& strPrompt, const CString& strCandidates,
                                CString& strValue) {
     CMultiBox dlg;

@@ -17,4 +17,7 @@ public:
     BOOL AskDay(const std::vector<int>& days, BOOL bPayment, int& nDay) override;
     BOOL AskMonth(const CString& strPrompt, const CString& strCandidates,
                   CString& strValue) override;
+    // One document of those offered, through the candidate dialog, until the selection
+    // dialog of the documents comes with its own issue.
+    int ChooseDocuments(CDocSelection& selection) override;
 };

@@ -58,7 +58,11 @@ bool IsPlainFileName(const CString& strName) {
 CReplaceDoc::CReplaceDoc()
     : m_nOutputKind(kRtf), m_bBuildingLevel(0), m_nDefaultFont(-1), m_nMinchoFont(-1),
       m_nGothicFont(-1), m_nFullWidth(0), m_nVertical(0), m_nRtfColorCount(0),
-      m_pTransferData(nullptr), m_pSource(&NoProviders()) {}
+      m_pTransferData(nullptr), m_bForceNormalise(FALSE), m_nNextShapeId(1028), m_nShapeZ(0),
+      m_nChiefIndex(-1), m_bKeepSelection(0), m_nKeptSelection(-1), m_pSelBuilding(nullptr),
+      m_pSelCust(nullptr), m_pSource(&NoProviders()), m_pShell(nullptr) {
+    SetShell(nullptr);
+}
 
 void CReplaceDoc::SetOutputKindFromTemplate(LPCSTR lpszTemplatePath) {
     char ext[_MAX_EXT];
@@ -389,5 +393,5 @@ BOOL CReplaceDoc::GenerateRtf(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     CString strOut = strDocDir + "\\" + m_strTemplate;
     if (!SaveWholeFile(strOut, strText))
         return FALSE;
-    return m_fnOpenOrPrint ? m_fnOpenOrPrint(strOut, bPrint) : TRUE;
+    return OpenOrPrint(strOut, bPrint);
 }

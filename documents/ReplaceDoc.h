@@ -1,23 +1,75 @@
 #pragma once
-// The document generator: the generation context shared by the engines and the placeholder
-// providers, the dispatch of placeholder names to their providers and the RTF engine.
-#include <functional>
+// The document generator: the entry of every document button (choice, definition, output,
+// history), the generation context shared by the engines and the placeholder providers, the
+// dispatch of placeholder names to their providers and the RTF engine.
 #include <vector>
 
+#include "documents/DocShell.h"
 #include "documents/MyScript.h"
+#include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
+#include "platform/core/UIntArray.h"
 
 class CBuilding;
 class CCust;
 class CPlaceholderSource;
+class IGenUi;
+
+// Asks whether to stop when the temporary folder's file system has 4 MiB or less free:
+// FALSE when the user chose to stop.
+BOOL CheckTempDiskSpace();
 
 class CReplaceDoc {
 public:
     enum { kRtf = 0, kDocx = 1, kXlsx = 2 };
 
+    // The hidden command of the selection that also normalises the chosen templates again.
+    enum { kRenormaliseCommand = 1744 };
+
     CReplaceDoc();
     CReplaceDoc(const CReplaceDoc&) = delete;
     CReplaceDoc& operator=(const CReplaceDoc&) = delete;
+
+    // The road of every document button. Rebuilds the catalogue for the building and tenancy
+    // (either may be NULL), lets the user choose among the documents assigned to the screen
+    // path and button name (lpszPattern only goes to the selection), and for each chosen
+    // document, in the order chosen: loads its definition, generates it, opens it or with
+    // bPrint prints it without showing, and records it in the tenancy's history. With
+    // bBuildingLevel the 物件, 明細表 and 集計 names use their building-level providers.
+    // Bulk loops set m_bKeepSelection and m_nKeptSelection = -1 first: the choice is then
+    // made once, at the first record, and used for every later one.
+    // Returns 1 when every chosen document was handled, 0 when the user cancelled or a
+    // document failed (the documents after it are not generated): bulk loops stop at 0.
+    int GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lpszPattern,
+                          CBuilding* pBuilding, CCust* pCust, BYTE bPrint, BYTE bBuildingLevel);
+    // The choice of documents under a button: catalogue index of the first chosen, -1 when
+    // none. Fills m_arrChosenIndex, m_arrChosenNames and m_arrChosenDefFiles.
+    int SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lpszPattern,
+                        CBuilding* pBuilding, CCust* pCust);
+    // Every catalogue entry of the screen path and button, in catalogue order, into
+    // m_arrAssignedIndex and m_arrAssignedNames.
+    void CollectAssignedDocs(LPCSTR lpszScreen, LPCSTR lpszButton);
+    // A definition of the TEMPLATE folder by its extension: ".txt" a text definition, ".rtf"
+    // a template that is its own definition; any other is refused with a message.
+    BOOL LoadDefinition(LPCSTR lpszDefFile, CBuilding* pBuilding, CCust* pCust);
+    BOOL LoadTextDefinition(LPCSTR lpszDefFile, CBuilding* pBuilding, CCust* pCust);
+    BOOL LoadRtfDefinition(LPCSTR lpszDefFile, CBuilding* pBuilding, CCust* pCust);
+    // Renders the loaded definition's template with the engine of its extension.
+    BOOL Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
+    // The engines of Word and Excel templates come with their own issue; until then such a
+    // template is refused with a message.
+    BOOL GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
+    BOOL GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
+    // Opens the finished document, or prints it: through "MyPrint" when the setting asks for
+    // it, else the desktop's print road followed by the pause between prints.
+    BOOL OpenOrPrint(LPCSTR lpszPath, BYTE bPrint);
+
+    // The desktop the generator works with; NULL puts back the real one. Not owned.
+    void SetShell(IDocShell* pShell);
+    IDocShell& Shell() const { return *m_pShell; }
+    // Who answers the document choice and the definition's questions: m_script.m_pUi, else
+    // the program's dialogs.
+    IGenUi& Ui();
 
     // Before a template is rendered: the kind from its extension, compared without regard
     // to case; any other extension leaves the kind as it was.
@@ -76,10 +128,33 @@ public:
     // The block cut out between "雛形開始" and "雛形終了"; providers that repeat a block per
     // record fill copies of it.
     CString m_strSubTemplate;
-    // Opens or prints a finished document (path, print flag); unset, the document is only
-    // written.
-    std::function<BOOL(LPCSTR, BYTE)> m_fnOpenOrPrint;
+
+    // The last choice: catalogue indices, document names and definition files, in the
+    // order chosen. Names and definition files find the documents again after the
+    // catalogue was rebuilt (the next record of a bulk loop).
+    CUIntArray m_arrChosenIndex;
+    CStringArray m_arrChosenNames;
+    CStringArray m_arrChosenDefFiles;
+    // The documents of the current button: catalogue indices and names, same order.
+    CUIntArray m_arrAssignedIndex;
+    CStringArray m_arrAssignedNames;
+    // Set when the choice was made with the re-normalising command.
+    BOOL m_bForceNormalise;
+    // Picture shape number and z-order counter, reset at the start of every document.
+    int m_nNextShapeId;
+    int m_nShapeZ;
+    // The manager or account picked for the 利用者 names; -1 asks.
+    int m_nChiefIndex;
+    // Caller: bulk loops choose once (set, with m_nKeptSelection = -1 before the loop).
+    BYTE m_bKeepSelection;
+    int m_nKeptSelection;
+    // The records of the running selection.
+    CBuilding* m_pSelBuilding;
+    CCust* m_pSelCust;
 
 private:
+    BOOL TemplatePathOf(CString& strPath);
+
     CPlaceholderSource* m_pSource;
+    IDocShell* m_pShell;
 };

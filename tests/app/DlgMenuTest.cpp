@@ -3,6 +3,7 @@
 // road that writes the tenancy, then the building.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -486,3 +487,27 @@ TEST_F(DlgMenuTest, ADeletedRoomOpensOnlyWhenTheUserUndeletesIt) {
 }
 
 } // namespace
+
+TEST_F(DlgMenuTest, OkWritesTheChangedDocumentAssignmentsAndCancelLeavesThem) {
+    MakeFolder();
+    Start();
+    for (bool bOk : {false, true}) {
+        SCOPED_TRACE(bOk);
+        Open([&](CDlgMenu& d) {
+            // What a page does when the user changes the room's document assignments.
+            CGenItem* pRow = new CGenItem;
+            pRow->m_strDocName = bOk ? "OKで保存" : "取消";
+            theApp.m_docAssignList.Add(pRow);
+            theApp.m_dwModified |= 0x40;
+            bOk ? Click(d, IDOK) : Close(d);
+        });
+        std::ifstream file(OsFile("ASSIGN.LST"));
+        EXPECT_EQ(bOk, file.good());
+        EXPECT_EQ(bOk ? 0u : 0x40u, theApp.m_dwModified & 0x40);
+    }
+    CDocAssignList saved;
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(2, saved.GetSize());
+    EXPECT_EQ(CString("OKで保存"), saved[1]->m_strDocName);
+    theApp.m_docAssignList.RemoveAllItems();
+}

@@ -1075,3 +1075,23 @@ TEST_F(TavelinViewTest, PrintBillsRunsOverTheChosenBuildingsAndNamesHeldRooms) {
 }
 
 } // namespace
+
+TEST_F(TavelinViewTest, TheStartUpTimerReadsTheDocumentAssignments) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    {
+        // Another PC's list, as found at start-up.
+        CDocAssignList other;
+        CGenItem* pRow = new CGenItem;
+        pRow->m_strDocName = "他のPCの割当";
+        other.Add(pRow);
+        ASSERT_TRUE(other.Save());
+    }
+    theApp.m_docAssignList.RemoveAllItems();
+    CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    ASSERT_EQ(1, theApp.m_docAssignList.GetSize());
+    EXPECT_EQ(CString("他のPCの割当"), theApp.m_docAssignList[0]->m_strDocName);
+    theApp.m_docAssignList.RemoveAllItems();
+}

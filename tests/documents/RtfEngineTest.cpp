@@ -17,6 +17,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -324,17 +325,16 @@ TEST_F(RtfEngineTest, GenerateRtfWritesTheDocumentAndOpensIt) {
     TestSupport::WriteFileBytes(m_osTemplate + "/a.rtf",
                                 ("{\\rtf1\r\n" + Esc("物件の名称") + "}").str());
     doc.m_strTemplate = "a.rtf";
-    std::vector<std::pair<std::string, int>> opened;
-    doc.m_fnOpenOrPrint = [&](LPCSTR path, BYTE print) {
-        opened.emplace_back(path, print);
-        return TRUE;
-    };
+    ScriptedDocShell shell;
+    doc.SetShell(&shell);
+    theApp.m_nTimeWait = 0;
     EXPECT_TRUE(doc.GenerateRtf(nullptr, nullptr, 1));
     EXPECT_EQ(("{\\rtf1 " + Esc("青葉荘") + "}").str(),
               TestSupport::ReadFileBytes(m_osDoc + "/a.rtf"));
-    ASSERT_EQ(1u, opened.size());
-    EXPECT_EQ((theApp.m_strDocDir + "\\a.rtf").str(), opened[0].first);
-    EXPECT_EQ(1, opened[0].second);
+    ASSERT_EQ(1u, shell.calls.size());
+    EXPECT_EQ((theApp.m_strDocDir + "\\a.rtf").str(), shell.calls[0].path);
+    EXPECT_EQ("print", shell.calls[0].what);
+    theApp.m_nTimeWait = 5;
     EXPECT_EQ(std::vector<DWORD>{500}, g_pauses);
     TestSupport::SaveArtifact(m_osDoc + "/a.rtf", "generated");
 }
