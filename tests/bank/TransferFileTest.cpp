@@ -139,7 +139,7 @@ TEST_F(TransferFileTest, BankWithPostingMarkAndRefusals) {
     const Case cases[] = {
         {"no account", nullptr, "2025/6/25", "振込元銀行を選択してください"},
         {"no date", &source, " ", "振込指定日が入力されていません"},
-        {"bad date", &source, "あした", "振込指定日が正しくありません。年月日で入力してください"},
+        {"bad date", &source, "あした", "日付の指定が不正です"},
         {"account unfit", &noCode, "2025/6/25", "会社の口座情報が不正確です。"},
     };
     for (const Case& c : cases) {
