@@ -1,6 +1,7 @@
 #include "app/Menu2Detail.h"
 
 #include "app/BillDetail.h"
+#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -65,7 +66,9 @@ BOOL CMenu2Detail::OnInitDialog() {
             m_pBuilding->m_dwFlags |= RECORD_MODIFIED;
         }
     }
+    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
     m_grid.SetRedraw(FALSE);
+    m_grid.SetRowHeight(pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12);
     m_grid.SetCols(kCols);
     m_grid.SetRows(1);
     m_grid.ValidateCells();

@@ -83,6 +83,27 @@ BOOL CSendOwner::Ask(CWnd* pParent, CDate& date, int& nTarget) {
     return TRUE;
 }
 
+namespace {
+
+// The tab shows this month's deduction slip from the moment it opens, but a lock re-reads
+// the file: the slip is made again under the lock, so that it is written, and charged, with
+// the building's next save.
+void KeepMonthDeductions(CBuilding& building) {
+    if (building.m_res.m_bBrokerageOnly)
+        return;
+    for (INT_PTR i = 0; i < building.m_arrSettlements.GetSize(); ++i)
+        if (!(building.m_arrSettlements[i]->m_nState & CBillMonth::statePaid))
+            return;
+    CDate today;
+    today.SetToday();
+    const INT_PTR nBefore = building.m_arrSettlements.GetSize();
+    building.MakeDeductions(today, today);
+    if (building.m_arrSettlements.GetSize() != nBefore)
+        building.m_dwFlags |= RECORD_MODIFIED;
+}
+
+} // namespace
+
 int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date) {
     int nRemitted = 0;
     CStringArray arrSkipped;
@@ -101,6 +122,7 @@ int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, c
             name(nIndex);
             continue;
         }
+        KeepMonthDeductions(*pBuilding);
         CFurikomiData* pRequest = nullptr;
         pBuilding->CreateOwnerTransfer(date, TRUE, TRUE, &pRequest);
         std::unique_ptr<CFurikomiData> request(pRequest);
@@ -145,7 +167,9 @@ BOOL UpdateSettlementIn(CBuildingStore& store, INT_PTR nIndex, BOOL bLockTenants
     CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
     if (!pBuilding)
         return FALSE;
-    if (!store.m_bReadOnly)
+    if (!store.m_bReadOnly) {
+        KeepMonthDeductions(*pBuilding);
         pBuilding->UpdateSettlement(bLockTenants);
+    }
     return store.UnlockBuilding(pBuilding) && !store.m_bReadOnly;
 }

@@ -403,4 +403,81 @@ TEST_F(RemitTabTest, TheDeductionWindowEditsTheOpenLinesAndMarksThemEnteredOnClo
     EXPECT_EQ(before, Bytes(OsFile("10.BLD")));
 }
 
+// A month remitted already keeps its closed slips: rebuilding them open would send the rent
+// to the owner again. The bill whose slip is still open is rebuilt from the tenancy.
+TEST_F(RemitTabTest, RecalculationRebuildsOnlyOpenSlipsAndNamesARemittedMonth) {
+    {
+        auto pBuilding = Read(0x10);
+        // The month of this test only: May's slip goes.
+        delete pBuilding->m_arrOwnerSlips[0];
+        pBuilding->m_arrOwnerSlips.RemoveAll();
+        for (const auto& room : {std::make_pair(0x101u, "101"), std::make_pair(0x102u, "102")}) {
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = room.first;
+            pRoom->m_strRoomNo = room.second;
+            pRoom->m_strName = "山田太郎";
+            pBuilding->m_arrRooms.Add(pRoom);
+            CCust cust;
+            cust.m_nCustId = room.first;
+            cust.m_strName = "山田太郎";
+            cust.m_res.m_strBuildingName = "一番館";
+            cust.m_res.m_strRoomNo = room.second;
+            CItem* pRent = new CItem("賃貸料");
+            pRent->m_nAmount = 50000;
+            pRent->m_nNature = CItem::natureToOwner;
+            cust.m_res.m_arrMonthlyItems.Add(pRent);
+            const CString strNumber = room.first == 0x101 ? "00000601" : "00000602";
+            CBillMonth* pBill =
+                Slip(strNumber, kJun, CBillMonth::stateIssued | CBillMonth::statePaid,
+                     {{"賃貸料", 50000}});
+            pBill->m_strTitle = "6月分の家賃等";
+            pBill->m_dateBill = CDate(2025, 6, 1);
+            pBill->m_nCustNo = static_cast<int>(room.first);
+            cust.m_arrBills.Add(pBill);
+            CObvention* pReceipt = new CObvention;
+            pReceipt->m_strBillNumbers = strNumber;
+            pReceipt->m_nAmount = 50000;
+            pReceipt->m_nMethod = 4;
+            cust.m_arrReceipts.Add(pReceipt);
+            ASSERT_TRUE(cust.SaveToFile());
+        }
+        // 601 went to the owner already; 602 sits in the building open, short by 10,000.
+        CBillMonth* pRemitted = Slip("00000601", kJun, CBillMonth::statePaid, {{"賃貸料", 50000}});
+        pRemitted->m_nCustNo = 0x101;
+        pBuilding->m_arrOwnerSlips.Add(pRemitted);
+        CBillMonth* pShort = Slip("00000602", kJun, 0, {{"賃貸料", 40000}});
+        pShort->m_nCustNo = 0x102;
+        pBuilding->m_arrOwnerSlips.Add(pShort);
+        ASSERT_EQ(1, pBuilding->SaveToFile());
+    }
+    const std::string before101 = Bytes(OsFile("101.TVL"));
+    Run([&](CMenuPage2& page) {
+        page.m_grid.ClearSelection();
+        page.m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        page.SendMessage(WM_COMMAND, ID_PAGE2_RECALC);
+        EXPECT_EQ(CString("50,000"), Cell(page.m_grid, 1, 4));
+    });
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_EQ(CString("次の物件の今月分は送金済みのため，送金済みの分は再計算しませんでした。"
+                      "先に「今月分は未送金にする」を行ってください。\n一番館"),
+              Messages()[0]);
+    EXPECT_EQ(before101, Bytes(OsFile("101.TVL"))) << "the remitted room is left alone";
+    const auto pBuilding = Read(0x10);
+    int nOpen = 0, nClosed = 0;
+    for (INT_PTR i = 0; i < pBuilding->m_arrOwnerSlips.GetSize(); ++i) {
+        const CBillMonth& slip = *pBuilding->m_arrOwnerSlips[i];
+        if (slip.m_nState & CBillMonth::statePaid) {
+            ++nClosed;
+            EXPECT_EQ(CString("00000601"), slip.m_strNumber);
+        } else {
+            ++nOpen;
+            EXPECT_EQ(CString("00000602"), slip.m_strNumber);
+            EXPECT_EQ(50000, slip.GetTotal(CBillMonth::totalAll));
+            EXPECT_EQ(CString("家主徴収"), slip.m_strNote);
+        }
+    }
+    EXPECT_EQ(1, nClosed);
+    EXPECT_EQ(1, nOpen);
+}
+
 } // namespace
