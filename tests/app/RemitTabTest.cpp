@@ -14,9 +14,11 @@
 #include "app/BulkMenu.h"
 #include "app/Menu2Detail.h"
 #include "app/MenuPage2.h"
+#include "bank/FurikomiDetail.h"
 #include "bank/FurikomiKv.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
+#include "model/RecordList.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -478,6 +480,49 @@ TEST_F(RemitTabTest, RecalculationRebuildsOnlyOpenSlipsAndNamesARemittedMonth) {
     }
     EXPECT_EQ(1, nClosed);
     EXPECT_EQ(1, nOpen);
+}
+
+// Typing an owner's number in 振込データ fetches that owner's account; a number no owner has
+// leaves the fields as they were.
+TEST_F(RemitTabTest, TheRequestWindowTakesTheAccountOfTheOwnerWhoseNumberIsTyped) {
+    const CString savedOther = theApp.m_strOtherDir;
+    theApp.m_strOtherDir = theApp.m_strDataDir;
+    DeleteRecords(theApp.m_ownerList);
+    theApp.m_ownerList.m_timeFile = 0;
+    COwner owner;
+    owner.m_strName = "青木一郎";
+    owner.m_strMgmtNo = "12";
+    owner.m_account.m_strBankCode = "0005";
+    owner.m_account.m_strBankName = "三葉銀行";
+    owner.m_account.m_strAccountNo = "7777777";
+    ASSERT_NE(nullptr, theApp.m_ownerList.AddAndSave(owner));
+
+    CFurikomiDetail dlg;
+    dlg.m_strOwnerName = "不明";
+    dlg.m_strBankCode = "0009";
+    dlg.m_strAmount = "1,000";
+    AfxGetDialogDriver().OnDialog(IDD_FURIKOMI_DETAIL, [&](CDialog& d) {
+        auto typeOwner = [&](const char* text) {
+            d.SetDlgItemText(IDC_FKD_OWNER_NO, text);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FKD_OWNER_NO, EN_KILLFOCUS),
+                          reinterpret_cast<LPARAM>(d.GetDlgItem(IDC_FKD_OWNER_NO)->GetSafeHwnd()));
+        };
+        typeOwner("99");
+        CString strText;
+        d.GetDlgItemText(IDC_FKD_BANK_CODE, strText);
+        EXPECT_EQ(CString("0009"), strText);
+        typeOwner("0012");
+        d.GetDlgItemText(IDC_FKD_OWNER_NAME, strText);
+        EXPECT_EQ(CString("青木一郎"), strText);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("0005"), dlg.m_strBankCode);
+    EXPECT_EQ(CString("7777777"), dlg.m_strAccountNo);
+    EXPECT_EQ(CString("0012"), dlg.m_strOwnerNo);
+    DeleteRecords(theApp.m_ownerList);
+    theApp.m_ownerList.m_timeFile = 0;
+    theApp.m_strOtherDir = savedOther;
 }
 
 } // namespace
