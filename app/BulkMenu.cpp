@@ -1,12 +1,14 @@
 #include "app/BulkMenu.h"
 
 #include "app/MenuPage1.h"
+#include "app/MenuPage2.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WinApp.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/remit_ids.h"
 
 IMPLEMENT_DYNAMIC(CBulkMenu, CMenuHost)
 IMPLEMENT_DIALOG_RESOURCES(CBulkMenu, "tavelin")
@@ -19,10 +21,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The settlement and remittance tab and the yearly income tab come with their subsystems.
+// The yearly income tab comes with its subsystem.
 const MENU_TAB kBulkTabs[] = {
     {"請求および入金処理", IDD_MENU_PAGE1, CreateMenuPage<CMenuPage1>, MENU_STORE_NONE},
-    {"差引費用および送金処理", 444, nullptr, MENU_STORE_NONE},
+    {"差引費用および送金処理", IDD_MENU_PAGE2, CreateMenuPage<CMenuPage2>, MENU_STORE_NONE},
     {"収益計算", 547, nullptr, MENU_STORE_NONE},
 };
 

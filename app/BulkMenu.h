@@ -1,6 +1,7 @@
 #pragma once
 // The bulk-processing window "一括処理": three tabs over all buildings at once, of which the
-// monthly billing tab is built; the settlement and yearly income tabs show the not-yet page.
+// monthly billing and the remittance tabs are built; the yearly income tab shows the not-yet
+// page.
 // The window changes no data itself; its place is kept in the profile section "MENU".
 //
 // Reaches up to the application object for the profile.

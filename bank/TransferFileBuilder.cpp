@@ -58,7 +58,7 @@ BOOL CTransferFileBuilder::Build(CFbFile& file, BOOL bForFile, const CAccount* p
     CDate date;
     ParseDateText(strDate, date, FALSE);
     if (date.m_nYear == 0 || date.m_nMonth == 0 || date.m_nDay == 0) {
-        m_strError = "振込指定日が正しくありません。年月日で入力してください";
+        m_strError = "日付の指定が不正です";
         return FALSE;
     }
 
@@ -125,10 +125,11 @@ BOOL CTransferFileBuilder::WriteFile(CFbFile& file, LPCSTR lpszPath, int nCodeSe
     // The whole list goes out every time; a request written before is written again.
     for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i)
         file.m_arrRecords[i]->m_bWritten = 0;
-    if (!file.Write(lpszPath, FALSE, nCodeSet, nMaxRecords))
-        return FALSE;
+    // A write given up after some files closed well still sent those: their requests are
+    // flagged, or a second output would pay the owners twice.
+    const BOOL bWritten = file.Write(lpszPath, FALSE, nCodeSet, nMaxRecords);
     MarkWritten(file);
-    return TRUE;
+    return bWritten;
 }
 
 void CTransferFileBuilder::MarkWritten(const CFbFile& file) {

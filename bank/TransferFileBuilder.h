@@ -25,7 +25,7 @@ public:
     // carry the posting mark some banks want.
     BOOL Build(CFbFile& file, BOOL bForFile, const CAccount* pAccount, LPCSTR lpszDate);
     // Writes the file and flags (bit 0x02) the requests whose records went into files that
-    // closed well. FALSE when the write failed or was given up: nothing flagged then.
+    // closed well, also when a later file of a split write was given up (FALSE then).
     BOOL WriteFile(CFbFile& file, LPCSTR lpszPath);
     BOOL WriteFile(CFbFile& file, LPCSTR lpszPath, int nCodeSet, int nMaxRecords);
     // "%02d-%02d.DAT" of the file's month and day.

@@ -233,7 +233,10 @@ int CBuilding::GetDeductionTotal() const {
     return nTotal;
 }
 
-void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
+void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave,
+                                    CFurikomiData** ppRequest) {
+    if (ppRequest)
+        *ppRequest = nullptr;
     auto taken = [&](const CBillMonth* p) {
         return IsOpen(p) && (bAll || OnOrBefore(p->m_dateDue, date));
     };
@@ -281,7 +284,10 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave) {
         pRequest->m_strOwnerCode = m_owner.m_strMgmtNo;
         pRequest->m_strExtraCode = "            ";
         // Reloaded, appended and written under the list's lock; its own message on failure.
-        theApp.m_furikomiList.AddRequest(pRequest);
+        if (ppRequest)
+            *ppRequest = pRequest;
+        else
+            theApp.m_furikomiList.AddRequest(pRequest);
     }
     m_arrRemittances.Add(NewReceipt(date, nOwner, strTitles, closed));
 

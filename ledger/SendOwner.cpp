@@ -1,6 +1,11 @@
 #include "ledger/SendOwner.h"
 
+#include <memory>
+
+#include "app/TavelinApp.h"
 #include "model/Building.h"
+#include "model/FurikomiData.h"
+#include "model/RecordFile.h"
 #include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -78,17 +83,67 @@ BOOL CSendOwner::Ask(CWnd* pParent, CDate& date, int& nTarget) {
     return TRUE;
 }
 
+namespace {
+
+// The tab shows this month's deduction slip from the moment it opens, but a lock re-reads
+// the file: the slip is made again under the lock, so that it is written, and charged, with
+// the building's next save.
+void KeepMonthDeductions(CBuilding& building) {
+    if (building.m_res.m_bBrokerageOnly)
+        return;
+    for (INT_PTR i = 0; i < building.m_arrSettlements.GetSize(); ++i)
+        if (!(building.m_arrSettlements[i]->m_nState & CBillMonth::statePaid))
+            return;
+    CDate today;
+    today.SetToday();
+    const INT_PTR nBefore = building.m_arrSettlements.GetSize();
+    building.MakeDeductions(today, today);
+    if (building.m_arrSettlements.GetSize() != nBefore)
+        building.m_dwFlags |= RECORD_MODIFIED;
+}
+
+} // namespace
+
 int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date) {
     int nRemitted = 0;
+    CStringArray arrSkipped;
+    auto name = [&](INT_PTR nIndex) {
+        if (nIndex >= 0 && nIndex < store.m_arrBuildings.GetSize())
+            arrSkipped.Add(store.m_arrBuildings[nIndex]->m_res.m_strBuildingName);
+    };
     for (INT_PTR nIndex : indexes) {
         CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
-        if (!pBuilding)
+        if (!pBuilding) {
+            name(nIndex);
             continue;
-        if (!store.m_bReadOnly) {
-            pBuilding->CreateOwnerTransfer(date, TRUE, TRUE);
-            ++nRemitted;
         }
-        store.UnlockBuilding(pBuilding);
+        if (store.m_bReadOnly) {
+            store.UnlockBuilding(pBuilding);
+            name(nIndex);
+            continue;
+        }
+        KeepMonthDeductions(*pBuilding);
+        CFurikomiData* pRequest = nullptr;
+        pBuilding->CreateOwnerTransfer(date, TRUE, TRUE, &pRequest);
+        std::unique_ptr<CFurikomiData> request(pRequest);
+        if (!store.UnlockBuilding(pBuilding)) {
+            // Not written: the remittance never happened. The file's own state comes back
+            // into memory and the owner is not sent money the building does not show.
+            pBuilding->Reload();
+            pBuilding->m_dwFlags &= ~RECORD_MODIFIED;
+            name(nIndex);
+            continue;
+        }
+        ++nRemitted;
+        if (request)
+            theApp.m_furikomiList.AddRequest(request.release());
+    }
+    if (arrSkipped.GetSize() > 0) {
+        CString strText =
+            "次の物件は他のパソコンで使用中か書き込めないため，送金処理をしませんでした。";
+        for (INT_PTR i = 0; i < arrSkipped.GetSize(); ++i)
+            strText += "\n" + arrSkipped[i];
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
     }
     return nRemitted;
 }
@@ -112,7 +167,9 @@ BOOL UpdateSettlementIn(CBuildingStore& store, INT_PTR nIndex, BOOL bLockTenants
     CBuilding* pBuilding = store.LockBuilding(nIndex, TRUE, TRUE);
     if (!pBuilding)
         return FALSE;
-    if (!store.m_bReadOnly)
+    if (!store.m_bReadOnly) {
+        KeepMonthDeductions(*pBuilding);
         pBuilding->UpdateSettlement(bLockTenants);
+    }
     return store.UnlockBuilding(pBuilding) && !store.m_bReadOnly;
 }

@@ -40,10 +40,11 @@ private:
 };
 
 // Remits each building of the store named by its index: under the building's edit lock the
-// open slips are closed with their receipts (and, with the transfer option, the owner's
-// transfer request), and the unlock writes the building. A building opened read-only at
-// the busy prompt is left as it is. A building whose lock is refused is skipped. Returns how many
-// were remitted.
+// open slips are closed with their receipts, and the unlock writes the building; only a
+// building written queues the owner's transfer request (with the transfer option). A
+// building whose lock is refused, opened read-only at the busy prompt, or whose write
+// failed is left as its file has it, and all such are named in one message at the end.
+// Returns how many were remitted.
 int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date);
 // Closes the slips of past months as remitted in each named building, under its edit lock.
 int SetPastAsRemittedIn(CBuildingStore& store, const std::vector<INT_PTR>& indexes);

@@ -20,6 +20,8 @@
 #include "platform/core/TypedPtrArray.h"
 #include "platform/io/File.h"
 
+class CFurikomiData;
+
 typedef CTypedPtrArray<CObArray, CItem*> CItemArray;
 typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
 typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
@@ -85,7 +87,10 @@ public:
     int GetAmountToRemit() { return GetOpenReceiptsTotal() - CalcManagementFee(FALSE) - GetDeductionTotal(); }
     // Closes the open slips (all, or those due by the date), records the remittance and the
     // agent's income and, with the transfer option, queues the owner's transfer request.
-    void CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave);
+    // With ppRequest the request is handed back (NULL when none is due) for the caller to
+    // queue once the building is written, instead of being queued here.
+    void CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave,
+                             CFurikomiData** ppRequest = nullptr);
     // Closes the open slips of months up to the end of last month as already remitted.
     void SetPastAsRemitted();
     // Brings the owner, fee and deduction slips up to date from the loaded tenancies: paid

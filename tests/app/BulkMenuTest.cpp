@@ -222,7 +222,7 @@ protected:
     int m_nRights = 0;
 };
 
-TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheLaterTabsAsNotYet) {
+TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheYearlyTabAsNotYet) {
     LoadStore();
     Run([](CBulkMenu& bulk, CMenuPage1& page) {
         ASSERT_EQ(3, bulk.GetTabCount());
@@ -254,7 +254,7 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheLaterTabsAsNotYet) {
         EXPECT_EQ(pageRect.right - 8, rectOf(IDC_PAGE1_GRID).right);
         EXPECT_EQ(pageRect.bottom - 8, rectOf(IDC_PAGE1_GRID).bottom);
         EXPECT_EQ(button.left + 200, rectOf(IDC_PAGE1_RECONCILE).left);
-        bulk.m_tab.SetCurSel(1);
+        bulk.m_tab.SetCurSel(2);
         NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
         bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/TavelinApp.h"
@@ -139,7 +140,7 @@ TEST_F(TransferFileTest, BankWithPostingMarkAndRefusals) {
     const Case cases[] = {
         {"no account", nullptr, "2025/6/25", "振込元銀行を選択してください"},
         {"no date", &source, " ", "振込指定日が入力されていません"},
-        {"bad date", &source, "あした", "振込指定日が正しくありません。年月日で入力してください"},
+        {"bad date", &source, "あした", "日付の指定が不正です"},
         {"account unfit", &noCode, "2025/6/25", "会社の口座情報が不正確です。"},
     };
     for (const Case& c : cases) {
@@ -169,6 +170,26 @@ TEST_F(TransferFileTest, NoBankChosenWritesAnEmptyFileAndAFailedWriteFlagsNothin
     AfxGetScriptedMessageBox().Answer(IDCANCEL);
     EXPECT_FALSE(builder.WriteFile(full, folder.Program("NONE\\X.DAT"), 0, 1000));
     EXPECT_EQ(0, m_list.m_arrData[0]->m_nState & CFurikomiData::stateWritten);
+}
+
+// A write split over several files and given up at the second still sent the first: its
+// requests are flagged, or a second output would pay those owners twice.
+TEST_F(TransferFileTest, AWriteGivenUpAfterAFileFlagsTheRequestsOfThatFile) {
+    ChooseBank(5);
+    CTransferFileBuilder builder(m_list);
+    CFbFile file;
+    CAccount source = Source();
+    ASSERT_TRUE(builder.Build(file, TRUE, &source, "2025/6/25"));
+    ASSERT_EQ(2, file.m_arrRecords.GetSize());
+    Folder folder("transfer-split");
+    // The second file's name is taken by a folder: it cannot be opened, and the user gives up.
+    ASSERT_EQ(0, mkdir(folder.Os("S_2.DAT").c_str(), 0700));
+    AfxGetScriptedMessageBox().Answer(IDCANCEL);
+    EXPECT_FALSE(builder.WriteFile(file, folder.Program("S.DAT"), 0, 1));
+    EXPECT_EQ(4u, SplitRecords(TestSupport::ReadFileBytes(folder.Os("S.DAT"))).size());
+    EXPECT_EQ(CFurikomiData::stateWritten,
+              m_list.m_arrData[0]->m_nState & CFurikomiData::stateWritten);
+    EXPECT_EQ(0, m_list.m_arrData[1]->m_nState & CFurikomiData::stateWritten);
 }
 
 } // namespace

@@ -104,9 +104,7 @@ def journey(run):
 
     run.do("switch to the tab 差引費用および送金処理 and back")
     screen.click_center(access.control(bulk_window(), "page tab", "差引費用および送金処理").ext)
-    poll("the billing grid gone", lambda: not [g for g in bulk_window().find_all("panel")
-                                               if g.ext[3] > 200 and g.ext[2] > 300 and not g.find("label")
-                                               and grid_rows(g.ext)], timeout=10)
+    poll("the remittance tab's buttons", lambda: bulk_window().find("push button", "最新状態"), timeout=10)
     run.shot("tab-2")
     screen.click_center(access.control(bulk_window(), "page tab", "請求および入金処理").ext)
     poll("the billing grid back", lambda: len(grid_rows(grid_ext(bulk_window()))) > 10, timeout=30)

@@ -1,0 +1,262 @@
+"""The remittance tab of the bulk-processing window on 5 buildings: the transfer-data option
+ticked in the settings, a room's rent received on the billing tab, the tab 差引費用および送金処理
+with its rows, 最新状態, a building's deductions (差引費用) opened from its row with a line added,
+the row menu, the jump, and 送金処理 for every building, which opens the owner transfer dialog
+(振込依頼): a request corrected in 振込データ with an amount of 0 refused, and ファイル出力
+without a source account refused."""
+import time
+
+import access
+import screen
+from screen import StepFailed, poll
+
+# Day 16: the billing tab shows July; the fixture's rooms owe May.
+NOW = "2025-06-16 10:00"
+BULK = "一括処理"
+RECEIPT = "強制入金の状態"
+DEDUCTIONS = "差引費用"
+SEND = "家主への送金"
+TRANSFER = "振込依頼"
+REQUEST = "振込データ"
+
+BILLING_ROOMS = {(255, 102, 102), (255, 255, 153), (255, 204, 204), (153, 255, 255), (255, 0, 255)}
+REMIT_ROWS = {(128, 255, 128), (255, 102, 102), (153, 255, 255), (255, 255, 153)}
+WHITE = (255, 255, 255)
+GREY_ROW = (192, 192, 192)
+
+
+def bulk_window():
+    return access.window(BULK)
+
+
+def grid_ext(win, min_h=200, largest=False):
+    """The program-drawn grid: the lowest large panel of the window without labels (the
+    remittance tab's page area is one too, around it); the largest on the billing tab."""
+    grids = [g for g in win.find_all("panel") if g.ext[2] > 300 and g.ext[3] > min_h and not g.find("label")]
+    if not grids:
+        raise StepFailed(f'no grid in the window "{win.name}"')
+    if largest:
+        return max(grids, key=lambda g: g.ext[2] * g.ext[3]).ext
+    return max(grids, key=lambda g: g.ext[1]).ext
+
+
+def colour_rows(ext, colours, dx=6):
+    """(top, bottom, colour) of the rows painted in one of the colours, from a pixel column."""
+    x, y, w, h = ext
+    col = screen.pixel_column(x + min(dx, w - 10), y, h)
+    rows, top, colour = [], None, None
+    for i, c in enumerate(col + [(0, 0, 0)]):
+        if top is not None and c == colour:
+            continue
+        if top is not None and i - top >= 8:
+            rows.append((y + top, y + i - 1, colour))
+        top, colour = (i, c) if c in colours else (None, None)
+    return rows
+
+
+def centre(ext, row, dx=60):
+    return ext[0] + dx, (row[0] + row[1]) // 2
+
+
+def dismiss_boxes(run, seconds=3):
+    end = time.time() + seconds
+    while time.time() < end:
+        box, text = run.any_box()
+        if box is None:
+            time.sleep(0.3)
+            continue
+        run.shot("told")
+        print(f"   told: {text}", flush=True)
+        run.answer(box, "OK")
+        end = time.time() + seconds
+
+
+def click_button(win, name):
+    b = access.control(win, "push button", name)
+    if not b.enabled:
+        raise StepFailed(f'the button "{name}" of "{win.name}" is disabled')
+    screen.click_center(b.ext)
+
+
+def remit_rows(run):
+    ext = grid_ext(bulk_window())
+    rows = colour_rows(ext, REMIT_ROWS)
+    if not rows:
+        raise StepFailed("the remittance tab shows no building row")
+    return ext, rows
+
+
+def tick_transfer_option(run):
+    run.do("tick 家主への送金でＦＢデータを作成する (補助 > オプション..., その他)")
+    run.menu("補助", "オプション...")
+    opts = access.window("各種設定")
+    ox, oy, ow, oh = opts.ext
+    trees = [n for n in opts.walk() if n.role in ("tree", "tree table", "panel", "scroll pane")
+             and n.showing and n.ext[3] > 150 and 50 < n.ext[2] < ow // 2 and n.ext[0] < ox + 60]
+    trees.sort(key=lambda n: -n.ext[2] * n.ext[3])
+    if not trees:
+        raise StepFailed("no page tree in the options")
+    x, y, w, h = trees[0].ext
+    # From フォルダ, the page shown first: 日割計算, 年号, その他.
+    for k in ["Down"] * 3:
+        screen.click(x + w // 2, y + h - 6)
+        screen.key(k, delay=0.5)
+    check = poll("the check box of the transfer data", lambda: access.window("各種設定").find(
+        "check box", "家主への送金でＦＢデータを作成する"), timeout=10)
+    if not check.checked:
+        screen.click_center(check.ext)
+    poll("the option ticked", lambda: access.window("各種設定").find(
+        "check box", "家主への送金でＦＢデータを作成する").checked, timeout=5)
+    run.shot("option-ticked")
+    click_button(access.window("各種設定"), "OK")
+    access.gone("各種設定")
+    dismiss_boxes(run, 2)
+
+
+def receive_a_room(run):
+    run.do("open 一括処理 and receive a room's rent by Ctrl+double click on the billing tab")
+    def batch_button():
+        bar = run.main().find("tool bar")
+        buttons = list(bar.find_all("push button")) if bar is not None else []
+        return buttons[7] if len(buttons) >= 8 and buttons[7].enabled else None
+    screen.click_center(poll("the 一括処理 button of the tool bar enabled", batch_button, timeout=180).ext)
+    rows = poll("the rooms of the billing tab",
+                lambda: colour_rows(grid_ext(bulk_window(), largest=True), BILLING_ROOMS, 740), timeout=30)
+    ext = grid_ext(bulk_window(), largest=True)
+    x, y = centre(ext, rows[0])
+    screen.click(x, y)
+    screen.xdo("keydown", "ctrl")
+    try:
+        screen.click(x, y, double=True)
+    finally:
+        screen.xdo("keyup", "ctrl")
+    dlg = access.window(RECEIPT)
+    run.fill(dlg, "入金日：", "2025/6/16")
+    screen.click_center(access.control(dlg, "radio button", "窓口支払（持参）").ext)
+    screen.click_center(access.control(dlg, "push button", "OK").ext)
+    access.gone(RECEIPT)
+    dismiss_boxes(run)
+    run.shot("received")
+
+
+def journey(run):
+    run.env["TAVELIN_NOW"] = NOW
+    run.make_fixture(5, 30)
+    run.start()
+    tick_transfer_option(run)
+    receive_a_room(run)
+
+    run.do("switch to the tab 差引費用および送金処理: one coloured row per building")
+    screen.click_center(access.control(bulk_window(), "page tab", "差引費用および送金処理").ext)
+    poll("the five building rows", lambda: len(colour_rows(grid_ext(bulk_window()), REMIT_ROWS)) == 5, timeout=30)
+    run.shot("444")
+    if access.control(bulk_window(), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 is enabled before the document generator is in the program")
+
+    run.do("最新状態 brings every building's settlement up to date")
+    before = run.files(".BLD")
+    click_button(bulk_window(), "最新状態")
+    time.sleep(2)
+    dismiss_boxes(run, 2)
+    poll("the rows back", lambda: len(colour_rows(grid_ext(bulk_window()), REMIT_ROWS)) == 5, timeout=30)
+    after = run.files(".BLD")
+    changed = [n for n in after if before.get(n) != after[n]]
+    print(f"   buildings written by 最新状態: {changed}", flush=True)
+    if not changed:
+        raise StepFailed("最新状態 wrote no building although a room's rent was received")
+    run.shot("refreshed")
+
+    run.do("a building's deductions from its row: a line added with 追加, then 閉じる")
+    ext, rows = remit_rows(run)
+    screen.click(*centre(ext, rows[0]))
+    screen.click(*centre(ext, rows[0]), double=True)
+    detail = access.window(DEDUCTIONS)
+    run.shot("448")
+    click_button(detail, "追加")
+    line = access.window("請求明細")
+    run.fill(line, "科目：", "草刈", paste=True)
+    run.fill(line, "金額：", "3000")
+    run.shot("line-typed")
+    click_button(line, "OK")
+    access.gone("請求明細")
+    run.shot("448-added")
+    click_button(access.window(DEDUCTIONS), "閉じる")
+    access.gone(DEDUCTIONS)
+    dismiss_boxes(run, 2)
+
+    run.do("the row menu holds the settlement commands; 今月分は未送金にする chosen")
+    ext, rows = remit_rows(run)
+    screen.click(*centre(ext, rows[1]))
+    screen.click(*centre(ext, rows[1]), button=3)
+    entry = poll('"今月分は未送金にする" in the row menu',
+                 lambda: run.shown_item("menu item", "今月分は未送金にする"), timeout=10)
+    for name in ("先月分以前は送金済みにする", "家賃等の再計算を行う", "差引費用を作り直す"):
+        if run.shown_item("menu item", name) is None:
+            raise StepFailed(f'the row menu lacks "{name}"')
+    run.shot("row-menu")
+    screen.click_center(entry.ext)
+    dismiss_boxes(run)
+
+    run.do("jump to building 0003 (ジャンプ)")
+    click_button(bulk_window(), "ジャンプ")
+    jump = access.window("ジャンプ")
+    field = [n for n in jump.find_all("text")][0]
+    screen.click_center(field.ext)
+    screen.key("ctrl+a")
+    screen.type_ascii("0003")
+    click_button(jump, "検索開始")
+    # The list's first line lies just below its heading.
+    time.sleep(1)
+    lab = access.control(access.window("ジャンプ"), "label", "2. 一覧から選んでジャンプボタンを押します。")
+    screen.click(lab.ext[0] + 40, lab.ext[1] + lab.ext[3] + 12)
+    run.shot("517")
+    click_button(access.window("ジャンプ"), "ジャンプ")
+    access.gone("ジャンプ")
+    dismiss_boxes(run, 2)
+    run.shot("jumped")
+
+    run.do("送金処理 for every building, then the owner transfer dialog opens")
+    click_button(bulk_window(), "送金処理")
+    send = access.window(SEND)
+    run.shot("447")
+    screen.click_center(access.control(send, "radio button", "全ての物件").ext)
+    click_button(send, "OK")
+    access.gone(SEND)
+    kv = access.window(TRANSFER, timeout=30)
+    requests = poll("a request in the transfer list",
+                    lambda: colour_rows(grid_ext(access.window(TRANSFER), 100), {WHITE}, 20), timeout=10)
+    run.shot("565")
+
+    run.do("a request corrected in 振込データ: 0 yen refused, then 5,000")
+    ext = grid_ext(access.window(TRANSFER), 100)
+    screen.click(*centre(ext, requests[0], 100))
+    screen.click(*centre(ext, requests[0], 100), double=True)
+    box = poll("the owner-list question or the request", lambda: run.any_box()[0] or
+               (access.window(REQUEST, timeout=1) if any(w.name == REQUEST for w in access.windows()) else None),
+               timeout=15)
+    if box.name != REQUEST:
+        run.shot("owner-list-question")
+        run.answer(box, "いいえ(N)" if box.find("push button", "いいえ(N)") else "いいえ")
+    req = access.window(REQUEST)
+    run.shot("532")
+    run.fill(req, "振込金額：", "0")
+    click_button(req, "OK")
+    run.answer(run.box("振込金額は1円以上で入力してください"), "OK")
+    req = access.window(REQUEST)
+    run.fill(req, "振込金額：", "5000")
+    click_button(req, "OK")
+    access.gone(REQUEST)
+    run.shot("565-corrected")
+
+    run.do("ファイル出力 without a source account is refused; 閉じる")
+    click_button(access.window(TRANSFER), "ファイル出力")
+    run.answer(run.box("振込元銀行を選択してください"), "OK")
+    click_button(access.window(TRANSFER), "閉じる")
+    access.gone(TRANSFER)
+    dismiss_boxes(run, 2)
+    run.shot("remitted")
+
+    run.do("close the window with 閉じる")
+    click_button(bulk_window(), "閉じる")
+    access.gone(BULK)
+    run.end()
