@@ -16,7 +16,6 @@ IMPLEMENT_DIALOG_RESOURCES(CBulkMenu, "tavelin")
 BEGIN_MESSAGE_MAP(CBulkMenu, CMenuHost)
 ON_WM_SIZE()
 ON_NOTIFY(TCN_SELCHANGE, IDC_MENU_TAB, OnTabChange)
-ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
@@ -73,22 +72,11 @@ void CBulkMenu::OnTabChange(NMHDR*, LRESULT* pResult) {
     const int nSel = m_tab.GetCurSel();
     if (nSel == m_nCurTab || nSel < 0 || nSel >= m_nTabs)
         return;
-    // The pages write as they work: the old one goes without a store. The new one is built
-    // once the tab control has shown its choice, so that it lies above the tab's own face
-    // and takes the clicks.
+    // The pages write as they work: the old one goes without a store.
     m_nCurTab = nSel;
     DestroyPage();
-    SetTimer(kPageTimer, 20, nullptr);
-}
-
-void CBulkMenu::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent != kPageTimer)
-        return;
-    KillTimer(kPageTimer);
-    if (!m_pPage && !m_pEmpty) {
-        CreatePage();
-        PlacePage();
-    }
+    CreatePage();
+    PlacePage();
 }
 
 void CBulkMenu::OnOK() {

@@ -24,13 +24,10 @@ public:
     BOOL DestroyWindow() override;
 
     CBuildingStore* m_pStore;
-    // Builds the page of a newly chosen tab.
-    enum { kPageTimer = 391 };
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
 private:

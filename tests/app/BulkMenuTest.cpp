@@ -257,11 +257,9 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheYearlyTabAsNotYet) {
         bulk.m_tab.SetCurSel(2);
         NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
-        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
         EXPECT_EQ(nullptr, bulk.GetVisiblePage());
         bulk.m_tab.SetCurSel(0);
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
-        bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
         EXPECT_NE(nullptr, dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage()));
     });
 }

@@ -137,7 +137,6 @@ protected:
             bulk.m_tab.SetCurSel(1);
             NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
             bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
-            bulk.SendMessage(WM_TIMER, CBulkMenu::kPageTimer);
             auto* pPage = dynamic_cast<CMenuPage2*>(bulk.GetVisiblePage());
             ASSERT_NE(nullptr, pPage);
             script(*pPage);
