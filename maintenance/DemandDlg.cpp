@@ -96,9 +96,11 @@ BOOL CDemandDlg::OnInitDialog() {
     m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
-    static const CFlxColumn kHeader[kColumns] = {{3000, "商　品　名"}, {800, "数　量"},
-                                                 {800, "単位"},        {1000, "単　価"},
-                                                 {1000, "金　額"},     {3000, "摘要"}};
+    // The price and amount columns hold the largest amounts a job gives (a nine-digit total
+    // with its separators) whole; the name and note columns give them the room.
+    static const CFlxColumn kHeader[kColumns] = {{2800, "商　品　名"}, {800, "数　量"},
+                                                 {800, "単位"},        {1400, "単　価"},
+                                                 {1400, "金　額"},     {2400, "摘要"}};
     m_grid.SetHeaderColumns(kHeader, kColumns);
     m_grid.SetRedraw(TRUE);
     RefillGrid();
