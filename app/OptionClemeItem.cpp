@@ -30,9 +30,11 @@ void COptionClemeItem::LoadPage() {
     if (!pDlg->m_bClemeItemsLoaded) {
         CString strPath;
         strPath.Format("%s\\CLEMEITEM.TXT", static_cast<LPCSTR>(pDlg->m_strListFolder));
-        CMaintMaster::ReadClemeItems(strPath, pDlg->m_arrClemeSubjects, pDlg->m_arrClemeContents);
-        pDlg->m_bClemeItemsLoaded = TRUE;
+        if (CMaintMaster::ReadClemeItems(strPath, pDlg->m_arrClemeSubjects,
+                                         pDlg->m_arrClemeContents) != CMaintMaster::readFailed)
+            pDlg->m_bClemeItemsLoaded = TRUE;
     }
+    LockUnread(pDlg->m_bClemeItemsLoaded, {IDC_OPT_EDIT, IDC_OPT_ADD, IDC_OPT_DELETE});
     CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(2);

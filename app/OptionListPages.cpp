@@ -53,12 +53,21 @@ void COptionCostItem::DoDataExchange(CDataExchange* pDX) {
 void COptionCostItem::LoadPage() {
     COptionDlg* pDlg = GetOptionDlg();
     if (!pDlg->m_bCostItemsLoaded) {
-        if (!CMaintMaster::ReadTextList(ListPath(pDlg, "COSTITEM.TXT"), pDlg->m_arrCostItems))
+        switch (CMaintMaster::ReadTextList(ListPath(pDlg, "COSTITEM.TXT"), pDlg->m_arrCostItems)) {
+        case CMaintMaster::readDone:
+            pDlg->m_bCostItemsLoaded = TRUE;
+            break;
+        case CMaintMaster::readMissing:
             CMaintMaster::DefaultCostItems(pDlg->m_arrCostItems);
-        pDlg->m_bCostItemsLoaded = TRUE;
+            pDlg->m_bCostItemsLoaded = TRUE;
+            break;
+        case CMaintMaster::readFailed:
+            break;
+        }
     }
     m_strItems = JoinListLines(pDlg->m_arrCostItems);
     UpdateData(FALSE);
+    LockUnread(pDlg->m_bCostItemsLoaded, {IDC_OPT_COSTITEMS});
 }
 
 void COptionCostItem::StorePage() {
@@ -75,12 +84,13 @@ void COptionEmployee::DoDataExchange(CDataExchange* pDX) {
 
 void COptionEmployee::LoadPage() {
     COptionDlg* pDlg = GetOptionDlg();
-    if (!pDlg->m_bEmployeesLoaded) {
-        CMaintMaster::ReadTextList(ListPath(pDlg, "EMPLOYEE.TXT"), pDlg->m_arrEmployees);
+    if (!pDlg->m_bEmployeesLoaded &&
+        CMaintMaster::ReadTextList(ListPath(pDlg, "EMPLOYEE.TXT"), pDlg->m_arrEmployees) !=
+            CMaintMaster::readFailed)
         pDlg->m_bEmployeesLoaded = TRUE;
-    }
     m_strItems = JoinListLines(pDlg->m_arrEmployees);
     UpdateData(FALSE);
+    LockUnread(pDlg->m_bEmployeesLoaded, {IDC_OPT_EMPLOYEES});
 }
 
 void COptionEmployee::StorePage() {

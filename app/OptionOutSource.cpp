@@ -195,10 +195,11 @@ void COptionOutSource::DoDataExchange(CDataExchange* pDX) {
 
 void COptionOutSource::LoadPage() {
     COptionDlg* pDlg = GetOptionDlg();
-    if (!pDlg->m_bOutSourcesLoaded) {
-        CMaintMaster::ReadOutSources(pDlg->m_strListFolder, pDlg->m_arrOutSources);
+    if (!pDlg->m_bOutSourcesLoaded &&
+        CMaintMaster::ReadOutSources(pDlg->m_strListFolder, pDlg->m_arrOutSources) !=
+            CMaintMaster::readFailed)
         pDlg->m_bOutSourcesLoaded = TRUE;
-    }
+    LockUnread(pDlg->m_bOutSourcesLoaded, {IDC_OPT_EDIT, IDC_OPT_ADD, IDC_OPT_DELETE});
     CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(3);

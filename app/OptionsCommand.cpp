@@ -26,7 +26,6 @@ void CTavelinApp::OnOptions() {
     dlg.m_nTimeWait = m_nTimeWait;
     for (int i = 0; i < 3; i++)
         dlg.m_strInvoiceMsg[i] = m_env.m_strInvoiceMsg[i];
-    m_maintMaster.LoadCostItems(m_strOtherDir);
     if (dlg.DoModal() != IDOK)
         return;
 

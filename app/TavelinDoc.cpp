@@ -113,6 +113,9 @@ BOOL CTavelinDoc::OnNewDocument() {
     }
     m_buildingStore.LoadAll();
     m_buildingStore.SortByNumber();
+    // The cleaning places are the one maintenance list read with the buildings; the
+    // editors reload it when another PC has written it since.
+    App().m_maintMaster.LoadCleanItems(App().m_strOtherDir);
     return TRUE;
 }
 

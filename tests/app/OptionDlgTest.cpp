@@ -266,7 +266,8 @@ TEST_F(OptionDlgTest, FoldersShowInThePlatformsFormAndComeBackInTheProgramsSpell
     });
     EXPECT_EQ(CString("\\srv\\share\\表\\DATA"), theApp.m_strDataDir);
     EXPECT_EQ(CString("\\mnt\\ひな形\\表"), theApp.m_strTemplateDir);
-    EXPECT_EQ(CString("C:\\文書"), theApp.m_strDocDir) << "a folder left as shown keeps its spelling";
+    EXPECT_EQ(CString("C:\\文書"), theApp.m_strDocDir)
+        << "a folder left as shown keeps its spelling";
 }
 
 TEST_F(OptionDlgTest, CancelLeavesTheApplicationTheProfileAndTheFilesUntouched) {
@@ -397,7 +398,8 @@ TEST_F(OptionDlgTest, ComplaintTemplatesAreEditedOnCopiesAndWrittenOnOkWhenChang
     ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
     EXPECT_EQ(CString("件名'水漏れ'を削除してもよろしいですか？"),
               AfxGetScriptedMessageBox().GetShown()[0].text);
-    ASSERT_TRUE(CMaintMaster::ReadClemeItems(ProgramPath(path), subjects, contents));
+    ASSERT_EQ(CMaintMaster::readDone,
+              CMaintMaster::ReadClemeItems(ProgramPath(path), subjects, contents));
     ASSERT_EQ(2, subjects.GetSize());
     EXPECT_EQ(CString("騒音（夜間）"), subjects[0]);
     EXPECT_EQ(CString("深夜の騒音"), contents[0]);
@@ -528,6 +530,40 @@ TEST(OptionListLines, EveryLineIsAnItem) {
         for (size_t i = 0; i < c.items.size(); i++)
             EXPECT_EQ(c.items[i], arr[static_cast<INT_PTR>(i)]) << c.text;
     }
+}
+
+// A list file another PC holds while the pages read it: each list page says so, offers
+// nothing to edit, and OK writes none of those files, so the lists on disk stay whole.
+TEST_F(OptionDlgTest, ListsThatCannotBeReadAreNeitherEditedNorWritten) {
+    const char* files[] = {"EMPLOYEE.TXT", "COSTITEM.TXT", "CLEMEITEM.TXT", "OUTSOURCE.DAT"};
+    std::vector<std::unique_ptr<CFile>> holders;
+    for (const char* file : files) {
+        const std::string path = m_osOther + "/" + file;
+        TestSupport::WriteFileBytes(path, std::string("\x01\x00\x00\x00\x02"
+                                                      "AB",
+                                                      7));
+        holders.push_back(std::make_unique<CFile>());
+        ASSERT_TRUE(
+            holders.back()->Open(ProgramPath(path), CFile::modeReadWrite | CFile::shareExclusive));
+    }
+    RunOptions([](COptionDlg& dlg) {
+        EXPECT_FALSE(Show(dlg, 10)->GetDlgItem(IDC_OPT_EMPLOYEES)->IsWindowEnabled());
+        EXPECT_FALSE(Show(dlg, 8)->GetDlgItem(IDC_OPT_COSTITEMS)->IsWindowEnabled());
+        for (int nPage : {11, 12}) {
+            CMyOptionDialog* p = Show(dlg, nPage);
+            for (int nID : {IDC_OPT_EDIT, IDC_OPT_ADD, IDC_OPT_DELETE})
+                EXPECT_FALSE(p->GetDlgItem(nID)->IsWindowEnabled()) << nPage << " " << nID;
+        }
+        dlg.EndDialog(IDOK);
+    });
+    holders.clear();
+    EXPECT_EQ(4u, AfxGetScriptedMessageBox().GetShown().size());
+    for (const char* file : files)
+        EXPECT_EQ(std::string("\x01\x00\x00\x00\x02"
+                              "AB",
+                              7),
+                  TestSupport::ReadFileBytes(m_osOther + "/" + file))
+            << file;
 }
 
 // The picture sets of the program's web server, served from a local folder.

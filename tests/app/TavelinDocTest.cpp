@@ -5,6 +5,7 @@
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
 #include "app/TavelinApp.h"
+#include "maintenance/MaintMaster.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "model/Building.h"
@@ -243,6 +244,17 @@ TEST_F(TavelinDocTest, CtrlNAsksForTheUpdateAndNoReloadsEveryBuilding) {
     ASSERT_NE(nullptr, Doc());
     EXPECT_EQ(3, Doc()->m_buildingStore.m_arrBuildings.GetSize());
     EXPECT_TRUE(Frame()->IsWindowVisible());
+}
+
+TEST_F(TavelinDocTest, LoadingTheBuildingsReadsTheCleaningPlacesToo) {
+    CMaintMaster other;
+    other.m_arrCleanItems.Add("共用廊下");
+    other.m_arrCleanItems.Add("駐輪場");
+    ASSERT_TRUE(other.SaveCleanItems(theApp.m_strOtherDir));
+    theApp.m_maintMaster.m_arrCleanItems.RemoveAll();
+    Command(ID_FILE_NEW);
+    ASSERT_EQ(2, theApp.m_maintMaster.m_arrCleanItems.GetSize());
+    EXPECT_EQ(CString("駐輪場"), theApp.m_maintMaster.m_arrCleanItems[1]);
 }
 
 TEST_F(TavelinDocTest, RoomOrderIsTickedFromTheSettingsBit) {
