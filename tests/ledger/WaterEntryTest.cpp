@@ -511,6 +511,43 @@ TEST_F(WaterEntryTest, ReadingsTypedNowLandOnTheComingMonthsBill) {
     EXPECT_EQ(0, nWater);
 }
 
+// Closing the reading period: the current reading becomes the previous one and the charges
+// go; the monthly window keeps the reading date as the previous one and clears the
+// adjustment, the two-month window keeps its halves, the allocated one its adjustment.
+TEST_F(WaterEntryTest, ClearingThePeriodMovesTheReadingOnByTheWindowsRules) {
+    struct Case {
+        CWaterEntry::Kind kind;
+        bool prevDate;
+        int adjust;
+        int halfA;
+    } cases[] = {{CWaterEntry::kindMonthly, true, 0, 300},
+                 {CWaterEntry::kindBimonthly, false, 0, 300},
+                 {CWaterEntry::kindAllocated, true, 45, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        MakeBuilding({{0x2B1, "11", 100, 130, "flat", "", FALSE, TRUE, 3000, 200, 45}},
+                     [](CBuilding& b) {
+                         b.m_dWaterPrev = 1000;
+                         b.m_dWaterNow = 1250;
+                     },
+                     [](CCust& c) { c.m_nWaterChargeA = 300; });
+        CWaterEntry& entry = Open(c.kind);
+        entry.Clear();
+        auto p = OnDisk(0x2B1);
+        EXPECT_EQ(130, p->m_dWaterPrev);
+        EXPECT_EQ(30, p->m_dWaterUsage);
+        EXPECT_EQ(0, p->m_dateWaterRead.m_nYear);
+        EXPECT_EQ(c.prevDate, p->m_dateReserved1.IsSame(CDate(2025, 6, 10)));
+        EXPECT_EQ(0, p->m_nWaterCharge);
+        EXPECT_EQ(0, p->m_nSewerCharge);
+        EXPECT_EQ(c.adjust, p->m_nWaterAdjust);
+        EXPECT_EQ(c.halfA, p->m_nWaterChargeA);
+        EXPECT_EQ(1250, m_pBuilding->m_dWaterPrev);
+        EXPECT_EQ(250, m_pBuilding->m_dWaterUsage);
+        Close();
+    }
+}
+
 // The printing run marks a bill issued, with the debit as the next job, only when it was
 // printed or asks for nothing; a cancelled or failed print stops the run there.
 TEST_F(WaterEntryTest, BillsAreMarkedIssuedOnlyWhenPrinted) {
