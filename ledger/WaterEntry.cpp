@@ -405,8 +405,8 @@ BOOL CWaterEntry::Commit(const CString& strText, const CString& strReadingDate) 
         CString strMessage;
         strMessage.Format("%s号室の指針「%s」は数字ではありません。\n数字だけで入力してください。"
                           "\n%s",
-                          static_cast<LPCSTR>(cust.m_res.m_strRoomNo),
-                          static_cast<LPCSTR>(strText), kUnchanged);
+                          static_cast<LPCSTR>(cust.m_res.m_strRoomNo), static_cast<LPCSTR>(strText),
+                          kUnchanged);
         Cancel();
         AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
@@ -446,8 +446,7 @@ BOOL CWaterEntry::StoreCurrentReading(double dValue, const CString& strReadingDa
                           FormatDecimal4(dValue));
         strMessage += CString("が前回指針（") + FormatDecimal4(cust.m_dWaterPrev) +
                       "）より小さくなっています。\nメーターが一回りしたものとして計算しますか？"
-                      "\n「いいえ」では" +
-                      kUnchanged;
+                      "\n「いいえ」を選ぶと、指針も料金も変更しません。";
         if (AfxMessageBox(strMessage, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES)
             return FALSE;
     }

@@ -26,8 +26,9 @@ END_MESSAGE_MAP()
 
 void CWaterCellEdit::OnKillFocus(CWnd* pNewWnd) {
     Default();
-    // A click on another cell commits through the grid's own notice.
-    if (m_pOwner && pNewWnd != GetParent())
+    // Posted, so that the editor is not destroyed inside its own focus change; a click on
+    // another cell has committed through the grid's notice by the time it arrives.
+    if (m_pOwner)
         m_pOwner->PostMessage(CWaterEntryDlg::WM_CELL_KILLFOCUS, m_nSerial, 0);
 }
 
@@ -131,10 +132,10 @@ BOOL CWaterEntryDlg::OnInitDialog() {
     // As wide as the columns and as tall as the rooms, around the template's own margins.
     const int nGridWidth = static_cast<int>(nTwips / 15) + 36 - 14;
     const int nGridHeight = nRows * (ViewPoint() + GridSpace()) - GridSpace() + 12;
-    const int nWidth = std::max(m_rcWindow.Width(),
-                                m_rcWindow.Width() - m_rcGrid.Width() + nGridWidth);
-    const int nHeight = std::min(kMaxOpeningHeight,
-                                 m_rcWindow.Height() - m_rcGrid.Height() + nGridHeight);
+    const int nWidth =
+        std::max(m_rcWindow.Width(), m_rcWindow.Width() - m_rcGrid.Width() + nGridWidth);
+    const int nHeight =
+        std::min(kMaxOpeningHeight, m_rcWindow.Height() - m_rcGrid.Height() + nGridHeight);
     SetWindowPos(nullptr, m_rcWindow.left, m_rcWindow.top, nWidth, nHeight,
                  SWP_NOZORDER | SWP_NOMOVE);
 

@@ -14,8 +14,7 @@ ON_BN_CLICKED(IDC_WATER_CYCLE, OnReadingCycle)
 ON_BN_CLICKED(IDC_WATER_PARENT, OnParentMeter)
 END_MESSAGE_MAP()
 
-CWaterHensoku2::CWaterHensoku2()
-    : CWaterEntryDlg(IDD_WATER_HENSOKU2, CWaterEntry::kindBimonthly) {}
+CWaterHensoku2::CWaterHensoku2() : CWaterEntryDlg(IDD_WATER_HENSOKU2, CWaterEntry::kindBimonthly) {}
 
 BOOL CWaterHensoku2::OnInitDialog() {
     // Another PC may have changed a formula since this one read them.

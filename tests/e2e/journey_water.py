@@ -72,7 +72,7 @@ def open_building(run, index, title):
 
 def reading_rows(title):
     """The x of the 今回指針 column and the rooms whose reading cells are white (read in the
-    coming month): the two white columns are 前回指針 and 今回指針, the second one counts."""
+    coming month)."""
     x, y, w, h = largest_panel(access.window(title))
     white = [(cx, bands(cx, y, h, {WHITE})) for cx in range(x + 10, x + w - 10, 6)]
     white = [(cx, b) for cx, b in white if b]
@@ -83,8 +83,10 @@ def reading_rows(title):
         if cx - groups[-1][-1][0] > 12:
             groups.append([])
         groups[-1].append((cx, b))
+    # 前回指針 and 今回指針 stand side by side: the right end of the white run is 今回指針.
     now = groups[-1]
-    return now[len(now) // 2][0], now[len(now) // 2][1]
+    pick = max(0, len(now) - 4)
+    return now[pick][0], now[pick][1]
 
 
 def type_readings(run, title, count):
@@ -190,6 +192,26 @@ def journey(run):
     button(CYCLE, "OK")
     access.gone(CYCLE)
     close_window(run, MONTHLY)
+
+    run.do("opened again, a reading below the previous one is questioned; いいえ changes nothing")
+    before = run.files(".TVL")
+    open_building(run, 0, MONTHLY)
+    now_x, rows = poll("white reading cells", lambda: (lambda r: r if r[1] else None)(reading_rows(MONTHLY)),
+                       timeout=15)
+    screen.click(now_x, (rows[0][0] + rows[0][1]) // 2)
+    time.sleep(0.8)
+    screen.key("ctrl+a")
+    screen.type_ascii("5")
+    screen.key("Return")
+    box = run.box("より小さくなっています")
+    run.shot("below-previous")
+    run.answer(box, "いいえ(N)")
+    time.sleep(0.5)
+    close_window(run, MONTHLY)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if changed:
+        raise StepFailed(f"a refused reading wrote {changed}")
 
     run.do("the second building: one bill allocated by usage (計算)")
     before = run.files(".TVL")

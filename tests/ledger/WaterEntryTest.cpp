@@ -54,7 +54,7 @@ struct Room {
     double prev, now;
     const char* water; // formula names; "" for none
     const char* sewer;
-    BOOL taxed;        // the water item adds consumption tax
+    BOOL taxed; // the water item adds consumption tax
     BOOL contracted;
     int waterCharge, sewerCharge, adjust;
 };
@@ -266,11 +266,11 @@ TEST_F(WaterEntryTest, MonthlyRoomsAreChargedByQuickTableOrFormulaAndWrittenAtOn
     ASSERT_TRUE(Type("102", CWaterEntry::colNow, "１２３４", "2025/6/15"));
 
     // 12 units by the table: 120 yen + 12 tax; 34 units: 3400 + diameter 20, sewer 1700.
-    EXPECT_EQ((std::vector<CString>{"101", "入居者101", "2025年6月16日", "100", "112", "12",
-                                        "120", "0", "132"}),
+    EXPECT_EQ((std::vector<CString>{"101", "入居者101", "2025年6月16日", "100", "112", "12", "120",
+                                    "0", "132"}),
               RowTexts("101"));
-    EXPECT_EQ((std::vector<CString>{"102", "入居者102", "2025年6月15日", "1200", "1234",
-                                        "34", "3,420", "1,700", "5,120"}),
+    EXPECT_EQ((std::vector<CString>{"102", "入居者102", "2025年6月15日", "1200", "1234", "34",
+                                    "3,420", "1,700", "5,120"}),
               RowTexts("102"));
     EXPECT_EQ((std::vector<CString>{"", "合計", "", "", "", "56", "3,840", "1,900", "5,752"}),
               TotalTexts());
@@ -292,23 +292,24 @@ TEST_F(WaterEntryTest, MonthlyRoomsAreChargedByQuickTableOrFormulaAndWrittenAtOn
 // Two-month readings: a usage of 15 is billed 8 units in the first month and 7 in the
 // second, each month's total taxed on its own.
 TEST_F(WaterEntryTest, ATwoMonthReadingIsChargedInTwoTaxedHalves) {
-    MakeBuilding({{0x211, "201", 500, 500, "flat", "s", TRUE, TRUE, 0, 0, 0}},
-                 [](CBuilding& b) { b.m_res.m_bReadBimonthly = TRUE; },
-                 [](CCust& c) {
-                     c.m_res.m_bReadBimonthly = TRUE;
-                     c.m_res.m_nWaterCycle = 1;
-                 });
+    MakeBuilding(
+        {{0x211, "201", 500, 500, "flat", "s", TRUE, TRUE, 0, 0, 0}},
+        [](CBuilding& b) { b.m_res.m_bReadBimonthly = TRUE; },
+        [](CCust& c) {
+            c.m_res.m_bReadBimonthly = TRUE;
+            c.m_res.m_nWaterCycle = 1;
+        });
     // July is an odd month: a room billed in even months is not read for it.
     CWaterEntry& entry = Open(CWaterEntry::kindBimonthly);
     EXPECT_EQ(CWaterEntry::beginNotBillable, entry.Begin(1, CWaterEntry::colNow));
     EXPECT_EQ(CString("今月は水道料金の検針がありません"), entry.m_strFormula);
     entry.SetReadingCycle(2);
     ASSERT_TRUE(Type("201", CWaterEntry::colNow, "515"));
-    EXPECT_EQ((std::vector<CString>{"201", "入居者201", "2025年6月16日", "500", "515", "15",
-                                        "800", "400", "1,320", "700", "350", "1,155"}),
+    EXPECT_EQ((std::vector<CString>{"201", "入居者201", "2025年6月16日", "500", "515", "15", "800",
+                                    "400", "1,320", "700", "350", "1,155"}),
               RowTexts("201"));
-    EXPECT_EQ((std::vector<CString>{"", "合計", "", "", "", "15", "800", "400", "1,320",
-                                        "700", "350", "1,155"}),
+    EXPECT_EQ((std::vector<CString>{"", "合計", "", "", "", "15", "800", "400", "1,320", "700",
+                                    "350", "1,155"}),
               TotalTexts());
     auto p = OnDisk(0x211);
     EXPECT_EQ(2, p->m_res.m_nWaterCycle);
@@ -397,8 +398,8 @@ TEST_F(WaterEntryTest, TheAdjustmentIsTaxFreeAndNeedsSomeUsage) {
     MakeBuilding({{0x251, "601", 10, 10, "", "", TRUE, TRUE, 1000, 0, -30}},
                  [](CBuilding& b) { b.m_res.m_nFlag13h = 1; });
     CWaterEntry& entry = Open(CWaterEntry::kindMonthly);
-    EXPECT_EQ((std::vector<CString>{"601", "入居者601", "2025年6月10日", "10", "10", "0",
-                                        "1,000", "0", "-30", "1,070"}),
+    EXPECT_EQ((std::vector<CString>{"601", "入居者601", "2025年6月10日", "10", "10", "0", "1,000",
+                                    "0", "-30", "1,070"}),
               RowTexts("601"));
     const std::string before = FileBytes(0x251);
     EXPECT_FALSE(CWaterEntry::ShareParentBill(*m_pBuilding, entry.m_dateMonth, 5000));
@@ -525,12 +526,13 @@ TEST_F(WaterEntryTest, ClearingThePeriodMovesTheReadingOnByTheWindowsRules) {
                  {CWaterEntry::kindAllocated, true, 45, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        MakeBuilding({{0x2B1, "11", 100, 130, "flat", "", FALSE, TRUE, 3000, 200, 45}},
-                     [](CBuilding& b) {
-                         b.m_dWaterPrev = 1000;
-                         b.m_dWaterNow = 1250;
-                     },
-                     [](CCust& c) { c.m_nWaterChargeA = 300; });
+        MakeBuilding(
+            {{0x2B1, "11", 100, 130, "flat", "", FALSE, TRUE, 3000, 200, 45}},
+            [](CBuilding& b) {
+                b.m_dWaterPrev = 1000;
+                b.m_dWaterNow = 1250;
+            },
+            [](CCust& c) { c.m_nWaterChargeA = 300; });
         CWaterEntry& entry = Open(c.kind);
         entry.Clear();
         auto p = OnDisk(0x2B1);
@@ -571,10 +573,18 @@ TEST_F(WaterEntryTest, BillsAreMarkedIssuedOnlyWhenPrinted) {
     } runs[] = {
         // Room 2's print is cancelled, but its bill asks for nothing: marked, and the run
         // stops there all the same.
-        {"cancel on a bill of nothing", {1, 0}, {"1", "2"}, 2, {true, true, false, false},
+        {"cancel on a bill of nothing",
+         {1, 0},
+         {"1", "2"},
+         2,
+         {true, true, false, false},
          {true, true, false, false}},
         // Printed again from the start; room 3's print fails: its new bill stays unissued.
-        {"failure on a bill with money", {1, 1, 0}, {"1", "2", "3"}, 2, {true, true, false, false},
+        {"failure on a bill with money",
+         {1, 1, 0},
+         {"1", "2", "3"},
+         2,
+         {true, true, false, false},
          {true, true, true, false}},
     };
     for (const Run& r : runs) {
@@ -596,8 +606,7 @@ TEST_F(WaterEntryTest, BillsAreMarkedIssuedOnlyWhenPrinted) {
             auto p = OnDisk(ids[i]);
             const CBillMonth* pBill = p->FindBillOfMonth(CDate(2025, 7, 1));
             ASSERT_EQ(r.made[i], pBill != nullptr) << i;
-            EXPECT_EQ(r.issued[i], pBill && (pBill->m_nState & CBillMonth::stateIssued) != 0)
-                << i;
+            EXPECT_EQ(r.issued[i], pBill && (pBill->m_nState & CBillMonth::stateIssued) != 0) << i;
             EXPECT_EQ(r.issued[i] ? 3 : 0, p->m_nReserved3) << i;
             if (r.issued[i])
                 EXPECT_TRUE(p->m_dateReserved2.IsSame(CDate(2025, 7, 27))) << i;
