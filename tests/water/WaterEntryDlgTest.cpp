@@ -242,4 +242,22 @@ TEST_F(WaterEntryDlgTest, TheParentMeterAndTheReadingCycle) {
     EXPECT_EQ(2, c.m_res.m_nWaterCycle);
 }
 
+// A cycle word with the month parity turned round names none of the three entries: nothing
+// is chosen, and OK leaves the word as it was instead of turning it into its opposite.
+TEST_F(WaterEntryDlgTest, AReadingCycleOutsideTheListIsKept) {
+    Make([](CRes& r) { r.m_nWaterCycle = 9; });
+    AfxGetDialogDriver().OnDialog(IDD_KENSHIN, [](CDialog& d) {
+        EXPECT_EQ(-1, static_cast<CComboBox*>(d.GetDlgItem(IDC_KENSHIN_CYCLE))->GetCurSel());
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    OpenFromRow(IDD_WATER_IKKATSU, [&](CWaterEntryDlg& d) {
+        static_cast<CButton*>(d.GetDlgItem(IDC_WATER_CYCLE))->Click();
+        EXPECT_EQ(9, d.m_pBuilding->m_res.m_nWaterCycle);
+    });
+    CCust c;
+    c.m_nCustId = 0x301;
+    ASSERT_TRUE(c.LoadFromFile());
+    EXPECT_EQ(9, c.m_res.m_nWaterCycle);
+}
+
 } // namespace
