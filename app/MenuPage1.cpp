@@ -21,6 +21,7 @@
 #include "search/JumpCond.h"
 #include "toolkit/DateText.h"
 #include "toolkit/WidthFold.h"
+#include "water/OpenWaterEntry.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage1, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuPage1, "tavelin", FLXGRID_CMD_RCLICK)
@@ -301,8 +302,10 @@ void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
         return;
     const DWORD dwEntry = m_arrRowMap[nRow - 1];
     const BOOL bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (!CBillingRows::IsRoomEntry(dwEntry))
-        return; // the water entry of a building joins with the water dialogs
+    if (!CBillingRows::IsRoomEntry(dwEntry)) {
+        OpenWaterEntry(CBillingRows::BuildingOf(dwEntry));
+        return;
+    }
     if (!HasRight(kRightReceipt))
         return;
     CBuilding* pBuilding = m_pStore->LockBuilding(CBillingRows::BuildingOf(dwEntry), TRUE, FALSE);
@@ -336,6 +339,19 @@ void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
         m_grid.Invalidate();
     }
     m_pStore->UnlockBuilding(pBuilding);
+}
+
+// ---- the water readings of a building ----------------------------------------------------
+
+void CMenuPage1::OpenWaterEntry(int nBuilding) {
+    CBuilding* pBuilding = m_pStore->LockBuilding(nBuilding, TRUE, TRUE);
+    if (!pBuilding)
+        return;
+    // Rows map to rooms one for one, so every tenancy is in the cache.
+    pBuilding->LoadTenants();
+    RunWaterEntry(*pBuilding);
+    m_pStore->UnlockBuilding(pBuilding);
+    FillGrid();
 }
 
 // ---- bill states set by hand ----------------------------------------------------------------

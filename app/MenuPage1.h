@@ -38,6 +38,8 @@ public:
     // A receipt of everything the locked tenancy owes, with the date and method asked once
     // per page. FALSE when the user cancelled the date (the run stops).
     BOOL ForcedReceipt(CCust& cust);
+    // The water entry of a building row, under the building's edit lock.
+    void OpenWaterEntry(int nBuilding);
     // Places the grid and the right-hand buttons in a page of that client size.
     void Arrange(int cx, int cy);
 

@@ -59,6 +59,9 @@ struct BillRun {
     int nDays;
     int nDivisor;
     BOOL bCurrent; // the month of today: metered charges are billed in it
+    // The coming month's own bill, made after this month's water reading: the water entry
+    // takes readings for the coming month's bill, so that bill carries them.
+    BOOL bWaterReadFor;
     BOOL bRenewal; // the items after renewal are billed
     int nPerBillSum;
 };
@@ -176,7 +179,7 @@ void BillItem(CCust& cust, BillRun& run, CItem& item) {
         else if (res.m_bReadBimonthly)
             nAmount = res.IsCycleMonth(run.month) ? cust.m_nSewerChargeA + cust.m_nWaterChargeA
                                                   : cust.m_nSewerChargeB + cust.m_nWaterChargeB;
-        else if (run.bCurrent || run.bRenewal) {
+        else if (run.bCurrent || run.bRenewal || run.bWaterReadFor) {
             nAmount = cust.m_nWaterAdjust + cust.m_nSewerCharge + cust.m_nWaterCharge;
             if (res.m_nWaterMode == 2)
                 strComment = UsageComment(cust.m_dWaterNow, cust.m_dWaterPrev);
@@ -382,7 +385,7 @@ void BuildMonthlyBill(CCust& cust, const CDate& issueDate, CDate& month, BOOL bR
     pOwnerSlip->m_dateBill = issueDate;
 
     BillRun run = {pBill, pFeeSlip, pOwnerSlip, month, bRegular, bPrimary, FALSE, 0, 1, FALSE,
-                   FALSE, 0};
+                   FALSE, FALSE, 0};
     if (cust.m_bProRata && SameMonth(cust.m_dateMoveIn, month)) {
         int nDays = 0, nDivisor = 0;
         GetProRataDays(cust.m_dateMoveIn, &nDays, &nDivisor);
@@ -396,6 +399,11 @@ void BuildMonthlyBill(CCust& cust, const CDate& issueDate, CDate& month, BOOL bR
     CDate today;
     today.SetToday();
     run.bCurrent = SameMonth(month, today);
+    CDate nextMonth = today;
+    nextMonth.NextMonth();
+    // Readings older than this month were billed on this month's bill already.
+    run.bWaterReadFor = bPrimary && SameMonth(month, nextMonth) &&
+                        SameMonth(cust.m_dateWaterRead, today);
 
     const BOOL bNoRenewalSettings = (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) != 0;
     // A tenancy without a contract end has no period to renew.

@@ -1,0 +1,37 @@
+// Ids of the water entry windows, the parent meter's reading and the reading cycle.
+#pragma once
+
+#define IDD_WATER_IKKATSU 507
+#define IDD_BUILD_WATER 509
+#define IDD_KENSHIN 510
+#define IDD_WATER_WARIATE 511
+#define IDD_WATER_HENSOKU2 512
+#define IDD_WATER_HENSOKU6 513
+
+// The four entry windows.
+#define IDC_WATER_CELL_EDIT 324
+#define IDC_WATER_GRID 1013
+#define IDC_WATER_DATE 1023
+#define IDC_WATER_DOCUMENTS 1029
+#define IDC_WATER_CLOSE 1061
+#define IDC_WATER_DATE_CHOICE 1092
+#define IDC_WATER_PARENT 1142
+#define IDC_WATER_TOTAL_BILL 1209
+#define IDC_WATER_FORMULA 1441
+#define IDC_WATER_CALC 1512
+#define IDC_WATER_CLEAR 1718
+#define IDC_WATER_CYCLE 1719
+#define IDC_WATER_PRINT 1729
+#define IDC_WATER_UNIT_PRICE 1730
+
+// The parent meter.
+#define IDC_BWATER_PREV 1245
+#define IDC_BWATER_DATE 1296
+#define IDC_BWATER_USAGE 1446
+#define IDC_BWATER_BILL 1447
+#define IDC_BWATER_NOW 1515
+#define IDC_BWATER_ADJUST 1726
+#define IDC_BWATER_DATE_CHOICE 1092
+
+// The reading cycle.
+#define IDC_KENSHIN_CYCLE 1510

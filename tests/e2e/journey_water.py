@@ -1,0 +1,246 @@
+"""A building's water readings for the month, from the billing tab of 一括処理: the building
+rows of four buildings (monthly with a parent meter, one bill allocated, read every two
+months, a fixed charge trued up every six months) each opened with a double click into its
+own window; readings typed into the grid with Enter moving on, the parent meter's bill shared
+out (調整金計算), the reading cycle shown, the allocated bill worked out (計算), and each
+window closed. Every typed reading is written to its tenancy file at once."""
+import subprocess
+import time
+
+import access
+import screen
+from screen import StepFailed, poll
+
+# Day 10 of July: the readings typed are for August, an even month.
+NOW = "2025-07-10 10:00"
+BULK = "一括処理"
+MONTHLY = "水道料金入力（一括）"
+ALLOCATED = "水道料金入力（割当）"
+BIMONTHLY = "水道料金入力（隔月検針毎月請求）"
+PARENT = "親メーターの水道検針"
+CYCLE = "検針月の設定"
+
+BUILDING_ROW = (64, 255, 192)
+WHITE = (255, 255, 255)
+
+
+def bulk_window():
+    return access.window(BULK)
+
+
+def largest_panel(win):
+    grids = [g for g in win.find_all("panel") if g.ext[2] > 300 and g.ext[3] > 60 and not g.find("label")]
+    if not grids:
+        raise StepFailed(f'no grid in the window "{win.name}":\n' + "\n".join(access.dump(win)))
+    return max(grids, key=lambda g: g.ext[2] * g.ext[3]).ext
+
+
+def bands(x, y, h, colours):
+    """(top, bottom, colour) of the runs of the given colours down one pixel column."""
+    col = screen.pixel_column(x, y, h)
+    found, top, colour = [], None, None
+    for i, c in enumerate(col + [(0, 0, 0)]):
+        if top is not None and c == colour:
+            continue
+        if top is not None and i - top >= 6:
+            found.append((y + top, y + i - 1, colour))
+        top, colour = (i, c) if c in colours else (None, None)
+    return found
+
+
+def building_rows():
+    x, y, w, h = largest_panel(bulk_window())
+    return bands(x + 60, y, h, {BUILDING_ROW})
+
+
+# Where the building rows lie, taken before the first is chosen: a chosen row is drawn in the
+# selection colour, and refilling the tab after a window keeps the rows where they were.
+ROWS = []
+
+
+def open_building(run, index, title):
+    if not ROWS:
+        ROWS.extend(poll("the building rows of the billing tab", lambda: len(building_rows()) == 4 and building_rows(),
+                         timeout=30))
+    rows = ROWS
+    x = largest_panel(bulk_window())[0] + 60
+    y = (rows[index][0] + rows[index][1]) // 2
+    screen.click(x, y)
+    screen.click(x, y, double=True)
+    return access.window(title)
+
+
+def reading_rows(title):
+    """The x of the 今回指針 column and the rooms whose reading cells are white (read in the
+    coming month)."""
+    x, y, w, h = largest_panel(access.window(title))
+    white = [(cx, bands(cx, y, h, {WHITE})) for cx in range(x + 10, x + w - 10, 6)]
+    white = [(cx, b) for cx, b in white if b]
+    if not white:
+        return None, []
+    groups = [[white[0]]]
+    for cx, b in white[1:]:
+        if cx - groups[-1][-1][0] > 12:
+            groups.append([])
+        groups[-1].append((cx, b))
+    # 前回指針 and 今回指針 stand side by side: the right end of the white run is 今回指針.
+    now = groups[-1]
+    pick = max(0, len(now) - 4)
+    return now[pick][0], now[pick][1]
+
+
+def type_readings(run, title, count):
+    """Clicks the first white 今回指針, types a reading and goes on with Enter through the
+    next rooms' 前回指針 (kept) and 今回指針."""
+    before = run.files(".TVL")
+    now_x, rows = poll(f"white reading cells in {title}", lambda: (lambda r: r if r[1] else None)(reading_rows(title)),
+                       timeout=15)
+    screen.click(now_x, (rows[0][0] + rows[0][1]) // 2)
+    time.sleep(0.8)
+    run.shot(f"{title}-editor")
+    for k in range(count):
+        screen.key("ctrl+a")
+        screen.type_ascii(str(950 + 7 * k))
+        screen.key("Return")
+        time.sleep(0.6)
+        dismiss_boxes(run, 1)
+        if k + 1 < count:
+            screen.key("Return")  # past 前回指針 to 今回指針 of the next room
+            time.sleep(0.6)
+    screen.key("Tab")
+    time.sleep(0.5)
+    dismiss_boxes(run, 1)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if len(changed) < count:
+        raise StepFailed(f"{count} readings typed in {title} wrote {changed}")
+    run.shot(f"{title}-typed")
+    return changed
+
+
+def dismiss_boxes(run, seconds=2):
+    end = time.time() + seconds
+    while time.time() < end:
+        box, text = run.any_box()
+        if box is None:
+            time.sleep(0.2)
+            continue
+        run.shot("told")
+        print(f"   told: {text}", flush=True)
+        run.answer(box, "OK")
+        end = time.time() + seconds
+
+
+def button(title, label):
+    screen.click_center(access.control(access.window(title), "push button", label).ext)
+
+
+def close_window(run, title):
+    button(title, "閉じる")
+    access.gone(title)
+    dismiss_boxes(run, 1)
+
+
+def journey(run):
+    run.env["TAVELIN_NOW"] = NOW
+    run.make_fixture(4, 12)
+    r = subprocess.run([run.fixture_tool, "--water", run.data, run.home], capture_output=True, text=True,
+                       timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the water fixture failed: {r.stderr}")
+    run.start()
+
+    run.do("open 一括処理 from the tool bar")
+    def batch_button():
+        bar = run.main().find("tool bar")
+        buttons = list(bar.find_all("push button")) if bar is not None else []
+        return buttons[7] if len(buttons) >= 8 and buttons[7].enabled else None
+    screen.click_center(poll("the 一括処理 button of the tool bar enabled", batch_button, timeout=180).ext)
+    poll("four building rows", lambda: len(building_rows()) == 4, timeout=30)
+    run.shot("billing-tab")
+
+    run.do("double-click the first building: the monthly entry with its parent meter")
+    win = open_building(run, 0, MONTHLY)
+    run.shot("507")
+    type_readings(run, MONTHLY, 2)
+
+    run.do("親メーター（調整金計算）: the meter's bill shared out over the rooms read")
+    before = run.files(".TVL")
+    button(MONTHLY, "親メーター（調整金計算）")
+    dlg = access.window(PARENT)
+    run.shot("509")
+    run.fill(dlg, "水道料金：", "30000")
+    run.fill(dlg, "今回の検針値：", "2345")
+    button(PARENT, "調整金計算")
+    time.sleep(1)
+    dismiss_boxes(run, 1)
+    button(PARENT, "OK")
+    access.gone(PARENT)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if not changed:
+        raise StepFailed("調整金計算 wrote no tenancy")
+    run.shot("adjusted")
+
+    run.do("請求月変更: the reading cycle of the building")
+    button(MONTHLY, "請求月変更")
+    dlg = access.window(CYCLE)
+    run.shot("510")
+    combo = access.field_after(dlg, "検針方法：", "combo box")
+    if "毎月検針" not in (combo.name or ""):
+        raise StepFailed(f"the cycle shows {combo.name!r}, not 毎月検針")
+    button(CYCLE, "OK")
+    access.gone(CYCLE)
+    close_window(run, MONTHLY)
+
+    run.do("opened again, a reading below the previous one is questioned; いいえ changes nothing")
+    before = run.files(".TVL")
+    open_building(run, 0, MONTHLY)
+    now_x, rows = poll("white reading cells", lambda: (lambda r: r if r[1] else None)(reading_rows(MONTHLY)),
+                       timeout=15)
+    screen.click(now_x, (rows[0][0] + rows[0][1]) // 2)
+    time.sleep(0.8)
+    screen.key("ctrl+a")
+    screen.type_ascii("5")
+    screen.key("Return")
+    box = run.box("より小さくなっています")
+    run.shot("below-previous")
+    run.answer(box, "いいえ(N)")
+    time.sleep(0.5)
+    close_window(run, MONTHLY)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if changed:
+        raise StepFailed(f"a refused reading wrote {changed}")
+
+    run.do("the second building: one bill allocated by usage (計算)")
+    before = run.files(".TVL")
+    open_building(run, 1, ALLOCATED)
+    run.shot("511")
+    button(ALLOCATED, "計算")
+    time.sleep(1)
+    dismiss_boxes(run, 1)
+    after = run.files(".TVL")
+    if not [n for n in after if before.get(n) != after[n]]:
+        raise StepFailed("計算 charged no room")
+    run.shot("allocated")
+    close_window(run, ALLOCATED)
+
+    run.do("the third building: a reading every two months, charged in two halves")
+    open_building(run, 2, BIMONTHLY)
+    run.shot("512")
+    type_readings(run, BIMONTHLY, 1)
+    close_window(run, BIMONTHLY)
+
+    run.do("the fourth building: fixed charges trued up every six months")
+    win = open_building(run, 3, MONTHLY)
+    run.shot("513")
+    # A true-up needs the day of the reading: the period is counted from it.
+    run.fill(win, "検針日：", "2025/7/10")
+    type_readings(run, MONTHLY, 1)
+    close_window(run, MONTHLY)
+
+    run.do("close 一括処理")
+    screen.click_center(access.control(bulk_window(), "push button", "閉じる").ext)
+    access.gone(BULK)
+    run.end()
