@@ -135,6 +135,9 @@ public:
     // "一括処理": the bulk-processing window over every building, its tenancies loaded for
     // the list (app/TavelinViewBulk.cpp).
     afx_msg void OnBatch();
+    // 条件を満たした入居者: the search form, the hits marked over every building and the tree
+    // in its search-result mode (app/TavelinViewSearch.cpp).
+    afx_msg void OnSearch();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
