@@ -27,7 +27,7 @@ public:
     void Begin(int nSteps) override {
         m_pBox = new CProcessDlg(m_pOwner);
         m_pBox->m_nMax = nSteps > 0 ? nSteps : 1;
-        m_pBox->m_strText = "入居者データを読み込んで検索しています。しばらくお待ちください…";
+        m_pBox->m_strText = "入居者データを検索中です。しばらくお待ちください…";
         if (!m_pBox->Create()) {
             delete m_pBox;
             m_pBox = nullptr;

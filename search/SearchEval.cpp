@@ -4,7 +4,11 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include <sys/stat.h>
+
 #include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "platform/io/FileIdentity.h"
 #include "toolkit/DateText.h"
 #include "toolkit/JobProgress.h"
 #include "toolkit/WidthFold.h"
@@ -155,7 +159,25 @@ void CSearchEval::WalkVacant(CBuilding& building) {
     }
 }
 
+void CSearchEval::RereadChanged(CBuilding& building) {
+    for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k) {
+        CCust* pCust = building.m_arrTenants[k];
+        // A record with changes not yet saved here is what this PC will write: it stays.
+        if (!pCust || (pCust->m_dwFlags & RECORD_MODIFIED))
+            continue;
+        struct stat st;
+        if (stat(OsPath(pCust->GetFilePath()).c_str(), &st) != 0 ||
+            pCust->m_loadedFrom.Same(CFileIdentity::Of(st)))
+            continue;
+        // Saved by another PC since it was read: the file is what counts.
+        pCust->LoadFromFile();
+    }
+}
+
 void CSearchEval::WalkTenants(CBuilding& building) {
+    // The tenancies are read as their files stand: those read before only when another PC
+    // saved them since, the others now.
+    RereadChanged(building);
     building.LoadTenantsAndRepair();
     building.m_dwFlags &= ~static_cast<DWORD>(hitInBuilding);
     // The arrears of a building managed by others are not the agency's to chase.

@@ -3,8 +3,9 @@
 // record, the hits marked in the records' flag words. There is no result list: the hit bits
 // are the result, and the tree and the result outputs read them back.
 //
-// A building search looks only at the buildings; the room searches read the tenancies a
-// building has not read yet first (for a vacant-room search only when some are missing).
+// A building search looks only at the buildings. A tenant search reads every tenancy as its
+// file stands (one held in memory again only when another PC saved it since); a vacant-room
+// search uses what is in memory and reads only the tenancies a building never read.
 // A room whose tenancy still cannot be had is not tested: it is counted and named in
 // m_arrUnread, never silently passed over.
 #include "model/Date.h"
@@ -60,6 +61,7 @@ public:
 private:
     void WalkVacant(CBuilding& building);
     void WalkTenants(CBuilding& building);
+    void RereadChanged(CBuilding& building);
     void ClearHits(CBuilding& building) const;
     void NoteUnread(const CBuilding& building, INT_PTR nRoom);
     BOOL IsRenewalHit(const CCust& cust) const;

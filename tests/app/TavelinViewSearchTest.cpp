@@ -124,3 +124,19 @@ TEST_F(TavelinViewSearchTest, AClosedFormOrAnUnreadableMoveInDateChangesNothing)
     ASSERT_EQ(1u, Told().size());
     EXPECT_EQ(before, Rows());
 }
+
+TEST_F(TavelinViewSearchTest, ATenantSearchSeesWhatAnotherPcSavedSince) {
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
+    ASSERT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
+
+    // Another PC renames both tenants; this PC holds an unsaved change of 佐藤花子's record.
+    MakeTenancy(0x101, "メゾン青葉", "101", "鈴木次郎");
+    MakeTenancy(0x201, "けやき荘", "201", "鈴木三郎");
+    CBuilding* pKeyaki = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings[1];
+    pKeyaki->m_arrTenants[0]->m_dwFlags |= RECORD_MODIFIED;
+    AfxGetScriptedMessageBox().ClearShown();
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "鈴木"); });
+    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
+    EXPECT_EQ(CString("佐藤花子"), pKeyaki->m_arrTenants[0]->m_strName);
+}
