@@ -79,6 +79,10 @@ void BM_SearchWithTenanciesInMemory(benchmark::State& state) {
     store.RemoveAll();
 }
 // 0: tenants by name, 1: vacant rooms under a rent ceiling.
-BENCHMARK(BM_SearchWithTenanciesInMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchWithTenanciesInMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -55,12 +55,13 @@ const UINT kKindControls[][6] = {
 };
 const int kKindCount = static_cast<int>(sizeof(kKindControls) / sizeof(kKindControls[0]));
 
-const char* const kWithinMonths[] = {"今月", "来月", "再来月", "４か月以内", "５か月以内",
-                                     "６か月以内", "７か月以内", "８か月以内", "９か月以内"};
-const char* const kInMonth[] = {"今月", "来月", "再来月", "４か月後", "５か月後",
+const char* const kWithinMonths[] = {"今月",       "来月",       "再来月",
+                                     "４か月以内", "５か月以内", "６か月以内",
+                                     "７か月以内", "８か月以内", "９か月以内"};
+const char* const kInMonth[] = {"今月",     "来月",     "再来月",   "４か月後", "５か月後",
                                 "６か月後", "７か月後", "８か月後", "９か月後"};
 const char* const kMoveOutMonths[] = {"今月", "来月", "再来月"};
-const char* const kInsuranceMonths[] = {"既に満了", "１か月以内", "２か月以内", "３か月以内",
+const char* const kInsuranceMonths[] = {"既に満了",   "１か月以内", "２か月以内", "３か月以内",
                                         "４か月以内", "５か月以内", "６か月以内", "７か月以内",
                                         "８か月以内", "全て"};
 const char* const kCartridgeMonths[] = {"今月", "来月"};

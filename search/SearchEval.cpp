@@ -1,11 +1,11 @@
 #include "search/SearchEval.h"
 
+#include <sys/stat.h>
+
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
-#include <sys/stat.h>
-
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileIdentity.h"
@@ -204,7 +204,8 @@ BOOL CSearchEval::IsVacantHit(const CCust& cust) const {
         return FALSE;
     if (cust.m_nMoveOut == 1 && !cust.m_settlement.m_dateAvailable.IsBeforeOrSame(m_dateMoveIn))
         return FALSE;
-    if (m_cond.m_strBuildingType != "全て" && !Contains(res.m_strPropertyKind, m_cond.m_strBuildingType))
+    if (m_cond.m_strBuildingType != "全て" &&
+        !Contains(res.m_strPropertyKind, m_cond.m_strBuildingType))
         return FALSE;
     if (m_arrArea.GetSize() > 0) {
         BOOL bFound = FALSE;
@@ -220,11 +221,25 @@ BOOL CSearchEval::IsVacantHit(const CCust& cust) const {
         return FALSE;
     const int kEquipFlags[CSearchCond::equipCount] = {
         1, // pets: tested above
-        res.m_nInstruments,  res.m_bMonthly,   res.m_bSystemKitchen, res.m_bHotWater,
-        res.m_bBathtub,      res.m_bHeating,   res.m_bCooling,       res.m_bCatv,
-        res.m_bFlooring,     res.m_bSeparateBath, res.m_bAutoLock,   res.m_bElevator,
-        res.m_bLoft,         res.m_bParking,   res.m_bParkingTwo,    res.m_bFibre,
-        res.m_bInternetFree, res.m_bStoreNearby, res.m_bBarrierFree,
+        res.m_nInstruments,
+        res.m_bMonthly,
+        res.m_bSystemKitchen,
+        res.m_bHotWater,
+        res.m_bBathtub,
+        res.m_bHeating,
+        res.m_bCooling,
+        res.m_bCatv,
+        res.m_bFlooring,
+        res.m_bSeparateBath,
+        res.m_bAutoLock,
+        res.m_bElevator,
+        res.m_bLoft,
+        res.m_bParking,
+        res.m_bParkingTwo,
+        res.m_bFibre,
+        res.m_bInternetFree,
+        res.m_bStoreNearby,
+        res.m_bBarrierFree,
     };
     for (int i = 0; i < CSearchCond::equipCount; ++i)
         if (m_cond.m_bEquip[i] && kEquipFlags[i] == 0)

@@ -18,19 +18,19 @@ ON_BN_CLICKED(IDC_SEARCH_MOVE_IN_CHOICE, OnMoveInDate)
 END_MESSAGE_MAP()
 
 const char* const CSearchRes::kBuildingTypes[] = {
-    "全て", "アパート", "マンション", "一戸建", "貸間", "店舗",
-    "店舗事務所", "事務所", "倉庫", "駐車場", "貸地", "工場",
+    "全て",       "アパート", "マンション", "一戸建", "貸間", "店舗",
+    "店舗事務所", "事務所",   "倉庫",       "駐車場", "貸地", "工場",
 };
 const int CSearchRes::kBuildingTypeCount =
     static_cast<int>(sizeof(kBuildingTypes) / sizeof(kBuildingTypes[0]));
 
 const UINT CSearchRes::kEquipIds[CSearchCond::equipCount] = {
-    IDC_SEARCH_PETS,           IDC_SEARCH_INSTRUMENTS,  IDC_SEARCH_MONTHLY,
-    IDC_SEARCH_SYSTEM_KITCHEN, IDC_SEARCH_HOT_WATER,    IDC_SEARCH_BATHTUB,
-    IDC_SEARCH_HEATING,        IDC_SEARCH_COOLING,      IDC_SEARCH_CATV,
+    IDC_SEARCH_PETS,           IDC_SEARCH_INSTRUMENTS,   IDC_SEARCH_MONTHLY,
+    IDC_SEARCH_SYSTEM_KITCHEN, IDC_SEARCH_HOT_WATER,     IDC_SEARCH_BATHTUB,
+    IDC_SEARCH_HEATING,        IDC_SEARCH_COOLING,       IDC_SEARCH_CATV,
     IDC_SEARCH_FLOORING,       IDC_SEARCH_SEPARATE_BATH, IDC_SEARCH_AUTO_LOCK,
-    IDC_SEARCH_ELEVATOR,       IDC_SEARCH_LOFT,         IDC_SEARCH_PARKING,
-    IDC_SEARCH_PARKING_TWO,    IDC_SEARCH_INTERNET,     IDC_SEARCH_INTERNET_FREE,
+    IDC_SEARCH_ELEVATOR,       IDC_SEARCH_LOFT,          IDC_SEARCH_PARKING,
+    IDC_SEARCH_PARKING_TWO,    IDC_SEARCH_INTERNET,      IDC_SEARCH_INTERNET_FREE,
     IDC_SEARCH_STORE_NEAR,     IDC_SEARCH_BARRIER_FREE,
 };
 

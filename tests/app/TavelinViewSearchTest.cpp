@@ -40,8 +40,8 @@ protected:
         MakeBuilding(0x100, "メゾン青葉", "001", {{0x101, "101", "山田太郎"}, {0x102, "102", ""}});
         MakeBuilding(0x200, "けやき荘", "002", {{0x201, "201", "佐藤花子"}});
         ASSERT_TRUE(theApp.InitInstance());
-        m_pView = static_cast<CTavelinView*>(
-            static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
+        m_pView =
+            static_cast<CTavelinView*>(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
         ASSERT_NE(nullptr, m_pView);
     }
     void TearDown() override {
@@ -98,9 +98,10 @@ TEST_F(TavelinViewSearchTest, TheHitsAreToldAndListedUnderTheirBuildings) {
     AfxGetScriptedMessageBox().ClearShown();
     Search(2, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "けやき"); });
     // The page asks first about the owner list the folder does not have yet.
-    EXPECT_EQ((std::vector<CString>{"家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
-                                    "1 件のデータがマッチしました"}),
-              Told());
+    EXPECT_EQ(
+        (std::vector<CString>{"家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
+                              "1 件のデータがマッチしました"}),
+        Told());
     EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘|selected"}), Rows());
 
     // Vacant rooms of every type.

@@ -83,7 +83,9 @@ protected:
         return hits;
     }
     // New room terms come with the rent and common-fee items; the rent is the first.
-    static void SetRent(CCust& c, int nAmount) { c.m_res.m_arrMonthlyItems[0]->m_nAmount = nAmount; }
+    static void SetRent(CCust& c, int nAmount) {
+        c.m_res.m_arrMonthlyItems[0]->m_nAmount = nAmount;
+    }
     static void NoMonthlyItems(CCust& c) {
         for (INT_PTR i = 0; i < c.m_res.m_arrMonthlyItems.GetSize(); ++i)
             delete c.m_res.m_arrMonthlyItems[i];
@@ -122,7 +124,8 @@ TEST_F(SearchEvalTest, VacantRoomsByDateTypeAreaRentAndPets) {
         SetRent(c, 50000);
         c.m_res.m_nPets = 2;
     });
-    AddRoom(pA, "A102", "山田太郎", [](CCust& c) { c.m_res.m_strAddress = "仙台市青葉区一番町1-1"; });
+    AddRoom(pA, "A102", "山田太郎",
+            [](CCust& c) { c.m_res.m_strAddress = "仙台市青葉区一番町1-1"; });
     CBuilding* pB = AddBuilding("B");
     AddRoom(pB, "B201", "", [](CCust& c) {
         c.m_res.m_strPropertyKind = "店舗事務所";
@@ -149,20 +152,26 @@ TEST_F(SearchEvalTest, VacantRoomsByDateTypeAreaRentAndPets) {
         Hits hits;
     } cases[] = {
         {"every vacant room free today", Vacant(), {"A101", "B201", "B202"}},
-        {"a move-in tomorrow", Vacant([](CSearchCond& c) { c.m_strMoveInDate = "2025/6/17"; }),
+        {"a move-in tomorrow",
+         Vacant([](CSearchCond& c) { c.m_strMoveInDate = "2025/6/17"; }),
          {"A101", "B201", "B202", "B203"}},
-        {"the type as its default", Vacant([](CSearchCond& c) { c.m_strBuildingType = "アパート"; }),
+        {"the type as its default",
+         Vacant([](CSearchCond& c) { c.m_strBuildingType = "アパート"; }),
          {"A101", "B202"}},
-        {"事務所 finds 店舗事務所", Vacant([](CSearchCond& c) { c.m_strBuildingType = "事務所"; }),
+        {"事務所 finds 店舗事務所",
+         Vacant([](CSearchCond& c) { c.m_strBuildingType = "事務所"; }),
          {"B201"}},
         {"one area word", Vacant([](CSearchCond& c) { c.m_strArea = "青葉"; }), {"A101"}},
         {"words split at a full-width blank",
-         Vacant([](CSearchCond& c) { c.m_strArea = "一番町　泉中央"; }), {"A101", "B201", "B202"}},
+         Vacant([](CSearchCond& c) { c.m_strArea = "一番町　泉中央"; }),
+         {"A101", "B201", "B202"}},
         {"a trailing blank gives an empty word",
-         Vacant([](CSearchCond& c) { c.m_strArea = "長町 "; }), {"A101", "B201", "B202"}},
+         Vacant([](CSearchCond& c) { c.m_strArea = "長町 "; }),
+         {"A101", "B201", "B202"}},
         {"an area nobody has", Vacant([](CSearchCond& c) { c.m_strArea = "長町"; }), {}},
         {"a ceiling keeps the rent at it and drops a room without rent",
-         Vacant([](CSearchCond& c) { c.m_nRentCeiling = 50000; }), {"A101"}},
+         Vacant([](CSearchCond& c) { c.m_nRentCeiling = 50000; }),
+         {"A101"}},
         {"pets allowed or to be discussed",
          Vacant([](CSearchCond& c) { c.m_bEquip[CSearchCond::equipPets] = TRUE; }),
          {"A101", "B202"}},
@@ -285,50 +294,86 @@ TEST_F(SearchEvalTest, TenantConditionsOfEachKind) {
         Hits hits;
     } cases[] = {
         {"name in the name", Tenant(0, [](CSearchCond& c) { c.m_strName = "山田"; }), {"yamada"}},
-        {"name in the reading", Tenant(0, [](CSearchCond& c) { c.m_strName = "たろう"; }), {"yamada"}},
-        {"an empty name: every tenant, no vacant room", Tenant(0),
+        {"name in the reading",
+         Tenant(0, [](CSearchCond& c) { c.m_strName = "たろう"; }),
+         {"yamada"}},
+        {"an empty name: every tenant, no vacant room",
+         Tenant(0),
          {"yamada", "suzuki", "tanaka", "old", "kato"}},
         {"renewal this month", Tenant(1), {"yamada", "tanaka"}},
         {"renewal within three months, a period long over included",
-         Tenant(1, [](CSearchCond& c) { c.m_nRenewalMonth = 3; }), {"yamada", "old"}},
+         Tenant(1, [](CSearchCond& c) { c.m_nRenewalMonth = 3; }),
+         {"yamada", "old"}},
         {"renewal exactly next month",
-         Tenant(1, [](CSearchCond& c) { c.m_nRenewalMonth = 1; c.m_bSpecifiedMonth = TRUE; }), {}},
+         Tenant(1,
+                [](CSearchCond& c) {
+                    c.m_nRenewalMonth = 1;
+                    c.m_bSpecifiedMonth = TRUE;
+                }),
+         {}},
         {"renewal: fixed-term only",
-         Tenant(1, [](CSearchCond& c) { c.m_nRenewalMonth = 3; c.m_bFixedTermOnly = TRUE; }),
+         Tenant(1,
+                [](CSearchCond& c) {
+                    c.m_nRenewalMonth = 3;
+                    c.m_bFixedTermOnly = TRUE;
+                }),
          {"yamada"}},
         {"no renewal month chosen (-1) compares with this month",
          Tenant(1, [](CSearchCond& c) { c.m_nRenewalMonth = -1; }),
          {"yamada", "tanaka", "old", "kato"}},
-        {"move-out next month", Tenant(2, [](CSearchCond& c) { c.m_nMoveOutMonth = 1; }), {"suzuki"}},
+        {"move-out next month",
+         Tenant(2, [](CSearchCond& c) { c.m_nMoveOutMonth = 1; }),
+         {"suzuki"}},
         {"move-out this month", Tenant(2), {}},
         {"guarantor in the second's reading",
-         Tenant(3, [](CSearchCond& c) { c.m_strGuarantor = "はなこ"; }), {"yamada"}},
-        {"guarantor in the first's name", Tenant(3, [](CSearchCond& c) { c.m_strGuarantor = "佐藤"; }),
+         Tenant(3, [](CSearchCond& c) { c.m_strGuarantor = "はなこ"; }),
+         {"yamada"}},
+        {"guarantor in the first's name",
+         Tenant(3, [](CSearchCond& c) { c.m_strGuarantor = "佐藤"; }),
          {"tanaka"}},
         {"insurance already expired, an empty expiry counted as expired",
-         Tenant(5, [](CSearchCond& c) { c.m_strInsurer = "すべて"; }), {"suzuki", "tanaka"}},
+         Tenant(5, [](CSearchCond& c) { c.m_strInsurer = "すべて"; }),
+         {"suzuki", "tanaka"}},
         {"insurance expiring within a month, today included",
-         Tenant(5, [](CSearchCond& c) { c.m_strInsurer = "すべて"; c.m_nInsuranceMonth = 1; }),
+         Tenant(5,
+                [](CSearchCond& c) {
+                    c.m_strInsurer = "すべて";
+                    c.m_nInsuranceMonth = 1;
+                }),
          {"yamada"}},
         {"insurance within two months",
-         Tenant(5, [](CSearchCond& c) { c.m_strInsurer = "すべて"; c.m_nInsuranceMonth = 2; }),
+         Tenant(5,
+                [](CSearchCond& c) {
+                    c.m_strInsurer = "すべて";
+                    c.m_nInsuranceMonth = 2;
+                }),
          {"yamada", "kato"}},
         {"insurance of one company, any expiry",
-         Tenant(5, [](CSearchCond& c) { c.m_strInsurer = "損保"; c.m_nInsuranceMonth = 9; }),
+         Tenant(5,
+                [](CSearchCond& c) {
+                    c.m_strInsurer = "損保";
+                    c.m_nInsuranceMonth = 9;
+                }),
          {"yamada"}},
         {"an empty insurer text is in every company",
          Tenant(5, [](CSearchCond& c) { c.m_nInsuranceMonth = 9; }),
          {"yamada", "suzuki", "tanaka", "kato"}},
         {"cartridge due next month (31 January + 6 months)",
-         Tenant(6, [](CSearchCond& c) { c.m_nCartridgeMonth = 1; }), {"yamada"}},
+         Tenant(6, [](CSearchCond& c) { c.m_nCartridgeMonth = 1; }),
+         {"yamada"}},
         {"cartridge due this month", Tenant(6), {}},
-        {"account number", Tenant(7, [](CSearchCond& c) { c.m_strAccountNo = "0012"; }), {"yamada"}},
+        {"account number",
+         Tenant(7, [](CSearchCond& c) { c.m_strAccountNo = "0012"; }),
+         {"yamada"}},
         {"telephone typed full-width finds a half-width number",
-         Tenant(9, [](CSearchCond& c) { c.m_strPhone = "０９０－１２３４"; }), {"suzuki"}},
-        {"telephone stored full-width", Tenant(9, [](CSearchCond& c) { c.m_strPhone = "022-222"; }),
+         Tenant(9, [](CSearchCond& c) { c.m_strPhone = "０９０－１２３４"; }),
+         {"suzuki"}},
+        {"telephone stored full-width",
+         Tenant(9, [](CSearchCond& c) { c.m_strPhone = "022-222"; }),
          {"yamada"}},
         {"half-yearly this month (June)", Tenant(10), {"suzuki"}},
-        {"half-yearly next month (July)", Tenant(10, [](CSearchCond& c) { c.m_nHalfYearMonth = 1; }),
+        {"half-yearly next month (July)",
+         Tenant(10, [](CSearchCond& c) { c.m_nHalfYearMonth = 1; }),
          {"yamada"}},
     };
     for (const auto& c : cases)
@@ -379,7 +424,8 @@ TEST_F(SearchEvalTest, ArrearsByTargetAndBank) {
     });
     CBuilding* pOther = AddBuilding("managed by others");
     pOther->m_res.m_bBrokerageOnly = TRUE;
-    CCust* pStale = AddRoom(pOther, "other", "F", [&](CCust& c) { Unpaid(c, CDate(2025, 6, 1), 0); });
+    CCust* pStale =
+        AddRoom(pOther, "other", "F", [&](CCust& c) { Unpaid(c, CDate(2025, 6, 1), 0); });
     pStale->m_dwFlags |= hitTenant; // from an earlier search
 
     const struct {
@@ -388,15 +434,31 @@ TEST_F(SearchEvalTest, ArrearsByTargetAndBank) {
         Hits hits;
     } cases[] = {
         {"every tenant", Tenant(4), {"debit", "cash"}},
-        {"by debit, any bank", Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 1; }), {"debit"}},
+        {"by debit, any bank",
+         Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 1; }),
+         {"debit"}},
         {"by debit at a bank and branch",
-         Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 1; c.m_strDebitBank = "銀行本店"; }),
+         Tenant(4,
+                [](CSearchCond& c) {
+                    c.m_nArrearsTarget = 1;
+                    c.m_strDebitBank = "銀行本店";
+                }),
          {"debit"}},
         {"by debit at another bank",
-         Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 1; c.m_strDebitBank = "東北"; }), {}},
+         Tenant(4,
+                [](CSearchCond& c) {
+                    c.m_nArrearsTarget = 1;
+                    c.m_strDebitBank = "東北";
+                }),
+         {}},
         {"paying by hand", Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 2; }), {"cash"}},
         {"paying by hand, a bank left out",
-         Tenant(4, [](CSearchCond& c) { c.m_nArrearsTarget = 2; c.m_strExcludeBank = "東北"; }), {}},
+         Tenant(4,
+                [](CSearchCond& c) {
+                    c.m_nArrearsTarget = 2;
+                    c.m_strExcludeBank = "東北";
+                }),
+         {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hits, Search(c.cond)) << c.what;
@@ -440,7 +502,9 @@ TEST_F(SearchEvalTest, BirthdayRangesOfTenantsAndTheirFamilies) {
         CSearchCond cond;
         Hits hits;
     } cases[] = {
-        {"from and to, both days included", Range("1980/4/1", "1995/12/31", FALSE), {"1980", "1995"}},
+        {"from and to, both days included",
+         Range("1980/4/1", "1995/12/31", FALSE),
+         {"1980", "1995"}},
         {"from only", Range("1990/1/1", "", FALSE), {"1995", "mateUnknown"}},
         {"to only", Range("", "1985/1/1", FALSE), {"1980"}},
         {"to only, with families", Range("", "1985/1/1", TRUE), {"1980"}},
@@ -454,7 +518,8 @@ TEST_F(SearchEvalTest, BirthdayRangesOfTenantsAndTheirFamilies) {
 
     EXPECT_EQ(Hits{}, Search(Range("", "", TRUE)));
     ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
-    EXPECT_EQ(CString("検索条件が指定されていません。"), AfxGetScriptedMessageBox().GetShown()[0].text);
+    EXPECT_EQ(CString("検索条件が指定されていません。"),
+              AfxGetScriptedMessageBox().GetShown()[0].text);
 }
 
 TEST_F(SearchEvalTest, BuildingsByNameOrOwnerLeaveTheRoomsAsTheyWere) {

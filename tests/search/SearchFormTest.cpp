@@ -174,7 +174,8 @@ TEST_F(SearchFormTest, EachTenantKindEnablesItsOwnControls) {
             Click(page, kinds[k].nRadio);
             for (size_t other = 0; other < std::size(kinds); ++other)
                 for (UINT nID : kinds[other].controls)
-                    EXPECT_EQ(other == k, Enabled(page, nID)) << "kind " << k << ", control " << nID;
+                    EXPECT_EQ(other == k, Enabled(page, nID))
+                        << "kind " << k << ", control " << nID;
             EXPECT_TRUE(Enabled(page, IDC_SEARCH_SPECIFIED_MONTH));
         }
         // The bank edits follow the arrears target.
