@@ -38,7 +38,6 @@ ON_WM_CLOSE()
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
 // Commands of subsystems that are not in this program yet (the main view keeps its own).
-ON_UPDATE_COMMAND_UI(ID_SEARCH, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
 END_MESSAGE_MAP()

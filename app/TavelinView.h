@@ -144,6 +144,9 @@ public:
     afx_msg void OnBatch();
     // 請求書: next month's paper invoices of a range of buildings (app/TavelinViewPrint.cpp).
     afx_msg void OnPrintBills();
+    // 条件を満たした入居者: the search form, the hits marked over every building and the tree
+    // in its search-result mode (app/TavelinViewSearch.cpp).
+    afx_msg void OnSearch();
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

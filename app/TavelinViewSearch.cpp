@@ -1,0 +1,113 @@
+// "条件を満たした入居者": the search form, the evaluation over the building store, the count,
+// and the tree in its search-result mode.
+#include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
+#include "app/TavelinView.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Env.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ListCtrl.h"
+#include "search/SearchEval.h"
+#include "search/SearchForm.h"
+#include "toolkit/JobProgress.h"
+#include "toolkit/ProcessDlg.h"
+
+namespace {
+
+const DWORD kListModeSearch = 0x30;
+
+// The progress box of a tenant search: one step per building, and its Cancel stops the
+// walk between two buildings.
+class CSearchProgress : public CJobProgress {
+public:
+    explicit CSearchProgress(CWnd* pOwner) : m_pOwner(pOwner), m_pBox(nullptr), m_nStep(1) {}
+    ~CSearchProgress() override { End(); }
+    void Begin(int nSteps) override {
+        m_pBox = new CProcessDlg(m_pOwner);
+        m_pBox->m_nMax = nSteps > 0 ? nSteps : 1;
+        m_pBox->m_strText = "入居者データを検索中です。しばらくお待ちください…";
+        if (!m_pBox->Create()) {
+            delete m_pBox;
+            m_pBox = nullptr;
+            return;
+        }
+        m_pBox->SetWindowText("検索");
+        // The screen is let through a few hundred times, whatever the store's size.
+        m_nStep = nSteps > 300 ? nSteps / 300 : 1;
+    }
+    void Step(int nPos) override {
+        if (m_pBox && (nPos % m_nStep == 0))
+            m_pBox->SetPos(nPos);
+    }
+    BOOL IsCancelled() const override { return m_pBox && m_pBox->m_bCancel; }
+    void End() {
+        if (m_pBox)
+            m_pBox->DestroyWindow(); // the box deletes itself
+        m_pBox = nullptr;
+    }
+
+private:
+    CWnd* m_pOwner;
+    CProcessDlg* m_pBox;
+    int m_nStep;
+};
+
+// Stands where the result dialog with its file, list and label outputs will open; until
+// then the count is told in a message box.
+void ShowSearchResult(const CString& strCount) {
+    AfxMessageBox(strCount, MB_OK | MB_ICONINFORMATION);
+}
+
+} // namespace
+
+void CTavelinView::OnSearch() {
+    CSearchForm form;
+    if (form.DoModal() != IDOK)
+        return;
+    CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
+    app.m_env.m_dwOptions = (app.m_env.m_dwOptions & ~ENV_LIST_MODE_MASK) | kListModeSearch;
+    CWaitCursor wait;
+    CBuildingStore& store = GetDocument()->m_buildingStore;
+    CSearchEval eval(form, store);
+    if (!eval.Prepare())
+        return;
+    {
+        // The main window takes no input while the box is up, as under a modal dialog, so
+        // no command changes the store under the walk.
+        CWnd* pOwner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
+        const BOOL bReenable = pOwner != this && pOwner->IsWindowEnabled();
+        CSearchProgress progress(pOwner);
+        if (bReenable)
+            pOwner->EnableWindow(FALSE);
+        eval.Run(&progress);
+        progress.End();
+        if (bReenable)
+            pOwner->EnableWindow(TRUE);
+    }
+    if (eval.m_bCancelled)
+        AfxMessageBox("検索を中止しました。それまでに見つかったデータを表示します。",
+                      MB_OK | MB_ICONINFORMATION);
+    const CString strUnread = eval.GetUnreadText();
+    if (!strUnread.IsEmpty())
+        AfxMessageBox(strUnread, MB_OK | MB_ICONEXCLAMATION);
+    ShowSearchResult(eval.GetCountText());
+    FillTree();
+    if (form.m_nKind != CSearchCond::kindBuilding)
+        return;
+    CListCtrl& list = GetListCtrl();
+    int nFirst = -1;
+    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+        if (!(store.m_arrBuildings[i]->m_dwFlags & hitBuilding))
+            continue;
+        const int nRow = FindRowByData(store.m_arrBuildings[i]);
+        if (nRow < 0)
+            continue;
+        list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+        if (nFirst < 0)
+            nFirst = nRow;
+    }
+    if (nFirst >= 0)
+        SelectRow(nFirst);
+}

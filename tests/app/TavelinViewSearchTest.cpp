@@ -1,0 +1,143 @@
+// 条件を満たした入居者 on a data folder: the form answered, the hits counted and told, the
+// tree in its search-result mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
+#include "app/TavelinView.h"
+#include "model/Env.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/Profile.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/UiState.h"
+#include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/search_ids.h"
+#include "search/SearchForm.h"
+#include "tests/model/BuildingStoreFixture.h"
+
+namespace {
+
+class TavelinViewSearchTest : public StoreTest::Fixture {
+protected:
+    void SetUp() override {
+        StoreTest::Fixture::SetUp();
+        std::string profilePath = CProfile::PathFor("VOR", "Tavelin");
+        unlink(profilePath.c_str());
+        CProfile profile(profilePath);
+        profile.WriteInt("env", "VERSION", 2);
+        profile.WriteString("env", "DATA", theApp.m_strDataDir);
+        profile.WriteString("env", "OTHER", theApp.m_strDataDir);
+        AfxGetScriptedMessageBox().ClearShown();
+        theApp.m_env = CEnv();
+        AfxGetUiState().queue.clear();
+        MakeBuilding(0x100, "メゾン青葉", "001", {{0x101, "101", "山田太郎"}, {0x102, "102", ""}});
+        MakeBuilding(0x200, "けやき荘", "002", {{0x201, "201", "佐藤花子"}});
+        ASSERT_TRUE(theApp.InitInstance());
+        m_pView =
+            static_cast<CTavelinView*>(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
+        ASSERT_NE(nullptr, m_pView);
+    }
+    void TearDown() override {
+        if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
+            pDoc->OnCloseDocument();
+        if (theApp.m_hMutex)
+            theApp.ExitInstance();
+        StoreTest::Fixture::TearDown();
+    }
+
+    // Runs the command with the form filled on tab nTab by fill (or closed when fill is null).
+    void Search(int nTab, const std::function<void(CDialog& page)>& fill) {
+        AfxGetDialogDriver().OnDialog(IDD_SEARCH_FORM, [&](CDialog& d) {
+            if (!fill) {
+                d.EndDialog(IDCANCEL);
+                return;
+            }
+            if (nTab > 0)
+                static_cast<CTabCtrl*>(d.GetDlgItem(IDC_SEARCH_TAB))->SelectByUser(nTab);
+            fill(*static_cast<CSearchForm&>(d).GetPage());
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        m_pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_SEARCH, 0);
+    }
+    // "level|name" of each row, and whether it is selected.
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        CListCtrl& list = m_pView->GetListCtrl();
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(std::to_string(m_pView->GetRowItem(i)->m_nLevel) + "|" +
+                           std::string(list.GetItemText(i, 1)) +
+                           (list.GetItemState(i, LVIS_SELECTED) ? "|selected" : ""));
+        return rows;
+    }
+    std::vector<CString> Told() {
+        std::vector<CString> texts;
+        for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    CTavelinView* m_pView = nullptr;
+};
+
+} // namespace
+
+TEST_F(TavelinViewSearchTest, TheHitsAreToldAndListedUnderTheirBuildings) {
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
+    EXPECT_EQ(0x30u, theApp.m_env.m_dwOptions & 0x30);
+    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
+
+    // A building search selects what it found and keeps the rooms of the search before.
+    AfxGetScriptedMessageBox().ClearShown();
+    Search(2, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "けやき"); });
+    // The page asks first about the owner list the folder does not have yet.
+    EXPECT_EQ(
+        (std::vector<CString>{"家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
+                              "1 件のデータがマッチしました"}),
+        Told());
+    EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘|selected"}), Rows());
+
+    // Vacant rooms of every type.
+    AfxGetScriptedMessageBox().ClearShown();
+    Search(0, [](CDialog& page) {
+        static_cast<CComboBox*>(page.GetDlgItem(IDC_SEARCH_TYPE))->SetCurSel(0);
+    });
+    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|102", "1|けやき荘"}), Rows());
+}
+
+TEST_F(TavelinViewSearchTest, AClosedFormOrAnUnreadableMoveInDateChangesNothing) {
+    Search(0, nullptr);
+    EXPECT_EQ(0u, theApp.m_env.m_dwOptions & 0x30);
+    EXPECT_TRUE(Told().empty());
+
+    // The date reader tells; the list mode is set, but no hit bit and no row changes.
+    const std::vector<std::string> before = Rows();
+    Search(0, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_MOVE_IN, "いつか"); });
+    EXPECT_EQ(0x30u, theApp.m_env.m_dwOptions & 0x30);
+    ASSERT_EQ(1u, Told().size());
+    EXPECT_EQ(before, Rows());
+}
+
+TEST_F(TavelinViewSearchTest, ATenantSearchSeesWhatAnotherPcSavedSince) {
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
+    ASSERT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
+
+    // Another PC renames both tenants; this PC holds an unsaved change of 佐藤花子's record.
+    MakeTenancy(0x101, "メゾン青葉", "101", "鈴木次郎");
+    MakeTenancy(0x201, "けやき荘", "201", "鈴木三郎");
+    CBuilding* pKeyaki = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings[1];
+    pKeyaki->m_arrTenants[0]->m_dwFlags |= RECORD_MODIFIED;
+    AfxGetScriptedMessageBox().ClearShown();
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "鈴木"); });
+    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
+    EXPECT_EQ(CString("佐藤花子"), pKeyaki->m_arrTenants[0]->m_strName);
+}
