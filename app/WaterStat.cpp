@@ -95,6 +95,8 @@ BOOL CWaterStat::OnInitDialog() {
     m_list.ValidateCells();
     m_list.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
     m_list.m_nSelMode = 1;
+    // Rows are chosen as in a list, several with Ctrl or Shift held.
+    m_list.m_bSelByList = TRUE;
     m_list.SetBkColor(RGB(128, 128, 128));
     m_list.SetHeaderColumns(kHeader, kColumns);
     m_list.SetRedraw(TRUE);
