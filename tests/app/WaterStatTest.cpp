@@ -244,6 +244,29 @@ TEST_F(WaterStatTest, TheExportAsksForAPasswordAndAFileAndWritesIt) {
     EXPECT_EQ(std::string::npos, text.find("けやき荘"));
 }
 
+TEST_F(WaterStatTest, TheProfileMayNameAnotherAlphabetAndABrokenOneIsIgnored) {
+    const char* const kPlain = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string dir = TestSupport::MakeTempSubdir("sorvik-alphabet");
+    const struct {
+        const char* setting;
+        CString password;
+    } cases[] = {
+        {kPlain, "abc123"},
+        {"0123456789", EncodeSorvikPassword("abc123", kSorvikDefaultAlphabet)},
+        {"", EncodeSorvikPassword("abc123", kSorvikDefaultAlphabet)},
+    };
+    for (const auto& test : cases) {
+        ASSERT_TRUE(theApp.WriteProfileString("Sorvik", "PasswordAlphabet", test.setting));
+        AnswerPassword("abc123");
+        ChooseFile(ProgramPath(dir + "/out.tjx"));
+        m_doc.OnSorvikExport();
+        const std::string text = TestSupport::ReadFileBytes(dir + "/out.tjx");
+        EXPECT_EQ(0u, text.find(std::string("{\"manage\":{\"password\":\"") +
+                                static_cast<LPCSTR>(test.password) + "\""))
+            << test.setting;
+    }
+}
+
 TEST_F(WaterStatTest, ABadPasswordOrACancelWritesNothing) {
     const std::string dir = TestSupport::MakeTempSubdir("sorvik-refused");
     for (const char* password : {"", "pass word", "ｐａｓｓ"}) {
