@@ -28,7 +28,8 @@ void CTavelinDoc::OnSorvikExport() {
         return;
     const CString strPassword = EncodeSorvikPassword(box.m_strValue, PasswordAlphabet());
     if (strPassword.IsEmpty()) {
-        AfxMessageBox("使用できる文字は半角の数字とアルファベットのみです", MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox("使用できる文字は半角の数字とアルファベットのみです",
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     CFileDialog dlg(FALSE, "json", "sorvik.tjx", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

@@ -86,8 +86,11 @@ BOOL CWaterStat::OnInitDialog() {
     m_strFamilyMaximum = FigureText(family, family.nMaximum);
     UpdateData(FALSE);
 
-    static const CFlxColumn kHeader[kColumns] = {
-        {2100, "アパート名"}, {2100, "入居者名"}, {1000, "使用量"}, {1000, "得点"}, {1000, "偏差値"}};
+    static const CFlxColumn kHeader[kColumns] = {{2100, "アパート名"},
+                                                 {2100, "入居者名"},
+                                                 {1000, "使用量"},
+                                                 {1000, "得点"},
+                                                 {1000, "偏差値"}};
     const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
     m_list.SetRedraw(FALSE);
     m_list.SetCols(kColumns);
@@ -118,10 +121,9 @@ void CWaterStat::FillList() {
         const CWaterUsageStats::Row& row = m_stats.m_rows[m_order[r]];
         const CBuilding* pBuilding = BuildingAt(m_pDoc, row.nBuilding);
         const CCust* pCust = pBuilding ? pBuilding->m_arrTenants[row.nCust] : nullptr;
-        const CString texts[kColumns] = {
-            pBuilding ? pBuilding->m_res.m_strBuildingName : CString(),
-            pCust ? pCust->m_strName : CString(), Number(row.nUsage), Number(row.nScore),
-            Number(row.nDeviation)};
+        const CString texts[kColumns] = {pBuilding ? pBuilding->m_res.m_strBuildingName : CString(),
+                                         pCust ? pCust->m_strName : CString(), Number(row.nUsage),
+                                         Number(row.nScore), Number(row.nDeviation)};
         COLORREF crBack = row.nGroup == CWaterUsageStats::SINGLE ? kSingleColour : kFamilyColour;
         if (!row.bFixedCharge)
             crBack &= kMeteredMask;

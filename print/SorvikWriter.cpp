@@ -12,7 +12,8 @@
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
 
-const char kSorvikDefaultAlphabet[] = "6nZQU9vKwAME2psa7ijykgeoVSPb8Od3huql4F0L5fBxIctRCJHXD1zNTmYGrW";
+const char kSorvikDefaultAlphabet[] =
+    "6nZQU9vKwAME2psa7ijykgeoVSPb8Od3huql4F0L5fBxIctRCJHXD1zNTmYGrW";
 
 namespace {
 
@@ -220,8 +221,7 @@ void CSorvikWriter::AppendRoom(std::string& out, const CCust& cust) {
     AppendPair(out, "kind", res.m_strPropertyKind, TRUE);
     AppendPair(out, "layout", res.m_strLayoutType, TRUE);
     AppendPair(out, "area", res.m_strArea, TRUE);
-    AppendPair(out, "yachin", FormatMoney(LastAmountNamed(cust, {"家賃", "賃料", "賃貸料"})),
-               TRUE);
+    AppendPair(out, "yachin", FormatMoney(LastAmountNamed(cust, {"家賃", "賃料", "賃貸料"})), TRUE);
     AppendPair(out, "kyoueki", FormatMoney(LastAmountNamed(cust, {"共益費"})), TRUE);
     AppendPair(out, "parking", strParking, TRUE);
     AppendPair(out, "parking_desc", res.m_strParkingNote, TRUE);

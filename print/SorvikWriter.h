@@ -34,8 +34,7 @@ BOOL IsSorvikAlphabet(LPCSTR lpszAlphabet);
 class CSorvikWriter {
 public:
     // The whole file's text for the store; limit is the expiry date.
-    static std::string Build(const CBuildingStore& store, LPCSTR lpszPassword,
-                             const CDate& limit);
+    static std::string Build(const CBuildingStore& store, LPCSTR lpszPassword, const CDate& limit);
     // Writes the text as the file at lpszPath (Windows spelling). FALSE, with nothing left
     // behind and the file as it was, when it cannot be written.
     static BOOL WriteFile(LPCSTR lpszPath, const std::string& text);

@@ -134,7 +134,7 @@ TEST_F(WaterStatTest, TheDialogShowsBothGroupsAndOneColouredRowPerCountedTenant)
             int nID;
             const char* text;
         } figures[] = {
-            {IDC_WSTAT_SINGLE_COUNT, "3"},   {IDC_WSTAT_SINGLE_TOTAL, "40"},
+            {IDC_WSTAT_SINGLE_COUNT, "3"},    {IDC_WSTAT_SINGLE_TOTAL, "40"},
             {IDC_WSTAT_SINGLE_AVERAGE, "13"}, {IDC_WSTAT_SINGLE_MINIMUM, "8"},
             {IDC_WSTAT_SINGLE_MAXIMUM, "20"}, {IDC_WSTAT_FAMILY_COUNT, "1"},
             {IDC_WSTAT_FAMILY_TOTAL, "30"},   {IDC_WSTAT_FAMILY_AVERAGE, "30"},
@@ -214,8 +214,8 @@ TEST_F(WaterStatTest, AnEmptyGroupShowsNoFiguresToDivide) {
     OpenStatistics([](CWaterStat& d) {
         EXPECT_EQ(CString("0"), Text(d, IDC_WSTAT_SINGLE_COUNT));
         EXPECT_EQ(CString("0"), Text(d, IDC_WSTAT_SINGLE_TOTAL));
-        for (int nID : {IDC_WSTAT_SINGLE_AVERAGE, IDC_WSTAT_SINGLE_MINIMUM,
-                        IDC_WSTAT_SINGLE_MAXIMUM})
+        for (int nID :
+             {IDC_WSTAT_SINGLE_AVERAGE, IDC_WSTAT_SINGLE_MINIMUM, IDC_WSTAT_SINGLE_MAXIMUM})
             EXPECT_EQ(CString("-"), Text(d, nID)) << nID;
         EXPECT_EQ(CString("4"), Text(d, IDC_WSTAT_FAMILY_COUNT));
         EXPECT_EQ(CString("70"), Text(d, IDC_WSTAT_FAMILY_TOTAL));
@@ -299,8 +299,7 @@ TEST_F(WaterStatTest, AFileThatCannotBeWrittenIsNamedInTheMessage) {
     AnswerPassword("abc");
     ChooseFile(path);
     m_doc.OnSorvikExport();
-    EXPECT_EQ(std::vector<CString>{"ファイルが開けません。\n" + CString(dir.c_str()) +
-                                   "/out.tjx"},
+    EXPECT_EQ(std::vector<CString>{"ファイルが開けません。\n" + CString(dir.c_str()) + "/out.tjx"},
               Shown());
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY, GetFileAttributes(path) & FILE_ATTRIBUTE_DIRECTORY);
     // No temporary file is left beside it.

@@ -89,8 +89,7 @@ TEST(WaterUsageStatsTest, MonthlyUsageFollowsTheReadingCycleAndTheFixedChargePer
         {"read every two months: half", 100, 131, [](CCust& c) { c.m_res.m_nWaterCycle = 1; }, 15},
         {"odd months, parity swapped", 100, 131, [](CCust& c) { c.m_res.m_nWaterCycle = 2 | 8; },
          15},
-        {"only the parity bit: monthly", 100, 131, [](CCust& c) { c.m_res.m_nWaterCycle = 8; },
-         31},
+        {"only the parity bit: monthly", 100, 131, [](CCust& c) { c.m_res.m_nWaterCycle = 8; }, 31},
         {"fixed charge, December to March: 3 months (32 / 3 = 10.67)", 100, 132,
          [](CCust& c) {
              c.m_bWaterHalfYear = TRUE;
@@ -152,8 +151,13 @@ TEST(WaterUsageStatsTest, LayoutsWithOneRoomAreSingle) {
         const char* layout;
         int group;
     } cases[] = {
-        {"１ＬＤＫ", S}, {"1K", S},       {"ワンルーム", S}, {"ﾜﾝﾙｰﾑ", S}, {"2DK", F},
-        {"３ＬＤＫ", F}, {"", F},
+        {"１ＬＤＫ", S},
+        {"1K", S},
+        {"ワンルーム", S},
+        {"ﾜﾝﾙｰﾑ", S},
+        {"2DK", F},
+        {"３ＬＤＫ", F},
+        {"", F},
         // "緯" ends in the byte of "ﾜ": a byte search would find "ﾜﾝ" across the two.
         {"緯ﾝ", F},
     };
