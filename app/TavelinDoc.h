@@ -53,6 +53,12 @@ public:
     void OnCheckDebitContractNo();
     BOOL CheckHasBuildings() const;
 
+    // "水道料金の集計" (app/TavelinDocWater.cpp): the water usage statistics dialog.
+    void OnWaterStatistics();
+    // "Sorvik用データ作成..." (app/TavelinDocSorvik.cpp): asks for the password and the file,
+    // then writes the mobile app's data file.
+    void OnSorvikExport();
+
     CBuildingStore m_buildingStore;
 
 protected:
