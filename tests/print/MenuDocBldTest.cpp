@@ -16,7 +16,14 @@
 #include "platform/shell/PrinterDC.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogRegistry.h"
+#include "editors/BldMenu.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/ui/ListBox.h"
+#include "print/MenuDoc.h"
 #include "print/MenuDocBld.h"
+#include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/printout_ids.h"
+#include "search/SelectPrintItem.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 
@@ -302,6 +309,105 @@ TEST_F(MenuDocBldTest, NoArchivedSlipsIsStillDone) {
     ASSERT_TRUE(LockAoba());
     EXPECT_TRUE(m_page.RestoreSlips());
     EXPECT_TRUE(Messages().empty());
+}
+
+// The column chooser keeps the chosen indices in list order, stays open without a choice,
+// and refuses more columns than a printout takes rather than dropping some unseen.
+TEST_F(MenuDocBldTest, ColumnChooserReturnsChosenIndicesInListOrder) {
+    struct Case {
+        std::vector<int> clicks;
+        INT_PTR nResult;
+        std::vector<int> chosen;
+        size_t nMessages;
+    } cases[] = {
+        {{}, IDCANCEL, {}, 0},                 // OK does nothing; the user cancels
+        {{10, 0, 18}, IDOK, {0, 10, 18}, 0},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, IDOK,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0},
+    };
+    for (const Case& c : cases) {
+        AfxGetScriptedMessageBox().ClearShown();
+        CString caption;
+        int nCount = 0;
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_PRINT_ITEM, [&](CDialog& d) {
+            d.GetWindowText(caption);
+            CListBox* pList = static_cast<CListBox*>(d.GetDlgItem(IDC_SELITEM_LIST));
+            nCount = pList->GetCount();
+            for (int i : c.clicks)
+                pList->ClickItem(i);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            if (!d.IsEnded())
+                static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+        });
+        CSelectPrintItem dlg;
+        dlg.m_ppszItems = CMenuDocBld::s_pszRosterColumns;
+        EXPECT_EQ(c.nResult, dlg.DoModal());
+        EXPECT_EQ(CString("出力項目の選択"), caption);
+        EXPECT_EQ(19, nCount);
+        if (c.nResult == IDOK)
+            EXPECT_EQ(c.chosen, std::vector<int>(dlg.m_arrSelected, dlg.m_arrSelected + dlg.m_nSelected));
+        EXPECT_EQ(c.nMessages, Messages().size());
+    }
+    // 21 of a longer list: said, and the dialog stays.
+    std::vector<CString> names(25);
+    std::vector<const char*> items;
+    for (int i = 0; i < 25; ++i) {
+        names[i].Format("項目%d", i);
+        items.push_back(names[i]);
+    }
+    items.push_back(nullptr);
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_PRINT_ITEM, [&](CDialog& d) {
+        CListBox* pList = static_cast<CListBox*>(d.GetDlgItem(IDC_SELITEM_LIST));
+        for (int i = 0; i < 21; ++i)
+            pList->ClickItem(i);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        EXPECT_FALSE(d.IsEnded());
+        static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+    });
+    CSelectPrintItem dlg;
+    dlg.m_ppszItems = items.data();
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(std::vector<CString>{"選択できる項目は20個までです。"}, Messages());
+}
+
+// The category is reached from the building menu window: its one tab, its guide line, and
+// the CSV button through the chooser and the save dialog.
+TEST_F(MenuDocBldTest, BuildingMenuWindowOpensThePrintoutsAndWritesTheCsv) {
+    CBuilding* pBuilding = LockAoba();
+    ASSERT_TRUE(pBuilding);
+    const std::string path = m_osData + "/roster.csv";
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_PRINT_ITEM, [](CDialog& d) {
+        static_cast<CListBox*>(d.GetDlgItem(IDC_SELITEM_LIST))->ClickItem(0);
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    AfxGetDialogDriver().OnDialog("CFileDialog", [&](CDialog& d) {
+        EXPECT_EQ(CString("result.csv"), static_cast<CFileDialog&>(d).GetInitialName());
+        d.SetDlgItemText(IDC_FILE_NAME, ProgramPath(path));
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    CString tab, guide;
+    BOOL bEnabled = FALSE;
+    CBldMenu dlg;
+    dlg.m_pBuilding = pBuilding;
+    AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [&](CDialog& d) {
+        CBldMenu& w = static_cast<CBldMenu&>(d);
+        bEnabled = w.IsCategoryEnabled(CBldMenu::CAT_PRINT);
+        static_cast<CButton*>(w.GetDlgItem(IDC_BLDMENU_CAT_PRINT))->Click();
+        ASSERT_NE(nullptr, w.m_pHost);
+        EXPECT_TRUE(w.m_pHost->IsKindOf(RUNTIME_CLASS(CMenuDoc)));
+        tab = w.m_pHost->m_tab.GetItemText(0);
+        guide = w.m_guide.m_strText;
+        CMenuPage* pPage = w.m_pHost->GetVisiblePage();
+        ASSERT_NE(nullptr, pPage);
+        static_cast<CButton*>(pPage->GetDlgItem(IDC_DOCBLD_ROSTER_CSV))->Click();
+        static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(bEnabled);
+    EXPECT_EQ(CString("印刷物"), tab);
+    EXPECT_EQ(CString("建物全体に関する印刷物を作成します。"), guide);
+    const CString expected = "\"室番号\"\r\n\" 101 \"\r\n\" 102 \"\r\n";
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(expected)), Bytes(path));
 }
 
 } // namespace
