@@ -5,6 +5,7 @@ with python's csv in CP932), and 書庫内伝票を元に戻す with its complet
 import csv
 import io
 import os
+import shutil
 import subprocess
 import time
 
@@ -111,6 +112,17 @@ def journey(run):
     if not raw.endswith(b"\r\n"):
         raise StepFailed("the CSV lines do not end with CR LF")
     print(f"-- printouts: result.csv {rows[:3]}", flush=True)
+    if shutil.which("soffice"):
+        # LibreOffice reads it as Shift_JIS (its character set 64) and writes it back as UTF-8.
+        out = os.path.join(run.root, "lo")
+        subprocess.run(["soffice", "--headless", "--infilter=CSV:44,34,64", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, target],
+                       capture_output=True, timeout=180, env=dict(run.env, HOME=os.path.join(run.root, "home")))
+        with open(os.path.join(out, "result.csv"), encoding="utf-8") as f:
+            lo_rows = list(csv.reader(f))
+        if lo_rows[0] != list(COLUMNS) or [r[1].strip() for r in lo_rows[1:]] != [r[1].strip() for r in rows[1:]]:
+            raise StepFailed(f"LibreOffice reads result.csv as {lo_rows}")
+        print(f"-- printouts: LibreOffice reads {len(lo_rows) - 1} rows, first {lo_rows[1]}", flush=True)
 
     run.do("return the archived slips (書庫内伝票を元に戻す)")
     screen.click_center(access.control(building_window(run), "push button", "書庫内伝票を元に戻す").ext)
