@@ -19,9 +19,9 @@ public:
 
     BYTE m_nVersion;
     CString m_strName;
-    double m_dWidth;  // millimetres
+    double m_dWidth; // millimetres
     double m_dHeight;
-    double m_dGap;    // between two labels side by side
+    double m_dGap; // between two labels side by side
     double m_dTopMargin;
     double m_dSideMargin;
     int m_nMethod;

@@ -16,10 +16,11 @@ const int kInset = 19;
 const int kMaxRun = 254;
 
 const char* const kOrganisationWords[] = {
-    "会社", "組合", "ＩＮＣ", "協会", "市役所", "区役所", "役場", "事務所", "社団法人", "料金課",
-    "センター", "金庫", "法人", "税務署", "(株)", "(有)", "公庫", "（株）", "（有）", "（財）",
-    "(財)", "（相）", "(相)", "銀行", "分室", "事業団", "監督署", "支店", "本部", "支部",
-    "営業所", "営業課", "営業部", "基金", "（社）", "(社)", "ショップ", "産業", "興産"};
+    "会社",     "組合",   "ＩＮＣ",   "協会",   "市役所",   "区役所", "役場",   "事務所",
+    "社団法人", "料金課", "センター", "金庫",   "法人",     "税務署", "(株)",   "(有)",
+    "公庫",     "（株）", "（有）",   "（財）", "(財)",     "（相）", "(相)",   "銀行",
+    "分室",     "事業団", "監督署",   "支店",   "本部",     "支部",   "営業所", "営業課",
+    "営業部",   "基金",   "（社）",   "(社)",   "ショップ", "産業",   "興産"};
 
 bool IsLead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -136,7 +137,8 @@ void DrawAddressLabel(CDC* pDC, int x, int y, int nWidth, int nHeight, const CAd
     CFont font;
     font.CreatePointFont(100, kFace, pDC);
     CFont* pOld = pDC->SelectObject(&font);
-    const CString strMeasure = address.m_strAddress1.IsEmpty() ? CString("あ") : address.m_strAddress1;
+    const CString strMeasure =
+        address.m_strAddress1.IsEmpty() ? CString("あ") : address.m_strAddress1;
     int nLine = std::max(static_cast<int>(pDC->GetTextExtent(strMeasure).cy), 16);
     int nOffset = (nHeight - 6 * nLine) / 2;
     CFont small;
@@ -189,8 +191,8 @@ CLabelSheet::CLabelSheet()
     : m_nWidth(0), m_nHeight(0), m_nGap(0), m_nTop(0), m_nSide(0), m_nAcross(0), m_nRows(0) {}
 
 BOOL CLabelSheet::Layout(const CLabel& paper, int nPageWidth, int nPageHeight, CString& strError) {
-    for (double d : {paper.m_dWidth, paper.m_dHeight, paper.m_dGap, paper.m_dTopMargin,
-                     paper.m_dSideMargin})
+    for (double d :
+         {paper.m_dWidth, paper.m_dHeight, paper.m_dGap, paper.m_dTopMargin, paper.m_dSideMargin})
         if (!(d >= 0 && d < 10000)) {
             strError = "ラベル用紙の寸法が正しくありません。用紙定義を確認してください";
             return FALSE;

@@ -16,8 +16,8 @@ const MENU_TAB kDocTabs[] = {
 };
 
 // The building menu window lives below this subsystem; the category joins it here.
-const bool s_bJoined = (CBldMenu::JoinCategory(CBldMenu::CAT_PRINT, CreateMenuHost<CMenuDoc>),
-                        true);
+const bool s_bJoined =
+    (CBldMenu::JoinCategory(CBldMenu::CAT_PRINT, CreateMenuHost<CMenuDoc>), true);
 
 } // namespace
 

@@ -38,15 +38,31 @@ ON_BN_CLICKED(IDC_DOCBLD_RESTORE_SLIPS, OnRestoreSlips)
 END_MESSAGE_MAP()
 
 const char* const CMenuDocBld::s_pszRosterColumns[] = {
-    "室番号", "入居者", "読み",   "電話番号", "携帯電話", "勤務先",   "勤務先電話番号",
-    "生年月日", "年齢", "契約日", "賃料",     "月額",     "未収額",   "口座",
-    "水道料金", "下水料金", "電気代", "ガス代", "備考",   nullptr};
+    "室番号",   "入居者",   "読み",   "電話番号", "携帯電話", "勤務先", "勤務先電話番号",
+    "生年月日", "年齢",     "契約日", "賃料",     "月額",     "未収額", "口座",
+    "水道料金", "下水料金", "電気代", "ガス代",   "備考",     nullptr};
 
 namespace {
 
 enum RosterColumn {
-    colRoom, colName, colReading, colTel, colMobile, colWork, colWorkTel, colBirth, colAge,
-    colContract, colRent, colMonthly, colUnpaid, colAccount, colWater, colSewer, colElec, colGas,
+    colRoom,
+    colName,
+    colReading,
+    colTel,
+    colMobile,
+    colWork,
+    colWorkTel,
+    colBirth,
+    colAge,
+    colContract,
+    colRent,
+    colMonthly,
+    colUnpaid,
+    colAccount,
+    colWater,
+    colSewer,
+    colElec,
+    colGas,
     colNote
 };
 
@@ -88,7 +104,8 @@ void SortReceipts(CObventionArray& list) {
 
 // Puts the archived slips at the front of a list, in their order, and notes them so that a
 // failed write can take them out again.
-template <class TList> void PrependList(TList& target, const TList& source, std::set<CObject*>& moved) {
+template <class TList>
+void PrependList(TList& target, const TList& source, std::set<CObject*>& moved) {
     for (INT_PTR i = source.GetSize() - 1; i >= 0; --i) {
         target.InsertAt(0, source[i]);
         moved.insert(source[i]);
@@ -223,7 +240,9 @@ BOOL CMenuDocBld::PrintRoster(CDC* pDC, const int* pColumns, int nColumns) {
             rows.push_back(pCust);
 
     pDC->SetMapMode(MM_TWIPS);
-    auto twips = [](int nValue, int nDpi) { return nDpi > 0 ? static_cast<int>(static_cast<long long>(nValue) * 1440 / nDpi) : 0; };
+    auto twips = [](int nValue, int nDpi) {
+        return nDpi > 0 ? static_cast<int>(static_cast<long long>(nValue) * 1440 / nDpi) : 0;
+    };
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int offX = twips(pDC->GetDeviceCaps(PHYSICALOFFSETX), dpiX);
     const int offY = twips(pDC->GetDeviceCaps(PHYSICALOFFSETY), dpiY);
@@ -245,7 +264,8 @@ BOOL CMenuDocBld::PrintRoster(CDC* pDC, const int* pColumns, int nColumns) {
         CFont* pOld = pDC->SelectObject(&font);
         for (const CCust* pCust : rows)
             for (int c = 0; c < nColumns; ++c)
-                widths[c] = std::max(widths[c], TextWidth(pDC, GetRosterValue(pColumns[c], *pCust)));
+                widths[c] =
+                    std::max(widths[c], TextWidth(pDC, GetRosterValue(pColumns[c], *pCust)));
         pDC->SelectObject(pOld);
     }
     long long nSum = 0;

@@ -72,7 +72,8 @@ protected:
         AfxResetUiState();
         AfxGetResources().Clear();
         CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+        ASSERT_TRUE(
+            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
         m_savedOther = theApp.m_strOtherDir;
         m_osOther = TestSupport::MakeTempSubdir("other");
@@ -120,9 +121,9 @@ TEST_F(LabelTest, SheetLayoutOfAPaper) {
         double dWidth, dHeight;
         const char* error; // part of the message
     } cases[] = {
-        {0.2, 42.3, "幅と高さ"},  // below one unit
+        {0.2, 42.3, "幅と高さ"}, // below one unit
         {83.8, 0, "幅と高さ"},
-        {900, 42.3, "1枚も"},     // wider than the page
+        {900, 42.3, "1枚も"}, // wider than the page
         {-5, 42.3, "寸法"},
     };
     for (const Case& c : cases) {
@@ -193,14 +194,22 @@ TEST_F(LabelTest, LabelTextsFitTheLabel) {
         const char* bottom;
         std::vector<const char*> lines;
     } cases[] = {
-        {Row("100-0001", "東京都千代田区千代田一丁目一番一号皇居前広場東側公園", "", "山田太郎"), "",
+        {Row("100-0001", "東京都千代田区千代田一丁目一番一号皇居前広場東側公園", "", "山田太郎"),
+         "",
          {"100-0001", "千代田区千代田一丁目一番一号皇居前広場東側公園", "山田太郎 様"}},
-        {Row("530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F", "株式会社大阪中央商事販売流通部門関西営業本部"), "",
-         {"530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F", "(株)大阪中央商事販売流通部門関西営業本部 御中"}},
-        {Row("980-0811", "宮城県仙台市", "", "佐藤一郎様"), "管理番号 0001\n担当 鈴木",
+        {Row("530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F",
+             "株式会社大阪中央商事販売流通部門関西営業本部"),
+         "",
+         {"530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F",
+          "(株)大阪中央商事販売流通部門関西営業本部 御中"}},
+        {Row("980-0811", "宮城県仙台市", "", "佐藤一郎様"),
+         "管理番号 0001\n担当 鈴木",
          {"980-0811", "宮城県仙台市", "佐藤一郎様", "管理番号 0001", "担当 鈴木"}},
-        {Row("060-0001", "北海道札幌市中央区北一条西一丁目一番地一号一番街南側", "", "北海道札幌市中央区役所市民課窓口担当係長補佐官"), "",
-         {"060-0001", "札幌市中央区北一条西一丁目一番地一号一番街南側", "北海道札幌市中央区役所市民課窓口担当係長補佐官", "御中"}},
+        {Row("060-0001", "北海道札幌市中央区北一条西一丁目一番地一号一番街南側", "",
+             "北海道札幌市中央区役所市民課窓口担当係長補佐官"),
+         "",
+         {"060-0001", "札幌市中央区北一条西一丁目一番地一号一番街南側",
+          "北海道札幌市中央区役所市民課窓口担当係長補佐官", "御中"}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CAddress> row(c.row);
@@ -229,7 +238,7 @@ TEST_F(LabelTest, HonorificsAndPrefectures) {
         const char* name;
         const char* addressed;
     } names[] = {
-        {"山田太郎", "山田太郎 様"},         {"山田太郎様", "山田太郎様"},
+        {"山田太郎", "山田太郎 様"},           {"山田太郎様", "山田太郎様"},
         {"青葉信用金庫", "青葉信用金庫 御中"}, {"ヤマダ(株)", "ヤマダ(株) 御中"},
         {"仙台ショップ", "仙台ショップ 御中"}, {"ＡＢＣ　ＩＮＣ", "ＡＢＣ　ＩＮＣ 御中"},
     };
@@ -360,7 +369,11 @@ TEST_F(LabelTest, LabelDialogDefinesPapersAndPrintsEverySelectedRow) {
     std::vector<CString> firstSelected;
     AfxGetDialogDriver().OnDialog(IDD_ATENA, [&](CDialog& d) {
         CAtena& a = static_cast<CAtena&>(d);
-        EXPECT_EQ(CString("選択"), [&] { CString s; d.GetDlgItemText(IDC_ATENA_TYPE1, s); return s; }());
+        EXPECT_EQ(CString("選択"), [&] {
+            CString s;
+            d.GetDlgItemText(IDC_ATENA_TYPE1, s);
+            return s;
+        }());
         static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
         EXPECT_FALSE(d.IsEnded()) << "no paper yet";
         static_cast<CButton*>(d.GetDlgItem(IDC_ATENA_NEW_PAPER))->Click();

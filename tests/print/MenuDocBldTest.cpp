@@ -31,8 +31,27 @@ namespace {
 
 const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012;
 
-enum { cRoom, cName, cReading, cTel, cMobile, cWork, cWorkTel, cBirth, cAge, cContract, cRent,
-       cMonthly, cUnpaid, cAccount, cWater, cSewer, cElec, cGas, cNote };
+enum {
+    cRoom,
+    cName,
+    cReading,
+    cTel,
+    cMobile,
+    cWork,
+    cWorkTel,
+    cBirth,
+    cAge,
+    cContract,
+    cRent,
+    cMonthly,
+    cUnpaid,
+    cAccount,
+    cWater,
+    cSewer,
+    cElec,
+    cGas,
+    cNote
+};
 
 CBillMonth* Slip(const char* number, int year, int month, BYTE state = 0, int total = 0) {
     CBillMonth* p = new CBillMonth;
@@ -56,13 +75,13 @@ std::vector<std::string> Numbers(const CBillMonthArray& list) {
     return numbers;
 }
 
-
 class MenuDocBldTest : public StoreTest::Fixture {
 protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
-        MakeBuilding(kAoba, "メゾン青葉", "1", {{kAoba101, "101", "山田太郎"}, {kAoba102, "102", ""}});
+        MakeBuilding(kAoba, "メゾン青葉", "1",
+                     {{kAoba101, "101", "山田太郎"}, {kAoba102, "102", ""}});
         Edit(kAoba101, [](CCust& c) {
             c.m_bContracted = 1;
             c.m_strName = "山田\"タロウ\"";
@@ -320,10 +339,12 @@ TEST_F(MenuDocBldTest, ColumnChooserReturnsChosenIndicesInListOrder) {
         std::vector<int> chosen;
         size_t nMessages;
     } cases[] = {
-        {{}, IDCANCEL, {}, 0},                 // OK does nothing; the user cancels
+        {{}, IDCANCEL, {}, 0}, // OK does nothing; the user cancels
         {{10, 0, 18}, IDOK, {0, 10, 18}, 0},
-        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, IDOK,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+         IDOK,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+         0},
     };
     for (const Case& c : cases) {
         AfxGetScriptedMessageBox().ClearShown();
@@ -344,8 +365,10 @@ TEST_F(MenuDocBldTest, ColumnChooserReturnsChosenIndicesInListOrder) {
         EXPECT_EQ(c.nResult, dlg.DoModal());
         EXPECT_EQ(CString("出力項目の選択"), caption);
         EXPECT_EQ(19, nCount);
-        if (c.nResult == IDOK)
-            EXPECT_EQ(c.chosen, std::vector<int>(dlg.m_arrSelected, dlg.m_arrSelected + dlg.m_nSelected));
+        if (c.nResult == IDOK) {
+            EXPECT_EQ(c.chosen,
+                      std::vector<int>(dlg.m_arrSelected, dlg.m_arrSelected + dlg.m_nSelected));
+        }
         EXPECT_EQ(c.nMessages, Messages().size());
     }
     // 21 of a longer list: said, and the dialog stays.

@@ -100,7 +100,8 @@ TEST_F(LabelScreenTest, LabelsChosenOnTheScreenArePrintedIntoThePdf) {
         ASSERT_TRUE(papers.Save());
     }
     AddRow("980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎");
-    AddRow("100-0001", "東京都千代田区千代田一丁目一番一号皇居前広場東側公園", "", "株式会社千代田中央商事販売流通部門関西営業本部");
+    AddRow("100-0001", "東京都千代田区千代田一丁目一番一号皇居前広場東側公園", "",
+           "株式会社千代田中央商事販売流通部門関西営業本部");
     AddRow("530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F", "佐藤花子様");
 
     CAtena dlg(&m_rows, "選択", "未利用", "未利用", TRUE);
@@ -120,7 +121,8 @@ TEST_F(LabelScreenTest, LabelsChosenOnTheScreenArePrintedIntoThePdf) {
                 return;
             pDefine->GetWindowText(seen.defineCaption);
             seen.width = Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_WIDTH)->GetSafeHwnd());
-            seen.bottom = Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_BOTTOM_TEXT)->GetSafeHwnd());
+            seen.bottom =
+                Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_BOTTOM_TEXT)->GetSafeHwnd());
             Shoot(pDefine, "paper-define");
             Wx().ClickButton(pDefine->GetDlgItem(IDCANCEL)->GetSafeHwnd());
         });
@@ -157,10 +159,11 @@ TEST_F(LabelScreenTest, LabelsChosenOnTheScreenArePrintedIntoThePdf) {
     const std::string pdf = m_out + "/" + files[0];
     TestSupport::SaveArtifact(pdf, "labels");
     const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
-    for (const char* part : {"980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎 様",
-                             "100-0001", "千代田区千代田一丁目一番一号皇居前広場東側公園",
-                             "(株)千代田中央商事販売流通部門関西営業本部", "御中", "530-0001",
-                             "梅田ビル3F", "佐藤花子様", "ベルクイスト不動産"})
+    for (const char* part :
+         {"980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎 様", "100-0001",
+          "千代田区千代田一丁目一番一号皇居前広場東側公園",
+          "(株)千代田中央商事販売流通部門関西営業本部", "御中", "530-0001", "梅田ビル3F",
+          "佐藤花子様", "ベルクイスト不動産"})
         EXPECT_NE(std::string::npos, text.find(CStringToUtf8(part))) << part << "\n" << text;
     EXPECT_EQ(std::string::npos, text.find(CStringToUtf8("佐藤花子様 様")));
     const std::string png = TestSupport::TempDir() + "/labels-page";
