@@ -1,7 +1,7 @@
 """A building's printouts: the row menu's 建物メニューを開く... on building 0001, category 印刷物,
 the tenant roster printed with three chosen columns into the print folder (read back with
 pdftotext: the title, every room and the total), the same roster written as result.csv (read
-with python's csv in CP932), and 書庫内伝票を元に戻す with its completion message."""
+with python's csv in CP932), and 書庫内伝票を元に戻す bringing back the slips that 不要伝票の整理 archived first."""
 import csv
 import io
 import os
@@ -12,6 +12,7 @@ import time
 import access
 import screen
 from journey import BUILDING
+from journey_allbuildings import all_buildings
 from screen import StepFailed, poll
 
 COLUMNS = ("室番号", "入居者", "賃料")
@@ -51,6 +52,18 @@ def journey(run):
         f.write("[Print]\nFolder=" + prints.replace("/", "\\") + "\n")
     run.make_fixture(1, 6)
     run.start()
+
+    run.do("move the paid slips older than three months into the archive (不要伝票の整理)")
+    all_buildings(run, "不要伝票の整理")
+    diet = access.window("不要になった伝票データの整理")
+    screen.click_center(access.control(diet, "push button", "OK").ext)
+    run.answer(run.box("の伝票を書庫に移動しました", timeout=60), "OK")
+    archive = os.path.join(run.data, "ARCHIVE.CUT")
+    archived = os.path.getsize(archive) if os.path.exists(archive) else 0
+    if archived < 100:
+        raise StepFailed(f"the fixture's tenancies gave the archive {archived} bytes")
+    # Record files are written in place without being shortened: their times tell the writes.
+    tenancies = run.files(".TVL")
 
     run.do("open the building menu of building 0001 from its row menu")
     row = run.rows()[0]
@@ -129,6 +142,12 @@ def journey(run):
     box = run.box("書庫から処理済みの伝票を元に戻しました")
     run.shot("slips-returned")
     run.answer(box, "OK")
+    left = os.path.getsize(archive)
+    written = [n for n, t in run.files(".TVL").items() if t != tenancies.get(n)]
+    if left >= archived / 2 or not written:
+        raise StepFailed(f"ARCHIVE.CUT went from {archived} to {left} bytes and no tenancy was written: "
+                         "the slips did not come back")
+    print(f"-- printouts: ARCHIVE.CUT {archived} -> {left} bytes, {len(written)} tenancies written", flush=True)
 
     run.do("close the building menu window")
     screen.click_center(access.control(building_window(run), "push button", "閉じる").ext)
