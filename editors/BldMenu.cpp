@@ -32,8 +32,8 @@ const MENU_TAB kBuildingTabs[] = {
 };
 
 // The printouts (344), maintenance (358) and documents (347) hosts join with their
-// subsystems; until then their buttons stay disabled.
-const MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
+// subsystems (CBldMenu::JoinCategory); until then their buttons stay disabled.
+MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuBld>},
     {IDC_BLDMENU_CAT_PRINT, nullptr},
     {IDC_BLDMENU_CAT_MAINTENANCE, nullptr},
@@ -43,6 +43,11 @@ const MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
 const DWORD kCheckFlag = 0x20000000;
 
 } // namespace
+
+void CBldMenu::JoinCategory(int nCategory, CMenuHost* (*pfnCreateHost)(CMenuWindow* pWindow)) {
+    if (nCategory > CAT_PROPERTY && nCategory < CAT_COUNT)
+        kCategories[nCategory].pfnCreateHost = pfnCreateHost;
+}
 
 CMenuBld::CMenuBld(CMenuWindow* pWindow)
     : CMenuHost(IDD_MENU_BLD, pWindow, kBuildingTabs,

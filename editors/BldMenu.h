@@ -28,6 +28,9 @@ public:
     // For the building pages' store routines: a change the rooms take over. Marks the
     // building modified too.
     void NoteChange(DWORD dwBits);
+    // A category whose host belongs to a subsystem above the editors joins from that
+    // subsystem's own source, as the program is linked.
+    static void JoinCategory(int nCategory, CMenuHost* (*pfnCreateHost)(CMenuWindow* pWindow));
 
     CBuilding* m_pBuilding;
     DWORD m_dwChangeBits;

@@ -1,0 +1,174 @@
+// The address labels on the real screen: 宛名印刷 with its paper and rows, ラベル用紙定義
+// opened from 詳細..., and the labels printed through the page set-up dialog into the print
+// folder, read back from the PDF with pdftotext.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "platform/core/Codepage.h"
+#include "platform/io/File.h"
+#include "platform/shell/PrintTarget.h"
+#include "platform/ui/ResourceSet.h"
+#include "print/Atena.h"
+#include "print/Label.h"
+#include "resources/tavelin/printout_ids.h"
+#include "search/Address.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/wx/WxFixture.h"
+
+namespace {
+
+CDialog* TopDialog() {
+    const auto& windows = AfxGetUiState().topLevel;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (auto* p = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(*it)))
+            if (!p->IsEnded())
+                return p;
+    return nullptr;
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+            out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+class LabelScreenTest : public WxTest::WxFixture {
+protected:
+    void SetUp() override {
+        WxTest::WxFixture::SetUp();
+        AfxGetResources().Clear();
+        std::string file = __FILE__;
+        std::string rc = file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc";
+        CString error;
+        ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
+        Wx().InstallHandlers();
+        m_savedOther = theApp.m_strOtherDir;
+        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("label-other"));
+        m_out = TestSupport::MakeTempSubdir("label-prints");
+        theApp.WriteProfileString(AFX_PRINT_SECTION, AFX_PRINT_FOLDER, ProgramPath(m_out));
+        Wx().After(60000, [] {
+            while (CDialog* p = TopDialog())
+                p->EndDialog(-2);
+        });
+    }
+    void TearDown() override {
+        theApp.WriteProfileString(AFX_PRINT_SECTION, nullptr, nullptr);
+        theApp.m_strOtherDir = m_savedOther;
+        for (CAddress* p : m_owned)
+            delete p;
+        WxTest::WxFixture::TearDown();
+    }
+    void Shoot(CDialog* pDlg, const char* kind) {
+        const std::string png = TestSupport::TempDir() + "/" + kind + ".png";
+        if (Wx().SaveWindowPng(pDlg->GetSafeHwnd(), png))
+            TestSupport::SaveArtifact(png, kind);
+    }
+    void AddRow(const char* post, const char* address, const char* building, const char* name) {
+        CAddress* p = new CAddress;
+        p->m_strPostCode = post;
+        p->m_strAddress1 = address;
+        p->m_strAddress2 = building;
+        p->m_strName = name;
+        m_owned.push_back(p);
+        m_rows.Add(p);
+    }
+
+    CString m_savedOther;
+    std::string m_out;
+    CAddressArray m_rows;
+    std::vector<CAddress*> m_owned;
+};
+
+TEST_F(LabelScreenTest, LabelsChosenOnTheScreenArePrintedIntoThePdf) {
+    {
+        CPaperList papers;
+        CLabel* p = new CLabel;
+        p->m_strName = "A4 12面 タックシール";
+        p->m_strBottomText = "ベルクイスト不動産";
+        papers.m_arrPapers.Add(p);
+        ASSERT_TRUE(papers.Save());
+    }
+    AddRow("980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎");
+    AddRow("100-0001", "東京都千代田区千代田一丁目一番一号皇居前広場東側公園", "",
+           "株式会社千代田中央商事販売流通部門関西営業本部");
+    AddRow("530-0001", "大阪府大阪市北区梅田1-1", "梅田ビル3F", "佐藤花子様");
+
+    CAtena dlg(&m_rows, "選択", "未利用", "未利用", TRUE);
+    struct {
+        CString caption, paper, type1, defineCaption, width, bottom;
+    } seen;
+    Wx().After(500, [&] {
+        Wx().Sync();
+        dlg.GetWindowText(seen.caption);
+        seen.paper = Wx().GetWidgetText(dlg.GetDlgItem(IDC_ATENA_PAPER)->GetSafeHwnd());
+        seen.type1 = Wx().GetWidgetText(dlg.GetDlgItem(IDC_ATENA_TYPE1)->GetSafeHwnd());
+        Shoot(&dlg, "atena");
+        Wx().After(500, [&] {
+            Wx().Sync();
+            CDialog* pDefine = TopDialog();
+            if (!pDefine || pDefine == &dlg)
+                return;
+            pDefine->GetWindowText(seen.defineCaption);
+            seen.width = Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_WIDTH)->GetSafeHwnd());
+            seen.bottom =
+                Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_BOTTOM_TEXT)->GetSafeHwnd());
+            Shoot(pDefine, "paper-define");
+            Wx().ClickButton(pDefine->GetDlgItem(IDCANCEL)->GetSafeHwnd());
+        });
+        Wx().ClickButton(dlg.GetDlgItem(IDC_ATENA_DETAILS)->GetSafeHwnd());
+        Wx().After(1500, [&] {
+            Wx().ClickButton(dlg.GetDlgItem(IDC_ATENA_SELECT_ALL)->GetSafeHwnd());
+            Wx().Sync();
+            Shoot(&dlg, "atena-all-chosen");
+            Wx().After(600, [&] {
+                Wx().Sync();
+                if (CDialog* pSetup = TopDialog())
+                    if (pSetup != &dlg)
+                        Wx().ClickButton(pSetup->GetDlgItem(IDOK)->GetSafeHwnd());
+            });
+            Wx().ClickButton(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+        });
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(CString("宛名印刷"), seen.caption);
+    EXPECT_EQ(CString("A4 12面 タックシール"), seen.paper);
+    EXPECT_EQ(CString("選択"), seen.type1);
+    EXPECT_EQ(CString("ラベル用紙定義"), seen.defineCaption);
+    EXPECT_EQ(CString("83.8"), seen.width);
+    EXPECT_EQ(CString("ベルクイスト不動産"), seen.bottom);
+
+    std::vector<std::string> files;
+    if (DIR* d = opendir(m_out.c_str())) {
+        while (struct dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                files.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_EQ(1u, files.size());
+    const std::string pdf = m_out + "/" + files[0];
+    TestSupport::SaveArtifact(pdf, "labels");
+    const std::string text = Shell("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    for (const char* part :
+         {"980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎 様", "100-0001",
+          "千代田区千代田一丁目一番一号皇居前広場東側公園",
+          "(株)千代田中央商事販売流通部門関西営業本部", "御中", "530-0001", "梅田ビル3F",
+          "佐藤花子様", "ベルクイスト不動産"})
+        EXPECT_NE(std::string::npos, text.find(CStringToUtf8(part))) << part << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find(CStringToUtf8("佐藤花子様 様")));
+    const std::string png = TestSupport::TempDir() + "/labels-page";
+    Shell("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + png + "'");
+    TestSupport::SaveArtifact(png + "-1.png", "labels-page");
+}
+
+} // namespace
