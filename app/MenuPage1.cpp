@@ -2,6 +2,7 @@
 
 #include "app/BulkMenu.h"
 #include "app/DefaultNyukin.h"
+#include "app/KeshikomiDlg.h"
 #include "app/Menu1Detail.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CMenuPage1, CMenuPage)
 ON_CBN_CLOSEUP(IDC_PAGE1_PERIOD, OnPeriodCloseUp)
 ON_BN_CLICKED(IDC_PAGE1_INVOICES, OnCreateInvoices)
 ON_BN_CLICKED(IDC_PAGE1_JUMP, OnJump)
+ON_BN_CLICKED(IDC_PAGE1_RECONCILE, OnReconcile)
 ON_NOTIFY(NM_DBLCLK, IDC_PAGE1_GRID, OnGridDblClk)
 ON_COMMAND(FLXGRID_CMD_RCLICK, OnGridRClick)
 ON_COMMAND(ID_PAGE1_SET_UNISSUED, OnSetUnissued)
@@ -142,9 +144,9 @@ BOOL CMenuPage1::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // The document generator, the debit-data run and the reconciliation join later.
+    // The document generator and the debit-data run join later.
     for (UINT nID : kRightButtons)
-        GetDlgItem(nID)->EnableWindow(FALSE);
+        GetDlgItem(nID)->EnableWindow(nID == IDC_PAGE1_RECONCILE);
 
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -533,6 +535,17 @@ void CMenuPage1::OnJump() {
         }
     }
     AfxMessageBox("条件に該当する物件・入居者は見つかりませんでした", MB_OK);
+}
+
+// ---- the bank's answer -------------------------------------------------------------------
+
+void CMenuPage1::OnReconcile() {
+    if (!HasRight(kRightBanking))
+        return;
+    CKeshikomiDlg dlg(m_pStore, this);
+    dlg.m_datePeriod = m_datePeriod;
+    dlg.DoModal();
+    FillGrid();
 }
 
 // ---- resizing -------------------------------------------------------------------------------
