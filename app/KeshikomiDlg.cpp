@@ -70,7 +70,7 @@ void SetCell(CFlxGrid& grid, int nRow, int nCol, LPCSTR lpszText, BYTE nAlign, C
 }
 
 // Several lines of what a run has to say, in one box rather than one box a record.
-void Tell(const CStringArray& arrLines) {
+void Tell(const CStringArray& arrLines, BOOL bWarn) {
     if (arrLines.GetSize() == 0)
         return;
     CString strText;
@@ -81,7 +81,7 @@ void Tell(const CStringArray& arrLines) {
             strText += "\n";
         strText += strLine;
     }
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(strText, MB_OK | (bWarn ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 } // namespace
@@ -246,7 +246,8 @@ void CKeshikomiDlg::Run(BOOL bRedo) {
         for (INT_PTR i = 0; i < poster.m_arrSkipped.GetSize(); ++i)
             arrTold.Add("　" + poster.m_arrSkipped[i]);
     }
-    Tell(arrTold);
+    // Anything but the summary is something the user has to look at.
+    Tell(arrTold, arrTold.GetSize() > 1);
 }
 
 // ---- printing -------------------------------------------------------------------------------

@@ -46,9 +46,8 @@ CAccount* AgencyAccount(const char* bank, const char* debitCode) {
 
 TEST(BankNamesTest, WhatTheBankTakesAndWhatIsFolded) {
     const std::vector<std::pair<const char*, bool>> kTexts = {
-        {"ﾔﾏﾀﾞ ﾀﾛｳ", true},     {"ｶ)ﾀﾍﾞﾘﾝ.ｺｳｻﾝ", true}, {"ABC-123/4,5", true},
-        {"ﾊﾟｰｸ", false},         {"ｼｮｳ", false},           {"山田", false},
-        {"abc", false},           {"ﾔﾏﾀﾞ　ﾀﾛｳ", false}};
+        {"ﾔﾏﾀﾞ ﾀﾛｳ", true}, {"ｶ)ﾀﾍﾞﾘﾝ.ｺｳｻﾝ", true}, {"ABC-123/4,5", true}, {"ﾊﾟｰｸ", false},
+        {"ｼｮｳ", false},     {"山田", false},        {"abc", false},        {"ﾔﾏﾀﾞ　ﾀﾛｳ", false}};
     for (const auto& t : kTexts)
         EXPECT_EQ(t.second, IsBankText(t.first) != FALSE) << t.first;
 
@@ -173,8 +172,8 @@ TEST_F(DebitDataDlgTest, TheChosenAccountsRequestIsCheckedDatedSavedAndItsBillsM
         EXPECT_EQ(1, d.m_list.m_nRows);
         EXPECT_EQ(CString("0"), Text(d, IDC_PULL_COUNT));
         EXPECT_EQ(CString("0"), Text(d, IDC_PULL_TOTAL));
-        EXPECT_EQ(IDC_PULL_NEW_ONLY, static_cast<int>(d.GetCheckedRadioButton(IDC_PULL_ALL,
-                                                                           IDC_PULL_NEW_ONLY)));
+        EXPECT_EQ(IDC_PULL_NEW_ONLY,
+                  static_cast<int>(d.GetCheckedRadioButton(IDC_PULL_ALL, IDC_PULL_NEW_ONLY)));
         d.SendMessage(WM_COMMAND, IDOK);
     });
     RunDebitDataCommand(m_store, CDate(2025, 6, 1), nullptr);
@@ -220,8 +219,7 @@ TEST_F(DebitDataDlgTest, ThePostalAccountsRequestGoesToThePostalWindowAndFile) {
     theApp.m_env.m_nYubinCenterCode = 30;
     theApp.m_env.m_bYubinRetransfer = 0;
     theApp.m_env.m_strYubinFile = "YUBIN.TXT";
-    WriteBuilding(kAoba, "青葉荘",
-                  {{kYamada, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "9900", "55", 50000}},
+    WriteBuilding(kAoba, "青葉荘", {{kYamada, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "9900", "55", 50000}},
                   [](CCust& cust) {
                       cust.m_account.m_strBranchKana = "12345";
                       cust.m_account.m_strAccountNo = "1234567";
