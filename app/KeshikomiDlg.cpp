@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/TavelinApp.h"
+#include "bank/ListPrint.h"
 #include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -264,7 +265,22 @@ void CKeshikomiDlg::OnPrintMenu() {
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
 }
 
+// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
 void CKeshikomiDlg::OnPrintDirect() {}
+
+BOOL CKeshikomiDlg::PrintTo(CDC* pDC) {
+    if (!m_pStore)
+        return FALSE;
+    const CTavelinApp* pApp = App();
+    CListPrint print;
+    CReconcileRows::FillPrint(m_result, m_records, *m_pStore,
+                              pApp && (pApp->m_env.m_dwOptions2 & kMatchByHolder), print);
+    CWaitCursor wait;
+    m_listRecords.SetRedraw(FALSE);
+    const BOOL bPrinted = print.Print(pDC);
+    m_listRecords.SetRedraw(TRUE);
+    return bPrinted;
+}
 
 void CKeshikomiDlg::OnPrintWord() {
     AfxMessageBox("この種類の書式は用意されていません", MB_OK);

@@ -17,6 +17,7 @@
 #include "toolkit/Grippie.h"
 
 class CBuildingStore;
+class CDC;
 
 class CKeshikomiDlg : public CDialog {
     DECLARE_DYNAMIC(CKeshikomiDlg)
@@ -29,6 +30,8 @@ public:
     // Reads a result file or a deposit notice; what the file says about itself is shown,
     // a file of neither kind is refused with nothing changed. FALSE when refused.
     BOOL LoadFile(LPCSTR lpszPath);
+    // The printout of the record list on a printer context; FALSE when it failed.
+    BOOL PrintTo(CDC* pDC);
     // The folder the open dialog starts in when none was remembered.
     static CString DefaultFolder();
 

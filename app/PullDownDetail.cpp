@@ -6,6 +6,7 @@
 #include "app/KeshikomiDlg.h"
 #include "app/TavelinApp.h"
 #include "bank/BankNames.h"
+#include "bank/ListPrint.h"
 #include "bank/FbFile.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -104,6 +105,38 @@ void TellUnfitNames(const CStringArray& arrRooms, BOOL bHeader) {
     }
     strText += "\nファイルは作成していません。";
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void PlaceOf(const CBuildingStore* pStore, const CCust* pCust, CString& strBuilding,
+             CString& strRoom) {
+    strBuilding = "不明";
+    strRoom = "---";
+    for (INT_PTR b = 0; pStore && pCust && b < pStore->m_arrBuildings.GetSize(); ++b) {
+        const CBuilding* pBuilding = pStore->m_arrBuildings[b];
+        for (INT_PTR t = 0; pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t)
+            if (pBuilding->m_arrTenants[t] == pCust) {
+                strBuilding = pBuilding->m_res.m_strBuildingName;
+                strRoom = pCust->m_res.m_strRoomNo;
+                return;
+            }
+    }
+}
+
+BOOL PrintDebitList(CDC* pDC, CListPrint& print) {
+    CDate today;
+    today.SetToday();
+    print.m_strDocName = "口座振替";
+    print.m_strDate = FormatDateText(today, FALSE);
+    print.m_strTitle = "口座振替データ";
+    LONGLONG nTotal = 0;
+    for (const std::vector<CString>& row : print.m_rows)
+        nTotal += ParseAmountText(row[static_cast<size_t>(print.m_nRightColumn)]);
+    CString strLine;
+    strLine.Format("合計件数 %d 　合計金額 %s円", static_cast<int>(print.m_rows.size()),
+                   FormatMoney(nTotal));
+    print.m_arrTotalLines = {strLine};
+    CWaitCursor wait;
+    return print.Print(pDC);
 }
 
 void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint) {
@@ -298,7 +331,42 @@ void CPullDownDetail::OnDocuments() {
 
 void CPullDownDetail::OnWordOutput() {}
 
+// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
 void CPullDownDetail::PrintList() {}
+
+BOOL CPullDownDetail::PrintTo(CDC* pDC) {
+    UpdateData(TRUE);
+    CListPrint print;
+    CString strLine;
+    strLine.Format("取引銀行：%s(%s) 支店：%s(%s) 口座番号：%s %s", (LPCSTR)m_strBankName,
+                   (LPCSTR)m_strBankCode, (LPCSTR)m_strBranchName, (LPCSTR)m_strBranchCode,
+                   (LPCSTR)m_strAccountType, (LPCSTR)m_strAccountNumber);
+    print.m_arrHeadLines.push_back(strLine);
+    strLine.Format("契約者：%s(%s)", (LPCSTR)m_strRequesterName, (LPCSTR)m_strRequesterCode);
+    print.m_arrHeadLines.push_back(strLine);
+    print.m_arrHeadLines.push_back("振替日：" + m_strDate);
+    print.m_arrHeadings = {"物件名　　　　　", "室番号",         "銀行名",
+                           "支店名",           "預金種別",       "　口座番号　",
+                           "預金者名　　",     "　金額（円）　", "　顧客番号　"};
+    print.m_nRightColumn = 7;
+    // The rows as the list shows them, names of bank and branch rather than their codes.
+    for (int r = 1; r < m_list.m_nRows; ++r) {
+        CString cells[kCols];
+        m_list.m_nRow = r;
+        for (int c = 0; c < kCols; ++c) {
+            m_list.m_nCol = c;
+            cells[c] = m_list.GetCell()->m_strText;
+        }
+        CString strBuilding, strRoom;
+        DebitDialogs::PlaceOf(m_pStore, FindTenancy(cells[0], cells[8]), strBuilding, strRoom);
+        print.m_rows.push_back({strBuilding, strRoom, cells[1], cells[3], cells[4], cells[5],
+                                cells[6], cells[7], cells[8]});
+    }
+    m_list.SetRedraw(FALSE);
+    const BOOL bPrinted = DebitDialogs::PrintDebitList(pDC, print);
+    m_list.SetRedraw(TRUE);
+    return bPrinted;
+}
 
 void CPullDownDetail::OnDateButton() {
     RunDateChoice(this, m_strDate);

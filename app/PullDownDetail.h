@@ -15,7 +15,9 @@
 
 class CBuildingStore;
 class CCust;
+class CDC;
 class CFbFile;
+class CListPrint;
 
 class CPullDownDetail : public CDialog {
     DECLARE_DYNAMIC(CPullDownDetail)
@@ -28,6 +30,8 @@ public:
     // The tenancy a record stands for: the first cached tenancy whose debit account is at
     // that bank with that contract number (zeros in front as the record has them).
     CCust* FindTenancy(const CString& strBankCode, const CString& strCustomerNo) const;
+    // The list as shown, on a printer context (the printout "口座振替"); FALSE when failed.
+    BOOL PrintTo(CDC* pDC);
 
     BOOL m_bSaved;
     CFbFile* m_pFbFile;
@@ -73,6 +77,11 @@ void RememberFolder(LPCSTR lpszPath);
 CString RoomLabel(const CBuildingStore* pStore, const CCust* pCust, LPCSTR lpszName);
 // The message naming the rooms whose names the bank would refuse; nothing is written.
 void TellUnfitNames(const CStringArray& arrRooms, BOOL bHeader);
+// Building name and room number of a tenancy; "不明" and "---" without one.
+void PlaceOf(const CBuildingStore* pStore, const CCust* pCust, CString& strBuilding,
+             CString& strRoom);
+// Prints a filled list with today's date and the title of the debit list.
+BOOL PrintDebitList(CDC* pDC, CListPrint& print);
 // The popup of 書類作成 under its button: documents and the printed list.
 void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint);
 } // namespace DebitDialogs

@@ -6,6 +6,7 @@
 #include "app/PullDownDetail.h"
 #include "app/TavelinApp.h"
 #include "bank/BankNames.h"
+#include "bank/ListPrint.h"
 #include "bank/FbYubinFile.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -231,7 +232,48 @@ void CPullDownYubin::OnDocuments() {
 
 void CPullDownYubin::OnWordOutput() {}
 
+// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
 void CPullDownYubin::PrintList() {}
+
+BOOL CPullDownYubin::PrintTo(CDC* pDC) {
+    UpdateData(TRUE);
+    CListPrint print;
+    print.m_arrHeadLines = {"通帳番号：" + m_strSymbol + "の" + m_strNumber,
+                            "契約者：" + m_strRequesterName + "(" + m_strRequesterCode + ")",
+                            "振替日：" + m_strDate};
+    print.m_arrHeadings = {"物件名　　　　　", "室番号",         "通帳記号",    "通帳番号　",
+                           "おなまえ　　",     "　金額（円）　", "　顧客番号　"};
+    print.m_nRightColumn = 5;
+    for (int r = 1; r < m_list.m_nRows; ++r) {
+        CString cells[kCols];
+        m_list.m_nRow = r;
+        for (int c = 0; c < kCols; ++c) {
+            m_list.m_nCol = c;
+            cells[c] = m_list.GetCell()->m_strText;
+        }
+        const CCust* pCust = FindTenancy(cells[4]);
+        // Without a customer number the passbook and the holder's reading find the tenancy.
+        for (INT_PTR b = 0; !pCust && m_pStore && b < m_pStore->m_arrBuildings.GetSize(); ++b) {
+            const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
+            for (INT_PTR t = 0; !pCust && pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t) {
+                const CCust* p = pBuilding->m_arrTenants[t];
+                if (p && p->m_account.m_strBankCode == "9900" &&
+                    p->m_account.m_strBranchKana == cells[0] &&
+                    p->m_account.m_strAccountNo == cells[1] &&
+                    p->m_account.m_strHolderKana == cells[2])
+                    pCust = p;
+            }
+        }
+        CString strBuilding, strRoom;
+        DebitDialogs::PlaceOf(m_pStore, pCust, strBuilding, strRoom);
+        print.m_rows.push_back(
+            {strBuilding, strRoom, cells[0], cells[1], cells[2], cells[3], cells[4]});
+    }
+    m_list.SetRedraw(FALSE);
+    const BOOL bPrinted = DebitDialogs::PrintDebitList(pDC, print);
+    m_list.SetRedraw(TRUE);
+    return bPrinted;
+}
 
 void CPullDownYubin::OnDateButton() {
     RunDateChoice(this, m_strDate);

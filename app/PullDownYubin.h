@@ -12,6 +12,7 @@
 
 class CBuildingStore;
 class CCust;
+class CDC;
 class CFbYubinFile;
 
 class CPullDownYubin : public CDialog {
@@ -24,6 +25,8 @@ public:
     void FillList();
     // The first cached tenancy of the postal bank (9900) with that customer number.
     CCust* FindTenancy(const CString& strCustomerNo) const;
+    // The list as shown, on a printer context; FALSE when failed.
+    BOOL PrintTo(CDC* pDC);
 
     BOOL m_bSaved;
     CFbYubinFile* m_pYubinFile;

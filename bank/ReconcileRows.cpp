@@ -1,11 +1,13 @@
 #include "bank/ReconcileRows.h"
 
+#include "bank/ListPrint.h"
 #include "bank/ResultMatcher.h"
 #include "bank/ResultPoster.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Room.h"
+#include "toolkit/DateText.h"
 #include "toolkit/Money.h"
 
 namespace {
@@ -106,4 +108,67 @@ CReconcileRows::Totals CReconcileRows::Sum(const std::vector<Record>& rows) {
         }
     }
     return totals;
+}
+
+void CReconcileRows::FillPrint(const CBankResult& result, const std::vector<Record>& rows,
+                               const CBuildingStore& store, BOOL bByHolder, CListPrint& print) {
+    const BOOL bNotice = result.m_nMode == CBankResult::modeNotice;
+    CString strBank, strLine2, strLine3, strBankCode;
+    if (result.IsLoaded() && bNotice) {
+        const CFbObvHeaderRecord& h = result.m_pNotice->m_header;
+        strBankCode = h.m_strBankCode;
+        strBank.Format("取引銀行：%s(%s) 支店：%s(%s) 口座番号：%s %s", (LPCSTR)h.m_strBankName,
+                       (LPCSTR)h.m_strBankCode, (LPCSTR)h.m_strBranchName,
+                       (LPCSTR)h.m_strBranchCode, h.m_nAccountType == 1 ? "普通" : "当座",
+                       (LPCSTR)h.m_strAccountNumber);
+        strLine2.Format("契約者：%s", (LPCSTR)h.m_strAccountName);
+        const CString strFirst = FormatDateText(h.m_dateFirst, FALSE);
+        strLine3.Format("勘定日：%s ～ %s", (LPCSTR)strFirst, FormatDateText(h.m_dateLast, FALSE));
+    } else if (result.IsLoaded()) {
+        const CFbHeaderRecord& h = result.m_pFile->m_header;
+        strBankCode = h.m_strBankCode;
+        strBank.Format("取引銀行：%s(%s) 支店：%s(%s) 口座番号：%s %s", (LPCSTR)h.m_strBankName,
+                       (LPCSTR)h.m_strBankCode, (LPCSTR)h.m_strBranchName,
+                       (LPCSTR)h.m_strBranchCode, h.m_nAccountType == 1 ? "普通" : "当座",
+                       (LPCSTR)h.m_strAccountNumber);
+        strLine2.Format("契約者：%s(%s)", (LPCSTR)h.m_strRequesterName,
+                        (LPCSTR)h.m_strRequesterCode);
+        strLine3.Format("振替日：%s", FormatDateText(h.m_date, FALSE));
+    }
+    CDate today;
+    today.SetToday();
+    print.m_strDocName = "振替結果";
+    print.m_strDate = FormatDateText(today, FALSE);
+    print.m_strTitle = bNotice ? "振込入金結果" : "口座振替結果";
+    print.m_arrHeadLines = {strBank, strLine2, strLine3};
+    print.m_arrHeadings = {"　顧客名　",   "　顧客番号　",       " 引落/入金額(円) ",
+                           "　振替結果　", "物件名　　　　　　", "室番号　"};
+    print.m_nRightColumn = 2;
+    print.m_rows.clear();
+    CResultMatcher matcher(store);
+    for (const Record& row : rows) {
+        int nBuilding = -1, nTenancy = -1;
+        CStringArray arrIgnored;
+        const CCust* pCust =
+            matcher.FindTenancy(row.strName, strBankCode, bByHolder ? "" : (LPCSTR)row.strNumber,
+                                ParseAmountText(row.strAmount), nBuilding, nTenancy, &arrIgnored);
+        CString strBuilding = "該当なし", strRoom = "---";
+        if (pCust) {
+            strBuilding = store.m_arrBuildings[nBuilding]->m_res.m_strBuildingName;
+            strRoom = store.m_arrBuildings[nBuilding]->m_arrRooms[nTenancy]->m_strRoomNo;
+        }
+        print.m_rows.push_back(
+            {row.strName, row.strNumber, row.strAmount, row.strResult, strBuilding, strRoom});
+    }
+    const Totals totals = Sum(rows);
+    CString strLine;
+    print.m_arrTotalLines.clear();
+    strLine.Format("合計件数 %d 　合計金額 %s円", totals.nCount, FormatMoney(totals.nTotal));
+    print.m_arrTotalLines.push_back(strLine);
+    strLine.Format("振替成功　件数%d　合計金額%s円", totals.nSuccess,
+                   FormatMoney(totals.nSuccessTotal));
+    print.m_arrTotalLines.push_back(strLine);
+    strLine.Format("振替失敗　件数%d　合計金額%s円", totals.nFailure,
+                   FormatMoney(totals.nFailureTotal));
+    print.m_arrTotalLines.push_back(strLine);
 }

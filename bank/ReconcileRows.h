@@ -9,6 +9,7 @@
 
 class CBankResult;
 class CBuildingStore;
+class CListPrint;
 
 class CReconcileRows {
 public:
@@ -46,4 +47,9 @@ public:
     // The printout's totals over list rows: every row counts; "振替成功" rows are the
     // successes, every other row (a deposit notice's as well) a failure.
     static Totals Sum(const std::vector<Record>& rows);
+    // The printout of the rows: each with the building and room of its tenancy ("該当なし"
+    // and "---" when none is found), the heading block from the file's header and the
+    // three total lines. bByHolder: the customer numbers are not used to find tenancies.
+    static void FillPrint(const CBankResult& result, const std::vector<Record>& rows,
+                          const CBuildingStore& store, BOOL bByHolder, CListPrint& print);
 };

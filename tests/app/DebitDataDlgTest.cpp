@@ -13,6 +13,8 @@
 #include "app/TavelinApp.h"
 #include "bank/BankNames.h"
 #include "bank/FbFile.h"
+#include "platform/core/Codepage.h"
+#include "platform/gdi/FileDC.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UiState.h"
@@ -193,6 +195,46 @@ TEST_F(DebitDataDlgTest, TheChosenAccountsRequestIsCheckedDatedSavedAndItsBillsM
     EXPECT_EQ(m_folder + "/", OsPath(theApp.GetProfileString("env", "FB_DIR", "")));
     for (DWORD id : {kYamada, kSuzuki, kJo})
         EXPECT_TRUE(BillState(id) & CBillMonth::stateDebitRequested) << std::hex << id;
+}
+
+TEST_F(DebitDataDlgTest, ThePrintedListNamesEveryRoomAndTheTotal) {
+    WriteAoba();
+    theApp.m_env.m_arrAccounts.Add(AgencyAccount("0005", "1122334455"));
+    const std::string pdf = m_folder + "/list.pdf";
+    AfxGetDialogDriver().OnDialog(IDD_PULLDOWN_DETAIL, [&](CDialog& dlg) {
+        CFileDC dc;
+        ASSERT_TRUE(dc.CreatePdf(ProgramPath(pdf)));
+        EXPECT_TRUE(static_cast<CPullDownDetail&>(dlg).PrintTo(&dc));
+        dlg.SendMessage(WM_COMMAND, IDOK);
+    });
+    RunDebitDataCommand(m_store, CDate(2025, 6, 1), nullptr);
+    TestSupport::SaveArtifact(pdf, "debit-list");
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        text.append(buf, n);
+    pclose(pipe);
+    // The reader gives an ideographic space as spaces: runs of them are read as one.
+    std::string flat;
+    for (char c : text)
+        if (c != ' ' || flat.empty() || flat.back() != ' ')
+            flat += c;
+    text = flat;
+    for (const char* part : {"口座振替データ", "契約者：ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ(1122334455)", "振替日：",
+                             "ﾐﾂﾋﾞｼ", "ﾎﾝﾃﾝ", "合計件数 3 合計金額 150,000円"})
+        EXPECT_NE(std::string::npos, text.find(CStringToUtf8(CString(part)))) << part << "\n"
+                                                                              << text;
+    for (const char* line : {"青葉荘 101", "青葉荘 102", "青葉荘 103"}) {
+        // Building and room stand in their own columns of one line.
+        const std::string building = CStringToUtf8(CString("青葉荘"));
+        const std::string room = std::string(line).substr(std::string(line).size() - 3);
+        const size_t at = text.find(room + " ");
+        ASSERT_NE(std::string::npos, at) << room << "\n" << text;
+        const size_t lineStart = text.rfind('\n', at) + 1;
+        EXPECT_NE(std::string::npos, text.substr(lineStart, at - lineStart).find(building)) << room;
+    }
 }
 
 TEST_F(DebitDataDlgTest, NamesTheBankCannotTakeNameTheirRoomsAndNothingIsWrittenOrMarked) {

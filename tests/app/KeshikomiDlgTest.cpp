@@ -10,6 +10,8 @@
 #include "app/TavelinApp.h"
 #include "bank/ReconcileRows.h"
 #include "model/Obvention.h"
+#include "platform/core/Codepage.h"
+#include "platform/gdi/FileDC.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/debit_ids.h"
@@ -267,6 +269,46 @@ TEST_F(KeshikomiDlgTest, FilesThatCannotBePostedAreRefusedOrSaidSo) {
         EXPECT_EQ(1u, Shown().size());
     });
     EXPECT_EQ(0, DebitReceipts(*OnDisk(kYamada), 50000));
+}
+
+TEST_F(KeshikomiDlgTest, ThePrintoutNamesEveryRecordsRoomAndTotalsSuccessesAndFailures) {
+    WriteResult("R.TXT", {{"ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
+                          {"ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 1},
+                          {"ﾜﾀﾅﾍﾞ ｼﾞﾛｳ", "0000000000", 7000, 0}});
+    ChooseFile("R.TXT");
+    const std::string pdf = TestSupport::MakeTempSubdir("keshiprint") + "/result.pdf";
+    Run([&](CKeshikomiDlg& d) {
+        Click(d, IDC_KESHI_LOAD);
+        CFileDC dc;
+        ASSERT_TRUE(dc.CreatePdf(ProgramPath(pdf)));
+        EXPECT_TRUE(d.PrintTo(&dc));
+    });
+    TestSupport::SaveArtifact(pdf, "reconcile-printout");
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        text.append(buf, n);
+    pclose(pipe);
+    // The reader gives an ideographic space as one plain space.
+    for (const char* part :
+         {"口座振替結果", "取引銀行：ﾐﾂﾋﾞｼ(0005) 支店：ﾎﾝﾃﾝ(001) 口座番号：普通 7654321",
+          "契約者：ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ(1234567890)", "振替不能：残高不足", "該当なし", "---",
+          "合計件数 3 合計金額 117,000円", "振替成功 件数2 合計金額57,000円",
+          "振替失敗 件数1 合計金額60,000円"})
+        EXPECT_NE(std::string::npos, text.find(CStringToUtf8(CString(part)))) << part << "\n"
+                                                                              << text;
+    // Each found record with its building and room.
+    for (const char* room : {"101", "102"})
+        EXPECT_NE(std::string::npos, text.find(room)) << room;
+    EXPECT_EQ(2u, [&] {
+        size_t n = 0;
+        for (size_t at = text.find(CStringToUtf8("青葉荘")); at != std::string::npos;
+             at = text.find(CStringToUtf8("青葉荘"), at + 1))
+            ++n;
+        return n;
+    }());
 }
 
 } // namespace
