@@ -46,7 +46,7 @@ const CFlxColumn kColumns[kCols] = {{1005, "通帳記号"},
                                     {1155, "通帳番号"},
                                     {1245, "おなまえ"},
                                     {1155, "金額（円）"},
-                                    {1410, "顧客番号"}};
+                                    {2100, "顧客番号"}}; // twenty digits
 const BYTE kCentre = 4, kRight = 7;
 const COLORREF kWritten = RGB(192, 192, 192);
 const COLORREF kWhite = RGB(255, 255, 255);

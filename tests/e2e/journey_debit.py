@@ -1,8 +1,9 @@
-"""Direct debit from the billing tab on 3 buildings whose tenancies pay by debit: 引落データ作成
-with the company account chosen (口座の選択), a mistyped debit date refused and nothing written,
-the bank file saved through the chooser and checked as the bank reads it; then a result file made
-from it with one failed debit, read through 入金消し込み, posted, and a second post posting
-nothing."""
+"""Direct debit from the billing tab on 3 buildings whose tenancies pay by debit (the third
+through the post office): 引落データ作成 with the company account chosen (口座の選択), a mistyped
+debit date refused and nothing written, the bank file saved through the chooser and checked as the
+bank reads it, the postal file saved from 郵便自動払込; then a result file made from the bank file
+with one failed debit, read through 入金消し込み and posted, a second post posting nothing, and the
+bank's later word that the first debit failed too taken back with 消込やり直し."""
 import os
 import subprocess
 import time
@@ -15,6 +16,7 @@ from journey_bulk import BULK, dismiss_boxes, grid_ext, grid_rows
 NOW = "2025-07-10 10:00"
 SELECT = "口座の選択"
 DETAIL = "口座振替情報"
+POSTAL = "郵便自動払込"
 RECONCILE = "入金消し込み"
 
 
@@ -45,11 +47,11 @@ def check_request(data):
     return recs
 
 
-def result_from(recs):
-    """The bank's answer: every debit made but the second, which failed for lack of funds."""
+def result_from(recs, failed=(1,)):
+    """The bank's answer: every debit made but those failed (by index), for lack of funds."""
     out, ok, ng = [recs[0]], [0, 0], [0, 0]
     for i, r in enumerate(recs[1:-2]):
-        code = b"1" if i == 1 else b"0"
+        code = b"1" if i in failed else b"0"
         out.append(r[:111] + code + r[112:])
         amount = int(r[80:90])
         (ng if code == b"1" else ok)[0] += 1
@@ -59,6 +61,32 @@ def result_from(recs):
                + b" " * 65)
     out += [trailer, recs[-1]]
     return b"".join(r + b"\r\n" for r in out), ok[0], ng[0]
+
+
+def choose_account(run, part):
+    screen.click_center(access.control(access.window(BULK), "push button", "引落データ作成").ext)
+    sel = access.window(SELECT)
+    run.shot("443")
+    line = poll(f"the line of the account {part}", lambda: next(
+        (n for n in access.window(SELECT).walk() if n.name and part in n.name and n.ext[2] > 0), None),
+        timeout=10)
+    screen.click_center(line.ext)
+    time.sleep(0.3)
+    screen.click_center(access.control(sel, "push button", "OK").ext)
+    access.gone(SELECT)
+
+
+def save_over_offered_name(run, path):
+    """The save chooser offers a file name of its own: the whole name replaced by the path."""
+    title = "名前を付けて保存"
+    access.window(title, timeout=15)
+    time.sleep(1.5)  # the chooser fills itself after it shows
+    run.shot("chooser")
+    screen.key("ctrl+a")
+    screen.type_ascii(path)
+    time.sleep(0.5)
+    screen.key("Return")
+    access.gone(title, timeout=15)
 
 
 def open_bulk(run):
@@ -83,16 +111,7 @@ def journey(run):
 
     run.do("open 一括処理 and click 引落データ作成: the company account is asked")
     open_bulk(run)
-    screen.click_center(access.control(access.window(BULK), "push button", "引落データ作成").ext)
-    sel = access.window(SELECT)
-    run.shot("443")
-    line = poll("the line of the account at bank 0005", lambda: next(
-        (n for n in access.window(SELECT).walk() if n.name and "1122334455" in n.name and n.ext[2] > 0), None),
-        timeout=10)
-    screen.click_center(line.ext)
-    time.sleep(0.3)
-    screen.click_center(access.control(sel, "push button", "OK").ext)
-    access.gone(SELECT)
+    choose_account(run, "(1122334455)")
 
     run.do("the debit data window lists the rooms; a date that is no day is refused")
     dlg = access.window(DETAIL, timeout=60)
@@ -126,6 +145,22 @@ def journey(run):
     access.gone(DETAIL)
     dismiss_boxes(run, 2)
     run.shot("debit-done")
+
+    run.do("引落データ作成 again for the postal account: 郵便自動払込, its file saved")
+    choose_account(run, "(11223344)")
+    dlg = access.window(POSTAL, timeout=60)
+    time.sleep(1)
+    run.shot("515")
+    run.fill(dlg, "請求日：", "2025/7/28")
+    screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
+    postal = os.path.join(folder, "YUBIN.TXT")
+    save_over_offered_name(run, postal)
+    dismiss_boxes(run, 2)
+    poll("the postal file written", lambda: os.path.exists(postal) and os.path.getsize(postal) > 0, timeout=15)
+    run.shot("515-saved")
+    screen.click_center(access.control(access.window(POSTAL), "push button", "閉じる").ext)
+    access.gone(POSTAL)
+    dismiss_boxes(run, 2)
 
     run.do("the bank's answer made from it, read through 入金消し込み")
     answer, ok, ng = result_from(recs)
@@ -163,6 +198,22 @@ def journey(run):
         raise StepFailed(f"the second post told: {text}")
     run.answer(box, "OK")
     run.shot("516-again")
+
+    run.do("the bank says the first debit failed after all: 消込やり直し takes its receipt back")
+    answer2, _, _ = result_from(recs, failed=(0, 1))
+    result2 = os.path.join(folder, "RESULT2.TXT")
+    with open(result2, "wb") as f:
+        f.write(answer2)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "ファイル読込").ext)
+    choose_path(run, result2, skip=(BULK, RECONCILE))
+    dismiss_boxes(run, 2)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "消込やり直し").ext)
+    box = run.box("消込やり直し：", timeout=60)
+    run.shot("516-redo")
+    _, text = run.any_box()
+    if "取消1件" not in text:
+        raise StepFailed(f"the redo of a failed debit told: {text}")
+    run.answer(box, "OK")
     screen.click_center(access.control(access.window(RECONCILE), "push button", "閉じる").ext)
     access.gone(RECONCILE)
     screen.click_center(access.control(access.window(BULK), "push button", "閉じる").ext)
