@@ -1,7 +1,9 @@
 #include "app/MenuPage1.h"
 
 #include "app/BulkMenu.h"
+#include "app/DebitDataCommand.h"
 #include "app/DefaultNyukin.h"
+#include "app/KeshikomiDlg.h"
 #include "app/Menu1Detail.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
@@ -30,6 +32,8 @@ BEGIN_MESSAGE_MAP(CMenuPage1, CMenuPage)
 ON_CBN_CLOSEUP(IDC_PAGE1_PERIOD, OnPeriodCloseUp)
 ON_BN_CLICKED(IDC_PAGE1_INVOICES, OnCreateInvoices)
 ON_BN_CLICKED(IDC_PAGE1_JUMP, OnJump)
+ON_BN_CLICKED(IDC_PAGE1_RECONCILE, OnReconcile)
+ON_BN_CLICKED(IDC_PAGE1_DEBIT_DATA, OnCreateDebitData)
 ON_NOTIFY(NM_DBLCLK, IDC_PAGE1_GRID, OnGridDblClk)
 ON_COMMAND(FLXGRID_CMD_RCLICK, OnGridRClick)
 ON_COMMAND(ID_PAGE1_SET_UNISSUED, OnSetUnissued)
@@ -143,9 +147,9 @@ BOOL CMenuPage1::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // The document generator, the debit-data run and the reconciliation join later.
+    // The invoices wait for the document generator.
     for (UINT nID : kRightButtons)
-        GetDlgItem(nID)->EnableWindow(FALSE);
+        GetDlgItem(nID)->EnableWindow(nID != IDC_PAGE1_INVOICES);
 
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -549,6 +553,26 @@ void CMenuPage1::OnJump() {
         }
     }
     AfxMessageBox("条件に該当する物件・入居者は見つかりませんでした", MB_OK);
+}
+
+// ---- the bank ------------------------------------------------------------------------------
+
+void CMenuPage1::OnCreateDebitData() {
+    if (!HasRight(kRightBanking) || !m_pStore)
+        return;
+    RunDebitDataCommand(*m_pStore, m_datePeriod, this);
+    FillGrid();
+}
+
+// ---- the bank's answer -------------------------------------------------------------------
+
+void CMenuPage1::OnReconcile() {
+    if (!HasRight(kRightBanking))
+        return;
+    CKeshikomiDlg dlg(m_pStore, this);
+    dlg.m_datePeriod = m_datePeriod;
+    dlg.DoModal();
+    FillGrid();
 }
 
 // ---- resizing -------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ protected:
     afx_msg void OnPeriodCloseUp();
     afx_msg void OnCreateInvoices();
     afx_msg void OnJump();
+    afx_msg void OnReconcile();
+    afx_msg void OnCreateDebitData();
     afx_msg void OnGridDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGridRClick();
     afx_msg void OnSetUnissued();

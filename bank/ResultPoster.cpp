@@ -11,6 +11,7 @@
 #include "model/Cust.h"
 #include "model/Obvention.h"
 #include "model/RecordFile.h"
+#include "model/Room.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -37,6 +38,14 @@ struct Job {
     int nResult; // the bank's code; 10 for a deposit notice
     BOOL bFailed;
 };
+
+// "建物名 101号室（ﾔﾏﾀﾞ ﾀﾛｳ）": where a record left for a later run belongs.
+CString RoomLabel(const CBuilding& building, int nTenancy, const CString& strName) {
+    CString strRoom;
+    if (nTenancy >= 0 && nTenancy < building.m_arrRooms.GetSize())
+        strRoom = building.m_arrRooms[nTenancy]->m_strRoomNo;
+    return building.m_res.m_strBuildingName + " " + strRoom + "号室（" + strName + "）";
+}
 
 } // namespace
 
@@ -130,6 +139,7 @@ BOOL CResultPoster::Redo() {
 
 BOOL CResultPoster::Run(BOOL bRedo) {
     m_arrMessages.RemoveAll();
+    m_arrSkipped.RemoveAll();
     m_nPosted = m_nCancelled = m_nSkipped = 0;
     m_bCancelled = FALSE;
     if (!m_result.IsLoaded())
@@ -219,6 +229,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             strMessage.Format("%sの入金消込をスキップします", (LPCSTR)job.strName);
             m_arrMessages.Add(strMessage);
             ++m_nSkipped;
+            m_arrSkipped.Add(RoomLabel(*m_store.m_arrBuildings[b], job.nTenancy, job.strName));
         };
         CBuilding* pBuilding = m_store.LockBuilding(b, TRUE, FALSE);
         if (!pBuilding || m_store.m_bReadOnly) {

@@ -64,8 +64,9 @@ public:
     CStringArray m_arrMessages;
     int m_nPosted;
     int m_nCancelled;
-    int m_nSkipped;    // records left for a later run: building or tenancy busy, or not written
-    BOOL m_bCancelled; // the progress seam stopped the run
+    int m_nSkipped; // records left for a later run: building or tenancy busy, or not written
+    CStringArray m_arrSkipped; // their rooms, "建物名 101号室（名義）", in the order met
+    BOOL m_bCancelled;         // the progress seam stopped the run
 
 private:
     BOOL Run(BOOL bRedo);

@@ -10,12 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/KeshikomiDlg.h"
 #include "app/TavelinApp.h"
 #include "bank/DebitRun.h"
 #include "bank/ResultPoster.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/ResourceSet.h"
+#include "platform/ui/UiState.h"
+#include "resources/tavelin/debit_ids.h"
 #include "tests/bank/DebitRunFixtureFolder.h"
 #include "tools/fixture/DataFixture.h"
 
@@ -188,5 +193,49 @@ void BM_Post5000Results(benchmark::State& state) {
 // One round: each takes minutes while every record lock looks its file names up in the
 // whole folder.
 BENCHMARK(BM_Post5000Results)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same posting through the reconciliation window, as the user runs it: the file read
+// into its list, 消込実行, both lists filled again and the closing message; it should cost
+// little beside the posting itself.
+void BM_Post5000ThroughDialog(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    std::string file = __FILE__;
+    const std::string root = file[0] == '/' ? file.substr(0, file.rfind("/bench/")) : ".";
+    AfxGetResources().Clear();
+    CString error;
+    if (!AfxGetResources().ParseFile(root + "/resources/tavelin/tavelin.rc", &error)) {
+        state.SkipWithError("the resources do not parse");
+        return;
+    }
+    int nPart = 100;
+    int64_t nRows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CString strPath = WriteResult(f, ++nPart);
+        // Timed from the open window: the file read, posted, the lists filled again.
+        AfxGetDialogDriver().OnDialog(IDD_KESHIKOMI, [&](CDialog& dlg) {
+            auto& d = static_cast<CKeshikomiDlg&>(dlg);
+            state.ResumeTiming();
+            d.LoadFile(strPath);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KESHI_POST, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(d.GetDlgItem(IDC_KESHI_POST)->GetSafeHwnd()));
+            state.PauseTiming();
+            nRows = d.m_listRecords.m_nRows - 1;
+            d.EndDialog(IDOK);
+        });
+        CKeshikomiDlg dlg(&f.store);
+        dlg.DoModal();
+        state.ResumeTiming();
+    }
+    if (nRows != kRecords)
+        state.SkipWithError("the window did not list every record");
+    state.counters["records"] = static_cast<double>(nRows);
+    AfxGetResources().Clear();
+}
+BENCHMARK(BM_Post5000ThroughDialog)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

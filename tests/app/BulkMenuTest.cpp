@@ -236,8 +236,8 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheYearlyTabAsNotYet) {
         EXPECT_EQ(CString("50,000"), Cell(page, 2, 2));
         EXPECT_EQ(RGB(128, 128, 128), Colour(page, 3));
         EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_INVOICES)->IsWindowEnabled());
-        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_DEBIT_DATA)->IsWindowEnabled());
-        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_RECONCILE)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_PAGE1_DEBIT_DATA)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_PAGE1_RECONCILE)->IsWindowEnabled());
         // A wider and taller window gives the grid all of it; the buttons keep to the right.
         auto rectOf = [&page](UINT nID) {
             CRect rc;

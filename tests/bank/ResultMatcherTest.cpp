@@ -271,6 +271,8 @@ TEST_F(ReconcileTest, ARecordWhoseTenancyIsBusyIsNamedAndLeftForLater) {
         ASSERT_EQ(2, poster.m_arrMessages.GetSize());
         EXPECT_EQ(CString("ﾜﾀﾅﾍﾞが見つかりません\n"), poster.m_arrMessages[0]);
         EXPECT_EQ(CString("ｽｽﾞｷ ﾊﾅｺの入金消込をスキップします"), poster.m_arrMessages[1]);
+        ASSERT_EQ(1, poster.m_arrSkipped.GetSize());
+        EXPECT_EQ(CString("青葉荘 102号室（ｽｽﾞｷ ﾊﾅｺ）"), poster.m_arrSkipped[0]);
         EXPECT_EQ(CString("D"), result.m_pFile->m_arrRecords[0]->m_strPosted);
         EXPECT_NE(CString("D"), result.m_pFile->m_arrRecords[1]->m_strPosted);
     }

@@ -1,0 +1,221 @@
+"""Direct debit from the billing tab on 3 buildings whose tenancies pay by debit (the third
+through the post office): 引落データ作成 with the company account chosen (口座の選択), a mistyped
+debit date refused and nothing written, the bank file saved through the chooser and checked as the
+bank reads it, the postal file saved from 郵便自動払込; then a result file made from the bank file
+with one failed debit, read through 入金消し込み and posted, a second post posting nothing, and the
+bank's later word that the first debit failed too taken back with 消込やり直し."""
+import os
+import subprocess
+import time
+
+import access
+import screen
+from journey import StepFailed, choose_path, poll
+from journey_bulk import BULK, dismiss_boxes, grid_ext, grid_rows
+
+NOW = "2025-07-10 10:00"
+SELECT = "口座の選択"
+DETAIL = "口座振替情報"
+POSTAL = "郵便自動払込"
+RECONCILE = "入金消し込み"
+
+
+def records_of(data):
+    """The 120-character records of a bank file, each checked for its CR LF."""
+    if len(data) % 122:
+        raise StepFailed(f"the bank file is {len(data)} bytes, not whole records of 120 + CR LF")
+    recs = [data[i:i + 122] for i in range(0, len(data), 122)]
+    for r in recs:
+        if r[120:] != b"\r\n":
+            raise StepFailed(f"a record does not end in CR LF: {r!r}")
+    return [r[:120] for r in recs]
+
+
+def check_request(data):
+    """What the bank checks first: header, data, trailer with count and total, end record."""
+    recs = records_of(data)
+    kinds = bytes(r[0] for r in recs)
+    if kinds[:1] != b"1" or kinds[-2:] != b"89" or set(kinds[1:-2]) != {ord("2")}:
+        raise StepFailed(f"the record kinds are {kinds!r}")
+    data_recs = recs[1:-2]
+    total = sum(int(r[80:90]) for r in data_recs)
+    trailer = recs[-2]
+    if int(trailer[1:7]) != len(data_recs) or int(trailer[7:19]) != total:
+        raise StepFailed(f"the trailer says {trailer[1:19]!r}; the data hold {len(data_recs)}, {total}")
+    if recs[0][54:58] != b"0728":
+        raise StepFailed(f"the header's debit date is {recs[0][54:58]!r}, not the 0728 typed")
+    return recs
+
+
+def result_from(recs, failed=(1,)):
+    """The bank's answer: every debit made but those failed (by index), for lack of funds."""
+    out, ok, ng = [recs[0]], [0, 0], [0, 0]
+    for i, r in enumerate(recs[1:-2]):
+        code = b"1" if i in failed else b"0"
+        out.append(r[:111] + code + r[112:])
+        amount = int(r[80:90])
+        (ng if code == b"1" else ok)[0] += 1
+        (ng if code == b"1" else ok)[1] += amount
+    count, total = ok[0] + ng[0], ok[1] + ng[1]
+    trailer = (b"8" + b"%06d%012d%06d%012d%06d%012d" % (count, total, ok[0], ok[1], ng[0], ng[1])
+               + b" " * 65)
+    out += [trailer, recs[-1]]
+    return b"".join(r + b"\r\n" for r in out), ok[0], ng[0]
+
+
+def choose_account(run, part):
+    screen.click_center(access.control(access.window(BULK), "push button", "引落データ作成").ext)
+    sel = access.window(SELECT)
+    run.shot("443")
+    line = poll(f"the line of the account {part}", lambda: next(
+        (n for n in access.window(SELECT).walk() if n.name and part in n.name and n.ext[2] > 0), None),
+        timeout=10)
+    screen.click_center(line.ext)
+    time.sleep(0.3)
+    screen.click_center(access.control(sel, "push button", "OK").ext)
+    access.gone(SELECT)
+
+
+def save_over_offered_name(run, path):
+    """The save chooser offers a file name of its own: the whole name replaced by the path."""
+    title = "名前を付けて保存"
+    access.window(title, timeout=15)
+    time.sleep(1.5)  # the chooser fills itself after it shows
+    run.shot("chooser")
+    screen.key("ctrl+a")
+    screen.type_ascii(path)
+    time.sleep(0.5)
+    screen.key("Return")
+    access.gone(title, timeout=15)
+
+
+def open_bulk(run):
+    def batch_button():
+        bar = run.main().find("tool bar")
+        buttons = list(bar.find_all("push button")) if bar is not None else []
+        return buttons[7] if len(buttons) >= 8 and buttons[7].enabled else None
+    screen.click_center(poll("the 一括処理 button of the tool bar enabled", batch_button, timeout=180).ext)
+    poll("the rows of the billing tab", lambda: len(grid_rows(grid_ext(access.window(BULK)))) > 3, timeout=30)
+
+
+def journey(run):
+    run.env["TAVELIN_NOW"] = NOW
+    run.make_fixture(3, 12)
+    r = subprocess.run([run.fixture_tool, "--debit", run.data, run.home, "3"], capture_output=True, text=True,
+                       timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the fixture tool could not give the tenancies debit accounts: {r.stderr}")
+    folder = os.path.join(run.root, "home", "fb")
+    os.makedirs(folder, exist_ok=True)
+    run.start()
+
+    run.do("open 一括処理 and click 引落データ作成: the company account is asked")
+    open_bulk(run)
+    choose_account(run, "(1122334455)")
+
+    run.do("the debit data window lists the rooms; a date that is no day is refused")
+    dlg = access.window(DETAIL, timeout=60)
+    time.sleep(1)
+    run.shot("514")
+    count = access.field_after(dlg, "件数：").text()
+    if not count or int(count) < 1:
+        raise StepFailed(f"the debit window shows {count!r} records")
+    run.fill(dlg, "引落日：", "2025/7/32")
+    screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
+    run.answer(run.box("日付の指定が不正です"), "OK")
+    if os.listdir(folder):
+        raise StepFailed(f"a refused date still wrote {os.listdir(folder)}")
+
+    run.do("the date typed anew, the bank file saved through the chooser")
+    dlg = access.window(DETAIL)
+    run.fill(dlg, "引落日：", "2025/7/28")
+    screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
+    path = os.path.join(folder, "DEBIT.TXT")
+    choose_path(run, path, skip=(BULK, DETAIL))
+    dismiss_boxes(run, 2)
+    poll("the bank file written", lambda: os.path.exists(path), timeout=15)
+    time.sleep(0.5)
+    with open(path, "rb") as f:
+        recs = check_request(f.read())
+    print(f"   the bank file holds {len(recs) - 3} records", flush=True)
+    if len(recs) - 3 != int(count):
+        raise StepFailed(f"the window listed {count} records, the file holds {len(recs) - 3}")
+    run.shot("514-saved")
+    screen.click_center(access.control(access.window(DETAIL), "push button", "閉じる").ext)
+    access.gone(DETAIL)
+    dismiss_boxes(run, 2)
+    run.shot("debit-done")
+
+    run.do("引落データ作成 again for the postal account: 郵便自動払込, its file saved")
+    choose_account(run, "(11223344)")
+    dlg = access.window(POSTAL, timeout=60)
+    time.sleep(1)
+    run.shot("515")
+    run.fill(dlg, "請求日：", "2025/7/28")
+    screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
+    postal = os.path.join(folder, "YUBIN.TXT")
+    save_over_offered_name(run, postal)
+    dismiss_boxes(run, 2)
+    poll("the postal file written", lambda: os.path.exists(postal) and os.path.getsize(postal) > 0, timeout=15)
+    run.shot("515-saved")
+    screen.click_center(access.control(access.window(POSTAL), "push button", "閉じる").ext)
+    access.gone(POSTAL)
+    dismiss_boxes(run, 2)
+
+    run.do("the bank's answer made from it, read through 入金消し込み")
+    answer, ok, ng = result_from(recs)
+    result = os.path.join(folder, "RESULT.TXT")
+    with open(result, "wb") as f:
+        f.write(answer)
+    screen.click_center(access.control(access.window(BULK), "push button", "入金消し込み").ext)
+    keshi = access.window(RECONCILE)
+    time.sleep(1)
+    run.shot("516")
+    screen.click_center(access.control(keshi, "push button", "ファイル読込").ext)
+    choose_path(run, result, skip=(BULK, RECONCILE))
+    dismiss_boxes(run, 2)
+    time.sleep(1)
+    run.shot("516-loaded")
+
+    run.do("消込実行 posts the successes and says how many")
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "消込実行").ext)
+    box = run.box("消込実行：", timeout=60)
+    run.shot("516-posted")
+    _, text = run.any_box()
+    if f"入金{ok}件" not in text:
+        raise StepFailed(f"posting {ok} successes told: {text}")
+    run.answer(box, "OK")
+    with open(result, "rb") as f:
+        flags = [r[119:120] for r in records_of(f.read())[1:-2]]
+    if flags.count(b"D") != ok:
+        raise StepFailed(f"the result file carries {flags.count(b'D')} posted marks, not {ok}")
+
+    run.do("a second 消込実行 posts nothing")
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "消込実行").ext)
+    box = run.box("消込実行：", timeout=60)
+    _, text = run.any_box()
+    if "入金0件" not in text:
+        raise StepFailed(f"the second post told: {text}")
+    run.answer(box, "OK")
+    run.shot("516-again")
+
+    run.do("the bank says the first debit failed after all: 消込やり直し takes its receipt back")
+    answer2, _, _ = result_from(recs, failed=(0, 1))
+    result2 = os.path.join(folder, "RESULT2.TXT")
+    with open(result2, "wb") as f:
+        f.write(answer2)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "ファイル読込").ext)
+    choose_path(run, result2, skip=(BULK, RECONCILE))
+    dismiss_boxes(run, 2)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "消込やり直し").ext)
+    box = run.box("消込やり直し：", timeout=60)
+    run.shot("516-redo")
+    _, text = run.any_box()
+    if "取消1件" not in text:
+        raise StepFailed(f"the redo of a failed debit told: {text}")
+    run.answer(box, "OK")
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "閉じる").ext)
+    access.gone(RECONCILE)
+    screen.click_center(access.control(access.window(BULK), "push button", "閉じる").ext)
+    access.gone(BULK)
+    run.end()
