@@ -13,6 +13,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
+#include "print/PageSetupPrinter.h"
 #include "resources/tavelin/debit_ids.h"
 #include "toolkit/TextFile.h"
 
@@ -257,16 +258,19 @@ void CKeshikomiDlg::OnPrintMenu() {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    // The printout goes to the printer of the page set-up dialog, which this program does
-    // not have yet; the entry shows where it will be.
-    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_KESHI_PRINT_DIRECT, "直接印刷");
+    menu.AppendMenu(MF_STRING, ID_KESHI_PRINT_DIRECT, "直接印刷");
     CRect rc;
     GetDlgItem(IDC_KESHI_PRINT)->GetWindowRect(&rc);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
 }
 
-// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
-void CKeshikomiDlg::OnPrintDirect() {}
+// On the printer, paper and orientation chosen in the page set-up dialog.
+void CKeshikomiDlg::OnPrintDirect() {
+    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
+        PrintTo(pDC);
+        delete pDC;
+    }
+}
 
 BOOL CKeshikomiDlg::PrintTo(CDC* pDC) {
     if (!m_pStore)

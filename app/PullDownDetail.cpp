@@ -19,6 +19,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
+#include "print/PageSetupPrinter.h"
 #include "resources/tavelin/debit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
@@ -143,10 +144,10 @@ void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint) {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    // Documents come with the document generator and the list goes to the printer of the
-    // page set-up dialog; neither is in the program yet, so both entries stay greyed.
+    // Documents wait for the document selection dialogs; the list goes to the printer of
+    // the page set-up dialog.
     menu.AppendMenu(MF_STRING | MF_GRAYED, nWord, "ワープロ出力");
-    menu.AppendMenu(MF_STRING | MF_GRAYED, nPrint, "直接印刷");
+    menu.AppendMenu(MF_STRING, nPrint, "直接印刷");
     CRect rc;
     pDialog->GetDlgItem(nButton)->GetWindowRect(&rc);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, pDialog);
@@ -331,8 +332,13 @@ void CPullDownDetail::OnDocuments() {
 
 void CPullDownDetail::OnWordOutput() {}
 
-// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
-void CPullDownDetail::PrintList() {}
+// On the printer, paper and orientation chosen in the page set-up dialog.
+void CPullDownDetail::PrintList() {
+    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
+        PrintTo(pDC);
+        delete pDC;
+    }
+}
 
 BOOL CPullDownDetail::PrintTo(CDC* pDC) {
     UpdateData(TRUE);

@@ -18,6 +18,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "print/PageSetupPrinter.h"
 #include "resources/tavelin/debit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
@@ -232,8 +233,13 @@ void CPullDownYubin::OnDocuments() {
 
 void CPullDownYubin::OnWordOutput() {}
 
-// Waits for the printer of the page set-up dialog; PrintTo draws on whatever context it gives.
-void CPullDownYubin::PrintList() {}
+// On the printer, paper and orientation chosen in the page set-up dialog.
+void CPullDownYubin::PrintList() {
+    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
+        PrintTo(pDC);
+        delete pDC;
+    }
+}
 
 BOOL CPullDownYubin::PrintTo(CDC* pDC) {
     UpdateData(TRUE);

@@ -107,6 +107,12 @@ def journey(run):
         raise StepFailed(f"the fixture tool could not give the tenancies debit accounts: {r.stderr}")
     folder = os.path.join(run.root, "home", "fb")
     os.makedirs(folder, exist_ok=True)
+    prints = os.path.join(run.root, "prints")
+    os.makedirs(prints)
+    profile = os.path.join(run.env["XDG_CONFIG_HOME"], "VOR")
+    os.makedirs(profile, exist_ok=True)
+    with open(os.path.join(profile, "Tavelin.ini"), "a") as f:
+        f.write("[Print]\nFolder=" + prints.replace("/", "\\") + "\n")
     run.start()
 
     run.do("open 一括処理 and click 引落データ作成: the company account is asked")
@@ -198,6 +204,29 @@ def journey(run):
         raise StepFailed(f"the second post told: {text}")
     run.answer(box, "OK")
     run.shot("516-again")
+
+    run.do("印刷 > 直接印刷: the reconciliation printed on the page set-up printer into the print folder")
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "印刷").ext)
+    entry = poll('"直接印刷" in the menu', lambda: run.shown_item("menu item", "直接印刷"), timeout=10)
+    if not entry.enabled:
+        raise StepFailed("直接印刷 is disabled")
+    screen.click_center(entry.ext)
+    setup = access.window("ページ設定")
+    run.shot("516-page-setup")
+    screen.click_center(access.control(setup, "push button", "OK").ext)
+    access.gone("ページ設定")
+    pdf = poll("the printout's PDF in the print folder",
+               lambda: next((os.path.join(prints, f) for f in os.listdir(prints) if f.endswith(".pdf")), None),
+               timeout=30)
+    time.sleep(1)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
+                          timeout=60).stdout
+    for part in ("口座振替結果", "振替成功", "振替失敗", "合計件数"):
+        if part not in text:
+            raise StepFailed(f'the printed reconciliation lacks "{part}":\n{text}')
+    png = os.path.join(run.shots.folder, "debit-reconcile-page")
+    subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdf, png], timeout=60)
+    print(f"-- debit: reconciliation page image {png}-1.png", flush=True)
 
     run.do("the bank says the first debit failed after all: 消込やり直し takes its receipt back")
     answer2, _, _ = result_from(recs, failed=(0, 1))
