@@ -524,7 +524,8 @@ void CDrawnList::BindInput() {
             LVHITTESTINFO info = hit(pt);
             int nSub = std::max(0, info.iSubItem);
             if (message == WM_LBUTTONDOWN)
-                p->ClickItem(info.iItem, nSub);
+                p->ClickItem(info.iItem, nSub,
+                             (bCtrl ? MK_CONTROL : 0) | (bShift ? MK_SHIFT : 0));
             else if (message == WM_LBUTTONDBLCLK)
                 p->DoubleClickItem(info.iItem, nSub);
             else if (message == WM_RBUTTONDOWN)

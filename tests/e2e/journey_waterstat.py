@@ -115,6 +115,32 @@ def statistics(run):
     if runs != 1:
         raise StepFailed(f"{runs} rows are drawn chosen after one click")
 
+    run.do("Ctrl+click a second row: both are chosen")
+    others = [r for r in row_runs((x, first, w, h - (first - y))) if r[0] > y1 + 10]
+    if not others:
+        raise StepFailed("no second row to choose")
+    y2 = (others[1] if len(others) > 1 else others[0])[0] + 4
+    screen.xdo("keydown", "ctrl")
+    try:
+        screen.click(x + 60, y2)
+    finally:
+        screen.xdo("keyup", "ctrl")
+    time.sleep(0.5)
+    # The chosen rows' ground may differ in the last bit of a channel from row to row.
+    def near(c):
+        return all(abs(a - b) <= 8 for a, b in zip(c, chosen))
+    col = screen.pixel_column(x + 3, first, h - (first - y))
+    runs, length = 0, 0
+    for c in col + [(255, 255, 255)]:
+        if near(c):
+            length += 1
+            continue
+        runs += length >= 6
+        length = 0
+    run.shot("two-rows-chosen")
+    if runs != 2:
+        raise StepFailed(f"{runs} rows are drawn chosen after a Ctrl+click on a second row")
+
     run.do("close the statistics with OK")
     screen.click_center(access.control(access.window(STATS), "push button", "OK").ext)
     access.gone(STATS)
