@@ -8,45 +8,10 @@
 #include "model/Account.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ScreenPump.h"
-#include "toolkit/JobProgress.h"
-#include "toolkit/ShowProcess.h"
+#include "toolkit/BoxProgress.h"
 
 namespace {
 
-// The progress box over the two passes of the run; it has no Cancel.
-class CBoxProgress : public CJobProgress {
-public:
-    CBoxProgress() : m_pBox(nullptr) {}
-    ~CBoxProgress() override { End(); }
-    // Closes the box before the window of the data opens.
-    void End() {
-        if (m_pBox)
-            m_pBox->DestroyWindow(); // the box deletes itself
-        m_pBox = nullptr;
-    }
-    void Begin(int nSteps) override {
-        if (m_pBox) {
-            m_pBox->m_progress.SetRange32(0, nSteps > 0 ? nSteps : 1);
-            return;
-        }
-        m_pBox = new CShowProcess(AfxGetMainWnd());
-        m_pBox->m_nMax = nSteps > 0 ? nSteps : 1;
-        m_pBox->m_strText = "引落データを作成しています";
-        if (!m_pBox->Create()) {
-            delete m_pBox;
-            m_pBox = nullptr;
-        }
-    }
-    void Step(int nPos) override {
-        if (!m_pBox)
-            return;
-        m_pBox->m_progress.SetPos(nPos);
-        AfxPumpScreen();
-    }
-
-private:
-    CShowProcess* m_pBox;
-};
 
 // What the run says about single tenancies, in one box.
 void Tell(const CStringArray& arrMessages) {
@@ -83,7 +48,7 @@ void RunDebitDataCommand(CBuildingStore& store, const CDate& period, CWnd* pPare
     const CAccount account = *env.m_arrAccounts[nAccount];
     const BOOL bPostal = account.m_strBankCode == "9900";
 
-    CBoxProgress progress;
+    CShowProgress progress("引落データを作成しています");
     CDebitRun run(store, period, account, env, &progress);
     if (!bPostal) {
         CFbFile file;

@@ -13,46 +13,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ScreenPump.h"
 #include "platform/ui/WinApp.h"
-#include "toolkit/JobProgress.h"
-#include "toolkit/ShowProcess.h"
-
-namespace {
-
-// The progress box over a walk; it has no Cancel, as the walks run to their end once asked.
-class CBoxProgress : public CJobProgress {
-public:
-    explicit CBoxProgress(LPCSTR lpszText) : m_strText(lpszText), m_pBox(nullptr) {}
-    ~CBoxProgress() override { End(); }
-    // Closes the box before the closing message.
-    void End() {
-        if (m_pBox)
-            m_pBox->DestroyWindow(); // the box deletes itself
-        m_pBox = nullptr;
-    }
-    void Begin(int nSteps) override {
-        if (m_pBox)
-            return;
-        m_pBox = new CShowProcess(AfxGetMainWnd());
-        m_pBox->m_nMax = nSteps > 0 ? nSteps : 1;
-        m_pBox->m_strText = m_strText;
-        if (!m_pBox->Create()) {
-            delete m_pBox;
-            m_pBox = nullptr;
-        }
-    }
-    void Step(int nPos) override {
-        if (!m_pBox)
-            return;
-        m_pBox->m_progress.SetPos(nPos);
-        AfxPumpScreen();
-    }
-
-private:
-    CString m_strText;
-    CShowProcess* m_pBox;
-};
-
-} // namespace
+#include "toolkit/BoxProgress.h"
 
 BOOL CTavelinDoc::CheckHasBuildings() const {
     if (m_buildingStore.m_arrBuildings.GetSize() > 0)
@@ -74,7 +35,7 @@ void CTavelinDoc::OnArrearsFeeRules() {
     if (AfxMessageBox("全ての建物の滞納事務手数料の設定をこの設定にしてもよろしいですか？",
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CBoxProgress progress("滞納事務手数料を設定しています。しばらくお待ちください…");
+    CShowProgress progress("滞納事務手数料を設定しています。しばらくお待ちください…");
     CAllBuildingJobs jobs(m_buildingStore, &progress);
     jobs.CopyPenaltyRules(rules);
     progress.End();
@@ -97,7 +58,7 @@ void CTavelinDoc::OnCancelReceiptsOfDay() {
     CDate day;
     if (!ReadDayText(dlg.m_strDate, day))
         return;
-    CBoxProgress progress("入金を取り消しています。しばらくお待ちください…");
+    CShowProgress progress("入金を取り消しています。しばらくお待ちください…");
     CAllBuildingJobs jobs(m_buildingStore, &progress);
     jobs.CancelReceiptsOfDay(day);
     progress.End();
@@ -118,7 +79,7 @@ void CTavelinDoc::OnCancelNextMonthBills() {
     CDate nextMonth;
     nextMonth.SetToday();
     nextMonth.NextMonth();
-    CBoxProgress progress("請求書を取り消しています。しばらくお待ちください…");
+    CShowProgress progress("請求書を取り消しています。しばらくお待ちください…");
     CAllBuildingJobs jobs(m_buildingStore, &progress);
     jobs.CancelNextMonthBills(nextMonth);
     progress.End();
@@ -134,7 +95,7 @@ void CTavelinDoc::OnRenameItem() {
     if (dlg.DoModal() != IDOK)
         return;
     CWaitCursor wait;
-    CBoxProgress progress("項目名を変更しています。しばらくお待ちください…");
+    CShowProgress progress("項目名を変更しています。しばらくお待ちください…");
     CAllBuildingJobs jobs(m_buildingStore, &progress);
     jobs.RenameItem(dlg.m_strOld, dlg.m_strNew);
     progress.End();
@@ -155,7 +116,7 @@ void CTavelinDoc::OnArchiveOldSlips() {
     today.SetToday();
     const CDate cutoff = ArchiveCutoff(today, dlg.m_nMonths);
     CWaitCursor wait;
-    CBoxProgress progress("伝票を書庫に移動しています。しばらくお待ちください…");
+    CShowProgress progress("伝票を書庫に移動しています。しばらくお待ちください…");
     CAllBuildingJobs jobs(m_buildingStore, &progress);
     const BOOL bDone = jobs.ArchiveOldSlips(cutoff);
     progress.End();

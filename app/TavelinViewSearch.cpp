@@ -11,48 +11,11 @@
 #include "platform/ui/ListCtrl.h"
 #include "search/SearchEval.h"
 #include "search/SearchForm.h"
-#include "toolkit/JobProgress.h"
-#include "toolkit/ProcessDlg.h"
+#include "toolkit/BoxProgress.h"
 
 namespace {
 
 const DWORD kListModeSearch = 0x30;
-
-// The progress box of a tenant search: one step per building, and its Cancel stops the
-// walk between two buildings.
-class CSearchProgress : public CJobProgress {
-public:
-    explicit CSearchProgress(CWnd* pOwner) : m_pOwner(pOwner), m_pBox(nullptr), m_nStep(1) {}
-    ~CSearchProgress() override { End(); }
-    void Begin(int nSteps) override {
-        m_pBox = new CProcessDlg(m_pOwner);
-        m_pBox->m_nMax = nSteps > 0 ? nSteps : 1;
-        m_pBox->m_strText = "入居者データを検索中です。しばらくお待ちください…";
-        if (!m_pBox->Create()) {
-            delete m_pBox;
-            m_pBox = nullptr;
-            return;
-        }
-        m_pBox->SetWindowText("検索");
-        // The screen is let through a few hundred times, whatever the store's size.
-        m_nStep = nSteps > 300 ? nSteps / 300 : 1;
-    }
-    void Step(int nPos) override {
-        if (m_pBox && (nPos % m_nStep == 0))
-            m_pBox->SetPos(nPos);
-    }
-    BOOL IsCancelled() const override { return m_pBox && m_pBox->m_bCancel; }
-    void End() {
-        if (m_pBox)
-            m_pBox->DestroyWindow(); // the box deletes itself
-        m_pBox = nullptr;
-    }
-
-private:
-    CWnd* m_pOwner;
-    CProcessDlg* m_pBox;
-    int m_nStep;
-};
 
 // Stands where the result dialog with its file, list and label outputs will open; until
 // then the count is told in a message box.
@@ -78,7 +41,8 @@ void CTavelinView::OnSearch() {
         // no command changes the store under the walk.
         CWnd* pOwner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
         const BOOL bReenable = pOwner != this && pOwner->IsWindowEnabled();
-        CSearchProgress progress(pOwner);
+        CCancelProgress progress(pOwner, "入居者データを検索中です。しばらくお待ちください…",
+                                 "検索", FALSE);
         if (bReenable)
             pOwner->EnableWindow(FALSE);
         eval.Run(&progress);

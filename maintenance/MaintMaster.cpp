@@ -10,6 +10,7 @@
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ void ReportUnreadable(LPCSTR lpszPath) {
     CString strMessage;
     strMessage.Format("%sを読み込めませんでした（壊れているか、他のパソコンが書き込み中です）。"
                       "一覧は前の内容のままです",
-                      lpszPath);
+                      (LPCSTR)UserPath(lpszPath));
     AfxMessageBox(strMessage, MB_ICONEXCLAMATION);
 }
 
 void ReportUnsaved(LPCSTR lpszPath) {
     CString strMessage;
-    strMessage.Format("%sに保存できませんでした", lpszPath);
+    strMessage.Format("%sに保存できませんでした", (LPCSTR)UserPath(lpszPath));
     AfxMessageBox(strMessage, MB_ICONEXCLAMATION);
 }
 

@@ -262,7 +262,8 @@ class Run:
             for w in access.windows():
                 if w.name == BOX:
                     for lab in w.find_all("label"):
-                        if text_part in lab.name:
+                        # A long line is wrapped by the box, even inside a word.
+                        if text_part in lab.name or text_part in lab.name.replace("\n", ""):
                             return w
             return None
         return poll(f'a message box saying "{text_part}"', look, timeout)
