@@ -424,3 +424,20 @@ void ConvertNumericSharedStrings(const CString& strSharedStrings, CString arrShe
         strSheet = CString(out);
     }
 }
+
+BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol) {
+    const char* p = lpszRef;
+    long nColumn = 0;
+    int nLetters = 0;
+    for (; *p >= 'A' && *p <= 'Z' && nLetters < 4; ++p, ++nLetters)
+        nColumn = nColumn * 26 + (*p - 'A' + 1);
+    long nNumber = 0;
+    int nDigits = 0;
+    for (; *p >= '0' && *p <= '9' && nDigits < 8; ++p, ++nDigits)
+        nNumber = nNumber * 10 + (*p - '0');
+    if (!nLetters || !nDigits || *p || nNumber == 0)
+        return FALSE;
+    nRow = static_cast<int>(nNumber - 1);
+    nCol = static_cast<int>(nColumn - 1);
+    return TRUE;
+}

@@ -41,3 +41,7 @@ void StripXlsxPhonetics(CString& strSharedStrings);
 void ConvertNumericSharedStrings(const CString& strSharedStrings, CString arrSheets[], int nSheets);
 // TRUE when the text is such a number.
 bool IsPlainNumberText(std::string_view text);
+
+// An A1 reference as a 0-based row and column (AB12: row 11, column 27); FALSE when it is not
+// letters followed by digits.
+BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol);

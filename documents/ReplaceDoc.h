@@ -63,6 +63,12 @@ public:
     BOOL GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
     // Index of the part of that name (case ignored) in the part arrays, or -1.
     int FindPart(LPCSTR lpszName) const;
+    // Excel: where the placeholder being filled stands: the first cell of sheets 1-10 (slot,
+    // 0-based row and column) that shows its shared string. Tables and pictures go there.
+    BOOL FindXlsxPlaceholderCell(int& nSheet, int& nRow, int& nCol) const;
+    // Excel: declares a drawing part beside the sheet (index 0-9) that now shows it, unless
+    // the package declares it already or lacks the sheet's own declaration.
+    void AddDrawingContentType(int nSheet, LPCSTR lpszDrawingPart);
     // The current entry of the open template into the text: 0 or minizip's error number.
     int ReadZipPart(void* hZip, ULONGLONG nSize, CString& strOut);
     // Opens the finished document, or prints it: through "MyPrint" when the setting asks for

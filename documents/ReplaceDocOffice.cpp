@@ -341,6 +341,8 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
         strStrings = m_arrPartTexts[nStrings];
         StripXlsxPhonetics(strStrings);
         ReplacePairsInPart(strStrings);
+        // Providers find the cell of their name in the strings as they are before the fill.
+        m_arrPartTexts[nStrings] = strStrings;
         FillPlaceholders(strStrings, pBuilding, pCust);
     }
     ConvertNumericSharedStrings(strStrings, m_strSheetXml, 10);
@@ -372,4 +374,63 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     if (!bWritten)
         return FALSE;
     return OpenOrPrint(strOut, bPrint);
+}
+
+BOOL CReplaceDoc::FindXlsxPlaceholderCell(int& nSheet, int& nRow, int& nCol) const {
+    int nStrings = FindPart("xl/sharedStrings.xml");
+    if (nStrings < 0 || m_strCurrentPlaceholder.IsEmpty())
+        return FALSE;
+    std::string_view s = TextView(m_arrPartTexts[nStrings]);
+    size_t at = s.find(CStringToUtf8(m_strCurrentPlaceholder));
+    if (at == std::string_view::npos)
+        return FALSE;
+    int nItem = 0;
+    for (size_t p = s.find("<si"); p < at; p = s.find("<si", p + 1)) {
+        char ch = p + 3 < s.size() ? s[p + 3] : '\0';
+        if (ch == '>' || ch == ' ' || ch == '/')
+            ++nItem;
+    }
+    --nItem;
+    if (nItem < 0)
+        return FALSE;
+    const std::string value = "<v>" + std::to_string(nItem) + "</v>";
+    for (int k = 0; k < 10; ++k) {
+        std::string_view x = TextView(m_strSheetXml[k]);
+        for (size_t v = x.find(value); v != std::string_view::npos; v = x.find(value, v + 1)) {
+            size_t c = x.substr(0, v).rfind("<c r=");
+            if (c == std::string_view::npos)
+                continue;
+            std::string_view tag = x.substr(c, x.find('>', c) - c);
+            if (tag.find(" t=\"s\"") == std::string_view::npos)
+                continue;
+            size_t q = tag.find('"', 6);
+            if (tag.size() < 7 || q == std::string_view::npos)
+                continue;
+            std::string ref(tag.substr(6, q - 6));
+            if (!ParseCellReference(ref.c_str(), nRow, nCol))
+                continue;
+            nSheet = k;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CReplaceDoc::AddDrawingContentType(int nSheet, LPCSTR lpszDrawingPart) {
+    int nTypes = FindPart("[Content_Types].xml");
+    if (nTypes < 0 || nSheet < 0 || nSheet > 9)
+        return;
+    CString& strTypes = m_arrPartTexts[nTypes];
+    CString strPart = CString("/") + lpszDrawingPart;
+    if (strTypes.Find(strPart) >= 0)
+        return;
+    CString strSheet;
+    strSheet.Format("<Override PartName=\"/xl/worksheets/sheet%d.xml\"", nSheet + 1);
+    int nAt = strTypes.Find(strSheet);
+    if (nAt < 0)
+        return;
+    strTypes = strTypes.Left(nAt) + "<Override PartName=\"" + strPart +
+               "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>" +
+               strTypes.Mid(nAt);
+    m_arrPartSizes[nTypes] = static_cast<UINT>(strTypes.GetLength());
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -623,6 +624,45 @@ TEST_F(OfficeEngineTest, XlsxWithoutSharedStringsAndBrokenSheetsOrStrings) {
         EXPECT_NE(-1, LastMessage().Find("最上位の要素")) << LastMessage();
         EXPECT_FALSE(std::ifstream(m_osDoc + "/bad.xlsx").good());
     }
+}
+
+TEST_F(OfficeEngineTest, XlsxPlaceholderCellAndDrawingTypesForTablesAndPictures) {
+    int r = -1, c = -1;
+    for (auto ref : {std::make_tuple("A1", 0, 0), std::make_tuple("AB12", 11, 27),
+                     std::make_tuple("XFD1048576", 1048575, 16383)}) {
+        EXPECT_TRUE(ParseCellReference(std::get<0>(ref), r, c)) << std::get<0>(ref);
+        EXPECT_EQ(std::get<1>(ref), r);
+        EXPECT_EQ(std::get<2>(ref), c);
+    }
+    for (const char* bad : {"", "A", "12", "A0", "a1", "A1B"})
+        EXPECT_FALSE(ParseCellReference(bad, r, c)) << bad;
+
+    doc.m_arrPartNames.Add("[Content_Types].xml");
+    doc.m_arrPartTexts.Add("<Types><Override PartName=\"/xl/worksheets/sheet2.xml\"/></Types>");
+    doc.m_arrPartNames.Add("xl/sharedStrings.xml");
+    doc.m_arrPartTexts.Add(CString(
+        ("<sst><si><t>a</t></si><si/><si><t>" + U8("物件の画像") + "</t></si></sst>").c_str()));
+    doc.m_arrPartSizes.Add(0);
+    doc.m_arrPartSizes.Add(0);
+    doc.m_strSheetXml[0] = "<c r=\"A1\"><v>2</v></c>";
+    doc.m_strSheetXml[1] =
+        "<c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"AB12\" s=\"3\" t=\"s\"><v>2</v></c>";
+    doc.m_strCurrentPlaceholder = "物件の画像";
+    int nSheet = -1;
+    ASSERT_TRUE(doc.FindXlsxPlaceholderCell(nSheet, r, c));
+    EXPECT_EQ(1, nSheet);
+    EXPECT_EQ(11, r);
+    EXPECT_EQ(27, c);
+    doc.m_strCurrentPlaceholder = "物件の名称";
+    EXPECT_FALSE(doc.FindXlsxPlaceholderCell(nSheet, r, c));
+
+    doc.AddDrawingContentType(1, "xl/drawings/drawing2.xml");
+    doc.AddDrawingContentType(1, "xl/drawings/drawing2.xml");
+    doc.AddDrawingContentType(0, "xl/drawings/drawing1.xml"); // sheet 1 is not declared
+    EXPECT_EQ(CString("<Types><Override PartName=\"/xl/drawings/drawing2.xml\" "
+                      "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
+                      "<Override PartName=\"/xl/worksheets/sheet2.xml\"/></Types>"),
+              doc.m_arrPartTexts[0]);
 }
 
 } // namespace
