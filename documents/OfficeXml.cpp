@@ -441,3 +441,113 @@ BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol) {
     nCol = static_cast<int>(nColumn - 1);
     return TRUE;
 }
+
+namespace {
+
+// The markup between the text of two runs that may be dropped when their texts are joined:
+// "</w:t></w:r>", marks of their own between the runs, "<w:r ...>", its formatting and
+// "<w:t ...>". Dropping it closes and opens the same elements, so the part stays balanced.
+bool IsRunBoundary(std::string_view m) {
+    std::string_view close = "</w:t></w:r>";
+    if (m.substr(0, close.size()) != close)
+        return false;
+    size_t p = close.size();
+    while (p < m.size() && !StartsTag(m, p, "<w:r")) {
+        size_t e = m.find('>', p);
+        if (m[p] != '<' || e == std::string_view::npos || m[e - 1] != '/')
+            return false;
+        p = e + 1;
+    }
+    if (p >= m.size())
+        return false;
+    size_t e = m.find('>', p);
+    if (e == std::string_view::npos || m[e - 1] == '/')
+        return false;
+    p = e + 1;
+    if (StartsTag(m, p, "<w:rPr")) {
+        e = m.find('>', p);
+        if (e == std::string_view::npos)
+            return false;
+        if (m[e - 1] == '/') {
+            p = e + 1;
+        } else {
+            e = m.find("</w:rPr>", p);
+            if (e == std::string_view::npos)
+                return false;
+            p = e + 8;
+        }
+    }
+    if (!StartsTag(m, p, "<w:t"))
+        return false;
+    e = m.find('>', p);
+    return e != std::string_view::npos && m[e - 1] != '/' && e + 1 == m.size();
+}
+
+size_t Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The span of the document that spells the name from the position, run boundaries between
+// its characters included; 0 when it does not.
+size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool& bSplit) {
+    size_t i = at;
+    bSplit = false;
+    for (size_t k = 0; k < name.size();) {
+        size_t n = Utf8Length(static_cast<unsigned char>(name[k]));
+        std::string_view ch = name.substr(k, n);
+        if (x.compare(i, n, ch) == 0) {
+            i += n;
+            k += n;
+            continue;
+        }
+        if (k == 0 || i >= x.size() || x[i] != '<')
+            return 0;
+        size_t j = i;
+        while (j < x.size() && x[j] == '<') {
+            size_t e = x.find('>', j);
+            if (e == std::string_view::npos)
+                return 0;
+            j = e + 1;
+        }
+        if (!IsRunBoundary(x.substr(i, j - i)) || x.compare(j, n, ch) != 0)
+            return 0;
+        bSplit = true;
+        i = j + n;
+        k += n;
+    }
+    return i - at;
+}
+
+} // namespace
+
+bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) {
+    bool bAny = false;
+    for (const std::string& name : names) {
+        if (name.empty())
+            continue;
+        std::string_view first(name.data(), Utf8Length(static_cast<unsigned char>(name[0])));
+        std::string_view x = TextView(strXml);
+        if (x.find(first) == std::string_view::npos)
+            continue;
+        std::string out;
+        size_t p = 0;
+        for (size_t f = x.find(first); f != std::string_view::npos; f = x.find(first, f + 1)) {
+            if (f < p || !IsInsideWordText(x, f))
+                continue;
+            bool bSplit = false;
+            size_t n = MatchSplitName(x, f, name, bSplit);
+            if (!n || !bSplit)
+                continue;
+            out.append(x.substr(p, f - p));
+            out += name;
+            p = f + n;
+            f = p - 1;
+        }
+        if (p == 0)
+            continue;
+        out.append(x.substr(p));
+        strXml = CString(out);
+        bAny = true;
+    }
+    return bAny;
+}

@@ -4,6 +4,7 @@
 // template is lost and a byte search never matches across two characters.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/String.h"
 
@@ -45,3 +46,11 @@ bool IsPlainNumberText(std::string_view text);
 // An A1 reference as a 0-based row and column (AB12: row 11, column 27); FALSE when it is not
 // letters followed by digits.
 BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol);
+
+// Word splits a phrase into several runs when it was typed in two goes or corrected later.
+// Each name (UTF-8) found with run boundaries between its characters (the end of one run's
+// text, marks such as proofing errors, the start of the next run with its own formatting)
+// is joined into the first run, which keeps its formatting. Other markup between the
+// characters (a tab, a break, a field, another paragraph) leaves the text as it is.
+// TRUE when anything was joined.
+bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names);

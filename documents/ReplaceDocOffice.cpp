@@ -9,6 +9,7 @@
 #include "app/TavelinApp.h"
 #include "documents/DocPackage.h"
 #include "documents/OfficeXml.h"
+#include "documents/PlaceholderWord.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
 #include "platform/core/Codepage.h"
@@ -271,6 +272,15 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     m_nDocRelsPart = FindPart("word/_rels/document.xml.rels");
 
     CString strBody = m_arrPartTexts[nBody];
+    {
+        static const std::vector<std::string> s_names = [] {
+            std::vector<std::string> names;
+            for (const CString& strName : GetPlaceholderNames())
+                names.push_back(CStringToUtf8(strName));
+            return names;
+        }();
+        JoinSplitWordNames(strBody, s_names);
+    }
     ReplacePairsInPart(strBody);
     FillPlaceholders(strBody, pBuilding, pCust);
     // A table of a provider is markup of its own: the document is checked once more.

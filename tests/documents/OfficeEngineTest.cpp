@@ -324,6 +324,45 @@ TEST(OfficeXmlTest, ReverseFindBeforeAndPhonetics) {
     EXPECT_EQ(CString("<si><t>A</t></si><si><t>B</t></si>"), strings);
 }
 
+TEST(OfficeXmlTest, NamesSplitOverRunsAreJoinedOnlyAcrossRunBoundaries) {
+    const std::string name = U8("物件の名称");
+    const std::string a = "<w:r><w:t>" + U8("物件の") + "</w:t></w:r>";
+    const std::string b = "<w:t>" + U8("名称") + "</w:t></w:r>";
+    struct Case {
+        std::string xml;
+        bool joined;
+    } cases[] = {
+        {a + "<w:r>" + b, true},
+        {a +
+             "<w:proofErr w:type=\"spellStart\"/><w:r w:rsidR=\"00\"><w:rPr><w:b/><w:sz "
+             "w:val=\"24\"/></w:rPr>" +
+             b,
+         true},
+        {a + "<w:r><w:rPr/>" + b, true},
+        {a + "</w:p><w:p><w:r>" + b, false},
+        {a + "<w:r><w:br/>" + b, false},
+        {a + "<w:r><w:rPr><w:t>x</w:t></w:rPr>" + b, false},
+        {"<w:r><w:t>" + U8("物件") + "</w:t></w:r><w:r><w:t>" + U8("の名") +
+             "</w:t></w:r><w:r><w:t>" + U8("称") + "</w:t></w:r>",
+         true},
+        {"<w:r><w:t>" + U8("物") + "</w:t></w:r><w:r><w:t>" + U8("件の名称") + "</w:t></w:r>",
+         true},
+        {"<w:r><w:t>" + U8("物件の名") + "</w:t></w:r><w:r><w:t>" + U8("前") + "</w:t></w:r>",
+         false},
+    };
+    for (const Case& c : cases) {
+        CString x = CString("<w:p>" + c.xml + "</w:p>");
+        EXPECT_EQ(c.joined, JoinSplitWordNames(x, {name})) << c.xml;
+        if (c.joined) {
+            EXPECT_NE(std::string::npos, x.str().find("<w:t>" + name + "</w:t></w:r></w:p>"))
+                << x.str();
+            EXPECT_EQ(CString(), CheckXmlWellFormed(x.str())) << x.str();
+        } else {
+            EXPECT_EQ(CString("<w:p>" + c.xml + "</w:p>"), x);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Word
 
@@ -334,13 +373,18 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
         "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>"
         "表のセル</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
         0);
-    std::string body = Paragraph(Run1(U8("名称：物件の名称です"))) +
-                       // Split over two runs: the word processor's own doing, left as it is.
-                       Paragraph(Run1(U8("物件の")) + "<w:r><w:rPr><w:b/></w:rPr><w:t>" +
-                                 U8("名称") + "</w:t></w:r>") +
-                       Paragraph(Run1(U8("構造：物件の構造"))) +
-                       Paragraph(Run1(U8("家賃表　明細表の賃料のタイプ１　以上"))) +
-                       Paragraph(Run1(U8("空白") + kEnSpace + U8("∂") + kOutsideCp932));
+    std::string body =
+        Paragraph(Run1(U8("名称：物件の名称です"))) +
+        // Split over two runs by the word processor, with a proofing mark
+        // between them: joined into the first run.
+        Paragraph(Run1("&lt;" + U8("物件の")) + "<w:proofErr w:type=\"spellStart\"/>" +
+                  "<w:r w:rsidR=\"1\"><w:rPr><w:b/></w:rPr><w:t>" + U8("名称") + "&gt;" +
+                  "</w:t></w:r>") +
+        // Split by a tab, which is content of its own: left as it is.
+        Paragraph(Run1(U8("物件の")) + "<w:r><w:tab/><w:t>" + U8("名称") + "</w:t></w:r>") +
+        Paragraph(Run1(U8("構造：物件の構造"))) +
+        Paragraph(Run1(U8("家賃表　明細表の賃料のタイプ１　以上"))) +
+        Paragraph(Run1(U8("空白") + kEnSpace + U8("∂") + kOutsideCp932));
     ASSERT_TRUE(Generate("t.docx", DocxTemplate(body)));
     ASSERT_EQ(1u, shell.calls.size());
     EXPECT_EQ("open", shell.calls[0].what);
@@ -352,7 +396,10 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
     ASSERT_EQ(3u, parts.size());
     const std::string& xml = parts["word/document.xml"];
     EXPECT_NE(std::string::npos, xml.find(U8("名称：A&amp;B不動産&lt;本店&gt;です")));
-    EXPECT_NE(std::string::npos, xml.find(U8("物件の</w:t>")));
+    EXPECT_NE(std::string::npos,
+              xml.find("&lt;" + U8("A&amp;B不動産&lt;本店&gt;") + "&gt;</w:t></w:r></w:p>"));
+    EXPECT_EQ(std::string::npos, xml.find("<w:b/>"));
+    EXPECT_NE(std::string::npos, xml.find(U8("物件の</w:t></w:r><w:r><w:tab/><w:t>名称")));
     EXPECT_NE(std::string::npos,
               xml.find(U8("鉄骨造</w:t><w:br/><w:t xml:space=\"preserve\">3階建")));
     // The table stands in front of the paragraph, which keeps its caption.
@@ -373,8 +420,8 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
                                   "')\n"
                                   "for p in d.paragraphs: print(p.text)\n"
                                   "for t in d.tables: print(t.cell(0, 0).text)\n");
-        for (const char* line : {"名称：A&B不動産<本店>です", "物件の名称", "構造：鉄骨造\n3階建",
-                                 "家賃表　　以上", "表のセル"})
+        for (const char* line : {"名称：A&B不動産<本店>です", "<A&B不動産<本店>>", "物件の\t名称",
+                                 "構造：鉄骨造\n3階建", "家賃表　　以上", "表のセル"})
             EXPECT_NE(std::string::npos, text.find(U8(line))) << text;
         EXPECT_NE(std::string::npos, text.find(kEnSpace + U8("∂") + kOutsideCp932));
     }
