@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "app/TavelinApp.h"
+#include "documents/OfficeXml.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/PlaceholderWord.h"
 #include "documents/RtfText.h"
 #include "documents/WholeFile.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/String.h"
@@ -60,7 +62,7 @@ CReplaceDoc::CReplaceDoc()
       m_nGothicFont(-1), m_nFullWidth(0), m_nVertical(0), m_nRtfColorCount(0),
       m_pTransferData(nullptr), m_bForceNormalise(FALSE), m_nNextShapeId(1028), m_nShapeZ(0),
       m_nChiefIndex(-1), m_bKeepSelection(0), m_nKeptSelection(-1), m_pSelBuilding(nullptr),
-      m_pSelCust(nullptr), m_pSource(&NoProviders()), m_pShell(nullptr) {
+      m_pSelCust(nullptr), m_nDocRelsPart(-1), m_pSource(&NoProviders()), m_pShell(nullptr) {
     SetShell(nullptr);
 }
 
@@ -282,9 +284,13 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
         CString strName;
         CString strKey;
         CString strValue;
+        int nKind = 1;
         bool bUsed = false;
+        bool bPlaced = false;
     };
-    bool bRtf = m_nOutputKind == kRtf;
+    const bool bRtf = m_nOutputKind == kRtf;
+    const bool bDocx = m_nOutputKind == kDocx;
+    const bool bXlsx = m_nOutputKind == kXlsx;
     std::vector<Key> keys;
     for (const CString& strName : GetPlaceholderNames()) {
         BOOL bIgnored = FALSE;
@@ -292,9 +298,11 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
             bIgnored = m_script.m_arrIgnore[i] == strName;
         if (bIgnored)
             continue;
-        CString strKey = bRtf ? CString(EscapeRtfText(strName)) : strName;
+        // Word and Excel parts stay in UTF-8: the name is looked for in that form.
+        CString strKey = bRtf ? CString(EscapeRtfText(strName))
+                              : (bDocx || bXlsx ? CString(CStringToUtf8(strName)) : strName);
         if (TextView(strText).find(TextView(strKey)) != std::string_view::npos)
-            keys.push_back(Key{strName, strKey, CString(), false});
+            keys.push_back(Key{strName, strKey, CString(), 1, false, false});
     }
     if (keys.empty())
         return;
@@ -333,28 +341,71 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
             continue;
         CString strValue;
         int nKind = GetPlaceholderValue(key.strName, strValue, pCust, pBuilding);
-        // Width conversions are for text; tables and pictures go in as they are.
-        if (nKind) {
+        // Width conversions are for text; tables and pictures go in as they are. A cell
+        // holds text whatever the provider made, and blanks around it only misalign it.
+        if (nKind || bXlsx) {
             if (m_nVertical)
                 ToFullWidth(strValue, 6);
             else if (m_nFullWidth)
                 ToFullWidth(strValue, 1);
         }
+        if (bXlsx)
+            strValue.Trim();
+        key.nKind = nKind;
         key.strValue = bRtf && nKind ? CString(EscapeRtfText(strValue)) : strValue;
     }
 
+    // A table of a Word document goes in front of the paragraph that held its name. The
+    // paragraph may lie before earlier values: its place in the output is found from the
+    // last value written before it and the tables put in since.
+    struct Mark {
+        size_t nOrig;
+        size_t nOut;
+        size_t nInserts;
+    };
+    struct Insert {
+        size_t nOrig;
+        size_t nLen;
+    };
+    std::vector<Mark> marks{Mark{0, 0, 0}};
+    std::vector<Insert> inserts;
     std::string out;
     size_t p = 0;
     for (const Hit& h : taken) {
         out.append(s.substr(p, h.nPos - p));
-        // A value that begins with a letter, digit or blank right after a control word
-        // ("\\f0" and the escaped name) would otherwise join that word.
-        const CString& strValue = keys[h.nKey].strValue;
-        BYTE ch0 = static_cast<BYTE>(strValue.GetAt(0));
-        if (bRtf && (isalnum(ch0) || ch0 == '-' || ch0 == ' ') && EndsWithRtfControlWord(out))
-            out += ' ';
-        out.append(TextView(strValue));
+        Key& key = keys[h.nKey];
+        const CString& strValue = key.strValue;
+        if (bDocx && key.nKind == 0) {
+            if (key.bPlaced) {
+                out.append(TextView(key.strKey));
+            } else {
+                key.bPlaced = true;
+                size_t q = WordParagraphStart(s, h.nPos);
+                const Mark* pMark = &marks.front();
+                for (const Mark& m : marks)
+                    if (m.nOrig <= q)
+                        pMark = &m;
+                size_t nAt = pMark->nOut + (q - pMark->nOrig);
+                for (size_t i = pMark->nInserts; i < inserts.size(); ++i)
+                    if (inserts[i].nOrig <= q)
+                        nAt += inserts[i].nLen;
+                std::string markup = CStringToUtf8(strValue);
+                out.insert(nAt, markup);
+                inserts.push_back(Insert{q, markup.size()});
+            }
+        } else if (bDocx || bXlsx) {
+            bool bText = bDocx && !IsInsideTag(s, h.nPos) && IsInsideWordText(s, h.nPos);
+            out += XmlTextFromAnsi(strValue, bText);
+        } else {
+            // A value that begins with a letter, digit or blank right after a control word
+            // ("\\f0" and the escaped name) would otherwise join that word.
+            BYTE ch0 = static_cast<BYTE>(strValue.GetAt(0));
+            if (bRtf && (isalnum(ch0) || ch0 == '-' || ch0 == ' ') && EndsWithRtfControlWord(out))
+                out += ' ';
+            out.append(TextView(strValue));
+        }
         p = h.nPos + h.nLen;
+        marks.push_back(Mark{p, out.size(), inserts.size()});
     }
     out.append(s.substr(p));
     strText = CString(out);

@@ -56,10 +56,21 @@ public:
     BOOL LoadRtfDefinition(LPCSTR lpszDefFile, CBuilding* pBuilding, CCust* pCust);
     // Renders the loaded definition's template with the engine of its extension.
     BOOL Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
-    // The engines of Word and Excel templates come with their own issue; until then such a
-    // template is refused with a message.
+    // The engines of Word and Excel templates: the package is read into memory (bounded: a
+    // template is outside input), the text part filled, every part written back into the
+    // DOC folder under the template's name, and the document opened or printed.
     BOOL GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
     BOOL GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint);
+    // Index of the part of that name (case ignored) in the part arrays, or -1.
+    int FindPart(LPCSTR lpszName) const;
+    // Excel: where the placeholder being filled stands: the first cell of sheets 1-10 (slot,
+    // 0-based row and column) that shows its shared string. Tables and pictures go there.
+    BOOL FindXlsxPlaceholderCell(int& nSheet, int& nRow, int& nCol) const;
+    // Excel: declares a drawing part beside the sheet (index 0-9) that now shows it, unless
+    // the package declares it already or lacks the sheet's own declaration.
+    void AddDrawingContentType(int nSheet, LPCSTR lpszDrawingPart);
+    // The current entry of the open template into the text: 0 or minizip's error number.
+    int ReadZipPart(void* hZip, ULONGLONG nSize, CString& strOut);
     // Opens the finished document, or prints it: through "MyPrint" when the setting asks for
     // it, else the desktop's print road followed by the pause between prints.
     BOOL OpenOrPrint(LPCSTR lpszPath, BYTE bPrint);
@@ -152,8 +163,30 @@ public:
     CBuilding* m_pSelBuilding;
     CCust* m_pSelCust;
 
+    // The package being generated: part names in archive order, their unpacked sizes, their
+    // bytes, and per part 0 as read, 1 filled (written from its new text), 2 binary.
+    CStringArray m_arrPartNames;
+    CUIntArray m_arrPartSizes;
+    CStringArray m_arrPartTexts;
+    CUIntArray m_arrPartStates;
+    // Word: the document's relationships part (pictures add theirs), -1 when absent.
+    int m_nDocRelsPart;
+    // Excel: working copies of sheets 1-10 and their relationships, drawings and drawing
+    // relationships (slot n-1 = number n; empty when the package has no such part).
+    CString m_strSheetXml[10];
+    CString m_strSheetRels[10];
+    CString m_strDrawingXml[10];
+    CString m_strDrawingRels[10];
+
 private:
     BOOL TemplatePathOf(CString& strPath);
+    // Reads the template package into the part arrays; FALSE after a message.
+    BOOL ReadPackage(const CString& strPath, LPCSTR lpszKind);
+    // Writes the part arrays to the path; FALSE after a message (nothing left behind).
+    BOOL WritePackage(const CString& strPath);
+    void EmptyParts();
+    // The definition's #REPLACE pairs on a UTF-8 part, as plain text.
+    void ReplacePairsInPart(CString& strPart);
 
     CPlaceholderSource* m_pSource;
     IDocShell* m_pShell;

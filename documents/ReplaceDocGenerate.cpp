@@ -367,22 +367,6 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     return FALSE;
 }
 
-BOOL CReplaceDoc::GenerateDocx(CBuilding*, CCust*, BYTE) {
-    CString strMsg;
-    strMsg.Format("雛型文書'%s'(Word形式)からの書類作成は、このバージョンではまだできません",
-                  (LPCSTR)m_strTemplate);
-    AfxMessageBox(strMsg, MB_OK);
-    return FALSE;
-}
-
-BOOL CReplaceDoc::GenerateXlsx(CBuilding*, CCust*, BYTE) {
-    CString strMsg;
-    strMsg.Format("雛型文書'%s'(Excel形式)からの書類作成は、このバージョンではまだできません",
-                  (LPCSTR)m_strTemplate);
-    AfxMessageBox(strMsg, MB_OK);
-    return FALSE;
-}
-
 BOOL CReplaceDoc::OpenOrPrint(LPCSTR lpszPath, BYTE bPrint) {
     CTavelinApp* pApp = App();
     if (bPrint && pApp && pApp->m_bMyPrint) {

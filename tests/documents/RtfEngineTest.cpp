@@ -308,7 +308,8 @@ TEST_F(RtfEngineTest, NothingBreaksWithoutContextInAnyOutputKind) {
             doc.m_nOutputKind = kind;
             CString s;
             for (const CString& n : GetPlaceholderNames())
-                s += (kind == CReplaceDoc::kRtf ? Esc(n) : n) + " ";
+                // Word and Excel parts are UTF-8.
+                s += (kind == CReplaceDoc::kRtf ? Esc(n) : CString(CStringToUtf8(n))) + " ";
             doc.FillPlaceholders(s, nullptr, nullptr);
             EXPECT_EQ(CString(' ', 667), s) << "kind " << kind << " level " << int(level);
         }

@@ -1,0 +1,553 @@
+#include "documents/OfficeXml.h"
+
+#include <map>
+#include <vector>
+
+#include "documents/RtfText.h"
+#include "platform/core/Codepage.h"
+
+namespace {
+
+bool IsSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+bool IsNameChar(char ch) {
+    return !IsSpace(ch) && ch != '/' && ch != '>' && ch != '<' && ch != '=' && ch != '"' &&
+           ch != '\'' && ch != '&' && ch != '!' && ch != '?';
+}
+
+std::string_view ReadName(std::string_view x, size_t i) {
+    size_t e = i;
+    while (e < x.size() && IsNameChar(x[e]))
+        ++e;
+    return x.substr(i, e - i);
+}
+
+CString Shown(std::string_view name) {
+    return Utf8ToCString(std::string(name.substr(0, 60)));
+}
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t nMore = 0;
+        unsigned int cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            nMore = 1;
+            cp = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            nMore = 2;
+            cp = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            nMore = 3;
+            cp = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + nMore >= s.size())
+            return false;
+        for (size_t k = 1; k <= nMore; ++k) {
+            unsigned char t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3Fu);
+        }
+        if ((nMore == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (nMore == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += nMore + 1;
+    }
+    return true;
+}
+
+// The references XML knows without a document type: the five named ones and numbers.
+bool ReferencesValid(std::string_view text) {
+    for (size_t p = text.find('&'); p != std::string_view::npos; p = text.find('&', p + 1)) {
+        size_t e = text.find(';', p);
+        if (e == std::string_view::npos)
+            return false;
+        std::string_view ref = text.substr(p + 1, e - p - 1);
+        if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos")
+            continue;
+        if (ref.size() < 2 || ref[0] != '#')
+            return false;
+        bool bHex = ref[1] == 'x';
+        if (bHex && ref.size() < 3)
+            return false;
+        for (size_t k = bHex ? 2 : 1; k < ref.size(); ++k) {
+            char ch = ref[k];
+            bool bDigit = ch >= '0' && ch <= '9';
+            bool bHexLetter = (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+            if (!bDigit && !(bHex && bHexLetter))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool StartsTag(std::string_view x, size_t p, std::string_view tag) {
+    if (x.compare(p, tag.size(), tag) != 0)
+        return false;
+    size_t e = p + tag.size();
+    return e < x.size() && (x[e] == '>' || x[e] == '/' || IsSpace(x[e]));
+}
+
+} // namespace
+
+CString CheckXmlWellFormed(std::string_view x) {
+    if (!IsValidUtf8(x))
+        return "UTF-8として正しくない文字があります";
+    size_t i = 0;
+    const size_t n = x.size();
+    if (x.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    std::vector<std::string_view> stack;
+    bool bRoot = false;
+    CString strWhy;
+    while (i < n) {
+        if (x[i] != '<') {
+            size_t e = x.find('<', i);
+            if (e == std::string_view::npos)
+                e = n;
+            std::string_view text = x.substr(i, e - i);
+            if (stack.empty()) {
+                for (char ch : text)
+                    if (!IsSpace(ch))
+                        return "最上位の要素の外に文字があります";
+            } else if (!ReferencesValid(text)) {
+                strWhy.Format("要素 %s の中に正しくない「&」があります",
+                              (LPCSTR)Shown(stack.back()));
+                return strWhy;
+            }
+            i = e;
+            continue;
+        }
+        if (x.compare(i, 4, "<!--") == 0) {
+            size_t e = x.find("-->", i + 4);
+            if (e == std::string_view::npos)
+                return "コメントが閉じていません";
+            i = e + 3;
+            continue;
+        }
+        if (x.compare(i, 9, "<![CDATA[") == 0) {
+            size_t e = x.find("]]>", i + 9);
+            if (stack.empty() || e == std::string_view::npos)
+                return "CDATAの区間が正しくありません";
+            i = e + 3;
+            continue;
+        }
+        if (x.compare(i, 2, "<!") == 0)
+            return "文書型宣言は使えません";
+        if (x.compare(i, 2, "<?") == 0) {
+            size_t e = x.find("?>", i + 2);
+            if (e == std::string_view::npos)
+                return "処理命令が閉じていません";
+            i = e + 2;
+            continue;
+        }
+        if (x.compare(i, 2, "</") == 0) {
+            std::string_view name = ReadName(x, i + 2);
+            size_t e = i + 2 + name.size();
+            while (e < n && IsSpace(x[e]))
+                ++e;
+            if (name.empty() || e >= n || x[e] != '>')
+                return "終わりのタグの書き方が正しくありません";
+            if (stack.empty() || stack.back() != name) {
+                strWhy.Format("終わりのタグ %s が開始のタグと合いません", (LPCSTR)Shown(name));
+                return strWhy;
+            }
+            stack.pop_back();
+            i = e + 1;
+            continue;
+        }
+        std::string_view name = ReadName(x, i + 1);
+        if (name.empty())
+            return "「<」のあとにタグの名前がありません";
+        if (stack.empty() && bRoot)
+            return "最上位の要素が二つ以上あります";
+        bRoot = true;
+        size_t p = i + 1 + name.size();
+        bool bClosed = false;
+        for (;;) {
+            while (p < n && IsSpace(x[p]))
+                ++p;
+            if (p >= n) {
+                strWhy.Format("タグ %s が閉じていません", (LPCSTR)Shown(name));
+                return strWhy;
+            }
+            if (x[p] == '>') {
+                ++p;
+                break;
+            }
+            if (x[p] == '/' && p + 1 < n && x[p + 1] == '>') {
+                p += 2;
+                bClosed = true;
+                break;
+            }
+            std::string_view attr = ReadName(x, p);
+            p += attr.size();
+            while (p < n && IsSpace(x[p]))
+                ++p;
+            if (attr.empty() || p >= n || x[p] != '=') {
+                strWhy.Format("タグ %s の属性の書き方が正しくありません", (LPCSTR)Shown(name));
+                return strWhy;
+            }
+            ++p;
+            while (p < n && IsSpace(x[p]))
+                ++p;
+            char quote = p < n ? x[p] : '\0';
+            size_t e =
+                quote == '"' || quote == '\'' ? x.find(quote, p + 1) : std::string_view::npos;
+            if (e == std::string_view::npos) {
+                strWhy.Format("タグ %s の属性値が引用符で囲まれていません", (LPCSTR)Shown(name));
+                return strWhy;
+            }
+            std::string_view value = x.substr(p + 1, e - p - 1);
+            if (value.find('<') != std::string_view::npos || !ReferencesValid(value)) {
+                strWhy.Format("タグ %s の属性値に使えない文字があります", (LPCSTR)Shown(name));
+                return strWhy;
+            }
+            p = e + 1;
+        }
+        if (!bClosed)
+            stack.push_back(name);
+        i = p;
+    }
+    if (!stack.empty()) {
+        strWhy.Format("要素 %s が閉じていません", (LPCSTR)Shown(stack.back()));
+        return strWhy;
+    }
+    if (!bRoot)
+        return "要素がひとつもありません";
+    return CString();
+}
+
+std::string XmlTextFromAnsi(const CString& strValue, bool bWordBreaks) {
+    const std::string u = CStringToUtf8(strValue);
+    std::string out;
+    out.reserve(u.size() + 16);
+    for (size_t i = 0; i < u.size(); ++i) {
+        char ch = u[i];
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+        case '\n':
+            if (ch == '\r' && i + 1 < u.size() && u[i + 1] == '\n')
+                ++i;
+            out += bWordBreaks ? "</w:t><w:br/><w:t xml:space=\"preserve\">" : "\n";
+            break;
+        default:
+            // Control characters other than the tab have no place in XML 1.0.
+            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t')
+                out += ch;
+            break;
+        }
+    }
+    return out;
+}
+
+bool IsInsideTag(std::string_view xml, size_t nPos) {
+    std::string_view before = xml.substr(0, nPos);
+    size_t lt = before.rfind('<');
+    size_t gt = before.rfind('>');
+    return lt != std::string_view::npos && (gt == std::string_view::npos || gt < lt);
+}
+
+bool IsInsideWordText(std::string_view xml, size_t nPos) {
+    size_t lt = xml.substr(0, nPos).rfind('<');
+    return lt != std::string_view::npos && StartsTag(xml, lt, "<w:t") && xml.find('>', lt) < nPos &&
+           xml[xml.find('>', lt) - 1] != '/';
+}
+
+int ReverseFindBefore(const CString& strText, LPCSTR lpszKey, int nLimit) {
+    std::string_view s = TextView(strText);
+    std::string_view key(lpszKey);
+    if (nLimit > static_cast<int>(s.size()))
+        nLimit = static_cast<int>(s.size());
+    if (key.empty() || nLimit < static_cast<int>(key.size()))
+        return 0;
+    size_t p = s.rfind(key, static_cast<size_t>(nLimit) - key.size());
+    return p == std::string_view::npos ? 0 : static_cast<int>(p);
+}
+
+size_t WordParagraphStart(std::string_view xml, size_t nPos) {
+    std::string_view before = xml.substr(0, nPos);
+    size_t a = before.rfind("<w:p ");
+    size_t b = before.rfind("<w:p>");
+    size_t best = 0;
+    if (a != std::string_view::npos)
+        best = a;
+    if (b != std::string_view::npos && b > best)
+        best = b;
+    return best;
+}
+
+void StripXlsxPhonetics(CString& strSharedStrings) {
+    std::string_view s = TextView(strSharedStrings);
+    std::string out;
+    out.reserve(s.size());
+    size_t p = 0;
+    for (size_t f; (f = s.find("<rPh", p)) != std::string_view::npos;) {
+        out.append(s.substr(p, f - p));
+        size_t e = s.find("</rPh>", f);
+        p = e == std::string_view::npos ? f + 4 : e + 6;
+    }
+    out.append(s.substr(p));
+    std::string second;
+    second.reserve(out.size());
+    p = 0;
+    for (size_t f; (f = out.find("<phoneticPr", p)) != std::string::npos;) {
+        second.append(out, p, f - p);
+        size_t e = out.find("/>", f);
+        p = e == std::string::npos ? out.size() : e + 2;
+    }
+    second.append(out, p, std::string::npos);
+    strSharedStrings = CString(second);
+}
+
+bool IsPlainNumberText(std::string_view text) {
+    if (text.empty() || text.size() > 15)
+        return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9')
+            return false;
+    return text == "0" || text[0] != '0';
+}
+
+void ConvertNumericSharedStrings(const CString& strSharedStrings, CString arrSheets[],
+                                 int nSheets) {
+    std::string_view s = TextView(strSharedStrings);
+    std::map<std::string, std::string> numbers; // item number -> digits
+    int nItem = 0;
+    for (size_t p = s.find("<si"); p != std::string_view::npos; p = s.find("<si", p + 1)) {
+        if (!StartsTag(s, p, "<si"))
+            continue;
+        size_t tagEnd = s.find('>', p);
+        if (tagEnd == std::string_view::npos)
+            break;
+        if (s[tagEnd - 1] == '/') {
+            ++nItem;
+            continue;
+        }
+        size_t end = s.find("</si>", tagEnd);
+        if (end == std::string_view::npos)
+            break;
+        std::string_view item = s.substr(tagEnd + 1, end - tagEnd - 1);
+        // Only an item of one text run: a run of digits among others is part of a text.
+        size_t t = std::string_view::npos;
+        int nRuns = 0;
+        for (size_t f = item.find("<t"); f != std::string_view::npos; f = item.find("<t", f + 1))
+            if (StartsTag(item, f, "<t")) {
+                if (nRuns++ == 0)
+                    t = f;
+            }
+        if (nRuns == 1) {
+            size_t open = item.find('>', t);
+            size_t close = item.find("</t>", open);
+            if (open != std::string_view::npos && item[open - 1] != '/' &&
+                close != std::string_view::npos) {
+                std::string_view text = item.substr(open + 1, close - open - 1);
+                if (IsPlainNumberText(text))
+                    numbers[std::to_string(nItem)] = std::string(text);
+            }
+        }
+        ++nItem;
+        p = end;
+    }
+
+    for (int k = 0; k < nSheets; ++k) {
+        CString& strSheet = arrSheets[k];
+        if (strSheet.IsEmpty())
+            continue;
+        std::string_view x = TextView(strSheet);
+        std::string out;
+        out.reserve(x.size());
+        size_t p = 0;
+        for (size_t c = x.find("<c"); c != std::string_view::npos; c = x.find("<c", c + 1)) {
+            if (!StartsTag(x, c, "<c"))
+                continue;
+            size_t tagEnd = x.find('>', c);
+            if (tagEnd == std::string_view::npos)
+                break;
+            if (x[tagEnd - 1] == '/')
+                continue;
+            size_t cellEnd = x.find("</c>", tagEnd);
+            if (cellEnd == std::string_view::npos)
+                break;
+            std::string tag(x.substr(c, tagEnd + 1 - c));
+            std::string body(x.substr(tagEnd + 1, cellEnd - tagEnd - 1));
+            bool bChanged = false;
+            bool bFormula = body.find("<f>") != std::string::npos ||
+                            body.find("<f ") != std::string::npos ||
+                            body.find("<f/>") != std::string::npos;
+            size_t v = body.find("<v>");
+            size_t ve = v == std::string::npos ? std::string::npos : body.find("</v>", v);
+            if (bFormula && ve != std::string::npos) {
+                // The cached result of this cell's own formula, never a later cell's value.
+                body.erase(v, ve + 4 - v);
+                bChanged = true;
+            } else if (ve != std::string::npos && tag.find(" t=\"s\"") != std::string::npos) {
+                auto it = numbers.find(body.substr(v + 3, ve - v - 3));
+                if (it != numbers.end()) {
+                    tag.erase(tag.find(" t=\"s\""), 6);
+                    body.replace(v + 3, ve - v - 3, it->second);
+                    bChanged = true;
+                }
+            }
+            if (bChanged) {
+                out.append(x.substr(p, c - p));
+                out += tag;
+                out += body;
+                p = cellEnd;
+            }
+            c = cellEnd;
+        }
+        if (p == 0)
+            continue;
+        out.append(x.substr(p));
+        strSheet = CString(out);
+    }
+}
+
+BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol) {
+    const char* p = lpszRef;
+    long nColumn = 0;
+    int nLetters = 0;
+    for (; *p >= 'A' && *p <= 'Z' && nLetters < 4; ++p, ++nLetters)
+        nColumn = nColumn * 26 + (*p - 'A' + 1);
+    long nNumber = 0;
+    int nDigits = 0;
+    for (; *p >= '0' && *p <= '9' && nDigits < 8; ++p, ++nDigits)
+        nNumber = nNumber * 10 + (*p - '0');
+    if (!nLetters || !nDigits || *p || nNumber == 0)
+        return FALSE;
+    nRow = static_cast<int>(nNumber - 1);
+    nCol = static_cast<int>(nColumn - 1);
+    return TRUE;
+}
+
+namespace {
+
+// The markup between the text of two runs that may be dropped when their texts are joined:
+// "</w:t></w:r>", marks of their own between the runs, "<w:r ...>", its formatting and
+// "<w:t ...>". Dropping it closes and opens the same elements, so the part stays balanced.
+bool IsRunBoundary(std::string_view m) {
+    std::string_view close = "</w:t></w:r>";
+    if (m.substr(0, close.size()) != close)
+        return false;
+    size_t p = close.size();
+    while (p < m.size() && !StartsTag(m, p, "<w:r")) {
+        size_t e = m.find('>', p);
+        if (m[p] != '<' || e == std::string_view::npos || m[e - 1] != '/')
+            return false;
+        p = e + 1;
+    }
+    if (p >= m.size())
+        return false;
+    size_t e = m.find('>', p);
+    if (e == std::string_view::npos || m[e - 1] == '/')
+        return false;
+    p = e + 1;
+    if (StartsTag(m, p, "<w:rPr")) {
+        e = m.find('>', p);
+        if (e == std::string_view::npos)
+            return false;
+        if (m[e - 1] == '/') {
+            p = e + 1;
+        } else {
+            e = m.find("</w:rPr>", p);
+            if (e == std::string_view::npos)
+                return false;
+            p = e + 8;
+        }
+    }
+    if (!StartsTag(m, p, "<w:t"))
+        return false;
+    e = m.find('>', p);
+    return e != std::string_view::npos && m[e - 1] != '/' && e + 1 == m.size();
+}
+
+size_t Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The span of the document that spells the name from the position, run boundaries between
+// its characters included; 0 when it does not.
+size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool& bSplit) {
+    size_t i = at;
+    bSplit = false;
+    for (size_t k = 0; k < name.size();) {
+        size_t n = Utf8Length(static_cast<unsigned char>(name[k]));
+        std::string_view ch = name.substr(k, n);
+        if (x.compare(i, n, ch) == 0) {
+            i += n;
+            k += n;
+            continue;
+        }
+        if (k == 0 || i >= x.size() || x[i] != '<')
+            return 0;
+        size_t j = i;
+        while (j < x.size() && x[j] == '<') {
+            size_t e = x.find('>', j);
+            if (e == std::string_view::npos)
+                return 0;
+            j = e + 1;
+        }
+        if (!IsRunBoundary(x.substr(i, j - i)) || x.compare(j, n, ch) != 0)
+            return 0;
+        bSplit = true;
+        i = j + n;
+        k += n;
+    }
+    return i - at;
+}
+
+} // namespace
+
+bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) {
+    bool bAny = false;
+    for (const std::string& name : names) {
+        if (name.empty())
+            continue;
+        std::string_view first(name.data(), Utf8Length(static_cast<unsigned char>(name[0])));
+        std::string_view x = TextView(strXml);
+        if (x.find(first) == std::string_view::npos)
+            continue;
+        std::string out;
+        size_t p = 0;
+        for (size_t f = x.find(first); f != std::string_view::npos; f = x.find(first, f + 1)) {
+            if (f < p || !IsInsideWordText(x, f))
+                continue;
+            bool bSplit = false;
+            size_t n = MatchSplitName(x, f, name, bSplit);
+            if (!n || !bSplit)
+                continue;
+            out.append(x.substr(p, f - p));
+            out += name;
+            p = f + n;
+            f = p - 1;
+        }
+        if (p == 0)
+            continue;
+        out.append(x.substr(p));
+        strXml = CString(out);
+        bAny = true;
+    }
+    return bAny;
+}

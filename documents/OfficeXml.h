@@ -1,0 +1,56 @@
+#pragma once
+// XML helpers of the Word and Excel engines. The parts of a package stay in UTF-8 from
+// reading to writing: names and values are converted instead, so no character of the
+// template is lost and a byte search never matches across two characters.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/String.h"
+
+// Why a part is not well-formed XML (in Japanese, for the message), or empty when it is.
+// Document type declarations are refused: a template has no use for entities of its own.
+CString CheckXmlWellFormed(std::string_view xml);
+
+// A CP932 value as UTF-8 text of an XML element or attribute: & < > and " escaped. With
+// bWordBreaks, each line break (CR LF, CR or LF) ends the text run's w:t and puts a line
+// break of the word processor; otherwise line breaks stay as characters.
+std::string XmlTextFromAnsi(const CString& strValue, bool bWordBreaks);
+
+// TRUE when the position lies inside a tag (between its "<" and ">"), so that a value put
+// there is an attribute value.
+bool IsInsideTag(std::string_view xml, size_t nPos);
+// TRUE when the text at the position belongs to a w:t element of a word-processor part.
+bool IsInsideWordText(std::string_view xml, size_t nPos);
+
+// Start of the last occurrence of the key that lies wholly before the limit; 0 when none.
+int ReverseFindBefore(const CString& strText, LPCSTR lpszKey, int nLimit);
+// Start of the paragraph that holds the position: the last "<w:p " or "<w:p>" before it, 0
+// when there is none.
+size_t WordParagraphStart(std::string_view xml, size_t nPos);
+
+// Drops the phonetic guides that a spreadsheet program keeps beside Japanese text: every
+// "<rPh" .. "</rPh>" span and every "<phoneticPr" .. "/>".
+void StripXlsxPhonetics(CString& strSharedStrings);
+
+// Shared strings that are now a number turn into numbers in the cells that show them, and
+// formula cells lose their cached results so that the spreadsheet program computes them
+// again. Only the sheet texts given (slots 0-9, empty ones skipped) change. A number is a
+// shared string of one text run, digits only, at most 15 of them and no leading zero ("0"
+// itself counts): account numbers, postal codes and slip numbers keep their zeros and long
+// numbers their last digits.
+void ConvertNumericSharedStrings(const CString& strSharedStrings, CString arrSheets[], int nSheets);
+// TRUE when the text is such a number.
+bool IsPlainNumberText(std::string_view text);
+
+// An A1 reference as a 0-based row and column (AB12: row 11, column 27); FALSE when it is not
+// letters followed by digits.
+BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol);
+
+// Word splits a phrase into several runs when it was typed in two goes or corrected later.
+// Each name (UTF-8) found with run boundaries between its characters (the end of one run's
+// text, marks such as proofing errors, the start of the next run with its own formatting)
+// is joined into the first run, which keeps its formatting. Other markup between the
+// characters (a tab, a break, a field, another paragraph) leaves the text as it is.
+// TRUE when anything was joined.
+bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names);

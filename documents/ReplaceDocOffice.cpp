@@ -1,0 +1,446 @@
+// The Word and Excel engines: a template package read into memory, its text part filled,
+// every part written again into the DOC folder.
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "documents/DocPackage.h"
+#include "documents/OfficeXml.h"
+#include "documents/PlaceholderWord.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/RtfText.h"
+#include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Runtime.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
+#include "print/ZipWriter.h"
+
+namespace {
+
+// A template is outside input: a package beyond these is refused before memory is taken.
+// Real templates hold a few dozen parts of a few megabytes at most.
+const ULONGLONG kMaxParts = 10000;
+const ULONGLONG kMaxPartBytes = 64ull << 20;
+const ULONGLONG kMaxTotalBytes = 256ull << 20;
+// Entry names longer than the writer carries are refused rather than cut.
+const int kMaxPartName = CZipWriter::kMaxName - 1;
+
+CTavelinApp* App() {
+    return static_cast<CTavelinApp*>(AfxGetApp());
+}
+
+CString TemplateMessage(const CString& strPath, const CString& strWhy) {
+    CString strMsg = "雛型文書 \"" + UserPath(strPath) + "\" が読み込めません";
+    if (!strWhy.IsEmpty())
+        strMsg += "\n" + strWhy;
+    return strMsg;
+}
+
+BOOL EndsWithNoCase(const CString& strName, const char* pszEnd) {
+    int n = static_cast<int>(strlen(pszEnd));
+    return strName.GetLength() >= n && strName.Right(n).CompareNoCase(pszEnd) == 0;
+}
+
+CString ShownPartName(const CString& strName) {
+    return Utf8ToCString(strName.str());
+}
+
+} // namespace
+
+void CReplaceDoc::EmptyParts() {
+    m_arrPartNames.RemoveAll();
+    m_arrPartSizes.RemoveAll();
+    m_arrPartTexts.RemoveAll();
+    m_arrPartStates.RemoveAll();
+    m_nDocRelsPart = -1;
+    for (int i = 0; i < 10; ++i) {
+        m_strSheetXml[i].Empty();
+        m_strSheetRels[i].Empty();
+        m_strDrawingXml[i].Empty();
+        m_strDrawingRels[i].Empty();
+    }
+}
+
+int CReplaceDoc::FindPart(LPCSTR lpszName) const {
+    for (INT_PTR i = 0; i < m_arrPartNames.GetSize(); ++i)
+        if (m_arrPartNames[i].CompareNoCase(lpszName) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CReplaceDoc::ReadZipPart(void* hZip, ULONGLONG nSize, CString& strOut) {
+    strOut.Empty();
+    if (!hZip)
+        return 0x10000;
+    unzFile hFile = static_cast<unzFile>(hZip);
+    int nResult = unzOpenCurrentFile(hFile);
+    if (nResult != UNZ_OK)
+        return nResult;
+    // One byte more than stated shows an entry that holds more than its header says.
+    std::string data(static_cast<size_t>(nSize) + 1, '\0');
+    size_t nGot = 0;
+    int nError = 0;
+    for (;;) {
+        size_t nRoom = data.size() - nGot;
+        if (nRoom == 0) {
+            nError = UNZ_BADZIPFILE;
+            break;
+        }
+        int n = unzReadCurrentFile(hFile, &data[nGot],
+                                   static_cast<unsigned>(nRoom < 65536 ? nRoom : 65536));
+        if (n < 0) {
+            nError = n;
+            break;
+        }
+        if (n == 0)
+            break;
+        nGot += static_cast<size_t>(n);
+    }
+    // Closing the entry is where minizip compares the checksum.
+    int nClose = unzCloseCurrentFile(hFile);
+    if (!nError && nClose != UNZ_OK)
+        nError = nClose;
+    if (!nError && nGot != nSize)
+        nError = UNZ_BADZIPFILE;
+    if (nError)
+        return nError;
+    data.resize(nGot);
+    strOut = CString(data);
+    return 0;
+}
+
+BOOL CReplaceDoc::ReadPackage(const CString& strPath, LPCSTR lpszKind) {
+    EmptyParts();
+    const std::string osPath = OsPathExisting(strPath);
+    struct stat st;
+    unzFile hZip = nullptr;
+    if (IsPlainTemplateFolderName(m_strTemplate) && stat(osPath.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode))
+        hZip = unzOpen64(osPath.c_str());
+    if (!hZip) {
+        CString strMsg;
+        strMsg.Format("雛型文書'%s'が開けません", (LPCSTR)UserPath(strPath));
+        AfxMessageBox(strMsg, MB_OK);
+        return FALSE;
+    }
+    CString strWhy;
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(hZip, &global) != UNZ_OK)
+        strWhy = "ZIP形式として読めません";
+    else if (global.number_entry > kMaxParts)
+        strWhy.Format("部品の数が多すぎます（%I64u個、上限%I64u個）",
+                      static_cast<ULONGLONG>(global.number_entry), kMaxParts);
+    ULONGLONG nTotal = 0;
+    int nResult = strWhy.IsEmpty() ? unzGoToFirstFile(hZip) : UNZ_OK;
+    while (strWhy.IsEmpty() && nResult == UNZ_OK) {
+        if (static_cast<ULONGLONG>(m_arrPartNames.GetSize()) >= kMaxParts) {
+            strWhy.Format("部品の数が多すぎます（上限%I64u個）", kMaxParts);
+            break;
+        }
+        unz_file_info64 info;
+        char name[kMaxPartName + 2];
+        if (unzGetCurrentFileInfo64(hZip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            strWhy = "ZIP形式として読めません";
+            break;
+        }
+        if (info.size_filename == 0 || info.size_filename > static_cast<uLong>(kMaxPartName) ||
+            strlen(name) != info.size_filename) {
+            strWhy = "部品の名前が長すぎるか、正しくありません";
+            break;
+        }
+        name[info.size_filename] = '\0';
+        const CString strName(name);
+        if (info.uncompressed_size > kMaxPartBytes) {
+            strWhy.Format("部品 %s が大きすぎます（%I64uバイト、上限%I64uバイト）",
+                          (LPCSTR)ShownPartName(strName),
+                          static_cast<ULONGLONG>(info.uncompressed_size), kMaxPartBytes);
+            break;
+        }
+        nTotal += info.uncompressed_size;
+        if (nTotal > kMaxTotalBytes) {
+            strWhy.Format("展開した大きさの合計が上限（%I64uバイト）を超えます", kMaxTotalBytes);
+            break;
+        }
+        // Folder entries carry nothing a reader needs.
+        if (strName.Right(1) != "/") {
+            CString strText;
+            int nError = ReadZipPart(hZip, info.uncompressed_size, strText);
+            if (nError) {
+                CString strMsg;
+                strMsg.Format("%sファイル内の%sが読めなかったので中止します\n読込エラー(%d)",
+                              lpszKind, (LPCSTR)ShownPartName(strName), nError);
+                AfxMessageBox(strMsg, MB_OK);
+                unzClose(hZip);
+                EmptyParts();
+                return FALSE;
+            }
+            // Binary parts (printer settings, macros) are written back as they were read.
+            m_arrPartNames.Add(strName);
+            m_arrPartSizes.Add(static_cast<UINT>(info.uncompressed_size));
+            m_arrPartTexts.Add(strText);
+            m_arrPartStates.Add(EndsWithNoCase(strName, ".bin") ? 2u : 0u);
+        }
+        nResult = unzGoToNextFile(hZip);
+    }
+    if (strWhy.IsEmpty() && nResult != UNZ_END_OF_LIST_OF_FILE)
+        strWhy = "ZIP形式として読めません";
+    unzClose(hZip);
+    if (!strWhy.IsEmpty()) {
+        AfxMessageBox(TemplateMessage(strPath, strWhy), MB_OK);
+        EmptyParts();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CReplaceDoc::WritePackage(const CString& strPath) {
+    CZipHandle* hZip = ZipCreate(strPath);
+    UINT nError = hZip ? ZIP_OK : ZipGetLastError();
+    for (INT_PTR i = 0; hZip && !nError && i < m_arrPartNames.GetSize(); ++i) {
+        const CString& strText = m_arrPartTexts[i];
+        // The writer takes no empty entry; an empty part has nothing a reader needs.
+        if (strText.IsEmpty())
+            continue;
+        nError = ZipAdd(hZip, m_arrPartNames[i], strText.GetString(),
+                        static_cast<UINT>(strText.GetLength()), ZIP_SOURCE_MEMORY);
+    }
+    if (hZip) {
+        UINT nClose = ZipClose(hZip);
+        if (!nError)
+            nError = nClose;
+    }
+    if (nError) {
+        // Half a package would open as a broken document: none is better.
+        ::DeleteFile(strPath);
+        CString strMsg;
+        strMsg.Format("ZipAddエラー %d", static_cast<int>(nError));
+        AfxMessageBox(strMsg, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CReplaceDoc::ReplacePairsInPart(CString& strPart) {
+    for (INT_PTR i = 0; i < m_script.m_arrReplaces.GetSize(); ++i) {
+        const CMyReplace* pReplace = m_script.m_arrReplaces[i];
+        const std::string key = CStringToUtf8(pReplace->m_strSearch);
+        if (key.empty())
+            continue;
+        const std::string value = XmlTextFromAnsi(pReplace->m_strReplace, false);
+        std::string_view s = TextView(strPart);
+        std::string out;
+        size_t p = 0;
+        for (size_t f; (f = s.find(key, p)) != std::string_view::npos; p = f + key.size()) {
+            out.append(s.substr(p, f - p));
+            out += value;
+        }
+        if (p == 0)
+            continue;
+        out.append(s.substr(p));
+        strPart = CString(out);
+    }
+}
+
+BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
+    CWaitCursor wait;
+    m_nShapeZ = 251658240;
+    CTavelinApp* pApp = App();
+    const CString strPath = (pApp ? pApp->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
+    const CString strOut = (pApp ? pApp->m_strDocDir : CString()) + "\\" + m_strTemplate;
+    if (!ReadPackage(strPath, "DOCX"))
+        return FALSE;
+    const char* pszBody = "word/document.xml";
+    int nBody = FindPart(pszBody);
+    if (nBody < 0) {
+        CString strMsg;
+        strMsg.Format("DOCXファイルには'%s'は存在しません", pszBody);
+        AfxMessageBox(strMsg, MB_OK);
+        EmptyParts();
+        return FALSE;
+    }
+    CString strWhy = CheckXmlWellFormed(TextView(m_arrPartTexts[nBody]));
+    if (!strWhy.IsEmpty()) {
+        AfxMessageBox(TemplateMessage(strPath, CString(pszBody) + ": " + strWhy), MB_OK);
+        EmptyParts();
+        return FALSE;
+    }
+    m_nDocRelsPart = FindPart("word/_rels/document.xml.rels");
+
+    CString strBody = m_arrPartTexts[nBody];
+    {
+        static const std::vector<std::string> s_names = [] {
+            std::vector<std::string> names;
+            for (const CString& strName : GetPlaceholderNames())
+                names.push_back(CStringToUtf8(strName));
+            return names;
+        }();
+        JoinSplitWordNames(strBody, s_names);
+    }
+    ReplacePairsInPart(strBody);
+    FillPlaceholders(strBody, pBuilding, pCust);
+    // A table of a provider is markup of its own: the document is checked once more.
+    strWhy = CheckXmlWellFormed(TextView(strBody));
+    if (!strWhy.IsEmpty()) {
+        AfxMessageBox(
+            "書類の本文が正しいXMLになりませんでした。書類は作成していません。\n" + strWhy, MB_OK);
+        EmptyParts();
+        return FALSE;
+    }
+    m_arrPartTexts[nBody] = strBody;
+    m_arrPartSizes[nBody] = static_cast<UINT>(strBody.GetLength());
+    m_arrPartStates[nBody] = 1;
+
+    BOOL bWritten = WritePackage(strOut);
+    EmptyParts();
+    if (!bWritten)
+        return FALSE;
+    return OpenOrPrint(strOut, bPrint);
+}
+
+BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
+    CWaitCursor wait;
+    CTavelinApp* pApp = App();
+    const CString strPath = (pApp ? pApp->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
+    const CString strOut = (pApp ? pApp->m_strDocDir : CString()) + "\\" + m_strTemplate;
+    if (!ReadPackage(strPath, "XLSX"))
+        return FALSE;
+
+    // The parts that change are checked before anything is filled.
+    const int nStrings = FindPart("xl/sharedStrings.xml");
+    int arrSlotParts[4][10];
+    static const char* const kSlotNames[4] = {
+        "xl/worksheets/sheet%d.xml", "xl/worksheets/_rels/sheet%d.xml.rels",
+        "xl/drawings/drawing%d.xml", "xl/drawings/_rels/drawing%d.xml.rels"};
+    CString* const slots[4] = {m_strSheetXml, m_strSheetRels, m_strDrawingXml, m_strDrawingRels};
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 10; ++n) {
+            CString strName;
+            strName.Format(kSlotNames[k], n + 1);
+            arrSlotParts[k][n] = FindPart(strName);
+        }
+    std::vector<int> checked;
+    if (nStrings >= 0)
+        checked.push_back(nStrings);
+    for (int n = 0; n < 10; ++n)
+        if (arrSlotParts[0][n] >= 0)
+            checked.push_back(arrSlotParts[0][n]);
+    for (int nPart : checked) {
+        CString strWhy = CheckXmlWellFormed(TextView(m_arrPartTexts[nPart]));
+        if (!strWhy.IsEmpty()) {
+            AfxMessageBox(
+                TemplateMessage(strPath, ShownPartName(m_arrPartNames[nPart]) + ": " + strWhy),
+                MB_OK);
+            EmptyParts();
+            return FALSE;
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 10; ++n)
+            if (arrSlotParts[k][n] >= 0)
+                slots[k][n] = m_arrPartTexts[arrSlotParts[k][n]];
+
+    // A workbook without shared strings holds no text to fill; its formulas are still
+    // computed afresh.
+    CString strStrings;
+    if (nStrings >= 0) {
+        strStrings = m_arrPartTexts[nStrings];
+        StripXlsxPhonetics(strStrings);
+        ReplacePairsInPart(strStrings);
+        // Providers find the cell of their name in the strings as they are before the fill.
+        m_arrPartTexts[nStrings] = strStrings;
+        FillPlaceholders(strStrings, pBuilding, pCust);
+    }
+    ConvertNumericSharedStrings(strStrings, m_strSheetXml, 10);
+    if (nStrings >= 0) {
+        m_arrPartTexts[nStrings] = strStrings;
+        m_arrPartSizes[nStrings] = static_cast<UINT>(strStrings.GetLength());
+        m_arrPartStates[nStrings] = 1;
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int n = 0; n < 10; ++n) {
+            if (slots[k][n].IsEmpty())
+                continue;
+            int nPart = arrSlotParts[k][n];
+            if (nPart < 0) {
+                CString strName;
+                strName.Format(kSlotNames[k], n + 1);
+                m_arrPartNames.Add(strName);
+                m_arrPartSizes.Add(0);
+                m_arrPartTexts.Add(CString());
+                m_arrPartStates.Add(0);
+                nPart = static_cast<int>(m_arrPartNames.GetSize() - 1);
+            }
+            m_arrPartTexts[nPart] = slots[k][n];
+            m_arrPartSizes[nPart] = static_cast<UINT>(slots[k][n].GetLength());
+        }
+
+    BOOL bWritten = WritePackage(strOut);
+    EmptyParts();
+    if (!bWritten)
+        return FALSE;
+    return OpenOrPrint(strOut, bPrint);
+}
+
+BOOL CReplaceDoc::FindXlsxPlaceholderCell(int& nSheet, int& nRow, int& nCol) const {
+    int nStrings = FindPart("xl/sharedStrings.xml");
+    if (nStrings < 0 || m_strCurrentPlaceholder.IsEmpty())
+        return FALSE;
+    std::string_view s = TextView(m_arrPartTexts[nStrings]);
+    size_t at = s.find(CStringToUtf8(m_strCurrentPlaceholder));
+    if (at == std::string_view::npos)
+        return FALSE;
+    int nItem = 0;
+    for (size_t p = s.find("<si"); p < at; p = s.find("<si", p + 1)) {
+        char ch = p + 3 < s.size() ? s[p + 3] : '\0';
+        if (ch == '>' || ch == ' ' || ch == '/')
+            ++nItem;
+    }
+    --nItem;
+    if (nItem < 0)
+        return FALSE;
+    const std::string value = "<v>" + std::to_string(nItem) + "</v>";
+    for (int k = 0; k < 10; ++k) {
+        std::string_view x = TextView(m_strSheetXml[k]);
+        for (size_t v = x.find(value); v != std::string_view::npos; v = x.find(value, v + 1)) {
+            size_t c = x.substr(0, v).rfind("<c r=");
+            if (c == std::string_view::npos)
+                continue;
+            std::string_view tag = x.substr(c, x.find('>', c) - c);
+            if (tag.find(" t=\"s\"") == std::string_view::npos)
+                continue;
+            size_t q = tag.find('"', 6);
+            if (tag.size() < 7 || q == std::string_view::npos)
+                continue;
+            std::string ref(tag.substr(6, q - 6));
+            if (!ParseCellReference(ref.c_str(), nRow, nCol))
+                continue;
+            nSheet = k;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CReplaceDoc::AddDrawingContentType(int nSheet, LPCSTR lpszDrawingPart) {
+    int nTypes = FindPart("[Content_Types].xml");
+    if (nTypes < 0 || nSheet < 0 || nSheet > 9)
+        return;
+    CString& strTypes = m_arrPartTexts[nTypes];
+    CString strPart = CString("/") + lpszDrawingPart;
+    if (strTypes.Find(strPart) >= 0)
+        return;
+    CString strSheet;
+    strSheet.Format("<Override PartName=\"/xl/worksheets/sheet%d.xml\"", nSheet + 1);
+    int nAt = strTypes.Find(strSheet);
+    if (nAt < 0)
+        return;
+    strTypes = strTypes.Left(nAt) + "<Override PartName=\"" + strPart +
+               "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>" +
+               strTypes.Mid(nAt);
+    m_arrPartSizes[nTypes] = static_cast<UINT>(strTypes.GetLength());
+}

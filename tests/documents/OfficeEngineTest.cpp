@@ -1,0 +1,715 @@
+// The Word and Excel engines on templates the tests build themselves, with every output
+// checked by the engine's own reading and by real readers: unzip, xmllint, python-docx,
+// openpyxl and LibreOffice.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <minizip/unzip.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "documents/OfficeXml.h"
+#include "documents/PlaceholderSource.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/WholeFile.h"
+#include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "print/ZipWriter.h"
+#include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+void NoPause(DWORD) {}
+
+// The literals of the tests are CP932; the parts of a package are UTF-8.
+std::string U8(const char* cp932) {
+    return CStringToUtf8(CString(cp932));
+}
+
+const char kEnSpace[] = "\xE2\x80\x82";
+const char kOutsideCp932[] = "\xF0\xA0\xAE\xB7"; // a kanji CP932 lacks
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+void WriteZip(const std::string& osPath, const Parts& parts) {
+    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
+    ASSERT_NE(nullptr, h);
+    for (const auto& part : parts)
+        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
+                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
+    ASSERT_EQ(0u, ZipClose(h));
+}
+
+std::map<std::string, std::string> ReadZip(const std::string& osPath) {
+    std::map<std::string, std::string> parts;
+    unzFile z = unzOpen64(osPath.c_str());
+    EXPECT_NE(nullptr, z) << osPath;
+    if (!z)
+        return parts;
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
+        char name[512];
+        unz_file_info64 info;
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        std::string data(info.uncompressed_size, '\0');
+        unzOpenCurrentFile(z);
+        if (!data.empty())
+            unzReadCurrentFile(z, &data[0], static_cast<unsigned>(data.size()));
+        EXPECT_EQ(UNZ_OK, unzCloseCurrentFile(z)) << name;
+        parts[name] = data;
+    }
+    unzClose(z);
+    return parts;
+}
+
+bool Have(const char* command) {
+    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command, its output into a file that comes back as the result; "" with the exit
+// code in *pCode.
+std::string Run(const std::string& command, int* pCode = nullptr) {
+    std::string out = TestSupport::TempDir() + "/run.out";
+    int code = std::system((command + " >'" + out + "' 2>&1").c_str());
+    if (pCode)
+        *pCode = code;
+    return TestSupport::ReadFileBytes(out);
+}
+
+// Every check of a real reader that does not depend on the kind of the package.
+void CheckPackage(const std::string& osPath) {
+    int code = 0;
+    std::string out = Run("unzip -t '" + osPath + "'", &code);
+    EXPECT_EQ(0, code) << out;
+    std::string folder = TestSupport::MakeTempSubdir("unpacked");
+    ASSERT_EQ(0, std::system(("cd '" + folder + "' && unzip -qo '" + osPath + "'").c_str()));
+    for (const auto& part : ReadZip(osPath)) {
+        const std::string& name = part.first;
+        if (name.size() < 4 ||
+            (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+            continue;
+        EXPECT_TRUE(CheckXmlWellFormed(part.second).IsEmpty()) << name;
+        if (Have("xmllint")) {
+            out = Run("xmllint --noout '" + folder + "/" + name + "'", &code);
+            EXPECT_EQ(0, code) << name << ": " << out;
+        }
+    }
+}
+
+bool HavePythonModule(const char* module) {
+    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
+                           .c_str()) == 0;
+}
+
+std::string Python(const std::string& script) {
+    std::string file = TestSupport::TempDir() + "/check.py";
+    TestSupport::WriteFileBytes(file, script);
+    int code = 0;
+    std::string out = Run("/usr/bin/python3 '" + file + "'", &code);
+    EXPECT_EQ(0, code) << out;
+    return out;
+}
+
+// LibreOffice's reading of a document, converted with the test's own profile.
+std::string LibreOffice(const std::string& dir, const std::string& file, const char* filter,
+                        const char* ext) {
+    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
+                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
+                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
+    EXPECT_EQ(0, std::system(cmd.c_str()));
+    return TestSupport::ReadFileBytes(dir + "/" + file.substr(0, file.rfind('.')) + "." + ext);
+}
+
+bool FolderIsEmpty(const std::string& osPath) {
+    DIR* d = opendir(osPath.c_str());
+    if (!d)
+        return true;
+    int n = 0;
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            ++n;
+    closedir(d);
+    return n == 0;
+}
+
+class TableSource : public CPlaceholderSource {
+public:
+    struct Entry {
+        CString value;
+        int kind;
+    };
+    std::map<std::string, Entry> entries;
+
+    int Answer(const CString& n, CString& v) {
+        auto it = entries.find(n.str());
+        if (it == entries.end())
+            return 0;
+        v = it->second.value;
+        return it->second.kind;
+    }
+    int GetPropertyValue(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
+        return Answer(n, v);
+    }
+    int GetDetailTable(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
+        return Answer(n, v);
+    }
+};
+
+const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+Parts DocxTemplate(const std::string& body) {
+    std::string doc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                  "<w:document xmlns:w=\"") +
+                      kWordNs + "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>";
+    return {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                            std::string(kRelNs) +
+                            "/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+        {"word/document.xml", doc},
+    };
+}
+
+std::string Paragraph(const std::string& runs) {
+    return "<w:p w:rsidR=\"00A1\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>" + runs + "</w:p>";
+}
+
+std::string Run1(const std::string& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+class OfficeEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHook = SetDocumentPauseHook(NoPause);
+        doc.SetPlaceholderSource(&source);
+        doc.SetShell(&shell);
+        m_savedTemplate = theApp.m_strTemplateDir;
+        m_savedDoc = theApp.m_strDocDir;
+        m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
+        m_osDoc = TestSupport::MakeTempSubdir("DOC");
+        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
+        AfxGetScriptedMessageBox().ClearShown();
+    }
+    void TearDown() override {
+        SetDocumentPauseHook(m_oldHook);
+        doc.SetShell(nullptr);
+        theApp.m_strTemplateDir = m_savedTemplate;
+        theApp.m_strDocDir = m_savedDoc;
+    }
+    void Set(const char* name, const char* value, int kind = 1) {
+        source.entries[CString(name).str()] = TableSource::Entry{value, kind};
+    }
+    BOOL Generate(const char* pszTemplate, const Parts& parts) {
+        WriteZip(m_osTemplate + "/" + pszTemplate, parts);
+        doc.m_strTemplate = pszTemplate;
+        doc.m_nOutputKind =
+            CString(pszTemplate).Right(5) == ".docx" ? CReplaceDoc::kDocx : CReplaceDoc::kXlsx;
+        return doc.m_nOutputKind == CReplaceDoc::kDocx ? doc.GenerateDocx(nullptr, nullptr, 0)
+                                                       : doc.GenerateXlsx(nullptr, nullptr, 0);
+    }
+    CString LastMessage() {
+        const auto& shown = AfxGetScriptedMessageBox().GetShown();
+        return shown.empty() ? CString() : shown.back().text;
+    }
+
+    CReplaceDoc doc;
+    TableSource source;
+    ScriptedDocShell shell;
+    DocumentPauseHook m_oldHook = nullptr;
+    CString m_savedTemplate, m_savedDoc;
+    std::string m_osTemplate, m_osDoc;
+};
+
+// ---------------------------------------------------------------------------------------
+// The XML helpers
+
+TEST(OfficeXmlTest, WellFormedCheckTellsBrokenPartsFromGoodOnes) {
+    const char* good[] = {
+        "<?xml version=\"1.0\"?><a><b x=\"1\" y='2'/>t&amp;&#x41;&#65;<![CDATA[<]]></a>",
+        "\xEF\xBB\xBF<a><!-- c --><b></b></a>\r\n",
+    };
+    for (const char* x : good)
+        EXPECT_EQ(CString(), CheckXmlWellFormed(x)) << x;
+    const char* bad[] = {
+        "<a><b></a></b>",
+        "<a>",
+        "<a></a><b/>",
+        "text<a/>",
+        "<a x=1/>",
+        "<a x=\"<\"/>",
+        "<a>A&B</a>",
+        "<a>&nbsp;</a>",
+        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+        "<a>\xE2\x80</a>",
+        "",
+        "<a><!-- </a>",
+        "</a>",
+        "<a b=\"1\"",
+    };
+    for (const char* x : bad)
+        EXPECT_NE(CString(), CheckXmlWellFormed(x)) << x;
+}
+
+TEST(OfficeXmlTest, ValuesAreEscapedForXml) {
+    struct Case {
+        const char* value;
+        bool bWord;
+        const char* xml;
+    } cases[] = {
+        {"A&B不動産", false, "A&amp;B"},
+        {"<x> \"q\"", false, "&lt;x&gt; &quot;q&quot;"},
+        {"a\r\nb\nc", true,
+         "a</w:t><w:br/><w:t xml:space=\"preserve\">b</w:t><w:br/><w:t "
+         "xml:space=\"preserve\">c"},
+        {"a\r\nb", false, "a\nb"},
+        {"a\x01\tb", false, "a\tb"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = XmlTextFromAnsi(c.value, c.bWord);
+        EXPECT_NE(std::string::npos, xml.find(c.xml)) << xml;
+    }
+    EXPECT_EQ(U8("A&amp;B不動産"), XmlTextFromAnsi("A&B不動産", false));
+}
+
+TEST(OfficeXmlTest, OnlyNumbersThatKeepEveryDigitBecomeNumbers) {
+    struct Case {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"24", true},
+        {"0", true},
+        {"999999999999999", true},
+        {"1234567890123456", false},
+        {"0123", false},
+        {"00", false},
+        {"", false},
+        {"24戸", false},
+        {"-5", false},
+        {"1.5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.number, IsPlainNumberText(CString(c.text).str())) << c.text;
+}
+
+TEST(OfficeXmlTest, ReverseFindBeforeAndPhonetics) {
+    CString s = "<w:p a><w:p b>xyz";
+    EXPECT_EQ(7, ReverseFindBefore(s, "<w:p ", 16));
+    EXPECT_EQ(0, ReverseFindBefore(s, "<w:p ", 11)); // the second is not wholly before
+    EXPECT_EQ(0, ReverseFindBefore(s, "none", 16));
+
+    CString strings = "<si><t>A</t><rPh sb=\"0\" eb=\"1\"><t>ア</t></rPh>"
+                      "<phoneticPr fontId=\"1\"/></si><si><t>B<rPh</t></si>";
+    StripXlsxPhonetics(strings);
+    EXPECT_EQ(CString("<si><t>A</t></si><si><t>B</t></si>"), strings);
+}
+
+TEST(OfficeXmlTest, NamesSplitOverRunsAreJoinedOnlyAcrossRunBoundaries) {
+    const std::string name = U8("物件の名称");
+    const std::string a = "<w:r><w:t>" + U8("物件の") + "</w:t></w:r>";
+    const std::string b = "<w:t>" + U8("名称") + "</w:t></w:r>";
+    struct Case {
+        std::string xml;
+        bool joined;
+    } cases[] = {
+        {a + "<w:r>" + b, true},
+        {a +
+             "<w:proofErr w:type=\"spellStart\"/><w:r w:rsidR=\"00\"><w:rPr><w:b/><w:sz "
+             "w:val=\"24\"/></w:rPr>" +
+             b,
+         true},
+        {a + "<w:r><w:rPr/>" + b, true},
+        {a + "</w:p><w:p><w:r>" + b, false},
+        {a + "<w:r><w:br/>" + b, false},
+        {a + "<w:r><w:rPr><w:t>x</w:t></w:rPr>" + b, false},
+        {"<w:r><w:t>" + U8("物件") + "</w:t></w:r><w:r><w:t>" + U8("の名") +
+             "</w:t></w:r><w:r><w:t>" + U8("称") + "</w:t></w:r>",
+         true},
+        {"<w:r><w:t>" + U8("物") + "</w:t></w:r><w:r><w:t>" + U8("件の名称") + "</w:t></w:r>",
+         true},
+        {"<w:r><w:t>" + U8("物件の名") + "</w:t></w:r><w:r><w:t>" + U8("前") + "</w:t></w:r>",
+         false},
+    };
+    for (const Case& c : cases) {
+        CString x = CString("<w:p>" + c.xml + "</w:p>");
+        EXPECT_EQ(c.joined, JoinSplitWordNames(x, {name})) << c.xml;
+        if (c.joined) {
+            EXPECT_NE(std::string::npos, x.str().find("<w:t>" + name + "</w:t></w:r></w:p>"))
+                << x.str();
+            EXPECT_EQ(CString(), CheckXmlWellFormed(x.str())) << x.str();
+        } else {
+            EXPECT_EQ(CString("<w:p>" + c.xml + "</w:p>"), x);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Word
+
+TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
+    Set("物件の名称", "A&B不動産<本店>");
+    Set("物件の構造", "鉄骨造\r\n3階建");
+    Set("明細表の賃料のタイプ１",
+        "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>"
+        "表のセル</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+        0);
+    std::string body =
+        Paragraph(Run1(U8("名称：物件の名称です"))) +
+        // Split over two runs by the word processor, with a proofing mark
+        // between them: joined into the first run.
+        Paragraph(Run1("&lt;" + U8("物件の")) + "<w:proofErr w:type=\"spellStart\"/>" +
+                  "<w:r w:rsidR=\"1\"><w:rPr><w:b/></w:rPr><w:t>" + U8("名称") + "&gt;" +
+                  "</w:t></w:r>") +
+        // Split by a tab, which is content of its own: left as it is.
+        Paragraph(Run1(U8("物件の")) + "<w:r><w:tab/><w:t>" + U8("名称") + "</w:t></w:r>") +
+        Paragraph(Run1(U8("構造：物件の構造"))) +
+        Paragraph(Run1(U8("家賃表　明細表の賃料のタイプ１　以上"))) +
+        Paragraph(Run1(U8("空白") + kEnSpace + U8("∂") + kOutsideCp932));
+    ASSERT_TRUE(Generate("t.docx", DocxTemplate(body)));
+    ASSERT_EQ(1u, shell.calls.size());
+    EXPECT_EQ("open", shell.calls[0].what);
+    EXPECT_EQ((theApp.m_strDocDir + "\\t.docx").str(), shell.calls[0].path);
+
+    const std::string out = m_osDoc + "/t.docx";
+    TestSupport::SaveArtifact(out, "filled");
+    auto parts = ReadZip(out);
+    ASSERT_EQ(3u, parts.size());
+    const std::string& xml = parts["word/document.xml"];
+    EXPECT_NE(std::string::npos, xml.find(U8("名称：A&amp;B不動産&lt;本店&gt;です")));
+    EXPECT_NE(std::string::npos,
+              xml.find("&lt;" + U8("A&amp;B不動産&lt;本店&gt;") + "&gt;</w:t></w:r></w:p>"));
+    EXPECT_EQ(std::string::npos, xml.find("<w:b/>"));
+    EXPECT_NE(std::string::npos, xml.find(U8("物件の</w:t></w:r><w:r><w:tab/><w:t>名称")));
+    EXPECT_NE(std::string::npos,
+              xml.find(U8("鉄骨造</w:t><w:br/><w:t xml:space=\"preserve\">3階建")));
+    // The table stands in front of the paragraph, which keeps its caption.
+    size_t table = xml.find("<w:tbl>");
+    size_t caption = xml.find(U8("家賃表　　以上"));
+    ASSERT_NE(std::string::npos, table);
+    ASSERT_NE(std::string::npos, caption);
+    EXPECT_LT(table, caption);
+    EXPECT_EQ(xml.rfind("<w:p ", caption), xml.find("</w:tbl>") + 8);
+    EXPECT_NE(std::string::npos, xml.find(U8("空白") + kEnSpace + U8("∂") + kOutsideCp932));
+    EXPECT_EQ(parts["[Content_Types].xml"], DocxTemplate("")[0].second);
+
+    CheckPackage(out);
+    if (HavePythonModule("docx")) {
+        std::string text = Python("import docx\n"
+                                  "d = docx.Document('" +
+                                  out +
+                                  "')\n"
+                                  "for p in d.paragraphs: print(p.text)\n"
+                                  "for t in d.tables: print(t.cell(0, 0).text)\n");
+        for (const char* line : {"名称：A&B不動産<本店>です", "<A&B不動産<本店>>", "物件の\t名称",
+                                 "構造：鉄骨造\n3階建", "家賃表　　以上", "表のセル"})
+            EXPECT_NE(std::string::npos, text.find(U8(line))) << text;
+        EXPECT_NE(std::string::npos, text.find(kEnSpace + U8("∂") + kOutsideCp932));
+    }
+    if (Have("soffice")) {
+        std::string text = LibreOffice(m_osDoc, "t.docx", "txt:Text (encoded):UTF8", "txt");
+        for (const char* line :
+             {"名称：A&B不動産<本店>です", "3階建", "表のセル", "家賃表　　以上"})
+            EXPECT_NE(std::string::npos, text.find(U8(line))) << text;
+        EXPECT_NE(std::string::npos, text.find(kOutsideCp932)) << text;
+    }
+}
+
+TEST_F(OfficeEngineTest, DocxReplacePairsIgnoredNamesAndAttributes) {
+    CMyReplace* pReplace = new CMyReplace;
+    pReplace->m_strSearch = "御中";
+    pReplace->m_strReplace = "様&殿";
+    doc.m_script.m_arrReplaces.Add(pReplace);
+    doc.m_script.m_arrIgnore.Add("物件の郵便番号");
+    Set("物件の名称", "\"東\"荘\r\n二号");
+    Set("物件の郵便番号", "999");
+    std::string body = "<w:p><w:r><w:t>" + U8("物件の郵便番号 御中") + "</w:t></w:r></w:p>" +
+                       "<w:sdt><w:sdtPr><w:alias w:val=\"" + U8("物件の名称") +
+                       "\"/></w:sdtPr></w:sdt>";
+    ASSERT_TRUE(Generate("r.docx", DocxTemplate(body)));
+    const std::string xml = ReadZip(m_osDoc + "/r.docx")["word/document.xml"];
+    EXPECT_NE(std::string::npos, xml.find(U8("物件の郵便番号 様&amp;殿")));
+    // In an attribute a line break cannot be a break of the word processor.
+    EXPECT_NE(std::string::npos, xml.find(U8("w:val=\"&quot;東&quot;荘\n二号\"")));
+    CheckPackage(m_osDoc + "/r.docx");
+}
+
+TEST_F(OfficeEngineTest, HostileTemplatesAreRefusedAndTheDocFolderStaysEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* message;
+    };
+    const std::string ok = DocxTemplate(Paragraph(Run1("x")))[2].second;
+    std::vector<Case> cases = {
+        {"bomb.docx",
+         [&](const std::string& p) {
+             Parts parts = DocxTemplate(Paragraph(Run1("x")));
+             parts.push_back({"word/media/zeros.bin", std::string((64u << 20) + 1, '\0')});
+             WriteZip(p, parts);
+         },
+         "が大きすぎます"},
+        {"many.docx",
+         [&](const std::string& p) {
+             Parts parts = DocxTemplate(Paragraph(Run1("x")));
+             for (int i = 0; i < 70000; ++i)
+                 parts.push_back({"p/" + std::to_string(i), "x"});
+             WriteZip(p, parts);
+         },
+         "部品の数が多すぎます"},
+        {"broken.docx",
+         [&](const std::string& p) {
+             WriteZip(p, DocxTemplate(Paragraph(Run1(U8("物件の名称"))) + "<w:p>"));
+         },
+         "word/document.xml: 終わりのタグ w:body が開始のタグと合いません"},
+        {"amp.docx",
+         [&](const std::string& p) { WriteZip(p, DocxTemplate(Paragraph(Run1("A&B")))); },
+         "word/document.xml: 要素 w:t の中に正しくない「&」があります"},
+        {"nobody.docx",
+         [&](const std::string& p) {
+             WriteZip(p, {{"word/other.xml", ok}});
+         },
+         "DOCXファイルには'word/document.xml'は存在しません"},
+        {"notzip.docx",
+         [&](const std::string& p) { TestSupport::WriteFileBytes(p, "PK\x03\x04 broken"); },
+         "が開けません"},
+        {"missing.docx", [](const std::string&) {}, "が開けません"},
+    };
+    Set("物件の名称", "X");
+    for (const Case& c : cases) {
+        AfxGetScriptedMessageBox().ClearShown();
+        c.make(m_osTemplate + "/" + c.name);
+        doc.m_strTemplate = c.name;
+        doc.m_nOutputKind = CReplaceDoc::kDocx;
+        EXPECT_FALSE(doc.GenerateDocx(nullptr, nullptr, 0)) << c.name;
+        EXPECT_NE(-1, LastMessage().Find(c.message)) << c.name << ": " << LastMessage();
+        EXPECT_TRUE(FolderIsEmpty(m_osDoc)) << c.name;
+        EXPECT_EQ(0, doc.m_arrPartNames.GetSize());
+        unlink((m_osTemplate + "/" + c.name).c_str());
+    }
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(OfficeEngineTest, TableMarkupThatBreaksTheDocumentIsNotWritten) {
+    Set("明細表の賃料のタイプ１", "<w:tbl>", 0);
+    EXPECT_FALSE(Generate("t.docx", DocxTemplate(Paragraph(Run1(U8("明細表の賃料のタイプ１"))))));
+    EXPECT_NE(-1, LastMessage().Find("書類は作成していません"));
+    EXPECT_TRUE(FolderIsEmpty(m_osDoc));
+}
+
+// ---------------------------------------------------------------------------------------
+// Excel
+
+Parts XlsxTemplate(const std::string& strings, const std::string& sheet1,
+                   const std::string& sheet11) {
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    Parts parts = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Default Extension=\"bin\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+             ct +
+             "sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+             ct +
+             "worksheet+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet11.xml\" ContentType=\"" +
+             ct +
+             "worksheet+xml\"/>"
+             "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" +
+             ct + "sharedStrings+xml\"/></Types>"},
+        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                            std::string(kRelNs) +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"") + kSheetNs +
+             "\" xmlns:r=\"" + kRelNs +
+             "\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"
+             "<sheet name=\"K\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" +
+             std::string(kRelNs) +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             kRelNs +
+             "/worksheet\" Target=\"worksheets/sheet11.xml\"/>"
+             "<Relationship Id=\"rId3\" Type=\"" +
+             kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
+             "\"><sheetData>" + sheet1 + "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet11.xml",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
+             "\"><sheetData>" + sheet11 + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kSheetNs + "\">" +
+             strings + "</sst>"},
+        {"xl/printerSettings/printerSettings1.bin", std::string("\x00\x01\xFF<&\x00zz", 8)},
+    };
+    return parts;
+}
+
+std::string Cell(const char* ref, int nString) {
+    return std::string("<c r=\"") + ref + "\" s=\"0\" t=\"s\"><v>" + std::to_string(nString) +
+           "</v></c>";
+}
+
+TEST_F(OfficeEngineTest, XlsxFillsSharedStringsAndMakesNumbersOfDigits) {
+    Set("物件の名称", "A&B不動産");
+    Set("物件の面積", "24戸");
+    Set("物件の管理番号", "24");
+    Set("物件の郵便番号", "0123456");
+    Set("物件の部屋番号", "1234567890123456");
+    Set("物件の種類", "  マンション \t");
+    std::string strings = "<si><t>" + U8("物件の名称") + "</t><rPh sb=\"0\" eb=\"2\"><t>" +
+                          U8("ブッケン") + "</t></rPh><phoneticPr fontId=\"1\"/></si>" +      // 0
+                          "<si><t>" + U8("物件の面積") + "</t></si>" +                        // 1
+                          "<si><t>" + U8("物件の管理番号") + "</t></si>" +                    // 2
+                          "<si><t>" + U8("物件の郵便番号") + "</t></si>" +                    // 3
+                          "<si><t>" + U8("物件の部屋番号") + "</t></si>" +                    // 4
+                          "<si><t xml:space=\"preserve\">" + U8("物件の種類") + "</t></si>" + // 5
+                          "<si><t>" + U8("記号") + kOutsideCp932 + kEnSpace + "</t></si>" +   // 6
+                          "<si><r><t>1</t></r><r><t>2</t></r></si>";                          // 7
+    std::string sheet1 = "<row r=\"1\">" + Cell("A1", 0) + Cell("B1", 1) + Cell("C1", 2) +
+                         Cell("D1", 3) + Cell("E1", 4) + Cell("F1", 5) + Cell("G1", 6) +
+                         Cell("H1", 7) + "</row><row r=\"2\">" + Cell("A2", 2) +
+                         "<c r=\"B2\"><f>A2*2</f><v>99</v></c><c r=\"C2\"><v>7</v></c>"
+                         "<c r=\"D2\"><f>C2+1</f></c><c r=\"E2\"><v>5</v></c></row>";
+    std::string sheet11 = "<row r=\"1\">" + Cell("A1", 2) + "</row>";
+    Parts parts = XlsxTemplate(strings, sheet1, sheet11);
+    ASSERT_TRUE(Generate("t.xlsx", parts));
+    const std::string out = m_osDoc + "/t.xlsx";
+    TestSupport::SaveArtifact(out, "filled");
+    auto got = ReadZip(out);
+    ASSERT_EQ(parts.size(), got.size());
+    for (const auto& part : parts)
+        if (part.first.find("sheet1.xml") == std::string::npos &&
+            part.first.find("sharedStrings") == std::string::npos)
+            EXPECT_EQ(part.second, got[part.first]) << part.first;
+
+    const std::string& sst = got["xl/sharedStrings.xml"];
+    EXPECT_EQ(std::string::npos, sst.find("rPh"));
+    EXPECT_EQ(std::string::npos, sst.find("phoneticPr"));
+    EXPECT_NE(std::string::npos, sst.find("<si><t>" + U8("A&amp;B不動産") + "</t></si>"));
+    EXPECT_NE(std::string::npos, sst.find(U8("\">マンション<")));
+    EXPECT_NE(std::string::npos, sst.find(kOutsideCp932 + std::string(kEnSpace)));
+
+    const std::string& sheet = got["xl/worksheets/sheet1.xml"];
+    for (const char* cell :
+         {"<c r=\"C1\" s=\"0\"><v>24</v></c>", "<c r=\"A2\" s=\"0\"><v>24</v></c>",
+          "<c r=\"B1\" s=\"0\" t=\"s\"><v>1</v></c>", "<c r=\"D1\" s=\"0\" t=\"s\"><v>3</v></c>",
+          "<c r=\"E1\" s=\"0\" t=\"s\"><v>4</v></c>", "<c r=\"H1\" s=\"0\" t=\"s\"><v>7</v></c>",
+          "<c r=\"B2\"><f>A2*2</f></c>", "<c r=\"C2\"><v>7</v></c>", "<c r=\"D2\"><f>C2+1</f></c>",
+          "<c r=\"E2\"><v>5</v></c>"})
+        EXPECT_NE(std::string::npos, sheet.find(cell)) << cell << "\n" << sheet;
+    // Sheets past the tenth are copied as they are.
+    EXPECT_NE(std::string::npos, got["xl/worksheets/sheet11.xml"].find(Cell("A1", 2)));
+
+    CheckPackage(out);
+    if (HavePythonModule("openpyxl")) {
+        std::string text = Python("import openpyxl\n"
+                                  "ws = openpyxl.load_workbook('" +
+                                  out +
+                                  "')['A']\n"
+                                  "for r in ws.iter_rows():\n"
+                                  "    for c in r: print(c.coordinate, repr(c.value))\n");
+        for (const char* line :
+             {"C1 24\n", "A2 24\n", "B1 '24戸'", "D1 '0123456'", "E1 '1234567890123456'",
+              "F1 'マンション'", "B2 '=A2*2'", "E2 5\n", "A1 'A&B不動産'"})
+            EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
+    }
+    if (Have("soffice")) {
+        std::string csv =
+            LibreOffice(m_osDoc, "t.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
+        EXPECT_NE(std::string::npos, csv.find(U8("A&B不動産,24戸,24,0123456,1234567890123456,"
+                                                 "マンション")))
+            << csv;
+        // The formulas are computed afresh, not shown with the template's cached 99.
+        EXPECT_NE(std::string::npos, csv.find("24,48,7,8,5")) << csv;
+    }
+}
+
+TEST_F(OfficeEngineTest, XlsxWithoutSharedStringsAndBrokenSheetsOrStrings) {
+    Parts parts = XlsxTemplate("", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>", "");
+    parts.erase(parts.begin() + 6);
+    ASSERT_TRUE(Generate("plain.xlsx", parts));
+    EXPECT_EQ(parts[4].second, ReadZip(m_osDoc + "/plain.xlsx")["xl/worksheets/sheet1.xml"]);
+
+    for (int nBroken : {4, 6}) {
+        unlink((m_osDoc + "/bad.xlsx").c_str());
+        Parts bad = XlsxTemplate("<si><t>x</t></si>", "", "");
+        bad[nBroken].second += "<extra/>";
+        EXPECT_FALSE(Generate("bad.xlsx", bad));
+        EXPECT_NE(-1, LastMessage().Find("最上位の要素")) << LastMessage();
+        EXPECT_FALSE(std::ifstream(m_osDoc + "/bad.xlsx").good());
+    }
+}
+
+TEST_F(OfficeEngineTest, XlsxPlaceholderCellAndDrawingTypesForTablesAndPictures) {
+    int r = -1, c = -1;
+    for (auto ref : {std::make_tuple("A1", 0, 0), std::make_tuple("AB12", 11, 27),
+                     std::make_tuple("XFD1048576", 1048575, 16383)}) {
+        EXPECT_TRUE(ParseCellReference(std::get<0>(ref), r, c)) << std::get<0>(ref);
+        EXPECT_EQ(std::get<1>(ref), r);
+        EXPECT_EQ(std::get<2>(ref), c);
+    }
+    for (const char* bad : {"", "A", "12", "A0", "a1", "A1B"})
+        EXPECT_FALSE(ParseCellReference(bad, r, c)) << bad;
+
+    doc.m_arrPartNames.Add("[Content_Types].xml");
+    doc.m_arrPartTexts.Add("<Types><Override PartName=\"/xl/worksheets/sheet2.xml\"/></Types>");
+    doc.m_arrPartNames.Add("xl/sharedStrings.xml");
+    doc.m_arrPartTexts.Add(CString(
+        ("<sst><si><t>a</t></si><si/><si><t>" + U8("物件の画像") + "</t></si></sst>").c_str()));
+    doc.m_arrPartSizes.Add(0);
+    doc.m_arrPartSizes.Add(0);
+    doc.m_strSheetXml[0] = "<c r=\"A1\"><v>2</v></c>";
+    doc.m_strSheetXml[1] =
+        "<c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"AB12\" s=\"3\" t=\"s\"><v>2</v></c>";
+    doc.m_strCurrentPlaceholder = "物件の画像";
+    int nSheet = -1;
+    ASSERT_TRUE(doc.FindXlsxPlaceholderCell(nSheet, r, c));
+    EXPECT_EQ(1, nSheet);
+    EXPECT_EQ(11, r);
+    EXPECT_EQ(27, c);
+    doc.m_strCurrentPlaceholder = "物件の名称";
+    EXPECT_FALSE(doc.FindXlsxPlaceholderCell(nSheet, r, c));
+
+    doc.AddDrawingContentType(1, "xl/drawings/drawing2.xml");
+    doc.AddDrawingContentType(1, "xl/drawings/drawing2.xml");
+    doc.AddDrawingContentType(0, "xl/drawings/drawing1.xml"); // sheet 1 is not declared
+    EXPECT_EQ(CString("<Types><Override PartName=\"/xl/drawings/drawing2.xml\" "
+                      "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
+                      "<Override PartName=\"/xl/worksheets/sheet2.xml\"/></Types>"),
+              doc.m_arrPartTexts[0]);
+}
+
+} // namespace
