@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/PullDownDetail.h"
 #include "app/TavelinApp.h"
 #include "bank/ListPrint.h"
 #include "model/BuildingStore.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
-#include "print/PageSetupPrinter.h"
 #include "resources/tavelin/debit_ids.h"
 #include "toolkit/TextFile.h"
 
@@ -266,10 +266,7 @@ void CKeshikomiDlg::OnPrintMenu() {
 
 // On the printer, paper and orientation chosen in the page set-up dialog.
 void CKeshikomiDlg::OnPrintDirect() {
-    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
-        PrintTo(pDC);
-        delete pDC;
-    }
+    DebitDialogs::PrintOnChosenPrinter(this, [this](CDC* pDC) { return PrintTo(pDC); });
 }
 
 BOOL CKeshikomiDlg::PrintTo(CDC* pDC) {

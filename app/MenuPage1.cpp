@@ -119,8 +119,7 @@ CString Folded(CString strText, void (*pfnFold)(CString&)) {
 } // namespace
 
 CMenuPage1::CMenuPage1(CMenuHost* pHost)
-    : CMenuPage(IDD_MENU_PAGE1, pHost), m_pStore(nullptr), m_nMethod(0), m_nButtonRight{},
-      m_bPlaced(FALSE) {}
+    : CMenuPage(IDD_MENU_PAGE1, pHost), m_pStore(nullptr), m_nMethod(0) {}
 
 void CMenuPage1::DoDataExchange(CDataExchange* pDX) {
     CMenuPage::DoDataExchange(pDX);
@@ -151,28 +150,11 @@ BOOL CMenuPage1::OnInitDialog() {
     for (UINT nID : kRightButtons)
         GetDlgItem(nID)->EnableWindow(nID != IDC_PAGE1_INVOICES);
 
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    GetDlgItem(IDC_PAGE1_GRID)->GetWindowRect(&m_rcGrid);
-    ScreenToClient(&m_rcGrid);
-    for (int i = 0; i < 3; ++i) {
-        CRect rc;
-        GetDlgItem(kRightButtons[i])->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        m_nButtonRight[i] = rcClient.right - rc.left;
-    }
-    m_bPlaced = TRUE;
+    m_layout.Remember(this, IDC_PAGE1_GRID, kRightButtons);
 
     const CTavelinApp* pApp = App();
-    m_grid.SetRedraw(FALSE);
-    m_grid.SetRowHeight(pApp && pApp->m_nViewPoint > 0 ? pApp->m_nViewPoint : 12);
-    m_grid.SetCols(kCols);
-    m_grid.SetRows(1);
-    m_grid.ValidateCells();
-    m_grid.m_nSelMode = 1;
-    m_grid.SetBkColor(RGB(128, 128, 128));
-    m_grid.SetHeaderColumns(kColumns, kCols);
-    m_grid.SetRedraw(TRUE);
+    SetUpBulkGrid(m_grid, pApp && pApp->m_nViewPoint > 0 ? pApp->m_nViewPoint : 12, kColumns,
+                  kCols);
 
     DefaultPeriods();
     FillGrid();
@@ -578,23 +560,14 @@ void CMenuPage1::OnReconcile() {
 // ---- resizing -------------------------------------------------------------------------------
 
 void CMenuPage1::Arrange(int cx, int cy) {
-    if (!m_bPlaced || cx <= 0 || cy <= 0)
+    const int nWidth = m_layout.Follow(this, cx, cy);
+    if (nWidth <= 0)
         return;
-    CWnd* pGrid = GetDlgItem(IDC_PAGE1_GRID);
-    pGrid->MoveWindow(m_rcGrid.left, m_rcGrid.top, cx - m_rcGrid.left - 8,
-                      cy - m_rcGrid.top - 8, TRUE);
-    for (int i = 0; i < 3; ++i) {
-        CWnd* pButton = GetDlgItem(kRightButtons[i]);
-        CRect rc;
-        pButton->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        pButton->MoveWindow(cx - m_nButtonRight[i], rc.top, rc.Width(), rc.Height(), TRUE);
-    }
     // What the six columns leave over goes half to the names, half to the addresses.
     int nFixed = 0;
     for (int c = 2; c < kCols; ++c)
         nFixed += static_cast<int>(kColumns[c].nTwips / 15);
-    const int nLeft = cx - m_rcGrid.left - 8 - nFixed - 24;
+    const int nLeft = nWidth - nFixed - 24;
     const int nBase0 = static_cast<int>(kColumns[0].nTwips / 15);
     const int nBase1 = static_cast<int>(kColumns[1].nTwips / 15);
     const int nExtra = nLeft - nBase0 - nBase1;

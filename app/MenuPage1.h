@@ -7,6 +7,7 @@
 //
 // Reaches up to the application object for the operator rights (m_nRights) and the grid
 // font size (m_nViewPoint).
+#include "app/BulkTabLayout.h"
 #include "editors/MenuHost.h"
 #include "ledger/BillingRows.h"
 #include "model/Date.h"
@@ -86,7 +87,5 @@ private:
     BOOL HasRight(int nBit) const;
 
     CBitmap m_bmpLegend[5];
-    CRect m_rcGrid;
-    int m_nButtonRight[3];
-    BOOL m_bPlaced;
+    CBulkTabLayout m_layout;
 };

@@ -81,7 +81,7 @@ const char kBusy[] = "次の物件は他のパソコンで使用中のため、�
 
 CMenuPage2::CMenuPage2(CMenuHost* pHost)
     : CMenuPage(IDD_MENU_PAGE2, pHost), m_pStore(nullptr), m_nDay(0),
-      m_strArea(kAll), m_nButtonRight{}, m_bPlaced(FALSE) {}
+      m_strArea(kAll) {}
 
 void CMenuPage2::DoDataExchange(CDataExchange* pDX) {
     CMenuPage::DoDataExchange(pDX);
@@ -104,28 +104,11 @@ BOOL CMenuPage2::OnInitDialog() {
     // The documents join with the document generator.
     GetDlgItem(IDC_PAGE2_DOCUMENTS)->EnableWindow(FALSE);
 
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    GetDlgItem(IDC_PAGE2_GRID)->GetWindowRect(&m_rcGrid);
-    ScreenToClient(&m_rcGrid);
-    for (int i = 0; i < 3; ++i) {
-        CRect rc;
-        GetDlgItem(kRightButtons[i])->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        m_nButtonRight[i] = rcClient.right - rc.left;
-    }
-    m_bPlaced = TRUE;
+    m_layout.Remember(this, IDC_PAGE2_GRID, kRightButtons);
 
     const CTavelinApp* pApp = App();
-    m_grid.SetRedraw(FALSE);
-    m_grid.SetRowHeight(pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12);
-    m_grid.SetCols(kCols);
-    m_grid.SetRows(1);
-    m_grid.ValidateCells();
-    m_grid.m_nSelMode = 1;
-    m_grid.SetBkColor(RGB(128, 128, 128));
-    m_grid.SetHeaderColumns(kColumns, kCols);
-    m_grid.SetRedraw(TRUE);
+    SetUpBulkGrid(m_grid, pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12, kColumns,
+                  kCols);
 
     if (m_pStore)
         CRemitRows::ListFilters(*m_pStore, Today(), m_arrDays, m_arrAreas);
@@ -395,23 +378,14 @@ void CMenuPage2::OnRemake() {
 // ---- resizing -------------------------------------------------------------------------------
 
 void CMenuPage2::Arrange(int cx, int cy) {
-    if (!m_bPlaced || cx <= 0 || cy <= 0)
+    const int nWidth = m_layout.Follow(this, cx, cy);
+    if (nWidth <= 0)
         return;
-    GetDlgItem(IDC_PAGE2_GRID)
-        ->MoveWindow(m_rcGrid.left, m_rcGrid.top, cx - m_rcGrid.left - 8, cy - m_rcGrid.top - 8,
-                     TRUE);
-    for (int i = 0; i < 3; ++i) {
-        CWnd* pButton = GetDlgItem(kRightButtons[i]);
-        CRect rc;
-        pButton->GetWindowRect(&rc);
-        ScreenToClient(&rc);
-        pButton->MoveWindow(cx - m_nButtonRight[i], rc.top, rc.Width(), rc.Height(), TRUE);
-    }
     // What the eight columns leave over goes half to the numbers, half to the names.
     int nFixed = 0;
     for (int c = 0; c < kCols; ++c)
         nFixed += static_cast<int>(kColumns[c].nTwips / 15);
-    const int nExtra = cx - m_rcGrid.left - 8 - 24 - nFixed;
+    const int nExtra = nWidth - 24 - nFixed;
     if (nExtra > 0) {
         m_grid.SetColumnWidth(1, static_cast<int>(kColumns[1].nTwips / 15) + nExtra / 2);
         m_grid.SetColumnWidth(2, static_cast<int>(kColumns[2].nTwips / 15) + nExtra / 2);

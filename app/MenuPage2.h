@@ -9,6 +9,7 @@
 //
 // Reaches up to the application object for the settings (the transfer option), the
 // transfer list and the grid font size.
+#include "app/BulkTabLayout.h"
 #include "editors/MenuHost.h"
 #include "ledger/RemitRows.h"
 #include "platform/core/StringArray.h"
@@ -72,7 +73,5 @@ private:
     static void DropWrittenRequests();
 
     CBitmap m_bmpLegend[4];
-    CRect m_rcGrid;
-    int m_nButtonRight[3];
-    BOOL m_bPlaced;
+    CBulkTabLayout m_layout;
 };

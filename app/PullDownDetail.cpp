@@ -79,6 +79,21 @@ void RememberFolder(LPCSTR lpszPath) {
     AfxGetApp()->WriteProfileString("env", "FB_DIR", strFolder);
 }
 
+CString ChooseFileToWrite(CWnd* pOwner, LPCSTR lpszName, LPCSTR lpszFilter) {
+    CFileDialog dlg(FALSE, "TXT", lpszName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
+                    lpszFilter, pOwner);
+    const CString strFolder = StartFolder();
+    dlg.m_ofn.lpstrInitialDir = strFolder;
+    return dlg.DoModal() == IDOK ? dlg.GetPathName() : CString();
+}
+
+void PrintOnChosenPrinter(CWnd* pOwner, const std::function<BOOL(CDC*)>& draw) {
+    if (CPrinterDC* pDC = GetPageSetupPrinterDC(pOwner)) {
+        draw(pDC);
+        delete pDC;
+    }
+}
+
 CString RoomLabel(const CBuildingStore* pStore, const CCust* pCust, LPCSTR lpszName) {
     if (!pStore || !pCust)
         return CString(lpszName) + "（部屋不明）";
@@ -311,14 +326,9 @@ void CPullDownDetail::OnSaveFile() {
     }
     FillList();
 
-    CFileDialog dlg(FALSE, "TXT", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
-                    "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||", this);
-    const CString strFolder = DebitDialogs::StartFolder();
-    dlg.m_ofn.lpstrInitialDir = strFolder;
-    if (dlg.DoModal() != IDOK)
-        return;
-    const CString strPath = dlg.GetPathName();
-    if (!m_pFbFile->Write(strPath, m_nTarget == 1))
+    const CString strPath = DebitDialogs::ChooseFileToWrite(
+        this, nullptr, "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||");
+    if (strPath.IsEmpty() || !m_pFbFile->Write(strPath, m_nTarget == 1))
         return;
     m_bSaved = TRUE;
     DebitDialogs::RememberFolder(strPath);
@@ -334,10 +344,7 @@ void CPullDownDetail::OnWordOutput() {}
 
 // On the printer, paper and orientation chosen in the page set-up dialog.
 void CPullDownDetail::PrintList() {
-    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
-        PrintTo(pDC);
-        delete pDC;
-    }
+    DebitDialogs::PrintOnChosenPrinter(this, [this](CDC* pDC) { return PrintTo(pDC); });
 }
 
 BOOL CPullDownDetail::PrintTo(CDC* pDC) {

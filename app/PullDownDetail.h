@@ -7,6 +7,8 @@
 //
 // Reaches up to the application object for the grid font size (m_nGridPoint) and the
 // remembered bank-file folder (m_strFbDir).
+#include <functional>
+
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
 #include "platform/gdi/Bitmap.h"
@@ -73,6 +75,11 @@ BOOL ReadDate(const CString& strText, CDate& date);
 CString StartFolder();
 // Remembers the folder of a file just written, for the next save and the reconciliation.
 void RememberFolder(LPCSTR lpszPath);
+// The save dialog in the remembered folder: the chosen path, or "" when cancelled.
+CString ChooseFileToWrite(CWnd* pOwner, LPCSTR lpszName, LPCSTR lpszFilter);
+// The printout drawn by draw on the printer, paper and orientation chosen in the page set-up
+// dialog; nothing when the user cancels there.
+void PrintOnChosenPrinter(CWnd* pOwner, const std::function<BOOL(CDC*)>& draw);
 // "建物名 101号室 名前" of a tenancy, or the record's name when none was found.
 CString RoomLabel(const CBuildingStore* pStore, const CCust* pCust, LPCSTR lpszName);
 // The message naming the rooms whose names the bank would refuse; nothing is written.

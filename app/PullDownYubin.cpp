@@ -12,13 +12,11 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "platform/core/MessageBox.h"
-#include "platform/shell/FileDialog.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
-#include "print/PageSetupPrinter.h"
 #include "resources/tavelin/debit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
@@ -212,14 +210,9 @@ void CPullDownYubin::OnSaveFile() {
     const CTavelinApp* pApp = App();
     const CString strName =
         pApp && !pApp->m_env.m_strYubinFile.IsEmpty() ? pApp->m_env.m_strYubinFile : "YUBIN.TXT";
-    CFileDialog dlg(FALSE, "TXT", strName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
-                    "ﾃｷｽﾄ ﾌｧｲﾙ|*.txt||", this);
-    const CString strFolder = DebitDialogs::StartFolder();
-    dlg.m_ofn.lpstrInitialDir = strFolder;
-    if (dlg.DoModal() != IDOK)
-        return;
-    const CString strPath = dlg.GetPathName();
-    if (!m_pYubinFile->Write(strPath, m_nTarget == 1))
+    const CString strPath =
+        DebitDialogs::ChooseFileToWrite(this, strName, "ﾃｷｽﾄ ﾌｧｲﾙ|*.txt||");
+    if (strPath.IsEmpty() || !m_pYubinFile->Write(strPath, m_nTarget == 1))
         return;
     m_bSaved = TRUE;
     DebitDialogs::RememberFolder(strPath);
@@ -235,10 +228,7 @@ void CPullDownYubin::OnWordOutput() {}
 
 // On the printer, paper and orientation chosen in the page set-up dialog.
 void CPullDownYubin::PrintList() {
-    if (CPrinterDC* pDC = GetPageSetupPrinterDC(this)) {
-        PrintTo(pDC);
-        delete pDC;
-    }
+    DebitDialogs::PrintOnChosenPrinter(this, [this](CDC* pDC) { return PrintTo(pDC); });
 }
 
 BOOL CPullDownYubin::PrintTo(CDC* pDC) {
