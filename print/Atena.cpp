@@ -1,17 +1,28 @@
 #include "print/Atena.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
+#include "app/TavelinApp.h"
+#include "documents/DocPackage.h"
+#include "documents/DocShell.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/WholeFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
+#include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/PrinterDC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "print/AtenaRtf.h"
 #include "print/LabelSheet.h"
 #include "print/PageSetupPrinter.h"
 #include "print/PaperDefine.h"
 #include "resources/tavelin/printout_ids.h"
+#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CAtena, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CAtena, "tavelin")
@@ -52,12 +63,33 @@ BOOL ReadCount(CString strText, int& nValue) {
     return TRUE;
 }
 
+CTavelinApp* App() {
+    return dynamic_cast<CTavelinApp*>(AfxGetApp());
+}
+
+// The file of the template folder; a separator only where the folder lacks one at its end
+// (a trail byte 0x5C of a double-byte character is not one).
+CString InTemplateFolder(LPCSTR lpszName) {
+    CString strFolder = App() ? App()->m_strTemplateDir : CString();
+    bool bEndsInSeparator = false;
+    for (int i = 0; i < strFolder.GetLength(); ++i) {
+        const BYTE ch = static_cast<BYTE>(strFolder[i]);
+        bEndsInSeparator = ch == '\\';
+        if (IsDBCSLeadByte(ch) && i + 1 < strFolder.GetLength())
+            ++i;
+    }
+    return bEndsInSeparator ? strFolder + lpszName : strFolder + "\\" + lpszName;
+}
+
+// The dialog of papers allows no longer wait; a list written elsewhere is held to it.
+constexpr LONG kMaxWaitSeconds = 9999;
+
 } // namespace
 
 CAtena::CAtena(const CAddressArray* pRows, LPCSTR lpszType1, LPCSTR lpszType2, LPCSTR lpszType3,
                BOOL bTypeButtons, CWnd* pParent)
     : CDialog(IDD_ATENA, pParent), m_pRows(pRows), m_bTypeButtons(bTypeButtons), m_nPaper(-1),
-      m_strStartRow("1"), m_strCopies("1"), m_nType(0) {
+      m_strStartRow("1"), m_strCopies("1"), m_nType(0), m_nWaitSeconds(0) {
     m_strType[0] = lpszType1;
     m_strType[1] = lpszType2;
     m_strType[2] = lpszType3;
@@ -189,6 +221,75 @@ BOOL CAtena::PrintLabelsDirect(CDC* pDC, const CLabel& paper, int nStartRow, int
     return TRUE;
 }
 
+BOOL CAtena::ReadTemplate(const CLabel& paper, CString& strText) {
+    const CString strPath = InTemplateFolder(paper.m_strTemplate);
+    CString strWhy;
+    if (!paper.m_strTemplate.IsEmpty() && !IsPlainTemplateFolderName(paper.m_strTemplate)) {
+        // The name comes from a shared list: it may only name a file of the template folder.
+        strWhy.Format("雛形のRTFファイル名「%s」はテンプレートフォルダの中のファイル名ではない"
+                      "ため使えません",
+                      (LPCSTR)paper.m_strTemplate);
+    } else {
+        CFile file;
+        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) {
+            strWhy = "ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください";
+        } else {
+            try {
+                const ULONGLONG nSize = file.GetLength();
+                if (nSize > kMaxWholeFile) {
+                    strWhy = "ﾒﾓﾘｰが足りなくて印刷できません";
+                } else {
+                    std::string bytes(static_cast<size_t>(nSize), '\0');
+                    const UINT nRead = nSize ? file.Read(&bytes[0], static_cast<UINT>(nSize)) : 0;
+                    bytes.resize(nRead);
+                    strText = CString(bytes);
+                }
+            } catch (CException* e) {
+                strWhy = e->GetMessage();
+                e->Delete();
+            }
+        }
+    }
+    if (strWhy.IsEmpty())
+        return TRUE;
+    AfxMessageBox(strWhy, MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox("RTFファイル" + UserPath(strPath) + "を読み込めません",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+BOOL CAtena::PrintWithTemplate(const CLabel& paper) {
+    m_nWaitSeconds = std::min(paper.m_nWaitSeconds, kMaxWaitSeconds);
+    static CPlatformDocShell s_desktop;
+    IDocShell& shell = App() ? App()->m_replaceDoc.Shell() : s_desktop;
+    CString strOut = InTemplateFolder("ATENA.RTF");
+    for (const CAddress* pRow : GetSelectedRows()) {
+        CWaitCursor wait;
+        if (!CheckTempDiskSpace())
+            return FALSE;
+        CString strText;
+        if (!ReadTemplate(paper, strText))
+            return FALSE;
+        FillAtenaTemplate(strText, *pRow);
+        if (!WriteTextFile(strOut, strText))
+            return FALSE;
+        CString strReason;
+        const int nCode = shell.Execute(TRUE, strOut, strReason);
+        if (nCode <= 32) {
+            CString strMessage;
+            strMessage.Format("ワードの起動に失敗しました。(%d)", nCode);
+            // The desktop names what is missing (no word processor) better than a number.
+            if (!strReason.IsEmpty())
+                strMessage += "\n" + strReason;
+            AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (m_nWaitSeconds > 0)
+            shell.Pause(static_cast<DWORD>(m_nWaitSeconds) * 1000u);
+    }
+    return TRUE;
+}
+
 void CAtena::OnOK() {
     if (!UpdateData(TRUE))
         return;
@@ -198,9 +299,10 @@ void CAtena::OnOK() {
     }
     const CLabel& paper = *m_papers.m_arrPapers[m_nPaper];
     if (paper.m_nMethod == CLabel::methodTemplate) {
-        AfxMessageBox("この用紙はRTFの雛形を使って印刷する用紙です。雛形による宛名印刷はこの版では"
-                      "まだ使えません",
-                      MB_OK | MB_ICONEXCLAMATION);
+        // Start row and copies belong to label sheets; an envelope takes one address.
+        if (!PrintWithTemplate(paper))
+            return;
+        CDialog::OnOK();
         return;
     }
     int nStartRow = 0, nCopies = 0;

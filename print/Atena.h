@@ -1,12 +1,13 @@
 #pragma once
 // "宛名印刷": the chosen rows' addresses printed straight onto label sheets of a paper the
-// user defines and keeps in "PAPER.LST". The caller owns the rows; the dialog owns the papers.
+// user defines and keeps in "PAPER.LST", or one envelope or postcard per address through an
+// RTF template of the template folder. The caller owns the rows; the dialog owns the papers.
 //
 //     CAtena dlg(&arrRows, "選択", "未利用", "未利用", TRUE);
 //     dlg.DoModal();
 //
-// Papers for printing through an RTF template are kept and edited, but printing them waits
-// for the document generator and is refused with a message until then.
+// Reaches up to the application object for the template folder (`m_strTemplateDir`) and
+// the desktop of the document generator (`m_replaceDoc`), which prints the filled documents.
 #include <vector>
 
 #include "platform/ui/ComboBox.h"
@@ -36,6 +37,11 @@ public:
     // The direct route on a printer context: FALSE, after a message, when nothing could be
     // laid out or printed.
     BOOL PrintLabelsDirect(CDC* pDC, const CLabel& paper, int nStartRow, int nCopies);
+    // The template route: for each selected row the paper's template is filled into
+    // "ATENA.RTF" of the template folder and printed by the desktop, followed by the paper's
+    // wait. FALSE, after a message, at the first address that could not be printed (those
+    // before it are printed) or when the user stopped for want of disk space.
+    BOOL PrintWithTemplate(const CLabel& paper);
 
     const CAddressArray* m_pRows;
     CPaperList m_papers;
@@ -45,6 +51,7 @@ public:
     CString m_strStartRow;
     CString m_strCopies;
     int m_nType;
+    LONG m_nWaitSeconds; // of the paper being printed through its template
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -56,6 +63,8 @@ protected:
     afx_msg void OnSelectType1();
     afx_msg void OnSelectType2();
     void SelectType(BYTE byType);
+    // The template's whole text; FALSE after the messages when it cannot be had.
+    BOOL ReadTemplate(const CLabel& paper, CString& strText);
     INT_PTR RowCount() const { return m_pRows ? m_pRows->GetSize() : 0; }
     const CAddress* Row(INT_PTR i) const { return (*m_pRows)[i]; }
 

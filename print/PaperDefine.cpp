@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/TavelinApp.h"
+#include "documents/DocPackage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DataExchange.h"
@@ -84,15 +85,6 @@ void CPaperDefine::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_PAPER_BOTTOM_TEXT, m_strBottomText);
 }
 
-BOOL CPaperDefine::OnInitDialog() {
-    CDialog::OnInitDialog();
-    // Printing through an RTF template needs the document generator, which this build does
-    // not have yet: the route cannot be chosen for a new paper.
-    if (m_nMethod != CLabel::methodTemplate)
-        GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE)->EnableWindow(FALSE);
-    return TRUE;
-}
-
 void CPaperDefine::FromLabel(const CLabel& label) {
     m_strName = label.m_strName;
     m_nMethod = label.m_nMethod;
@@ -145,6 +137,20 @@ void CPaperDefine::OnOK() {
                        f.pszName);
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
         GetDlgItem(f.nID)->SetFocus();
+        return;
+    }
+    if (m_nMethod == CLabel::methodTemplate) {
+        // The template is looked for in the template folder alone; a typed folder would
+        // only be refused when printing.
+        if (!m_strTemplate.IsEmpty() && !IsPlainTemplateFolderName(m_strTemplate)) {
+            AfxMessageBox("雛形にするRTFファイルはテンプレートフォルダの中のファイル名だけで"
+                          "指定してください",
+                          MB_OK | MB_ICONEXCLAMATION);
+            GetDlgItem(IDC_PAPER_TEMPLATE)->SetFocus();
+            return;
+        }
+        // An envelope is printed by the word processor: the label sizes are not used.
+        CDialog::OnOK();
         return;
     }
     // A label narrower or lower than one hundredth of an inch cannot be laid out.

@@ -1,7 +1,7 @@
 #pragma once
-// "ラベル用紙定義": one label paper edited as texts. OK checks that the numbers read and that
-// a label is big enough to be laid out, and keeps the dialog open with a message otherwise,
-// so nothing typed is lost.
+// "ラベル用紙定義": one label paper edited as texts. OK checks that the numbers read, that a
+// label is big enough to be laid out and that a template paper names a file of the template
+// folder, and keeps the dialog open with a message otherwise, so nothing typed is lost.
 //
 // Reaches up to the application object for the template folder (`m_strTemplateDir`).
 #include "platform/ui/Dialog.h"
@@ -17,7 +17,6 @@ public:
     void FromLabel(const CLabel& label);
     void ToLabel(CLabel& label) const;
 
-    BOOL OnInitDialog() override;
     void OnOK() override;
 
     CString m_strName;

@@ -352,7 +352,7 @@ TEST_F(LabelTest, LabelDialogDefinesPapersAndPrintsEverySelectedRow) {
     }
     CString kept;
     AfxGetDialogDriver().OnDialog(IDD_PAPER_DEFINE, [&](CDialog& d) {
-        EXPECT_FALSE(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE)->IsWindowEnabled());
         d.SetDlgItemText(IDC_PAPER_NAME, "タックシール12面");
         d.SetDlgItemText(IDC_PAPER_WIDTH, "８３．８");
         d.SetDlgItemText(IDC_PAPER_HEIGHT, "四十二");

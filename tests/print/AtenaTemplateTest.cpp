@@ -1,0 +1,362 @@
+// Envelopes and postcards through an RTF template: the document of each address (names
+// replaced, values escaped), read back by LibreOffice, and the label dialog's template route
+// with its printing, its wait and the templates it cannot use.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/TavelinApp.h"
+#include "documents/RtfText.h"
+#include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ResourceSet.h"
+#include "platform/ui/UiState.h"
+#include "print/Atena.h"
+#include "print/AtenaRtf.h"
+#include "print/Label.h"
+#include "print/PaperDefine.h"
+#include "resources/tavelin/printout_ids.h"
+#include "search/Address.h"
+#include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+std::string RepoRoot() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/"));
+}
+
+std::string U8(const CString& s) {
+    return CStringToUtf8(s);
+}
+
+CString Esc(const char* text) {
+    return EscapeRtfText(text);
+}
+
+CAddress Address(const char* post, const char* address, const char* building, const char* name) {
+    CAddress row;
+    row.m_strPostCode = post;
+    row.m_strAddress1 = address;
+    row.m_strAddress2 = building;
+    row.m_strName = name;
+    return row;
+}
+
+// A template as a word processor saves one: a Mincho font table, Japanese as escapes, one
+// placeholder right after a control word and every name of the address in the body.
+CString EnvelopeTemplate() {
+    CString t = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ";
+    t += Esc("ＭＳ 明朝");
+    t += ";}}\r\n\\pard\\f0\\fs24 {\\b";
+    t += Esc("郵便番号");
+    t += "}\\par\r\n";
+    for (const char* line :
+         {"住所", "建物名", "社名 支店名 敬称", "担当者", "横書住所", "横書建物名"}) {
+        t += Esc(line);
+        t += "\\par\r\n";
+    }
+    t += "}\r\n";
+    return t;
+}
+
+// Records each printed document's text as it was when it was printed.
+class CapturingShell : public ScriptedDocShell {
+public:
+    int Execute(BOOL bPrint, LPCSTR lpszPath, CString& strReason) override {
+        documents.push_back(TestSupport::ReadFileBytes(OsPath(lpszPath)));
+        return ScriptedDocShell::Execute(bPrint, lpszPath, strReason);
+    }
+    std::vector<std::string> documents;
+};
+
+// The filled document, byte for byte: the postal code without its hyphen and apart from the
+// control word before it, full-width forms, braces and backslashes escaped, empty names
+// gone, and a value holding a name ("社名ビル") left as it is.
+TEST(AtenaTemplateTest, EachPlaceholderIsReplacedByItsEscapedValue) {
+    struct Case {
+        CAddress row;
+        const char* body;
+    } cases[] = {
+        {Address("980-0811", "宮城県仙台市青葉区一番町1-1", "青葉ハイツ{101}", "山田太郎"),
+         "9800811|宮城県仙台市青葉区一番町一－一|青葉ハイツ｛一〇一｝|山田太郎  様||"
+         "宮城県仙台市青葉区一番町1-1|青葉ハイツ{101}"},
+        {Address("1000001", "東京都千代田区千代田2", "社名ビル\\B", "株式会社ベルクイスト"),
+         "1000001|東京都千代田区千代田二|社名ビル￥Ｂ|株式会社ベルクイスト  御中||"
+         "東京都千代田区千代田2|社名ビル\\B"},
+    };
+    for (const Case& c : cases) {
+        CString text = EnvelopeTemplate();
+        FillAtenaTemplate(text, c.row);
+        // The line breaks of the markup are gone; the lines are compared one by one.
+        std::vector<std::string> lines;
+        std::string s = text.str();
+        EXPECT_GT(s.find("\r\n"), s.rfind("\\par")) << s;
+        size_t from = s.find("\\b ");
+        ASSERT_NE(std::string::npos, from) << s;
+        from += 3;
+        for (size_t to; (to = s.find("\\par", from)) != std::string::npos; from = to + 4) {
+            std::string line = s.substr(from, to - from);
+            if (!line.empty() && line[0] == ' ')
+                line.erase(0, 1);
+            if (lines.empty() && !line.empty() && line.back() == '}')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        std::vector<std::string> want;
+        CString strBody = c.body;
+        for (int i = 0; i >= 0;) {
+            int bar = strBody.Find('|', i);
+            CString part = bar < 0 ? strBody.Mid(i) : strBody.Mid(i, bar - i);
+            want.push_back(Esc(part).str());
+            i = bar < 0 ? -1 : bar + 1;
+        }
+        EXPECT_EQ(want, lines) << c.row.m_strName;
+    }
+}
+
+bool HaveSoffice() {
+    return std::system("command -v soffice >/dev/null 2>&1") == 0;
+}
+
+// The documents of three addresses as a word processor reads them: every address, building
+// and name where the template put it, braces and a backslash as typed.
+TEST(AtenaTemplateTest, LibreOfficeReadsEveryAddressOfTheFilledDocuments) {
+    if (!HaveSoffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string dir = TestSupport::MakeTempSubdir("atena-lo");
+    const CAddress rows[] = {
+        Address("980-0811", "宮城県仙台市青葉区一番町1-1", "青葉ハイツ{101}", "山田太郎"),
+        Address("100-0001", "東京都千代田区千代田2", "社名ビル\\B", "株式会社ベルクイスト"),
+        Address("530-0001", "大阪府大阪市北区梅田３丁目", "", "佐藤花子"),
+    };
+    std::string files;
+    for (int i = 0; i < 3; ++i) {
+        CString text = EnvelopeTemplate();
+        FillAtenaTemplate(text, rows[i]);
+        const std::string file = dir + "/atena" + std::to_string(i) + ".rtf";
+        TestSupport::WriteFileBytes(file, text.str());
+        TestSupport::SaveArtifact(file, ("atena" + std::to_string(i)).c_str());
+        files += " '" + file + "'";
+    }
+    const std::string cmd =
+        "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
+        TestSupport::TempDir() +
+        "/lo-profile --headless --norestore --convert-to 'txt:Text (encoded):UTF8'"
+        " --outdir '" +
+        dir + "'" + files + " >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    const std::vector<std::vector<const char*>> seen = {
+        {"9800811", "宮城県仙台市青葉区一番町一－一", "青葉ハイツ｛一〇一｝", "山田太郎", "様",
+         "宮城県仙台市青葉区一番町1-1", "青葉ハイツ{101}"},
+        {"1000001", "東京都千代田区千代田二", "社名ビル", "株式会社ベルクイスト", "御中",
+         "東京都千代田区千代田2", "社名ビル\\B"},
+        {"5300001", "大阪府大阪市北区梅田三丁目", "佐藤花子", "様"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string text =
+            TestSupport::ReadFileBytes(dir + "/atena" + std::to_string(i) + ".txt");
+        for (const char* part : seen[i])
+            EXPECT_NE(std::string::npos, text.find(U8(part))) << part << "\n" << text;
+        EXPECT_EQ(std::string::npos, text.find(U8("郵便番号"))) << text;
+    }
+}
+
+class AtenaTemplateRouteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxResetUiState();
+        AfxGetResources().Clear();
+        CString error;
+        ASSERT_TRUE(
+            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
+            << error;
+        m_savedOther = theApp.m_strOtherDir;
+        m_savedTemplate = theApp.m_strTemplateDir;
+        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("atena-other"));
+        m_osTemplate = TestSupport::MakeTempSubdir("atena-template");
+        theApp.m_strTemplateDir = ProgramPath(m_osTemplate);
+        theApp.m_replaceDoc.SetShell(&m_shell);
+        TestSupport::WriteFileBytes(m_osTemplate + "/" + U8("封筒.rtf"), EnvelopeTemplate().str());
+        m_rows.push_back(Address("980-0811", "宮城県仙台市青葉区一番町1-1", "", "山田太郎"));
+        m_rows.push_back(Address("100-0001", "東京都千代田区千代田2", "", "株式会社ベルクイスト"));
+        m_rows.push_back(Address("530-0001", "大阪府大阪市北区梅田3", "", "佐藤花子"));
+        for (CAddress& row : m_rows)
+            m_array.Add(&row);
+    }
+    void TearDown() override {
+        theApp.m_replaceDoc.SetShell(nullptr);
+        theApp.m_strOtherDir = m_savedOther;
+        theApp.m_strTemplateDir = m_savedTemplate;
+        AfxGetResources().Clear();
+        m_array.RemoveAll();
+    }
+    // One template paper in "PAPER.LST".
+    void SavePaper(const char* pszTemplate, LONG nWait = 0) {
+        CPaperList papers;
+        CLabel* p = new CLabel;
+        p->m_strName = "長形3号封筒";
+        p->m_nMethod = CLabel::methodTemplate;
+        p->m_strTemplate = pszTemplate;
+        p->m_nWaitSeconds = nWait;
+        papers.m_arrPapers.Add(p);
+        ASSERT_TRUE(papers.Save());
+    }
+    // Runs the dialog with rows 0 and 2 chosen and 印刷開始 clicked: whether it closed.
+    bool PrintRowsZeroAndTwo() {
+        bool bEnded = false;
+        AfxGetDialogDriver().OnDialog(IDD_ATENA, [&](CDialog& d) {
+            auto* pList = static_cast<CListBox*>(d.GetDlgItem(IDC_ATENA_LIST));
+            pList->SetSel(0, TRUE);
+            pList->SetSel(2, TRUE);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            bEnded = d.IsEnded();
+            if (!bEnded)
+                static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+        });
+        CAtena dlg(&m_array, "選択", "未利用", "未利用", TRUE);
+        dlg.DoModal();
+        return bEnded;
+    }
+    static std::vector<CString> Messages() {
+        std::vector<CString> texts;
+        for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    CString m_savedOther, m_savedTemplate;
+    std::string m_osTemplate;
+    CapturingShell m_shell;
+    std::vector<CAddress> m_rows;
+    CAddressArray m_array;
+};
+
+// Each chosen address in list order: filled into "ATENA.RTF" of the template folder, printed
+// by the desktop, then the paper's wait; the dialog closes.
+TEST_F(AtenaTemplateRouteTest, EachChosenAddressIsPrintedFromAtenaRtfWithThePapersWait) {
+    SavePaper("封筒.rtf", 3);
+    EXPECT_TRUE(PrintRowsZeroAndTwo());
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ((std::vector<std::string>{"print", "pause", "print", "pause"}), m_shell.Kinds());
+    EXPECT_EQ(CString(theApp.m_strTemplateDir + "\\ATENA.RTF"),
+              CString(m_shell.calls[0].path.c_str()));
+    EXPECT_EQ(3000u, m_shell.calls[1].ms);
+    ASSERT_EQ(2u, m_shell.documents.size());
+    EXPECT_NE(std::string::npos, m_shell.documents[0].find(Esc("山田太郎").str()));
+    EXPECT_NE(std::string::npos, m_shell.documents[0].find("9800811"));
+    EXPECT_NE(std::string::npos, m_shell.documents[1].find(Esc("佐藤花子").str()));
+    EXPECT_EQ(std::string::npos, m_shell.documents[1].find(Esc("山田太郎").str()));
+    EXPECT_EQ(m_shell.documents[1], TestSupport::ReadFileBytes(m_osTemplate + "/ATENA.RTF"));
+}
+
+// Templates that cannot be had, a desktop that cannot print and a full disk: the messages,
+// nothing printed past the failure, and the dialog kept open with its choice.
+TEST_F(AtenaTemplateRouteTest, WhatCannotBePrintedIsSaidAndStopsThePrinting) {
+    const std::string big = U8("大きい.rtf");
+    const std::string folder = U8("箱.rtf");
+    struct Case {
+        const char* pszTemplate;
+        int nCode;
+        ULONGLONG nFree;
+        std::vector<const char*> messages; // a "*" stands for the read error naming the path
+        size_t nPrints;
+    } cases[] = {
+        {"", 42, 1ull << 40, {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"}, 0},
+        {"ない.rtf",
+         42,
+         1ull << 40,
+         {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"},
+         0},
+        {"箱.rtf", 42, 1ull << 40, {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"}, 0},
+        {"大きい.rtf", 42, 1ull << 40, {"ﾒﾓﾘｰが足りなくて印刷できません", "*"}, 0},
+        {"../封筒.rtf",
+         42,
+         1ull << 40,
+         {"雛形のRTFファイル名「../封筒.rtf」はテンプレートフォルダの中のファイル名ではないため"
+          "使えません",
+          "*"},
+         0},
+        {"封筒.rtf",
+         31,
+         1ull << 40,
+         {"ワードの起動に失敗しました。(31)\nLibreOffice がありません"},
+         1},
+        {"封筒.rtf",
+         42,
+         1000,
+         {"ハードディスクの空容量が足りないため印刷できない場合があります。\n"
+          "処理を中止しますか？"},
+         0},
+    };
+    mkdir((m_osTemplate + "/" + folder).c_str(), 0700);
+    ASSERT_EQ(0, truncate((TestSupport::WriteFileBytes(m_osTemplate + "/" + big, ""),
+                           (m_osTemplate + "/" + big).c_str()),
+                          33ll * 1024 * 1024));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszTemplate);
+        AfxGetScriptedMessageBox().ClearShown();
+        m_shell.calls.clear();
+        m_shell.code = c.nCode;
+        m_shell.reason = c.nCode == 31 ? "LibreOffice がありません" : "";
+        m_shell.freeBytes = c.nFree;
+        unlink((m_osTemplate + "/ATENA.RTF").c_str());
+        SavePaper(c.pszTemplate);
+        EXPECT_FALSE(PrintRowsZeroAndTwo());
+        const std::vector<CString> shown = Messages();
+        ASSERT_EQ(c.messages.size(), shown.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (std::string(c.messages[i]) == "*") {
+                EXPECT_EQ(0, shown[i].Find("RTFファイル")) << shown[i];
+                EXPECT_EQ(shown[i].GetLength() - CString("を読み込めません").GetLength(),
+                          shown[i].Find("を読み込めません"))
+                    << shown[i];
+            } else {
+                EXPECT_EQ(CString(c.messages[i]), shown[i]);
+            }
+        }
+        EXPECT_EQ(c.nPrints, m_shell.Kinds().size());
+        EXPECT_EQ(c.nPrints != 0, access((m_osTemplate + "/ATENA.RTF").c_str(), F_OK) == 0);
+    }
+}
+
+// ラベル用紙定義 offers the template route; a template paper needs no label sizes, and its
+// template is a file name of the template folder, not a path.
+TEST_F(AtenaTemplateRouteTest, PaperDefinitionTakesATemplatePaper) {
+    CString kept;
+    AfxGetDialogDriver().OnDialog(IDD_PAPER_DEFINE, [&](CDialog& d) {
+        EXPECT_TRUE(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE)->IsWindowEnabled());
+        d.SetDlgItemText(IDC_PAPER_NAME, "長形3号封筒");
+        static_cast<CButton*>(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE))->Click();
+        d.SetDlgItemText(IDC_PAPER_TEMPLATE, "/home/user/封筒.rtf");
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        EXPECT_FALSE(d.IsEnded());
+        d.GetDlgItemText(IDC_PAPER_TEMPLATE, kept);
+        d.SetDlgItemText(IDC_PAPER_TEMPLATE, "封筒.rtf");
+        d.SetDlgItemText(IDC_PAPER_WAIT, "5");
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        EXPECT_TRUE(d.IsEnded());
+    });
+    CPaperDefine dlg;
+    ASSERT_EQ(IDOK, dlg.DoModal());
+    CLabel paper;
+    dlg.ToLabel(paper);
+    EXPECT_EQ(CString("/home/user/封筒.rtf"), kept);
+    EXPECT_EQ(CLabel::methodTemplate, paper.m_nMethod);
+    EXPECT_EQ(CString("封筒.rtf"), paper.m_strTemplate);
+    EXPECT_EQ(5, paper.m_nWaitSeconds);
+    EXPECT_EQ(
+        (std::vector<CString>{"雛形にするRTFファイルはテンプレートフォルダの中のファイル名だけで"
+                              "指定してください"}),
+        Messages());
+}
+
+} // namespace
