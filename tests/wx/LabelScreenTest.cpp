@@ -1,14 +1,18 @@
 // The address labels on the real screen: 宛名印刷 with its paper and rows, ラベル用紙定義
 // opened from 詳細..., and the labels printed through the page set-up dialog into the print
-// folder, read back from the PDF with pdftotext.
+// folder, read back from the PDF with pdftotext; envelopes of a template paper printed by
+// LibreOffice into the print folder, one PDF an address.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "app/TavelinApp.h"
+#include "documents/RtfText.h"
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 #include "platform/shell/PrintTarget.h"
@@ -18,6 +22,7 @@
 #include "resources/tavelin/printout_ids.h"
 #include "search/Address.h"
 #include "tests/support/TestEnvironment.h"
+#include "platform/ui/Button.h"
 #include "tests/wx/WxFixture.h"
 
 namespace {
@@ -73,6 +78,20 @@ protected:
         const std::string png = TestSupport::TempDir() + "/" + kind + ".png";
         if (Wx().SaveWindowPng(pDlg->GetSafeHwnd(), png))
             TestSupport::SaveArtifact(png, kind);
+    }
+    std::vector<std::string> PrintedFiles() {
+        std::vector<std::string> files;
+        if (DIR* d = opendir(m_out.c_str())) {
+            while (struct dirent* e = readdir(d))
+                if (e->d_name[0] != '.')
+                    files.push_back(e->d_name);
+            closedir(d);
+        }
+        // The folder names a second print of one name "ATENA (2).pdf": shorter names first.
+        std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        return files;
     }
     void AddRow(const char* post, const char* address, const char* building, const char* name) {
         CAddress* p = new CAddress;
@@ -169,6 +188,96 @@ TEST_F(LabelScreenTest, LabelsChosenOnTheScreenArePrintedIntoThePdf) {
     const std::string png = TestSupport::TempDir() + "/labels-page";
     Shell("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + png + "'");
     TestSupport::SaveArtifact(png + "-1.png", "labels-page");
+}
+
+// A template paper: 詳細... shows the template route chosen with its template, and 印刷開始
+// fills the template for each chosen address and prints it through LibreOffice, which the
+// print folder takes as one PDF an address.
+TEST_F(LabelScreenTest, EnvelopesOfATemplatePaperArePrintedOneAnAddress) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const CString savedTemplate = theApp.m_strTemplateDir;
+    const std::string osTemplate = TestSupport::MakeTempSubdir("label-template");
+    theApp.m_strTemplateDir = ProgramPath(osTemplate);
+    CString strTemplate = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ";
+    strTemplate += EscapeRtfText("ＭＳ 明朝");
+    strTemplate += ";}}\r\n\\pard\\f0\\fs28 ";
+    for (const char* line : {"〒郵便番号", "横書住所", "横書建物名", "", "社名 敬称"}) {
+        strTemplate += EscapeRtfText(line);
+        strTemplate += "\\par\r\n";
+    }
+    strTemplate += "}\r\n";
+    TestSupport::WriteFileBytes(osTemplate + "/" + CStringToUtf8("封筒.rtf"), strTemplate.str());
+    {
+        CPaperList papers;
+        CLabel* p = new CLabel;
+        p->m_strName = "長形3号封筒";
+        p->m_nMethod = CLabel::methodTemplate;
+        p->m_strTemplate = "封筒.rtf";
+        papers.m_arrPapers.Add(p);
+        ASSERT_TRUE(papers.Save());
+    }
+    AddRow("980-0811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎");
+    AddRow("100-0001", "東京都千代田区千代田2-2", "{本館}", "株式会社ベルクイスト");
+
+    CAtena dlg(&m_rows, "選択", "未利用", "未利用", TRUE);
+    struct {
+        CString paper, templateName;
+        int nRoute = -1, nDirect = -1;
+        bool bRouteEnabled = false;
+    } seen;
+    Wx().After(500, [&] {
+        Wx().Sync();
+        seen.paper = Wx().GetWidgetText(dlg.GetDlgItem(IDC_ATENA_PAPER)->GetSafeHwnd());
+        Wx().After(500, [&] {
+            Wx().Sync();
+            CDialog* pDefine = TopDialog();
+            if (!pDefine || pDefine == &dlg)
+                return;
+            seen.templateName =
+                Wx().GetWidgetText(pDefine->GetDlgItem(IDC_PAPER_TEMPLATE)->GetSafeHwnd());
+            CWnd* pRoute = pDefine->GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE);
+            seen.nRoute = Wx().GetShownCheck(pRoute->GetSafeHwnd());
+            seen.nDirect = Wx().GetShownCheck(pDefine->GetDlgItem(IDC_PAPER_DIRECT)->GetSafeHwnd());
+            seen.bRouteEnabled = pRoute->IsWindowEnabled();
+            Shoot(pDefine, "paper-define-template");
+            Wx().ClickButton(pDefine->GetDlgItem(IDCANCEL)->GetSafeHwnd());
+        });
+        Wx().ClickButton(dlg.GetDlgItem(IDC_ATENA_DETAILS)->GetSafeHwnd());
+        Wx().After(1500, [&] {
+            Wx().ClickButton(dlg.GetDlgItem(IDC_ATENA_SELECT_ALL)->GetSafeHwnd());
+            Wx().Sync();
+            Shoot(&dlg, "atena-template-chosen");
+            Wx().ClickButton(dlg.GetDlgItem(IDOK)->GetSafeHwnd());
+        });
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    theApp.m_strTemplateDir = savedTemplate;
+    EXPECT_EQ(CString("長形3号封筒"), seen.paper);
+    EXPECT_EQ(CString("封筒.rtf"), seen.templateName);
+    EXPECT_EQ(BST_CHECKED, seen.nRoute);
+    EXPECT_EQ(BST_UNCHECKED, seen.nDirect);
+    EXPECT_TRUE(seen.bRouteEnabled);
+
+    const std::vector<std::string> files = PrintedFiles();
+    ASSERT_EQ(2u, files.size());
+    const std::vector<std::vector<const char*>> expected = {
+        {"〒9800811", "宮城県仙台市青葉区一番町1-1-1", "青葉ハイツ101", "山田太郎", "様"},
+        {"〒1000001", "東京都千代田区千代田2-2", "{本館}", "株式会社ベルクイスト", "御中"},
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string pdf = m_out + "/" + files[i];
+        TestSupport::SaveArtifact(pdf, i ? "envelope2" : "envelope1");
+        // The PDF sets a blank where a run of Latin glyphs meets Japanese ones: blanks are
+        // left out of the comparison.
+        std::string text = Shell("pdftotext '" + pdf + "' - 2>/dev/null");
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        for (const char* part : expected[i])
+            EXPECT_NE(std::string::npos, text.find(CStringToUtf8(part))) << part << "\n" << text;
+    }
+    const std::string png = TestSupport::TempDir() + "/envelope-page";
+    Shell("pdftoppm -png -r 60 -f 1 -l 1 '" + m_out + "/" + files[0] + "' '" + png + "'");
+    TestSupport::SaveArtifact(png + "-1.png", "envelope-page");
 }
 
 } // namespace
