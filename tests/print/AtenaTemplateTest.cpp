@@ -127,33 +127,51 @@ bool HaveSoffice() {
     return std::system("command -v soffice >/dev/null 2>&1") == 0;
 }
 
+// Converts the files of the folder with LibreOffice (a profile of the test's own, a time
+// limit); the output lands beside them.
+bool Convert(const std::string& dir, const std::string& files, const char* filter) {
+    const std::string cmd =
+        "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
+        TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" + filter +
+        "' --outdir '" + dir + "'" + files + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
 // The documents of three addresses as a word processor reads them: every address, building
-// and name where the template put it, braces and a backslash as typed.
+// and name where the template put it, braces and a backslash as typed. One template is
+// written as Word writes Japanese, the other saved by LibreOffice (Unicode escapes, runs).
 TEST(AtenaTemplateTest, LibreOfficeReadsEveryAddressOfTheFilledDocuments) {
     if (!HaveSoffice())
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::string dir = TestSupport::MakeTempSubdir("atena-lo");
+    std::string body;
+    for (const char* line :
+         {"〒郵便番号", "住所", "建物名", "社名 支店名 敬称", "担当者", "横書住所", "横書建物名"})
+        body += U8(line) + "\n";
+    TestSupport::WriteFileBytes(dir + "/saved.txt", body);
+    ASSERT_TRUE(Convert(dir, " saved.txt", "rtf"));
+    const CString saved(TestSupport::ReadFileBytes(dir + "/saved.rtf"));
+    ASSERT_EQ(std::string::npos, saved.str().find(Esc("郵便番号").str())) << "escaped otherwise";
+
     const CAddress rows[] = {
         Address("980-0811", "宮城県仙台市青葉区一番町1-1", "青葉ハイツ{101}", "山田太郎"),
         Address("100-0001", "東京都千代田区千代田2", "社名ビル\\B", "株式会社ベルクイスト"),
         Address("530-0001", "大阪府大阪市北区梅田３丁目", "", "佐藤花子"),
     };
+    const std::pair<const char*, CString> templates[] = {{"word", EnvelopeTemplate()},
+                                                         {"office", saved}};
     std::string files;
-    for (int i = 0; i < 3; ++i) {
-        CString text = EnvelopeTemplate();
-        FillAtenaTemplate(text, rows[i]);
-        const std::string file = dir + "/atena" + std::to_string(i) + ".rtf";
-        TestSupport::WriteFileBytes(file, text.str());
-        TestSupport::SaveArtifact(file, ("atena" + std::to_string(i)).c_str());
-        files += " '" + file + "'";
+    for (const auto& t : templates) {
+        for (int i = 0; i < 3; ++i) {
+            CString text = t.second;
+            FillAtenaTemplate(text, rows[i]);
+            const std::string name = t.first + std::to_string(i);
+            TestSupport::WriteFileBytes(dir + "/" + name + ".rtf", text.str());
+            TestSupport::SaveArtifact(dir + "/" + name + ".rtf", name.c_str());
+            files += " " + name + ".rtf";
+        }
     }
-    const std::string cmd =
-        "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-        TestSupport::TempDir() +
-        "/lo-profile --headless --norestore --convert-to 'txt:Text (encoded):UTF8'"
-        " --outdir '" +
-        dir + "'" + files + " >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(Convert(dir, files, "txt:Text (encoded):UTF8"));
     const std::vector<std::vector<const char*>> seen = {
         {"9800811", "宮城県仙台市青葉区一番町一－一", "青葉ハイツ｛一〇一｝", "山田太郎", "様",
          "宮城県仙台市青葉区一番町1-1", "青葉ハイツ{101}"},
@@ -161,12 +179,16 @@ TEST(AtenaTemplateTest, LibreOfficeReadsEveryAddressOfTheFilledDocuments) {
          "東京都千代田区千代田2", "社名ビル\\B"},
         {"5300001", "大阪府大阪市北区梅田三丁目", "佐藤花子", "様"},
     };
-    for (int i = 0; i < 3; ++i) {
-        const std::string text =
-            TestSupport::ReadFileBytes(dir + "/atena" + std::to_string(i) + ".txt");
-        for (const char* part : seen[i])
-            EXPECT_NE(std::string::npos, text.find(U8(part))) << part << "\n" << text;
-        EXPECT_EQ(std::string::npos, text.find(U8("郵便番号"))) << text;
+    for (const auto& t : templates) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string text =
+                TestSupport::ReadFileBytes(dir + "/" + t.first + std::to_string(i) + ".txt");
+            for (const char* part : seen[i])
+                EXPECT_NE(std::string::npos, text.find(U8(part))) << t.first << ": " << part << "\n"
+                                                                  << text;
+            for (const char* name : {"郵便番号", "横書", "敬称", "担当者"})
+                EXPECT_EQ(std::string::npos, text.find(U8(name))) << t.first << "\n" << text;
+        }
     }
 }
 
