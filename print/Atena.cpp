@@ -224,7 +224,9 @@ BOOL CAtena::PrintLabelsDirect(CDC* pDC, const CLabel& paper, int nStartRow, int
 BOOL CAtena::ReadTemplate(const CLabel& paper, CString& strText) {
     const CString strPath = InTemplateFolder(paper.m_strTemplate);
     CString strWhy;
-    if (!paper.m_strTemplate.IsEmpty() && !IsPlainTemplateFolderName(paper.m_strTemplate)) {
+    if (IsAtenaDocumentName(paper.m_strTemplate)) {
+        strWhy = ATENA_DOCUMENT_NAME "は印刷のたびに書き換えられるため雛形にはできません";
+    } else if (!paper.m_strTemplate.IsEmpty() && !IsPlainTemplateFolderName(paper.m_strTemplate)) {
         // The name comes from a shared list: it may only name a file of the template folder.
         strWhy.Format("雛形のRTFファイル名「%s」はテンプレートフォルダの中のファイル名ではない"
                       "ため使えません",
@@ -262,7 +264,7 @@ BOOL CAtena::PrintWithTemplate(const CLabel& paper) {
     m_nWaitSeconds = std::min(paper.m_nWaitSeconds, kMaxWaitSeconds);
     static CPlatformDocShell s_desktop;
     IDocShell& shell = App() ? App()->m_replaceDoc.Shell() : s_desktop;
-    CString strOut = InTemplateFolder("ATENA.RTF");
+    CString strOut = InTemplateFolder(ATENA_DOCUMENT_NAME);
     for (const CAddress* pRow : GetSelectedRows()) {
         CWaitCursor wait;
         if (!CheckTempDiskSpace())

@@ -27,6 +27,10 @@ size_t UnitAt(std::string_view s, size_t q) {
 
 } // namespace
 
+BOOL IsAtenaDocumentName(LPCSTR lpszName) {
+    return CString(lpszName).CompareNoCase(ATENA_DOCUMENT_NAME) == 0;
+}
+
 void FillAtenaTemplate(CString& strText, const CAddress& row) {
     RemoveRtfLineBreaks(strText);
     strText = EncodeRtfDbcsText(JoinSplitPlaceholdersText(DecodeRtfHexBytesText(strText)));

@@ -5,6 +5,13 @@
 
 class CAddress;
 
+// The document of each address, written into the template folder and overwritten by the next.
+#define ATENA_DOCUMENT_NAME "ATENA.RTF"
+
+// TRUE for the document's own name (case ignored): a template of that name would be
+// overwritten by its first print, and every later address would print the first one's.
+BOOL IsAtenaDocumentName(LPCSTR lpszName);
+
 // The template's text (as read from its file) made into the document of one address. The
 // template is first brought into the form the document generator fills (line breaks of the
 // markup dropped, Japanese as escapes, placeholders a word processor split joined again),

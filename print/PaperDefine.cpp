@@ -10,6 +10,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "print/AtenaRtf.h"
 #include "print/Label.h"
 #include "resources/tavelin/printout_ids.h"
 #include "toolkit/Money.h"
@@ -145,6 +146,12 @@ void CPaperDefine::OnOK() {
         if (!m_strTemplate.IsEmpty() && !IsPlainTemplateFolderName(m_strTemplate)) {
             AfxMessageBox("雛形にするRTFファイルはテンプレートフォルダの中のファイル名だけで"
                           "指定してください",
+                          MB_OK | MB_ICONEXCLAMATION);
+            GetDlgItem(IDC_PAPER_TEMPLATE)->SetFocus();
+            return;
+        }
+        if (IsAtenaDocumentName(m_strTemplate)) {
+            AfxMessageBox(ATENA_DOCUMENT_NAME "は印刷のたびに書き換えられるため雛形にはできません",
                           MB_OK | MB_ICONEXCLAMATION);
             GetDlgItem(IDC_PAPER_TEMPLATE)->SetFocus();
             return;

@@ -285,44 +285,36 @@ TEST_F(AtenaTemplateRouteTest, EachChosenAddressIsPrintedFromAtenaRtfWithThePape
 TEST_F(AtenaTemplateRouteTest, WhatCannotBePrintedIsSaidAndStopsThePrinting) {
     const std::string big = U8("大きい.rtf");
     const std::string folder = U8("箱.rtf");
+    const char* kMissing = "ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください";
+    const ULONGLONG kPlenty = 1ull << 40;
     struct Case {
         const char* pszTemplate;
-        int nCode;
-        ULONGLONG nFree;
-        std::vector<const char*> messages; // a "*" stands for the read error naming the path
+        int nCode;       // the desktop's answer to the print
+        ULONGLONG nFree; // bytes free for temporary files
+        const char* pszMessage;
+        bool bReadError; // the message is followed by the read error naming the path
         size_t nPrints;
     } cases[] = {
-        {"", 42, 1ull << 40, {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"}, 0},
-        {"ない.rtf",
-         42,
-         1ull << 40,
-         {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"},
-         0},
-        {"箱.rtf", 42, 1ull << 40, {"ﾃﾝﾌﾟﾚｰﾄが見つかりません。環境設定で確認してください", "*"}, 0},
-        {"大きい.rtf", 42, 1ull << 40, {"ﾒﾓﾘｰが足りなくて印刷できません", "*"}, 0},
-        {"../封筒.rtf",
-         42,
-         1ull << 40,
-         {"雛形のRTFファイル名「../封筒.rtf」はテンプレートフォルダの中のファイル名ではないため"
-          "使えません",
-          "*"},
-         0},
-        {"封筒.rtf",
-         31,
-         1ull << 40,
-         {"ワードの起動に失敗しました。(31)\nLibreOffice がありません"},
-         1},
-        {"封筒.rtf",
-         42,
-         1000,
-         {"ハードディスクの空容量が足りないため印刷できない場合があります。\n"
-          "処理を中止しますか？"},
-         0},
+        {"", 42, kPlenty, kMissing, true, 0},
+        {"ない.rtf", 42, kPlenty, kMissing, true, 0},
+        {"箱.rtf", 42, kPlenty, kMissing, true, 0},
+        {"大きい.rtf", 42, kPlenty, "ﾒﾓﾘｰが足りなくて印刷できません", true, 0},
+        {"../封筒.rtf", 42, kPlenty,
+         "雛形のRTFファイル名「../封筒.rtf」はテンプレートフォルダの中のファイル名ではないため"
+         "使えません",
+         true, 0},
+        {"封筒.rtf", 31, kPlenty, "ワードの起動に失敗しました。(31)\nLibreOffice がありません",
+         false, 1},
+        {"封筒.rtf", 42, 1000,
+         "ハードディスクの空容量が足りないため印刷できない場合があります。\n処理を中止しますか？",
+         false, 0},
+        // Last: the program finds "ATENA.RTF" under this name too, as Windows would.
+        {"atena.rtf", 42, kPlenty, "ATENA.RTFは印刷のたびに書き換えられるため雛形にはできません",
+         true, 0},
     };
     mkdir((m_osTemplate + "/" + folder).c_str(), 0700);
-    ASSERT_EQ(0, truncate((TestSupport::WriteFileBytes(m_osTemplate + "/" + big, ""),
-                           (m_osTemplate + "/" + big).c_str()),
-                          33ll * 1024 * 1024));
+    TestSupport::WriteFileBytes(m_osTemplate + "/" + big, "");
+    ASSERT_EQ(0, truncate((m_osTemplate + "/" + big).c_str(), 33ll * 1024 * 1024));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszTemplate);
         AfxGetScriptedMessageBox().ClearShown();
@@ -331,19 +323,17 @@ TEST_F(AtenaTemplateRouteTest, WhatCannotBePrintedIsSaidAndStopsThePrinting) {
         m_shell.reason = c.nCode == 31 ? "LibreOffice がありません" : "";
         m_shell.freeBytes = c.nFree;
         unlink((m_osTemplate + "/ATENA.RTF").c_str());
+        if (std::string(c.pszTemplate) == "atena.rtf")
+            TestSupport::WriteFileBytes(m_osTemplate + "/atena.rtf", EnvelopeTemplate().str());
         SavePaper(c.pszTemplate);
         EXPECT_FALSE(PrintRowsZeroAndTwo());
         const std::vector<CString> shown = Messages();
-        ASSERT_EQ(c.messages.size(), shown.size());
-        for (size_t i = 0; i < shown.size(); ++i) {
-            if (std::string(c.messages[i]) == "*") {
-                EXPECT_EQ(0, shown[i].Find("RTFファイル")) << shown[i];
-                EXPECT_EQ(shown[i].GetLength() - CString("を読み込めません").GetLength(),
-                          shown[i].Find("を読み込めません"))
-                    << shown[i];
-            } else {
-                EXPECT_EQ(CString(c.messages[i]), shown[i]);
-            }
+        ASSERT_EQ(c.bReadError ? 2u : 1u, shown.size());
+        EXPECT_EQ(CString(c.pszMessage), shown[0]);
+        if (c.bReadError) {
+            const CString strEnd = "を読み込めません";
+            EXPECT_EQ(0, shown[1].Find("RTFファイル")) << shown[1];
+            EXPECT_EQ(shown[1].GetLength() - strEnd.GetLength(), shown[1].Find(strEnd)) << shown[1];
         }
         EXPECT_EQ(c.nPrints, m_shell.Kinds().size());
         EXPECT_EQ(c.nPrints != 0, access((m_osTemplate + "/ATENA.RTF").c_str(), F_OK) == 0);
@@ -351,16 +341,18 @@ TEST_F(AtenaTemplateRouteTest, WhatCannotBePrintedIsSaidAndStopsThePrinting) {
 }
 
 // ラベル用紙定義 offers the template route; a template paper needs no label sizes, and its
-// template is a file name of the template folder, not a path.
+// template is a file name of the template folder, neither a path nor the printed document's.
 TEST_F(AtenaTemplateRouteTest, PaperDefinitionTakesATemplatePaper) {
     CString kept;
     AfxGetDialogDriver().OnDialog(IDD_PAPER_DEFINE, [&](CDialog& d) {
         EXPECT_TRUE(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE)->IsWindowEnabled());
         d.SetDlgItemText(IDC_PAPER_NAME, "長形3号封筒");
         static_cast<CButton*>(d.GetDlgItem(IDC_PAPER_TEMPLATE_ROUTE))->Click();
-        d.SetDlgItemText(IDC_PAPER_TEMPLATE, "/home/user/封筒.rtf");
-        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
-        EXPECT_FALSE(d.IsEnded());
+        for (const char* pszTyped : {"atena.rtf", "/home/user/封筒.rtf"}) {
+            d.SetDlgItemText(IDC_PAPER_TEMPLATE, pszTyped);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            EXPECT_FALSE(d.IsEnded()) << pszTyped;
+        }
         d.GetDlgItemText(IDC_PAPER_TEMPLATE, kept);
         d.SetDlgItemText(IDC_PAPER_TEMPLATE, "封筒.rtf");
         d.SetDlgItemText(IDC_PAPER_WAIT, "5");
@@ -375,10 +367,10 @@ TEST_F(AtenaTemplateRouteTest, PaperDefinitionTakesATemplatePaper) {
     EXPECT_EQ(CLabel::methodTemplate, paper.m_nMethod);
     EXPECT_EQ(CString("封筒.rtf"), paper.m_strTemplate);
     EXPECT_EQ(5, paper.m_nWaitSeconds);
-    EXPECT_EQ(
-        (std::vector<CString>{"雛形にするRTFファイルはテンプレートフォルダの中のファイル名だけで"
-                              "指定してください"}),
-        Messages());
+    const std::vector<CString> expected = {
+        "ATENA.RTFは印刷のたびに書き換えられるため雛形にはできません",
+        "雛形にするRTFファイルはテンプレートフォルダの中のファイル名だけで指定してください"};
+    EXPECT_EQ(expected, Messages());
 }
 
 } // namespace
