@@ -262,8 +262,8 @@ BOOL CAtena::ReadTemplate(const CLabel& paper, CString& strText) {
 
 BOOL CAtena::PrintWithTemplate(const CLabel& paper) {
     m_nWaitSeconds = std::min(paper.m_nWaitSeconds, kMaxWaitSeconds);
-    static CPlatformDocShell s_desktop;
-    IDocShell& shell = App() ? App()->m_replaceDoc.Shell() : s_desktop;
+    CPlatformDocShell desktop;
+    IDocShell& shell = App() ? App()->m_replaceDoc.Shell() : desktop;
     CString strOut = InTemplateFolder(ATENA_DOCUMENT_NAME);
     for (const CAddress* pRow : GetSelectedRows()) {
         CWaitCursor wait;
