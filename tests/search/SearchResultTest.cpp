@@ -493,6 +493,21 @@ TEST_F(SearchResultTest, AFileThatCannotBeMadeIsToldAndNothingWritten) {
     EXPECT_EQ(std::vector<CString>{"ファイルが作成できません"}, Messages());
 }
 
+// A disk that fills while the file is written: told once, and what was written stays.
+TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsWhatWasWritten) {
+    MarkHits(true, true);
+    const int columns[] = {ColumnIndex("入居者"), ColumnIndex("住所")};
+    const std::string header = static_cast<LPCSTR>(CString("\"入居者\",\"住所\"\r\n"));
+    const std::string path = m_osData + "/result.csv";
+    m_dlg.m_bCsv = TRUE;
+    {
+        StoreTest::CWriteLimit limit(header.size() + 10);
+        EXPECT_FALSE(m_dlg.WriteCsv(ProgramPath(path), columns, 2));
+    }
+    EXPECT_EQ(std::vector<CString>{"データが書きこめません"}, Messages());
+    EXPECT_EQ(header, Bytes(path).substr(0, header.size()));
+}
+
 // The list on an A4 page: the names centred in a header row, one row per hit, and a totals
 // row with "合　計" under the first column and the totals of the amounts.
 TEST_F(SearchResultTest, TheListPrintsTheHitsWithTotals) {
