@@ -140,7 +140,7 @@ enum Column {
 };
 
 // The month columns' names live here; the table points at them.
-CString g_monthNames[CSearchResult::kMonthColumns] = {"先々月分", "先月分以前", "先月分", "今月分",
+CString s_monthNames[CSearchResult::kMonthColumns] = {"先々月分", "先月分以前", "先月分", "今月分",
                                                       "来月分"};
 
 // Twips of the paper's edge that every page keeps free, and the foot kept below the rows.
@@ -231,11 +231,11 @@ const char* g_resultColumns[CSearchResult::kColumnCount + 1] = {"郵便番号",
                                                                 "月額",
                                                                 "面積",
                                                                 "坪単価",
-                                                                g_monthNames[0],
-                                                                g_monthNames[1],
-                                                                g_monthNames[2],
-                                                                g_monthNames[3],
-                                                                g_monthNames[4],
+                                                                s_monthNames[0],
+                                                                s_monthNames[1],
+                                                                s_monthNames[2],
+                                                                s_monthNames[3],
+                                                                s_monthNames[4],
                                                                 "当月入金",
                                                                 "滞納額合計",
                                                                 "未収額",
@@ -318,9 +318,9 @@ void CSearchResult::RelabelMonthColumns(const CDate& today) {
         const char* pszSuffix;
     } months[kMonthColumns] = {{-2, "分以前"}, {-1, "分以前"}, {-1, "分"}, {0, "分"}, {1, "分"}};
     for (int i = 0; i < kMonthColumns; ++i) {
-        g_monthNames[i] = CString(FormatDateText(MonthFrom(today, months[i].nMonths), TRUE)) +
+        s_monthNames[i] = CString(FormatDateText(MonthFrom(today, months[i].nMonths), TRUE)) +
                           months[i].pszSuffix;
-        g_resultColumns[kFirstMonthColumn + i] = g_monthNames[i];
+        g_resultColumns[kFirstMonthColumn + i] = s_monthNames[i];
     }
 }
 

@@ -40,8 +40,8 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // Names the month columns after the months around today ("先月分" and the like become
-    // "2025年4月分").
+    // Names the month columns after the months around today, in the settings' date style
+    // ("先月分" becomes "2025年5月分" on a day of June 2025).
     static void RelabelMonthColumns(const CDate& today);
 
     // The cell of a column for a tenancy: sets rOut, m_nAlign and, for an amount, m_nValue;
