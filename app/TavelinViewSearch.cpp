@@ -1,5 +1,5 @@
-// "条件を満たした入居者": the search form, the evaluation over the building store, the count,
-// and the tree in its search-result mode.
+// "条件を満たした入居者": the search form, the evaluation over the building store, the tree
+// in its search-result mode, and the result dialog with the outputs of the hits.
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
@@ -11,17 +11,12 @@
 #include "platform/ui/ListCtrl.h"
 #include "search/SearchEval.h"
 #include "search/SearchForm.h"
+#include "search/SearchResult.h"
 #include "toolkit/BoxProgress.h"
 
 namespace {
 
 const DWORD kListModeSearch = 0x30;
-
-// Stands where the result dialog with its file, list and label outputs will open; until
-// then the count is told in a message box.
-void ShowSearchResult(const CString& strCount) {
-    AfxMessageBox(strCount, MB_OK | MB_ICONINFORMATION);
-}
 
 } // namespace
 
@@ -56,22 +51,28 @@ void CTavelinView::OnSearch() {
     const CString strUnread = eval.GetUnreadText();
     if (!strUnread.IsEmpty())
         AfxMessageBox(strUnread, MB_OK | MB_ICONEXCLAMATION);
-    ShowSearchResult(eval.GetCountText());
     FillTree();
-    if (form.m_nKind != CSearchCond::kindBuilding)
-        return;
-    CListCtrl& list = GetListCtrl();
-    int nFirst = -1;
-    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
-        if (!(store.m_arrBuildings[i]->m_dwFlags & hitBuilding))
-            continue;
-        const int nRow = FindRowByData(store.m_arrBuildings[i]);
-        if (nRow < 0)
-            continue;
-        list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
-        if (nFirst < 0)
-            nFirst = nRow;
+    const BOOL bBuildings = form.m_nKind == CSearchCond::kindBuilding;
+    if (bBuildings) {
+        CListCtrl& list = GetListCtrl();
+        int nFirst = -1;
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+            if (!(store.m_arrBuildings[i]->m_dwFlags & hitBuilding))
+                continue;
+            const int nRow = FindRowByData(store.m_arrBuildings[i]);
+            if (nRow < 0)
+                continue;
+            list.SetItemState(nRow, LVIS_SELECTED, LVIS_SELECTED);
+            if (nFirst < 0)
+                nFirst = nRow;
+        }
+        if (nFirst >= 0)
+            SelectRow(nFirst);
     }
-    if (nFirst >= 0)
-        SelectRow(nFirst);
+    // The hits stay marked in the store while the outputs read them.
+    CSearchResult result(this);
+    result.m_pStore = &store;
+    result.m_bBuildingSearch = bBuildings;
+    result.m_strMessage = eval.GetCountText();
+    result.DoModal();
 }

@@ -35,3 +35,10 @@ BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
     rOut = field;
     return TRUE;
 }
+
+CString QuoteCsvField(const CString& strText) {
+    // A quote byte never occurs inside a double-byte character, so bytes are replaced safely.
+    CString str = strText;
+    str.Replace("\"", "\"\"");
+    return "\"" + str + "\"";
+}

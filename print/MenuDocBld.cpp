@@ -21,6 +21,7 @@
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "print/CsvFile.h"
 #include "print/PageSetupPrinter.h"
 #include "resources/tavelin/printout_ids.h"
 #include "search/SelectPrintItem.h"
@@ -412,11 +413,6 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
         AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    // A quote inside a value is doubled, so that a reader finds the field's end.
-    auto quoted = [](CString str) {
-        str.Replace("\"", "\"\"");
-        return "\"" + str + "\"";
-    };
     auto writeLine = [&](const CString& strLine) {
         try {
             file.Write(static_cast<LPCSTR>(strLine), static_cast<UINT>(strLine.GetLength()));
@@ -429,7 +425,7 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
     };
     CString strLine;
     for (int k = 0; k < nColumns; ++k)
-        strLine += (k ? "," : "") + quoted(s_pszRosterColumns[pColumns[k]]);
+        strLine += (k ? "," : "") + QuoteCsvField(s_pszRosterColumns[pColumns[k]]);
     if (!writeLine(strLine + "\r\n"))
         return FALSE;
     m_pBuilding->LoadTenants();
@@ -443,7 +439,7 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
             if (k)
                 strLine += ",";
             if (!str.IsEmpty())
-                strLine += quoted(str);
+                strLine += QuoteCsvField(str);
         }
         if (!writeLine(strLine + "\r\n"))
             return FALSE;

@@ -74,3 +74,10 @@
 // Page 建物 (its name radio and edit share the tenant page's ids).
 #define IDC_SEARCH_KIND_OWNER 1284
 #define IDC_SEARCH_OWNER 1026
+
+// The result dialog "検索結果": the count and the three outputs.
+#define IDD_SEARCH_RESULT 389
+#define IDC_RESULT_MESSAGE 1304
+#define IDC_RESULT_FILE 1305
+#define IDC_RESULT_PRINT 1029
+#define IDC_RESULT_LABELS 1030

@@ -10,6 +10,9 @@
 #include "app/TavelinView.h"
 #include "model/Env.h"
 #include "platform/core/MessageBox.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/ui/ListBox.h"
+#include "resources/tavelin/printout_ids.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -23,6 +26,9 @@
 #include "tests/model/BuildingStoreFixture.h"
 
 namespace {
+
+// The save dialog's name field; the main window's ids use IDC_FILE_NAME for another control.
+const UINT kSaveNameEdit = 1152;
 
 class TavelinViewSearchTest : public StoreTest::Fixture {
 protected:
@@ -52,8 +58,16 @@ protected:
         StoreTest::Fixture::TearDown();
     }
 
-    // Runs the command with the form filled on tab nTab by fill (or closed when fill is null).
-    void Search(int nTab, const std::function<void(CDialog& page)>& fill) {
+    // Runs the command with the form filled on tab nTab by fill (or closed when fill is null);
+    // with bResult the result dialog is expected, its count text kept in m_told and closed.
+    void Search(int nTab, const std::function<void(CDialog& page)>& fill, bool bResult = true) {
+        if (fill && bResult)
+            AfxGetDialogDriver().OnDialog(IDD_SEARCH_RESULT, [this](CDialog& d) {
+                CString str;
+                d.GetDlgItemText(IDC_RESULT_MESSAGE, str);
+                m_results.push_back(str);
+                static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+            });
         AfxGetDialogDriver().OnDialog(IDD_SEARCH_FORM, [&](CDialog& d) {
             if (!fill) {
                 d.EndDialog(IDCANCEL);
@@ -84,6 +98,7 @@ protected:
     }
 
     CTavelinView* m_pView = nullptr;
+    std::vector<CString> m_results; // the count text of each result dialog
 };
 
 } // namespace
@@ -91,7 +106,8 @@ protected:
 TEST_F(TavelinViewSearchTest, TheHitsAreToldAndListedUnderTheirBuildings) {
     Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
     EXPECT_EQ(0x30u, theApp.m_env.m_dwOptions & 0x30);
-    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), m_results);
     EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
 
     // A building search selects what it found and keeps the rooms of the search before.
@@ -99,9 +115,9 @@ TEST_F(TavelinViewSearchTest, TheHitsAreToldAndListedUnderTheirBuildings) {
     Search(2, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "けやき"); });
     // The page asks first about the owner list the folder does not have yet.
     EXPECT_EQ(
-        (std::vector<CString>{"家主リストOOYA.LSTが存在しません。物件データから作成しますか？",
-                              "1 件のデータがマッチしました"}),
+        (std::vector<CString>{"家主リストOOYA.LSTが存在しません。物件データから作成しますか？"}),
         Told());
+    EXPECT_EQ(2u, m_results.size());
     EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘|selected"}), Rows());
 
     // Vacant rooms of every type.
@@ -109,7 +125,9 @@ TEST_F(TavelinViewSearchTest, TheHitsAreToldAndListedUnderTheirBuildings) {
     Search(0, [](CDialog& page) {
         static_cast<CComboBox*>(page.GetDlgItem(IDC_SEARCH_TYPE))->SetCurSel(0);
     });
-    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(3u, m_results.size());
+    EXPECT_EQ(CString("1 件のデータがマッチしました"), m_results.back());
     EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|102", "1|けやき荘"}), Rows());
 }
 
@@ -120,7 +138,8 @@ TEST_F(TavelinViewSearchTest, AClosedFormOrAnUnreadableMoveInDateChangesNothing)
 
     // The date reader tells; the list mode is set, but no hit bit and no row changes.
     const std::vector<std::string> before = Rows();
-    Search(0, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_MOVE_IN, "いつか"); });
+    Search(
+        0, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_MOVE_IN, "いつか"); }, false);
     EXPECT_EQ(0x30u, theApp.m_env.m_dwOptions & 0x30);
     ASSERT_EQ(1u, Told().size());
     EXPECT_EQ(before, Rows());
@@ -137,7 +156,34 @@ TEST_F(TavelinViewSearchTest, ATenantSearchSeesWhatAnotherPcSavedSince) {
     pKeyaki->m_arrTenants[0]->m_dwFlags |= RECORD_MODIFIED;
     AfxGetScriptedMessageBox().ClearShown();
     Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "鈴木"); });
-    EXPECT_EQ((std::vector<CString>{"1 件のデータがマッチしました"}), Told());
+    EXPECT_EQ(CString("1 件のデータがマッチしました"), m_results.back());
     EXPECT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
     EXPECT_EQ(CString("佐藤花子"), pKeyaki->m_arrTenants[0]->m_strName);
+}
+
+// The result dialog of a tenant search writes the hits as a file: the chooser, the save
+// dialog, and the rows of the hits only, read back from the hit bits of the store.
+TEST_F(TavelinViewSearchTest, TheResultDialogWritesTheHitsToAFile) {
+    const std::string path = m_osData + "/hits.csv";
+    AfxGetDialogDriver().OnDialog(IDD_SEARCH_RESULT, [&](CDialog& d) {
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_PRINT_ITEM, [](CDialog& s) {
+            CListBox* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELITEM_LIST));
+            pList->ClickItem(4); // 物件名
+            pList->ClickItem(8); // 入居者
+            static_cast<CButton*>(s.GetDlgItem(IDOK))->Click();
+        });
+        AfxGetDialogDriver().OnDialog("CFileDialog", [&](CDialog& f) {
+            f.SetDlgItemText(kSaveNameEdit, ProgramPath(path));
+            static_cast<CButton*>(f.GetDlgItem(IDOK))->Click();
+        });
+        static_cast<CButton*>(d.GetDlgItem(IDC_RESULT_FILE))->Click();
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    Search(
+        1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "佐藤"); }, false);
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(
+                  CString("\"物件名\",\"入居者\"\r\n\" けやき荘 \",\" 佐藤花子 \"\r\n"))),
+              Bytes(path));
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
 }

@@ -1,15 +1,29 @@
 """The search form on 5 buildings: opened from the tool bar (検索) and from 表示 >
 条件を満たした入居者, each page shown; vacant rooms of every type found, tenants by a name
-found, buildings by their owner, each count told and only the hits listed under their
-buildings; Esc on the form changes nothing."""
+found, buildings by their owner, each count shown in the result dialog 検索結果 and only the
+hits listed under their buildings; Esc on the form changes nothing. From the result dialog of
+the tenant search: the hits written as result.csv (a tenant named with a quote, a comma and a
+line break read back whole by python's csv and by LibreOffice), printed as a ruled list into
+the print folder (read back with pdftotext, its page made a picture), and handed to the label
+dialog 宛名印刷."""
+import csv
+import io
+import os
 import re
+import shutil
+import subprocess
+import time
 
 import access
 import screen
 from screen import StepFailed, poll
 
 FORM = "検索"
+RESULT = "検索結果"
 COUNT = "件のデータがマッチしました"
+# A tenant's name of the fixture is made this, byte for byte as long, in its tenancy file.
+ODD_NAME = '山"田,\r\n'
+COLUMNS = ("物件名", "入居者", "賃料")
 
 
 def form():
@@ -41,22 +55,171 @@ def choose(run, combo, entry):
     screen.click_center(item.ext)
 
 
-def run_search(run, what):
-    """検索実行; the count box answered; the number it told."""
+def run_search(run, what, outputs=None):
+    """検索実行; the result dialog read, its outputs used when given, closed; the count it told."""
     screen.click_center(access.control(form(), "push button", "検索実行").ext)
     access.gone(FORM)
-    box = run.box(COUNT, timeout=60)
-    text = " ".join(lab.name for lab in box.find_all("label"))
-    run.shot(f"count-{what}")
+    win = access.window(RESULT, timeout=60)
+    text = poll("the count in the result dialog",
+                lambda: " ".join(lab.name for lab in access.window(RESULT).find_all("label") if COUNT in lab.name),
+                timeout=10)
+    run.shot(f"389-{what}")
     m = re.search(r"(\d+) " + COUNT, text)
     if not m:
-        raise StepFailed(f'the count box says "{text}"')
-    run.answer(box, "OK")
+        raise StepFailed(f'the result dialog says "{text}"')
+    for name in ("ファイル出力", "印刷", "宛名印刷", "閉じる"):
+        access.control(win, "push button", name)
+    if outputs:
+        outputs(run)
+    screen.click_center(access.control(access.window(RESULT), "push button", "閉じる").ext)
+    access.gone(RESULT)
     return int(m.group(1))
 
 
+def give_odd_name(data):
+    """The first tenancy file holding a tenant named 山田 with a two-character given name gets
+    ODD_NAME in its place: same length, so the record stays whole."""
+    want = "山田".encode("cp932")
+    for name in sorted(os.listdir(data)):
+        if not name.upper().endswith(".TVL"):
+            continue
+        path = os.path.join(data, name)
+        with open(path, "rb") as f:
+            raw = f.read()
+        m = re.search(re.escape(b"\x08" + want) + b"(?:[\x88-\x9f\xe0-\xea][\x40-\xfc]){2}", raw)
+        if m is None:
+            continue
+        odd = ODD_NAME.encode("cp932")
+        with open(path, "r+b") as f:
+            f.seek(m.start() + 1)
+            f.write(odd)
+        return name
+    raise StepFailed("no tenancy of the fixture is named 山田 with a two-character given name")
+
+
+def choose_columns(run):
+    """The columns of COLUMNS clicked in the chooser, scrolling its list down to find them."""
+    pick = access.window("出力項目の選択")
+    listbox = max(pick.find_all("list"), key=lambda n: n.ext[2] * n.ext[3], default=None) \
+        or max(pick.find_all("table"), key=lambda n: n.ext[2] * n.ext[3])
+    for name in COLUMNS:
+        for _ in range(20):
+            cell = next((n for n in access.window("出力項目の選択").walk()
+                         if n.role in ("table cell", "list item") and n.name == name and n.showing
+                         and listbox.ext[1] <= n.ext[1] and n.ext[1] + n.ext[3] <= listbox.ext[1] + listbox.ext[3]),
+                        None)
+            if cell is not None:
+                break
+            screen.xdo("mousemove", "--sync", *[listbox.ext[0] + listbox.ext[2] // 2, listbox.ext[1] + listbox.ext[3] // 2])
+            screen.xdo("click", "5")
+            time.sleep(0.3)
+        if cell is None:
+            raise StepFailed(f'no item "{name}" in the column chooser')
+        screen.click_center(cell.ext)
+        time.sleep(0.2)
+    run.shot("346")
+    screen.click_center(access.control(access.window("出力項目の選択"), "push button", "OK").ext)
+    access.gone("出力項目の選択")
+
+
+def pdf_text(path):
+    r = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        raise StepFailed(f"pdftotext could not read {path}: {r.stderr}")
+    return r.stdout
+
+
+def outputs_of_tenants(run, prints):
+    def result():
+        return access.window(RESULT)
+
+    run.do("ファイル出力: the chosen columns of the hits as result.csv")
+    screen.click_center(access.control(result(), "push button", "ファイル出力").ext)
+    choose_columns(run)
+    target = os.path.join(run.root, "result.csv")
+    save = access.window("名前を付けて保存", timeout=15)
+    time.sleep(1.5)  # the chooser fills itself after it shows
+    name_field = access.field_after(save, "Name:")
+    if "result.csv" not in (name_field.text() or ""):
+        raise StepFailed(f'the save dialog offers "{name_field.text()}", not result.csv')
+    run.shot("save-dialog")
+    screen.key("ctrl+a")
+    screen.type_ascii(target)
+    time.sleep(0.5)
+    screen.key("Return")
+    access.gone("名前を付けて保存", timeout=15)
+    poll("result.csv written", lambda: os.path.exists(target) and os.path.getsize(target) > 0, timeout=15)
+    time.sleep(0.5)
+    with open(target, "rb") as f:
+        raw = f.read()
+    rows = list(csv.reader(io.StringIO(raw.decode("cp932"), newline="")))
+    if rows[0] != list(COLUMNS):
+        raise StepFailed(f"the CSV header is {rows[0]}")
+    if not all(len(r) == len(COLUMNS) for r in rows[1:]):
+        raise StepFailed(f"the CSV rows are {rows}")
+    if rows[-1][0] != "合計" or not rows[-1][2].isdigit():
+        raise StepFailed(f"the CSV ends with {rows[-1]}, not the totals")
+    if [" " + ODD_NAME + " "] != [r[1] for r in rows if ODD_NAME in r[1]]:
+        raise StepFailed(f"the tenant named {ODD_NAME!r} is not one whole field: {rows}")
+    print(f"-- search: result.csv {len(rows) - 2} rows, {rows[:2]}, totals {rows[-1]}", flush=True)
+    if shutil.which("soffice"):
+        # LibreOffice reads it as Shift_JIS (its character set 64) and writes it back as UTF-8.
+        out = os.path.join(run.root, "lo")
+        subprocess.run(["soffice", "--headless", "--infilter=CSV:44,34,64", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, target],
+                       capture_output=True, timeout=180, env=dict(run.env, HOME=os.path.join(run.root, "home")))
+        with open(os.path.join(out, "result.csv"), encoding="utf-8", newline="") as f:
+            lo_rows = list(csv.reader(f))
+        odd = [r[1] for r in lo_rows if ODD_NAME.replace("\r", "") in r[1].replace("\r", "")]
+        if lo_rows[0] != list(COLUMNS) or len(lo_rows) != len(rows) or len(odd) != 1:
+            raise StepFailed(f"LibreOffice reads result.csv as {lo_rows}")
+        print(f"-- search: LibreOffice reads {len(lo_rows) - 1} rows, the odd name as {odd[0]!r}", flush=True)
+
+    run.do("印刷: the same columns as a ruled list on the printer of the page set-up dialog")
+    screen.click_center(access.control(result(), "push button", "印刷").ext)
+    choose_columns(run)
+    setup = access.window("ページ設定")
+    run.shot("page-setup")
+    screen.click_center(access.control(setup, "push button", "OK").ext)
+    access.gone("ページ設定")
+    pdf = poll("the list's PDF in the print folder",
+               lambda: next((os.path.join(prints, f) for f in os.listdir(prints) if f.endswith(".pdf")), None),
+               timeout=60)
+    time.sleep(1)
+    text = pdf_text(pdf)
+    for part in COLUMNS + ("合", "計", "円"):
+        if part not in text:
+            raise StepFailed(f'the printed list lacks "{part}":\n{text}')
+    hits = [line for line in text.splitlines() if "円" in line and "計" not in line]
+    if len(hits) != len(rows) - 2:
+        raise StepFailed(f"the printed list shows {len(hits)} rows with rent, the file {len(rows) - 2}:\n{text}")
+    shutil.copy(pdf, os.path.join(run.shots.folder, "search-list.pdf"))
+    png = os.path.join(run.shots.folder, "search-list-page")
+    subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdf, png], timeout=60)
+    print(f"-- search: list page image {png}-1.png", flush=True)
+
+    run.do("宛名印刷: the label dialog with one address row per hit")
+    screen.click_center(access.control(result(), "push button", "宛名印刷").ext)
+    labels = poll("the label dialog", lambda: next((w for w in access.windows() if w.name == "宛名印刷"
+                                                     and w.find("label", "使用する用紙：")), None), timeout=20)
+    run.shot("543")
+    items = [n for n in labels.walk() if n.role in ("list item", "table cell")]
+    if len(items) < len(rows) - 2:
+        raise StepFailed(f"the label dialog lists {len(items)} rows for {len(rows) - 2} hits")
+    screen.click_center(access.control(labels, "push button", "キャンセル").ext)
+    poll("the label dialog to close",
+         lambda: not any(w.name == "宛名印刷" and w.find("label", "使用する用紙：") for w in access.windows()))
+
+
 def journey(run):
+    prints = os.path.join(run.root, "prints")
+    os.makedirs(prints)
+    profile = os.path.join(run.env["XDG_CONFIG_HOME"], "VOR")
+    os.makedirs(profile, exist_ok=True)
+    with open(os.path.join(profile, "Tavelin.ini"), "w") as f:
+        f.write("[Print]\nFolder=" + prints.replace("/", "\\") + "\n")
     run.make_fixture(5, 30)
+    give_odd_name(run.data)
     run.start()
 
     run.do("open the search form from the tool bar (検索): page 空き物件")
@@ -97,7 +260,7 @@ def journey(run):
     screen.click_center(right_of(form(), "radio button", "名前に，").ext)
     screen.paste("田")
     run.shot("387-typed")
-    named = run_search(run, "tenants")
+    named = run_search(run, "tenants", lambda run: outputs_of_tenants(run, prints))
     run.wait_rows(5 + named, f"5 buildings and {named} tenants named 田")
     run.shot("tenants-listed")
 

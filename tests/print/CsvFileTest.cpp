@@ -127,3 +127,20 @@ TEST_F(CsvFileTest, MissingFileFailsToOpen) {
 }
 
 } // namespace
+
+// A field for other readers: quotes doubled, commas and line breaks left inside the quotes,
+// double-byte characters (ソ ends in the backslash byte) untouched.
+TEST(QuoteCsvFieldTest, DoublesQuotesAndKeepsEverythingElse) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", "\"\""},
+        {"山田", "\"山田\""},
+        {"山田\"太郎\"", "\"山田\"\"太郎\"\"\""},
+        {"a,b\r\nc", "\"a,b\r\nc\""},
+        {"ソ\"", "\"ソ\"\"\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.out), QuoteCsvField(c.in)) << c.out;
+}
