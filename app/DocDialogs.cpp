@@ -119,7 +119,7 @@ BOOL CFileProperty::FillFrom(const CString& strPath) {
 
 void CFileProperty::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, IDC_FILE_NAME, m_strName);
+    DDX_Text(pDX, IDC_FILE_PROP_NAME, m_strName);
     DDX_Text(pDX, IDC_FILE_LOCATION, m_strLocation);
     DDX_Text(pDX, IDC_FILE_SIZE, m_strSize);
     DDX_Text(pDX, IDC_CREATE_TIME, m_strCreated);

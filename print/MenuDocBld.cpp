@@ -23,6 +23,7 @@
 #include "platform/ui/MessageMap.h"
 #include "print/CsvFile.h"
 #include "print/PageSetupPrinter.h"
+#include "print/RuledList.h"
 #include "resources/tavelin/printout_ids.h"
 #include "search/SelectPrintItem.h"
 #include "toolkit/DateText.h"
@@ -68,9 +69,6 @@ enum RosterColumn {
 };
 
 enum { alignLeft = 0, alignRight = 1, alignCenter = 3 };
-
-// Twips of the paper's edge that every page keeps free.
-const int kMargin = 850;
 
 CString Framed(const CString& strText) {
     return strText.IsEmpty() ? CString() : " " + strText + " ";
@@ -119,16 +117,6 @@ template <class TList> void TakeBack(TList& list, const std::set<CObject*>& move
     for (INT_PTR i = list.GetSize() - 1; i >= 0; --i)
         if (moved.count(list[i]))
             list.RemoveAt(i);
-}
-
-// Measures in the selected font; the width of an empty text is 0.
-int TextWidth(CDC* pDC, const CString& str) {
-    return str.IsEmpty() ? 0 : pDC->GetTextExtent(str).cx;
-}
-
-void HLine(CDC* pDC, int x0, int x1, int y) {
-    pDC->MoveTo(x0, -y);
-    pDC->LineTo(x1, -y);
 }
 
 } // namespace
@@ -234,177 +222,64 @@ CString CMenuDocBld::GetRosterValue(int nColumn, const CCust& cust) {
 BOOL CMenuDocBld::PrintRoster(CDC* pDC, const int* pColumns, int nColumns) {
     if (!pDC || !m_pBuilding || nColumns <= 0)
         return FALSE;
-    m_pBuilding->LoadTenants();
-    std::vector<const CCust*> rows;
-    for (INT_PTR i = 0; i < m_pBuilding->m_arrTenants.GetSize(); ++i)
-        if (const CCust* pCust = m_pBuilding->m_arrTenants[i])
-            rows.push_back(pCust);
-
-    pDC->SetMapMode(MM_TWIPS);
-    auto twips = [](int nValue, int nDpi) {
-        return nDpi > 0 ? static_cast<int>(static_cast<long long>(nValue) * 1440 / nDpi) : 0;
-    };
-    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
-    const int offX = twips(pDC->GetDeviceCaps(PHYSICALOFFSETX), dpiX);
-    const int offY = twips(pDC->GetDeviceCaps(PHYSICALOFFSETY), dpiY);
-    const int physW = twips(pDC->GetDeviceCaps(PHYSICALWIDTH), dpiX);
-    const int physH = twips(pDC->GetDeviceCaps(PHYSICALHEIGHT), dpiY);
-    const int printW = twips(pDC->GetDeviceCaps(HORZRES), dpiX);
-    const int y0 = kMargin - offY;
-    const int x0 = std::max(kMargin - offX, 0);
-    const int rightStrip = std::max(physW - printW - offX, kMargin);
-    const int xr = physW - rightStrip - offX;
-    const int nUsable = xr - x0;
-    const int yLimit = physH - offY - kMargin - y0;
-
-    // Natural widths: the widest value of each column at 10 points.
-    std::vector<int> widths(static_cast<size_t>(nColumns), 0);
-    {
-        CFont font;
-        font.CreatePointFont(100, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        for (const CCust* pCust : rows)
-            for (int c = 0; c < nColumns; ++c)
-                widths[c] =
-                    std::max(widths[c], TextWidth(pDC, GetRosterValue(pColumns[c], *pCust)));
-        pDC->SelectObject(pOld);
-    }
-    long long nSum = 0;
-    for (int w : widths)
-        nSum += w;
-    int nSize = 100;
-    if (nSum > nUsable) {
-        nSize = static_cast<int>(static_cast<long long>(nUsable) * 100 / nSum);
-        for (int& w : widths)
-            w = static_cast<int>(static_cast<long long>(w) * nUsable / nSum);
-    } else {
-        const int nSpare = static_cast<int>((nUsable - nSum) / nColumns);
-        for (int& w : widths)
-            w += nSpare;
-    }
-    std::vector<int> bounds(1, x0);
-    for (int w : widths)
-        bounds.push_back(bounds.back() + w);
-    bounds.back() = xr - 1;
-
-    int c;
-    {
-        CFont font;
-        font.CreatePointFont(nSize, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        c = pDC->GetTextExtent(CString("あ")).cy;
-        pDC->SelectObject(pOld);
-    }
-    const int nRow = c + 2 * (c / 4);
-
-    if (pDC->StartDoc("Velquist：一覧印刷") <= 0)
-        return FALSE;
-    CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
-    CPen* pOldPen = nullptr;
-    auto frameRow = [&](int y) {
-        HLine(pDC, x0, xr - 1, y);
-        HLine(pDC, x0, xr - 1, y + nRow);
-        for (int x : bounds) {
-            pDC->MoveTo(x, -y);
-            pDC->LineTo(x, -(y + nRow));
+    class CRoster : public CRuledList {
+    public:
+        CRoster(CMenuDocBld& page, const int* pColumns) : m_page(page), m_pColumns(pColumns) {
+            m_bHeaderInWidths = false;
+            CBuilding& building = *page.m_pBuilding;
+            building.LoadTenants();
+            for (INT_PTR i = 0; i < building.m_arrTenants.GetSize(); ++i)
+                if (const CCust* pCust = building.m_arrTenants[i])
+                    m_rows.push_back(pCust);
         }
-    };
-    auto drawCell = [&](int nCol, int y, const CString& str, int nAlign) {
-        const int x = bounds[nCol], w = bounds[nCol + 1] - bounds[nCol];
-        const int yText = y + c / 4;
-        if (nAlign == alignRight)
-            DrawTextFitRight(pDC, x, yText, w, str, nSize);
-        else if (nAlign == alignCenter)
-            DrawTextFitCenter(pDC, x, yText, w, str, nSize);
-        else
-            DrawTextFitLeft(pDC, x, yText, w, str, nSize);
-    };
-    auto header = [&](int y) {
-        frameRow(y);
-        for (int k = 0; k < nColumns; ++k)
-            drawCell(k, y, s_pszRosterColumns[pColumns[k]], alignCenter);
-    };
-    auto drawText = [&](int x, int y, const CString& str, int nPoints) {
-        CFont font;
-        font.CreatePointFont(nPoints, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        pDC->TextOut(x, -y, str);
-        pDC->SelectObject(pOld);
-    };
-    auto endPage = [&]() {
-        if (pDC->EndPage() > 0)
-            return TRUE;
-        pDC->SelectObject(pOldPen);
-        pDC->AbortDoc();
-        return FALSE;
-    };
-
-    pDC->StartPage();
-    pOldPen = pDC->SelectObject(&pen);
-    // The title block of the first page.
-    {
-        CFont font;
-        font.CreatePointFont(200, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        const CString strTitle = "入居者名簿";
-        pDC->TextOut(x0 + (nUsable - pDC->GetTextExtent(strTitle).cx) / 2, -y0, strTitle);
-        pDC->SelectObject(pOld);
-    }
-    int y = y0 + 2 * nRow;
-    drawText(x0, y, "名称：　" + m_pBuilding->m_res.m_strBuildingName, 120);
-    y += nRow * 3 / 2;
-    drawText(x0, y, "所在地：" + m_pBuilding->m_res.m_strAddress, 120);
-    y += nRow + nRow * 3 / 2;
-    header(y);
-    y += nRow;
-    std::vector<long long> totals(static_cast<size_t>(nColumns), 0);
-    std::vector<bool> summed(static_cast<size_t>(nColumns), false);
-    int nOnPage = 0;
-    auto newPageIfFull = [&]() {
-        // A row that would end below the limit opens the next page, unless it is the first
-        // of its page: then nothing would ever fit.
-        if (y + nRow <= yLimit || nOnPage == 0)
-            return TRUE;
-        if (!endPage())
-            return FALSE;
-        pDC->StartPage();
-        pDC->SelectObject(&pen);
-        y = y0;
-        header(y);
-        y += nRow;
-        nOnPage = 0;
-        return TRUE;
-    };
-    for (const CCust* pCust : rows) {
-        if (!newPageIfFull())
-            return FALSE;
-        frameRow(y);
-        for (int k = 0; k < nColumns; ++k) {
-            const CString str = GetRosterValue(pColumns[k], *pCust);
-            if (m_nAlign == alignRight) {
-                summed[k] = true;
-                totals[k] += m_nAmount;
+        int GetRowCount() override { return static_cast<int>(m_rows.size()); }
+        CString GetHeader(int nColumn) override { return s_pszRosterColumns[m_pColumns[nColumn]]; }
+        CString GetCell(int nRow, int nColumn, int& nAlign, bool& bTotalled,
+                        long long& nValue) override {
+            const CString str =
+                m_page.GetRosterValue(m_pColumns[nColumn], *m_rows[static_cast<size_t>(nRow)]);
+            nAlign = m_page.m_nAlign;
+            bTotalled = nAlign == alignRight;
+            nValue = m_page.m_nAmount;
+            return str;
+        }
+        // The title, the building's name and its address open the first page.
+        int DrawTitle(CDC* pDC, int x0, int nWidth, int y0, int nRow) override {
+            auto drawText = [&](int x, int y, const CString& str, int nPoints) {
+                CFont font;
+                font.CreatePointFont(nPoints, "ＭＳ 明朝", pDC);
+                CFont* pOld = pDC->SelectObject(&font);
+                pDC->TextOut(x, -y, str);
+                pDC->SelectObject(pOld);
+            };
+            {
+                CFont font;
+                font.CreatePointFont(200, "ＭＳ 明朝", pDC);
+                CFont* pOld = pDC->SelectObject(&font);
+                const CString strTitle = "入居者名簿";
+                pDC->TextOut(x0 + (nWidth - pDC->GetTextExtent(strTitle).cx) / 2, -y0, strTitle);
+                pDC->SelectObject(pOld);
             }
-            if (!str.IsEmpty())
-                drawCell(k, y, str, m_nAlign);
+            const CRes& res = m_page.m_pBuilding->m_res;
+            int y = y0 + 2 * nRow;
+            drawText(x0, y, "名称：　" + res.m_strBuildingName, 120);
+            y += nRow * 3 / 2;
+            drawText(x0, y, "所在地：" + res.m_strAddress, 120);
+            return y + nRow + nRow * 3 / 2;
         }
-        y += nRow;
-        ++nOnPage;
-    }
-    if (std::find(summed.begin(), summed.end(), true) != summed.end()) {
-        if (!newPageIfFull())
-            return FALSE;
-        frameRow(y);
-        drawCell(0, y, "合　計", alignCenter);
-        for (int k = 1; k < nColumns; ++k)
-            if (summed[k])
-                drawCell(k, y, CString(FormatMoney(totals[k])) + "円 ", alignRight);
-    }
-    if (!endPage())
-        return FALSE;
-    pDC->SelectObject(pOldPen);
-    pDC->EndDoc();
-    return TRUE;
+
+    protected:
+        int GetLowerLimit(int nPaperHeight, int nTopOffset, int y0) override {
+            return nPaperHeight - nTopOffset - kRuledListMargin - y0;
+        }
+
+    private:
+        CMenuDocBld& m_page;
+        const int* m_pColumns;
+        std::vector<const CCust*> m_rows;
+    };
+    CRoster roster(*this, pColumns);
+    return roster.Print(pDC, nColumns, "Velquist：一覧印刷");
 }
 
 BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColumns) {

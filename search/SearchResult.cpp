@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "model/Building.h"
@@ -22,6 +23,7 @@
 #include "print/Atena.h"
 #include "print/CsvFile.h"
 #include "print/PageSetupPrinter.h"
+#include "print/RuledList.h"
 #include "resources/tavelin/search_ids.h"
 #include "search/SearchEval.h"
 #include "search/SelectPrintItem.h"
@@ -139,13 +141,6 @@ enum Column {
     colHolder,
 };
 
-// The month columns' names live here; the table points at them.
-CString s_monthNames[CSearchResult::kMonthColumns] = {"先々月分", "先月分以前", "先月分", "今月分",
-                                                      "来月分"};
-
-// Twips of the paper's edge that every page keeps free, and the foot kept below the rows.
-const int kMargin = 850;
-const int kFoot = 1700;
 
 CString Framed(const CString& str) {
     return str.IsEmpty() ? CString() : " " + str + " ";
@@ -194,18 +189,11 @@ CString Spaced(LPCSTR lpszFormat, int n) {
     return str;
 }
 
-int TextWidth(CDC* pDC, const CString& str) {
-    return str.IsEmpty() ? 0 : pDC->GetTextExtent(str).cx;
-}
-
-void HLine(CDC* pDC, int x0, int x1, int y) {
-    pDC->MoveTo(x0, -y);
-    pDC->LineTo(x1, -y);
-}
-
 } // namespace
 
-const char* g_resultColumns[CSearchResult::kColumnCount + 1] = {"郵便番号",
+// The columns as a new dialog names them; the month columns are named after today's months
+// when an output starts.
+const char* const kResultColumns[CSearchResult::kColumnCount + 1] = {"郵便番号",
                                                                 "地区コード",
                                                                 "担当者",
                                                                 "住所",
@@ -231,11 +219,11 @@ const char* g_resultColumns[CSearchResult::kColumnCount + 1] = {"郵便番号",
                                                                 "月額",
                                                                 "面積",
                                                                 "坪単価",
-                                                                s_monthNames[0],
-                                                                s_monthNames[1],
-                                                                s_monthNames[2],
-                                                                s_monthNames[3],
-                                                                s_monthNames[4],
+                                                                "先々月分",
+                                                                "先月分以前",
+                                                                "先月分",
+                                                                "今月分",
+                                                                "来月分",
                                                                 "当月入金",
                                                                 "滞納額合計",
                                                                 "未収額",
@@ -304,7 +292,9 @@ const char* g_resultColumns[CSearchResult::kColumnCount + 1] = {"郵便番号",
 
 CSearchResult::CSearchResult(CWnd* pParent)
     : CDialog(IDD_SEARCH_RESULT, pParent), m_pStore(nullptr), m_bBuildingSearch(FALSE),
-      m_bCsv(FALSE), m_nCarry(0), m_nValue(0), m_nAlign(alignLeft), m_bTotalled(FALSE) {}
+      m_bCsv(FALSE), m_nCarry(0), m_nValue(0), m_nAlign(alignLeft), m_bTotalled(FALSE) {
+    std::copy(std::begin(kResultColumns), std::end(kResultColumns), m_columns);
+}
 
 BOOL CSearchResult::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -318,9 +308,9 @@ void CSearchResult::RelabelMonthColumns(const CDate& today) {
         const char* pszSuffix;
     } months[kMonthColumns] = {{-2, "分以前"}, {-1, "分以前"}, {-1, "分"}, {0, "分"}, {1, "分"}};
     for (int i = 0; i < kMonthColumns; ++i) {
-        s_monthNames[i] = CString(FormatDateText(MonthFrom(today, months[i].nMonths), TRUE)) +
+        m_monthNames[i] = CString(FormatDateText(MonthFrom(today, months[i].nMonths), TRUE)) +
                           months[i].pszSuffix;
-        g_resultColumns[kFirstMonthColumn + i] = s_monthNames[i];
+        m_columns[kFirstMonthColumn + i] = m_monthNames[i];
     }
 }
 
@@ -373,8 +363,8 @@ void CSearchResult::GetColumnText(LPCSTR lpszColumn, CString& rOut, const CCust&
     m_bTotalled = FALSE;
     rOut.Empty();
     int nColumn = -1;
-    for (int i = 0; g_resultColumns[i]; ++i)
-        if (strcmp(g_resultColumns[i], lpszColumn) == 0) {
+    for (int i = 0; m_columns[i]; ++i)
+        if (strcmp(m_columns[i], lpszColumn) == 0) {
             nColumn = i;
             break;
         }
@@ -839,7 +829,7 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
     };
     CString strLine;
     for (int k = 0; k < nColumns; ++k)
-        strLine += (k ? "," : "") + QuoteCsvField(g_resultColumns[pColumns[k]]);
+        strLine += (k ? "," : "") + QuoteCsvField(m_columns[pColumns[k]]);
     if (!writeLine(strLine + "\r\n"))
         return FALSE;
     std::vector<long long> totals(static_cast<size_t>(nColumns), 0);
@@ -850,7 +840,7 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
         strLine.Empty();
         for (int k = 0; k < nColumns; ++k) {
             CString str;
-            GetColumnText(g_resultColumns[pColumns[k]], str, *row.pCust, row.pBuilding);
+            GetColumnText(m_columns[pColumns[k]], str, *row.pCust, row.pBuilding);
             if (k)
                 strLine += ",";
             if (m_nAlign == alignRight) {
@@ -891,168 +881,42 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
 }
 
 BOOL CSearchResult::PrintList(CDC* pDC, const int* pColumns, int nColumns) {
-    if (!pDC || nColumns <= 0)
-        return FALSE;
-    const std::vector<Row> rows = CollectRows();
-    pDC->SetMapMode(MM_TWIPS);
-    auto twips = [](int nValue, int nDpi) {
-        return nDpi > 0 ? static_cast<int>(static_cast<long long>(nValue) * 1440 / nDpi) : 0;
-    };
-    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
-    const int offX = twips(pDC->GetDeviceCaps(PHYSICALOFFSETX), dpiX);
-    const int offY = twips(pDC->GetDeviceCaps(PHYSICALOFFSETY), dpiY);
-    const int physW = twips(pDC->GetDeviceCaps(PHYSICALWIDTH), dpiX);
-    const int physH = twips(pDC->GetDeviceCaps(PHYSICALHEIGHT), dpiY);
-    const int printW = twips(pDC->GetDeviceCaps(HORZRES), dpiX);
-    const int y0 = kMargin - offY;
-    const int x0 = std::max(kMargin - offX, 0);
-    const int xr = physW - std::max(kMargin, physW - printW - offX) - offX;
-    const int nUsable = xr - x0;
-    // y grows downwards from the printable area's top, as the rows are laid out.
-    const int yLimit = physH - kFoot - offY;
-
-    // Natural widths at 10 points: the widest of the name and of every cell of the column.
-    std::vector<int> widths(static_cast<size_t>(nColumns), 0);
-    {
-        CFont font;
-        font.CreatePointFont(100, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        for (int k = 0; k < nColumns; ++k)
-            widths[k] = TextWidth(pDC, g_resultColumns[pColumns[k]]);
-        for (const Row& row : rows) {
-            m_nCarry = row.pCust->m_nDepositBalance;
-            for (int k = 0; k < nColumns; ++k) {
-                CString str;
-                GetColumnText(g_resultColumns[pColumns[k]], str, *row.pCust, row.pBuilding);
-                widths[k] = std::max(widths[k], TextWidth(pDC, str));
-            }
+    class CResultList : public CRuledList {
+    public:
+        CResultList(CSearchResult& result, const int* pColumns)
+            : m_result(result), m_rows(result.CollectRows()), m_pColumns(pColumns) {}
+        int GetRowCount() override { return static_cast<int>(m_rows.size()); }
+        CString GetHeader(int nColumn) override {
+            return m_result.m_columns[m_pColumns[nColumn]];
         }
-        pDC->SelectObject(pOld);
-    }
-    long long nSum = 0;
-    for (int w : widths)
-        nSum += w;
-    int nSize = 100;
-    if (nSum > nUsable && nSum > 0) {
-        nSize = static_cast<int>(static_cast<long long>(nUsable) * 100 / nSum);
-        for (int& w : widths)
-            w = static_cast<int>(static_cast<long long>(w) * nUsable / nSum);
-    } else {
-        const int nSpare = static_cast<int>((nUsable - nSum) / nColumns);
-        for (int& w : widths)
-            w += nSpare;
-    }
-    std::vector<int> bounds(1, x0);
-    for (int w : widths)
-        bounds.push_back(bounds.back() + w);
-    bounds.back() = xr - 1;
-
-    int h;
-    {
-        CFont font;
-        font.CreatePointFont(nSize, "ＭＳ 明朝", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        h = pDC->GetTextExtent(CString("あ")).cy;
-        pDC->SelectObject(pOld);
-    }
-    const int nRow = h + 2 * (h / 4);
-
-    if (pDC->StartDoc("Velquist：一覧印刷") <= 0)
-        return FALSE;
-    CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
-    CPen* pOldPen = nullptr;
-    auto frameRow = [&](int y) {
-        HLine(pDC, x0, xr - 1, y);
-        HLine(pDC, x0, xr - 1, y + nRow);
-        for (int x : bounds) {
-            pDC->MoveTo(x, -y);
-            pDC->LineTo(x, -(y + nRow));
-        }
-    };
-    auto drawCell = [&](int nCol, int y, const CString& str, int nAlign) {
-        const int x = bounds[nCol], w = bounds[nCol + 1] - bounds[nCol];
-        const int yText = y + h / 4;
-        if (nAlign == alignLeft)
-            DrawTextFitLeft(pDC, x, yText, w, str, nSize);
-        else if (nAlign == alignRight)
-            DrawTextFitRight(pDC, x, yText, w, str, nSize);
-        else
-            DrawTextFitCenter(pDC, x, yText, w, str, nSize);
-    };
-    auto header = [&](int y) {
-        frameRow(y);
-        for (int k = 0; k < nColumns; ++k)
-            drawCell(k, y, g_resultColumns[pColumns[k]], alignCenter);
-    };
-    auto endPage = [&]() {
-        if (pDC->EndPage() > 0)
-            return TRUE;
-        pDC->SelectObject(pOldPen);
-        pDC->AbortDoc();
-        return FALSE;
-    };
-
-    pDC->StartPage();
-    pOldPen = pDC->SelectObject(&pen);
-    int y = y0;
-    header(y);
-    y += nRow;
-    std::vector<long long> totals(static_cast<size_t>(nColumns), 0);
-    std::vector<bool> summed(static_cast<size_t>(nColumns), false);
-    int nOnPage = 0;
-    auto newPageIfFull = [&]() {
-        // A row that would end below the limit opens the next page, unless it is the first
-        // of its page: then nothing would ever fit.
-        if (y + nRow <= yLimit || nOnPage == 0)
-            return TRUE;
-        if (!endPage())
-            return FALSE;
-        pDC->StartPage();
-        pDC->SelectObject(&pen);
-        y = y0;
-        header(y);
-        y += nRow;
-        nOnPage = 0;
-        return TRUE;
-    };
-    for (const Row& row : rows) {
-        if (!newPageIfFull())
-            return FALSE;
-        m_nCarry = row.pCust->m_nDepositBalance;
-        frameRow(y);
-        for (int k = 0; k < nColumns; ++k) {
+        CString GetCell(int nRow, int nColumn, int& nAlign, bool& bTotalled,
+                        long long& nValue) override {
+            const Row& row = m_rows[static_cast<size_t>(nRow)];
+            // The month columns carry the deposit along the row from its first cell.
+            if (nColumn == 0)
+                m_result.m_nCarry = row.pCust->m_nDepositBalance;
             CString str;
-            GetColumnText(g_resultColumns[pColumns[k]], str, *row.pCust, row.pBuilding);
-            if (m_nAlign == alignRight && m_bTotalled) {
-                summed[k] = true;
-                totals[k] += m_nValue;
-            }
-            if (!str.IsEmpty())
-                drawCell(k, y, str, m_nAlign);
+            m_result.GetColumnText(m_result.m_columns[m_pColumns[nColumn]], str, *row.pCust,
+                                   row.pBuilding);
+            nAlign = m_result.m_nAlign;
+            bTotalled = m_result.m_nAlign == alignRight && m_result.m_bTotalled;
+            nValue = m_result.m_nValue;
+            return str;
         }
-        y += nRow;
-        ++nOnPage;
-    }
-    if (std::find(summed.begin(), summed.end(), true) != summed.end()) {
-        if (!newPageIfFull())
-            return FALSE;
-        frameRow(y);
-        drawCell(0, y, "合　計", alignCenter);
-        for (int k = 0; k < nColumns; ++k)
-            if (summed[k])
-                drawCell(k, y, CString(FormatMoney(totals[k])) + "円 ", alignRight);
-    }
-    if (!endPage())
-        return FALSE;
-    pDC->SelectObject(pOldPen);
-    pDC->EndDoc();
-    return TRUE;
+
+    private:
+        CSearchResult& m_result;
+        const std::vector<Row> m_rows;
+        const int* m_pColumns;
+    };
+    CResultList list(*this, pColumns);
+    return list.Print(pDC, nColumns, "Velquist：一覧印刷");
 }
 
 BOOL CSearchResult::ChooseColumns(int* pColumns, int& nColumns) {
     RelabelMonthColumns(Today());
     CSelectPrintItem dlg(this);
-    dlg.m_ppszItems = g_resultColumns;
+    dlg.m_ppszItems = m_columns;
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0)
         return FALSE;
     nColumns = dlg.m_nSelected;

@@ -19,10 +19,6 @@ class CCust;
 class CDate;
 class CDC;
 
-// The columns offered by the result outputs, NULL-terminated; positions 26-30 are the month
-// columns, named after today's months by RelabelMonthColumns.
-extern const char* g_resultColumns[];
-
 class CSearchResult : public CDialog {
     DECLARE_DYNAMIC(CSearchResult)
 public:
@@ -42,7 +38,7 @@ public:
 
     // Names the month columns after the months around today, in the settings' date style
     // ("先月分" becomes "2025年5月分" on a day of June 2025).
-    static void RelabelMonthColumns(const CDate& today);
+    void RelabelMonthColumns(const CDate& today);
 
     // The cell of a column for a tenancy: sets rOut, m_nAlign and, for an amount, m_nValue;
     // the month columns use and lower m_nCarry. pBuilding is the tenancy's building (looked
@@ -54,7 +50,7 @@ public:
     // The label rows of the hits, for the caller to delete.
     void CollectAddresses(CAddressArray& rows) const;
 
-    // The file of the chosen columns (indices into g_resultColumns); FALSE after a message.
+    // The file of the chosen columns (indices into m_columns); FALSE after a message.
     BOOL WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns);
     // The ruled list of the chosen columns as one print job; FALSE when it could not be
     // started or a page failed.
@@ -70,8 +66,13 @@ public:
     // Whether the last cell adds to its column's total: the amounts do, the area and the
     // price per tsubo (numbers too, but not sums of anything) do not.
     BOOL m_bTotalled;
+    // The columns offered by the outputs, NULL-terminated; positions 26-30 are the month
+    // columns, named after today's months by RelabelMonthColumns.
+    const char* m_columns[kColumnCount + 1];
 
 protected:
+    CString m_monthNames[kMonthColumns];
+
     afx_msg void OnFileOutput();
     afx_msg void OnPrint();
     afx_msg void OnLabelPrint();

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The save dialog's name field; the main window's ids use IDC_FILE_NAME for another control.
-const UINT kSaveNameEdit = 1152;
-
 class TavelinViewSearchTest : public StoreTest::Fixture {
 protected:
     void SetUp() override {
@@ -173,7 +170,7 @@ TEST_F(TavelinViewSearchTest, TheResultDialogWritesTheHitsToAFile) {
             static_cast<CButton*>(s.GetDlgItem(IDOK))->Click();
         });
         AfxGetDialogDriver().OnDialog("CFileDialog", [&](CDialog& f) {
-            f.SetDlgItemText(kSaveNameEdit, ProgramPath(path));
+            f.SetDlgItemText(IDC_FILE_NAME, ProgramPath(path));
             static_cast<CButton*>(f.GetDlgItem(IDOK))->Click();
         });
         static_cast<CButton*>(d.GetDlgItem(IDC_RESULT_FILE))->Click();

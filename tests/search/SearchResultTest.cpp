@@ -64,9 +64,9 @@ CString Cell(CSearchResult& dlg, const char* column, const CCust& cust, const CB
     return str;
 }
 
-int ColumnIndex(const char* name) {
-    for (int i = 0; g_resultColumns[i]; ++i)
-        if (CString(g_resultColumns[i]) == name)
+int ColumnIndex(const CSearchResult& dlg, const char* name) {
+    for (int i = 0; dlg.m_columns[i]; ++i)
+        if (CString(dlg.m_columns[i]) == name)
             return i;
     return -1;
 }
@@ -79,7 +79,7 @@ protected:
         m_savedEnv = theApp.m_env;
         theApp.m_env.m_dwOptions =
             (theApp.m_env.m_dwOptions & ~ENV_DATE_STYLE_MASK) | ENV_DATE_YEAR4;
-        CSearchResult::RelabelMonthColumns(CDate(2025, 6, 16));
+        m_dlg.RelabelMonthColumns(CDate(2025, 6, 16));
 
         m_pBuilding = new CBuilding;
         CBuilding& b = *m_pBuilding;
@@ -204,13 +204,13 @@ protected:
     CCust& Let() { return *m_pBuilding->m_arrTenants[0]; }
     CCust& Vacant() { return *m_pBuilding->m_arrTenants[1]; }
     void MarkHits(bool bLet, bool bVacant) {
-        Let().m_dwFlags = bLet ? hitTenant : 0;
-        Vacant().m_dwFlags = bVacant ? hitTenant : 0;
+        Let().m_dwFlags = bLet ? DWORD(hitTenant) : 0;
+        Vacant().m_dwFlags = bVacant ? DWORD(hitTenant) : 0;
     }
     std::string WriteCsv(std::initializer_list<const char*> names) {
         std::vector<int> columns;
         for (const char* name : names)
-            columns.push_back(ColumnIndex(name));
+            columns.push_back(ColumnIndex(m_dlg, name));
         m_dlg.m_bCsv = TRUE;
         const std::string path = m_osData + "/result.csv";
         EXPECT_TRUE(
@@ -336,8 +336,8 @@ TEST_F(SearchResultTest, EveryColumnOfALetRoomInTheFileAndInTheList) {
     // The table above covers the whole column list, in its order.
     ASSERT_EQ(static_cast<size_t>(CSearchResult::kColumnCount), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(CString(cases[i].column), CString(g_resultColumns[i])) << i;
-    EXPECT_EQ(nullptr, g_resultColumns[CSearchResult::kColumnCount]);
+        EXPECT_EQ(CString(cases[i].column), CString(m_dlg.m_columns[i])) << i;
+    EXPECT_EQ(nullptr, m_dlg.m_columns[CSearchResult::kColumnCount]);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -487,7 +487,7 @@ TEST_F(SearchResultTest, TheFileQuotesTextAndTotalsTheAmounts) {
 
 TEST_F(SearchResultTest, AFileThatCannotBeMadeIsToldAndNothingWritten) {
     MarkHits(true, false);
-    const int columns[] = {ColumnIndex("入居者")};
+    const int columns[] = {ColumnIndex(m_dlg, "入居者")};
     m_dlg.m_bCsv = TRUE;
     EXPECT_FALSE(m_dlg.WriteCsv(ProgramPath(m_osData + "/none/result.csv"), columns, 1));
     EXPECT_EQ(std::vector<CString>{"ファイルが作成できません"}, Messages());
@@ -496,7 +496,7 @@ TEST_F(SearchResultTest, AFileThatCannotBeMadeIsToldAndNothingWritten) {
 // A disk that fills while the file is written: told once, and what was written stays.
 TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsWhatWasWritten) {
     MarkHits(true, true);
-    const int columns[] = {ColumnIndex("入居者"), ColumnIndex("住所")};
+    const int columns[] = {ColumnIndex(m_dlg, "入居者"), ColumnIndex(m_dlg, "住所")};
     const std::string header = static_cast<LPCSTR>(CString("\"入居者\",\"住所\"\r\n"));
     const std::string path = m_osData + "/result.csv";
     m_dlg.m_bCsv = TRUE;
@@ -513,8 +513,8 @@ TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsWhatWasWritten) {
 TEST_F(SearchResultTest, TheListPrintsTheHitsWithTotals) {
     MarkHits(true, true);
     m_dlg.m_bCsv = FALSE;
-    const int columns[] = {ColumnIndex("室番号"), ColumnIndex("入居者"), ColumnIndex("賃料"),
-                           ColumnIndex("面積")};
+    const int columns[] = {ColumnIndex(m_dlg, "室番号"), ColumnIndex(m_dlg, "入居者"), ColumnIndex(m_dlg, "賃料"),
+                           ColumnIndex(m_dlg, "面積")};
     CRecordingDC dc(PaperCaps(AfxPaperFormat(DMPAPER_A4, DMORIENT_PORTRAIT)));
     ASSERT_TRUE(m_dlg.PrintList(&dc, columns, 4));
     std::vector<CString> texts;
