@@ -13,6 +13,7 @@
 #include "model/BuildingStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/UiState.h"
 #include "tests/model/BuildingStoreFixture.h"
