@@ -68,3 +68,9 @@ CString CChargeVoucher::FormatNote(const CDate& today, const CPayOutSource& paym
                    "ときに書き込みます）\r\n";
     return strNote;
 }
+
+void CChargeVoucher::AppendNote(CString& strText, const CString& strNote) {
+    if (!strText.IsEmpty() && strText.Right(1) != CString("\n"))
+        strText += "\r\n";
+    strText += strNote;
+}

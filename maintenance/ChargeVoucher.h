@@ -35,4 +35,6 @@ public:
     // The line the job's text gets: the date, the content and the owner charge, CR LF; and
     // when the list was not written, a second line that says so.
     static CString FormatNote(const CDate& today, const CPayOutSource& payment, BOOL bListWritten);
+    // Appends the note to a job's text on a line of its own.
+    static void AppendNote(CString& strText, const CString& strNote);
 };

@@ -347,7 +347,7 @@ void CMaintJobDetail::OnChargeVoucher() {
     GetDlgItem(IDC_MJOB_VOUCHER)->EnableWindow(FALSE);
     const CString strNote = CChargeVoucher::FormatNote(today, payment, bWritten);
     m_strVoucherNote += strNote;
-    VoucherNoteField() += strNote;
+    CChargeVoucher::AppendNote(VoucherNoteField(), strNote);
     // The building is held under the caller's edit lock and marked modified: it is written
     // when that lock ends.
     UpdateData(FALSE);

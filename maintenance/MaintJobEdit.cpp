@@ -1,6 +1,7 @@
 #include "maintenance/MaintJobEdit.h"
 
 #include "maintenance/ChangeDetail.h"
+#include "maintenance/ChargeVoucher.h"
 #include "maintenance/CleaningDetail.h"
 #include "maintenance/ClemeDetail.h"
 #include "model/Building.h"
@@ -18,7 +19,7 @@ BOOL KeepAfterCancel(TJob* pJob, const TDetail& dlg, CString TJob::*pText) {
         return FALSE;
     if (dlg.m_bVoucherMade) {
         pJob->m_bInvoiced = 1;
-        pJob->*pText += dlg.m_strVoucherNote;
+        CChargeVoucher::AppendNote(pJob->*pText, dlg.m_strVoucherNote);
     }
     pJob->m_strDemandNo = dlg.m_strDemandNo;
     return TRUE;

@@ -41,7 +41,7 @@ protected:
         pJob->m_strRoomNo = "101";
         pJob->m_strTenantName = "山田太郎";
         pJob->m_strSubject = "水漏れ";
-        pJob->m_strProgress = "業者に連絡済み\r\n";
+        pJob->m_strProgress = "業者に連絡済み";
         pJob->m_strVendor = "青葉設備工業";
         m_pBuilding->m_maintenance.m_arrCleme.Add(pJob);
     }
@@ -145,6 +145,7 @@ TEST_F(ChargeVoucherTest, AVoucherChargesTheOwnerOnceEvenAfterCancel) {
 TEST_F(ChargeVoucherTest, ANewCleaningJobCancelledAfterItsVoucherIsKept) {
     OnDialog(IDD_CLEANING_DETAIL, [&](CDialog& d) {
         Type(d, IDC_CLND_PLACE, "受水槽");
+        Type(d, IDC_CLND_NOTE, "年1回");
         Type(d, IDC_CLND_VENDOR, "みどり清掃サービス");
         OnDialog(IDD_PAY_OUTSOURCE, [](CDialog& p) {
             // A cleaning voucher names the place and leaves the content to the user.
@@ -163,7 +164,8 @@ TEST_F(ChargeVoucherTest, ANewCleaningJobCancelledAfterItsVoucherIsKept) {
     EXPECT_TRUE(job.m_bInvoiced);
     EXPECT_EQ(CString("受水槽"), job.m_strPlace);
     EXPECT_EQ(
-        CString("令和7年6月16日に受水槽清掃の費用として30,000円を請求する伝票を作成しました。\r\n"),
+        CString("年1回\r\n令和7年6月16日に受水槽清掃の費用として30,000円を請求する伝票を作成しま"
+                "した。\r\n"),
         job.m_strDescription);
     const CBill& line = *m_pBuilding->m_arrSettlements[0]->m_arrLines[0];
     EXPECT_EQ(CString("受水槽清掃"), line.m_strName);
@@ -251,7 +253,7 @@ TEST_F(ChargeVoucherTest, NoOpenSlipRefusesBeforeThePaymentIsStored) {
         OnPayment();
         Click(d, IDC_MJOB_VOUCHER);
         EXPECT_TRUE(Enabled(d, IDC_MJOB_VOUCHER));
-        EXPECT_EQ(CString("業者に連絡済み\r\n"), Text(d, IDC_CLMD_PROCESS));
+        EXPECT_EQ(CString("業者に連絡済み"), Text(d, IDC_CLMD_PROCESS));
         Click(d, IDCANCEL);
     });
     EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
