@@ -180,19 +180,21 @@ void CClemeDetail::OnRegisterTemplate() {
     UpdateData(FALSE);
 }
 
+void CClemeDetail::CollectPastTexts(const CBuildingStore& store, const CString& strContent,
+                                    BOOL bProcess, CStringArray& arr) {
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+        const CClemeArray& jobs = store.m_arrBuildings[b]->m_maintenance.m_arrCleme;
+        for (INT_PTR i = 0; i < jobs.GetSize(); ++i)
+            if (jobs[i]->m_strSubject == strContent)
+                arr.Add(bProcess ? jobs[i]->m_strProgress : jobs[i]->m_strSiteState);
+    }
+}
+
 void CClemeDetail::PickPast(BOOL bProcess) {
     UpdateData(TRUE);
     CSelectKouho dlg(this);
-    if (CTavelinDoc* pDoc = App().GetTavelinDoc()) {
-        const CBuildingStore& store = pDoc->m_buildingStore;
-        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-            const CClemeArray& jobs = store.m_arrBuildings[b]->m_maintenance.m_arrCleme;
-            for (INT_PTR i = 0; i < jobs.GetSize(); ++i)
-                if (jobs[i]->m_strSubject == m_strContent)
-                    dlg.m_arrCandidates.Add(bProcess ? jobs[i]->m_strProgress
-                                                     : jobs[i]->m_strSiteState);
-        }
-    }
+    if (CTavelinDoc* pDoc = App().GetTavelinDoc())
+        CollectPastTexts(pDoc->m_buildingStore, m_strContent, bProcess, dlg.m_arrCandidates);
     if (dlg.m_arrCandidates.GetSize() == 0 || dlg.DoModal() != IDOK)
         return;
     (bProcess ? m_strProcess : m_strSiteState) += dlg.m_strChosen;

@@ -9,7 +9,9 @@
 // every job editor reaches.
 #include "maintenance/MaintJobDetail.h"
 
+class CBuildingStore;
 class CCleme;
+class CStringArray;
 
 class CClemeDetail : public CMaintJobDetail {
     DECLARE_DYNAMIC(CClemeDetail)
@@ -20,6 +22,11 @@ public:
     // name and the state are the caller's.
     void FillFrom(const CCleme& job);
     void CopyTo(CCleme& job) const;
+    // The site situations (or, with bProcess, the processing texts) of every complaint whose
+    // content is strContent, building by building in store order, empty ones and repeats
+    // included.
+    static void CollectPastTexts(const CBuildingStore& store, const CString& strContent,
+                                 BOOL bProcess, CStringArray& arr);
 
     CString m_strRoom;
     CString m_strContent;
