@@ -3,8 +3,9 @@ with its three tabs. A cleaning job added through its editor with typed dates an
 place, opened again by a double click on its row, its owner's charge voucher refused without a
 vendor and then made through 業者支払伝票 (PAYMENT.LST written, the voucher's line in the job's
 description, the button disabled), the editor cancelled and the voucher kept; a complaint for
-the first room (its tenant filled in by the room list) and an exchange added, the exchange
-deleted; the window closed and the building file holding the jobs."""
+the first room (its tenant filled in by the room list), a second one taking the first one's
+site situation from 過去の状況一覧, the invoice and the vendor detail opened from its editor;
+an exchange added and deleted; the window closed and the building file holding the jobs."""
 import os
 import time
 
@@ -192,6 +193,39 @@ def journey(run):
     access.gone(CLEME)
     wait_rows(1, "the new complaint")
     run.shot("366")
+
+    run.do("a second complaint of the same content: its site situation taken from the first (過去の状況一覧)")
+    ed = open_editor(CLEME, lambda: click_button(building_window(), "追加..."))
+    type_into(ed, "クレーム内容：", "水漏れ")
+    click_button(access.window(CLEME), "過去の状況一覧")
+    pick = access.window("候補の選択", timeout=15)
+    item = poll("the earlier site situation in the list",
+                lambda: next((n for n in access.window("候補の選択").walk()
+                              if n.role in ("list item", "table cell") and n.name == "台所の天井に染み"), None),
+                timeout=10)
+    screen.click_center(item.ext)
+    run.shot("361")
+    click_button(access.window("候補の選択"), "OK")
+    access.gone("候補の選択")
+    poll("the picked text in 現場状況", lambda: field_text(CLEME, "現場状況：") == "台所の天井に染み", timeout=10)
+
+    run.do("the editor's invoice (見積＆請求書) and vendor detail (詳細) open over it")
+    click_button(access.window(CLEME), "見積＆請求書")
+    demand = access.window("請求書または見積書作成", timeout=15)
+    run.shot("363-from-367")
+    click_button(demand, "キャンセル")
+    access.gone("請求書または見積書作成")
+    type_into(access.window(CLEME), "作業委託業者名：", "さくら電気")
+    click_button(access.window(CLEME), "詳細")
+    vendor = access.window("作業委託業者詳細", timeout=15)
+    if "さくら電気" not in (access.field_after(vendor, "業者名：").text() or ""):
+        raise StepFailed("the vendor detail does not start from the typed vendor")
+    run.shot("502-from-367")
+    click_button(vendor, "キャンセル")
+    access.gone("作業委託業者詳細")
+    click_button(access.window(CLEME), "キャンセル")
+    access.gone(CLEME)
+    wait_rows(1, "the second complaint cancelled")
 
     run.do("the exchange tab: add an exchange, then delete it")
     screen.click_center(access.control(building_window(), "page tab", "設備・備品交換").ext)
