@@ -257,6 +257,12 @@ void CMaintJobDetail::OnChargeVoucher() {
         AfxMessageBox("この物件は、仲介のみです", MB_OK);
         return;
     }
+    // The charge line would never be written: the vendor would be paid and nobody charged.
+    if (m_pBuilding->m_bReadOnly) {
+        AfxMessageBox("この建物は読取専用で開いているため、オーナー請求伝票は作成できません",
+                      MB_OK);
+        return;
+    }
     if (!UpdateData(TRUE))
         return;
     CString strPlace, strContent;
@@ -323,6 +329,11 @@ void CMaintJobDetail::OnChargeVoucher() {
         strPay.Trim();
         if (strPay.IsEmpty())
             nPay = nOwner - nFee;
+        if (nPay < 0) {
+            AfxMessageBox("業者支払額がマイナスです。家主請求額と紹介手数料を確かめてください",
+                          MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
         payment.m_strPlace = texts.m_strPlace;
         payment.m_strContent = texts.m_strContent;
         payment.m_strVendor = texts.m_strVendor;

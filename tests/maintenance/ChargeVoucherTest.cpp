@@ -209,6 +209,20 @@ TEST_F(ChargeVoucherTest, RefusalsBeforeThePaymentDialog) {
     });
     EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
     EXPECT_EQ(std::vector<CString>{"この物件は、仲介のみです"}, Messages());
+    // Nor one opened read-only: its charge line would never be written.
+    Box().ClearShown();
+    m_pBuilding->m_res.m_bBrokerageOnly = FALSE;
+    m_pBuilding->m_bReadOnly = TRUE;
+    OnDialog(IDD_CLEME_DETAIL, [&](CDialog& d) {
+        Click(d, IDC_MJOB_VOUCHER);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
+    m_pBuilding->m_bReadOnly = FALSE;
+    EXPECT_EQ(
+        std::vector<CString>{
+            "この建物は読取専用で開いているため、オーナー請求伝票は作成できません"},
+        Messages());
     EXPECT_EQ(0, m_pBuilding->m_arrSettlements.GetSize());
     EXPECT_EQ(0, theApp.m_payOutSource.m_arrPending.GetSize());
 }
@@ -229,6 +243,12 @@ TEST_F(ChargeVoucherTest, BadPaymentTextsAreAskedAgain) {
             Type(p, IDC_PAYOS_DATE, "6月31日");
             Click(p, IDOK);
         });
+        OnDialog(IDD_PAY_OUTSOURCE, [](CDialog& p) {
+            Type(p, IDC_PAYOS_DATE, "2025/6/16");
+            Type(p, IDC_PAYOS_FEE, "13,000");
+            Type(p, IDC_PAYOS_PAYMENT, "");
+            Click(p, IDOK);
+        });
         OnDialog(IDD_PAY_OUTSOURCE, [](CDialog& p) { Click(p, IDCANCEL); });
         Click(d, IDC_MJOB_VOUCHER);
         EXPECT_TRUE(Enabled(d, IDC_MJOB_VOUCHER));
@@ -236,9 +256,10 @@ TEST_F(ChargeVoucherTest, BadPaymentTextsAreAskedAgain) {
     });
     EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
     const auto shown = Messages();
-    ASSERT_EQ(2u, shown.size());
+    ASSERT_EQ(3u, shown.size());
     EXPECT_EQ(0, shown[0].Find("家主請求額を金額で入力してください"));
     EXPECT_EQ(0, shown[1].Find("請求年月日の指定が不正です"));
+    EXPECT_EQ(0, shown[2].Find("業者支払額がマイナスです"));
     EXPECT_EQ(0, Job().m_bInvoiced);
     EXPECT_EQ(0, m_pBuilding->m_arrSettlements.GetSize());
     EXPECT_EQ(0, theApp.m_payOutSource.m_arrPending.GetSize());
