@@ -256,6 +256,31 @@ TEST_F(MaintJobEditTest, ANewComplaintIsAppendedWithTheRoomsTenant) {
     EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, 7, 0));
 }
 
+// A complaint of the owner's: no room chosen on opening, the room text kept by OK; choosing the
+// owner entry brings the owner's name and telephone and keeps the mobile.
+TEST_F(MaintJobEditTest, AnOwnersComplaintKeepsItsRoomTextAndMobile) {
+    CCleme* pJob = new CCleme;
+    pJob->m_strRoomNo = "家主";
+    pJob->m_strMobile = "080-1234-5678";
+    m_pBuilding->m_maintenance.m_arrCleme.Add(pJob);
+    OnDialog(IDD_CLEME_DETAIL, [](CDialog& d) {
+        EXPECT_EQ(-1, static_cast<CComboBox*>(d.GetDlgItem(IDC_CLMD_ROOM))->GetCurSel());
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
+    EXPECT_EQ(CString("家主"), pJob->m_strRoomNo);
+    OnDialog(IDD_CLEME_DETAIL, [](CDialog& d) {
+        Pick(d, IDC_CLMD_ROOM, 2);
+        EXPECT_EQ(CString("桜井　家主"), Text(d, IDC_CLMD_NAME));
+        EXPECT_EQ(CString("022-999-0000"), Text(d, IDC_CLMD_TEL));
+        EXPECT_EQ(CString("080-1234-5678"), Text(d, IDC_CLMD_MOBILE));
+        Click(d, IDOK);
+    });
+    ASSERT_TRUE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
+    EXPECT_EQ(CString("家主"), pJob->m_strRoomNo);
+    EXPECT_EQ(CString("桜井　家主"), pJob->m_strTenantName);
+}
+
 TEST_F(MaintJobEditTest, ComplaintStateFollowsTheFirstRuleThatHolds) {
     struct Case {
         bool bDone;
