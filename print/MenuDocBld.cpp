@@ -1,5 +1,7 @@
 #include "print/MenuDocBld.h"
 
+#include "toolkit/TextFile.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -412,11 +414,6 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
         AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    // A quote inside a value is doubled, so that a reader finds the field's end.
-    auto quoted = [](CString str) {
-        str.Replace("\"", "\"\"");
-        return "\"" + str + "\"";
-    };
     auto writeLine = [&](const CString& strLine) {
         try {
             file.Write(static_cast<LPCSTR>(strLine), static_cast<UINT>(strLine.GetLength()));
@@ -429,7 +426,7 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
     };
     CString strLine;
     for (int k = 0; k < nColumns; ++k)
-        strLine += (k ? "," : "") + quoted(s_pszRosterColumns[pColumns[k]]);
+        strLine += (k ? "," : "") + QuoteCsvField(s_pszRosterColumns[pColumns[k]]);
     if (!writeLine(strLine + "\r\n"))
         return FALSE;
     m_pBuilding->LoadTenants();
@@ -443,7 +440,7 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
             if (k)
                 strLine += ",";
             if (!str.IsEmpty())
-                strLine += quoted(str);
+                strLine += QuoteCsvField(str);
         }
         if (!writeLine(strLine + "\r\n"))
             return FALSE;
