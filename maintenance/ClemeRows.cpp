@@ -78,8 +78,21 @@ int CClemeRows::CompareItems(const CMyClemeItem* p1, const CMyClemeItem* p2,
         n = p1->m_date.IsSame(p2->m_date) ? 0 : p1->m_date.IsAfter(p2->m_date) ? 1 : -1;
         break;
     default: {
-        // Byte order of the CP932 texts, which is also their character order.
-        const int c = p1->GetColumnText(sort.m_nColumn).Compare(p2->GetColumnText(sort.m_nColumn));
+        // Byte order of the CP932 texts, which is also their character order. The texts are
+        // compared where they stand: a sort of many rows makes many comparisons.
+        auto text = [&sort](const CMyClemeItem* p) -> const CString& {
+            switch (sort.m_nColumn) {
+            case 1:
+                return p->m_strBuildingName;
+            case 2:
+                return p->m_strReporter;
+            case 4:
+                return p->m_strSubject;
+            default:
+                return p->m_strStatus;
+            }
+        };
+        const int c = text(p1).Compare(text(p2));
         n = (c > 0) - (c < 0);
         break;
     }

@@ -123,8 +123,10 @@ BOOL CCremeList::OnInitDialog() {
     // Several rows may be chosen for deleting, with Ctrl or Shift held.
     m_grid.m_bSelByList = TRUE;
     m_grid.SetBkColor(RGB(128, 128, 128));
-    static const CFlxColumn kHeader[kColumns] = {{800, "種類"},         {2000, "建物名"},
-                                                 {2000, "報告者"},      {1500, "受付日"},
+    // The kind and the date are a little wider than they once were: an era date such as
+    // "令和7年12月10日" and "クレーム" are shown whole in the program's font.
+    static const CFlxColumn kHeader[kColumns] = {{900, "種類"},          {2000, "建物名"},
+                                                 {2000, "報告者"},       {1800, "受付日"},
                                                  {3000, "クレーム内容"}, {2000, "処理状況"}};
     m_grid.SetHeaderColumns(kHeader, kColumns);
     m_grid.SetRedraw(TRUE);
@@ -136,6 +138,10 @@ BOOL CCremeList::OnInitDialog() {
     BuildItems();
     FillGrid();
     PlaceWindow();
+    // The last column fills the list from the start, not only after a resize.
+    CRect rc;
+    GetClientRect(&rc);
+    OnSize(SIZE_RESTORED, rc.Width(), rc.Height());
     return TRUE;
 }
 
