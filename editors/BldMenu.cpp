@@ -32,7 +32,8 @@ const MENU_TAB kBuildingTabs[] = {
 };
 
 // The printouts (344), maintenance (358) and documents (347) hosts join with their
-// subsystems (CBldMenu::JoinCategory); until then their buttons stay disabled.
+// subsystems (CBldMenu::JoinCategory: print/MenuDoc.cpp, maintenance/MenuMaintenance.cpp);
+// until then their buttons stay disabled.
 MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuBld>},
     {IDC_BLDMENU_CAT_PRINT, nullptr},

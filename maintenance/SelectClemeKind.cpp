@@ -2,7 +2,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
-#include "resources/tavelin/cremelist_ids.h"
+#include "resources/tavelin/maintenance_ids.h"
 
 IMPLEMENT_DYNAMIC(CSelectClemeKind, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CSelectClemeKind, "tavelin")
@@ -12,5 +12,5 @@ CSelectClemeKind::CSelectClemeKind(CWnd* pParent)
 
 void CSelectClemeKind::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
-    DDX_Radio(pDX, IDC_CLEME_KIND_CLEME, m_nKind);
+    DDX_Radio(pDX, IDC_CKIND_CLEME, m_nKind);
 }

@@ -1,8 +1,7 @@
-// Ids of the complaint reception list, its job-kind choice and its export period.
+// Ids of the complaint reception list and its export period.
 #pragma once
 
 #define IDD_CREME_LIST 467
-#define IDD_SELECT_CLEME_KIND 469
 #define IDD_GET_TERM_CREME 545
 
 #define IDC_CREME_LIST 1013
@@ -17,10 +16,6 @@
 #define IDC_CREME_SHOW_CLEME 1969
 #define IDC_CREME_SHOW_CHANGE 1971
 #define IDC_CREME_SHOW_CLEANING 1972
-
-#define IDC_CLEME_KIND_CLEME 1016
-#define IDC_CLEME_KIND_CHANGE 1017
-#define IDC_CLEME_KIND_CLEANING 1018
 
 #define IDC_CREME_TERM_FROM 1202
 #define IDC_CREME_TERM_FROM_BUTTON 1203

@@ -17,6 +17,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Messages.h"
 #include "resources/tavelin/cremelist_ids.h"
+#include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/picker_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/DateText.h"
@@ -292,7 +293,7 @@ TEST_F(CremeListTest, ANewJobGoesToTheBuildingPickedAmongTwoOfOneName) {
             ASSERT_TRUE(pList->DoubleClickItem(1));
         });
         AfxGetDialogDriver().OnDialog(IDD_SELECT_CLEME_KIND, [](CDialog& kind) {
-            EXPECT_EQ(BST_CHECKED, kind.IsDlgButtonChecked(IDC_CLEME_KIND_CLEME));
+            EXPECT_EQ(BST_CHECKED, kind.IsDlgButtonChecked(IDC_CKIND_CLEME));
             Click(kind, IDOK);
         });
         Click(d, IDC_CREME_NEW);

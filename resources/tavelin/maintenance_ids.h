@@ -1,0 +1,83 @@
+// Ids of the maintenance category of the building menu window: its tab host, the three list
+// pages, the three job editors and their two small pickers.
+#pragma once
+
+#define IDD_MENU_MAINTENANCE 358
+#define IDD_MAINT_CLEANING 359
+#define IDD_CLEANING_DETAIL 360
+#define IDD_SELECT_KOUHO 361
+#define IDD_MAINT_CLEME 366
+#define IDD_CLEME_DETAIL 367
+#define IDD_MAINT_CHANGE 368
+#define IDD_CHANGE_DETAIL 369
+#define IDD_SELECT_CLEME_KIND 469
+
+// The list pages.
+#define IDC_MAINT_LIST 1013
+#define IDC_MAINT_MODIFY 1065
+#define IDC_MAINT_DELETE 1078
+#define IDC_MAINT_ADD 1112
+#define IDC_MAINT_PRINT 1195
+
+// Controls every job editor has under one id.
+#define IDC_MJOB_FIELD 1033
+#define IDC_MJOB_DEMAND 1209
+#define IDC_MJOB_VOUCHER 1321
+#define IDC_MJOB_VENDOR_DETAIL 1711
+
+// The complaint editor.
+#define IDC_CLMD_NAME 1012
+#define IDC_CLMD_RECEIVED 1023
+#define IDC_CLMD_DOCUMENT 1029
+#define IDC_CLMD_ROOM 1030
+#define IDC_CLMD_DETAIL 1055
+#define IDC_CLMD_TEL 1088
+#define IDC_CLMD_MOBILE 1089
+#define IDC_CLMD_SITE_STATE 1121
+#define IDC_CLMD_RECEIVED_BUTTON 1221
+#define IDC_CLMD_DONE_BUTTON 1222
+#define IDC_CLMD_RECEIVER 1478
+#define IDC_CLMD_CONTENT 1483
+#define IDC_CLMD_SITE_CHECKER 1485
+#define IDC_CLMD_VENDOR 1487
+#define IDC_CLMD_PROCESS 1488
+#define IDC_CLMD_DONE 1489
+#define IDC_CLMD_REGISTER 1506
+#define IDC_CLMD_PAST_STATES 1507
+#define IDC_CLMD_PAST_PROCESSES 1508
+
+// The cleaning editor.
+#define IDC_CLND_DATE 1023
+#define IDC_CLND_DATE_BUTTON 1092
+#define IDC_CLND_NOTE 1121
+#define IDC_CLND_NEXT 1172
+#define IDC_CLND_NEXT_BUTTON 1221
+#define IDC_CLND_PLACE 1476
+#define IDC_CLND_CLEANER 1478
+#define IDC_CLND_VENDOR 1487
+#define IDC_CLND_NEXT_CHECK 1492
+#define IDC_CLND_REGISTER 1527
+
+// The change editor.
+#define IDC_CHGD_NAME 1003
+#define IDC_CHGD_ITEM 1012
+#define IDC_CHGD_CHANGED 1023
+#define IDC_CHGD_ROOM 1030
+#define IDC_CHGD_TEL 1088
+#define IDC_CHGD_CHANGED_BUTTON 1092
+#define IDC_CHGD_NOTE 1121
+#define IDC_CHGD_NEXT 1172
+#define IDC_CHGD_RECEIVED 1173
+#define IDC_CHGD_NEXT_BUTTON 1221
+#define IDC_CHGD_STAFF 1478
+#define IDC_CHGD_RECEIVER 1479
+#define IDC_CHGD_VENDOR 1480
+#define IDC_CHGD_NEXT_CHECK 1492
+#define IDC_CHGD_RECEIVED_BUTTON 1503
+
+// The candidate list and the kind choice.
+#define IDC_KOUHO_LIST 1013
+#define IDC_KOUHO_LABEL 1196
+#define IDC_CKIND_CLEME 1016
+#define IDC_CKIND_CHANGE 1017
+#define IDC_CKIND_CLEANING 1018

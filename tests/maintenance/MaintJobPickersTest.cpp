@@ -1,0 +1,162 @@
+// What the job editors offer beside their fields: the vendor list filtered by field, the vendor
+// detail that adds an unknown vendor to "OUTSOURCE.DAT" only on OK, the earlier texts of
+// complaints with the same content in the candidate list, and the kind choice of a new job.
+#include <gtest/gtest.h>
+
+#include "maintenance/ClemeDetail.h"
+#include "maintenance/MaintJobEdit.h"
+#include "maintenance/SelectClemeKind.h"
+#include "maintenance/SelectKouho.h"
+#include "model/Building.h"
+#include "platform/ui/ListBox.h"
+#include "resources/tavelin/maintenance_ids.h"
+#include "resources/tavelin/options_ids.h"
+#include "tests/maintenance/MaintJobFixture.h"
+
+namespace {
+
+using MaintTest::Fixture;
+
+class MaintJobPickersTest : public Fixture {
+protected:
+    static std::vector<CString> Items(CDialog& d, int nID) {
+        auto* pCombo = static_cast<CComboBox*>(d.GetDlgItem(nID));
+        std::vector<CString> items;
+        for (int i = 0; i < pCombo->GetCount(); ++i) {
+            CString s;
+            pCombo->GetLBText(i, s);
+            items.push_back(s);
+        }
+        return items;
+    }
+    static std::vector<CString> VendorsOnDisk() {
+        CTypedPtrArray<CObArray, COutSource*> vendors;
+        EXPECT_EQ(CMaintMaster::readDone,
+                  CMaintMaster::ReadOutSources(theApp.m_strOtherDir, vendors));
+        std::vector<CString> names;
+        for (INT_PTR i = 0; i < vendors.GetSize(); ++i)
+            names.push_back(vendors[i]->m_strName);
+        CMaintMaster::DeleteOutSources(vendors);
+        return names;
+    }
+};
+
+TEST_F(MaintJobPickersTest, TheFieldFilterNarrowsTheVendorsAndKeepsTheTypedOne) {
+    AddVendor("青葉水道センター", "水道");
+    m_pBuilding->m_maintenance.m_arrCleaning.Add(new CCleaning);
+    OnDialog(IDD_CLEANING_DETAIL, [&](CDialog& d) {
+        EXPECT_EQ((std::vector<CString>{"全て", "水道", "清掃"}), Items(d, IDC_MJOB_FIELD));
+        EXPECT_EQ(0, static_cast<CComboBox*>(d.GetDlgItem(IDC_MJOB_FIELD))->GetCurSel());
+        Type(d, IDC_CLND_VENDOR, "未登録の業者");
+        Pick(d, IDC_MJOB_FIELD, 1);
+        EXPECT_EQ((std::vector<CString>{"青葉設備工業", "青葉水道センター"}),
+                  Items(d, IDC_CLND_VENDOR));
+        EXPECT_EQ(CString("未登録の業者"), Text(d, IDC_CLND_VENDOR));
+        Pick(d, IDC_MJOB_FIELD, 0);
+        EXPECT_EQ(3u, Items(d, IDC_CLND_VENDOR).size());
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEANING, 0));
+}
+
+// 詳細 on a vendor the list lacks: Cancel adds nothing, OK adds it with what was typed; on a
+// listed vendor it edits that one.
+TEST_F(MaintJobPickersTest, TheVendorDetailAddsAnUnknownVendorOnlyOnOK) {
+    m_pBuilding->m_maintenance.m_arrCleme.Add(new CCleme);
+    OnDialog(IDD_CLEME_DETAIL, [&](CDialog& d) {
+        Type(d, IDC_CLMD_VENDOR, "さくら電気");
+        OnDialog(IDD_OUTSOURCEINFO, [](CDialog& v) {
+            EXPECT_EQ(CString("さくら電気"), Text(v, IDC_OS_NAME));
+            Type(v, IDC_OS_TEL, "022-555-0101");
+            Click(v, IDCANCEL);
+        });
+        Click(d, IDC_MJOB_VENDOR_DETAIL);
+        EXPECT_EQ(2, theApp.m_maintMaster.m_arrOutSources.GetSize());
+        OnDialog(IDD_OUTSOURCEINFO, [](CDialog& v) {
+            Type(v, IDC_OS_TEL, "022-555-0101");
+            Click(v, IDOK);
+        });
+        Click(d, IDC_MJOB_VENDOR_DETAIL);
+        Type(d, IDC_CLMD_VENDOR, "青葉設備工業");
+        OnDialog(IDD_OUTSOURCEINFO, [](CDialog& v) {
+            EXPECT_EQ(CString("青葉設備工業"), Text(v, IDC_OS_NAME));
+            Type(v, IDC_OS_CONTACT, "工藤");
+            Click(v, IDOK);
+        });
+        Click(d, IDC_MJOB_VENDOR_DETAIL);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
+    const auto& vendors = theApp.m_maintMaster.m_arrOutSources;
+    ASSERT_EQ(3, vendors.GetSize());
+    EXPECT_EQ(CString("さくら電気"), vendors[2]->m_strName);
+    EXPECT_EQ(CString("022-555-0101"), vendors[2]->m_strTel);
+    EXPECT_EQ(CString("工藤"), vendors[0]->m_strContact);
+    const std::vector<CString> onDisk = VendorsOnDisk();
+    ASSERT_EQ(3u, onDisk.size());
+    EXPECT_EQ(CString("さくら電気"), onDisk[2]);
+}
+
+// Earlier texts come from every complaint with the same content, empty ones too; the picked
+// one is appended to the field.
+TEST_F(MaintJobPickersTest, EarlierTextsOfTheSameContentArePicked) {
+    auto complaint = [](const char* content, const char* site, const char* process) {
+        CCleme* p = new CCleme;
+        p->m_strSubject = content;
+        p->m_strSiteState = site;
+        p->m_strProgress = process;
+        return p;
+    };
+    m_pBuilding->m_maintenance.m_arrCleme.Add(complaint("水漏れ", "天井に染み", "パッキン交換"));
+    m_pBuilding->m_maintenance.m_arrCleme.Add(complaint("騒音", "深夜の足音", ""));
+    m_pBuilding->m_maintenance.m_arrCleme.Add(complaint("水漏れ", "", "配管交換"));
+    CStringArray sites, processes;
+    CClemeDetail::CollectPastTexts(m_store, "水漏れ", FALSE, sites);
+    CClemeDetail::CollectPastTexts(m_store, "水漏れ", TRUE, processes);
+    ASSERT_EQ(2, sites.GetSize());
+    EXPECT_EQ(CString("天井に染み"), sites[0]);
+    EXPECT_EQ(CString(), sites[1]);
+    ASSERT_EQ(2, processes.GetSize());
+    EXPECT_EQ(CString("配管交換"), processes[1]);
+
+    // The list tells repeated and empty lines apart by their place.
+    CSelectKouho pick;
+    pick.m_arrCandidates.Append(sites);
+    pick.m_arrCandidates.Add("天井に染み");
+    OnDialog(IDD_SELECT_KOUHO, [](CDialog& d) {
+        auto* pList = static_cast<CListBox*>(d.GetDlgItem(IDC_KOUHO_LIST));
+        EXPECT_EQ(3, pList->GetCount());
+        EXPECT_EQ(CString(), Text(d, IDC_KOUHO_LABEL));
+        pList->SetCurSel(1);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, pick.DoModal());
+    EXPECT_EQ(CString(), pick.m_strChosen);
+    OnDialog(IDD_SELECT_KOUHO, [](CDialog& d) {
+        static_cast<CListBox*>(d.GetDlgItem(IDC_KOUHO_LIST))->SetCurSel(2);
+        Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, pick.DoModal());
+    EXPECT_EQ(CString("天井に染み"), pick.m_strChosen);
+}
+
+TEST_F(MaintJobPickersTest, TheKindChoiceNumbersTheJobsAsTheListsDo) {
+    const struct {
+        int nButton;
+        int nKind;
+    } cases[] = {{IDC_CKIND_CLEME, MAINT_KIND_CLEME},
+                 {IDC_CKIND_CHANGE, MAINT_KIND_CHANGE},
+                 {IDC_CKIND_CLEANING, MAINT_KIND_CLEANING}};
+    for (const auto& c : cases) {
+        CSelectClemeKind choice;
+        OnDialog(IDD_SELECT_CLEME_KIND, [&](CDialog& d) {
+            EXPECT_TRUE(d.IsDlgButtonChecked(IDC_CKIND_CLEME));
+            Click(d, c.nButton);
+            Click(d, IDOK);
+        });
+        ASSERT_EQ(IDOK, choice.DoModal());
+        EXPECT_EQ(c.nKind, choice.m_nKind);
+    }
+}
+
+} // namespace
