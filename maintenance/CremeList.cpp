@@ -7,6 +7,7 @@
 #include "app/TavelinDoc.h"
 #include "maintenance/ClemeCsv.h"
 #include "maintenance/GetTermCreme.h"
+#include "maintenance/MaintJobEdit.h"
 #include "maintenance/SelectClemeKind.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
@@ -70,17 +71,7 @@ CDate MonthBack(const CDate& date) {
 
 } // namespace
 
-BYTE ClemeStateOf(const CCleme& cleme) {
-    if (cleme.m_dateDone.GetYear() != 0)
-        return CCleme::stateDone;
-    if (!cleme.m_strVendor.IsEmpty())
-        return CCleme::stateVendorAsked;
-    if (!cleme.m_strSiteState.IsEmpty())
-        return CCleme::stateSiteChecked;
-    return CCleme::stateOpen;
-}
-
-CCremeList::PFN_EDIT_JOB CCremeList::s_pfnEditJob = nullptr;
+CCremeList::PFN_EDIT_JOB CCremeList::s_pfnEditJob = EditMaintenanceJob;
 BOOL (*CCremeList::s_pfnDesktop)(CRect* pRect) = nullptr;
 
 CCremeList::CCremeList(CWnd* pParent)
@@ -302,7 +293,7 @@ void CCremeList::OnNew() {
         if (nKind == CLEME_LIST_CLEME) {
             CCleme& job = *m.m_arrCleme[nIndex];
             job.m_strBuildingName = pBuilding->m_res.m_strBuildingName;
-            job.m_nState = ClemeStateOf(job);
+            job.m_nState = static_cast<BYTE>(ComputeComplaintState(job));
         } else if (nKind == CLEME_LIST_CHANGE) {
             m.m_arrChange[nIndex]->m_strBuildingName = pBuilding->m_res.m_strBuildingName;
         }
@@ -328,7 +319,8 @@ void CCremeList::OnEdit() {
     if (s_pfnEditJob(this, pBuilding, item.m_nKind, item.m_nIndex)) {
         CMaintenance& m = pBuilding->m_maintenance;
         if (item.m_nKind == CLEME_LIST_CLEME && item.m_nIndex < m.m_arrCleme.GetSize())
-            m.m_arrCleme[item.m_nIndex]->m_nState = ClemeStateOf(*m.m_arrCleme[item.m_nIndex]);
+            m.m_arrCleme[item.m_nIndex]->m_nState =
+                static_cast<BYTE>(ComputeComplaintState(*m.m_arrCleme[item.m_nIndex]));
         pBuilding->m_dwFlags |= RECORD_MODIFIED;
         item.Fill(*pBuilding, item.m_nKind, item.m_nIndex, Today());
     }

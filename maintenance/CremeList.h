@@ -14,7 +14,6 @@
 #include "toolkit/Grippie.h"
 
 class CBuilding;
-class CCleme;
 class CTavelinDoc;
 
 class CCremeList : public CDialog {
@@ -33,9 +32,9 @@ public:
         return CClemeRows::CompareItems(p1, p2, sort);
     }
 
-    // The job editor: adds a job of the kind (nIndex < 0) or edits job nIndex of the
-    // building; TRUE when the building's jobs changed. Null while no editor is built: 新規登録
-    // and 修正 then stay disabled.
+    // The job editor: adds a job of the kind at the end of its list (nIndex < 0) or edits job
+    // nIndex of the building; TRUE when the building's jobs changed. The maintenance pages'
+    // editors unless a test puts its own; null leaves 新規登録 and 修正 disabled.
     typedef BOOL (*PFN_EDIT_JOB)(CWnd* pParent, CBuilding* pBuilding, int nKind, int nIndex);
     static PFN_EDIT_JOB s_pfnEditJob;
     // The desktop the window is placed on; NULL while none is known, when the window keeps
@@ -77,7 +76,3 @@ private:
     void RefreshAfterOtherPc();
     BOOL m_bLaidOut;
 };
-
-// The complaint's state from how far it got: finished, handed to a vendor, seen on site, or
-// open.
-BYTE ClemeStateOf(const CCleme& cleme);

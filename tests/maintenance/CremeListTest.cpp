@@ -11,6 +11,7 @@
 #include "app/TavelinDoc.h"
 #include "bank/ManagePayOutSource.h"
 #include "maintenance/CremeList.h"
+#include "maintenance/MaintJobEdit.h"
 #include "model/BuildingStore.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
@@ -78,7 +79,7 @@ protected:
         WriteBuilding(3, "けやき荘", {{"六", 20}}, TRUE);
     }
     void TearDown() override {
-        CCremeList::s_pfnEditJob = nullptr;
+        CCremeList::s_pfnEditJob = EditMaintenanceJob;
         AfxResetUiState();
         StoreTest::Fixture::TearDown();
     }
@@ -309,6 +310,48 @@ TEST_F(CremeListTest, ANewJobGoesToTheBuildingPickedAmongTwoOfOneName) {
     const CCleme& job = *store.m_arrBuildings[IndexOf(store, 2)]->m_maintenance.m_arrCleme[1];
     EXPECT_EQ(CString("メゾン青葉"), job.m_strBuildingName);
     EXPECT_EQ(CCleme::stateVendorAsked, job.m_nState);
+}
+
+TEST_F(CremeListTest, TheMaintenanceEditorsEditAndAddThroughTheList) {
+    CCremeList::s_pfnEditJob = EditMaintenanceJob;
+    Run([](CCremeList& d) {
+        AfxGetDialogDriver().OnDialog(IDD_CLEME_DETAIL, [](CDialog& e) {
+            CString text;
+            e.GetDlgItemText(IDC_CLMD_CONTENT, text);
+            EXPECT_EQ(CString("二"), text) << "the editor opens on the row's job";
+            e.SetDlgItemText(IDC_CLMD_VENDOR, "水道屋");
+            Click(e, IDOK);
+        });
+        // A double click on a row edits its job, as 修正 does.
+        d.m_grid.m_nMouseRow = RowOf(d, "二") + 1;
+        NMHDR nm{d.m_grid.GetSafeHwnd(), IDC_CREME_LIST, static_cast<UINT>(NM_DBLCLK)};
+        d.SendMessage(WM_NOTIFY, IDC_CREME_LIST, reinterpret_cast<LPARAM>(&nm));
+
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_BUILD, [](CDialog& pick) {
+            pick.SetDlgItemText(IDC_FIND_TEXT, "けやき");
+            Click(pick, IDC_BUILD_SEARCH); // one match: taken at once
+        });
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_CLEME_KIND, [](CDialog& kind) {
+            kind.CheckRadioButton(IDC_CKIND_CLEME, IDC_CKIND_CLEANING, IDC_CKIND_CLEANING);
+            Click(kind, IDOK);
+        });
+        AfxGetDialogDriver().OnDialog(IDD_CLEANING_DETAIL, [](CDialog& e) {
+            e.SetDlgItemText(IDC_CLND_PLACE, "受水槽");
+            Click(e, IDOK);
+        });
+        Click(d, IDC_CREME_NEW);
+        EXPECT_EQ(6, d.m_grid.GetItemCount());
+        EXPECT_EQ(CString("清掃"), d.m_grid.GetItemText(5, 0));
+        EXPECT_EQ(CString("けやき荘"), d.m_grid.GetItemText(5, 1));
+    });
+    CBuildingStore store;
+    store.LoadAll();
+    const CCleme& job = *store.m_arrBuildings[IndexOf(store, 1)]->m_maintenance.m_arrCleme[1];
+    EXPECT_EQ(CString("水道屋"), job.m_strVendor);
+    EXPECT_EQ(CCleme::stateVendorAsked, job.m_nState) << "the state follows the vendor";
+    const CMaintenance& keyaki = store.m_arrBuildings[IndexOf(store, 3)]->m_maintenance;
+    ASSERT_EQ(1, keyaki.m_arrCleaning.GetSize());
+    EXPECT_EQ(CString("受水槽"), keyaki.m_arrCleaning[0]->m_strPlace);
 }
 
 TEST_F(CremeListTest, TheExportRefusesAnUnreadableDateAndWritesTheChosenKind) {
