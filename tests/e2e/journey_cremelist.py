@@ -1,7 +1,8 @@
 """The complaint reception list and the dispute page on a fixture whose buildings hold jobs:
 the tool bar's last button (クレーム管理) opens the list on the open jobs coloured by age,
 処理済みのクレームも表示 adds the finished ones, a click on the header 受付日 sorts and a second
-reverses, a row is deleted after the question, CSV出力 asks the period (期間の設定) and the save
+reverses, a complaint is added to a building picked by its number (物件の選択, 選択 and the
+complaint editor) and edited through a double click on its row, a row is deleted after the question, CSV出力 asks the period (期間の設定) and the save
 chooser, and the file is read back by python's csv in CP932 (and by LibreOffice). Then the room
 window's 紛争処理 lists the template folder's definitions by kind, and the two texts typed on
 the page are there again after the window was closed and reopened."""
@@ -19,6 +20,7 @@ from screen import StepFailed, poll
 
 NOW = "2025-07-10 10:00"
 LIST = "クレーム受付一覧"
+CLEME = "クレームの詳細"
 TERM = "期間の設定"
 SAVE = "名前を付けて保存"
 # Row grounds: taken in today, within five days, six to ten, older; finished.
@@ -34,6 +36,18 @@ DEFINITIONS = {
 }
 ARREARS = "6月分から未納 7月1日電話"
 OTHER = "夜間の騒音で苦情2件"
+
+
+def type_into(win, label, text):
+    """A field or combo right of its label, emptied and typed into (Japanese pasted)."""
+    try:
+        field = access.field_after(win, label)
+    except StepFailed:
+        field = access.field_after(win, label, "combo box")
+    screen.click_center(field.ext)
+    screen.key("ctrl+a")
+    screen.paste(text)
+    time.sleep(0.3)
 
 
 def list_window():
@@ -132,6 +146,43 @@ def the_list(run):
         raise StepFailed("the list looks the same after clicks on its header")
     if up == down:
         raise StepFailed("a second click on the header does not reverse the order")
+
+    run.do("新規登録: the building picked by its number in 物件の選択, クレーム in 選択, the editor filled")
+    count = count_rows(rows_now())
+    screen.click_center(access.control(list_window(), "push button", "新規登録").ext)
+    pick = access.window("物件の選択")
+    run.shot("468")
+    fields = list(pick.find_all("text"))
+    screen.click_center(fields[0].ext)
+    screen.type_ascii("0003")
+    screen.click_center(access.control(pick, "push button", "検索").ext)
+    kind = access.window("選択", timeout=15)  # one building matched: taken at once
+    run.shot("469")
+    screen.click_center(access.control(kind, "push button", "OK").ext)
+    editor = access.window(CLEME, timeout=15)
+    type_into(editor, "クレーム内容：", "雨漏りの調査")
+    run.shot("367-from-list")
+    screen.click_center(access.control(access.window(CLEME), "push button", "OK").ext)
+    access.gone(CLEME)
+    poll(f"{count + 1} rows", lambda: count_rows(rows_now()) == count + 1, timeout=10)
+    run.shot("added")
+    if run.file_holding(".BLD", "雨漏りの調査") is None:
+        raise StepFailed("no building file holds the new complaint")
+
+    run.do("double click the new row (the last): its editor opens on it; 現場状況 typed")
+    height = min(b - t + 1 for t, b, _ in rows_now())
+    last = rows_now()[-1][1]
+    screen.click(x + 60, last - height // 2, double=True)
+    editor = access.window(CLEME, timeout=15)
+    def shows(node, text):
+        return text in (node.name or "") or (node.role == "text" and text in (node.text() or ""))
+    if not any(shows(n, "雨漏りの調査") for n in editor.walk()):
+        run.shot("wrong-job")
+        raise StepFailed("the double click opened another job")
+    type_into(editor, "現場状況：", "天井に染み")
+    screen.click_center(access.control(access.window(CLEME), "push button", "OK").ext)
+    access.gone(CLEME)
+    poll("the site state in the building file", lambda: run.file_holding(".BLD", "天井に染み"), timeout=10)
 
     run.do("choose the first row and delete it after the question")
     count = count_rows(rows_now())
