@@ -47,6 +47,8 @@ const int kColumns = CMyClemeItem::kColumns;
 const BYTE kLeft = 1, kCentre = 4;
 const int kMinLastColumn = 300; // twips: the status column never vanishes
 
+const char kReadOnlyText[] =
+    "この建物は他のパソコンで使用中のため読み取り専用で開いています。作業は変更できません";
 const char kMovedText[] = "他のパソコンでこの建物の作業が変更されていたため、一覧を読み直しまし"
                           "た。もう一度選んでください";
 
@@ -247,11 +249,23 @@ void CCremeList::RefreshAfterOtherPc() {
     AfxMessageBox(kMovedText, MB_OK | MB_ICONEXCLAMATION);
 }
 
-CBuilding* CCremeList::LockRowBuilding(const CMyClemeItem& item) {
+CBuilding* CCremeList::LockBuilding(int nBuilding) {
     CBuildingStore* pStore = Store();
     if (!pStore)
         return nullptr;
-    CBuilding* pBuilding = pStore->LockBuilding(item.m_nBuilding, TRUE, TRUE);
+    CBuilding* pBuilding = pStore->LockBuilding(nBuilding, TRUE, TRUE);
+    // A building opened read-only is never written: a change to it would be lost.
+    if (pBuilding && pBuilding->m_bReadOnly) {
+        pStore->UnlockBuilding(pBuilding);
+        AfxMessageBox(kReadOnlyText, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    return pBuilding;
+}
+
+CBuilding* CCremeList::LockRowBuilding(const CMyClemeItem& item) {
+    CBuildingStore* pStore = Store();
+    CBuilding* pBuilding = LockBuilding(item.m_nBuilding);
     if (!pBuilding)
         return nullptr;
     // The lock read the building afresh: the row's index is only as good as the job there.
@@ -277,7 +291,7 @@ void CCremeList::OnNew() {
     if (kind.DoModal() != IDOK)
         return;
     const int nKind = kind.m_nKind;
-    CBuilding* pBuilding = pStore->LockBuilding(nBuilding, TRUE, TRUE);
+    CBuilding* pBuilding = LockBuilding(nBuilding);
     if (!pBuilding)
         return;
     CMaintenance& m = pBuilding->m_maintenance;
@@ -372,7 +386,7 @@ void CCremeList::OnDelete() {
     BOOL bMoved = FALSE;
     for (int nBuilding : order) {
         const std::vector<const CMyClemeItem*>& rows = byBuilding[nBuilding];
-        CBuilding* pBuilding = pStore->LockBuilding(nBuilding, TRUE, TRUE);
+        CBuilding* pBuilding = LockBuilding(nBuilding);
         if (!pBuilding)
             continue; // refused: the building keeps its jobs and the list its rows
         const BOOL bAllThere = std::all_of(rows.begin(), rows.end(), [pBuilding](const CMyClemeItem* p) {

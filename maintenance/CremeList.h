@@ -70,6 +70,9 @@ protected:
 
 private:
     CBuildingStore* Store() const;
+    // The building under its edit lock; NULL when the lock was refused or (after a message)
+    // the user chose to open it read-only.
+    CBuilding* LockBuilding(int nBuilding);
     // Locks the row's building and checks that the row still shows its job. NULL when the
     // lock was refused, or (after a message and a fresh list) when the job moved.
     CBuilding* LockRowBuilding(const CMyClemeItem& item);

@@ -20,6 +20,7 @@
 #include "resources/tavelin/cremelist_ids.h"
 #include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/picker_ids.h"
+#include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/DateText.h"
 
@@ -282,6 +283,37 @@ TEST_F(CremeListTest, EditAndDeleteFollowAJobAnotherPcAddedAndRefuseOneItMoved) 
             EXPECT_NE(-1, shown.back().text.Find("他のパソコン"));
         }
     }
+}
+
+TEST_F(CremeListTest, ABuildingOpenedReadOnlyKeepsItsJobsAndItsRows) {
+    CPeer other([](CPeer& peer) {
+        if (peer.Hear() != 'g')
+            return;
+        CBuildingStore store;
+        store.LoadAll();
+        CBuilding* p = store.LockBuilding(IndexOf(store, 1), TRUE, TRUE);
+        peer.Tell(p ? 'l' : 'x');
+        peer.Hear(); // holds the lock until told
+        store.UnlockBuilding(p);
+    });
+    AfxGetScriptedMessageBox().Answer(IDYES);
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
+    Run([&](CCremeList& d) {
+        other.Tell('g');
+        ASSERT_EQ('l', other.Hear());
+        Select(d, {"一"});
+        Click(d, IDC_CREME_DELETE);
+        EXPECT_EQ(5, d.m_grid.GetItemCount());
+        Edit(d, "二");
+        EXPECT_EQ(0, g_editor.nCalls);
+        other.Tell('u');
+    });
+    EXPECT_EQ(0, other.Exit());
+    EXPECT_EQ((std::vector<CString>{"一", "二", "三", "四"}), OnDisk(1));
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(3u, shown.size()) << "the question, then the refusal twice";
+    EXPECT_NE(-1, shown[1].text.Find("読み取り専用"));
 }
 
 TEST_F(CremeListTest, ANewJobGoesToTheBuildingPickedAmongTwoOfOneName) {
