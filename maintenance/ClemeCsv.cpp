@@ -6,18 +6,16 @@
 
 namespace {
 
-const char* const kClemeHeader[] = {"送金日",     "受付日",   "状態",       "アパート名",
-                                    "地区コード", "管理番号", "部屋番号",   "入居者名",
-                                    "連絡先電話番号", "受付者", "クレーム内容", "クレーム補足",
-                                    "現場状況",   "処理状況", "外注先",     "作業完了日",
-                                    "請求書発行"};
-const char* const kCleaningHeader[] = {"清掃日", "アパート名", "清掃者",
-                                       "清掃場所", "説明", "外注",
+const char* const kClemeHeader[] = {
+    "送金日",   "受付日",   "状態",           "アパート名", "地区コード",   "管理番号",
+    "部屋番号", "入居者名", "連絡先電話番号", "受付者",     "クレーム内容", "クレーム補足",
+    "現場状況", "処理状況", "外注先",         "作業完了日", "請求書発行"};
+const char* const kCleaningHeader[] = {"清掃日",     "アパート名",   "清掃者",
+                                       "清掃場所",   "説明",         "外注",
                                        "請求書発行", "次回清掃予定", "次回清掃予定日"};
-const char* const kChangeHeader[] = {"受付日",   "交換日",       "アパート名",     "部屋番号",
-                                     "入居者名", "連絡先電話番号", "受付者",       "品名",
-                                     "説明",     "担当",         "購入先",         "次回交換予定",
-                                     "次回交換予定日", "請求書発行"};
+const char* const kChangeHeader[] = {
+    "受付日", "交換日", "アパート名", "部屋番号", "入居者名",     "連絡先電話番号", "受付者",
+    "品名",   "説明",   "担当",       "購入先",   "次回交換予定", "次回交換予定日", "請求書発行"};
 
 class CLine {
 public:
@@ -81,9 +79,8 @@ CString BuildClemeCsv(const CBuildingArray& buildings, int nKind, const CDate& f
                 const CCleme* p = m.m_arrCleme[i];
                 if (!p)
                     continue;
-                const BOOL bTake = p->m_dateDone.GetYear() != 0
-                                       ? Within(p->m_dateDone, from, to)
-                                       : !p->m_dateReceived.IsAfter(to);
+                const BOOL bTake = p->m_dateDone.GetYear() != 0 ? Within(p->m_dateDone, from, to)
+                                                                : !p->m_dateReceived.IsAfter(to);
                 if (!bTake)
                     continue;
                 CLine line;
@@ -91,9 +88,8 @@ CString BuildClemeCsv(const CBuildingArray& buildings, int nKind, const CDate& f
                      << StateText(p->m_nState) << p->m_strBuildingName
                      << building.m_res.m_strExtra11 << building.m_strMgmtNo << p->m_strRoomNo
                      << p->m_strTenantName << p->m_strTel << p->m_strReceivedBy << p->m_strSubject
-                     << Plain(p->m_strDetail) << Plain(p->m_strSiteState)
-                     << Plain(p->m_strProgress) << p->m_strVendor << Date(p->m_dateDone)
-                     << Billed(p->m_bInvoiced);
+                     << Plain(p->m_strDetail) << Plain(p->m_strSiteState) << Plain(p->m_strProgress)
+                     << p->m_strVendor << Date(p->m_dateDone) << Billed(p->m_bInvoiced);
                 strText += line.m_str + "\r\n";
             }
         } else if (nKind == CLEME_CSV_CLEANING) {

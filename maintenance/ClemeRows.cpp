@@ -23,8 +23,7 @@ void CClemeRows::RemoveAll() {
 
 namespace {
 
-template <class TJob>
-BOOL Takes(const TJob& job, BOOL bDone, const CClemeFilter& filter) {
+template <class TJob> BOOL Takes(const TJob& job, BOOL bDone, const CClemeFilter& filter) {
     if (bDone && !filter.bShowDone)
         return FALSE;
     return filter.strSearch.IsEmpty() || job.MatchesAllKeywords(filter.strSearch);
@@ -111,9 +110,10 @@ void CClemeRows::Sort(int nColumn) {
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = m_arrItems[static_cast<INT_PTR>(i)];
     const CSortParameter& sort = m_sort;
-    std::stable_sort(rows.begin(), rows.end(), [&sort](const CMyClemeItem* a, const CMyClemeItem* b) {
-        return CompareItems(a, b, sort) < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&sort](const CMyClemeItem* a, const CMyClemeItem* b) {
+                         return CompareItems(a, b, sort) < 0;
+                     });
     for (size_t i = 0; i < rows.size(); ++i)
         m_arrItems[static_cast<INT_PTR>(i)] = rows[i];
     m_sort.m_abDescending[nColumn] = !m_sort.m_abDescending[nColumn];

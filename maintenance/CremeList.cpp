@@ -146,8 +146,8 @@ void CCremeList::PlaceWindow() {
     const int nTop = static_cast<int>(pApp->GetProfileInt(kSection, "TOP", -1));
     const int nRight = static_cast<int>(pApp->GetProfileInt(kSection, "RIGHT", -1));
     const int nBottom = static_cast<int>(pApp->GetProfileInt(kSection, "BOTTOM", -1));
-    BOOL bSaved = nLeft >= 0 && nTop >= 0 && nRight >= 0 && nBottom >= 0 &&
-                  nRight - nLeft > 99 && nBottom - nTop > 99;
+    BOOL bSaved = nLeft >= 0 && nTop >= 0 && nRight >= 0 && nBottom >= 0 && nRight - nLeft > 99 &&
+                  nBottom - nTop > 99;
     if (bSaved && bDesktop)
         bSaved = nRight <= rcDesktop.right && nBottom <= rcDesktop.bottom;
     if (bSaved)
@@ -389,9 +389,9 @@ void CCremeList::OnDelete() {
         CBuilding* pBuilding = LockBuilding(nBuilding);
         if (!pBuilding)
             continue; // refused: the building keeps its jobs and the list its rows
-        const BOOL bAllThere = std::all_of(rows.begin(), rows.end(), [pBuilding](const CMyClemeItem* p) {
-            return p->Matches(*pBuilding);
-        });
+        const BOOL bAllThere =
+            std::all_of(rows.begin(), rows.end(),
+                        [pBuilding](const CMyClemeItem* p) { return p->Matches(*pBuilding); });
         if (!bAllThere) {
             pStore->UnlockBuilding(pBuilding);
             bMoved = TRUE;

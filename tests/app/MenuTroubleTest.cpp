@@ -97,7 +97,7 @@ TEST_F(MenuTroubleTest, DefinitionsAreGroupedByTheCategoryOfTheirFirstLine) {
     Definition("A3.TXT", "賃料滞納,催告書,SAIKOKU.RTF,契約解除の予告,2,1");
     Definition("A4.TXT", "賃料滞納,最終通知,SAISHU.RTF,,0,0"); // no remark: left out
     Definition("A5.TXT", "近隣トラブル,警告書,KEIKOKU.DOCX,再三の注意の後に"); // no numbers
-    Definition("A6.txt", "");                                                // empty line
+    Definition("A6.txt", "");                                                  // empty line
     Definition("NOTE.DOC", "賃料滞納,別物,X.RTF,拡張子が違う,0,0");
     Run([](CMenuTroubleBasic& p) {
         EXPECT_EQ((std::vector<CString>{"賃料滞納", "近隣トラブル"}), Lines(p.m_listKinds));
@@ -150,8 +150,7 @@ TEST_F(MenuTroubleTest, TheTwoTextsAreStoredInTheTenancyOnlyWhenChanged) {
     EXPECT_TRUE(m_cust.m_dwFlags & RECORD_MODIFIED);
 
     m_cust.m_dwFlags &= ~RECORD_MODIFIED;
-    Run([](CMenuTroubleBasic& p) { p.SetDlgItemText(IDC_TROUBLE_OTHER, "取り消される"); },
-        false);
+    Run([](CMenuTroubleBasic& p) { p.SetDlgItemText(IDC_TROUBLE_OTHER, "取り消される"); }, false);
     EXPECT_EQ(CString("夜間の騒音で苦情2件"), m_cust.m_strTroubleNote) << "closed without OK";
     EXPECT_FALSE(m_cust.m_dwFlags & RECORD_MODIFIED);
 }

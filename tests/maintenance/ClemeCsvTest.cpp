@@ -180,8 +180,9 @@ TEST_F(ClemeCsvTest, EachKindIsReadBackByPythonWithItsHeaderFieldsAndQuotes) {
          {"9:清掃日|アパート名|清掃者|清掃場所|説明|外注|請求書発行|次回清掃予定|次回清掃予定日",
           // The trailing comma gives every cleaning line a tenth, empty field.
           "10:" + D(CDate(2025, 6, 2)) + "|メゾン\"青葉\"|清掃太郎|階段踊り場|落ち葉, 砂|||なし||",
-          "10:" + D(CDate(2025, 6, 9)) + "|メゾン\"青葉\"|清掃太郎|階段踊り場|落ち葉, 砂||済み|あり|" +
-              D(CDate(2025, 7, 9)) + "|"}},
+          "10:" + D(CDate(2025, 6, 9)) +
+              "|メゾン\"青葉\"|清掃太郎|階段踊り場|落ち葉, 砂||済み|あり|" + D(CDate(2025, 7, 9)) +
+              "|"}},
         {CLEME_CSV_CHANGE,
          "changes.csv",
          {"14:受付日|交換日|アパート名|部屋番号|入居者名|連絡先電話番号|受付者|品名|説明|担当|"
@@ -209,7 +210,8 @@ TEST_F(ClemeCsvTest, APeriodInWhichNothingHappenedGivesTheHeaderOnly) {
         EXPECT_EQ(1, text.Replace("\r\n", "\r\n")) << nKind;
     }
     // Open complaints received before the period's end are always due.
-    CString text = BuildClemeCsv(m_buildings, CLEME_CSV_CLEME, CDate(2020, 1, 1), CDate(2020, 1, 31));
+    CString text =
+        BuildClemeCsv(m_buildings, CLEME_CSV_CLEME, CDate(2020, 1, 1), CDate(2020, 1, 31));
     EXPECT_EQ(1, text.Replace("\r\n", "\r\n"));
 }
 

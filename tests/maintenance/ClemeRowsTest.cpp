@@ -33,8 +33,7 @@ CCleme* Complaint(const char* building, const char* subject, const CDate& receiv
     return p;
 }
 
-CChange* Change(const char* building, const char* item, const CDate& received,
-                BOOL bDone = FALSE) {
+CChange* Change(const char* building, const char* item, const CDate& received, BOOL bDone = FALSE) {
     CChange* p = new CChange;
     p->m_strBuildingName = building;
     p->m_strTenantName = "佐藤花子";
@@ -136,10 +135,10 @@ TEST_F(ClemeRowsTest, RowsAreColouredByTheDaysTheJobHasWaited) {
         BOOL bDone;
         COLORREF crBack;
     } const cases[] = {
-        {DaysAgo(0), FALSE, 0xF8F8F8},  {DaysAgo(1), FALSE, 0xC0FFC0},
-        {DaysAgo(3), FALSE, 0xC0FFC0},  {DaysAgo(5), FALSE, 0xC0FFC0},
-        {DaysAgo(6), FALSE, 0xC0FFFF},  {DaysAgo(8), FALSE, 0xC0FFFF},
-        {DaysAgo(10), FALSE, 0xC0FFFF}, {DaysAgo(11), FALSE, 0xC0C0FF},
+        {DaysAgo(0), FALSE, 0xF8F8F8},         {DaysAgo(1), FALSE, 0xC0FFC0},
+        {DaysAgo(3), FALSE, 0xC0FFC0},         {DaysAgo(5), FALSE, 0xC0FFC0},
+        {DaysAgo(6), FALSE, 0xC0FFFF},         {DaysAgo(8), FALSE, 0xC0FFFF},
+        {DaysAgo(10), FALSE, 0xC0FFFF},        {DaysAgo(11), FALSE, 0xC0C0FF},
         {*kToday.AddDays(2), FALSE, 0xC0FFC0}, // taken in for a day to come
         {DaysAgo(30), TRUE, 0xC0C0C0},
     };
@@ -173,7 +172,8 @@ TEST_F(ClemeRowsTest, EachColumnSortsUpOnTheFirstClickAndDownOnTheSecond) {
         ascending.m_nColumn = nCol;
         for (INT_PTR i = 1; i < m_rows.m_arrItems.GetSize(); ++i)
             if (nWay * CClemeRows::CompareItems(m_rows.m_arrItems[i - 1], m_rows.m_arrItems[i],
-                                                ascending) > 0)
+                                                ascending) >
+                0)
                 return false;
         return true;
     };
@@ -207,7 +207,8 @@ TEST_F(ClemeRowsTest, AfterDeletingTwoJobsOfABuildingTheOtherRowsStillPointAtThe
 
     std::vector<const CMyClemeItem*> chosen;
     for (INT_PTR i = 0; i < m_rows.m_arrItems.GetSize(); ++i)
-        if (m_rows.m_arrItems[i]->m_strSubject == "二" || m_rows.m_arrItems[i]->m_strSubject == "四")
+        if (m_rows.m_arrItems[i]->m_strSubject == "二" ||
+            m_rows.m_arrItems[i]->m_strSubject == "四")
             chosen.push_back(m_rows.m_arrItems[i]);
     ASSERT_EQ(2u, chosen.size());
     EXPECT_EQ(2, CClemeRows::DeleteJobs(*pAoba, chosen));

@@ -177,7 +177,11 @@ protected:
 
 TEST_F(CremeListTest, OpensOnTheOpenJobsAndFiltersAndSortsThem) {
     Run([](CCremeList& d) {
-        EXPECT_EQ(CString("クレーム受付一覧"), [&] { CString s; d.GetWindowText(s); return s; }());
+        EXPECT_EQ(CString("クレーム受付一覧"), [&] {
+            CString s;
+            d.GetWindowText(s);
+            return s;
+        }());
         EXPECT_EQ((std::vector<CString>{"一", "二", "三", "四", "五"}), Column(d, 4));
         EXPECT_EQ(CString("山田太郎(101)"), d.m_grid.GetItemText(0, 2));
         Click(d, IDC_CREME_SHOW_DONE);
@@ -218,7 +222,8 @@ TEST_F(CremeListTest, DeletingAsksFirstAndTheOtherRowsStayOnTheirJobs) {
     });
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(CString("クレーム メゾン青葉:一,クレーム メゾン青葉:三を削除しますか？"), shown[0].text);
+    EXPECT_EQ(CString("クレーム メゾン青葉:一,クレーム メゾン青葉:三を削除しますか？"),
+              shown[0].text);
     EXPECT_EQ((std::vector<CString>{"二", "四（済）"}), OnDisk(1));
 }
 
@@ -231,23 +236,31 @@ TEST_F(CremeListTest, EditAndDeleteFollowAJobAnotherPcAddedAndRefuseOneItMoved) 
         BOOL bRefused;
     } const cases[] = {
         {"a job added: the edit lands on its job",
-         [](CMaintenance& m) { m.m_arrCleme.Add(Complaint("メゾン青葉", "追加", 0)); }, FALSE,
-         {"一", "二", "三（済）", "四", "追加"}, FALSE},
+         [](CMaintenance& m) { m.m_arrCleme.Add(Complaint("メゾン青葉", "追加", 0)); },
+         FALSE,
+         {"一", "二", "三（済）", "四", "追加"},
+         FALSE},
         {"a job added: the delete takes its job",
-         [](CMaintenance& m) { m.m_arrCleme.Add(Complaint("メゾン青葉", "追加", 0)); }, TRUE,
-         {"一", "二", "四", "追加"}, FALSE},
+         [](CMaintenance& m) { m.m_arrCleme.Add(Complaint("メゾン青葉", "追加", 0)); },
+         TRUE,
+         {"一", "二", "四", "追加"},
+         FALSE},
         {"the first job deleted: the edit is refused",
          [](CMaintenance& m) {
              delete m.m_arrCleme[0];
              m.m_arrCleme.RemoveAt(0);
          },
-         FALSE, {"二", "三", "四"}, TRUE},
+         FALSE,
+         {"二", "三", "四"},
+         TRUE},
         {"the first job deleted: the delete is refused",
          [](CMaintenance& m) {
              delete m.m_arrCleme[0];
              m.m_arrCleme.RemoveAt(0);
          },
-         TRUE, {"二", "三", "四"}, TRUE},
+         TRUE,
+         {"二", "三", "四"},
+         TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,8 +310,10 @@ TEST_F(CremeListTest, ABuildingOpenedReadOnlyKeepsItsJobsAndItsRows) {
         store.UnlockBuilding(p);
     });
     AfxGetScriptedMessageBox().Answer(IDYES);
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
+                                  [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
+    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
+                                  [](CDialog& busy) { Click(busy, IDC_OPEN_READONLY); });
     Run([&](CCremeList& d) {
         other.Tell('g');
         ASSERT_EQ('l', other.Hear());
@@ -402,7 +417,8 @@ TEST_F(CremeListTest, TheExportRefusesAnUnreadableDateAndWritesTheChosenKind) {
         Click(d, IDC_CREME_CSV);
         AfxGetDialogDriver().OnDialog(IDD_GET_TERM_CREME, [](CDialog& term) { Click(term, IDOK); });
         AfxGetDialogDriver().OnDialog("CFileDialog", [path](CDialog& save) {
-            EXPECT_EQ(CString("クレーム一覧.csv"), static_cast<CFileDialog&>(save).GetInitialName());
+            EXPECT_EQ(CString("クレーム一覧.csv"),
+                      static_cast<CFileDialog&>(save).GetInitialName());
             save.SetDlgItemText(IDC_FILE_NAME, path);
             Click(save, IDOK);
         });
