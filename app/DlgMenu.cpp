@@ -2,6 +2,7 @@
 
 #include "app/MenuAccounts.h"
 #include "app/MenuEnding.h"
+#include "app/MenuTrouble.h"
 #include "app/MenuUpdate.h"
 #include "editors/RentPage.h"
 #include "editors/BillPage.h"
@@ -60,8 +61,7 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The dispute (425) and documents (347) hosts join
-// with their subsystems; until then their buttons stay disabled.
+// The documents host (347) joins with its subsystem; until then its button stays disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
     {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},
@@ -69,7 +69,7 @@ const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_RENT, CreateMenuHost<CMenuAccounts>},
     {IDC_MENU_CAT_RENEWAL, CreateMenuHost<CMenuUpdate>},
     {IDC_MENU_CAT_MOVEOUT, CreateMenuHost<CMenuEnding>},
-    {IDC_MENU_CAT_TROUBLE, nullptr},
+    {IDC_MENU_CAT_TROUBLE, CreateMenuHost<CMenuTrouble>},
     {IDC_MENU_CAT_ETC, nullptr},
 };
 

@@ -32,6 +32,8 @@ public:
     // "業者支払予定表..." (app/VendorScheduleCommand.cpp): the vendor payment schedule; what
     // it changed and did not write yet is saved when it ends, however it was closed.
     void OnVendorPaySchedule();
+    // "クレーム管理": the complaint reception list over every building.
+    void OnClemeList();
     // "管理報告書" (32792, app/ManagementReportCommand.cpp): the management reports of the
     // tool bar, at building level, dated today and asking for their period. Its update
     // handler keeps it disabled until the reports' values exist.

@@ -1,5 +1,7 @@
 #include "print/MenuDocBld.h"
 
+#include "toolkit/TextFile.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>

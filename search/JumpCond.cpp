@@ -120,19 +120,24 @@ void CJumpCondMini::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_JUMP_MINI_TEXT, m_strText);
 }
 
-CSelectBuild::CSelectBuild() : CDialog(IDD_SELECT_BUILD), m_pStore(nullptr) {}
+CSelectBuild::CSelectBuild() : CDialog(IDD_SELECT_BUILD), m_pStore(nullptr), m_nSelected(-1) {}
 
 void CSelectBuild::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FIND_LIST, m_list);
     DDX_Text(pDX, IDC_FIND_TEXT, m_strText);
     DDX_LBString(pDX, IDC_FIND_LIST, m_strSelected);
+    if (pDX->m_bSaveAndValidate) {
+        const int nSel = m_list.GetCurSel();
+        m_nSelected = nSel >= 0 ? static_cast<int>(m_list.GetItemData(nSel)) : -1;
+    }
 }
 
 void CSelectBuild::OnSearch() {
     UpdateData(TRUE);
     m_list.ResetContent();
     m_strSelected.Empty();
+    m_nSelected = -1;
     int nFound = 0;
     if (m_pStore) {
         const CBuildingArray& buildings = m_pStore->m_arrBuildings;
@@ -140,9 +145,12 @@ void CSelectBuild::OnSearch() {
             const CString& strName = buildings[b]->m_res.m_strBuildingName;
             if (strName.Find(m_strText) < 0 && buildings[b]->m_strMgmtNo.Find(m_strText) < 0)
                 continue;
-            m_list.AddString(strName);
-            if (nFound++ == 0)
+            const int nItem = m_list.AddString(strName);
+            m_list.SetItemData(nItem, static_cast<DWORD_PTR>(b));
+            if (nFound++ == 0) {
                 m_strSelected = strName;
+                m_nSelected = static_cast<int>(b);
+            }
         }
     }
     if (nFound == 1) {

@@ -52,6 +52,8 @@ public:
     CBuildingStore* m_pStore;
     CString m_strText;
     CString m_strSelected;
+    // The chosen building's index in the store, -1 when none: two buildings may share a name.
+    int m_nSelected;
     CListBox m_list;
 
 protected:

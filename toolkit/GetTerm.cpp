@@ -18,6 +18,8 @@ END_MESSAGE_MAP()
 
 CGetTerm::CGetTerm(CWnd* pParent) : CDialog(IDD_GET_TERM, pParent) {}
 
+CGetTerm::CGetTerm(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
+
 void CGetTerm::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);

@@ -13,6 +13,9 @@ public:
     CString m_strTo;
 
 protected:
+    // For period dialogs of their own layout with the same four controls.
+    CGetTerm(UINT nIDTemplate, CWnd* pParent);
+
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnFromButton();

@@ -48,6 +48,12 @@ CString& GetNextCsvField(LPCSTR lpszLine) {
     return s_strField;
 }
 
+CString QuoteCsvField(const CString& strText) {
+    CString str(strText);
+    str.Replace("\"", "\"\"");
+    return "\"" + str + "\"";
+}
+
 BOOL ParseDefFileHeader(LPCSTR lpszLine, CString& strCategory, CString& strTitle,
                         CString& strTemplate, CString& strNote, int* pnFirst, int* pnSecond) {
     strCategory.Empty();

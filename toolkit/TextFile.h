@@ -11,6 +11,9 @@
 // The next field of a line. Give the line as read (a trailing newline is dropped) to start
 // it, NULL for each further field.
 CString& GetNextCsvField(LPCSTR lpszLine);
+// The text as one quoted CSV field, a quote inside it doubled, so that a reader finds the
+// field's end (RFC 4180).
+CString QuoteCsvField(const CString& strText);
 // Category, title, template and note (all needed) and two numbers of a definition file's
 // first line.
 BOOL ParseDefFileHeader(LPCSTR lpszLine, CString& strCategory, CString& strTitle,

@@ -131,4 +131,6 @@ TEST_F(JumpCondTest, TheBuildingPickerReturnsASingleMatchAtOnce) {
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ("コーポ緑", dlg.m_strSelected);
+    ASSERT_GE(dlg.m_nSelected, 0);
+    EXPECT_EQ("コーポ緑", store.m_arrBuildings[dlg.m_nSelected]->m_res.m_strBuildingName);
 }

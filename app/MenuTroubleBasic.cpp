@@ -1,0 +1,154 @@
+#include "app/MenuTroubleBasic.h"
+
+#include "app/TavelinApp.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/io/FileFind.h"
+#include "platform/io/StdioFile.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogRegistry.h"
+#include "platform/ui/MessageMap.h"
+#include "resources/tavelin/trouble_ids.h"
+#include "toolkit/TextFile.h"
+
+IMPLEMENT_DYNAMIC(CMenuTroubleBasic, CMenuPage)
+IMPLEMENT_DIALOG_RESOURCES(CMenuTroubleBasic, "tavelin")
+
+BEGIN_MESSAGE_MAP(CMenuTroubleBasic, CMenuPage)
+ON_LBN_SELCHANGE(IDC_TROUBLE_KINDS, OnKindChange)
+ON_LBN_SELCHANGE(IDC_TROUBLE_DOCS, OnDocChange)
+END_MESSAGE_MAP()
+
+CMenuTroubleBasic::CMenuTroubleBasic(CMenuHost* pHost)
+    : CMenuPage(IDD_MENU_TROUBLE_BASIC, pHost), m_pCust(nullptr), m_bResearch(0) {}
+
+CMenuTroubleBasic::~CMenuTroubleBasic() {
+    RemoveKinds();
+}
+
+void CMenuTroubleBasic::DoDataExchange(CDataExchange* pDX) {
+    CMenuPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TROUBLE_KINDS, m_listKinds);
+    DDX_Control(pDX, IDC_TROUBLE_DOCS, m_listDocs);
+    DDX_Text(pDX, IDC_TROUBLE_HINT, m_strHint);
+    DDX_Text(pDX, IDC_TROUBLE_ARREARS, m_strArrears);
+    DDX_Text(pDX, IDC_TROUBLE_OTHER, m_strOther);
+}
+
+void CMenuTroubleBasic::RemoveKinds() {
+    for (INT_PTR i = 0; i < m_arrKinds.GetSize(); ++i) {
+        CDocMain* pKind = m_arrKinds[i];
+        for (INT_PTR k = 0; k < pKind->m_arrSubs.GetSize(); ++k)
+            delete pKind->m_arrSubs[k];
+        delete pKind;
+    }
+    m_arrKinds.RemoveAll();
+}
+
+void CMenuTroubleBasic::ScanDefinitions(LPCSTR lpszFolder) {
+    RemoveKinds();
+    CString strPattern;
+    strPattern.Format("%s\\*.TXT", lpszFolder);
+    CFileFind find;
+    BOOL bMore = find.FindFile(strPattern);
+    while (bMore) {
+        bMore = find.FindNextFile();
+        if (find.IsDirectory())
+            continue;
+        CString strPath;
+        strPath.Format("%s\\%s", lpszFolder, (LPCSTR)find.GetFileName());
+        CStdioFile file;
+        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone | CFile::typeText))
+            continue;
+        CString strLine;
+        const BOOL bRead = file.ReadString(strLine);
+        file.Close();
+        if (!bRead)
+            continue;
+        // The generator reads no more of a first line than this.
+        strLine = strLine.Left(1024);
+        CString strCategory, strTitle, strTemplate, strRemark;
+        int nFirst = 0, nSecond = 0;
+        ParseDefFileHeader(strLine, strCategory, strTitle, strTemplate, strRemark, &nFirst,
+                           &nSecond);
+        if (strCategory.IsEmpty() || strTitle.IsEmpty() || strTemplate.IsEmpty() ||
+            strRemark.IsEmpty())
+            continue;
+        CDocMain* pKind = nullptr;
+        for (INT_PTR i = 0; i < m_arrKinds.GetSize() && !pKind; ++i)
+            if (m_arrKinds[i]->m_strName == strCategory)
+                pKind = m_arrKinds[i];
+        if (!pKind) {
+            pKind = new CDocMain(strCategory);
+            m_arrKinds.Add(pKind);
+        }
+        pKind->m_arrSubs.Add(
+            new CDocSub(strTitle, strRemark, strTemplate, find.GetFileName(), nFirst, nSecond));
+    }
+}
+
+BOOL CMenuTroubleBasic::OnInitDialog() {
+    CMenuPage::OnInitDialog();
+    if (!m_pCust && m_pHost)
+        m_pCust = m_pHost->m_pCust;
+    SetGuide("何か紛争があった場合の書類を作成します。");
+    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    if (pApp)
+        ScanDefinitions(pApp->m_strTemplateDir);
+    for (INT_PTR i = 0; i < m_arrKinds.GetSize(); ++i)
+        m_listKinds.AddString(m_arrKinds[i]->m_strName);
+    m_listDocs.ResetContent();
+    m_strHint = "トラブルの種類を選択してください";
+    if (m_pCust) {
+        m_strArrears = m_pCust->m_strArrearsNote;
+        m_strOther = m_pCust->m_strTroubleNote;
+    }
+    UpdateData(FALSE);
+    // Documents are made with the document selection dialogs, which this build lacks.
+    GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
+    GetDlgItem(IDC_TROUBLE_MENU)->EnableWindow(FALSE);
+    if (!m_pCust) {
+        GetDlgItem(IDC_TROUBLE_ARREARS)->EnableWindow(FALSE);
+        GetDlgItem(IDC_TROUBLE_OTHER)->EnableWindow(FALSE);
+    }
+    return TRUE;
+}
+
+void CMenuTroubleBasic::OnKindChange() {
+    const int nKind = m_listKinds.GetCurSel();
+    if (nKind < 0 || nKind >= m_arrKinds.GetSize())
+        return;
+    m_listDocs.ResetContent();
+    const CDocMain* pKind = m_arrKinds[nKind];
+    for (INT_PTR k = 0; k < pKind->m_arrSubs.GetSize(); ++k)
+        m_listDocs.AddString(pKind->m_arrSubs[k]->m_strTitle);
+    GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
+}
+
+void CMenuTroubleBasic::OnDocChange() {
+    const int nKind = m_listKinds.GetCurSel();
+    const int nDoc = m_listDocs.GetCurSel();
+    if (nKind < 0 || nKind >= m_arrKinds.GetSize() || nDoc < 0 ||
+        nDoc >= m_arrKinds[nKind]->m_arrSubs.GetSize())
+        return;
+    m_strHint = m_arrKinds[nKind]->m_arrSubs[nDoc]->m_strRemark;
+    SetDlgItemText(IDC_TROUBLE_HINT, m_strHint);
+}
+
+void CMenuTroubleBasic::SaveData() {
+    if (!m_pCust || !m_hWnd)
+        return;
+    UpdateData(TRUE);
+    CCust& cust = *m_pCust;
+    // Only a change is written with the tenancy.
+    if (cust.m_strArrearsNote != m_strArrears || cust.m_strTroubleNote != m_strOther) {
+        cust.m_strArrearsNote = m_strArrears;
+        cust.m_strTroubleNote = m_strOther;
+        cust.m_dwFlags |= RECORD_MODIFIED;
+    }
+}
+
+BOOL CMenuTroubleBasic::DestroyWindow() {
+    RemoveKinds();
+    return CMenuPage::DestroyWindow();
+}
