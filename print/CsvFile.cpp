@@ -36,9 +36,3 @@ BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
     return TRUE;
 }
 
-CString QuoteCsvField(const CString& strText) {
-    // A quote byte never occurs inside a double-byte character, so bytes are replaced safely.
-    CString str = strText;
-    str.Replace("\"", "\"\"");
-    return "\"" + str + "\"";
-}

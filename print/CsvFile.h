@@ -18,7 +18,3 @@ public:
 
     CStringArray m_arrFields;
 };
-
-// One field of a file that others read: in double quotes, with a quote inside doubled, so
-// that commas, quotes and line breaks stay within the field.
-CString QuoteCsvField(const CString& strText);

@@ -49,6 +49,7 @@ CString& GetNextCsvField(LPCSTR lpszLine) {
 }
 
 CString QuoteCsvField(const CString& strText) {
+    // A quote byte never occurs inside a double-byte character, so bytes are replaced safely.
     CString str(strText);
     str.Replace("\"", "\"\"");
     return "\"" + str + "\"";

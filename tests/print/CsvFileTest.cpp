@@ -5,6 +5,7 @@
 #include "platform/core/Codepage.h"
 #include "print/CsvFile.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/TextFile.h"
 
 namespace {
 

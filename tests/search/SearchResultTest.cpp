@@ -513,8 +513,8 @@ TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsWhatWasWritten) {
 TEST_F(SearchResultTest, TheListPrintsTheHitsWithTotals) {
     MarkHits(true, true);
     m_dlg.m_bCsv = FALSE;
-    const int columns[] = {ColumnIndex(m_dlg, "室番号"), ColumnIndex(m_dlg, "入居者"), ColumnIndex(m_dlg, "賃料"),
-                           ColumnIndex(m_dlg, "面積")};
+    const int columns[] = {ColumnIndex(m_dlg, "室番号"), ColumnIndex(m_dlg, "入居者"),
+                           ColumnIndex(m_dlg, "賃料"), ColumnIndex(m_dlg, "面積")};
     CRecordingDC dc(PaperCaps(AfxPaperFormat(DMPAPER_A4, DMORIENT_PORTRAIT)));
     ASSERT_TRUE(m_dlg.PrintList(&dc, columns, 4));
     std::vector<CString> texts;
