@@ -496,17 +496,15 @@ void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
         bLeftWork = trial.LeftWork();
     }
     if (pCust->m_dwFlags & RECORD_MODIFIED) {
-        if (IsBeingWritten(TenancyFilePath(pCust->m_nCustId))) {
-            // Another PC has the room open; its save brings it up to date. Keep what its
-            // file holds, not an update that nobody writes.
-            pCust->LoadFromFile();
-        } else {
-            BOOL bRead = TRUE;
-            if (CCust* pLocked = pBuilding->LockTenant(nRoom, !bLeftWork && !bUnsaved, &bRead)) {
-                if (!pLocked->m_bReadOnly && bRead)
-                    s_pfnDailyUpdate(*pLocked);
-                pBuilding->UnlockTenant(pLocked);
-            }
+        // When another PC has the room open, its save brings it up to date: the record keeps
+        // what its file holds, not an update that nobody writes.
+        BOOL bRead = TRUE;
+        BOOL bBusy = FALSE;
+        if (CCust* pLocked =
+                pBuilding->LockTenantUnlessBusy(nRoom, !bLeftWork && !bUnsaved, &bRead, &bBusy)) {
+            if (!pLocked->m_bReadOnly && bRead)
+                s_pfnDailyUpdate(*pLocked);
+            pBuilding->UnlockTenant(pLocked);
         }
     }
     if (nRoom < pBuilding->m_arrRooms.GetSize()) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,8 +99,21 @@ BENCHMARK(BM_ScaleCat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the start with its refresh ----
 
+// The process's resident memory now, in megabytes.
+double ResidentMb() {
+    long nPages = 0, nResident = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        fclose(f);
+    }
+    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
 // The program started on the folder, its one-shot timer's refresh of every tenancy run,
-// and the program ended (the ending not timed when bTimed).
+// and the program ended (the ending not timed when bTimed). The memory it holds once the
+// refresh is over is the "rss_mb" counter.
 bool StartAndRefresh(benchmark::State& state, bool bTimed = true) {
     if (!theApp.InitInstance()) {
         state.SkipWithError("the program did not start");
@@ -110,6 +124,7 @@ bool StartAndRefresh(benchmark::State& state, bool bTimed = true) {
     pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
     if (bTimed)
         state.PauseTiming();
+    state.counters["rss_mb"] = ResidentMb();
     theApp.GetTavelinDoc()->OnCloseDocument();
     theApp.ExitInstance();
     if (bTimed)
@@ -129,10 +144,11 @@ void BM_ScaleStartWithRefreshNothingToWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleStartWithRefreshNothingToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The run's note differs from any earlier process's too, so that every run writes.
 int g_nRun = 0;
 int ChangeEveryTenancy(CCust& cust) {
     CString note;
-    note.Format("scale run %d", g_nRun);
+    note.Format("scale run %d.%d", static_cast<int>(getpid()), g_nRun);
     if (cust.m_strNote != note) {
         cust.m_strNote = note;
         cust.m_dwFlags |= RECORD_MODIFIED;

@@ -120,6 +120,10 @@ public:
     // still as the cached record was read from it is not read again; *pbRead says whether
     // it was.
     CCust* LockTenant(int nRoom, BOOL bKeepIfSame = FALSE, BOOL* pbRead = nullptr);
+    // The same without asking when another PC holds the file: the record is then read as
+    // its file holds it, *pbBusy is set and no lock is taken. Spares work that runs over
+    // every tenancy a look of its own at each file before the lock.
+    CCust* LockTenantUnlessBusy(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
     void UnlockTenant(CCust* pCust);
 
     BYTE m_nVersion;
@@ -164,6 +168,8 @@ public:
     DWORD m_nLockCustId;
 
 private:
+    CCust* LockTenantAs(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
+
     CBuilding(const CBuilding&) = delete;
     CBuilding& operator=(const CBuilding&) = delete;
 

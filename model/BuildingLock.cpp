@@ -21,6 +21,20 @@ INT_PTR AskBusy(const CString& strName) {
 } // namespace
 
 CCust* CBuilding::LockTenant(int nIndex, BOOL bKeepIfSame, BOOL* pbRead) {
+    return LockTenantAs(nIndex, bKeepIfSame, pbRead, nullptr);
+}
+
+CCust* CBuilding::LockTenantUnlessBusy(int nIndex, BOOL bKeepIfSame, BOOL* pbRead,
+                                       BOOL* pbBusy) {
+    BOOL bBusy = FALSE;
+    CCust* pCust = LockTenantAs(nIndex, bKeepIfSame, pbRead, &bBusy);
+    if (pbBusy)
+        *pbBusy = bBusy;
+    return pCust;
+}
+
+// pbBusy given: a file held by another PC is read, not asked about.
+CCust* CBuilding::LockTenantAs(int nIndex, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy) {
     if (pbRead)
         *pbRead = FALSE;
     if (nIndex < 0 || nIndex >= m_arrRooms.GetSize() || nIndex >= m_arrTenants.GetSize())
@@ -66,6 +80,10 @@ CCust* CBuilding::LockTenant(int nIndex, BOOL bKeepIfSame, BOOL* pbRead) {
             return nullptr;
         if (pbRead)
             *pbRead = TRUE;
+        if (pbBusy) {
+            *pbBusy = TRUE;
+            return nullptr;
+        }
         INT_PTR nAnswer = AskBusy(strName);
         if (nAnswer == IDC_OPEN_READONLY) {
             m_strLockPath = strPath;

@@ -381,6 +381,36 @@ TEST_P(TwoProcessLockTest, ASecondPcIsToldTheRoomIsBusyCanReadItAndGetsItOnceFre
     EXPECT_TRUE(LockIsFree(TenancyName()));
 }
 
+// Work over every tenancy takes each lock without asking: a room another PC holds is read
+// as its file stands and left to that PC; once it is free the lock is taken as usual.
+TEST_P(TwoProcessLockTest, ALockUnlessBusyReadsAHeldRoomWithoutAskingAndTakesAFreeOne) {
+    auto peer = HoldTenancy();
+    const std::string held = Bytes(OsFile(TenancyName()));
+    Cached()->m_strName = "メモリだけの変更";
+    Cached()->m_dwFlags |= RECORD_MODIFIED;
+    BOOL bRead = FALSE, bBusy = FALSE;
+    EXPECT_EQ(nullptr, m_pBuilding->LockTenantUnlessBusy(m_nRoom, TRUE, &bRead, &bBusy));
+    EXPECT_TRUE(bBusy);
+    EXPECT_TRUE(bRead);
+    EXPECT_TRUE(m_busyNames.empty()) << "nobody is asked";
+    EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+    EXPECT_EQ(CString("山田太郎"), Cached()->m_strName) << "memory keeps what the file holds";
+    EXPECT_EQ(held, Bytes(OsFile(TenancyName())));
+
+    peer->Tell('s');
+    ASSERT_EQ('S', peer->Hear());
+    End(*peer);
+    CCust* pCust = m_pBuilding->LockTenantUnlessBusy(m_nRoom, TRUE, &bRead, &bBusy);
+    ASSERT_EQ(Cached(), pCust);
+    EXPECT_FALSE(bBusy);
+    EXPECT_TRUE(bRead) << "the other PC saved since the load";
+    EXPECT_EQ(CString("先に開いたPCの編集"), pCust->m_strNote);
+    EXPECT_TRUE(m_pBuilding->m_fileLock.IsOpen());
+    m_pBuilding->UnlockTenant(pCust);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_P(TwoProcessLockTest, ASecondPcIsToldTheBuildingIsBusyCanReadItAndGetsItOnceFree) {
     auto peer = HoldBuilding();
     const std::string held = Bytes(OsFile(BuildingName()));
