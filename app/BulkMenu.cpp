@@ -9,6 +9,7 @@
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/remit_ids.h"
+#include "toolkit/WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CBulkMenu, CMenuHost)
 IMPLEMENT_DIALOG_RESOURCES(CBulkMenu, "tavelin")
@@ -88,14 +89,7 @@ void CBulkMenu::OnCancel() {
 }
 
 BOOL CBulkMenu::DestroyWindow() {
-    CRect rc;
-    GetWindowRect(&rc);
-    if (CWinApp* pApp = AfxGetApp()) {
-        pApp->WriteProfileInt(kSection, "LEFT", rc.left);
-        pApp->WriteProfileInt(kSection, "TOP", rc.top);
-        pApp->WriteProfileInt(kSection, "RIGHT", rc.right);
-        pApp->WriteProfileInt(kSection, "BOTTOM", rc.bottom);
-    }
+    StoreWindowPlace(this, kSection);
     return CMenuHost::DestroyWindow();
 }
 

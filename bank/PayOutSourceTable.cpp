@@ -16,6 +16,7 @@
 #include "resources/tavelin/account_ids.h"
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
+#include "toolkit/WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CPayOutSourceTable, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CPayOutSourceTable, "tavelin", FLXGRID_CMD_RCLICK)
@@ -47,7 +48,6 @@ CManagePayOutSource& Book() {
 
 } // namespace
 
-BOOL (*CPayOutSourceTable::s_pfnDesktop)(CRect* pRect) = nullptr;
 
 CPayOutSourceTable::CPayOutSourceTable(CTavelinDoc* pDoc, CWnd* pParent)
     : CDialog(IDD_PAY_OUTSOURCE_TABLE, pParent), m_pDoc(pDoc), m_bLaidOut(FALSE) {}
@@ -83,37 +83,12 @@ BOOL CPayOutSourceTable::OnInitDialog() {
     // have yet: the button stays for its place but does nothing that would pretend to work.
     GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->EnableWindow(FALSE);
     RefreshList();
-    PlaceWindow();
+    PlaceWindowOnDesktop(this, kSection);
     return TRUE;
 }
 
-void CPayOutSourceTable::PlaceWindow() {
-    CRect rcDesktop;
-    const BOOL bDesktop = s_pfnDesktop && s_pfnDesktop(&rcDesktop);
-    CWinApp* pApp = AfxGetApp();
-    const int nLeft = static_cast<int>(pApp->GetProfileInt(kSection, "LEFT", -1));
-    const int nTop = static_cast<int>(pApp->GetProfileInt(kSection, "TOP", -1));
-    const int nRight = static_cast<int>(pApp->GetProfileInt(kSection, "RIGHT", -1));
-    const int nBottom = static_cast<int>(pApp->GetProfileInt(kSection, "BOTTOM", -1));
-    BOOL bSaved = nLeft >= 0 && nTop >= 0 && nRight >= 0 && nBottom >= 0 && nLeft <= nRight &&
-                  nTop <= nBottom && nRight - nLeft >= 100 && nBottom - nTop >= 100;
-    if (bSaved && bDesktop)
-        bSaved = nRight <= rcDesktop.right && nBottom <= rcDesktop.bottom;
-    if (bSaved)
-        MoveWindow(nLeft, nTop, nRight - nLeft, nBottom - nTop);
-    else if (bDesktop)
-        MoveWindow(rcDesktop.left + 16, rcDesktop.top + 16, rcDesktop.Width() - 32,
-                   rcDesktop.Height() - 16 - 48);
-}
-
 void CPayOutSourceTable::OnDestroy() {
-    CRect rc;
-    GetWindowRect(&rc);
-    CWinApp* pApp = AfxGetApp();
-    pApp->WriteProfileInt(kSection, "LEFT", rc.left);
-    pApp->WriteProfileInt(kSection, "TOP", rc.top);
-    pApp->WriteProfileInt(kSection, "RIGHT", rc.right);
-    pApp->WriteProfileInt(kSection, "BOTTOM", rc.bottom);
+    StoreWindowPlace(this, kSection);
     CDialog::OnDestroy();
 }
 

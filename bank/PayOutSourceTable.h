@@ -32,17 +32,11 @@ public:
     // The payments of the selected rows, in row order.
     void SelectedPayments(CTypedPtrArray<CObArray, CPayOutSource*>& arr) const;
 
-    // The desktop the window is placed on, in the coordinates of its rectangle; NULL while
-    // none is known, when the window keeps the place its template gives it.
-    static BOOL (*s_pfnDesktop)(CRect* pRect);
-
     CTavelinDoc* m_pDoc;
     CFlxGrid m_grid;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    // The saved place when it is usable, else the desktop less a margin.
-    void PlaceWindow();
     afx_msg void OnDocuments();
     afx_msg void OnPaid();
     afx_msg void OnUnpaid();

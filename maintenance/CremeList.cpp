@@ -20,6 +20,7 @@
 #include "resources/tavelin/cremelist_ids.h"
 #include "search/JumpCond.h"
 #include "toolkit/DateText.h"
+#include "toolkit/WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CCremeList, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CCremeList, "tavelin")
@@ -74,7 +75,6 @@ CDate MonthBack(const CDate& date) {
 } // namespace
 
 CCremeList::PFN_EDIT_JOB CCremeList::s_pfnEditJob = EditMaintenanceJob;
-BOOL (*CCremeList::s_pfnDesktop)(CRect* pRect) = nullptr;
 
 CCremeList::CCremeList(CWnd* pParent)
     : CDialog(IDD_CREME_LIST, pParent), m_pDoc(nullptr), m_bShowDone(FALSE), m_bShowCleme(TRUE),
@@ -130,7 +130,7 @@ BOOL CCremeList::OnInitDialog() {
     }
     BuildItems();
     FillGrid();
-    PlaceWindow();
+    PlaceWindowOnDesktop(this, kSection);
     // The last column fills the list from the start, not only after a resize.
     CRect rc;
     GetClientRect(&rc);
@@ -138,33 +138,8 @@ BOOL CCremeList::OnInitDialog() {
     return TRUE;
 }
 
-void CCremeList::PlaceWindow() {
-    CRect rcDesktop;
-    const BOOL bDesktop = s_pfnDesktop && s_pfnDesktop(&rcDesktop);
-    CWinApp* pApp = AfxGetApp();
-    const int nLeft = static_cast<int>(pApp->GetProfileInt(kSection, "LEFT", -1));
-    const int nTop = static_cast<int>(pApp->GetProfileInt(kSection, "TOP", -1));
-    const int nRight = static_cast<int>(pApp->GetProfileInt(kSection, "RIGHT", -1));
-    const int nBottom = static_cast<int>(pApp->GetProfileInt(kSection, "BOTTOM", -1));
-    BOOL bSaved = nLeft >= 0 && nTop >= 0 && nRight >= 0 && nBottom >= 0 && nRight - nLeft > 99 &&
-                  nBottom - nTop > 99;
-    if (bSaved && bDesktop)
-        bSaved = nRight <= rcDesktop.right && nBottom <= rcDesktop.bottom;
-    if (bSaved)
-        MoveWindow(nLeft, nTop, nRight - nLeft, nBottom - nTop);
-    else if (bDesktop)
-        MoveWindow(rcDesktop.left + 16, rcDesktop.top + 16, rcDesktop.Width() - 32,
-                   rcDesktop.Height() - 16 - 48);
-}
-
 void CCremeList::OnDestroy() {
-    CRect rc;
-    GetWindowRect(&rc);
-    CWinApp* pApp = AfxGetApp();
-    pApp->WriteProfileInt(kSection, "LEFT", rc.left);
-    pApp->WriteProfileInt(kSection, "TOP", rc.top);
-    pApp->WriteProfileInt(kSection, "RIGHT", rc.right);
-    pApp->WriteProfileInt(kSection, "BOTTOM", rc.bottom);
+    StoreWindowPlace(this, kSection);
     m_rows.RemoveAll();
     CDialog::OnDestroy();
 }

@@ -37,9 +37,6 @@ public:
     // editors unless a test puts its own; null leaves 新規登録 and 修正 disabled.
     typedef BOOL (*PFN_EDIT_JOB)(CWnd* pParent, CBuilding* pBuilding, int nKind, int nIndex);
     static PFN_EDIT_JOB s_pfnEditJob;
-    // The desktop the window is placed on; NULL while none is known, when the window keeps
-    // the place its template gives it.
-    static BOOL (*s_pfnDesktop)(CRect* pRect);
 
     CTavelinDoc* m_pDoc;
     CGrippie m_grip;
@@ -56,7 +53,6 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void PlaceWindow();
     afx_msg void OnNew();
     afx_msg void OnEdit();
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);

@@ -64,6 +64,15 @@ UINT CPopupMenuDriver::Answer(Shown shown)
     return chosen;
 }
 
+BOOL AfxGetWorkArea(RECT* pRect)
+{
+    const RECT& r = Storage().rcWorkArea;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return FALSE;
+    *pRect = r;
+    return TRUE;
+}
+
 CPopupMenuHandler* AfxSetPopupMenuHandler(CPopupMenuHandler* pHandler)
 {
     CPopupMenuHandler* previous = Storage().pPopupHandler;

@@ -134,10 +134,15 @@ struct CUiState {
     // Hears of every change of a window (the window back end); kept across resets, like
     // the handlers the back end installs.
     CWindowObserver* pObserver = nullptr;
+    // The desktop's work area in screen pixels, as the window back end found it when it
+    // started; empty without a screen. Kept across resets, like the observer.
+    RECT rcWorkArea = {0, 0, 0, 0};
 };
 
 CUiState& AfxGetUiState();
 void AfxResetUiState();
+// The desktop's work area (SPI_GETWORKAREA); FALSE when there is no screen to ask.
+BOOL AfxGetWorkArea(RECT* pRect);
 CDialogDriver& AfxGetDialogDriver();
 CPopupMenuDriver& AfxGetPopupMenuDriver();
 // Returns the previous handler; NULL leaves pop-up menus to the headless driver.

@@ -1115,6 +1115,7 @@ CWxBackend::~CWxBackend()
         AfxSetScreenPump(nullptr);
         AfxSetPopupMenuHandler(nullptr);
         AfxSetWindowObserver(nullptr);
+        AfxGetUiState().rcWorkArea = {0, 0, 0, 0};
         wxTheApp->ProcessPendingEvents();
         wxEntryCleanup();
     }
@@ -1177,6 +1178,12 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;
+    {
+        const int n = wxDisplay::GetFromPoint(wxPoint(0, 0));
+        const wxRect work = wxDisplay(n == wxNOT_FOUND ? 0u : unsigned(n)).GetClientArea();
+        AfxGetUiState().rcWorkArea = {work.GetLeft(), work.GetTop(), work.GetRight() + 1,
+                                      work.GetBottom() + 1};
+    }
     AfxSetWindowObserver(m.get());
     m->pPrevModal = AfxSetModalHandler(m.get());
     m->pPrevBox = AfxSetMessageBoxHandler(m.get());

@@ -76,7 +76,7 @@ protected:
         m_doc.m_buildingStore.m_arrBuildings.Add(pBuilding);
     }
     void TearDown() override {
-        CPayOutSourceTable::s_pfnDesktop = nullptr;
+        AfxGetUiState().rcWorkArea = {0, 0, 0, 0};
         theApp.m_payOutSource.~CManagePayOutSource();
         new (&theApp.m_payOutSource) CManagePayOutSource;
         AfxResetUiState();
@@ -297,10 +297,7 @@ TEST_F(PayOutSourceTableTest, MarksAndDeletionsAreSavedAndPaidOnesArchivedOnClos
 // column takes the width left, and the place is kept in "REPAY" when the window closes.
 TEST_F(PayOutSourceTableTest, ThePlaceIsKeptAndTheListFollowsTheWindowsSize) {
     WriteFourPayments();
-    CPayOutSourceTable::s_pfnDesktop = [](CRect* pRect) {
-        *pRect = CRect(0, 0, 1600, 900);
-        return TRUE;
-    };
+    AfxGetUiState().rcWorkArea = {0, 0, 1600, 900};
     const CRect margins(16, 16, 1584, 852);
     const struct {
         const char* name;
@@ -347,7 +344,7 @@ TEST_F(PayOutSourceTableTest, ThePlaceIsKeptAndTheListFollowsTheWindowsSize) {
         EXPECT_EQ(1120, static_cast<int>(theApp.GetProfileInt("REPAY", "RIGHT", -1)));
         EXPECT_EQ(760, static_cast<int>(theApp.GetProfileInt("REPAY", "BOTTOM", -1)));
     }
-    CPayOutSourceTable::s_pfnDesktop = nullptr;
+    AfxGetUiState().rcWorkArea = {0, 0, 0, 0};
     for (const Gaps& g : gaps) {
         EXPECT_EQ(gaps[0].closeRight, g.closeRight);
         EXPECT_EQ(gaps[0].listRight, g.listRight);
