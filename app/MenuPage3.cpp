@@ -1,5 +1,7 @@
 #include "app/MenuPage3.h"
 
+#include <algorithm>
+
 #include "app/BulkMenu.h"
 #include "app/Menu3Report.h"
 #include "app/TavelinApp.h"
@@ -29,6 +31,8 @@ const CFlxColumn kColumns[kCols] = {
     {1800, "敷金"},       {1800, "更新料"},     {1800, "振込金額"}};
 const UINT kRightButtons[1] = {IDC_PAGE3_DOCUMENTS};
 const BYTE kLeft = 1, kRight = 7;
+const int kMinName = 140;  // pixels: a building name of ten characters
+const int kMinAmount = 80; // pixels: "99,999,999"
 
 CTavelinApp* App() {
     return dynamic_cast<CTavelinApp*>(AfxGetApp());
@@ -143,13 +147,21 @@ void CMenuPage3::Arrange(int cx, int cy) {
     const int nWidth = m_layout.Follow(this, cx, cy);
     if (nWidth <= 0)
         return;
-    // The building names take what the amounts leave over.
-    int nFixed = 0;
-    for (int c = 0; c < kCols; ++c)
-        nFixed += static_cast<int>(kColumns[c].nTwips / 15);
-    const int nName = static_cast<int>(kColumns[0].nTwips / 15) + nWidth - 24 - nFixed;
-    if (nName * 15 > 200)
-        m_grid.SetColumnWidth(0, nName);
+    // The building names take what the amounts leave over. On a list too narrow for all nine
+    // columns the amounts give way first (down to what a large sum needs), so the amount
+    // transferred, the last column, stays in view.
+    const int nRoom = nWidth - 24;
+    int nAmount = static_cast<int>(kColumns[1].nTwips / 15);
+    int nName = nRoom - (kCols - 1) * nAmount;
+    if (nName < kMinName) {
+        nAmount = std::max(kMinAmount, (nRoom - kMinName) / (kCols - 1));
+        nName = nRoom - (kCols - 1) * nAmount;
+    }
+    if (nName * 15 <= 200)
+        return;
+    m_grid.SetColumnWidth(0, nName);
+    for (int c = 1; c < kCols; ++c)
+        m_grid.SetColumnWidth(c, nAmount);
 }
 
 void CMenuPage3::OnSize(UINT nType, int cx, int cy) {

@@ -220,24 +220,34 @@ TEST_F(YearlyTabTest, TheRowsAreTheLedgersYearlyFiguresForEitherYear) {
             Row(page.m_grid, 2));
         EXPECT_EQ(CString("329,260"), Cell(page.m_grid, 3, 8));
 
-        // A wider window gives the list all of it, the names the extra width; the button
-        // keeps to the right.
+        // The nine columns fill the list, the last in view; a wider window gives the list all
+        // of it and the names the extra width, and the button keeps to the right.
         auto rectOf = [&page](UINT nID) {
             CRect rc;
             page.GetDlgItem(nID)->GetWindowRect(&rc);
             return rc;
         };
+        auto columnsWidth = [&page]() {
+            int nSum = 0;
+            for (int c = 0; c < 9; ++c)
+                nSum += page.m_grid.GetColumnWidth(c);
+            return nSum;
+        };
         const CRect button = rectOf(IDC_PAGE3_DOCUMENTS);
-        const int nNameWidth = page.m_grid.GetColumnWidth(0);
         CRect rc;
         bulk.GetWindowRect(&rc);
-        bulk.MoveWindow(rc.left, rc.top, rc.Width() + 200, rc.Height() + 100, TRUE);
+        bulk.MoveWindow(rc.left, rc.top, rc.Width() + 1, rc.Height(), TRUE);
+        EXPECT_EQ(rectOf(IDC_PAGE3_GRID).Width() - 24, columnsWidth());
+        const int nNameWidth = page.m_grid.GetColumnWidth(0);
+        bulk.MoveWindow(rc.left, rc.top, rc.Width() + 1001, rc.Height() + 100, TRUE);
         CRect pageRect;
         page.GetWindowRect(&pageRect);
         EXPECT_EQ(pageRect.right - 8, rectOf(IDC_PAGE3_GRID).right);
         EXPECT_EQ(pageRect.bottom - 8, rectOf(IDC_PAGE3_GRID).bottom);
-        EXPECT_EQ(button.left + 200, rectOf(IDC_PAGE3_DOCUMENTS).left);
-        EXPECT_EQ(nNameWidth + 200, page.m_grid.GetColumnWidth(0));
+        EXPECT_EQ(button.left + 1001, rectOf(IDC_PAGE3_DOCUMENTS).left);
+        EXPECT_EQ(rectOf(IDC_PAGE3_GRID).Width() - 24, columnsWidth());
+        EXPECT_GT(page.m_grid.GetColumnWidth(0), nNameWidth);
+        EXPECT_EQ(120, page.m_grid.GetColumnWidth(8));
     });
     EXPECT_EQ(before, Bytes(OsFile("10.BLD")) + Bytes(OsFile("ARCHIVE.DAT")));
 }
