@@ -80,6 +80,10 @@ BOOL CMenuPage3::OnInitDialog() {
     const CTavelinApp* pApp = App();
     SetUpBulkGrid(m_grid, pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12, kColumns,
                   kCols);
+    // The host may place the page at the size it was made with, which sends no size message.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    Arrange(rcClient.Width(), rcClient.Height());
     Recalculate();
     return TRUE;
 }
