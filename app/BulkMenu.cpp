@@ -2,6 +2,7 @@
 
 #include "app/MenuPage1.h"
 #include "app/MenuPage2.h"
+#include "app/MenuPage3.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageMap.h"
@@ -21,11 +22,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The yearly income tab comes with its subsystem.
 const MENU_TAB kBulkTabs[] = {
     {"請求および入金処理", IDD_MENU_PAGE1, CreateMenuPage<CMenuPage1>, MENU_STORE_NONE},
     {"差引費用および送金処理", IDD_MENU_PAGE2, CreateMenuPage<CMenuPage2>, MENU_STORE_NONE},
-    {"収益計算", 547, nullptr, MENU_STORE_NONE},
+    {"収益計算", IDD_MENU_PAGE3, CreateMenuPage<CMenuPage3>, MENU_STORE_NONE},
 };
 
 const char kSection[] = "MENU";

@@ -1,7 +1,6 @@
 #pragma once
-// The bulk-processing window "一括処理": three tabs over all buildings at once, of which the
-// monthly billing and the remittance tabs are built; the yearly income tab shows the not-yet
-// page.
+// The bulk-processing window "一括処理": three tabs over all buildings at once, the monthly
+// billing, the remittance and the yearly income.
 // The window changes no data itself; its place is kept in the profile section "MENU".
 //
 // Reaches up to the application object for the profile.

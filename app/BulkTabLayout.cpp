@@ -4,15 +4,20 @@
 #include "toolkit/FlxGrid.h"
 
 void CBulkTabLayout::Remember(CWnd* pPage, UINT nGrid, const UINT (&buttons)[3]) {
+    Remember(pPage, nGrid, buttons, 3);
+}
+
+void CBulkTabLayout::Remember(CWnd* pPage, UINT nGrid, const UINT* pButtons, int nButtons) {
     CRect rcClient;
     pPage->GetClientRect(&rcClient);
     m_nGrid = nGrid;
     pPage->GetDlgItem(nGrid)->GetWindowRect(&m_rcGrid);
     pPage->ScreenToClient(&m_rcGrid);
-    for (int i = 0; i < 3; ++i) {
-        m_nButtons[i] = buttons[i];
+    m_nButtonCount = nButtons < 3 ? nButtons : 3;
+    for (int i = 0; i < m_nButtonCount; ++i) {
+        m_nButtons[i] = pButtons[i];
         CRect rc;
-        pPage->GetDlgItem(buttons[i])->GetWindowRect(&rc);
+        pPage->GetDlgItem(pButtons[i])->GetWindowRect(&rc);
         pPage->ScreenToClient(&rc);
         m_nButtonRight[i] = rcClient.right - rc.left;
     }
@@ -25,7 +30,7 @@ int CBulkTabLayout::Follow(CWnd* pPage, int cx, int cy) const {
     const int nWidth = cx - m_rcGrid.left - 8;
     pPage->GetDlgItem(m_nGrid)->MoveWindow(m_rcGrid.left, m_rcGrid.top, nWidth,
                                            cy - m_rcGrid.top - 8, TRUE);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < m_nButtonCount; ++i) {
         CWnd* pButton = pPage->GetDlgItem(m_nButtons[i]);
         CRect rc;
         pButton->GetWindowRect(&rc);

@@ -4,6 +4,7 @@
 
 #include "app/BulkMenu.h"
 #include "app/Menu2Detail.h"
+#include "app/Menu2Report.h"
 #include "app/TavelinApp.h"
 #include "bank/FurikomiKv.h"
 #include "ledger/SendOwner.h"
@@ -37,6 +38,7 @@ ON_COMMAND(ID_PAGE2_PAST_REMITTED, OnPastRemitted)
 ON_COMMAND(ID_PAGE2_MONTH_UNREMITTED, OnMonthUnremitted)
 ON_COMMAND(ID_PAGE2_RECALC, OnRecalc)
 ON_COMMAND(ID_PAGE2_REMAKE, OnRemake)
+ON_COMMAND(ID_PAGE2_DETAIL, OnStatements)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -316,14 +318,33 @@ void CMenuPage2::OnGridDblClk(NMHDR*, LRESULT* pResult) {
     m_grid.SelectRow(nRow);
 }
 
+// The owner slips of the row's building, under its edit lock; the unlock writes what changed.
+void CMenuPage2::OnStatements() {
+    const int nRow = CurrentRow();
+    const INT_PTR nIndex = CurrentBuilding();
+    if (!m_pStore || nIndex < 0)
+        return;
+    CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
+    if (!pBuilding)
+        return;
+    if (!m_pStore->m_bReadOnly) {
+        CMenu2Report dlg(this);
+        dlg.m_pBuilding = pBuilding;
+        dlg.DoModal();
+    }
+    m_pStore->UnlockBuilding(pBuilding);
+    FillGrid();
+    if (nRow >= 1)
+        m_grid.SelectRow(nRow);
+}
+
 // ---- the row menu -----------------------------------------------------------------------
 
 void CMenuPage2::OnGridRClick() {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    // The statements join with their own window.
-    menu.AppendMenu(MF_STRING | MF_GRAYED, ID_PAGE2_DETAIL, "詳細");
+    menu.AppendMenu(MF_STRING, ID_PAGE2_DETAIL, "詳細");
     menu.AppendMenu(MF_STRING, ID_PAGE2_PAST_REMITTED, "先月分以前は送金済みにする");
     menu.AppendMenu(MF_STRING, ID_PAGE2_MONTH_UNREMITTED, "今月分は未送金にする");
     menu.AppendMenu(MF_STRING, ID_PAGE2_RECALC, "家賃等の再計算を行う");

@@ -2,10 +2,10 @@
 // The remittance tab "差引費用および送金処理" of the bulk-processing window: every building with
 // the figures of its open settlement (ledger/RemitRows), filtered by closing day and area,
 // and the settlement commands: bring up to date, remit (and then the owner transfer file),
-// the deductions of one building, closing past months, reopening this month, rebuilding
-// this month's slips and remaking the deduction slip. Every command works on a building
-// under its edit lock and writes it when it lets go; a building whose lock is refused is
-// skipped.
+// the deductions and the payment statements of one building, closing past months,
+// reopening this month, rebuilding this month's slips and remaking the deduction slip.
+// Every command works on a building under its edit lock and writes it when it lets go; a
+// building whose lock is refused is skipped.
 //
 // Reaches up to the application object for the settings (the transfer option), the
 // transfer list and the grid font size.
@@ -61,6 +61,7 @@ protected:
     afx_msg void OnMonthUnremitted();
     afx_msg void OnRecalc();
     afx_msg void OnRemake();
+    afx_msg void OnStatements();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 

@@ -5,6 +5,7 @@
 #include "model/Building.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
+#include "model/Obvention.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -104,34 +105,23 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
             ClearCounted(pArchived->m_arrDeductionSlips);
         }
 
-        // The titles remitted in each month of the year, the building's before the
-        // archive's; the deduction slips by their billing month.
-        CString texts[13];
-        auto addTexts = [&](const CObventionArray& remittances) {
+        // What the remittances of each month of the year closed, the building's before the
+        // archive's: by slip number where they name them, else by title.
+        CClosedSlips closed[13];
+        bool bRemitted[13] = {};
+        auto addClosed = [&](const CObventionArray& remittances) {
             for (INT_PTR i = 0; i < remittances.GetSize(); ++i) {
                 const CObvention& r = *remittances[i];
-                if (r.m_dateReceived.m_nYear != nYear || r.m_dateReceived.m_nMonth < 1 ||
-                    r.m_dateReceived.m_nMonth > 12)
-                    continue;
-                CString& strText = texts[r.m_dateReceived.m_nMonth];
-                if (!strText.IsEmpty())
-                    strText += ",";
-                strText += r.m_strContent;
+                if (r.m_dateReceived.m_nYear == nYear && r.m_dateReceived.m_nMonth >= 1 &&
+                    r.m_dateReceived.m_nMonth <= 12) {
+                    closed[r.m_dateReceived.m_nMonth].Add(r);
+                    bRemitted[r.m_dateReceived.m_nMonth] = true;
+                }
             }
         };
-        // Joined per month as "building's texts, then the archive's".
-        CString ownTexts[13];
-        addTexts(building.m_arrRemittances);
-        for (int m = 1; m <= 12; ++m)
-            ownTexts[m] = texts[m], texts[m].Empty();
+        addClosed(building.m_arrRemittances);
         if (pArchived)
-            addTexts(pArchived->m_arrRemittances);
-        for (int m = 1; m <= 12; ++m) {
-            if (!ownTexts[m].IsEmpty() && !texts[m].IsEmpty())
-                texts[m] = ownTexts[m] + "," + texts[m];
-            else if (!ownTexts[m].IsEmpty())
-                texts[m] = ownTexts[m];
-        }
+            addClosed(pArchived->m_arrRemittances);
         const SlipsByMonth ownDeductions = BucketByMonth(building.m_arrDeductionSlips);
         const SlipsByMonth archivedDeductions =
             pArchived ? BucketByMonth(pArchived->m_arrDeductionSlips) : SlipsByMonth();
@@ -142,16 +132,13 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
 
         Sums sums;
         for (int m = 1; m <= 12; ++m) {
-            CString& strText = texts[m];
-            if (strText.IsEmpty())
+            if (!bRemitted[m])
                 continue;
             auto walk = [&](CBillMonthArray& slips, BOOL bArchived) {
                 for (INT_PTR i = 0; i < slips.GetSize(); ++i) {
                     CBillMonth& slip = *slips[i];
-                    if ((slip.m_nState & kCounted) || slip.m_strTitle.IsEmpty())
-                        continue;
-                    const int nAt = strText.Find(slip.m_strTitle);
-                    if (nAt < 0)
+                    if ((slip.m_nState & kCounted) ||
+                        !closed[m].Claim(slip.m_strNumber, slip.m_strTitle))
                         continue;
                     sums.nIncome += slip.GetTotal(CBillMonth::totalPositive);
                     sums.nFee -= slip.GetTotal(CBillMonth::totalNotPositive);
@@ -163,8 +150,6 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
                     sums.nDeposit += nDeposit;
                     sums.nRenewal += nRenewal;
                     slip.m_nState |= kCounted;
-                    // Each remitted title counts one slip.
-                    strText = strText.Left(nAt) + strText.Mid(nAt + slip.m_strTitle.GetLength());
                     const int nMonth = MonthKey(slip.m_dateMonth);
                     const auto* pOwn = bucket(ownDeductions, nMonth);
                     const auto* pOld = bucket(archivedDeductions, nMonth);

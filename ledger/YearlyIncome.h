@@ -2,8 +2,9 @@
 // What each owner was paid over one calendar year, per building: the income of the owner
 // slips remitted in that year with key money, deposits and renewal fees apart, and the fees
 // and deductions of the same settlement months, from the buildings' own lists and the
-// settlement archive. Nothing is stored; the slips' transient state bit 0x02 marks what
-// has been counted.
+// settlement archive. A remittance that names the slips it closed counts exactly those (the
+// slips of every room it paid); an older one counts one slip per title it lists. Nothing is
+// stored; the slips' transient state bit 0x02 marks what has been counted.
 #include <vector>
 
 #include "platform/core/String.h"

@@ -56,3 +56,41 @@
 #define IDC_FKD_ACCOUNT_NO 1030
 #define IDC_FKD_HOLDER_KANA 1799
 #define IDC_FKD_AMOUNT 1131
+
+// The payment statements of a building, one slip, the yearly income tab, a year's
+// remittances of a building and one remittance.
+#define IDD_MENU2_REPORT 449
+#define IDD_BILL_MONTH_EDIT 450
+#define IDD_MENU_PAGE3 547
+#define IDD_MENU3_REPORT 548
+#define IDD_SOUKIN 549
+
+#define IDC_M2R_GRID 1013
+#define IDC_M2R_PRINT 1029
+#define IDC_M2R_DETAIL 1111
+#define IDC_M2R_DELETE 1112
+#define IDC_M2R_UP 1127
+#define IDC_M2R_DOWN 1128
+
+#define IDC_BME_TITLE 1012
+#define IDC_BME_GRID 1013
+#define IDC_BME_NUMBER 1030
+#define IDC_BME_DELETE 1078
+#define IDC_BME_EDIT 1111
+#define IDC_BME_ADD 1112
+#define IDC_BME_CLOSE_SLIP 1142
+#define IDC_BME_DUE 1417
+#define IDC_BME_MONTH 1772
+
+#define IDC_PAGE3_GRID 1013
+#define IDC_PAGE3_DOCUMENTS 1029
+#define IDC_PAGE3_YEAR 1510
+
+#define IDC_M3R_GRID 1013
+
+#define IDC_SOUKIN_SUMMARY 1012
+#define IDC_SOUKIN_DATE 1023
+#define IDC_SOUKIN_NUMBER 1030
+#define IDC_SOUKIN_AMOUNT 1131
+#define IDC_SOUKIN_OWNER_SLIP 1849
+#define IDC_SOUKIN_DEDUCTION_SLIP 1850

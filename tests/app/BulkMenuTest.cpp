@@ -13,6 +13,7 @@
 #include "app/Menu1Detail.h"
 #include "app/MenuAccountsDetail.h"
 #include "app/MenuPage1.h"
+#include "app/MenuPage3.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/RecordList.h"
@@ -222,7 +223,7 @@ protected:
     int m_nRights = 0;
 };
 
-TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheYearlyTabAsNotYet) {
+TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndOpensTheYearlyTab) {
     LoadStore();
     Run([](CBulkMenu& bulk, CMenuPage1& page) {
         ASSERT_EQ(3, bulk.GetTabCount());
@@ -257,7 +258,7 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndTheYearlyTabAsNotYet) {
         bulk.m_tab.SetCurSel(2);
         NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
-        EXPECT_EQ(nullptr, bulk.GetVisiblePage());
+        EXPECT_NE(nullptr, dynamic_cast<CMenuPage3*>(bulk.GetVisiblePage()));
         bulk.m_tab.SetCurSel(0);
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
         EXPECT_NE(nullptr, dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage()));

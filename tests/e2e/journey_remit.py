@@ -1,9 +1,12 @@
 """The remittance tab of the bulk-processing window on 5 buildings: the transfer-data option
 ticked in the settings, a room's rent received on the billing tab, the tab 差引費用および送金処理
 with its rows, 最新状態, a building's deductions (差引費用) opened from its row with a line added,
-the row menu, the jump, and 送金処理 for every building, which opens the owner transfer dialog
-(振込依頼): a request corrected in 振込データ with an amount of 0 refused, and ファイル出力
-without a source account refused."""
+the row menu, the jump, a building's payment statements (支払明細書, 詳細 of the row menu) with one
+slip's details and an unreadable month refused, and 送金処理 for every building, which opens the
+owner transfer dialog (振込依頼): a request corrected in 振込データ with an amount of 0 refused, and
+ファイル出力 without a source account refused. Then the tab 収益計算 with this year's figures, a
+building's remittances of the year (送金伝票の詳細) opened with a double click, one remittance and
+its owner slip."""
 import time
 
 import access
@@ -18,11 +21,17 @@ DEDUCTIONS = "差引費用"
 SEND = "家主への送金"
 TRANSFER = "振込依頼"
 REQUEST = "振込データ"
+STATEMENTS = "支払明細書"
+SLIP = "支払明細書の詳細"
+REMITTANCES = "送金伝票の詳細"
 
 BILLING_ROOMS = {(255, 102, 102), (255, 255, 153), (255, 204, 204), (153, 255, 255), (255, 0, 255)}
 REMIT_ROWS = {(128, 255, 128), (255, 102, 102), (153, 255, 255), (255, 255, 153)}
 WHITE = (255, 255, 255)
 GREY_ROW = (192, 192, 192)
+NO_SLIP_ROW = (255, 128, 128)
+# Where the yearly tab's rows show their ground: past a building's name, inside its column.
+NAME_GAP = 170
 
 
 def bulk_window():
@@ -139,6 +148,118 @@ def receive_a_room(run):
     run.shot("received")
 
 
+def line_rows(ext, colours, dx):
+    """The rows of a dialog's grid: a white ground below the last row is no row."""
+    return [r for r in colour_rows(ext, colours, dx) if r[1] - r[0] < 40]
+
+
+def remittance_window(with_slip_buttons):
+    """548 and 549 share their caption: 549 is the one with the slip buttons."""
+    def look():
+        for w in access.windows():
+            if w.name == REMITTANCES and (w.find("push button", "(売上伝票)") is not None) == with_slip_buttons:
+                return w
+        return None
+    return poll(f'the window "{REMITTANCES}"' + (" of one remittance" if with_slip_buttons else ""),
+                look, timeout=20)
+
+
+def statements(run):
+    run.do("詳細 of the row menu opens the building's payment statements (支払明細書)")
+    ext, rows = remit_rows(run)
+    screen.click(*centre(ext, rows[0]))
+    screen.click(*centre(ext, rows[0]), button=3)
+    entry = poll('"詳細" enabled in the row menu',
+                 lambda: (lambda n: n if n is not None and n.enabled else None)(run.shown_item("menu item", "詳細")),
+                 timeout=10)
+    screen.click_center(entry.ext)
+    win = access.window(STATEMENTS)
+    if access.control(win, "push button", "印刷").enabled:
+        raise StepFailed("印刷 is enabled before the document selection dialogs are in the program")
+    gext = grid_ext(win, 100)
+    rows = poll("the rooms of the statement", lambda: line_rows(gext, {WHITE, NO_SLIP_ROW}, 400), timeout=10)
+    print(f"   statement rows: {[r[2] for r in rows]}", flush=True)
+    run.shot("449")
+
+    run.do("a row opened with a double click (支払明細書の詳細); an unreadable month is refused, Esc")
+    slips = [r for r in rows if r[2] == WHITE] or rows
+    screen.click(*centre(gext, slips[0], 20))
+    screen.click(*centre(gext, slips[0], 20), double=True)
+    slip = access.window(SLIP)
+    run.shot("450")
+    before = run.files(".BLD")
+    run.fill(slip, "何年何月分：", "2025/13")
+    click_button(slip, "閉じる")
+    run.answer(run.box("日付の指定が不正です"), "OK")
+    slip = access.window(SLIP)
+    run.shot("450-refused")
+    screen.click_center(access.field_after(slip, "名称：").ext)
+    screen.key("Escape")
+    access.gone(SLIP)
+    click_button(access.window(STATEMENTS), "閉じる")
+    access.gone(STATEMENTS)
+    dismiss_boxes(run, 2)
+    if run.files(".BLD") != before:
+        raise StepFailed("a refused month and Esc wrote a building")
+
+
+def yearly(run):
+    run.do("the tab 収益計算: a row per building and the sums; this year chosen")
+    screen.click_center(access.control(bulk_window(), "page tab", "収益計算").ext)
+    poll("the building rows and the sums",
+         lambda: len(colour_rows(grid_ext(bulk_window()), {WHITE}, NAME_GAP)) == 6, timeout=30)
+    if access.control(bulk_window(), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 is enabled before the document selection dialogs are in the program")
+    run.shot("547-last-year")
+    combo = access.field_after(bulk_window(), "集計する年：", "combo box")
+    screen.click_center(combo.ext)
+    item = poll('"今年" in the year list', lambda: run.shown_item("menu item", "今年"), timeout=10)
+    screen.click_center(item.ext)
+    poll("this year chosen", lambda: "今年" in (access.field_after(bulk_window(), "集計する年：", "combo box").name or ""),
+         timeout=10)
+    time.sleep(1)
+    run.shot("547")
+
+    run.do("a double click on a building opens its remittances of the year; the last (today's) "
+           "opened, until one paid the owner a room's slip")
+    ext = grid_ext(bulk_window())
+    rows = colour_rows(ext, {WHITE}, NAME_GAP)[:5]
+    for k, row in enumerate(rows):
+        screen.click(*centre(ext, row))
+        screen.click(*centre(ext, row), double=True)
+        report = remittance_window(False)
+        gext = grid_ext(report, 100)
+        lines = poll("the remittances of the year", lambda: line_rows(gext, {WHITE}, 170), timeout=10)
+        print(f"   building row {k + 1}: {len(lines)} remittances this year", flush=True)
+        if k == 0:
+            run.shot("548")
+        screen.click(*centre(gext, lines[-1], 20))
+        screen.click(*centre(gext, lines[-1], 20), double=True)
+        one = remittance_window(True)
+        owner = access.control(one, "push button", "(売上伝票)")
+        if owner.enabled:
+            break
+        click_button(one, "OK")
+        time.sleep(1)
+        click_button(remittance_window(False), "閉じる")
+        access.gone(REMITTANCES)
+    else:
+        raise StepFailed("no building's remittance of today paid an owner slip")
+    run.shot("549")
+    screen.click_center(owner.ext)
+    slip = access.window(SLIP)
+    run.shot("549-450")
+    if access.control(slip, "push button", "追加").enabled:
+        raise StepFailed("a remitted slip can be changed from the remittance")
+    while any(w.name == SLIP for w in access.windows()):
+        screen.key("Escape")
+        time.sleep(1)
+    click_button(remittance_window(True), "OK")
+    time.sleep(1)
+    click_button(remittance_window(False), "閉じる")
+    access.gone(REMITTANCES)
+
+
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture(5, 30)
@@ -215,6 +336,8 @@ def journey(run):
     dismiss_boxes(run, 2)
     run.shot("jumped")
 
+    statements(run)
+
     run.do("送金処理 for every building, then the owner transfer dialog opens")
     click_button(bulk_window(), "送金処理")
     send = access.window(SEND)
@@ -255,6 +378,8 @@ def journey(run):
     access.gone(TRANSFER)
     dismiss_boxes(run, 2)
     run.shot("remitted")
+
+    yearly(run)
 
     run.do("close the window with 閉じる")
     click_button(bulk_window(), "閉じる")

@@ -128,3 +128,38 @@ TEST_F(YearlyIncomeTest, SumsTheRemittedSlipsAndTheirMonthsDeductions) {
 }
 
 } // namespace
+
+namespace {
+
+// One remittance paid both rooms' May slips, which share their title: named by number, both
+// count; a slip it did not name waits for the remittance that did.
+TEST_F(YearlyIncomeTest, ARemittanceNamingItsSlipsCountsEveryRoomsSlip) {
+    CBuilding* c = new CBuilding;
+    c->m_nBuildingId = 0x30;
+    c->m_res.m_strBuildingName = "桜コーポ";
+    const char* numbers[] = {"601", "602", "603"};
+    for (const char* number : numbers) {
+        CBillMonth* p = Slip("6月分の家賃等", 2025, 6, {{"賃貸料", 40000, 0}});
+        p->m_strNumber = number;
+        c->m_arrOwnerSlips.Add(p);
+    }
+    CObvention* pJune = Remittance(2025, 6, "6月分の家賃等");
+    pJune->m_strClosedSlips = "601,602";
+    c->m_arrRemittances.Add(pJune);
+    CObvention* pJuly = Remittance(2026, 7, "6月分の家賃等");
+    pJuly->m_strClosedSlips = "603";
+    c->m_arrRemittances.Add(pJuly);
+    m_store.m_arrBuildings.Add(c);
+
+    CYearlyIncome income(m_store, m_archive);
+    ASSERT_TRUE(income.Recalculate(2025));
+    ASSERT_EQ(3u, income.m_arrRows.size());
+    EXPECT_EQ(80000, income.m_arrRows[2].nIncome);
+    ASSERT_TRUE(income.Recalculate(2026));
+    EXPECT_EQ(40000, income.m_arrRows[2].nIncome);
+    // The other buildings' older remittances count by title as before.
+    ASSERT_TRUE(income.Recalculate(2025));
+    EXPECT_EQ(223000, income.m_arrRows[0].nIncome);
+}
+
+} // namespace
