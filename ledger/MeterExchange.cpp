@@ -1,6 +1,7 @@
 #include "ledger/MeterExchange.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "ledger/AndroidBuilding.h"
 #include "ledger/BillPreview.h"
@@ -166,7 +167,9 @@ BOOL CMeterExchange::Collect(CMeterProgress* pProgress) {
 }
 
 CPocketBuilding* CMeterExchange::CollectTerminal(INT_PTR nIndex) {
-    CBuilding* pBuilding = m_store.LockBuilding(nIndex, TRUE, TRUE);
+    // Held only while its tenants are collected, and seldom changed: its copy in "BACKUP" is
+    // left to the next edit, rather than flushed to the disk once for every building here.
+    CBuilding* pBuilding = m_store.LockBuilding(nIndex, TRUE, FALSE);
     if (!pBuilding || m_store.m_bReadOnly) {
         if (pBuilding)
             m_store.UnlockBuilding(pBuilding);
@@ -184,21 +187,16 @@ CPocketBuilding* CMeterExchange::CollectTerminal(INT_PTR nIndex) {
     const BOOL bBilledToo = (GetAppEnv().m_dwOptions2 & ENV2_EXPORT_BILLED) != 0;
     const INT_PTR nRooms = std::min(building.m_arrRooms.GetSize(), building.m_arrTenants.GetSize());
     for (INT_PTR j = 0; j < nRooms; ++j) {
-        const CCust* pCached = building.m_arrTenants[j];
-        if (!pCached)
+        if (!building.m_arrTenants[j])
             continue;
-        CCust* pCust = LockTenancy(building, static_cast<int>(j), FALSE, pCached->m_res.m_strRoomNo,
-                                   pCached->m_strName);
-        if (!pCust)
-            continue;
+        CCust* pCust = FreshTenancy(building, static_cast<int>(j));
         // Only metered tenants go; the option also sends those billed for the month already.
-        if (pCust->IsWaterBilledInMonth(m_dateMonth) &&
+        if (pCust && pCust->IsWaterBilledInMonth(m_dateMonth) &&
             (bBilledToo || !pCust->FindBillOfMonth(m_dateMonth))) {
             CPocketCust* pCustRecord = new CPocketCust;
             FillTerminalCust(*pCust, *pCustRecord);
             pRecord->m_arrCusts.Add(pCustRecord);
         }
-        building.UnlockTenant(pCust);
     }
     if (!pRecord->m_arrCusts.IsEmpty()) {
         CPocketCust* pParent = new CPocketCust;
@@ -271,14 +269,10 @@ CAndroidBuilding* CMeterExchange::CollectApp(INT_PTR nIndex) {
 
     const INT_PTR nRooms = std::min(building.m_arrRooms.GetSize(), building.m_arrTenants.GetSize());
     for (INT_PTR j = 0; j < nRooms; ++j) {
-        const CCust* pCached = building.m_arrTenants[j];
-        if (!pCached)
+        if (!building.m_arrTenants[j])
             continue;
-        CCust* pCust = LockTenancy(building, static_cast<int>(j), FALSE, pCached->m_res.m_strRoomNo,
-                                   pCached->m_strName);
-        if (!pCust)
-            continue;
-        if (pCust->m_bContracted && !pCust->m_strName.IsEmpty() &&
+        CCust* pCust = FreshTenancy(building, static_cast<int>(j));
+        if (pCust && pCust->m_bContracted && !pCust->m_strName.IsEmpty() &&
             pCust->IsWaterBilledInMonth(m_dateMonth)) {
             std::unique_ptr<CAndroidCust> pCustRecord(new CAndroidCust);
             if (FillAppCust(*pCust, *pCustRecord))
@@ -286,7 +280,6 @@ CAndroidBuilding* CMeterExchange::CollectApp(INT_PTR nIndex) {
             else
                 m_arrLeftOut.Add(TenancyName(*pCust));
         }
-        building.UnlockTenant(pCust);
     }
     if (pRecord->m_arrCusts.IsEmpty())
         return nullptr;
@@ -480,6 +473,24 @@ void CMeterExchange::Apply() {
         if (!m_store.UnlockBuilding(pBuilding))
             m_arrSkipped.Add(BuildingName(*pBuilding));
     }
+}
+
+CCust* CMeterExchange::FreshTenancy(CBuilding& building, int nRoom) {
+    CCust* pCust = building.m_arrTenants[nRoom];
+    const CString strPath = pCust->GetFilePath();
+    // Open elsewhere for editing: what it sends could change under the rounds.
+    if (IsBeingWritten(strPath)) {
+        m_arrSkipped.Add(TenancyName(*pCust));
+        return nullptr;
+    }
+    struct stat st;
+    const BOOL bSame =
+        stat(OsPath(strPath).c_str(), &st) == 0 && pCust->m_loadedFrom.Same(CFileIdentity::Of(st));
+    if (!bSame && !pCust->LoadFromFile()) {
+        m_arrSkipped.Add(TenancyName(*pCust));
+        return nullptr;
+    }
+    return pCust;
 }
 
 int CMeterExchange::FindRoom(const CBuilding& building, DWORD nCustId) {

@@ -8,7 +8,7 @@
 // A file is read whole, its counts and text lengths bounded by the bytes left, before any
 // record is touched: a damaged file changes nothing. Tenancies and buildings change only
 // under their edit locks; one that another PC holds is named in m_arrSkipped and left as it
-// was while the rest is done.
+// was (or out of the file) while the rest is done.
 #include "model/Date.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringArray.h"
@@ -87,6 +87,10 @@ private:
     BOOL FillAppCust(const CCust& cust, CAndroidCust& record) const;
     void ApplyTerminal(CBuilding& building, const CPocketBuilding& record);
     void ApplyApp(CBuilding& building, const CAndroidBuilding& record);
+    // The tenancy of room nRoom as its file holds it now, read without its edit lock since
+    // collecting changes nothing in it; NULL (named as skipped) while another PC has it open
+    // for editing or it cannot be read.
+    CCust* FreshTenancy(CBuilding& building, int nRoom);
     // The room of the tenancy numbered nCustId, first in room order; -1 when none.
     static int FindRoom(const CBuilding& building, DWORD nCustId);
     // The tenancy of room nRoom under its edit lock; NULL (named as skipped) when another PC
