@@ -16,6 +16,7 @@
 #include "ledger/PocketBuilding.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/Env.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 
@@ -62,6 +63,8 @@ bool Prepare(benchmark::State& state) {
     Clock::ParseLocal("2025-07-16 10:00:00", &now);
     Clock::Freeze(now);
     theApp.m_strOtherDir = MeterFolder();
+    // Every metered tenant each time, also those a former run billed for the month.
+    theApp.m_env.m_dwOptions2 |= ENV2_EXPORT_BILLED;
     return true;
 }
 
