@@ -105,7 +105,7 @@ CBuilding* CHeldBuilding::s_pHeld = nullptr;
 
 CMeterExchange::CMeterExchange(CBuildingStore& store, Layout nLayout, const CDate& today)
     : m_store(store), m_nLayout(nLayout), m_dateToday(today),
-      m_dateMonth(CWaterEntry::BillingMonth(today)), m_nApplied(0) {}
+      m_dateMonth(CWaterEntry::BillingMonth(today)), m_nApplied(0), m_bReadBack(FALSE) {}
 
 CMeterExchange::~CMeterExchange() {
     RemoveRecords();
@@ -436,6 +436,7 @@ void CMeterExchange::Load(CArchive& ar) {
 }
 
 void CMeterExchange::Apply() {
+    m_bReadBack = TRUE;
     m_arrSkipped.RemoveAll();
     m_nApplied = 0;
     for (INT_PTR i = 0; i < m_arrRecords.GetSize(); ++i) {
@@ -644,7 +645,9 @@ CString CMeterExchange::GetLeftOutText() const {
 CString CMeterExchange::GetSkippedText() const {
     if (m_arrSkipped.IsEmpty())
         return "";
-    CString strText = "次のデータは他のパソコンで使用中などのため，変更していません：";
+    CString strText =
+        m_bReadBack ? "次のデータは他のパソコンで使用中などのため，変更していません："
+                    : "次のデータは他のパソコンで使用中などのため，検針データに含めていません：";
     for (INT_PTR i = 0; i < m_arrSkipped.GetSize(); ++i)
         strText += "\n" + m_arrSkipped[i];
     return strText;

@@ -75,7 +75,8 @@ public:
     CObArray m_arrRecords; // CPocketBuilding or CAndroidBuilding, by the layout
     CStringArray m_arrLeftOut;
     CStringArray m_arrSkipped;
-    int m_nApplied; // tenant and parent-meter records stored by Apply
+    int m_nApplied;   // tenant and parent-meter records stored by Apply
+    BOOL m_bReadBack; // Apply ran: what was skipped was left unchanged, not left out
 
 private:
     void RemoveRecords();

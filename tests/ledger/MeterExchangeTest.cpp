@@ -461,6 +461,40 @@ TEST_F(MeterExchangeTest, AppPreviewsTheBillWithoutUsingUpABillNumber) {
     EXPECT_EQ(before.at("5E000011.TVL"), Records().at("5E000011.TVL"));
 }
 
+// The progress box names each building with its place; a stop there keeps no record, so
+// nothing is written.
+TEST_F(MeterExchangeTest, TheProgressNamesEachBuildingAndAStopKeepsNothing) {
+    class CRecording : public CMeterProgress {
+    public:
+        void Begin(int nSteps) override { m_nSteps = nSteps; }
+        void ShowBuilding(const CString& strName, int nIndex, int nCount) override {
+            CString strText;
+            strText.Format("%s(%d/%d)", static_cast<LPCSTR>(strName), nIndex, nCount);
+            m_shown.push_back(strText);
+        }
+        BOOL IsCancelled() const override { return m_shown.size() >= m_nStopAt; }
+        int m_nSteps = 0;
+        size_t m_nStopAt = 99;
+        std::vector<CString> m_shown;
+    };
+    for (bool bApp : {false, true}) {
+        SCOPED_TRACE(bApp ? "app" : "terminal");
+        Load();
+        CRecording progress;
+        CMeterExchange exchange(m_store, LayoutOf(bApp), Today());
+        ASSERT_TRUE(exchange.Collect(&progress));
+        EXPECT_EQ(2, progress.m_nSteps);
+        EXPECT_EQ((std::vector<CString>{"メゾン青葉(0/2)", "けやき荘(1/2)"}), progress.m_shown);
+        EXPECT_EQ(1, exchange.m_arrRecords.GetSize());
+
+        CRecording stopping;
+        stopping.m_nStopAt = 2;
+        CMeterExchange stopped(m_store, LayoutOf(bApp), Today());
+        EXPECT_FALSE(stopped.Collect(&stopping));
+        EXPECT_EQ(0, stopped.m_arrRecords.GetSize());
+    }
+}
+
 // ---- damaged and hostile files --------------------------------------------------------------
 
 // Every cut of an answered file, and files whose counts or lengths claim more than they hold,
@@ -560,6 +594,7 @@ TEST_F(MeterExchangeTest, ATenancyAnotherPcHoldsIsNamedAndLeftOut) {
     ASSERT_TRUE(creating.Collect());
     EXPECT_EQ(0, creating.m_arrRecords.GetSize());
     EXPECT_NE(-1, creating.GetSkippedText().Find("メゾン青葉:101 山田太郎"));
+    EXPECT_NE(-1, creating.GetSkippedText().Find("検針データに含めていません"));
 
     Box().ClearShown();
     Box().Answer(IDCANCEL); // "…の処理メニューを閉じてください。"
@@ -569,6 +604,7 @@ TEST_F(MeterExchangeTest, ATenancyAnotherPcHoldsIsNamedAndLeftOut) {
     EXPECT_EQ(CString("メゾン青葉 101 山田太郎の処理メニューを閉じてください。"), Messages()[0]);
     ASSERT_EQ(1, reading.m_arrSkipped.GetSize());
     EXPECT_EQ(CString("メゾン青葉:101 山田太郎"), reading.m_arrSkipped[0]);
+    EXPECT_NE(-1, reading.GetSkippedText().Find("変更していません"));
     EXPECT_EQ(held, Bytes(OsFile("5E000011.TVL")));
     EXPECT_EQ(517.0, Building(kAoba)->m_dWaterNow);
     EXPECT_EQ(0, peer.Exit());
