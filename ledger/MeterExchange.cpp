@@ -39,6 +39,42 @@ BOOL HasMonth(const CDate& date) {
     return date.m_nYear != 0 && date.m_nMonth != 0;
 }
 
+BOOL SameDay(const CDate& a, const CDate& b) {
+    return a.m_nYear == b.m_nYear && a.m_nMonth == b.m_nMonth && a.m_nDay == b.m_nDay;
+}
+
+// Whether the record's file is still the one the record was read from.
+BOOL FileUnchanged(const CCust& cust) {
+    struct stat st;
+    return stat(OsPath(cust.GetFilePath()).c_str(), &st) == 0 &&
+           cust.m_loadedFrom.Same(CFileIdentity::Of(st));
+}
+
+// The readings a terminal record brings, as the tenancy would hold them.
+struct Reading {
+    double dNow, dPrev;
+    int nWater, nSewer;
+    CDate dateRead, datePrev;
+    BOOL bPrevDate; // the app sends the previous reading date too
+};
+
+BOOL Holds(const CCust& cust, const Reading& r) {
+    return cust.m_dWaterNow == r.dNow && cust.m_dWaterPrev == r.dPrev &&
+           cust.m_nWaterCharge == r.nWater && cust.m_nSewerCharge == r.nSewer &&
+           SameDay(cust.m_dateWaterRead, r.dateRead) &&
+           (!r.bPrevDate || SameDay(cust.m_dateReserved1, r.datePrev));
+}
+
+void StoreReading(CCust& cust, const Reading& r) {
+    cust.m_dWaterNow = r.dNow;
+    cust.m_dWaterPrev = r.dPrev;
+    cust.m_nWaterCharge = r.nWater;
+    cust.m_nSewerCharge = r.nSewer;
+    cust.m_dateWaterRead = r.dateRead;
+    if (r.bPrevDate)
+        cust.m_dateReserved1 = r.datePrev;
+}
+
 CItem* CopyItem(const CItem& item) {
     CItem* pCopy = new CItem;
     pCopy->m_nVersion = item.m_nVersion;
@@ -541,12 +577,8 @@ void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& r
         if (!(rec.m_nFlags & (CPocketCust::flagIssueBill | CPocketCust::flagNoBill)))
             continue;
         if (rec.m_nCustId == 0) {
-            building.m_dWaterPrev = rec.m_dLastReading;
-            building.m_dWaterNow = rec.m_dNewReading;
-            building.m_dateWaterRead = rec.m_dateReading;
-            building.m_dWaterUsage = rec.m_dLastUsage;
-            building.m_dwFlags |= RECORD_MODIFIED;
-            ++m_nApplied;
+            ApplyParent(building, rec.m_dNewReading, rec.m_dLastReading, rec.m_dateReading,
+                        rec.m_dLastUsage);
             continue;
         }
         const int nRoom = FindRoom(building, rec.m_nCustId);
@@ -556,21 +588,50 @@ void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& r
             AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
+        const Reading reading = {rec.m_dNewReading,
+                                 rec.m_dLastReading,
+                                 rec.m_nWaterCharge,
+                                 rec.m_nSewerCharge,
+                                 rec.m_dateReading,
+                                 CDate(),
+                                 FALSE};
+        const BOOL bBill = (rec.m_nFlags & CPocketCust::flagIssueBill) != 0;
+        auto done = [&](const CCust& cust) {
+            return Holds(cust, reading) && (!bBill || cust.FindBillOfMonth(m_dateMonth));
+        };
+        // A file read again changes nothing a first reading stored.
+        if (done(*building.m_arrTenants[nRoom]) && FileUnchanged(*building.m_arrTenants[nRoom])) {
+            ++m_nApplied;
+            continue;
+        }
         CCust* pCust = LockTenancy(building, nRoom, FALSE, rec.m_strRoomNo, rec.m_strName);
         if (!pCust)
             continue;
-        CCust& cust = *pCust;
-        cust.m_dWaterNow = rec.m_dNewReading;
-        cust.m_dWaterPrev = rec.m_dLastReading;
-        cust.m_nWaterCharge = rec.m_nWaterCharge;
-        cust.m_nSewerCharge = rec.m_nSewerCharge;
-        cust.m_dateWaterRead = rec.m_dateReading;
-        if (rec.m_nFlags & CPocketCust::flagIssueBill) {
+        if (done(*pCust)) {
+            building.UnlockTenant(pCust);
+            ++m_nApplied;
+            continue;
+        }
+        StoreReading(*pCust, reading);
+        if (bBill) {
             CDate month = m_dateMonth;
-            cust.IssueMonthlyBill(m_dateToday, month, TRUE);
+            pCust->IssueMonthlyBill(m_dateToday, month, TRUE);
         }
         ReleaseTenancy(building, pCust);
     }
+}
+
+void CMeterExchange::ApplyParent(CBuilding& building, double dNow, double dPrev,
+                                 const CDate& dateRead, double dUsage) {
+    ++m_nApplied;
+    if (building.m_dWaterNow == dNow && building.m_dWaterPrev == dPrev &&
+        SameDay(building.m_dateWaterRead, dateRead) && building.m_dWaterUsage == dUsage)
+        return;
+    building.m_dWaterNow = dNow;
+    building.m_dWaterPrev = dPrev;
+    building.m_dateWaterRead = dateRead;
+    building.m_dWaterUsage = dUsage;
+    building.m_dwFlags |= RECORD_MODIFIED;
 }
 
 void CMeterExchange::ApplyApp(CBuilding& building, const CAndroidBuilding& record) {
@@ -579,12 +640,10 @@ void CMeterExchange::ApplyApp(CBuilding& building, const CAndroidBuilding& recor
         if (!(rec.m_nFlags & CAndroidCust::flagRead))
             continue;
         if (rec.m_nCustId == 0) {
-            building.m_dWaterPrev = FromMeterField(rec.m_nPrevReading, building.m_dWaterPrev);
-            building.m_dWaterNow = FromMeterField(rec.m_nCurReading, building.m_dWaterNow);
-            building.m_dateWaterRead = CDate(rec.m_nReadYear, rec.m_nReadMonth, rec.m_nReadDay);
-            building.m_dWaterUsage = FromMeterField(rec.m_nLastUsage, building.m_dWaterUsage);
-            building.m_dwFlags |= RECORD_MODIFIED;
-            ++m_nApplied;
+            ApplyParent(building, FromMeterField(rec.m_nCurReading, building.m_dWaterNow),
+                        FromMeterField(rec.m_nPrevReading, building.m_dWaterPrev),
+                        CDate(rec.m_nReadYear, rec.m_nReadMonth, rec.m_nReadDay),
+                        FromMeterField(rec.m_nLastUsage, building.m_dWaterUsage));
             continue;
         }
         const int nRoom = FindRoom(building, rec.m_nCustId);
@@ -594,17 +653,33 @@ void CMeterExchange::ApplyApp(CBuilding& building, const CAndroidBuilding& recor
             AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
             continue;
         }
+        auto readingOf = [&rec](const CCust& cust) {
+            return Reading{FromMeterField(rec.m_nCurReading, cust.m_dWaterNow),
+                           FromMeterField(rec.m_nPrevReading, cust.m_dWaterPrev),
+                           rec.m_nWaterCharge,
+                           rec.m_nSewerCharge,
+                           CDate(rec.m_nReadYear, rec.m_nReadMonth, rec.m_nReadDay),
+                           CDate(rec.m_nPrevYear, rec.m_nPrevMonth, rec.m_nPrevDay),
+                           TRUE};
+        };
+        // Stored already with its bill: a file read again changes nothing.
+        auto done = [&](const CCust& cust) {
+            return Holds(cust, readingOf(cust)) && cust.FindBillOfMonth(m_dateMonth);
+        };
+        if (done(*building.m_arrTenants[nRoom]) && FileUnchanged(*building.m_arrTenants[nRoom])) {
+            ++m_nApplied;
+            continue;
+        }
         CCust* pCust = LockTenancy(building, nRoom, TRUE, rec.m_strRoomNo, rec.m_strName);
         if (!pCust)
             continue;
-        CCust& cust = *pCust;
-        cust.m_dWaterNow = FromMeterField(rec.m_nCurReading, cust.m_dWaterNow);
-        cust.m_dWaterPrev = FromMeterField(rec.m_nPrevReading, cust.m_dWaterPrev);
-        cust.m_nWaterCharge = rec.m_nWaterCharge;
-        cust.m_nSewerCharge = rec.m_nSewerCharge;
-        cust.m_dateWaterRead = CDate(rec.m_nReadYear, rec.m_nReadMonth, rec.m_nReadDay);
-        cust.m_dateReserved1 = CDate(rec.m_nPrevYear, rec.m_nPrevMonth, rec.m_nPrevDay);
-        ReissueBill(building, cust);
+        if (done(*pCust)) {
+            building.UnlockTenant(pCust);
+            ++m_nApplied;
+            continue;
+        }
+        StoreReading(*pCust, readingOf(*pCust));
+        ReissueBill(building, *pCust);
         ReleaseTenancy(building, pCust);
     }
 }

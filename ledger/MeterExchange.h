@@ -88,6 +88,9 @@ private:
     BOOL FillAppCust(const CCust& cust, CAndroidCust& record) const;
     void ApplyTerminal(CBuilding& building, const CPocketBuilding& record);
     void ApplyApp(CBuilding& building, const CAndroidBuilding& record);
+    // The parent meter's readings into the building, marked modified only when they differ.
+    void ApplyParent(CBuilding& building, double dNow, double dPrev, const CDate& dateRead,
+                     double dUsage);
     // The tenancy of room nRoom as its file holds it now, read without its edit lock since
     // collecting changes nothing in it; NULL (named as skipped) while another PC has it open
     // for editing or it cannot be read.

@@ -325,6 +325,25 @@ TEST_F(MeterExchangeTest, AFileReturnedUnreadChangesNothing) {
     }
 }
 
+// An answer read a second time finds everything stored: no record file is written again and
+// no bill number is drawn.
+TEST_F(MeterExchangeTest, AnAnswerReadTwiceChangesNothingTheSecondTime) {
+    for (bool bApp : {false, true}) {
+        SCOPED_TRACE(bApp ? "app" : "terminal");
+        const std::string path = Create(bApp);
+        ASSERT_EQ(0, RunCodec(std::string("answer ") + (bApp ? "app " : "terminal ") + path + " " +
+                              path));
+        ASSERT_TRUE(ReadBack(bApp, path));
+        const auto first = Records();
+        const int nBillNo = theApp.m_env.m_nBillNo;
+        CMeterExchange again(m_store, LayoutOf(bApp), Today());
+        ASSERT_TRUE(ReadBack(bApp, path, &again));
+        EXPECT_EQ(2, again.m_nApplied);
+        EXPECT_EQ(first, Records());
+        EXPECT_EQ(nBillNo, theApp.m_env.m_nBillNo);
+    }
+}
+
 // A paid bill of the month is never replaced; the readings are still stored.
 TEST_F(MeterExchangeTest, APaidBillOfTheMonthStaysAndTheReadingsAreStored) {
     EditTenancy(kAoba101, [](CCust& c) { c.m_arrBills[0]->m_nState |= CBillMonth::statePaid; });
