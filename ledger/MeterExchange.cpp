@@ -141,7 +141,8 @@ CBuilding* CHeldBuilding::s_pHeld = nullptr;
 
 CMeterExchange::CMeterExchange(CBuildingStore& store, Layout nLayout, const CDate& today)
     : m_store(store), m_nLayout(nLayout), m_dateToday(today),
-      m_dateMonth(CWaterEntry::BillingMonth(today)), m_nApplied(0), m_bReadBack(FALSE) {}
+      m_dateMonth(CWaterEntry::BillingMonth(today)), m_nApplied(0), m_bReadBack(FALSE),
+      m_nWritten(0) {}
 
 CMeterExchange::~CMeterExchange() {
     RemoveRecords();
@@ -502,10 +503,14 @@ void CMeterExchange::Apply() {
         LoadTenantsOf(*pBuilding);
         {
             CHeldBuilding held(pBuilding);
+            const int nWritten = m_nWritten;
             if (m_nLayout == layoutApp)
                 ApplyApp(*pBuilding, *static_cast<CAndroidBuilding*>(m_arrRecords[i]));
             else
                 ApplyTerminal(*pBuilding, *static_cast<CPocketBuilding*>(m_arrRecords[i]));
+            // The bills just issued bring their slips to the owner settlement.
+            if (m_nWritten != nWritten)
+                pBuilding->UpdateSettlement(TRUE);
         }
         if (!m_store.UnlockBuilding(pBuilding))
             m_arrSkipped.Add(BuildingName(*pBuilding));
@@ -569,6 +574,7 @@ void CMeterExchange::ReleaseTenancy(CBuilding& building, CCust* pCust) {
         return;
     }
     ++m_nApplied;
+    ++m_nWritten;
 }
 
 void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& record) {

@@ -80,6 +80,7 @@ public:
 
 private:
     void RemoveRecords();
+    int m_nWritten; // tenancies written by Apply
     // The tenancies of the building's rooms, read when any is missing.
     static void LoadTenantsOf(CBuilding& building);
     CPocketBuilding* CollectTerminal(INT_PTR nIndex);

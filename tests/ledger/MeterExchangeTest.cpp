@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "ledger/AndroidBuilding.h"
 #include "ledger/MeterExchange.h"
@@ -289,6 +291,23 @@ TEST_F(MeterExchangeTest, TerminalAnswersStoreReadingsChargesAndIssueTheBill) {
     EXPECT_EQ(500.0, pBuilding->m_dWaterPrev);
     EXPECT_EQ(60.0, pBuilding->m_dWaterUsage);
     EXPECT_EQ(6, pBuilding->m_dateWaterRead.m_nMonth);
+}
+
+// A building that pays its owner in advance takes the copy of the new bill's owner slip.
+TEST_F(MeterExchangeTest, BillsIssuedFromTheReadingsReachTheOwnerSettlement) {
+    EditTenancy(kAoba101, [](CCust& c) { ClearBills(c); });
+    EditBuilding(kAoba, [](CBuilding& b) { b.m_bAdvancePayment = 1; });
+    const std::string path = Create(false);
+    ASSERT_EQ(0, RunCodec("answer terminal " + path + " " + path));
+    ASSERT_TRUE(ReadBack(false, path));
+    auto pCust = Tenancy(kAoba101);
+    const CBillMonth* pBill = pCust->FindBillOfMonth(CDate(2025, 7, 1));
+    ASSERT_NE(nullptr, pBill);
+    auto pBuilding = Building(kAoba);
+    bool bFound = false;
+    for (INT_PTR i = 0; i < pBuilding->m_arrOwnerSlips.GetSize(); ++i)
+        bFound |= pBuilding->m_arrOwnerSlips[i]->m_strNumber == pBill->m_strNumber;
+    EXPECT_TRUE(bFound) << "the owner slip of bill " << pBill->m_strNumber;
 }
 
 // The app sends back water 2100 and sewer 1600 in the fields they went out in: they stay
