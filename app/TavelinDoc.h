@@ -5,6 +5,7 @@
 #include "model/BuildingStore.h"
 #include "platform/ui/Document.h"
 
+class CBuilding;
 class CCmdUI;
 
 class CTavelinDoc : public CDocument {
@@ -60,6 +61,11 @@ public:
     // "Sorvik用データ作成..." (app/TavelinDocSorvik.cpp): asks for the password and the file,
     // then writes the mobile app's data file.
     void OnSorvikExport();
+    // "水道検針端末" (32812, app/TavelinDocMeter.cpp): makes the meter-reading file for the
+    // rounds, or reads the readings back into the tenancies and buildings.
+    void OnWaterMeter();
+    // The first building of the store with that number, or NULL.
+    CBuilding* FindBuildingById(int nId);
 
     CBuildingStore m_buildingStore;
 
