@@ -353,6 +353,8 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     CString strBeforeFill;
     m_nMinchoFont = m_nDefaultFont = 1;
     m_nGothicFont = 2;
+    // Tables of an earlier document have nothing to do with this one.
+    m_tableItem.DiscardXlsxBook();
     m_tableItem.SetNewBook();
     if (nStrings >= 0) {
         strStrings = m_arrPartTexts[nStrings];
