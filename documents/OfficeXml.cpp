@@ -551,3 +551,76 @@ bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) 
     }
     return bAny;
 }
+
+namespace {
+
+// Where the item that starts at or after `from` ends; npos when there is none.
+size_t SharedItemEnd(std::string_view s, size_t from, size_t* pStart) {
+    for (size_t p = s.find("<si", from); p != std::string_view::npos; p = s.find("<si", p + 1)) {
+        if (!StartsTag(s, p, "<si"))
+            continue;
+        size_t tagEnd = s.find('>', p);
+        if (tagEnd == std::string_view::npos)
+            return std::string_view::npos;
+        if (pStart)
+            *pStart = p;
+        if (s[tagEnd - 1] == '/')
+            return tagEnd + 1;
+        size_t end = s.find("</si>", tagEnd);
+        return end == std::string_view::npos ? end : end + 5;
+    }
+    return std::string_view::npos;
+}
+
+// The end of the first n items (the end of the start tag for none); npos when there are fewer.
+size_t EndOfItems(std::string_view s, int n) {
+    size_t root = s.find("<sst");
+    if (root == std::string_view::npos)
+        return root;
+    size_t at = s.find('>', root);
+    if (at == std::string_view::npos)
+        return at;
+    ++at;
+    for (int i = 0; i < n && at != std::string_view::npos; ++i)
+        at = SharedItemEnd(s, at, nullptr);
+    return at;
+}
+
+} // namespace
+
+int CountSharedStringItems(std::string_view xml) {
+    int n = 0;
+    size_t at = 0;
+    while ((at = SharedItemEnd(xml, at, nullptr)) != std::string_view::npos)
+        ++n;
+    return n;
+}
+
+CString MergeAddedSharedStrings(const CString& strFilled, const CString& strWithTables,
+                                int nOriginalItems) {
+    std::string_view f = TextView(strFilled);
+    std::string_view t = TextView(strWithTables);
+    size_t fRoot = f.find("<sst"), tRoot = t.find("<sst");
+    size_t fEnd = EndOfItems(f, nOriginalItems);
+    size_t tEnd = EndOfItems(t, nOriginalItems);
+    if (fRoot == std::string_view::npos || tRoot == std::string_view::npos ||
+        fEnd == std::string_view::npos || tEnd == std::string_view::npos)
+        return strFilled;
+    size_t fTag = f.find('>', fRoot), tTag = t.find('>', tRoot);
+    // An empty root of the template: the tables' text holds everything there is.
+    if (f[fTag - 1] == '/')
+        return strWithTables;
+    size_t addedEnd = tEnd;
+    for (size_t start = 0, end;
+         (end = SharedItemEnd(t, addedEnd, &start)) != std::string_view::npos &&
+         t.substr(addedEnd, start - addedEnd).find('<') == std::string_view::npos;)
+        addedEnd = end;
+    std::string out;
+    out.reserve(f.size() + (addedEnd - tEnd) + 64);
+    out.append(f.substr(0, fRoot));
+    out.append(t.substr(tRoot, tTag + 1 - tRoot));
+    out.append(f.substr(fTag + 1, fEnd - fTag - 1));
+    out.append(t.substr(tEnd, addedEnd - tEnd));
+    out.append(f.substr(fEnd));
+    return CString(out);
+}

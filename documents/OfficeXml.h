@@ -54,3 +54,11 @@ BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol);
 // characters (a tab, a break, a field, another paragraph) leaves the text as it is.
 // TRUE when anything was joined.
 bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names);
+
+// Tables add shared strings to the part while the names in its copy are filled: the filled
+// text with the items that follow the first nOriginalItems of the tables' text appended after
+// its own items, and the tables' start tag (its item count).
+CString MergeAddedSharedStrings(const CString& strFilled, const CString& strWithTables,
+                                int nOriginalItems);
+// The number of items of a shared-strings part.
+int CountSharedStringItems(std::string_view xml);

@@ -64,6 +64,7 @@ CReplaceDoc::CReplaceDoc()
       m_nChiefIndex(-1), m_bKeepSelection(0), m_nKeptSelection(-1), m_pSelBuilding(nullptr),
       m_pSelCust(nullptr), m_nDocRelsPart(-1), m_pSource(&NoProviders()), m_pShell(nullptr) {
     SetShell(nullptr);
+    m_tableItem.SetDoc(this);
 }
 
 void CReplaceDoc::SetOutputKindFromTemplate(LPCSTR lpszTemplatePath) {

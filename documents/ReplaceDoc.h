@@ -6,6 +6,7 @@
 
 #include "documents/DocShell.h"
 #include "documents/MyScript.h"
+#include "documents/TableItem.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"
@@ -151,6 +152,9 @@ public:
     CStringArray m_arrAssignedNames;
     // Set when the choice was made with the re-normalising command.
     BOOL m_bForceNormalise;
+    // The table every table provider fills and renders, and the text it renders into.
+    CTableItem m_tableItem;
+    CString m_strTableText;
     // Picture shape number and z-order counter, reset at the start of every document.
     int m_nNextShapeId;
     int m_nShapeZ;

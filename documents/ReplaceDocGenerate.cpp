@@ -11,6 +11,7 @@
 #include "documents/DocPackage.h"
 #include "documents/GenUiDialogs.h"
 #include "documents/ReplaceDoc.h"
+#include "platform/core/Exception.h"
 #include "documents/RtfNormalise.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -349,17 +350,32 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     m_nShapeZ = 0;
     if (!CheckTempDiskSpace())
         return FALSE;
-    if (EndsWithNoCase(m_strTemplate, ".rtf")) {
-        m_nOutputKind = kRtf;
-        return GenerateRtf(pBuilding, pCust, bPrint);
-    }
-    if (EndsWithNoCase(m_strTemplate, ".docx")) {
-        m_nOutputKind = kDocx;
-        return GenerateDocx(pBuilding, pCust, bPrint);
-    }
-    if (EndsWithNoCase(m_strTemplate, ".xlsx")) {
-        m_nOutputKind = kXlsx;
-        return GenerateXlsx(pBuilding, pCust, bPrint);
+    // A provider that addresses a cell outside its table ends this document, not the
+    // program; nothing is written.
+    try {
+        if (EndsWithNoCase(m_strTemplate, ".rtf")) {
+            m_nOutputKind = kRtf;
+            return GenerateRtf(pBuilding, pCust, bPrint);
+        }
+        if (EndsWithNoCase(m_strTemplate, ".docx")) {
+            m_nOutputKind = kDocx;
+            return GenerateDocx(pBuilding, pCust, bPrint);
+        }
+        if (EndsWithNoCase(m_strTemplate, ".xlsx")) {
+            m_nOutputKind = kXlsx;
+            return GenerateXlsx(pBuilding, pCust, bPrint);
+        }
+    } catch (CInvalidArgException* pError) {
+        pError->Delete();
+        m_tableItem.DiscardXlsxBook();
+        EmptyParts();
+        CString strWhy = m_tableItem.GetError();
+        if (strWhy.IsEmpty())
+            strWhy = "範囲外のデータを参照しました。";
+        AfxMessageBox("書類'" + m_strTemplate +
+                          "'の表を作成できなかったので、書類は作成していません。\n" + strWhy,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
     }
     CString strMsg;
     strMsg.Format("雛型文書'%s'は，未対応です", (LPCSTR)m_strTemplate);

@@ -272,6 +272,9 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     m_nDocRelsPart = FindPart("word/_rels/document.xml.rels");
 
     CString strBody = m_arrPartTexts[nBody];
+    // Tables name their faces by these numbers; a Word template has no font table of its own.
+    m_nMinchoFont = m_nDefaultFont = 1;
+    m_nGothicFont = 2;
     {
         static const std::vector<std::string> s_names = [] {
             std::vector<std::string> names;
@@ -347,15 +350,29 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     // A workbook without shared strings holds no text to fill; its formulas are still
     // computed afresh.
     CString strStrings;
+    CString strBeforeFill;
+    m_nMinchoFont = m_nDefaultFont = 1;
+    m_nGothicFont = 2;
+    // Tables of an earlier document have nothing to do with this one.
+    m_tableItem.DiscardXlsxBook();
+    m_tableItem.SetNewBook();
     if (nStrings >= 0) {
         strStrings = m_arrPartTexts[nStrings];
         StripXlsxPhonetics(strStrings);
         ReplacePairsInPart(strStrings);
-        // Providers find the cell of their name in the strings as they are before the fill.
+        // Providers find the cell of their name in the strings as they are before the fill;
+        // tables add their own strings to that copy.
         m_arrPartTexts[nStrings] = strStrings;
+        strBeforeFill = strStrings;
         FillPlaceholders(strStrings, pBuilding, pCust);
     }
+    // A provider that left its workbook open has its table kept all the same.
+    m_tableItem.CloseXlsxBook();
+    // Only the template's own strings become numbers: a table says itself what is a figure.
     ConvertNumericSharedStrings(strStrings, m_strSheetXml, 10);
+    if (nStrings >= 0 && m_arrPartTexts[nStrings] != strBeforeFill)
+        strStrings = MergeAddedSharedStrings(strStrings, m_arrPartTexts[nStrings],
+                                             CountSharedStringItems(TextView(strBeforeFill)));
     if (nStrings >= 0) {
         m_arrPartTexts[nStrings] = strStrings;
         m_arrPartSizes[nStrings] = static_cast<UINT>(strStrings.GetLength());

@@ -65,6 +65,12 @@ public:
     short m_nMinchoFont = -1;
     short m_nGothicFont = -1;
     BOOL m_bNoBorders = FALSE;
+    // Whether figures keep the General format (the definition asked for no number formats),
+    // and the face names (CP932) written for the Mincho, Gothic and any other font number.
+    BOOL m_bGeneralFormat = FALSE;
+    CString m_strMinchoFace = "ＭＳ 明朝";
+    CString m_strGothicFace = "ＭＳ ゴシック";
+    CString m_strOtherFace = "ＭＳ Ｐゴシック";
 
     // Styles; an entry's index is its id.
     std::vector<CXlNumFmt> m_numFmts;

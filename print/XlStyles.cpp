@@ -593,6 +593,8 @@ BOOL CXlBook::WriteStyles(CString& out) const {
 }
 
 int CXlBook::GetNumFmtId(const CXlCellLook& item) {
+    if (m_bGeneralFormat)
+        return 0;
     switch (item.nValueType) {
     case 1:
         return 3;
@@ -641,12 +643,9 @@ int CXlBook::FindOrAddNumFmt(LPCSTR lpszCode) {
 }
 
 int CXlBook::FindOrAddFont(const CXlCellLook& item) {
-    static const std::string s_mincho = Utf8Of("ＭＳ 明朝");
-    static const std::string s_gothic = Utf8Of("ＭＳ ゴシック");
-    static const std::string s_pgothic = Utf8Of("ＭＳ Ｐゴシック");
-    const std::string& name = item.nFontIndex == m_nMinchoFont   ? s_mincho
-                              : item.nFontIndex == m_nGothicFont ? s_gothic
-                                                                 : s_pgothic;
+    const std::string name = Utf8Of(item.nFontIndex == m_nMinchoFont   ? m_strMinchoFace
+                                    : item.nFontIndex == m_nGothicFont ? m_strGothicFace
+                                                                       : m_strOtherFace);
     double dSize = item.nFontSize * 0.5;
     std::string key = FontKey(name, dSize);
     auto found = m_fontIndex.find(key);

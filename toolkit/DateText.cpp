@@ -330,6 +330,13 @@ LPCSTR FormatDateText(const CDate& date, BOOL bYearMonthOnly) {
     return s_strText;
 }
 
+char GetEraInitial(int nYear, int nMonth, int nDay, int* pnEraYear) {
+    const Era* era = EraOfDate(nYear, nMonth, nDay);
+    if (pnEraYear)
+        *pnEraYear = era ? nYear - era->offset : 0;
+    return era ? era->upper : '\0';
+}
+
 LPCSTR FormatMonthDay(const CDate& date, BOOL bMonthDay) {
     static CString s_strText;
     if (date.m_nYear <= 1900 || date.m_nMonth == 0 || date.m_nDay == 0)

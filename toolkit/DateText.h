@@ -25,6 +25,9 @@ CTime ParseDateTimeText(LPCSTR lpszText);
 
 // The date in the date style of the settings ("" for an empty date).
 LPCSTR FormatDateText(const CDate& date, BOOL bYearMonthOnly);
+// The initial of the era of a real date (M, T, S, H, R) with the year within that era in
+// *pnEraYear; '\0' (and 0) for a date before 明治.
+char GetEraInitial(int nYear, int nMonth, int nDay, int* pnEraYear);
 // "%d月%d日" (bMonthDay) or "%d年%d月" ("" for an empty date).
 LPCSTR FormatMonthDay(const CDate& date, BOOL bMonthDay);
 
