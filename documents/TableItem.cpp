@@ -6,9 +6,6 @@
 #include "toolkit/DateText.h"
 #include "toolkit/Money.h"
 
-int CTableItem::s_nShapeId = 0;
-int CTableItem::s_nTextBoxId = 0;
-
 CTableItem::CTableItem() = default;
 
 CTableItem::~CTableItem() = default;

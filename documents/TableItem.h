@@ -110,9 +110,10 @@ public:
     CCellItem* m_pCurCell = nullptr;
     std::vector<int> m_arrRowHeight; // 0 automatic; negative exact (RTF)
 
-    // Shape and text-box numbers of the run, each taken before it grows.
-    static int s_nShapeId;
-    static int s_nTextBoxId;
+    // Shape and text-box numbers of the generator's documents, each taken before it grows;
+    // a new table keeps counting so that no two shapes of a document share a number.
+    int m_nShapeId = 0;
+    int m_nTextBoxId = 0;
 
 private:
     [[noreturn]] void Fail(const CString& strWhy);

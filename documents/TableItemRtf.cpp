@@ -29,12 +29,12 @@ void AppendShapeRect(std::string& out, const int rc[4]) {
 }
 
 // A straight arrow across the cell from the rectangle's top left to its bottom right.
-void AppendLineShape(std::string& out, const CCellItem& cell) {
+void AppendLineShape(std::string& out, const CCellItem& cell, int nShapeId) {
     out += "{\\shp{\\*\\shpinst";
     AppendShapeRect(out, cell.m_rcShape);
     out += "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3\\shpwrk1"
            "\\shpfblwtxt0\\shpz0\\shplid";
-    AppendNumberOrNothing(out, CTableItem::s_nShapeId++);
+    AppendNumberOrNothing(out, nShapeId);
     AppendProp(out, "shapeType", 20);
     AppendProp(out, "fFlipH", 0);
     AppendProp(out, "fFlipV", 0);
@@ -49,16 +49,16 @@ void AppendLineShape(std::string& out, const CCellItem& cell) {
     out += "}}";
 }
 
-void AppendTextBoxShape(std::string& out, const CCellItem& cell) {
+void AppendTextBoxShape(std::string& out, const CCellItem& cell, int nShapeId, int nTextBoxId) {
     out += "{\\shp{\\*\\shpinst";
     AppendShapeRect(out, cell.m_rcShape);
     out += "\\shpfhdr0\\shpbxmargin\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
            "\\shpfblwtxt0\\shpz0\\shplockanchor\\shplid";
-    AppendNumberOrNothing(out, CTableItem::s_nShapeId++);
+    AppendNumberOrNothing(out, nShapeId);
     AppendProp(out, "shapeType", 202);
     AppendProp(out, "fFlipH", 0);
     AppendProp(out, "fFlipV", 0);
-    AppendProp(out, "lTxid", CTableItem::s_nTextBoxId++);
+    AppendProp(out, "lTxid", nTextBoxId);
     // Twips to English Metric Units.
     const int dx = cell.m_nShapeMargin[0] * 635, dy = cell.m_nShapeMargin[1] * 635;
     AppendProp(out, "dxTextLeft", dx);
@@ -144,7 +144,7 @@ void CTableItem::RenderRtf(std::string& out) {
                     cell.AppendRtfFormat(out);
                     out += EscapeRtfKeepStyles(strCarried);
                 }
-                AppendLineShape(out, cell);
+                AppendLineShape(out, cell, m_nShapeId++);
                 if (cell.m_nLineSpacing) {
                     out += "\\sl";
                     AppendNumberOrNothing(out, cell.m_nLineSpacing);
@@ -159,7 +159,7 @@ void CTableItem::RenderRtf(std::string& out) {
                     out += EscapeRtfKeepStyles(cell.m_strText2);
                 }
                 // The box is anchored in its own cell, before the cell ends.
-                AppendTextBoxShape(out, cell);
+                AppendTextBoxShape(out, cell, m_nShapeId++, m_nTextBoxId++);
                 out += "\\cell }\r\n";
                 break;
             default:
