@@ -96,27 +96,10 @@ void CPayOutSourceTable::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     if (!m_bLaidOut || nType == SIZE_MINIMIZED)
         return;
-    CRect rcNow;
-    GetWindowRect(&rcNow);
-    const int dx = rcNow.Width() - m_rcWindow.Width();
-    const int dy = rcNow.Height() - m_rcWindow.Height();
-    // 閉じる keeps its distance from the right edge; the list from the right and the bottom.
-    CRect rcClose = m_rcClose;
-    rcClose.OffsetRect(dx, 0);
-    GetDlgItem(IDOK)->MoveWindow(&rcClose);
-    CRect rcList = m_rcList;
-    rcList.right = std::max(rcList.left + 50, rcList.right + dx);
-    rcList.bottom = std::max(rcList.top + 50, rcList.bottom + dy);
-    m_grid.MoveWindow(&rcList);
-    // The note column takes what is left of the list's width.
-    CRect rcClient;
-    m_grid.GetClientRect(&rcClient);
-    long nSum = 0;
-    for (int c = 0; c < kColumns; ++c)
-        nSum += static_cast<long>(m_grid.m_arrColWidth[c]);
-    const long nLast =
-        static_cast<long>(m_grid.m_arrColWidth[kColumns - 1]) + rcClient.Width() * 15L - nSum;
-    m_grid.SetColWidth(kColumns - 1, static_cast<UINT>(std::max<long>(kMinLastColumn, nLast)));
+    // 閉じる keeps its distance from the right edge; the note column takes what is left of the
+    // list's width.
+    FollowSizeWithList(this, m_rcWindow, IDOK, m_rcClose, m_grid, m_rcList, kColumns,
+                       kMinLastColumn);
 }
 
 CBuilding* CPayOutSourceTable::FindBuilding(DWORD nBuildingId) const {

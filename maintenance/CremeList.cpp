@@ -149,26 +149,9 @@ void CCremeList::OnSize(UINT nType, int cx, int cy) {
     if (!m_bLaidOut || nType == SIZE_MINIMIZED)
         return;
     m_grip.Reposition();
-    CRect rcNow;
-    GetWindowRect(&rcNow);
-    const int dx = rcNow.Width() - m_rectWindow.Width();
-    const int dy = rcNow.Height() - m_rectWindow.Height();
-    CRect rcClose = m_rectClose;
-    rcClose.OffsetRect(dx, 0);
-    GetDlgItem(IDOK)->MoveWindow(&rcClose);
-    CRect rcList = m_rectList;
-    rcList.right = std::max(rcList.left + 50, rcList.right + dx);
-    rcList.bottom = std::max(rcList.top + 50, rcList.bottom + dy);
-    m_grid.MoveWindow(&rcList);
     // The status column takes what is left of the list's width.
-    CRect rcClient;
-    m_grid.GetClientRect(&rcClient);
-    long nSum = 0;
-    for (int c = 0; c < kColumns; ++c)
-        nSum += static_cast<long>(m_grid.m_arrColWidth[c]);
-    const long nLast =
-        static_cast<long>(m_grid.m_arrColWidth[kColumns - 1]) + rcClient.Width() * 15L - nSum;
-    m_grid.SetColWidth(kColumns - 1, static_cast<UINT>(std::max<long>(kMinLastColumn, nLast)));
+    FollowSizeWithList(this, m_rectWindow, IDOK, m_rectClose, m_grid, m_rectList, kColumns,
+                       kMinLastColumn);
 }
 
 void CCremeList::BuildItems() {

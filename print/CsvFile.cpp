@@ -1,5 +1,8 @@
 #include "print/CsvFile.h"
 
+#include "platform/core/Exception.h"
+#include "platform/core/MessageBox.h"
+
 CCsvFile::~CCsvFile() { m_arrFields.RemoveAll(); }
 
 BOOL CCsvFile::ReadLine() {
@@ -36,3 +39,33 @@ BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
     return TRUE;
 }
 
+
+BOOL CCsvWriter::Open(LPCSTR lpszPath) {
+    if (m_file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite))
+        return TRUE;
+    AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+BOOL CCsvWriter::WriteLine(const CString& strLine) {
+    const CString str = strLine + "\r\n";
+    try {
+        m_file.Write(static_cast<LPCSTR>(str), static_cast<UINT>(str.GetLength()));
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+}
+
+BOOL CCsvWriter::Close() {
+    try {
+        m_file.Close();
+        return TRUE;
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+}

@@ -285,25 +285,13 @@ BOOL CMenuDocBld::PrintRoster(CDC* pDC, const int* pColumns, int nColumns) {
 }
 
 BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColumns) {
-    CFile file;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
-        AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
+    CCsvWriter file;
+    if (!file.Open(lpszPath))
         return FALSE;
-    }
-    auto writeLine = [&](const CString& strLine) {
-        try {
-            file.Write(static_cast<LPCSTR>(strLine), static_cast<UINT>(strLine.GetLength()));
-            return TRUE;
-        } catch (CException* e) {
-            e->Delete();
-            AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-    };
     CString strLine;
     for (int k = 0; k < nColumns; ++k)
         strLine += (k ? "," : "") + QuoteCsvField(s_pszRosterColumns[pColumns[k]]);
-    if (!writeLine(strLine + "\r\n"))
+    if (!file.WriteLine(strLine))
         return FALSE;
     m_pBuilding->LoadTenants();
     for (INT_PTR i = 0; i < m_pBuilding->m_arrTenants.GetSize(); ++i) {
@@ -318,17 +306,10 @@ BOOL CMenuDocBld::WriteRosterCsv(LPCSTR lpszPath, const int* pColumns, int nColu
             if (!str.IsEmpty())
                 strLine += QuoteCsvField(str);
         }
-        if (!writeLine(strLine + "\r\n"))
+        if (!file.WriteLine(strLine))
             return FALSE;
     }
-    try {
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    return file.Close();
 }
 
 BOOL CMenuDocBld::ChooseColumns(int* pColumns, int& nColumns) {

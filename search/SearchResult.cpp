@@ -812,25 +812,13 @@ void CSearchResult::CollectAddresses(CAddressArray& rows) const {
 }
 
 BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns) {
-    CFile file;
-    if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite)) {
-        AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
+    CCsvWriter file;
+    if (!file.Open(lpszPath))
         return FALSE;
-    }
-    auto writeLine = [&](const CString& strLine) {
-        try {
-            file.Write(static_cast<LPCSTR>(strLine), static_cast<UINT>(strLine.GetLength()));
-            return TRUE;
-        } catch (CException* e) {
-            e->Delete();
-            AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
-            return FALSE;
-        }
-    };
     CString strLine;
     for (int k = 0; k < nColumns; ++k)
         strLine += (k ? "," : "") + QuoteCsvField(m_columns[pColumns[k]]);
-    if (!writeLine(strLine + "\r\n"))
+    if (!file.WriteLine(strLine))
         return FALSE;
     std::vector<long long> totals(static_cast<size_t>(nColumns), 0);
     std::vector<bool> summed(static_cast<size_t>(nColumns), false);
@@ -854,7 +842,7 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
                 strLine += QuoteCsvField(str);
             }
         }
-        if (!writeLine(strLine + "\r\n"))
+        if (!file.WriteLine(strLine))
             return FALSE;
     }
     if (bAnyNumber) {
@@ -867,17 +855,10 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
                 strLine += str;
             }
         }
-        if (!writeLine(strLine + "\r\n"))
+        if (!file.WriteLine(strLine))
             return FALSE;
     }
-    try {
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    return file.Close();
 }
 
 BOOL CSearchResult::PrintList(CDC* pDC, const int* pColumns, int nColumns) {
