@@ -1,6 +1,7 @@
 #include "app/Menu2Detail.h"
 
 #include "app/BillDetail.h"
+#include "app/MenuAccountsGrid.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
@@ -66,20 +67,7 @@ BOOL CMenu2Detail::OnInitDialog() {
             m_pBuilding->m_dwFlags |= RECORD_MODIFIED;
         }
     }
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    m_grid.SetRedraw(FALSE);
-    m_grid.SetRowHeight(pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12);
-    m_grid.SetCols(kCols);
-    m_grid.SetRows(1);
-    m_grid.ValidateCells();
-    m_grid.m_nSelMode = 1;
-    m_grid.SetHeaderColumns(kColumns, kCols);
-    m_grid.m_nRow = 0;
-    for (int c = 0; c < kCols; ++c) {
-        m_grid.m_nCol = c;
-        m_grid.GetCell()->m_crBack = RGB(255, 192, 255);
-    }
-    m_grid.SetRedraw(TRUE);
+    AccountsGrid::SetUp(m_grid, kColumns, kCols);
     Fill();
     return TRUE;
 }

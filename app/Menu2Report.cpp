@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/BillMonthEdit.h"
+#include "app/MenuAccountsGrid.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -76,20 +77,7 @@ BOOL CMenu2Report::OnInitDialog() {
     CDialog::OnInitDialog();
     // The statement is printed from the document templates, which come with their window.
     GetDlgItem(IDC_M2R_PRINT)->EnableWindow(FALSE);
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    m_grid.SetRedraw(FALSE);
-    m_grid.SetRowHeight(pApp && pApp->m_nGridPoint > 0 ? pApp->m_nGridPoint : 12);
-    m_grid.SetCols(kCols);
-    m_grid.SetRows(1);
-    m_grid.ValidateCells();
-    m_grid.m_nSelMode = 1;
-    m_grid.SetHeaderColumns(kColumns, kCols);
-    m_grid.m_nRow = 0;
-    for (int c = 0; c < kCols; ++c) {
-        m_grid.m_nCol = c;
-        m_grid.GetCell()->m_crBack = RGB(255, 192, 255);
-    }
-    m_grid.SetRedraw(TRUE);
+    AccountsGrid::SetUp(m_grid, kColumns, kCols);
     if (m_pBuilding) {
         BeginWaitCursor();
         m_pBuilding->LoadTenants();
