@@ -675,6 +675,25 @@ def choose_path(run, path, skip=()):
         raise StepFailed(f'the program refused {path} chosen in "{title}": {text}')
 
 
+def save_as(run, path, offered=None, shot="save-chooser", timeout=15):
+    """The toolkit's save chooser: checks the name it offers (when given), then types the whole
+    path over it and presses Enter."""
+    import access
+    title = "名前を付けて保存"
+    chooser = access.window(title, timeout=timeout)
+    time.sleep(1.5)  # the chooser fills itself after it shows
+    name = access.field_after(chooser, "Name:")
+    if offered is not None and offered not in (name.text() or ""):
+        raise StepFailed(f'the save chooser offers "{name.text()}", not {offered}')
+    run.shot(shot)
+    screen.click_center(name.ext)
+    screen.key("ctrl+a")
+    screen.type_ascii(path)
+    time.sleep(0.5)
+    screen.key("Return")
+    access.gone(title, timeout=15)
+
+
 def own_journey(which):
     """The journey(run) of tests/e2e/journey_<which>.py, or None when there is no such file."""
     if not which.isidentifier():

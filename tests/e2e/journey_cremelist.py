@@ -15,14 +15,13 @@ import time
 
 import access
 import screen
-from journey import close_room, first_room_of_0001, room_window
+from journey import close_room, first_room_of_0001, room_window, save_as
 from screen import StepFailed, poll
 
 NOW = "2025-07-10 10:00"
 LIST = "クレーム受付一覧"
 CLEME = "クレームの詳細"
 TERM = "期間の設定"
-SAVE = "名前を付けて保存"
 # Row grounds: taken in today, within five days, six to ten, older; finished.
 OPEN_ROWS = {(248, 248, 248), (192, 255, 192), (255, 255, 192), (255, 192, 192)}
 DONE_ROW = (192, 192, 192)
@@ -213,18 +212,7 @@ def the_list(run):
     screen.click_center(access.control(term, "push button", "OK").ext)
     access.gone(TERM)
     target = os.path.join(run.root, "complaints.csv")
-    chooser = access.window(SAVE, timeout=15)
-    time.sleep(1.5)  # the chooser fills itself after it shows
-    name = access.field_after(chooser, "Name:")
-    if name.text() != "クレーム一覧.csv":
-        raise StepFailed(f"the chooser offers the name {name.text()!r}")
-    run.shot("save-chooser")
-    screen.click_center(name.ext)
-    screen.key("ctrl+a")
-    screen.type_ascii(target)
-    time.sleep(0.5)
-    screen.key("Return")
-    access.gone(SAVE)
+    save_as(run, target, offered="クレーム一覧.csv")
     poll("the CSV written", lambda: os.path.exists(target) and os.path.getsize(target) > 0, timeout=15)
     time.sleep(0.5)
     with open(target, "rb") as f:

@@ -10,7 +10,7 @@ import time
 
 import access
 import screen
-from journey import StepFailed, choose_path, poll
+from journey import StepFailed, choose_path, poll, save_as
 from journey_bulk import BULK, dismiss_boxes, grid_ext, grid_rows
 
 NOW = "2025-07-10 10:00"
@@ -74,19 +74,6 @@ def choose_account(run, part):
     time.sleep(0.3)
     screen.click_center(access.control(sel, "push button", "OK").ext)
     access.gone(SELECT)
-
-
-def save_over_offered_name(run, path):
-    """The save chooser offers a file name of its own: the whole name replaced by the path."""
-    title = "名前を付けて保存"
-    access.window(title, timeout=15)
-    time.sleep(1.5)  # the chooser fills itself after it shows
-    run.shot("chooser")
-    screen.key("ctrl+a")
-    screen.type_ascii(path)
-    time.sleep(0.5)
-    screen.key("Return")
-    access.gone(title, timeout=15)
 
 
 def open_bulk(run):
@@ -160,7 +147,7 @@ def journey(run):
     run.fill(dlg, "請求日：", "2025/7/28")
     screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
     postal = os.path.join(folder, "YUBIN.TXT")
-    save_over_offered_name(run, postal)
+    save_as(run, postal, shot="chooser")
     dismiss_boxes(run, 2)
     poll("the postal file written", lambda: os.path.exists(postal) and os.path.getsize(postal) > 0, timeout=15)
     run.shot("515-saved")

@@ -10,14 +10,13 @@ import time
 
 import access
 import screen
-from journey import choose_path
+from journey import choose_path, save_as
 from screen import StepFailed, poll
 
 # Read in even months: the reading month, August, takes every fixture tenant.
 NOW = "2025-07-10 10:00"
 DIALOG = "PCと検針端末間のデータコピー"
 OPTIONS = "各種設定"
-SAVE = "名前を付けて保存"
 CODEC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ledger", "merrow_codec.py")
 sys.path.insert(0, os.path.dirname(CODEC))
 import merrow_codec  # noqa: E402
@@ -143,18 +142,7 @@ def journey(run):
     app_path = os.path.join(folder, "MERROW.DAT")
     open_dialog(run, "create-app")
     press_ok(run)
-    chooser = access.window(SAVE, timeout=60)
-    time.sleep(1.5)  # the chooser fills itself after it shows
-    name = access.field_after(chooser, "Name:")
-    if name.text() != "MERROW.DAT":
-        raise StepFailed(f"the chooser offers the name {name.text()!r}")
-    run.shot("save-chooser")
-    screen.click_center(name.ext)
-    screen.key("ctrl+a")
-    screen.type_ascii(app_path)
-    time.sleep(0.5)
-    screen.key("Return")
-    access.gone(SAVE)
+    save_as(run, app_path, offered="MERROW.DAT", timeout=60)
     told(run, "水道検針用のデータを作成しました", "created-app")
     poll("the app's file", lambda: os.path.exists(app_path), timeout=10)
     if sum(len(b["custs"]) for b in readings(app_path, "app")) == 0:

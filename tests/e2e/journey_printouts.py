@@ -11,7 +11,7 @@ import time
 
 import access
 import screen
-from journey import BUILDING
+from journey import BUILDING, save_as
 from journey_allbuildings import all_buildings
 from screen import StepFailed, poll
 
@@ -102,17 +102,7 @@ def journey(run):
     screen.click_center(access.control(building_window(run), "push button", "入居者名簿CSV").ext)
     choose_columns(run)
     target = os.path.join(run.root, "result.csv")
-    save = access.window("名前を付けて保存", timeout=15)
-    time.sleep(1.5)  # the chooser fills itself after it shows
-    name_field = access.field_after(save, "Name:")
-    if "result.csv" not in (name_field.text() or ""):
-        raise StepFailed(f'the save dialog offers "{name_field.text()}", not result.csv')
-    run.shot("save-dialog")
-    screen.key("ctrl+a")
-    screen.type_ascii(target)
-    time.sleep(0.5)
-    screen.key("Return")
-    access.gone("名前を付けて保存", timeout=15)
+    save_as(run, target, offered="result.csv", shot="save-dialog")
     poll("result.csv written", lambda: os.path.exists(target) and os.path.getsize(target) > 0, timeout=15)
     time.sleep(0.5)
     with open(target, "rb") as f:

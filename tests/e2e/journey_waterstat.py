@@ -9,12 +9,11 @@ import time
 
 import access
 import screen
-from journey import StepFailed, poll
+from journey import StepFailed, poll, save_as
 from journey_allbuildings import all_buildings
 
 STATS = "水道料金の集計"
 INPUT = "入力"
-SAVE = "名前を付けて保存"
 ALPHABET = "6nZQU9vKwAME2psa7ijykgeoVSPb8Od3huql4F0L5fBxIctRCJHXD1zNTmYGrW"
 PLAIN = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 
@@ -156,22 +155,6 @@ def ask_password(run, password):
     access.gone(INPUT)
 
 
-def save_as(run, path):
-    """The save chooser: the whole path typed over the offered name, then Enter."""
-    chooser = access.window(SAVE, timeout=15)
-    time.sleep(1.5)  # the chooser fills itself after it shows
-    name = access.field_after(chooser, "Name:")
-    if name.text() != "sorvik.tjx":
-        raise StepFailed(f"the chooser offers the name {name.text()!r}")
-    run.shot("save-chooser")
-    screen.click_center(name.ext)
-    screen.key("ctrl+a")
-    screen.type_ascii(path)
-    time.sleep(0.5)
-    screen.key("Return")
-    access.gone(SAVE)
-
-
 def export(run):
     run.do("ファイル > Sorvik用データ作成... with a blank in the password: refused")
     ask_password(run, "pass word")
@@ -184,7 +167,7 @@ def export(run):
     os.makedirs(folder, exist_ok=True)
     path = os.path.join(folder, "agency.tjx")
     ask_password(run, "Secret9")
-    save_as(run, path)
+    save_as(run, path, offered="sorvik.tjx")
     poll("the export file", lambda: os.path.exists(path), timeout=30)
     box, text = run.any_box()
     if box is not None:
