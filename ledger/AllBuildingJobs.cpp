@@ -383,11 +383,15 @@ void CAllBuildingJobs::CancelReceiptsOfDay(const CDate& day) {
             if (!pCust || !ofDay(*pCust))
                 continue;
             // The cancel reopens the slips in the building under the building's own lock
-            // and writes it before the tenancy lets the receipts go.
+            // and writes it before the tenancy lets the receipts go. A building that cannot
+            // be edited keeps the room's receipts: the room is named with the others left.
+            BOOL bRefused = FALSE;
             if (ChangeTenancy(pBuilding, static_cast<int>(j), [&](CCust& cust) {
-                    return ofDay(cust) && cust.CancelReceiptsOfDate(day);
+                    return ofDay(cust) && cust.CancelReceiptsOfDate(day, &bRefused);
                 }))
                 ++m_nCounted;
+            else if (bRefused)
+                Skip(TenancyName(*pCust));
         }
     }
 }

@@ -439,7 +439,7 @@ BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuild
 
 } // namespace
 
-BOOL CCust::CancelReceiptsOfDate(CDate date) {
+BOOL CCust::CancelReceiptsOfDate(CDate date, BOOL* pbRefused) {
     auto ofDate = [&date](const CObvention& receipt) {
         const CDate& d = receipt.m_dateReceived;
         return d.m_nYear == date.m_nYear && d.m_nMonth == date.m_nMonth && d.m_nDay == date.m_nDay;
@@ -459,6 +459,8 @@ BOOL CCust::CancelReceiptsOfDate(CDate date) {
             AfxMessageBox("物件ファイルを編集できないため、入金を取り消せませんでした。"
                           "しばらくしてから、もう一度行ってください。",
                           MB_OK | MB_ICONEXCLAMATION);
+            if (pbRefused)
+                *pbRefused = TRUE;
             return FALSE;
         }
     }

@@ -214,8 +214,9 @@ public:
     // Removes the receipts of that day, reopens what they settled, takes their slips back out
     // of the building and their deposit part off the balance; a receipt whose slips are
     // already remitted stays (the user is told). TRUE when any receipt was removed; FALSE,
-    // with nothing changed and the user told, when the building's edit lock is refused.
-    BOOL CancelReceiptsOfDate(CDate date);
+    // with nothing changed and the user told, when the building's edit lock is refused (then
+    // *pbRefused is set, for a run over many tenancies to name the room).
+    BOOL CancelReceiptsOfDate(CDate date, BOOL* pbRefused = nullptr);
     // The same for the one receipt at nIndex of m_arrReceipts, without writing the
     // building: the caller holds its lock and writes it. TRUE when it was removed.
     BOOL CancelReceipt(INT_PTR nIndex);

@@ -378,6 +378,36 @@ TEST_F(AllBuildingJobsTest, EveryReceiptOfTheDayIsCancelledAndEachTenancyCountsO
     EXPECT_TRUE(pK->m_arrBills[0]->m_nState & kPaid);
 }
 
+// A building whose edit lock is refused keeps the room's receipt, and the room is named with
+// the others the run left, not only in a box of its own.
+TEST_F(AllBuildingJobsTest, AReceiptWhoseBuildingCannotBeEditedStaysAndItsRoomIsNamed) {
+    const CDate day(2025, 6, 16);
+    EditTenancy(kAoba101, [&](CCust& c) {
+        c.m_arrBills.Add(Slip("A-5", CDate(2025, 5, 1), CDate(2025, 5, 31), kPaid));
+        c.m_arrReceipts.Add(Receipt(day, "A-5", 53000));
+        c.m_arrReceipts[0]->m_nAppliedBills = 53000;
+    });
+    Load();
+    static CBuildingStore* s_pStore;
+    s_pStore = &m_store;
+    ledgertest::BuildingHooks hooks;
+    CCust::s_pfnFindBuilding = [](const CCust&) { return s_pStore->m_arrBuildings[0]; };
+    // Another PC keeps the building: the user gave up waiting for it.
+    CCust::s_pfnLockBuilding = [](const CCust&) -> CBuilding* { return nullptr; };
+    CCust::s_pfnUnlockBuilding = [](CBuilding*) {};
+    AfxGetScriptedMessageBox().ClearShown();
+
+    CAllBuildingJobs jobs(m_store);
+    jobs.CancelReceiptsOfDay(day);
+    EXPECT_EQ(0, jobs.m_nCounted);
+    ASSERT_EQ(1, jobs.m_arrSkipped.GetSize());
+    EXPECT_NE(-1, jobs.m_arrSkipped[0].Find("101")) << (LPCSTR)jobs.m_arrSkipped[0];
+    EXPECT_NE(-1, jobs.GetSkippedText().Find(jobs.m_arrSkipped[0]));
+    const std::unique_ptr<CCust> pA = Tenancy(kAoba101);
+    EXPECT_EQ(1, pA->m_arrReceipts.GetSize());
+    EXPECT_TRUE(pA->m_arrBills[0]->m_nState & kPaid);
+}
+
 TEST(ArchiveCutoffTest, MonthsBackLowerTheDayToEachMonthPassed) {
     const struct {
         CDate today;
