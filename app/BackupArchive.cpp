@@ -13,6 +13,7 @@
 
 #include <minizip/unzip.h>
 
+#include "app/CounterLockFile.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "platform/core/Exception.h"
@@ -315,8 +316,12 @@ long ParseCounter(const std::string& text) {
 }
 
 // Raises the data folder's counter to nNumber when it is lower, under the same open that
-// the number draws use, so that no draw of another PC slips in between.
+// the number draws use, so that no draw of another PC slips in between; where the folder
+// keeps no byte-range locks, under the draws' lock file.
 BOOL RaiseCounter(const CString& strPath, long nNumber) {
+    CCounterLockFile lockFile;
+    if (ShareLocksFailed() && lockFile.Acquire(strPath) != 0)
+        return FALSE;
     CFile file;
     CFileException error;
     for (int nTry = 0;; ++nTry) {

@@ -2,7 +2,11 @@
 // counters carried by the backup.
 #include "tests/app/BackupFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
 
 namespace {
 
@@ -204,6 +208,31 @@ TEST_F(RestoreRecoveryTest, TheCountersAreBackedUpAndOnlyEverRaised) {
         EXPECT_EQ(CString("ZIPファイルの解凍でエラー（原因40000)"), shown[shown.size() - 2]);
         EXPECT_EQ(before, Snapshot(m_osData));
     }
+}
+
+// On a share that keeps no byte-range locks the restore raises a counter only under the
+// draws' lock file, as a draw of another PC would take it: a PC drawing a number at that
+// moment is waited for.
+TEST_F(RestoreRecoveryTest, ACounterIsRaisedUnderTheDrawsLockFileWhereLocksFail) {
+    PutBytes(OsFile("BILL.TXT"), std::string("2\0", 2));
+    const std::string lockFile = OsFile("BILL.TXT") + ".lck";
+    PutBytes(lockFile, "");
+    std::string seenWhileHeld;
+    // Another PC in the middle of its draw: it lets go after a while, well before a lock
+    // file counts as left by a PC that died.
+    std::thread drawer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        seenWhileHeld = Bytes(OsFile("BILL.TXT"));
+        unlink(lockFile.c_str());
+    });
+    SimulateShareLockFailure(TRUE);
+    Restore(TodaysArchive());
+    SimulateShareLockFailure(FALSE);
+    drawer.join();
+    EXPECT_EQ(std::string("2\0", 2), seenWhileHeld) << "raised while the draw held the counter";
+    EXPECT_EQ(std::string("50042\0", 6), Bytes(OsFile("BILL.TXT")));
+    struct stat st;
+    EXPECT_NE(0, lstat(lockFile.c_str(), &st)) << "the restore's lock file is gone";
 }
 
 } // namespace
