@@ -27,6 +27,7 @@
 #include "resources/tavelin/owner_ids.h"
 #include "search/PostCodeBuilder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -80,11 +81,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_osOther = TestSupport::MakeTempSubdir("company");
         m_savedOther = theApp.m_strOtherDir;
         theApp.m_strOtherDir = ProgramPath(m_osOther);

@@ -15,6 +15,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/company_ids.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -43,11 +44,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_osOther = TestSupport::MakeTempSubdir("mail");
         m_savedOther = theApp.m_strOtherDir;
         theApp.m_strOtherDir = ProgramPath(m_osOther);

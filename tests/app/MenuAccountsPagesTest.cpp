@@ -24,6 +24,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/ProgramResources.h"
 #include "toolkit/DateText.h"
 
 using namespace ledgertest;
@@ -46,11 +47,7 @@ protected:
         LedgerFixture::SetUp();
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_nRights = theApp.m_nRights;
         theApp.m_nRights = 1023;

@@ -27,6 +27,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 #include "toolkit/DateText.h"
 
 extern CTavelinApp theApp;
@@ -53,11 +54,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_folder = TestSupport::MakeTempSubdir("accounts");
         m_savedDir = theApp.m_strDataDir;

@@ -22,6 +22,7 @@
 #include "resources/tavelin/owner_ids.h"
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ protected:
         LedgerFixture::SetUp();
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_nRights = theApp.m_nRights;
         m_savedOther = theApp.m_strOtherDir;

@@ -35,6 +35,7 @@
 #include "toolkit/ProcessDlg.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -62,11 +63,7 @@ protected:
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
         unlink(ProfilePath().c_str());
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_osOther = TestSupport::MakeTempSubdir("other");
         m_saved[0] = theApp.m_strDataDir;
         m_saved[1] = theApp.m_strOtherDir;

@@ -28,6 +28,7 @@
 #include "resources/tavelin/versionup_ids.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -126,11 +127,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_folder = TestSupport::MakeTempSubdir("maker");
         m_www = m_folder + "/www/tavelin_kv";
         ASSERT_EQ(0, system(("mkdir -p '" + m_www + "'").c_str()));

@@ -6,6 +6,7 @@
 #include "app/TavelinApp.h"
 #include "platform/ui/ResourceSet.h"
 #include "tests/bank/BankFiles.h"
+#include "tests/support/ProgramResources.h"
 
 namespace BankMaster {
 
@@ -18,9 +19,7 @@ inline std::string RepoRoot() {
 // The program's dialog templates, for the busy prompt, for one test's life.
 struct DialogResources {
     DialogResources() {
-        AfxGetResources().Clear();
-        CString error;
-        loaded = AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error);
+        loaded = static_cast<bool>(TestSupport::LoadProgramResources());
     }
     ~DialogResources() { AfxGetResources().Clear(); }
     bool loaded = false;

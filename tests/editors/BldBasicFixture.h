@@ -20,6 +20,7 @@
 #include "resources/tavelin/owner_ids.h"
 #include "search/PostCodeBuilder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace BasicPages {
 
@@ -40,11 +41,7 @@ inline std::string PostRow(const char* city, const char* code, const char* pref,
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         unsetenv("TAVELIN_WEB_SERVER");
         m_other = TestSupport::MakeTempSubdir("other");

@@ -20,6 +20,7 @@
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/owner_ids.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -37,11 +38,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_nRights = theApp.m_nRights;
         theApp.m_nRights = 0x1;

@@ -14,6 +14,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/menu_ids.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ class MenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_building.m_res.m_strBuildingName = "メゾン青葉";
     }
     void TearDown() override { AfxGetResources().Clear(); }

@@ -22,6 +22,7 @@
 #include "resources/tavelin/item_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/rent_ids.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -49,11 +50,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_nRightsSaved = theApp.m_nRights;
         theApp.m_nRights = 0x1;
         theApp.m_nGridPoint = 12;

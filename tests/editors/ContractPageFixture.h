@@ -16,6 +16,7 @@
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/ProgramResources.h"
 
 namespace contracttest {
 
@@ -62,11 +63,7 @@ protected:
         m_pfnFindBuilding = CCust::s_pfnFindBuilding;
         ledgertest::LedgerFixture::SetUp();
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetScriptedMessageBox().ClearShown();
         m_nSavedRights = theApp.m_nRights;
         theApp.m_nRights = 1023;

@@ -20,6 +20,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/rent_ids.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -50,11 +51,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_nRightsSaved = theApp.m_nRights;
         theApp.m_nRights = 0x1;
         theApp.m_nGridPoint = 12;

@@ -28,6 +28,7 @@
 #include "resources/tavelin/equip_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace EquipTest {
 
@@ -40,11 +41,7 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_nSavedRights = theApp.m_nRights;
         theApp.m_nRights = 1023;
         theApp.m_arrMenuImages.RemoveAll();

@@ -12,6 +12,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/item_ids.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_monthly.Add(Item("賃貸料", 50000));
         m_monthly.Add(Item("共益費", 3000));
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/bill_ids.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
     }
     void TearDown() override {

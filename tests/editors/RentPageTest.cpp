@@ -21,6 +21,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/rent_ids.h"
 #include "toolkit/Money.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -59,11 +60,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_nRightsSaved = theApp.m_nRights;
         theApp.m_nRights = 0x1;
         theApp.m_nGridPoint = 12;

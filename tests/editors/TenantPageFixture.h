@@ -23,6 +23,7 @@
 #include "resources/tavelin/tenant_ids.h"
 #include "search/PostCodeBuilder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace TenantTest {
 
@@ -35,11 +36,7 @@ const DWORD kModified = 0x10000000;
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        CString error;
-        AfxGetResources().Clear();
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_nSavedRights = theApp.m_nRights;
         theApp.m_nRights = kAllRights;

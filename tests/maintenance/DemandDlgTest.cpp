@@ -23,6 +23,7 @@
 #include "resources/tavelin/demand_ids.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -37,11 +38,7 @@ class DemandDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_os = TestSupport::MakeTempSubdir("demand");
         m_savedData = theApp.m_strDataDir;

@@ -20,6 +20,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace StoreTest {
 
@@ -163,11 +164,7 @@ protected:
         m_savedDataDir = theApp.m_strDataDir;
         m_osData = TestSupport::MakeTempSubdir("data");
         theApp.m_strDataDir = ProgramPath(m_osData);
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
     }
     void TearDown() override {
         theApp.m_strDataDir = m_savedDataDir;

@@ -6,6 +6,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/store_ids.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ std::string RepoRoot() {
 class CheckRetryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
     }
     void TearDown() override { AfxGetResources().Clear(); }
 };

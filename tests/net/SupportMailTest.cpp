@@ -22,6 +22,7 @@
 #include "resources/tavelin/support_ids.h"
 #include "tests/net/MailServers.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;
 
@@ -57,11 +58,7 @@ protected:
     void SetUp() override {
         AfxResetUiState();
         AfxGetScriptedMessageBox().ClearShown();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_mailDir = TestSupport::MakeTempSubdir("smtpd");
         ASSERT_TRUE(m_server.Start("mail_server.py", {m_mailDir}));
         m_dataDir = TestSupport::MakeTempSubdir("data");

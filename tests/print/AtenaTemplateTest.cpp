@@ -26,6 +26,7 @@
 #include "search/Address.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -196,11 +197,7 @@ class AtenaTemplateRouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_savedOther = theApp.m_strOtherDir;
         m_savedTemplate = theApp.m_strTemplateDir;
         theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("atena-other"));

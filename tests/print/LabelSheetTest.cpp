@@ -25,6 +25,7 @@
 #include "search/Address.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgramResources.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(
-            AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         m_savedOther = theApp.m_strOtherDir;
         m_osOther = TestSupport::MakeTempSubdir("other");
         theApp.m_strOtherDir = ProgramPath(m_osOther);

@@ -10,6 +10,7 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/Wnd.h"
+#include "tests/support/ProgramResources.h"
 
 namespace ToolkitTest {
 
@@ -36,10 +37,7 @@ protected:
     void SetUp() override
     {
         AfxResetUiState();
-        AfxGetResources().Clear();
-        CString error;
-        ASSERT_TRUE(AfxGetResources().ParseFile(RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
-            << error;
+        ASSERT_TRUE(TestSupport::LoadProgramResources());
         ASSERT_TRUE(parent.CreateEx(0, "Test", "parent", WS_POPUP | WS_VISIBLE,
                                     CRect(0, 0, 640, 480), nullptr, 0));
     }
