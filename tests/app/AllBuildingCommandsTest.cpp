@@ -75,12 +75,6 @@ protected:
         d.GetDlgItemText(nID, s);
         return s;
     }
-    std::unique_ptr<CCust> Tenancy(DWORD nId) {
-        auto pCust = std::make_unique<CCust>();
-        pCust->m_nCustId = nId;
-        EXPECT_TRUE(pCust->LoadFromFile());
-        return pCust;
-    }
     std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> files;
         DIR* pDir = opendir(m_osData.c_str());

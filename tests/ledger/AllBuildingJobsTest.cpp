@@ -74,33 +74,6 @@ protected:
         MakeBuilding(kKeyaki, "けやき荘", "2", {{kKeyaki201, "201", "鈴木一郎"}});
     }
 
-    // Changes a record in its file, before the store reads it.
-    void EditTenancy(DWORD nId, const std::function<void(CCust&)>& edit) {
-        CCust cust;
-        cust.m_nCustId = nId;
-        ASSERT_TRUE(cust.LoadFromFile());
-        edit(cust);
-        ASSERT_TRUE(cust.SaveToFile());
-    }
-    void EditBuilding(DWORD nId, const std::function<void(CBuilding&)>& edit) {
-        CBuilding building;
-        building.m_nBuildingId = nId;
-        ASSERT_EQ(1, building.Reload());
-        edit(building);
-        ASSERT_EQ(1, building.SaveToFile());
-    }
-    std::unique_ptr<CCust> Tenancy(DWORD nId) {
-        auto pCust = std::make_unique<CCust>();
-        pCust->m_nCustId = nId;
-        EXPECT_TRUE(pCust->LoadFromFile());
-        return pCust;
-    }
-    std::unique_ptr<CBuilding> Building(DWORD nId) {
-        auto pBuilding = std::make_unique<CBuilding>();
-        pBuilding->m_nBuildingId = nId;
-        EXPECT_EQ(1, pBuilding->Reload());
-        return pBuilding;
-    }
     void Load() {
         m_store.LoadAll();
         m_store.SortByNumber();

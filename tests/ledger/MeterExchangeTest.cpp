@@ -136,32 +136,6 @@ protected:
         StoreTest::Fixture::TearDown();
     }
 
-    void EditTenancy(DWORD nId, const std::function<void(CCust&)>& edit) {
-        CCust cust;
-        cust.m_nCustId = nId;
-        ASSERT_TRUE(cust.LoadFromFile());
-        edit(cust);
-        ASSERT_TRUE(cust.SaveToFile());
-    }
-    void EditBuilding(DWORD nId, const std::function<void(CBuilding&)>& edit) {
-        CBuilding building;
-        building.m_nBuildingId = nId;
-        ASSERT_EQ(1, building.Reload());
-        edit(building);
-        ASSERT_EQ(1, building.SaveToFile());
-    }
-    std::unique_ptr<CCust> Tenancy(DWORD nId) {
-        auto pCust = std::make_unique<CCust>();
-        pCust->m_nCustId = nId;
-        EXPECT_TRUE(pCust->LoadFromFile());
-        return pCust;
-    }
-    std::unique_ptr<CBuilding> Building(DWORD nId) {
-        auto pBuilding = std::make_unique<CBuilding>();
-        pBuilding->m_nBuildingId = nId;
-        EXPECT_EQ(1, pBuilding->Reload());
-        return pBuilding;
-    }
     void Load() {
         m_store.RemoveAll();
         m_store.LoadAll();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -195,6 +196,35 @@ protected:
         cust.m_res.m_strRoomNo = roomNo;
         cust.m_strName = tenant;
         ASSERT_TRUE(cust.SaveToFile());
+    }
+
+    // A record changed in its file, before the store reads it.
+    void EditTenancy(DWORD nId, const std::function<void(CCust&)>& edit) {
+        CCust cust;
+        cust.m_nCustId = nId;
+        ASSERT_TRUE(cust.LoadFromFile());
+        edit(cust);
+        ASSERT_TRUE(cust.SaveToFile());
+    }
+    void EditBuilding(DWORD nId, const std::function<void(CBuilding&)>& edit) {
+        CBuilding building;
+        building.m_nBuildingId = nId;
+        ASSERT_EQ(1, building.Reload());
+        edit(building);
+        ASSERT_EQ(1, building.SaveToFile());
+    }
+    // A record as its file holds it now.
+    std::unique_ptr<CCust> Tenancy(DWORD nId) {
+        auto pCust = std::make_unique<CCust>();
+        pCust->m_nCustId = nId;
+        EXPECT_TRUE(pCust->LoadFromFile());
+        return pCust;
+    }
+    std::unique_ptr<CBuilding> Building(DWORD nId) {
+        auto pBuilding = std::make_unique<CBuilding>();
+        pBuilding->m_nBuildingId = nId;
+        EXPECT_EQ(1, pBuilding->Reload());
+        return pBuilding;
     }
 
     std::string OsFile(const char* name) const { return m_osData + "/" + name; }
