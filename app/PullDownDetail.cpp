@@ -94,6 +94,42 @@ void PrintOnChosenPrinter(CWnd* pOwner, const std::function<BOOL(CDC*)>& draw) {
     }
 }
 
+CTenancyIndex::CTenancyIndex(const CBuildingStore* pStore) {
+    for (INT_PTR b = 0; pStore && b < pStore->m_arrBuildings.GetSize(); ++b) {
+        const CBuilding* pBuilding = pStore->m_arrBuildings[b];
+        for (INT_PTR t = 0; pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t) {
+            CCust* pCust = pBuilding->m_arrTenants[t];
+            if (!pCust)
+                continue;
+            CString strNumber = pCust->m_account.m_strCustomerNo;
+            strNumber.TrimLeft('0');
+            m_byNumber[std::to_string(std::atoll(pCust->m_account.m_strBankCode)) + "/" +
+                       std::string(strNumber)]
+                .push_back(pCust);
+        }
+    }
+}
+
+CCust* CTenancyIndex::Find(long long nBank, const CString& strCustomerNo) const {
+    if (std::atoll(strCustomerNo) == 0)
+        return nullptr;
+    CString strKey = strCustomerNo;
+    strKey.TrimLeft('0');
+    const auto it = m_byNumber.find(std::to_string(nBank) + "/" + std::string(strKey));
+    if (it == m_byNumber.end())
+        return nullptr;
+    const int nWidth = strCustomerNo.GetLength();
+    for (CCust* pCust : it->second) {
+        // Padded to the record's width it must be the record's text exactly.
+        CString strNumber = pCust->m_account.m_strCustomerNo;
+        if (strNumber.GetLength() < nWidth)
+            strNumber = CString('0', nWidth - strNumber.GetLength()) + strNumber;
+        if (strNumber == strCustomerNo)
+            return pCust;
+    }
+    return nullptr;
+}
+
 CString RoomLabel(const CBuildingStore* pStore, const CCust* pCust, LPCSTR lpszName) {
     if (!pStore || !pCust)
         return CString(lpszName) + "（部屋不明）";
@@ -279,28 +315,6 @@ void CPullDownDetail::OnTargetChanged() {
     FillList();
 }
 
-CCust* CPullDownDetail::FindTenancy(const CString& strBankCode,
-                                    const CString& strCustomerNo) const {
-    if (!m_pStore || std::atoll(strCustomerNo) == 0)
-        return nullptr;
-    const long long nBank = std::atoll(strBankCode);
-    const int nWidth = strCustomerNo.GetLength();
-    for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
-        for (INT_PTR t = 0; pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust || std::atoll(pCust->m_account.m_strBankCode) != nBank)
-                continue;
-            CString strNumber = pCust->m_account.m_strCustomerNo;
-            if (strNumber.GetLength() < nWidth)
-                strNumber = CString('0', nWidth - strNumber.GetLength()) + strNumber;
-            if (strNumber == strCustomerNo)
-                return pCust;
-        }
-    }
-    return nullptr;
-}
-
 void CPullDownDetail::OnSaveFile() {
     if (!m_pFbFile)
         return;
@@ -314,11 +328,13 @@ void CPullDownDetail::OnSaveFile() {
     BOOL bHeader = FALSE;
     const std::vector<int> unfit = FoldBankNames(*m_pFbFile, &bHeader);
     if (bHeader || !unfit.empty()) {
+        const DebitDialogs::CTenancyIndex tenancies(m_pStore);
         CStringArray arrRooms;
         for (int i : unfit) {
             const CFbDataRecord& r = *m_pFbFile->m_arrRecords[i];
             arrRooms.Add(DebitDialogs::RoomLabel(
-                m_pStore, FindTenancy(r.m_strBankCode, r.m_strCustomerCode2), r.m_strName));
+                m_pStore, tenancies.Find(std::atoll(r.m_strBankCode), r.m_strCustomerCode2),
+                r.m_strName));
         }
         FillList();
         DebitDialogs::TellUnfitNames(arrRooms, bHeader);
@@ -363,6 +379,7 @@ BOOL CPullDownDetail::PrintTo(CDC* pDC) {
                            "預金者名　　",     "　金額（円）　", "　顧客番号　"};
     print.m_nRightColumn = 7;
     // The rows as the list shows them, names of bank and branch rather than their codes.
+    const DebitDialogs::CTenancyIndex tenancies(m_pStore);
     for (int r = 1; r < m_list.m_nRows; ++r) {
         CString cells[kCols];
         m_list.m_nRow = r;
@@ -371,7 +388,8 @@ BOOL CPullDownDetail::PrintTo(CDC* pDC) {
             cells[c] = m_list.GetCell()->m_strText;
         }
         CString strBuilding, strRoom;
-        DebitDialogs::PlaceOf(m_pStore, FindTenancy(cells[0], cells[8]), strBuilding, strRoom);
+        DebitDialogs::PlaceOf(m_pStore, tenancies.Find(std::atoll(cells[0]), cells[8]), strBuilding,
+                              strRoom);
         print.m_rows.push_back({strBuilding, strRoom, cells[1], cells[3], cells[4], cells[5],
                                 cells[6], cells[7], cells[8]});
     }

@@ -8,6 +8,9 @@
 // Reaches up to the application object for the grid font size (m_nGridPoint) and the
 // remembered bank-file folder (m_strFbDir).
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
@@ -29,9 +32,6 @@ public:
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     void FillList();
-    // The tenancy a record stands for: the first cached tenancy whose debit account is at
-    // that bank with that contract number (zeros in front as the record has them).
-    CCust* FindTenancy(const CString& strBankCode, const CString& strCustomerNo) const;
     // The list as shown, on a printer context (the printout "口座振替"); FALSE when failed.
     BOOL PrintTo(CDC* pDC);
 
@@ -87,6 +87,18 @@ void TellUnfitNames(const CStringArray& arrRooms, BOOL bHeader);
 // Building name and room number of a tenancy; "不明" and "---" without one.
 void PlaceOf(const CBuildingStore* pStore, const CCust* pCust, CString& strBuilding,
              CString& strRoom);
+// The cached tenancies of the store by bank and contract number, indexed once for a whole
+// list: Find gives the tenancy a record stands for, the first in store order whose debit
+// account is at that bank with that contract number (zeros in front as the record has them).
+class CTenancyIndex {
+public:
+    explicit CTenancyIndex(const CBuildingStore* pStore);
+    CCust* Find(long long nBank, const CString& strCustomerNo) const;
+
+private:
+    // "<bank as a number>/<contract number without leading zeros>" -> tenancies in store order.
+    std::unordered_map<std::string, std::vector<CCust*>> m_byNumber;
+};
 // Prints a filled list with today's date and the title of the debit list.
 BOOL PrintDebitList(CDC* pDC, CListPrint& print);
 // The popup of 書類作成 under its button: documents and the printed list.

@@ -164,26 +164,6 @@ void CPullDownYubin::OnRetransferClicked() {
     GetDlgItem(IDC_PULL_RETRANSFER_BUTTON)->EnableWindow(m_bRetransfer);
 }
 
-CCust* CPullDownYubin::FindTenancy(const CString& strCustomerNo) const {
-    if (!m_pStore || std::atoll(strCustomerNo) == 0)
-        return nullptr;
-    const int nWidth = strCustomerNo.GetLength();
-    for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
-        for (INT_PTR t = 0; pBuilding && t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust || std::atoll(pCust->m_account.m_strBankCode) != kPostalBank)
-                continue;
-            CString strNumber = pCust->m_account.m_strCustomerNo;
-            if (strNumber.GetLength() < nWidth)
-                strNumber = CString('0', nWidth - strNumber.GetLength()) + strNumber;
-            if (strNumber == strCustomerNo)
-                return pCust;
-        }
-    }
-    return nullptr;
-}
-
 void CPullDownYubin::OnSaveFile() {
     if (!m_pYubinFile)
         return;
@@ -197,11 +177,12 @@ void CPullDownYubin::OnSaveFile() {
     const std::vector<int> unfit = FoldBankNames(*m_pYubinFile, &bHeader);
     FillList();
     if (bHeader || !unfit.empty()) {
+        const DebitDialogs::CTenancyIndex tenancies(m_pStore);
         CStringArray arrRooms;
         for (int i : unfit) {
             const CFbYubinDataRecord& r = *m_pYubinFile->m_arrRecords[i];
-            arrRooms.Add(
-                DebitDialogs::RoomLabel(m_pStore, FindTenancy(r.m_strCustomerNumber), r.m_strName));
+            arrRooms.Add(DebitDialogs::RoomLabel(
+                m_pStore, tenancies.Find(kPostalBank, r.m_strCustomerNumber), r.m_strName));
         }
         DebitDialogs::TellUnfitNames(arrRooms, bHeader);
         return;
@@ -240,6 +221,7 @@ BOOL CPullDownYubin::PrintTo(CDC* pDC) {
     print.m_arrHeadings = {"物件名　　　　　", "室番号",         "通帳記号",    "通帳番号　",
                            "おなまえ　　",     "　金額（円）　", "　顧客番号　"};
     print.m_nRightColumn = 5;
+    const DebitDialogs::CTenancyIndex tenancies(m_pStore);
     for (int r = 1; r < m_list.m_nRows; ++r) {
         CString cells[kCols];
         m_list.m_nRow = r;
@@ -247,7 +229,7 @@ BOOL CPullDownYubin::PrintTo(CDC* pDC) {
             m_list.m_nCol = c;
             cells[c] = m_list.GetCell()->m_strText;
         }
-        const CCust* pCust = FindTenancy(cells[4]);
+        const CCust* pCust = tenancies.Find(kPostalBank, cells[4]);
         // Without a customer number the passbook and the holder's reading find the tenancy.
         for (INT_PTR b = 0; !pCust && m_pStore && b < m_pStore->m_arrBuildings.GetSize(); ++b) {
             const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];

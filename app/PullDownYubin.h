@@ -23,8 +23,6 @@ public:
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
     void FillList();
-    // The first cached tenancy of the postal bank (9900) with that customer number.
-    CCust* FindTenancy(const CString& strCustomerNo) const;
     // The list as shown, on a printer context; FALSE when failed.
     BOOL PrintTo(CDC* pDC);
 
