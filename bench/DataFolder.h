@@ -70,4 +70,19 @@ inline bool LoadAllWithTenancies(std::vector<std::unique_ptr<CBuilding>>& buildi
     return true;
 }
 
+// A fresh copy of a data folder for a benchmark that writes: "<$TMPDIR>/<name>-XXXXXX/DATA" as an
+// OS path, or "" when it could not be made. The shared folder itself is never written.
+inline std::string WritableCopy(const CString& strFolder, const char* lpszName) {
+    if (strFolder.IsEmpty())
+        return std::string();
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + lpszName + "-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+        return std::string();
+    const std::string command = "cp -a '" + OsPath(strFolder) + "' '" + pattern + "/DATA'";
+    if (system(command.c_str()) != 0)
+        return std::string();
+    return pattern + "/DATA";
+}
+
 } // namespace bench

@@ -37,18 +37,8 @@ CString BenchFolder() {
 
 // A copy of the shared folder that the refresh may write into, made on first use.
 CString WritableFolder() {
-    static CString folder;
-    if (!folder.IsEmpty() || BenchFolder().IsEmpty())
-        return folder;
-    char pattern[] = "/tmp/tavelin-refreshbench-XXXXXX";
-    if (!mkdtemp(pattern))
-        return folder;
-    std::string from = OsPath(BenchFolder());
-    std::string command = "cp -a '" + from + "' '" + pattern + "/DATA'";
-    if (system(command.c_str()) != 0)
-        return folder;
-    folder = ProgramPath(std::string(pattern) + "/DATA");
-    return folder;
+    static const std::string folder = bench::WritableCopy(BenchFolder(), "tavelin-refreshbench");
+    return folder.empty() ? CString() : ProgramPath(folder);
 }
 
 using bench::PrepareStart;

@@ -26,17 +26,7 @@ const int kLocks = 500;
 // A copy of the shared folder of the load benchmarks, made on first use: the locks write
 // their tenancies and leave copies in "BACKUP", and the shared folder is never written.
 std::string WritableFolder() {
-    static std::string folder;
-    if (!folder.empty() || bench::DataFolder().IsEmpty())
-        return folder;
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-lockbench-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        return folder;
-    std::string command = "cp -a '" + OsPath(bench::DataFolder()) + "' '" + pattern + "/DATA'";
-    if (system(command.c_str()) != 0)
-        return folder;
-    folder = pattern + "/DATA";
+    static const std::string folder = bench::WritableCopy(bench::DataFolder(), "tavelin-lockbench");
     return folder;
 }
 

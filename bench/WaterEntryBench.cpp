@@ -28,17 +28,7 @@ const int kCommits = 500;
 
 // A copy of the shared folder, made on first use: the commits write their tenancies.
 std::string WritableFolder() {
-    static std::string folder;
-    if (!folder.empty() || bench::DataFolder().IsEmpty())
-        return folder;
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavelin-waterbench-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        return folder;
-    std::string command = "cp -a '" + OsPath(bench::DataFolder()) + "' '" + pattern + "/DATA'";
-    if (system(command.c_str()) != 0)
-        return folder;
-    folder = pattern + "/DATA";
+    static const std::string folder = bench::WritableCopy(bench::DataFolder(), "tavelin-waterbench");
     return folder;
 }
 
