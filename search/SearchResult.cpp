@@ -358,17 +358,20 @@ double CSearchResult::GetAreaTsubo(const CCust& cust) const {
 
 void CSearchResult::GetColumnText(LPCSTR lpszColumn, CString& rOut, const CCust& cust,
                                   const CBuilding* pBuilding) {
+    int nColumn = -1;
+    for (int i = 0; m_columns[i] && nColumn < 0; ++i)
+        if (strcmp(m_columns[i], lpszColumn) == 0)
+            nColumn = i;
+    GetColumnTextAt(nColumn, rOut, cust, pBuilding);
+}
+
+void CSearchResult::GetColumnTextAt(int nColumn, CString& rOut, const CCust& cust,
+                                    const CBuilding* pBuilding) {
     m_nAlign = alignLeft;
     m_nValue = 0;
     m_bTotalled = FALSE;
     rOut.Empty();
-    int nColumn = -1;
-    for (int i = 0; m_columns[i]; ++i)
-        if (strcmp(m_columns[i], lpszColumn) == 0) {
-            nColumn = i;
-            break;
-        }
-    if (nColumn < 0)
+    if (nColumn < 0 || nColumn >= kColumnCount)
         return;
     if (!pBuilding)
         pBuilding = cust.FindBuilding();
@@ -828,7 +831,7 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
         strLine.Empty();
         for (int k = 0; k < nColumns; ++k) {
             CString str;
-            GetColumnText(m_columns[pColumns[k]], str, *row.pCust, row.pBuilding);
+            GetColumnTextAt(pColumns[k], str, *row.pCust, row.pBuilding);
             if (k)
                 strLine += ",";
             if (m_nAlign == alignRight) {
@@ -875,8 +878,7 @@ BOOL CSearchResult::PrintList(CDC* pDC, const int* pColumns, int nColumns) {
             if (nColumn == 0)
                 m_result.m_nCarry = row.pCust->m_nDepositBalance;
             CString str;
-            m_result.GetColumnText(m_result.m_columns[m_pColumns[nColumn]], str, *row.pCust,
-                                   row.pBuilding);
+            m_result.GetColumnTextAt(m_pColumns[nColumn], str, *row.pCust, row.pBuilding);
             nAlign = m_result.m_nAlign;
             bTotalled = m_result.m_nAlign == alignRight && m_result.m_bTotalled;
             nValue = m_result.m_nValue;

@@ -45,6 +45,9 @@ public:
     // up when NULL). An unknown column gives an empty text.
     void GetColumnText(LPCSTR lpszColumn, CString& rOut, const CCust& cust,
                        const CBuilding* pBuilding = nullptr);
+    // The same for the column at its position in m_columns, as the outputs walk them.
+    void GetColumnTextAt(int nColumn, CString& rOut, const CCust& cust,
+                         const CBuilding* pBuilding = nullptr);
 
     std::vector<Row> CollectRows() const;
     // The label rows of the hits, for the caller to delete.
