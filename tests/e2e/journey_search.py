@@ -197,6 +197,22 @@ def outputs_of_tenants(run, prints):
     items = [n for n in labels.walk() if n.role in ("list item", "table cell")]
     if len(items) < len(rows) - 2:
         raise StepFailed(f"the label dialog lists {len(items)} rows for {len(rows) - 2} hits")
+
+    run.do("用紙定義: the label paper dialog, with the route through a Word template chosen")
+    screen.click_center(access.control(labels, "push button", "用紙定義").ext)
+    define = access.window("ラベル用紙定義", timeout=20)
+    route = next((n for n in define.walk() if n.role == "radio button" and n.name.startswith("ワード経由")),
+                 None)
+    if route is None or not route.enabled:
+        raise StepFailed("the label paper dialog offers no route through a Word template")
+    screen.click_center(route.ext)
+    poll("the Word route chosen", lambda: next(
+        (n for n in access.window("ラベル用紙定義").walk()
+         if n.role == "radio button" and n.name.startswith("ワード経由") and n.checked), None), timeout=10)
+    run.shot("544")
+    screen.click_center(access.control(access.window("ラベル用紙定義"), "push button", "キャンセル").ext)
+    access.gone("ラベル用紙定義")
+    labels = access.window("宛名印刷")
     screen.click_center(access.control(labels, "push button", "キャンセル").ext)
     poll("the label dialog to close",
          lambda: not any(w.name == "宛名印刷" and w.find("label", "使用する用紙：") for w in access.windows()))
