@@ -20,6 +20,7 @@
 #include "model/DailyTrial.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
+#include "model/TenancyBatch.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
@@ -137,6 +138,22 @@ INT_PTR IndexOfTenant(const CBuilding* pBuilding, const CCust* pCust) {
             return i;
     return -1;
 }
+
+// The room entry takes the tenancy's flags, tenant and management number.
+void ShowTenancyInRoom(CBuilding* pBuilding, INT_PTR nRoom) {
+    if (nRoom >= pBuilding->m_arrRooms.GetSize() || nRoom >= pBuilding->m_arrTenants.GetSize())
+        return;
+    const CCust* pCust = pBuilding->m_arrTenants[nRoom];
+    if (!pCust)
+        return;
+    CRoom* pRoom = pBuilding->m_arrRooms[nRoom];
+    pRoom->m_dwFlags = pCust->m_dwFlags;
+    pRoom->m_strName = pCust->m_strName;
+    pRoom->m_strMgmtNo = pCust->m_strMgmtNo;
+}
+
+// At most this many tenancies wait, held open, for their group write.
+const INT_PTR kRefreshBatch = 64;
 
 } // namespace
 
@@ -458,8 +475,22 @@ BOOL CTavelinView::RefreshAllTenancies() {
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
         pBuilding->LoadTenantsAndRepair();
-        for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k) {
-            RefreshTenancy(pBuilding, static_cast<int>(k));
+        // The building's changed tenancies are written together when its last one is done
+        // (or the refresh stops, or a batch is full): one group of syncs, not two per tenancy.
+        CTenancyBatch batch(pBuilding);
+        INT_PTR nFirstHeld = 0;
+        auto writeHeld = [&](INT_PTR nEnd) {
+            batch.Commit();
+            // The rows took the flags before the write cleared the modified mark.
+            for (INT_PTR r = nFirstHeld; r < nEnd; ++r)
+                ShowTenancyInRoom(pBuilding, r);
+            nFirstHeld = nEnd;
+        };
+        INT_PTR k = 0;
+        for (; k < pBuilding->m_arrTenants.GetSize(); ++k) {
+            RefreshTenancy(pBuilding, static_cast<int>(k), &batch);
+            if (batch.GetCount() >= kRefreshBatch)
+                writeHeld(k + 1);
             ++nDone;
             if (pBox && nDone - nShown >= nStep) {
                 nShown = nDone;
@@ -468,9 +499,11 @@ BOOL CTavelinView::RefreshAllTenancies() {
             // Stopped between two tenancies: every file is as its last whole write left it.
             if (m_pRefreshBox && m_pRefreshBox->m_bCancel) {
                 bStopped = TRUE;
+                ++k;
                 break;
             }
         }
+        writeHeld(k);
     }
     if (bReenable)
         pOwner->EnableWindow(TRUE);
@@ -480,7 +513,7 @@ BOOL CTavelinView::RefreshAllTenancies() {
     return !bStopped;
 }
 
-void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
+void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom, CTenancyBatch* pBatch) {
     CCust* pCust = pBuilding->m_arrTenants[nRoom];
     if (!pCust)
         return;
@@ -500,19 +533,20 @@ void CTavelinView::RefreshTenancy(CBuilding* pBuilding, int nRoom) {
         // what its file holds, not an update that nobody writes.
         BOOL bRead = TRUE;
         BOOL bBusy = FALSE;
-        if (CCust* pLocked =
-                pBuilding->LockTenantUnlessBusy(nRoom, !bLeftWork && !bUnsaved, &bRead, &bBusy)) {
+        const BOOL bKeepIfSame = !bLeftWork && !bUnsaved;
+        if (pBatch) {
+            // Written with the batch's others; held until then.
+            if (CCust* pLocked = pBatch->Lock(nRoom, bKeepIfSame, &bRead, &bBusy))
+                if (bRead)
+                    s_pfnDailyUpdate(*pLocked);
+        } else if (CCust* pLocked =
+                       pBuilding->LockTenantUnlessBusy(nRoom, bKeepIfSame, &bRead, &bBusy)) {
             if (!pLocked->m_bReadOnly && bRead)
                 s_pfnDailyUpdate(*pLocked);
             pBuilding->UnlockTenant(pLocked);
         }
     }
-    if (nRoom < pBuilding->m_arrRooms.GetSize()) {
-        CRoom* pRoom = pBuilding->m_arrRooms[nRoom];
-        pRoom->m_dwFlags = pCust->m_dwFlags;
-        pRoom->m_strName = pCust->m_strName;
-        pRoom->m_strMgmtNo = pCust->m_strMgmtNo;
-    }
+    ShowTenancyInRoom(pBuilding, nRoom);
 }
 
 void CTavelinView::OnDestroy() {

@@ -11,6 +11,7 @@
 
 class CBillDocuments;
 class CBuilding;
+class CTenancyBatch;
 class CCust;
 class CCmdUI;
 class CDate;
@@ -91,8 +92,9 @@ public:
     BOOL RefreshAllTenancies();
     // One tenancy of the refresh: the daily update, and when it changed the record, the same
     // update again under the tenancy's edit lock (on what the file holds then) and the write;
-    // then the room entry takes the tenancy's flags, tenant and management number.
-    void RefreshTenancy(CBuilding* pBuilding, int nRoom);
+    // then the room entry takes the tenancy's flags, tenant and management number. With a
+    // batch, the locked record is left held in it, to be written with the batch's others.
+    void RefreshTenancy(CBuilding* pBuilding, int nRoom, CTenancyBatch* pBatch = nullptr);
     // The progress box while a refresh runs, else NULL.
     CProcessDlg* GetRefreshBox() const { return m_pRefreshBox; }
 

@@ -1,12 +1,15 @@
 #include "bank/DebitRun.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
+#include "model/TenancyBatch.h"
 #include "toolkit/JobProgress.h"
 #include "toolkit/Money.h"
 #include "toolkit/WidthFold.h"
@@ -368,15 +371,16 @@ int CDebitRun::MarkBills(const std::vector<Origin>& origins) {
         CBuilding* pBuilding = m_store.LockBuilding(b, FALSE, FALSE);
         if (!pBuilding)
             continue;
+        // The building's marked tenancies are held and written together.
+        CTenancyBatch batch(pBuilding);
+        std::vector<std::pair<CCust*, BOOL>> marked; // the tenancy, whether it has the bill
         for (DWORD nCustId : it->second) {
             int t = -1;
             for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k)
                 if (pBuilding->m_arrTenants[k] && pBuilding->m_arrTenants[k]->m_nCustId == nCustId)
                     t = static_cast<int>(k);
-            CCust* pCust = t >= 0 ? pBuilding->LockTenant(t) : nullptr;
-            if (!pCust || pCust->m_bReadOnly) {
-                if (pCust)
-                    pBuilding->UnlockTenant(pCust);
+            CCust* pCust = t >= 0 ? batch.Lock(t, FALSE, nullptr, nullptr) : nullptr;
+            if (!pCust) {
                 m_arrMessages.Add((t >= 0 ? pBuilding->m_arrTenants[t]->m_strName : CString()) +
                                   "の請求に引落データ作成済みの印を付けられませんでした");
                 continue;
@@ -386,10 +390,12 @@ int CDebitRun::MarkBills(const std::vector<Origin>& origins) {
                 pBill->m_nState |= CBillMonth::stateDebitRequested;
                 pCust->m_dwFlags |= RECORD_MODIFIED;
             }
-            pBuilding->UnlockTenant(pCust);
-            if (pBill && !(pCust->m_dwFlags & RECORD_MODIFIED))
-                ++nMarked;
+            marked.emplace_back(pCust, pBill != nullptr);
         }
+        batch.Commit();
+        for (const auto& one : marked)
+            if (one.second && !(one.first->m_dwFlags & RECORD_MODIFIED))
+                ++nMarked;
     }
     return nMarked;
 }

@@ -1,11 +1,14 @@
 // The meter-reading file over the first N buildings of the 1,000/20,000 fixture (a private
 // copy, since reading back writes the tenancies): making it in each layout and reading an
-// answered one back, beside the plain load of the same buildings with their tenancies. The
-// clock stands at 2025-07-16, so that the fixture's tenants (read in even months) are read in
-// the reading month, August.
+// answered one back, beside the plain load of the same buildings with their tenancies (and,
+// for the read-back, which writes every tenancy, that load with a plain synced write of
+// each). The clock stands at 2025-07-16, so that the fixture's tenants (read in even months)
+// are read in the reading month, August.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -125,6 +128,41 @@ void BM_MeterPlainLoad(benchmark::State& state) {
     }
 }
 
+// The floor of a read-back that changes every tenancy: the same load, then each tenancy
+// file's bytes written over it and synced once, as a plain program would save them.
+void BM_MeterPlainLoadAndSyncedWrites(benchmark::State& state) {
+    if (!Prepare(state))
+        return;
+    for (auto _ : state) {
+        CBuildingStore store;
+        if (!LoadStore(store, static_cast<int>(state.range(0)))) {
+            state.SkipWithError("the store did not load");
+            return;
+        }
+        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+            const CBuilding& building = *store.m_arrBuildings[b];
+            for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k) {
+                if (!building.m_arrTenants[k])
+                    continue;
+                const std::string path = OsPath(building.m_arrTenants[k]->GetFilePath());
+                std::string image;
+                char buffer[65536];
+                int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+                ssize_t n;
+                while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+                    image.append(buffer, static_cast<size_t>(n));
+                if (fd < 0 || pwrite(fd, image.data(), image.size(), 0) != ssize_t(image.size()) ||
+                    fdatasync(fd) != 0) {
+                    state.SkipWithError("a plain write failed");
+                    return;
+                }
+                close(fd);
+            }
+        }
+        store.RemoveAll();
+    }
+}
+
 void BM_MeterCreate(benchmark::State& state) {
     if (!Prepare(state))
         return;
@@ -159,14 +197,18 @@ void BM_MeterReadBack(benchmark::State& state) {
         return;
     }
     const CString strPath = MeterFolder() + "\\ANSWER.DAT";
-    {
-        CMeterExchange exchange(store, LayoutOf(state), Today());
-        exchange.Collect();
-        Answer(exchange);
-        exchange.Save(strPath);
-    }
     int nApplied = 0, nSkipped = 0;
     for (auto _ : state) {
+        // Each round answers readings 17 higher than the last stored, so that every round
+        // writes every tenancy (a file read twice changes nothing the second time).
+        state.PauseTiming();
+        {
+            CMeterExchange exchange(store, LayoutOf(state), Today());
+            exchange.Collect();
+            Answer(exchange);
+            exchange.Save(strPath);
+        }
+        state.ResumeTiming();
         CMeterExchange exchange(store, LayoutOf(state), Today());
         exchange.Open(strPath);
         exchange.Apply();
@@ -196,5 +238,9 @@ void SizesAndLayouts(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_MeterPlainLoad)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeterPlainLoadAndSyncedWrites)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MeterCreate)->Apply(SizesAndLayouts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MeterReadBack)->Apply(SizesAndLayouts)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,6 +12,7 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
+#include "model/TenancyBatch.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
@@ -504,11 +505,17 @@ void CMeterExchange::Apply() {
         {
             CHeldBuilding held(pBuilding);
             const int nWritten = m_nWritten;
+            // The building's changed tenancies are held and written together at its end.
+            CTenancyBatch batch(pBuilding);
+            m_pBatch = &batch;
             if (m_nLayout == layoutApp)
                 ApplyApp(*pBuilding, *static_cast<CAndroidBuilding*>(m_arrRecords[i]));
             else
                 ApplyTerminal(*pBuilding, *static_cast<CPocketBuilding*>(m_arrRecords[i]));
-            // The bills just issued bring their slips to the owner settlement.
+            WriteHeld();
+            m_pBatch = nullptr;
+            // The bills just issued bring their slips to the owner settlement, once the
+            // tenancies that gave them are on the disk.
             if (m_nWritten != nWritten)
                 pBuilding->UpdateSettlement(TRUE);
         }
@@ -546,11 +553,11 @@ int CMeterExchange::FindRoom(const CBuilding& building, DWORD nCustId) {
 CCust* CMeterExchange::LockTenancy(CBuilding& building, int nRoom, BOOL bAsk,
                                    const CString& strRoomNo, const CString& strName) {
     for (;;) {
-        CCust* pCust = building.LockTenant(nRoom);
-        if (pCust && !pCust->m_bReadOnly)
+        // A file another PC holds is not asked about here: it is named and left as it is,
+        // or the user is asked to close it.
+        BOOL bBusy = FALSE;
+        if (CCust* pCust = m_pBatch->Lock(nRoom, FALSE, nullptr, &bBusy))
             return pCust;
-        if (pCust)
-            building.UnlockTenant(pCust);
         if (bAsk) {
             CString strMessage;
             strMessage.Format("%s %s %sの処理メニューを閉じてください。",
@@ -564,17 +571,27 @@ CCust* CMeterExchange::LockTenancy(CBuilding& building, int nRoom, BOOL bAsk,
     }
 }
 
-void CMeterExchange::ReleaseTenancy(CBuilding& building, CCust* pCust) {
+void CMeterExchange::ReleaseTenancy(CCust* pCust) {
     pCust->m_dwFlags |= RECORD_MODIFIED;
-    building.UnlockTenant(pCust);
-    if (pCust->m_dwFlags & RECORD_MODIFIED) {
-        // Not written: the file keeps what it had, and so does the record.
-        m_arrSkipped.Add(TenancyName(*pCust));
-        pCust->LoadFromFile();
-        return;
+    for (CCust* pHeld : m_arrToWrite)
+        if (pHeld == pCust)
+            return;
+    m_arrToWrite.push_back(pCust);
+}
+
+void CMeterExchange::WriteHeld() {
+    m_pBatch->Commit();
+    for (CCust* pCust : m_arrToWrite) {
+        if (pCust->m_dwFlags & RECORD_MODIFIED) {
+            // Not written: the file keeps what it had, and so does the record.
+            m_arrSkipped.Add(TenancyName(*pCust));
+            pCust->LoadFromFile();
+            continue;
+        }
+        ++m_nApplied;
+        ++m_nWritten;
     }
-    ++m_nApplied;
-    ++m_nWritten;
+    m_arrToWrite.clear();
 }
 
 void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& record) {
@@ -614,8 +631,7 @@ void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& r
         if (!pCust)
             continue;
         if (done(*pCust)) {
-            building.UnlockTenant(pCust);
-            ++m_nApplied;
+            ++m_nApplied; // held unchanged: let go unwritten
             continue;
         }
         StoreReading(*pCust, reading);
@@ -623,7 +639,7 @@ void CMeterExchange::ApplyTerminal(CBuilding& building, const CPocketBuilding& r
             CDate month = m_dateMonth;
             pCust->IssueMonthlyBill(m_dateToday, month, TRUE);
         }
-        ReleaseTenancy(building, pCust);
+        ReleaseTenancy(pCust);
     }
 }
 
@@ -680,13 +696,12 @@ void CMeterExchange::ApplyApp(CBuilding& building, const CAndroidBuilding& recor
         if (!pCust)
             continue;
         if (done(*pCust)) {
-            building.UnlockTenant(pCust);
-            ++m_nApplied;
+            ++m_nApplied; // held unchanged: let go unwritten
             continue;
         }
         StoreReading(*pCust, readingOf(*pCust));
         ReissueBill(building, *pCust);
-        ReleaseTenancy(building, pCust);
+        ReleaseTenancy(pCust);
     }
 }
 

@@ -9,6 +9,8 @@
 // record is touched: a damaged file changes nothing. Tenancies and buildings change only
 // under their edit locks; one that another PC holds is named in m_arrSkipped and left as it
 // was (or out of the file) while the rest is done.
+#include <vector>
+
 #include "model/Date.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/StringArray.h"
@@ -16,6 +18,7 @@
 
 class CArchive;
 class CBuilding;
+class CTenancyBatch;
 class CBuildingStore;
 class CCust;
 class CAndroidBuilding;
@@ -102,9 +105,13 @@ private:
     // holds it. With bAsk the user may first retry as long as it is held.
     CCust* LockTenancy(CBuilding& building, int nRoom, BOOL bAsk, const CString& strRoomNo,
                        const CString& strName);
-    // Lets the tenancy go, written; a failed write is named as skipped and the record read
-    // again to match its file.
-    void ReleaseTenancy(CBuilding& building, CCust* pCust);
+    // Marks the held tenancy to be written with the building's others.
+    void ReleaseTenancy(CCust* pCust);
+    // Writes the held tenancies and lets all go; a failed write is named as skipped and the
+    // record read again to match its file.
+    void WriteHeld();
+    CTenancyBatch* m_pBatch = nullptr; // the building's tenancies held while Apply runs
+    std::vector<CCust*> m_arrToWrite;
     // The reading month's bill of a tenancy read by the app: issued, or issued anew.
     void ReissueBill(CBuilding& building, CCust& cust);
 };

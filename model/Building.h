@@ -125,6 +125,12 @@ public:
     // every tenancy a look of its own at each file before the lock.
     CCust* LockTenantUnlessBusy(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
     void UnlockTenant(CCust* pCust);
+    // The lock of LockTenantUnlessBusy held through the caller's file instead of m_fileLock,
+    // so that several tenancies can be held at once (CTenancyBatch, model/TenancyBatch.h).
+    // With pDeferred, the copy into "BACKUP" is only prepared there, for the caller to make
+    // before the record is written.
+    CCust* LockTenantInto(CFile& lock, int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy,
+                          CBackupImage* pDeferred = nullptr);
 
     BYTE m_nVersion;
     DWORD m_dwFlags;
@@ -169,6 +175,11 @@ public:
 
 private:
     CCust* LockTenantAs(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
+    CCust* TenantToLock(int nRoom) const;
+    // Opens the tenancy's file for editing through `lock` and reads the record through it.
+    enum { kNotHeld, kHeld, kHeldReadOnly };
+    int OpenTenantLock(CFile& lock, CCust* pCust, const CString& strPath, BOOL bKeepIfSame,
+                       BOOL* pbRead, BOOL* pbBusy, CBackupImage* pDeferred = nullptr);
 
     CBuilding(const CBuilding&) = delete;
     CBuilding& operator=(const CBuilding&) = delete;

@@ -520,7 +520,8 @@ BOOL CCust::LoadFromReader(CRecordReader& reader, CString* pLoadLog) {
     return TRUE;
 }
 
-BOOL CCust::LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame, BOOL* pbRead) {
+BOOL CCust::LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame, BOOL* pbRead,
+                            CBackupImage* pDeferred) {
     if (pbRead)
         *pbRead = FALSE;
     CRecordReader reader;
@@ -539,8 +540,12 @@ BOOL CCust::LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame, B
     }
     // Only bytes that read as a whole record (now, or when this record was read from the
     // same file) replace the last good copy.
-    if (bBackup && !image.empty())
-        BackupRecordImage(lock.GetFilePath(), image, like);
+    if (bBackup && !image.empty()) {
+        if (pDeferred)
+            PrepareBackupImage(lock.GetFilePath(), std::move(image), like, *pDeferred);
+        else
+            BackupRecordImage(lock.GetFilePath(), image, like);
+    }
     return TRUE;
 }
 

@@ -27,6 +27,7 @@ typedef CTypedPtrArray<CObArray, CObvention*> CObventionArray;
 class CBuilding;
 class CRecordReader;
 class CFile;
+struct CBackupImage;
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
@@ -70,8 +71,10 @@ public:
     // read whole.
     // With bKeepIfSame, a file still in the state this record was read from is not read
     // into it again (*pbRead FALSE): what the record holds stands.
+    // With pDeferred, the copy into "BACKUP" is only prepared there, for the caller to make
+    // before the record is written.
     BOOL LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame = FALSE,
-                         BOOL* pbRead = nullptr);
+                         BOOL* pbRead = nullptr, CBackupImage* pDeferred = nullptr);
     // Reads the copy of the record's file (lpszPath, or the record's own file when NULL) in
     // "BACKUP" and marks the record modified so that the next save writes it back. FALSE,
     // with the record unchanged, when there is no readable, complete copy.

@@ -127,3 +127,15 @@ BOOL BackupRecordImage(LPCSTR lpszPath, const std::string& image, const struct s
         return FALSE;
     return ReplaceFileWithBytes(OsPath(backup), image.data(), image.size(), like);
 }
+
+BOOL PrepareBackupImage(LPCSTR lpszPath, std::string image, const struct stat& like,
+                        CBackupImage& deferred) {
+    deferred.osTarget.clear();
+    CString backup = BackupPathOf(lpszPath);
+    if (!BackupFolderReady(backup))
+        return FALSE;
+    deferred.osTarget = OsPath(backup);
+    deferred.image = std::move(image);
+    deferred.like = like;
+    return TRUE;
+}

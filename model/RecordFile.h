@@ -4,6 +4,7 @@
 // the copies in the "BACKUP" subfolder and the generic reader of those copies. Writes that
 // go in place through a locked file use platform/io/RecordWrite.h.
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/io/File.h"
 
@@ -84,3 +85,13 @@ BOOL BackupRecordFile(LPCSTR lpszPath);
 // its own: the save that follows the lock syncs the disk, and a copy lost in a crash before
 // that only leaves the older copy in place.
 BOOL BackupRecordImage(LPCSTR lpszPath, const std::string& image, const struct stat& like);
+// A copy into "BACKUP" that is made later, with others at once (CRecordWriteBatch).
+struct CBackupImage {
+    std::string osTarget; // empty: no copy to make
+    std::string image;
+    struct stat like = {};
+};
+// What BackupRecordImage does, but the bytes are only handed to `deferred` (the folder is
+// made ready now, its failure told now). FALSE when no copy is to be made.
+BOOL PrepareBackupImage(LPCSTR lpszPath, std::string image, const struct stat& like,
+                        CBackupImage& deferred);

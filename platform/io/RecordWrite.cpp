@@ -1,5 +1,6 @@
 #include "platform/io/RecordWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -7,9 +8,11 @@
 #include <new>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/statfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 #include <zlib.h>
 
@@ -266,14 +269,20 @@ long long MonotonicMs() {
 const long long kReadPatienceMs = 10000;
 const long long kWritePatienceMs = 3000;
 
-void WriteInPlace(CFile& file, const void* lpImage, UINT nLength) {
-    // Readers hold the lock only while they copy the file into memory; one that does not let
-    // go in time (a stalled network read) re-checks the file after its read anyway.
-    int fd = file.GetDescriptor();
+// Takes the content lock of a file about to be overwritten in place. Readers hold it only
+// while they copy the file into memory; one that does not let go in time (a stalled network
+// read) re-checks the file after its read anyway.
+LockResult LockContentForWrite(int fd) {
     long long deadline = MonotonicMs() + kWritePatienceMs;
     LockResult lock;
     while ((lock = LockContent(fd, F_WRLCK)) == kBusy && MonotonicMs() < deadline)
         usleep(500);
+    return lock;
+}
+
+void WriteInPlace(CFile& file, const void* lpImage, UINT nLength) {
+    int fd = file.GetDescriptor();
+    LockResult lock = LockContentForWrite(fd);
     try {
         file.Seek(0, CFile::begin);
         file.Write(lpImage, nLength);
@@ -302,6 +311,45 @@ bool SameFileState(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
            a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Makes the redo copy of a write: the image and its trailer under the copy's name, created
+// new and exclusive without following a link (its trailer already tells a whole copy from a
+// cut one, so a temporary name and a rename would only add a second change of the folder,
+// and with it a second journal commit, to every save). Not synced; the descriptor is
+// returned open. Throws, with nothing left behind, when the copy cannot be made.
+int MakeRedoCopy(const CString& copyPath, const void* lpImage, UINT nLength) {
+    std::string osCopy = OsPath(copyPath);
+    int fd;
+    do {
+        fd = open(osCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        ThrowErrno(errno, copyPath);
+    std::string trailer = Trailer(lpImage, nLength);
+    struct iovec parts[2] = {{const_cast<void*>(lpImage), nLength},
+                             {trailer.data(), trailer.size()}};
+    if (!WriteAllAt(fd, parts, 2)) {
+        int nError = errno;
+        close(fd);
+        RemoveQuietly(copyPath);
+        ThrowErrno(nError, copyPath);
+    }
+    return fd;
+}
+
+// Syncs the data of several files as one group: the writes of all are started first, so
+// that the disk takes them together and the journal commits their new blocks once, and only
+// then is each file synced on its own, which reports its own error. What each entry of
+// pErrors says: 0 when that file's bytes are on the disk, else the errno.
+void SyncTogether(const std::vector<int>& fds, std::vector<int>& errors) {
+    for (int fd : fds)
+        if (fd >= 0)
+            sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    errors.assign(fds.size(), 0);
+    for (size_t i = 0; i < fds.size(); ++i)
+        if (fds[i] >= 0 && fdatasync(fds[i]) != 0 && errno != EINVAL && errno != EROFS)
+            errors[i] = errno;
 }
 
 } // namespace
@@ -361,7 +409,7 @@ void FinishInterruptedWrite(CFile& file) {
     }
 }
 
-void WriteRecord(CFile& file, CObject& record, int nBufSize) {
+std::string RecordImage(CObject& record, int nBufSize) {
     CMemFile memory;
     {
         CArchive ar(&memory, CArchive::store, nBufSize);
@@ -370,13 +418,20 @@ void WriteRecord(CFile& file, CObject& record, int nBufSize) {
     }
     UINT nLength = static_cast<UINT>(memory.GetLength());
     BYTE* pImage = memory.Detach();
+    std::string image;
     try {
-        WriteRecordImage(file, pImage, nLength);
+        image.assign(reinterpret_cast<const char*>(pImage), nLength);
     } catch (...) {
         free(pImage);
         throw;
     }
     free(pImage);
+    return image;
+}
+
+void WriteRecord(CFile& file, CObject& record, int nBufSize) {
+    std::string image = RecordImage(record, nBufSize);
+    WriteRecordImage(file, image.data(), static_cast<UINT>(image.size()));
 }
 
 void (*g_pfnRecordWriteStep)(LPCSTR lpszPath, int nStep) = nullptr;
@@ -388,24 +443,10 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     // replacing it below would leave neither a whole file nor a whole copy.
     FinishInterruptedWrite(file);
 
-    // The copy is made under its own name, new and exclusive, without following a link:
-    // its trailer already tells a whole copy from a cut one, so a temporary name and a
-    // rename would only add a second change of the folder, and with it a second journal
-    // commit, to every save.
     CString copyPath = RedoCopyPath(file.GetFilePath());
-    std::string osCopy = OsPath(copyPath);
-    int fd;
-    do {
-        fd = open(osCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        ThrowErrno(errno, copyPath);
-    std::string trailer = Trailer(lpImage, nLength);
-    struct iovec parts[2] = {{const_cast<void*>(lpImage), nLength},
-                             {trailer.data(), trailer.size()}};
-    bool bWritten = WriteAllAt(fd, parts, 2);
+    int fd = MakeRedoCopy(copyPath, lpImage, nLength);
     // The copy's bytes and its length reach the disk here.
-    bWritten = bWritten && (fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS);
+    bool bWritten = fdatasync(fd) == 0 || errno == EINVAL || errno == EROFS;
     int nError = errno;
     bool bNameSynced = bWritten && SyncsNewNameWithFile(fd);
     close(fd);
@@ -428,6 +469,200 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength) {
     RemoveQuietly(copyPath);
     if (g_pfnRecordWriteStep)
         g_pfnRecordWriteStep(file.GetFilePath(), recordWriteDone);
+}
+
+// ---------------------------------------------------------------------------------------
+// CRecordWriteBatch
+
+void CRecordWriteBatch::Add(CFile& file, std::string image) {
+    Entry entry;
+    entry.pFile = &file;
+    entry.image = std::move(image);
+    m_entries.push_back(std::move(entry));
+}
+
+void CRecordWriteBatch::AddCopyFirst(std::string osTarget, std::string image,
+                                     const struct stat& like) {
+    m_copiesFirst.push_back(SideCopy{std::move(osTarget), std::move(image), like});
+}
+
+void CRecordWriteBatch::RemoveAll() {
+    m_entries.clear();
+    m_copiesFirst.clear();
+}
+
+const CString& CRecordWriteBatch::GetError(INT_PTR i) const {
+    return m_entries[static_cast<size_t>(i)].strError;
+}
+
+namespace {
+
+CString MessageOf(CException* e) {
+    CString text = e->GetMessage();
+    e->Delete();
+    return text;
+}
+
+// Whether two paths name files of one folder.
+bool SameFolder(const CString& a, const CString& b) {
+    std::string x = OsPath(a), y = OsPath(b);
+    return x.substr(0, x.rfind('/') + 1) == y.substr(0, y.rfind('/') + 1);
+}
+
+// Runs work(0) … work(n - 1) on a few threads at once and returns when all are done. For
+// changes of the folder that wait on the disk one by one (a removed file's blocks are freed,
+// and on some disks discarded, before the call returns), which overlap when several run.
+// The work must not throw.
+template <class Work>
+void RunTogether(size_t n, const Work& work) {
+    const size_t nThreads = std::min<size_t>(4, n);
+    if (nThreads <= 1) {
+        for (size_t i = 0; i < n; ++i)
+            work(i);
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < nThreads; ++t)
+        threads.emplace_back([&work, t, n, nThreads] {
+            for (size_t i = t; i < n; i += nThreads)
+                work(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+CString ErrnoMessage(int nErrno, LPCSTR lpszPath) {
+    try {
+        ThrowErrno(nErrno, lpszPath);
+    } catch (CException* e) {
+        return MessageOf(e);
+    }
+}
+
+} // namespace
+
+int CRecordWriteBatch::Commit() {
+    const size_t n = m_entries.size();
+    for (Entry& entry : m_entries) {
+        entry.strError.Empty();
+        entry.bCopyMade = false;
+    }
+
+    // The copies of the records as they were, all in place before any record is written.
+    RunTogether(m_copiesFirst.size(), [this](size_t i) {
+        const SideCopy& copy = m_copiesFirst[i];
+        ReplaceFileWithBytes(copy.osTarget, copy.image.data(), copy.image.size(), copy.like);
+    });
+    m_copiesFirst.clear();
+
+    // Every redo copy, unsynced. A copy left by an earlier failure on the same open file is
+    // finished first, as a single write does.
+    std::vector<int> copies(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        Entry& entry = m_entries[i];
+        try {
+            if (g_pfnRecordWriteStep)
+                g_pfnRecordWriteStep(entry.pFile->GetFilePath(), recordWriteStarting);
+            FinishInterruptedWrite(*entry.pFile);
+            copies[i] = MakeRedoCopy(RedoCopyPath(entry.pFile->GetFilePath()), entry.image.data(),
+                                     static_cast<UINT>(entry.image.size()));
+        } catch (CException* e) {
+            entry.strError = MessageOf(e);
+        }
+    }
+
+    // The copies reach the disk together, and their names with them (a folder is synced once
+    // where the file system does not log a new name with its file).
+    std::vector<int> errors;
+    SyncTogether(copies, errors);
+    std::vector<CString> foldersToSync;
+    for (size_t i = 0; i < n; ++i) {
+        if (copies[i] < 0)
+            continue;
+        Entry& entry = m_entries[i];
+        CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
+        if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
+            bool bListed = false;
+            for (const CString& folder : foldersToSync)
+                bListed = bListed || SameFolder(folder, copyPath);
+            if (!bListed)
+                foldersToSync.push_back(copyPath);
+        }
+        close(copies[i]);
+        if (errors[i] != 0) {
+            RemoveQuietly(copyPath);
+            entry.strError = ErrnoMessage(errors[i], copyPath);
+        } else {
+            entry.bCopyMade = true;
+        }
+    }
+    for (const CString& inFolder : foldersToSync) {
+        if (SyncFolderOf(inFolder))
+            continue;
+        CString strError = ErrnoMessage(errno, inFolder);
+        for (Entry& entry : m_entries) {
+            CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
+            if (entry.bCopyMade && SameFolder(inFolder, copyPath)) {
+                RemoveQuietly(copyPath);
+                entry.bCopyMade = false;
+                entry.strError = strError;
+            }
+        }
+    }
+
+    // Every file in place under its content lock, the locks held until all are synced, so
+    // that no reader meets half a write.
+    std::vector<int> files(n, -1);
+    std::vector<LockResult> locks(n, kNoLocks);
+    for (size_t i = 0; i < n; ++i) {
+        Entry& entry = m_entries[i];
+        if (!entry.bCopyMade)
+            continue;
+        int fd = entry.pFile->GetDescriptor();
+        try {
+            if (g_pfnRecordWriteStep)
+                g_pfnRecordWriteStep(entry.pFile->GetFilePath(), recordWriteCopyMade);
+            locks[i] = LockContentForWrite(fd);
+            entry.pFile->Seek(0, CFile::begin);
+            entry.pFile->Write(entry.image.data(), static_cast<UINT>(entry.image.size()));
+            files[i] = fd;
+        } catch (CException* e) {
+            // The whole copy stays: the next writer of the file finishes the write.
+            entry.strError = MessageOf(e);
+        }
+    }
+    SyncTogether(files, errors);
+    std::vector<std::string> done;
+    for (size_t i = 0; i < n; ++i) {
+        Entry& entry = m_entries[i];
+        if (locks[i] == kLocked)
+            UnlockContent(entry.pFile->GetDescriptor());
+        if (files[i] < 0)
+            continue;
+        if (errors[i] != 0) {
+            entry.strError = ErrnoMessage(errors[i], entry.pFile->GetFilePath());
+            files[i] = -1;
+            continue;
+        }
+        done.push_back(OsPath(RedoCopyPath(entry.pFile->GetFilePath())));
+    }
+    // The files hold their records on the disk: the copies go, before the caller lets go of
+    // the files (after that, a copy under the name could be another writer's).
+    RunTogether(done.size(), [&done](size_t i) { unlink(done[i].c_str()); });
+    int nWritten = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Entry& entry = m_entries[i];
+        if (files[i] < 0)
+            continue;
+        try {
+            if (g_pfnRecordWriteStep)
+                g_pfnRecordWriteStep(entry.pFile->GetFilePath(), recordWriteDone);
+            ++nWritten;
+        } catch (CException* e) {
+            entry.strError = MessageOf(e);
+        }
+    }
+    return nWritten;
 }
 
 // ---------------------------------------------------------------------------------------

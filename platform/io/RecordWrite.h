@@ -17,6 +17,7 @@
 #include "platform/io/FileIdentity.h"
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 class CObject;
 
@@ -41,6 +42,49 @@ void FinishInterruptedWrite(CFile& file);
 // was. The file position ends after the image.
 void WriteRecord(CFile& file, CObject& record, int nBufSize = 4096);
 void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength);
+// The image WriteRecord writes: what the record's Serialize stores. Throws what it throws.
+std::string RecordImage(CObject& record, int nBufSize = 4096);
+
+// Several record files written as one group, each through its own open file held for
+// writing (an edit lock, whose open finished any interrupted write): every redo copy is
+// made, then all are synced together; every file is then written in place and all synced
+// together; then the copies are removed. Each file keeps the promise of a single write (a
+// kill anywhere leaves its old record or its new one, and a complete copy is finished by
+// the next writer), while the group costs the disk about two syncs instead of two per file.
+// The files stay open and the caller's; the step hook below is called for each file at
+// each step, as for a single write.
+class CRecordWriteBatch {
+public:
+    void Add(CFile& file, std::string image);
+    // A file put in place of osTarget (an OS path) with the bytes given, as
+    // ReplaceFileWithBytes puts it, before any file of the group is written in place: the
+    // copies of the records as they were, into "BACKUP". Several are made at once; one that
+    // fails leaves the older copy and holds nothing back.
+    void AddCopyFirst(std::string osTarget, std::string image, const struct stat& like);
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_entries.size()); }
+    // Writes every image added; the number written. A file that failed is as a single
+    // write failing at the same point leaves it: untouched when its copy could not be made
+    // whole, else with its complete copy beside it for the next writer to finish.
+    int Commit();
+    // After Commit: empty when file i was written, else why it was not.
+    const CString& GetError(INT_PTR i) const;
+    void RemoveAll();
+
+private:
+    struct Entry {
+        CFile* pFile = nullptr;
+        std::string image;
+        CString strError;
+        bool bCopyMade = false;
+    };
+    struct SideCopy {
+        std::string osTarget;
+        std::string image;
+        struct stat like;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<SideCopy> m_copiesFirst;
+};
 
 // For tests: when set, called with the file's path at each step of every record write:
 // before anything is written, once the redo copy is whole, and once the file holds the

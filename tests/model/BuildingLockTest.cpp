@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "model/BuildingStore.h"
+#include "model/TenancyBatch.h"
+#include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "resources/tavelin/store_ids.h"
@@ -263,6 +265,126 @@ TEST_F(BuildingLockTest, AWriteErrorAtUnlockIsReportedAndCanBeRetried) {
     EXPECT_TRUE(LockIsFree(TenancyName()));
 }
 
+TEST_F(BuildingLockTest, ABatchHoldsItsTenanciesAndWritesTheChangedOnesTogether) {
+    const int nOther = 1 - m_nRoom;
+    CString otherName;
+    otherName.Format("%X.TVL", kOtherTenancy);
+    const std::string otherBefore = Bytes(OsFile(otherName));
+    SaveOnDisk("他のPCで入力"); // after our load: the lock reads it
+    {
+        CTenancyBatch batch(m_pBuilding);
+        BOOL bRead = FALSE, bBusy = TRUE;
+        CCust* pCust = batch.Lock(m_nRoom, TRUE, &bRead, &bBusy);
+        ASSERT_EQ(Cached(), pCust);
+        EXPECT_TRUE(bRead);
+        EXPECT_FALSE(bBusy);
+        EXPECT_EQ(CString("他のPCで入力"), pCust->m_strNote);
+        // A second lock of the same room hands back the held record, changes and all.
+        pCust->m_strNote = "まとめて保存";
+        pCust->m_dwFlags |= RECORD_MODIFIED;
+        EXPECT_EQ(pCust, batch.Lock(m_nRoom, FALSE, &bRead, &bBusy));
+        EXPECT_FALSE(bRead);
+        EXPECT_EQ(CString("まとめて保存"), pCust->m_strNote);
+        CCust* pOther = batch.Lock(nOther, TRUE, &bRead, &bBusy);
+        ASSERT_NE(nullptr, pOther);
+        EXPECT_EQ(2, batch.GetCount());
+        // Both files are held the whole time; the building's own lock stays free.
+        EXPECT_FALSE(LockIsFree(TenancyName()));
+        EXPECT_FALSE(LockIsFree(otherName));
+        EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
+        const std::string read = Bytes(OsFile(TenancyName()));
+
+        batch.Commit();
+        // Both copied into "BACKUP" as they were read, the changed one before its write.
+        EXPECT_EQ(read, Bytes(OsBackup(TenancyName())));
+        EXPECT_EQ(otherBefore, Bytes(OsBackup(otherName)));
+        EXPECT_EQ(0, batch.GetCount());
+        EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
+        CFileStatus status;
+        ASSERT_TRUE(CFile::GetStatus(theApp.m_strDataDir + "\\" + TenancyName(), status));
+        EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
+    }
+    EXPECT_EQ(CString("まとめて保存"), OnDisk()->m_strNote);
+    EXPECT_EQ(otherBefore, Bytes(OsFile(otherName))); // unchanged: not written
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+    EXPECT_TRUE(LockIsFree(otherName));
+    EXPECT_FALSE(Exists(OsFile(TenancyName()) + ".new"));
+    EXPECT_TRUE(Messages().empty());
+
+    // What a batch still holds when it ends is written then.
+    {
+        CTenancyBatch batch(m_pBuilding);
+        CCust* pOther = batch.Lock(nOther, TRUE, nullptr, nullptr);
+        ASSERT_NE(nullptr, pOther);
+        pOther->m_strNote = "終わりに保存";
+        pOther->m_dwFlags |= RECORD_MODIFIED;
+    }
+    EXPECT_EQ(CString("終わりに保存"), OnDisk(kOtherTenancy)->m_strNote);
+    EXPECT_TRUE(LockIsFree(otherName));
+}
+
+// Writes of one file fail before anything is written, as often as asked.
+struct CFailingWrites {
+    static inline std::string s_name;
+    static inline int s_nLeft = 0;
+    CFailingWrites(const CString& name, int nTimes) {
+        s_name = (LPCSTR)name;
+        s_nLeft = nTimes;
+        g_pfnRecordWriteStep = [](LPCSTR lpszPath, int nStep) {
+            std::string path = lpszPath;
+            if (nStep == recordWriteStarting && s_nLeft > 0 &&
+                path.size() >= s_name.size() &&
+                path.compare(path.size() - s_name.size(), s_name.size(), s_name) == 0) {
+                --s_nLeft;
+                AfxThrowFileException(CFileException::diskFull, 28, lpszPath);
+            }
+        };
+    }
+    ~CFailingWrites() { g_pfnRecordWriteStep = nullptr; }
+};
+
+TEST_F(BuildingLockTest, AWriteThatFailsInABatchIsOfferedAgainOnItsOwn) {
+    const int nOther = 1 - m_nRoom;
+    const std::string before = Bytes(OsFile(TenancyName()));
+    CTenancyBatch batch(m_pBuilding);
+    CCust* pCust = batch.Lock(m_nRoom, TRUE, nullptr, nullptr);
+    CCust* pOther = batch.Lock(nOther, TRUE, nullptr, nullptr);
+    ASSERT_NE(nullptr, pCust);
+    ASSERT_NE(nullptr, pOther);
+    pCust->m_strNote = "書けない";
+    pCust->m_dwFlags |= RECORD_MODIFIED;
+    pOther->m_strNote = "書ける";
+    pOther->m_dwFlags |= RECORD_MODIFIED;
+    {
+        // The group write fails, and the write on its own after it.
+        CFailingWrites failing(TenancyName(), 2);
+        CAnswering box({{IDCANCEL, nullptr}});
+        batch.Commit();
+        ASSERT_EQ(1u, box.m_shown.size());
+        EXPECT_EQ(0, box.m_shown[0].first.Find("メゾン青葉:101のファイルに書き込めませんでした。"))
+            << box.m_shown[0].first;
+    }
+    EXPECT_TRUE(pCust->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(before, Bytes(OsFile(TenancyName())));
+    EXPECT_FALSE(Exists(OsFile(TenancyName()) + ".new"));
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+    EXPECT_FALSE(pOther->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(CString("書ける"), OnDisk(kOtherTenancy)->m_strNote);
+
+    // Held again, the unsaved edit kept; this time the write on its own goes through.
+    ASSERT_EQ(pCust, batch.Lock(m_nRoom, TRUE, nullptr, nullptr));
+    EXPECT_EQ(CString("書けない"), pCust->m_strNote);
+    {
+        CFailingWrites failing(TenancyName(), 1);
+        CAnswering box({});
+        batch.Commit();
+        EXPECT_TRUE(box.m_shown.empty());
+    }
+    EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(CString("書けない"), OnDisk()->m_strNote);
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+}
+
 // The other PC is a second process on the same folder. It holds the tenancy (or the
 // building) until it is told to save, to go, or is killed.
 enum PeerEnd { kPeerExits, kPeerIsKilled };
@@ -396,6 +518,16 @@ TEST_P(TwoProcessLockTest, ALockUnlessBusyReadsAHeldRoomWithoutAskingAndTakesAFr
     EXPECT_FALSE(m_pBuilding->m_fileLock.IsOpen());
     EXPECT_EQ(CString("山田太郎"), Cached()->m_strName) << "memory keeps what the file holds";
     EXPECT_EQ(held, Bytes(OsFile(TenancyName())));
+    {
+        // A batch meets the held room the same way and holds nothing.
+        CTenancyBatch batch(m_pBuilding);
+        bRead = FALSE;
+        bBusy = FALSE;
+        EXPECT_EQ(nullptr, batch.Lock(m_nRoom, TRUE, &bRead, &bBusy));
+        EXPECT_TRUE(bBusy);
+        EXPECT_TRUE(bRead);
+        EXPECT_EQ(0, batch.GetCount());
+    }
 
     peer->Tell('s');
     ASSERT_EQ('S', peer->Hear());

@@ -326,3 +326,203 @@ TEST_F(RecordWriteTest, TheReaderGivesTheStatusOfTheBytesItRead) {
     reader.Close();
     EXPECT_FALSE(reader.GetFile()->GetStatus(status));
 }
+
+// ---- several files written as one group ----
+
+namespace {
+
+class RecordWriteBatchTest : public RecordWriteTest {
+protected:
+    static constexpr int kFiles = 3;
+    void SetUp() override {
+        RecordWriteTest::SetUp();
+        for (int i = 0; i < kFiles; ++i) {
+            CString name;
+            name.Format("5F3A1C3%d.TVL", i);
+            m_paths[i] = ProgramPath(m_osDir) + "\\" + name;
+            m_osFiles[i] = m_osDir + "/" + std::string((LPCSTR)name);
+            CFile file;
+            ASSERT_TRUE(OpenRecordForWrite(file, m_paths[i], kCreateFlags));
+            CNote note(OldText(i));
+            WriteRecord(file, note);
+            file.Close();
+        }
+    }
+    static CString OldText(int i) {
+        CString text;
+        text.Format("古い記録%dの、新しいものより長い本文", i);
+        return text;
+    }
+    static CString NewText(int i) {
+        CString text;
+        text.Format("新%d", i);
+        return text;
+    }
+    CString LoadFile(int i) {
+        CRecordReader reader;
+        EXPECT_TRUE(reader.Open(m_paths[i]));
+        CNote note;
+        CArchive ar(reader.GetFile(), CArchive::load);
+        note.Serialize(ar);
+        ar.Close();
+        return note.m_strText;
+    }
+    // Every file opened for writing and its new image added: what a caller holding the
+    // records' edit locks does. The batch writes through `files`.
+    template <class FileType>
+    void Fill(CRecordWriteBatch& batch, FileType (&files)[kFiles]) {
+        for (int i = 0; i < kFiles; ++i) {
+            ASSERT_TRUE(OpenRecordForWrite(files[i], m_paths[i], kWriteFlags));
+            CNote note(NewText(i));
+            batch.Add(files[i], RecordImage(note));
+        }
+    }
+
+    CString m_paths[kFiles];
+    std::string m_osFiles[kFiles];
+};
+
+// Ends the process at the nth call (counting from 1) of one step of the write.
+int g_nKillStep = -1;
+int g_nKillAt = 0;
+void KillAtStep(LPCSTR, int nStep) {
+    if (nStep == g_nKillStep && --g_nKillAt == 0)
+        _exit(0);
+}
+
+} // namespace
+
+TEST_F(RecordWriteBatchTest, WritesEveryFileInPlaceAndLeavesNoCopies) {
+    CRecordWriteBatch batch;
+    CFile files[kFiles];
+    Fill(batch, files);
+    EXPECT_EQ(kFiles, batch.Commit());
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(batch.GetError(i).IsEmpty());
+        EXPECT_TRUE(files[i].IsOpen()); // the locks stay the caller's
+        files[i].Close();
+        EXPECT_EQ(NewText(i), LoadFile(i));
+        // In place, without truncation: the longer old record's tail stays after the new one.
+        std::string newImage = ImageOf(NewText(i));
+        std::string onDisk = ReadFileBytes(m_osFiles[i]);
+        EXPECT_EQ(ToHex(newImage), ToHex(onDisk.substr(0, newImage.size())));
+        EXPECT_EQ(ImageOf(OldText(i)).size(), onDisk.size());
+        EXPECT_FALSE(Exists(m_osFiles[i] + ".new"));
+    }
+}
+
+// A kill at any step of any file leaves each file with its old record or its new one; once
+// the copies are all whole (the first file's copy made step), every file comes out new.
+TEST_F(RecordWriteBatchTest, AKillAnywhereLeavesEachFileOldOrNewAndTheNextWriterFinishes) {
+    struct Case {
+        int nStep, nAt;
+        int nNewAfter; // files that come out new once finished
+    } cases[] = {
+        {recordWriteStarting, 1, 0}, {recordWriteStarting, 2, 1}, {recordWriteStarting, 3, 2},
+        {recordWriteCopyMade, 1, 3}, {recordWriteCopyMade, 3, 3}, {recordWriteDone, 1, 3},
+        {recordWriteDone, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.nStep << " call " << c.nAt);
+        SetUp(); // the old records again
+        int rc = RunChild([&] {
+            g_nKillStep = c.nStep;
+            g_nKillAt = c.nAt;
+            g_pfnRecordWriteStep = KillAtStep;
+            CRecordWriteBatch batch;
+            CFile files[kFiles];
+            Fill(batch, files);
+            batch.Commit();
+            return 2; // not reached
+        });
+        ASSERT_EQ(0, rc);
+        for (int i = 0; i < kFiles; ++i) {
+            SCOPED_TRACE(i);
+            // Readers already see what the next writer will make of it.
+            CString expected = i < c.nNewAfter ? NewText(i) : OldText(i);
+            EXPECT_EQ(expected, LoadFile(i));
+            CFile file;
+            ASSERT_TRUE(OpenRecordForWrite(file, m_paths[i], kWriteFlags));
+            file.Close();
+            EXPECT_FALSE(Exists(m_osFiles[i] + ".new"));
+            EXPECT_EQ(expected, LoadFile(i));
+        }
+    }
+}
+
+// Killed in the middle of the second file's in-place write: the first file is written, the
+// second a mixture on the disk, the third untouched, and all three copies whole.
+TEST_F(RecordWriteBatchTest, AKillInTheMiddleOfAnInPlaceWriteIsFinishedFromItsCopy) {
+    int rc = RunChild([&] {
+        CRecordWriteBatch batch;
+        CFile first, third;
+        CDyingFile second(6);
+        if (!OpenRecordForWrite(first, m_paths[0], kWriteFlags) ||
+            !OpenRecordForWrite(second, m_paths[1], kWriteFlags) ||
+            !OpenRecordForWrite(third, m_paths[2], kWriteFlags))
+            return 1;
+        CNote a(NewText(0)), b(NewText(1)), c(NewText(2));
+        batch.Add(first, RecordImage(a));
+        batch.Add(second, RecordImage(b));
+        batch.Add(third, RecordImage(c));
+        batch.Commit();
+        return 2;
+    });
+    ASSERT_EQ(0, rc);
+    EXPECT_NE(ImageOf(OldText(1)), ReadFileBytes(m_osFiles[1]));
+    EXPECT_EQ(ImageOf(OldText(2)), ReadFileBytes(m_osFiles[2]));
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Exists(m_osFiles[i] + ".new"));
+        EXPECT_EQ(NewText(i), LoadFile(i));
+        CFile file;
+        ASSERT_TRUE(OpenRecordForWrite(file, m_paths[i], kWriteFlags));
+        file.Close();
+        EXPECT_EQ(NewText(i), LoadFile(i));
+    }
+}
+
+// One file failing does not hold the others back; it is left as a single write failing at
+// the same point would leave it.
+TEST_F(RecordWriteBatchTest, AFileThatFailsIsReportedAndTheOthersWritten) {
+    struct Case {
+        int nStep;
+        bool bCopyStays;
+    } cases[] = {{recordWriteStarting, false}, {recordWriteCopyMade, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nStep);
+        SetUp();
+        static std::string s_failing;
+        static int s_nStep;
+        s_failing = m_osFiles[1].substr(m_osFiles[1].rfind('/') + 1);
+        s_nStep = c.nStep;
+        g_pfnRecordWriteStep = [](LPCSTR lpszPath, int nStep) {
+            std::string path = lpszPath;
+            if (nStep == s_nStep && path.size() > s_failing.size() &&
+                path.substr(path.size() - s_failing.size()) == s_failing)
+                AfxThrowFileException(CFileException::diskFull, 28, lpszPath);
+        };
+        CRecordWriteBatch batch;
+        CFile files[kFiles];
+        Fill(batch, files);
+        EXPECT_EQ(kFiles - 1, batch.Commit());
+        g_pfnRecordWriteStep = nullptr;
+        EXPECT_TRUE(batch.GetError(0).IsEmpty());
+        EXPECT_FALSE(batch.GetError(1).IsEmpty());
+        EXPECT_TRUE(batch.GetError(2).IsEmpty());
+        for (CFile& file : files)
+            file.Close();
+        EXPECT_EQ(NewText(0), LoadFile(0));
+        EXPECT_EQ(NewText(2), LoadFile(2));
+        EXPECT_EQ(ImageOf(OldText(1)), ReadFileBytes(m_osFiles[1]));
+        EXPECT_EQ(c.bCopyStays, Exists(m_osFiles[1] + ".new"));
+        // A whole copy is the write: readers and the next writer take it.
+        CString expected = c.bCopyStays ? NewText(1) : OldText(1);
+        EXPECT_EQ(expected, LoadFile(1));
+        CFile file;
+        ASSERT_TRUE(OpenRecordForWrite(file, m_paths[1], kWriteFlags));
+        file.Close();
+        EXPECT_EQ(expected, LoadFile(1));
+    }
+}
