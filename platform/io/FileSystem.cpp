@@ -129,6 +129,13 @@ bool CopyInto(int srcFd, const std::string& target) {
 
 BOOL ReplaceFileWithBytes(const std::string& target, const void* lpData, size_t nLength,
                           const struct stat& like) {
+    return ReplaceFileWithBytesLeavingOld(target, lpData, nLength, like, nullptr);
+}
+
+BOOL ReplaceFileWithBytesLeavingOld(const std::string& target, const void* lpData,
+                                    size_t nLength, const struct stat& like, std::string* pOld) {
+    if (pOld)
+        pOld->clear();
     std::string temp = ParentOf(target) + "/." + BaseOf(target) + ".XXXXXX";
     int out = mkostemp(&temp[0], O_CLOEXEC);
     if (out < 0)
@@ -138,6 +145,15 @@ BOOL ReplaceFileWithBytes(const std::string& target, const void* lpData, size_t 
               fchmod(out, like.st_mode & 0777) == 0 && futimens(out, times) == 0;
     int err = errno;
     ok = close(out) == 0 && ok;
+    // Swapped, the old file keeps the temporary name and its blocks are freed by the
+    // caller's removal, outside the folder's lock; renamed over, they are freed inside it.
+    // Only a regular file is swapped out: anything else under the name is replaced.
+    struct stat st;
+    if (ok && pOld && lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        *pOld = temp;
+        return TRUE;
+    }
     if (ok && rename(temp.c_str(), target.c_str()) == 0)
         return TRUE;
     err = ok ? errno : err;

@@ -46,6 +46,14 @@ BOOL ReplaceFileInBatch(const std::string& osTemp, const std::string& osTarget);
 // whose bytes reach the disk with the next sync of the caller. FALSE with errno set.
 BOOL ReplaceFileWithBytes(const std::string& osTarget, const void* lpData, size_t nLength,
                           const struct stat& like);
+// The same, but the file replaced is not removed yet: the new file's name and the old one's
+// are exchanged in one step (a reader still finds one whole file under the target's name),
+// and *pOld gets the OS path the old file has now, for the caller to remove. Freeing a
+// file's blocks can wait on the disk, and removals that run together overlap, where a
+// rename over the old file frees them while the folder is held. *pOld is empty when there
+// was no old file or the file system cannot exchange names (the new file was renamed over).
+BOOL ReplaceFileWithBytesLeavingOld(const std::string& osTarget, const void* lpData,
+                                    size_t nLength, const struct stat& like, std::string* pOld);
 // Makes a new, empty file beside lpszBeside under a name nobody else uses
 // (".<name>.<random>" in the same folder) and opens it in file for writing; strTemp gets
 // its name. It is created exclusively and without following links (O_CREAT | O_EXCL |

@@ -548,10 +548,13 @@ int CRecordWriteBatch::Commit() {
         entry.bCopyMade = false;
     }
 
-    // The copies of the records as they were, all in place before any record is written.
-    RunTogether(m_copiesFirst.size(), [this](size_t i) {
+    // The copies of the records as they were, all in place before any record is written;
+    // the files they replace are removed with the redo copies at the end.
+    std::vector<std::string> removals(m_copiesFirst.size());
+    RunTogether(m_copiesFirst.size(), [this, &removals](size_t i) {
         const SideCopy& copy = m_copiesFirst[i];
-        ReplaceFileWithBytes(copy.osTarget, copy.image.data(), copy.image.size(), copy.like);
+        ReplaceFileWithBytesLeavingOld(copy.osTarget, copy.image.data(), copy.image.size(),
+                                       copy.like, &removals[i]);
     });
     m_copiesFirst.clear();
 
@@ -632,7 +635,7 @@ int CRecordWriteBatch::Commit() {
         }
     }
     SyncTogether(files, errors);
-    std::vector<std::string> done;
+    std::vector<std::string>& done = removals;
     for (size_t i = 0; i < n; ++i) {
         Entry& entry = m_entries[i];
         if (locks[i] == kLocked)
@@ -648,7 +651,10 @@ int CRecordWriteBatch::Commit() {
     }
     // The files hold their records on the disk: the copies go, before the caller lets go of
     // the files (after that, a copy under the name could be another writer's).
-    RunTogether(done.size(), [&done](size_t i) { unlink(done[i].c_str()); });
+    RunTogether(done.size(), [&done](size_t i) {
+        if (!done[i].empty())
+            unlink(done[i].c_str());
+    });
     int nWritten = 0;
     for (size_t i = 0; i < n; ++i) {
         Entry& entry = m_entries[i];

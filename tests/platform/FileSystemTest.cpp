@@ -208,6 +208,60 @@ TEST_F(FileSystemTest, ReplaceFileWithRefusesATargetInUseAndLosesNothing) {
     EXPECT_EQ(ReadFileBytes(Os("OOYA.LST")), "new list");
 }
 
+// A copy put in place of another: readers find one whole file under the name at every
+// moment; the old file is left under another name for the caller to remove, or removed at
+// once when there is no old regular file to swap out.
+TEST_F(FileSystemTest, BytesReplaceAFileAndLeaveTheOldOneAsideForItsRemoval) {
+    struct stat like = {};
+    ASSERT_EQ(0, stat(m_dir.c_str(), &like));
+    like.st_mode = S_IFREG | 0640;
+    like.st_mtim.tv_sec = 1700000000;
+    like.st_mtim.tv_nsec = 0;
+    like.st_atim = like.st_mtim;
+    WriteFileBytes(Os("elsewhere"), "他のファイル");
+    struct Case {
+        const char* name;
+        const char* existing; // nullptr: none; "link": a link to "elsewhere"
+        bool bOldAside;
+    } cases[] = {
+        {"no file yet", nullptr, false},
+        {"an older copy", "古いコピー", true},
+        {"a link under the name", "link", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = Os("BACKUP") + "/5F3A1C2B.TVL";
+        unlink(target.c_str());
+        if (c.existing && std::string(c.existing) == "link")
+            ASSERT_EQ(0, symlink(Os("elsewhere").c_str(), target.c_str()));
+        else if (c.existing)
+            WriteFileBytes(target, c.existing);
+        std::string old = "unset";
+        const std::string bytes = "新しいコピー";
+        ASSERT_TRUE(
+            ReplaceFileWithBytesLeavingOld(target, bytes.data(), bytes.size(), like, &old));
+        struct stat st;
+        ASSERT_EQ(0, lstat(target.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(0640u, st.st_mode & 0777);
+        EXPECT_EQ(1700000000, st.st_mtim.tv_sec);
+        EXPECT_EQ(bytes, ReadFileBytes(target));
+        EXPECT_EQ(c.bOldAside, !old.empty());
+        if (!old.empty()) {
+            EXPECT_EQ(Os("BACKUP"), old.substr(0, old.rfind('/')));
+            EXPECT_EQ(c.existing, ReadFileBytes(old));
+            ASSERT_EQ(0, unlink(old.c_str()));
+        }
+        EXPECT_EQ(1, CountEntries(Os("BACKUP"))) << "nothing else is left behind";
+        EXPECT_EQ("他のファイル", ReadFileBytes(Os("elsewhere"))) << "the link is not followed";
+    }
+    // Without a caller to remove it, the old file goes at once, as a plain replacement.
+    const std::string bytes = "三つ目";
+    ASSERT_TRUE(ReplaceFileWithBytes(Os("BACKUP") + "/5F3A1C2B.TVL", bytes.data(), bytes.size(),
+                                     like));
+    EXPECT_EQ(1, CountEntries(Os("BACKUP")));
+}
+
 TEST_F(FileSystemTest, SyncFolderOfNeedsAnExistingFolder) {
     EXPECT_TRUE(SyncFolderOf(P("BACKUP\\not-yet.txt")));
     EXPECT_TRUE(SyncFolderOf(P("anything")));
