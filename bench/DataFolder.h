@@ -2,6 +2,7 @@
 // The data folder the load benchmarks share: 1,000 buildings and 20,000 tenancies written by
 // the fixture once per machine ($TMPDIR/tavelin-buildingbench/DATA) and reused by later runs.
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -83,6 +84,30 @@ inline std::string WritableCopy(const CString& strFolder, const char* lpszName) 
     if (system(command.c_str()) != 0)
         return std::string();
     return pattern + "/DATA";
+}
+
+// The plain counterparts of a record's read and save: the file's bytes read whole, and bytes
+// written over the start of the file and synced once. "" or false when it fails.
+inline std::string ReadWhole(const std::string& osPath) {
+    std::string image;
+    char buffer[65536];
+    int fd = open(osPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ssize_t n;
+    while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+        image.append(buffer, static_cast<size_t>(n));
+    if (fd >= 0)
+        close(fd);
+    return image;
+}
+
+inline bool WriteSynced(const std::string& osPath, const std::string& image) {
+    int fd = open(osPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bDone = pwrite(fd, image.data(), image.size(), 0) == ssize_t(image.size()) &&
+                       fdatasync(fd) == 0;
+    close(fd);
+    return bDone;
 }
 
 } // namespace bench

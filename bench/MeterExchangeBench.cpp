@@ -1,14 +1,12 @@
 // The meter-reading file over the first N buildings of the 1,000/20,000 fixture (a private
 // copy, since reading back writes the tenancies): making it in each layout and reading an
 // answered one back, beside the plain load of the same buildings with their tenancies (and,
-// for the read-back, which writes every tenancy, that load with a plain synced write of
-// each). The clock stands at 2025-07-16, so that the fixture's tenants (read in even months)
+// for the read-back, which writes every tenancy, that load with a plain synced write of each:
+// BM_MeterPlainLoad/N/1). The clock stands at 2025-07-16, so that the fixture's tenants (read in even months)
 // are read in the reading month, August.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -114,49 +112,29 @@ int CountTenants(const CMeterExchange& exchange) {
     return n;
 }
 
-// The floor: the building files read and their tenancies loaded.
+// The floor: the building files read and their tenancies loaded; for a read-back, which
+// changes every tenancy, also each tenancy file's bytes read and written over it, synced once,
+// as a plain program would save them.
 void BM_MeterPlainLoad(benchmark::State& state) {
     if (!Prepare(state))
         return;
+    const bool bWrite = state.range(1) != 0;
     for (auto _ : state) {
         CBuildingStore store;
         if (!LoadStore(store, static_cast<int>(state.range(0)))) {
             state.SkipWithError("the store did not load");
             return;
         }
-        store.RemoveAll();
-    }
-}
-
-// The floor of a read-back that changes every tenancy: the same load, then each tenancy
-// file's bytes written over it and synced once, as a plain program would save them.
-void BM_MeterPlainLoadAndSyncedWrites(benchmark::State& state) {
-    if (!Prepare(state))
-        return;
-    for (auto _ : state) {
-        CBuildingStore store;
-        if (!LoadStore(store, static_cast<int>(state.range(0)))) {
-            state.SkipWithError("the store did not load");
-            return;
-        }
-        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+        for (INT_PTR b = 0; bWrite && b < store.m_arrBuildings.GetSize(); ++b) {
             const CBuilding& building = *store.m_arrBuildings[b];
             for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k) {
                 if (!building.m_arrTenants[k])
                     continue;
                 const std::string path = OsPath(building.m_arrTenants[k]->GetFilePath());
-                std::string image;
-                char buffer[65536];
-                int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-                ssize_t n;
-                while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
-                    image.append(buffer, static_cast<size_t>(n));
-                if (fd < 0 || pwrite(fd, image.data(), image.size(), 0) != ssize_t(image.size()) ||
-                    fdatasync(fd) != 0) {
+                if (!bench::WriteSynced(path, bench::ReadWhole(path))) {
                     state.SkipWithError("a plain write failed");
                     return;
                 }
-                close(fd);
             }
         }
         store.RemoveAll();
@@ -224,9 +202,11 @@ void BM_MeterReadBack(benchmark::State& state) {
     store.RemoveAll();
 }
 
+// The second argument: 0 the load alone, 1 with the synced writes.
 void Sizes(benchmark::internal::Benchmark* b) {
-    for (int nBuildings : {250, 500, 1000})
-        b->Args({nBuildings, 0});
+    for (int nWrite : {0, 1})
+        for (int nBuildings : {250, 500, 1000})
+            b->Args({nBuildings, nWrite});
 }
 
 void SizesAndLayouts(benchmark::internal::Benchmark* b) {
@@ -238,9 +218,5 @@ void SizesAndLayouts(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_MeterPlainLoad)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MeterPlainLoadAndSyncedWrites)
-    ->Apply(Sizes)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 BENCHMARK(BM_MeterCreate)->Apply(SizesAndLayouts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MeterReadBack)->Apply(SizesAndLayouts)->Unit(benchmark::kMillisecond)->UseRealTime();

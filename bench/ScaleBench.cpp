@@ -23,6 +23,7 @@
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "bench/DataFolder.h"
 #include "bench/ProgramStart.h"
 #include "bench/Spawn.h"
 #include "model/Cust.h"
@@ -193,28 +194,14 @@ void BM_ScalePlainSyncedWrites(benchmark::State& state) {
     std::vector<std::string> files = DataFiles(&nBuildings);
     files.erase(files.begin(), files.begin() + nBuildings);
     std::vector<std::string> images;
-    for (const std::string& path : files) {
-        std::string image;
-        char buffer[65536];
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ssize_t n;
-        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
-            image.append(buffer, static_cast<size_t>(n));
-        if (fd >= 0)
-            close(fd);
-        images.push_back(image);
-    }
+    for (const std::string& path : files)
+        images.push_back(bench::ReadWhole(path));
     for (auto _ : state) {
-        for (size_t i = 0; i < files.size(); ++i) {
-            int fd = open(files[i].c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0 ||
-                write(fd, images[i].data(), images[i].size()) != ssize_t(images[i].size()) ||
-                fdatasync(fd) != 0) {
+        for (size_t i = 0; i < files.size(); ++i)
+            if (!bench::WriteSynced(files[i], images[i])) {
                 state.SkipWithError("a plain write failed");
                 return;
             }
-            close(fd);
-        }
     }
     state.counters["writes"] = static_cast<double>(files.size());
 }
