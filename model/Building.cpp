@@ -60,6 +60,8 @@ enum ReadResult { readDone, readNotOpened, readDamaged, readBusy };
 
 // Reads a tenancy file into a new record. A record that did not read whole is deleted:
 // nothing half read ever reaches the cache. On failure *pOpenError or strError says why.
+// The archive reads the image the reader took where it lies: a read-ahead buffer (pBuffer,
+// or one of nBufSize bytes made when it is null) only serves an image that cannot be lent.
 ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCust,
                        CFileException* pOpenError, CString& strError) {
     pCust = nullptr;
@@ -472,8 +474,6 @@ DWORD CBuilding::UpdateFileTime() {
 
 void CBuilding::LoadTenants() {
     m_strLoadLog.Empty();
-    // One read-ahead buffer for every tenancy of the building.
-    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
@@ -485,7 +485,7 @@ void CBuilding::LoadTenants() {
             CFileException openError;
             CString strError;
             ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   buffer.data(), pCust, &openError, strError);
+                                                   nullptr, pCust, &openError, strError);
             if (result == readBusy) {
                 // Left empty: the next load reads it once the other PC has saved.
                 AppendLogLine(m_strLoadLog, BusyText(strPath));
@@ -516,8 +516,6 @@ void CBuilding::LoadTenants() {
 int CBuilding::LoadTenantsAndRepair() {
     m_strLoadLog.Empty();
     BOOL bPurge = FALSE;
-    // One read-ahead buffer for every tenancy of the building, as LoadTenants reads them.
-    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
@@ -530,7 +528,7 @@ int CBuilding::LoadTenantsAndRepair() {
             CFileException openError;
             CString strError;
             ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   buffer.data(), pCust, &openError, strError);
+                                                   nullptr, pCust, &openError, strError);
             if (result == readBusy) {
                 // Neither the BACKUP copy nor a rebuild may replace a record being saved.
                 AppendLogLine(m_strLoadLog, BusyText(strPath));

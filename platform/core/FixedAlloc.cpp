@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 #include <thread>
 
 namespace {
@@ -12,8 +13,64 @@ const bool kPooled = false;
 const bool kPooled = true;
 #endif
 
-// A chunk stays below the size the heap maps separately, and is never given back.
-const size_t kChunkBytes = 32 * 1024 - 64;
+// What a pool takes at a time, its link to the pool's earlier chunks included.
+const size_t kChunkBytes = 32 * 1024;
+
+// Chunks are cut from regions of this size: for them the heap would grow its top a little
+// at a time, a call each. A region is never given back, as no chunk is; its pages are only
+// touched as the pools hand them out.
+const size_t kRegionBytes = 4 * 1024 * 1024;
+
+class CChunkRegions {
+public:
+    // nBytes of fresh memory, aligned to 64 bytes; nullptr when the system has none to map
+    // (the heap is then asked instead).
+    char* Take(size_t nBytes)
+    {
+        nBytes = (nBytes + 63) & ~size_t(63);
+        Lock();
+        if (static_cast<size_t>(m_pEnd - m_pNext) < nBytes) {
+            char* pRegion = MapRegion();
+            if (!pRegion) {
+                Unlock();
+                return nullptr;
+            }
+            // The rest of the old region, if any, stays unused: chunks are all one size, so
+            // it is no rest.
+            m_pNext = pRegion;
+            m_pEnd = pRegion + kRegionBytes;
+        }
+        char* p = m_pNext;
+        m_pNext += nBytes;
+        Unlock();
+        return p;
+    }
+
+private:
+    static char* MapRegion()
+    {
+        void* p = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+    }
+    void Lock() noexcept
+    {
+        while (m_lock.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void Unlock() noexcept { m_lock.clear(std::memory_order_release); }
+
+    char* m_pNext = nullptr;
+    char* m_pEnd = nullptr;
+    std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
+};
+
+// Lives for the whole run, as the pools do.
+CChunkRegions& Regions()
+{
+    static CChunkRegions* pRegions = new CChunkRegions;
+    return *pRegions;
+}
 
 } // namespace
 
@@ -34,14 +91,18 @@ void* CFixedAlloc::Alloc()
         return ::operator new(m_nSize);
     Lock();
     if (!m_pFree) {
-        size_t nCount = kChunkBytes / m_nSize;
-        if (nCount == 0)
-            nCount = 1;
-        char* pChunk = static_cast<char*>(malloc(sizeof(Block) + nCount * m_nSize));
+        size_t nBytes = kChunkBytes;
+        if (nBytes < sizeof(Block) + m_nSize)
+            nBytes = sizeof(Block) + m_nSize;
+        // Big objects' chunks come from the heap: a region is for many small ones.
+        char* pChunk = nBytes <= kChunkBytes ? Regions().Take(nBytes) : nullptr;
+        if (!pChunk)
+            pChunk = static_cast<char*>(malloc(nBytes));
         if (!pChunk) {
             Unlock();
             throw std::bad_alloc();
         }
+        const size_t nCount = (nBytes - sizeof(Block)) / m_nSize;
         // The chunks stay linked, so that they are reachable to the end.
         reinterpret_cast<Block*>(pChunk)->pNext = m_pChunks;
         m_pChunks = reinterpret_cast<Block*>(pChunk);

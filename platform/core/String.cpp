@@ -68,10 +68,12 @@ CFixedAlloc& SmallBlocks()
 // A block starts with its length and its capacity (32 bits each).
 void FreeBlock(char* p) noexcept
 {
+    // Most texts a load ends or replaces hold no block at all.
+    if (!p)
+        return;
     uint32_t nCapacity = 0;
-    if (p)
-        memcpy(&nCapacity, p + sizeof(uint32_t), sizeof nCapacity);
-    if (p && nCapacity <= kSmallCapacity)
+    memcpy(&nCapacity, p + sizeof(uint32_t), sizeof nCapacity);
+    if (nCapacity <= kSmallCapacity)
         SmallBlocks().Free(p);
     else
         free(p);
@@ -104,12 +106,23 @@ void CStringText::SetLength(size_t n)
 
 void CStringText::MakeInline(const char* p, size_t n)
 {
-    char bytes[kInline + 1] = {};
-    memcpy(bytes, p, n);
+    // The whole room is built aside (p may lie in it or in the block freed below) and
+    // stored at once. A text this short is copied in two overlapping fixed-size pieces,
+    // which costs less than a call of memcpy for a few bytes.
+    char bytes[sizeof m_raw] = {};
+    bytes[0] = static_cast<char>((n << 1) | 1);
+    if (n >= 4) {
+        memcpy(bytes + 1, p, 4);
+        memcpy(bytes + 1 + n - 4, p + n - 4, 4);
+    } else if (n >= 2) {
+        memcpy(bytes + 1, p, 2);
+        memcpy(bytes + 1 + n - 2, p + n - 2, 2);
+    } else if (n == 1) {
+        bytes[1] = p[0];
+    }
     if (!IsInline())
         FreeBlock(Block());
-    m_raw[0] = static_cast<char>((n << 1) | 1);
-    memcpy(m_raw + 1, bytes, sizeof bytes);
+    memcpy(m_raw, bytes, sizeof m_raw);
 }
 
 void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
@@ -154,6 +167,14 @@ void CStringText::assign(const char* p, size_t n)
     }
     if (!IsInline() && Block() && n <= Capacity()) {
         memmove(Bytes(), p, n); // p may lie in this very block
+        SetLength(n);
+        return;
+    }
+    if (IsInline() || !Block()) {
+        // No block to keep: p cannot lie in the few bytes held in place (n is more), and
+        // the text stays as it was when no block can be had.
+        Reallocate(n, 0);
+        memcpy(Bytes(), p, n);
         SetLength(n);
         return;
     }

@@ -22,15 +22,6 @@ void PutLE(BYTE* p, T value)
         p[i] = static_cast<BYTE>(u >> (8 * i));
 }
 
-template <class T>
-T GetLE(const BYTE* p)
-{
-    ULONGLONG u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        u |= static_cast<ULONGLONG>(p[i]) << (8 * i);
-    return static_cast<T>(u);
-}
-
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
@@ -39,6 +30,21 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     if (!pFile)
         AfxThrowInvalidArgException();
     m_strFileName = pFile->GetFilePath();
+    if (IsLoading()) {
+        // Bytes that lie in memory already are read where they lie.
+        if (auto* pImage = dynamic_cast<CArchiveImage*>(pFile)) {
+            UINT nCount = 0;
+            if (const BYTE* p = pImage->LendRest(nCount)) {
+                m_pImage = pImage;
+                m_bUserBuf = TRUE;
+                // Never written through: a lent read-ahead is only ever read.
+                m_lpBufStart = m_lpBufCur = const_cast<BYTE*>(p);
+                m_lpBufMax = m_lpBufStart + nCount;
+                m_nBufSize = nCount > kMinBufSize ? nCount : kMinBufSize;
+                return;
+            }
+        }
+    }
     if (lpBuf && nBufSize >= static_cast<int>(kMinBufSize)) {
         m_nBufSize = static_cast<UINT>(nBufSize);
         m_lpBufStart = static_cast<BYTE*>(lpBuf);
@@ -93,6 +99,18 @@ void CArchive::WriteBuffer()
 
 UINT CArchive::FillBuffer()
 {
+    if (m_pImage) {
+        // The file lends what follows its position (something after a Flush).
+        UINT nCount = 0;
+        const BYTE* p = m_pImage->LendRest(nCount);
+        if (!p)
+            nCount = 0;
+        else
+            m_lpBufStart = const_cast<BYTE*>(p);
+        m_lpBufCur = m_lpBufStart;
+        m_lpBufMax = m_lpBufStart + nCount;
+        return nCount;
+    }
     UINT nRead = m_pFile->Read(m_lpBufStart, m_nBufSize);
     m_lpBufCur = m_lpBufStart;
     m_lpBufMax = m_lpBufStart + nRead;
@@ -145,8 +163,8 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     while (nDone < nMax) {
         UINT nBuffered = static_cast<UINT>(m_lpBufMax - m_lpBufCur);
         if (nBuffered == 0) {
-            // Large reads bypass the buffer.
-            if (nMax - nDone >= m_nBufSize) {
+            // Large reads bypass the buffer (a lent one holds the rest of the file).
+            if (!m_pImage && nMax - nDone >= m_nBufSize) {
                 UINT n = m_pFile->Read(p + nDone, nMax - nDone);
                 if (n == 0)
                     break;
@@ -281,19 +299,6 @@ void CArchive::WriteObject(const CObject* pOb)
         PutLE<T>(b, v);                                                                           \
         Write(b, sizeof b);                                                                       \
         return *this;                                                                             \
-    }                                                                                             \
-    CArchive& CArchive::operator>>(T& v)                                                          \
-    {                                                                                             \
-        if (m_lpBufMax - m_lpBufCur >= static_cast<std::ptrdiff_t>(sizeof(T)) && m_pFile &&       \
-            IsLoading()) {                                                                        \
-            v = GetLE<T>(m_lpBufCur);                                                             \
-            m_lpBufCur += sizeof(T);                                                              \
-            return *this;                                                                         \
-        }                                                                                         \
-        BYTE b[sizeof(T)];                                                                        \
-        ReadExact(b, sizeof b);                                                                   \
-        v = GetLE<T>(b);                                                                          \
-        return *this;                                                                             \
     }
 
 ARCHIVE_PRIMITIVE(BYTE)
@@ -359,6 +364,21 @@ CArchive& CArchive::operator<<(LPCSTR psz) { return *this << CString(psz); }
 
 CArchive& CArchive::operator>>(CString& s)
 {
+    // Most texts of a record are short or empty and lie whole in the read-ahead: their
+    // one-byte length and their bytes are taken from there at once.
+    if (IsLoading() && m_pFile && m_lpBufCur < m_lpBufMax) {
+        const BYTE nShort = *m_lpBufCur;
+        if (nShort < 0xFF && static_cast<size_t>(m_lpBufMax - m_lpBufCur) > nShort) {
+            if (nShort == 0) {
+                if (!s.IsEmpty())
+                    s.Empty();
+            } else {
+                s = CString(reinterpret_cast<LPCSTR>(m_lpBufCur) + 1, nShort);
+            }
+            m_lpBufCur += 1 + nShort;
+            return *this;
+        }
+    }
     BYTE by;
     *this >> by;
     DWORD nLength = by;

@@ -3,8 +3,24 @@
 // with their 1/3/7-byte length prefix, counts with the 16/32-bit escape, CTime with its tag.
 // Counts and lengths read from a file are checked against the bytes that remain, so a
 // damaged file raises CArchiveException instead of allocating or reading past its end.
+#include <cstddef>
+#include <cstring>
+
 #include "platform/core/Time.h"
 #include "platform/io/File.h"
+
+// A file whose bytes lie whole in memory lends them to a loading archive, which then reads
+// them where they lie instead of copying them through a buffer of its own. The bytes stay
+// the file's and must outlive the archive's reading.
+class CArchiveImage {
+public:
+    // The bytes from the file's position to its end, the position then moved to the end as
+    // though they had been read; nullptr when there are none.
+    virtual const BYTE* LendRest(UINT& nCount) = 0;
+
+protected:
+    ~CArchiveImage() = default;
+};
 
 class CArchive {
 public:
@@ -59,15 +75,17 @@ public:
     // No stored field is a C++ bool; its width would be a guess. Name the width instead.
     CArchive& operator<<(bool b) = delete;
 
-    CArchive& operator>>(BYTE& by);
-    CArchive& operator>>(char& ch);
-    CArchive& operator>>(signed char& ch);
-    CArchive& operator>>(WORD& w);
-    CArchive& operator>>(short& w);
-    CArchive& operator>>(int& i);
-    CArchive& operator>>(UINT& u);
-    CArchive& operator>>(LONGLONG& dwdw);
-    CArchive& operator>>(ULONGLONG& dwdw);
+    // Numbers that lie whole in the read-ahead are taken from there without a call: a
+    // record's load is mostly these.
+    CArchive& operator>>(BYTE& by) { return Load(by); }
+    CArchive& operator>>(char& ch) { return Load(ch); }
+    CArchive& operator>>(signed char& ch) { return Load(ch); }
+    CArchive& operator>>(WORD& w) { return Load(w); }
+    CArchive& operator>>(short& w) { return Load(w); }
+    CArchive& operator>>(int& i) { return Load(i); }
+    CArchive& operator>>(UINT& u) { return Load(u); }
+    CArchive& operator>>(LONGLONG& dwdw) { return Load(dwdw); }
+    CArchive& operator>>(ULONGLONG& dwdw) { return Load(dwdw); }
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
     CArchive& operator>>(CString& s);
@@ -85,6 +103,22 @@ public:
     CString m_strFileName;
 
 private:
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                  "the stored numbers are little-endian, as the host's");
+    template <class T> CArchive& Load(T& v)
+    {
+        if (static_cast<size_t>(m_lpBufMax - m_lpBufCur) >= sizeof(T) && IsLoading() &&
+            m_pFile) {
+            memcpy(&v, m_lpBufCur, sizeof(T));
+            m_lpBufCur += sizeof(T);
+            return *this;
+        }
+        // Read aside first, so that v keeps its value when the stream ends.
+        BYTE b[sizeof(T)];
+        ReadExact(b, sizeof b);
+        memcpy(&v, b, sizeof b);
+        return *this;
+    }
     // Reads exactly nCount bytes or throws CArchiveException(endOfFile).
     void ReadExact(void* lpBuf, UINT nCount);
     void WriteBuffer();
@@ -99,4 +133,6 @@ private:
     BYTE* m_lpBufMax = nullptr;
     UINT m_nBufSize;
     BOOL m_bUserBuf = FALSE;
+    // The file whose own bytes are the read-ahead, when it lends them.
+    CArchiveImage* m_pImage = nullptr;
 };

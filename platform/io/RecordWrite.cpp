@@ -686,6 +686,17 @@ UINT CRecordImageFile::Read(void* lpBuf, UINT nCount) {
     return static_cast<UINT>(n);
 }
 
+const BYTE* CRecordImageFile::LendRest(UINT& nCount) {
+    nCount = 0;
+    if (!IsOpen() || m_nPosition >= m_image.size())
+        return nullptr;
+    // An image never passes 4 GB: the reader refuses such a file before taking it.
+    nCount = static_cast<UINT>(m_image.size() - m_nPosition);
+    const BYTE* p = reinterpret_cast<const BYTE*>(m_image.data()) + m_nPosition;
+    m_nPosition = m_image.size();
+    return p;
+}
+
 void CRecordImageFile::Write(const void*, UINT) {
     AfxThrowFileException(CFileException::accessDenied, 5, m_strFileName);
 }

@@ -13,6 +13,7 @@
 // written fails its trailer check and counts as none. The copy is created new and
 // exclusive without following a link, so nothing planted under its name in a shared folder
 // is ever written through.
+#include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/FileIdentity.h"
 #include <string>
@@ -94,10 +95,12 @@ enum { recordWriteStarting, recordWriteCopyMade, recordWriteDone };
 extern void (*g_pfnRecordWriteStep)(LPCSTR lpszPath, int nStep);
 
 // The record file a CRecordReader hands to the loading archive: the file itself stays open
-// (its status is the file's), but reads come from the image taken whole into memory.
-class CRecordImageFile : public CFile {
+// (its status is the file's), but reads come from the image taken whole into memory, which
+// a loading archive reads in place.
+class CRecordImageFile : public CFile, public CArchiveImage {
 public:
     UINT Read(void* lpBuf, UINT nCount) override;
+    const BYTE* LendRest(UINT& nCount) override;
     void Write(const void* lpBuf, UINT nCount) override; // refused: the image is read-only
     ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
     ULONGLONG GetPosition() const override { return m_nPosition; }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/core/StringArray.h"
 #include "platform/io/MemFile.h"
@@ -246,6 +248,124 @@ TEST(ArchiveTimeTest, ReadsTaggedAndBareThirtyTwoBitForms)
         CTime t(42);
         EXPECT_EQ(LoadImage(HexBytes(c.bytes), [&](CArchive& ar) { ar >> t; }), 0u);
         EXPECT_EQ(t.GetTime(), c.expected);
+    }
+}
+
+// ---- a file that lends its bytes ----
+
+namespace {
+
+// A memory file that lends its bytes to a loading archive, as the record reader's image
+// does; it counts the loans.
+class CLendingFile : public CMemFile, public CArchiveImage {
+public:
+    explicit CLendingFile(std::string& bytes)
+        : CMemFile(reinterpret_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())),
+          m_pBytes(reinterpret_cast<const BYTE*>(bytes.data())), m_nSize(bytes.size())
+    {
+    }
+    const BYTE* LendRest(UINT& nCount) override
+    {
+        nCount = 0;
+        const auto nPosition = static_cast<size_t>(GetPosition());
+        if (nPosition >= m_nSize)
+            return nullptr;
+        ++m_nLent;
+        nCount = static_cast<UINT>(m_nSize - nPosition);
+        Seek(0, CFile::end);
+        return m_pBytes + nPosition;
+    }
+    int m_nLent = 0;
+
+private:
+    const BYTE* m_pBytes;
+    size_t m_nSize;
+};
+
+} // namespace
+
+// Every form is read from the lent bytes as from a buffer of the archive's own, whatever
+// buffer the caller offered; the file's position ends after the last byte consumed.
+TEST(ArchiveImageTest, LentBytesReadLikeBufferedOnes)
+{
+    const CString texts[] = {"", "請求", "請求書x", CString('y', 254), CString('z', 255),
+                             CString('w', 70000) + "末尾"};
+    ArchiveBytes bytes;
+    for (const CString& t : texts)
+        bytes.Byte(7).Str(t).Long(-5).Int64(1LL << 40).Double(2.5).Time(1700000000);
+    bytes.Dword(99);
+    std::string image = bytes.bytes();
+    for (int nBufSize : kBufSizes) {
+        SCOPED_TRACE(nBufSize);
+        CLendingFile file(image);
+        BYTE offered[64];
+        memset(offered, 0xAB, sizeof offered);
+        CArchive ar(&file, CArchive::load, nBufSize, nBufSize == 64 ? offered : nullptr);
+        for (const CString& t : texts) {
+            BYTE by;
+            CString text("old");
+            int n;
+            LONGLONG ll;
+            double d;
+            CTime time;
+            ar >> by >> text >> n >> ll >> d >> time;
+            EXPECT_EQ(7, by);
+            EXPECT_EQ(t, text);
+            EXPECT_EQ(-5, n);
+            EXPECT_EQ(1LL << 40, ll);
+            EXPECT_EQ(2.5, d);
+            EXPECT_EQ(1700000000, time.GetTime());
+        }
+        EXPECT_EQ(4u, ar.GetRemaining());
+        ar.Close();
+        EXPECT_EQ(image.size() - 4, file.GetPosition());
+        EXPECT_EQ(1, file.m_nLent);
+        // Nothing was copied through the buffer the caller offered.
+        EXPECT_EQ(std::string(sizeof offered, '\xAB'),
+                  std::string(reinterpret_cast<char*>(offered), sizeof offered));
+    }
+}
+
+// A Flush gives the unread bytes back to the file; reading on borrows them again.
+TEST(ArchiveImageTest, ReadingOnAfterAFlushBorrowsTheRestAgain)
+{
+    std::string image = ArchiveBytes().Dword(1).Str("二番目の値").Dword(3).bytes();
+    CLendingFile file(image);
+    CArchive ar(&file, CArchive::load);
+    DWORD dw;
+    ar >> dw;
+    ar.Flush();
+    EXPECT_EQ(4u, file.GetPosition());
+    CString s;
+    ar >> s >> dw;
+    EXPECT_EQ("二番目の値", s);
+    EXPECT_EQ(3u, dw);
+    EXPECT_EQ(2, file.m_nLent);
+    int n = 0;
+    EXPECT_EQ(CauseOf([&] { ar >> n; }), CArchiveException::endOfFile);
+    EXPECT_EQ(0, n);
+}
+
+// Damage reads as damage from lent bytes too: nothing is read past them, huge lengths take
+// no memory, and the target keeps its value.
+TEST(ArchiveImageTest, DamagedLentBytesThrowAndKeepTheTarget)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text shorter than its prefix", HexBytes("0A 414243")},
+        {"16-bit length past the end", HexBytes("FF 0001 41")},
+        {"32-bit length of 4 GB", ArchiveBytes().StrPrefix(0xFFFFFFF0u).Raw("abc").bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string image = c.bytes;
+        CLendingFile file(image);
+        CArchive ar(&file, CArchive::load);
+        CString s("keep");
+        EXPECT_EQ(CauseOf([&] { ar >> s; }), CArchiveException::endOfFile);
+        EXPECT_EQ(s, "keep");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -50,6 +51,33 @@ TEST(FixedAllocTest, BlocksAreDistinctAlignedAndReused)
     alloc.Free(nullptr);
     for (int i = 0; i < 5000; ++i)
         alloc.Free(alloc.Alloc());
+}
+
+// Pools of several sizes drawing side by side on the shared regions, past the end of more
+// than one region, and a block bigger than a chunk: no block overlaps another.
+TEST(FixedAllocTest, PoolsSharingRegionsNeverOverlap)
+{
+    CFixedAlloc small(40), middle(200), big(1000), huge(40 * 1024);
+    struct Taken {
+        CFixedAlloc* pAlloc;
+        char* p;
+        char mark;
+    };
+    std::vector<Taken> taken;
+    size_t nBytes = 0;
+    for (int i = 0; nBytes < 10 * 1024 * 1024; ++i) {
+        CFixedAlloc* pick[] = {&small, &middle, &big, i % 400 == 3 ? &huge : &big};
+        CFixedAlloc& alloc = *pick[i % 4];
+        char mark = static_cast<char>(i);
+        char* p = static_cast<char*>(alloc.Alloc());
+        memset(p, mark, alloc.GetSize());
+        taken.push_back({&alloc, p, mark});
+        nBytes += alloc.GetSize();
+    }
+    for (const Taken& t : taken)
+        ASSERT_EQ(std::string(t.pAlloc->GetSize(), t.mark), std::string(t.p, t.pAlloc->GetSize()));
+    for (const Taken& t : taken)
+        t.pAlloc->Free(t.p);
 }
 
 TEST(FixedAllocTest, ObjectsOfTheClassAndOfABiggerDerivedOneDeleteThroughTheBase)

@@ -73,6 +73,32 @@ TEST(StringTest, AssignmentAndAppendFromItsOwnText)
     EXPECT_EQ("cdefcdefcdefcdefcdef", s);
 }
 
+// Every length assigned over every other, from another text and from a tail of its own:
+// the held-in-place form, the pooled block and the heap block each turn into the others.
+TEST(StringTest, AssignmentBetweenEveryLengthKeepsBytesAndTerminator)
+{
+    const int kLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 40};
+    std::string digits; // long enough for the longest old and new texts together
+    for (int i = 0; i < 100; ++i)
+        digits += static_cast<char>('0' + i % 75);
+    for (int nOld : kLengths) {
+        for (int nNew : kLengths) {
+            SCOPED_TRACE(testing::Message() << nOld << " -> " << nNew);
+            const std::string text = digits.substr(0, static_cast<size_t>(nNew));
+            CString s(digits.c_str() + 10, nOld);
+            s = CString(text.c_str(), nNew);
+            EXPECT_EQ(nNew, s.GetLength());
+            EXPECT_EQ(0, memcmp(static_cast<LPCSTR>(s), text.c_str(), text.size() + 1));
+
+            // The tail of its own text, overlapping what it replaces.
+            CString own(digits.c_str(), nOld + nNew);
+            own = static_cast<LPCSTR>(own) + nOld;
+            EXPECT_EQ(CString(digits.c_str() + nOld, nNew), own);
+            EXPECT_EQ('\0', static_cast<LPCSTR>(own)[own.GetLength()]);
+        }
+    }
+}
+
 TEST(StringTest, AnEmptyTextIsOnePointerAndEveryWayToItIsSafe)
 {
     // Records hold scores of mostly empty texts.
