@@ -4,8 +4,9 @@
 // on the same files: the start with its refresh when there is nothing to write beside
 // `cat`; the refresh writing every tenancy beside one plain synced write of each file; the
 // restore of a backup of the folder beside `unzip` of the same archive; the load as a
-// whole process beside `cat`. Without the variable every figure is skipped. The refreshes
-// write into that folder (the first brings it up to the day).
+// whole process beside `cat`; the day's first search after the start, which reads the
+// tenancies the start gave back, beside a second one. Without the variable every figure is
+// skipped. The refreshes write into that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -189,6 +190,9 @@ void BM_ScaleSearchAfterStart(benchmark::State& state) {
         theApp.ExitInstance();
         state.ResumeTiming();
     }
+    // The start's memory is BM_ScaleStartWithRefreshNothingToWrite's figure; after a search
+    // every tenancy is in memory again.
+    state.counters.erase("rss_mb");
     const double dRuns = static_cast<double>(state.iterations());
     state.counters["first_ms"] = dFirst * 1000.0 / dRuns;
     state.counters["again_ms"] = dAgain * 1000.0 / dRuns;
