@@ -6,12 +6,31 @@
 
 namespace {
 
+// The cache as it stands: looking at it must not read the tenancies a building gave back.
 const void* CacheData(const CBuilding* pBuilding) {
-    return pBuilding ? static_cast<const void*>(pBuilding->m_arrTenants.GetData()) : nullptr;
+    return pBuilding ? static_cast<const void*>(pBuilding->m_arrTenants.Raw().GetData()) : nullptr;
 }
 
 INT_PTR CacheCount(const CBuilding* pBuilding) {
-    return pBuilding ? pBuilding->m_arrTenants.GetSize() : 0;
+    return pBuilding ? pBuilding->m_arrTenants.Raw().GetSize() : 0;
+}
+
+// The number of the tenancy in a slot: a given-back slot is known by its room entry, the
+// cache being parallel to the rooms.
+BOOL SlotNumber(const CBuilding* pBuilding, INT_PTR nSlot, DWORD& nCustId) {
+    const CCustArray& cache = pBuilding->m_arrTenants.Raw();
+    if (nSlot >= cache.GetSize())
+        return FALSE;
+    if (const CCust* pCust = cache[nSlot]) {
+        nCustId = pCust->m_nCustId;
+        return TRUE;
+    }
+    const std::vector<bool>& released = pBuilding->m_arrTenants.GetReleasedSlots();
+    if (!pBuilding->m_arrTenants.IsReleased() || static_cast<size_t>(nSlot) >= released.size() ||
+        !released[static_cast<size_t>(nSlot)] || nSlot >= pBuilding->m_arrRooms.GetSize())
+        return FALSE;
+    nCustId = pBuilding->m_arrRooms[nSlot]->m_nCustId;
+    return TRUE;
 }
 
 } // namespace
@@ -38,9 +57,16 @@ bool CCustIndex::IsValid(const CBuildingStore& store, DWORD nCustId, const Entry
     const CBuilding* pBuilding = store.m_arrBuildings[entry.nBuilding];
     // A building put in another's place is not the one indexed there.
     if (!pBuilding || pBuilding != m_seen[static_cast<size_t>(entry.nBuilding)].pBuilding ||
-        entry.nSlot >= pBuilding->m_arrTenants.GetSize())
+        entry.nSlot >= CacheCount(pBuilding))
         return false;
-    const CCust* pCust = pBuilding->m_arrTenants[entry.nSlot];
+    DWORD nSlotId = 0;
+    if (!SlotNumber(pBuilding, entry.nSlot, nSlotId) || nSlotId != nCustId)
+        return false;
+    // The building that gave its tenancies back holds this one again once it is read: the
+    // caller is about to use the cache.
+    if (pBuilding->m_arrTenants.IsReleased() && entry.nSlot >= pBuilding->m_arrTenants.GetSize())
+        return false;
+    const CCust* pCust = pBuilding->m_arrTenants.Raw()[entry.nSlot];
     return pCust && pCust->m_nCustId == nCustId;
 }
 
@@ -51,15 +77,15 @@ void CCustIndex::IndexBuilding(CBuildingStore& store, INT_PTR nBuilding) {
     seen.pData = CacheData(pBuilding);
     seen.nCount = CacheCount(pBuilding);
     for (INT_PTR t = 0; t < seen.nCount; ++t) {
-        const CCust* pCust = pBuilding->m_arrTenants[t];
-        if (!pCust)
+        DWORD nCustId = 0;
+        if (!SlotNumber(pBuilding, t, nCustId))
             continue;
-        auto inserted = m_map.emplace(pCust->m_nCustId, Entry{nBuilding, t});
+        auto inserted = m_map.emplace(nCustId, Entry{nBuilding, t});
         if (inserted.second)
             continue;
         // The first in store order stays, as long as it still holds the record.
         Entry& entry = inserted.first->second;
-        if (entry.nBuilding > nBuilding || !IsValid(store, pCust->m_nCustId, entry))
+        if (entry.nBuilding > nBuilding || !IsValid(store, nCustId, entry))
             entry = Entry{nBuilding, t};
     }
 }

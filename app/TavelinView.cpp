@@ -204,11 +204,13 @@ namespace {
 
 // A room's flags as they stand now. The building file's copy is only as fresh as the
 // building's last write, and a reload or a lock reads it back; the cached tenancy holds
-// what the refresh and the room window worked out.
+// what the refresh and the room window worked out. A tenancy given back after the refresh
+// left its flags in the room entry, so the row is drawn without reading it again.
 DWORD CurrentRoomFlags(const CBuilding& building, INT_PTR i) {
     const CRoom& room = *building.m_arrRooms[i];
-    if (i < building.m_arrTenants.GetSize()) {
-        const CCust* pCust = building.m_arrTenants[i];
+    const CCustArray& cache = building.m_arrTenants.Raw();
+    if (i < cache.GetSize()) {
+        const CCust* pCust = cache[i];
         if (pCust && pCust->m_nCustId == room.m_nCustId)
             return pCust->m_dwFlags;
     }
@@ -424,7 +426,11 @@ void CTavelinView::OnTimer(UINT_PTR nIDEvent) {
         // A settings file that cannot be read leaves the settings as they were.
         App().m_env.Load();
         App().m_docAssignList.Load();
+        // A dialog opened before the timer fired disables the frame and may hold tenancies.
+        CWnd* pFrame = GetParentFrame();
+        m_bReleaseClosed = !pFrame || pFrame->IsWindowEnabled();
         OnRefresh();
+        m_bReleaseClosed = FALSE;
         if (!(App().m_nMySetting & 0x1))
             CheckLatestVersion();
     }
@@ -504,6 +510,10 @@ BOOL CTavelinView::RefreshAllTenancies() {
             }
         }
         writeHeld(k);
+        // No row shows a closed building's tenancies: they are read again when next used
+        // (after the batch let go of them: a held one is never given back).
+        if (m_bReleaseClosed && !(pBuilding->m_dwFlags & kExpanded))
+            pBuilding->ReleaseTenants();
     }
     if (bReenable)
         pOwner->EnableWindow(TRUE);

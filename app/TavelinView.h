@@ -174,4 +174,7 @@ private:
     void MoveRoomTo(CBuilding* pSource, CCust* pCust, CBuilding* pTarget);
 
     CProcessDlg* m_pRefreshBox;
+    // Set for the start-up refresh when no window over the view can hold a tenancy: each
+    // closed building then gives its tenancies back once they are brought up to date.
+    BOOL m_bReleaseClosed = FALSE;
 };

@@ -4,8 +4,9 @@
 // on the same files: the start with its refresh when there is nothing to write beside
 // `cat`; the refresh writing every tenancy beside one plain synced write of each file; the
 // restore of a backup of the folder beside `unzip` of the same archive; the load as a
-// whole process beside `cat`. Without the variable every figure is skipped. The refreshes
-// write into that folder (the first brings it up to the day).
+// whole process beside `cat`; the day's first search after the start, which reads the
+// tenancies the start gave back, beside a second one. Without the variable every figure is
+// skipped. The refreshes write into that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,11 +27,13 @@
 #include "bench/DataFolder.h"
 #include "bench/ProgramStart.h"
 #include "bench/Spawn.h"
+#include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Messages.h"
+#include "search/SearchEval.h"
 
 namespace {
 
@@ -144,6 +147,59 @@ void BM_ScaleStartWithRefreshNothingToWrite(benchmark::State& state) {
             return;
 }
 BENCHMARK(BM_ScaleStartWithRefreshNothingToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A tenant search over every building of the started program, right after its start-up
+// refresh (the day's first search) and then once more (every tenancy then in memory). The
+// started program keeps only what its window shows, so the first search reads the tenancy
+// files again; "first" and "again" are the two figures, beside BM_ScaleCat.
+void BM_ScaleSearchAfterStart(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false))
+        return;
+    CSearchCond cond;
+    cond.m_nKind = CSearchCond::kindTenant;
+    cond.m_nSubKind = CSearchCond::tenantName;
+    cond.m_strName = "山田";
+    double dFirst = 0, dAgain = 0;
+    int nHits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!theApp.InitInstance()) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
+        CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
+        pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+        CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
+        state.ResumeTiming();
+        for (int nPass = 0; nPass < 2; ++nPass) {
+            const auto start = std::chrono::steady_clock::now();
+            CSearchEval eval(cond, store);
+            eval.Prepare();
+            eval.Run();
+            const double dSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (nPass == 0 ? dFirst : dAgain) += dSeconds;
+            nHits = eval.m_nHits;
+            if (eval.m_arrUnread.GetSize() > 0)
+                state.SkipWithError("a tenancy could not be read");
+        }
+        state.PauseTiming();
+        theApp.GetTavelinDoc()->OnCloseDocument();
+        theApp.ExitInstance();
+        state.ResumeTiming();
+    }
+    // The start's memory is BM_ScaleStartWithRefreshNothingToWrite's figure; after a search
+    // every tenancy is in memory again.
+    state.counters.erase("rss_mb");
+    const double dRuns = static_cast<double>(state.iterations());
+    state.counters["first_ms"] = dFirst * 1000.0 / dRuns;
+    state.counters["again_ms"] = dAgain * 1000.0 / dRuns;
+    state.counters["hits"] = nHits;
+}
+BENCHMARK(BM_ScaleSearchAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The run's note differs from any earlier process's too, so that every run writes.
 int g_nRun = 0;

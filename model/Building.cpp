@@ -136,9 +136,9 @@ DWORD SettingsOptions2() {
 
 CBuilding::CBuilding()
     : m_nVersion(kCurrentVersion), m_dwFlags(0), m_nBuildingId(0), m_timeCreated(0), m_timeStamp(0),
-      m_nRoomsPerFloor(1), m_bAdvancePayment(0), m_nWaterUnitPrice(0), m_nWaterTotal(0),
-      m_dWaterNow(0), m_dWaterPrev(0), m_dWaterUsage(0), m_bHasAccount(0), m_bReadOnly(0),
-      m_nLockCustId(0) {}
+      m_nRoomsPerFloor(1), m_arrTenants(this), m_bAdvancePayment(0), m_nWaterUnitPrice(0),
+      m_nWaterTotal(0), m_dWaterNow(0), m_dWaterPrev(0), m_dWaterUsage(0), m_bHasAccount(0),
+      m_bReadOnly(0), m_nLockCustId(0) {}
 
 CBuilding::~CBuilding() {
     RemoveAllLists();
@@ -155,7 +155,9 @@ void CBuilding::RemoveAllLists() {
     DeleteRecords(m_arrSettlementReceipts);
     DeleteRecords(m_arrRemittances);
     DeleteRecords(m_arrRooms);
-    DeleteRecords(m_arrTenants);
+    // Given-back slots are empty and stay unread: the building is being emptied.
+    DeleteRecords(m_arrTenants.Raw());
+    m_arrTenants.ForgetReleased();
     DeleteRecords(m_arrDemands);
 }
 
@@ -362,9 +364,11 @@ int CBuilding::Reload() {
             return 0;
     }
 
-    // The cached tenancies wait aside while the file is read; editors may hold them.
+    // The cached tenancies wait aside while the file is read; editors may hold them. Slots
+    // given back are empty ones to this reload, which reads every empty slot.
+    m_arrTenants.ForgetReleased();
     CCustArray arrCached;
-    arrCached.Append(m_arrTenants);
+    arrCached.Append(m_arrTenants.Raw());
     m_arrTenants.RemoveAll();
     // The view's marks are never stored: whether the row is open or a search hit stays.
     const DWORD dwViewMarks = m_dwFlags & (flagSearchMark | flagSearchHit);
@@ -375,7 +379,7 @@ int CBuilding::Reload() {
     } catch (CException* e) {
         // Nothing was taken over: the building and its cache stay as they were.
         e->Delete();
-        m_arrTenants.Append(arrCached);
+        m_arrTenants.Raw().Append(arrCached);
         return 0;
     }
     reader.Close();
@@ -473,6 +477,8 @@ DWORD CBuilding::UpdateFileTime() {
 }
 
 void CBuilding::LoadTenants() {
+    // Given-back slots are read below with every other empty one.
+    m_arrTenants.ForgetReleased();
     m_strLoadLog.Empty();
     {
         CLoadLogCapture capture(m_strLoadLog);
@@ -514,6 +520,8 @@ void CBuilding::LoadTenants() {
 }
 
 int CBuilding::LoadTenantsAndRepair() {
+    // Given-back slots are read and repaired below with every other empty one.
+    m_arrTenants.ForgetReleased();
     m_strLoadLog.Empty();
     BOOL bPurge = FALSE;
     {
@@ -613,6 +621,74 @@ int CBuilding::LoadTenantsAndRepair() {
     }
     ShowLoadLog();
     return 1;
+}
+
+BOOL CBuilding::ReleaseTenants() {
+    // A locked tenancy is in an editor's hands, and a changed one would lose its change.
+    if (m_fileLock.IsOpen())
+        return FALSE;
+    CCustArray& cache = m_arrTenants.Raw();
+    for (INT_PTR i = 0; i < cache.GetSize(); ++i) {
+        const CCust* pCust = cache.GetAt(i);
+        if (pCust && ((pCust->m_dwFlags & RECORD_MODIFIED) || pCust->m_bReadOnly))
+            return FALSE;
+    }
+    // A slot that was empty already (its file could not be read) is read again too, as the
+    // next LoadTenantsAndRepair would.
+    std::vector<bool> released(static_cast<size_t>(cache.GetSize()), false);
+    for (INT_PTR i = 0; i < cache.GetSize(); ++i) {
+        delete cache.GetAt(i);
+        cache.SetAt(i, nullptr);
+        released[static_cast<size_t>(i)] = true;
+    }
+    m_arrTenants.MarkReleased(std::move(released));
+    return TRUE;
+}
+
+void CBuilding::ReadReleasedTenants() {
+    CCustArray& cache = m_arrTenants.Raw();
+    const std::vector<bool> released = m_arrTenants.GetReleasedSlots();
+    // Forgotten first: whatever reading a record looks up in this cache finds it as it is.
+    m_arrTenants.ForgetReleased();
+    // The log of an earlier load (the refresh's messages) is not this read's to replace.
+    CString strLog;
+    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
+    {
+        CLoadLogCapture capture(strLog);
+        for (INT_PTR i = 0; i < cache.GetSize() && i < m_arrRooms.GetSize(); ++i) {
+            if (cache.GetAt(i) || static_cast<size_t>(i) >= released.size() ||
+                !released[static_cast<size_t>(i)])
+                continue;
+            CString strPath = TenancyFilePath(m_arrRooms.GetAt(i)->m_nCustId);
+            CCust* pCust = nullptr;
+            CFileException openError;
+            CString strError;
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
+                                                   buffer.data(), pCust, &openError, strError);
+            if (result == readBusy) {
+                AppendLogLine(strLog, BusyText(strPath));
+                continue;
+            }
+            if (result == readNotOpened) {
+                AppendLogLine(strLog, UserPath(strPath) + ":" + openError.GetMessage());
+                continue;
+            }
+            if (result == readDamaged) {
+                // The repair (setting the file aside, rebuilding the record) is left to
+                // LoadTenantsAndRepair: a walk over the buildings writes nothing.
+                pCust = ReadTenancyBackup(strPath);
+                if (pCust)
+                    AppendLogLine(strLog, BackupSwitchedText(*pCust));
+                else
+                    AppendLogLine(
+                        strLog, UserPath(strPath) + ":" + strError +
+                                    "ファイル破損ですが、バックアップへの自動切替に失敗しました。");
+            }
+            cache.SetAt(i, pCust);
+        }
+    }
+    if (!strLog.IsEmpty())
+        AfxMessageBox(strLog, MB_OK);
 }
 
 int CBuilding::ShowLoadLog() {

@@ -16,6 +16,7 @@
 #include "model/RecordFile.h"
 #include "model/Res.h"
 #include "model/Room.h"
+#include "model/TenantCache.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/TypedPtrArray.h"
 #include "platform/io/File.h"
@@ -58,6 +59,9 @@ public:
     // The listing load: fills the empty slots, repairs tenancy files that hold another
     // tenancy or cannot be read, purges deleted rooms; shows its log. Returns 1.
     int LoadTenantsAndRepair();
+    // Gives the cached tenancies back to be read again on their next use; refused (FALSE)
+    // while a tenancy is locked or holds changes that are not written.
+    BOOL ReleaseTenants();
     // Shows m_strLoadLog when it is not empty: 1 shown, 0 empty.
     int ShowLoadLog();
 
@@ -150,7 +154,7 @@ public:
     CBillMonthArray m_arrOwnerSlips;
     CObventionArray m_arrSettlementReceipts;
     CObventionArray m_arrRemittances;
-    CCustArray m_arrTenants; // cache, parallel to m_arrRooms; not stored
+    CTenantCache m_arrTenants; // cache, parallel to m_arrRooms; not stored
     CRoomArray m_arrRooms;
     CString m_strLoadLog;        // messages of the last tenancy load, one per line; not stored
     CString m_strMgmtNo;         // from version 2
@@ -174,6 +178,10 @@ public:
     DWORD m_nLockCustId;
 
 private:
+    friend class CTenantCache;
+    // Reads the given-back slots of the cache again, as LoadTenants reads them but leaving
+    // a slot empty when its file cannot be read whole (and saying so).
+    void ReadReleasedTenants();
     CCust* LockTenantAs(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
     CCust* TenantToLock(int nRoom) const;
     // Opens the tenancy's file for editing through `lock` and reads the record through it.

@@ -1095,3 +1095,76 @@ TEST_F(TavelinViewTest, TheStartUpTimerReadsTheDocumentAssignments) {
     EXPECT_EQ(CString("他のPCの割当"), theApp.m_docAssignList[0]->m_strDocName);
     theApp.m_docAssignList.RemoveAllItems();
 }
+
+// After the start-up refresh the program keeps only what its window shows: a closed
+// building's tenancies go back to their files, and whatever walks over the buildings next
+// reads them again and sees what it saw before.
+TEST_F(TavelinViewTest, TheStartUpRefreshGivesBackTheTenanciesOfClosedBuildings) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    // What the window shows and what walks find with every tenancy in memory.
+    std::vector<std::string> rowsLoaded;
+    std::vector<std::string> walkLoaded;
+    auto Walk = [this]() {
+        std::vector<std::string> seen;
+        for (INT_PTR b = 0; b < Store().m_arrBuildings.GetSize(); ++b) {
+            const CBuilding& building = *Store().m_arrBuildings[b];
+            for (INT_PTR i = 0; i < building.m_arrTenants.GetSize(); ++i)
+                if (const CCust* pCust = building.m_arrTenants[i])
+                    seen.push_back(CStringToUtf8(pCust->m_strMgmtNo + " " + pCust->m_strName));
+        }
+        return seen;
+    };
+    CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
+    for (INT_PTR i = 0; i < Store().m_arrBuildings.GetSize(); ++i)
+        Store().m_arrBuildings[i]->LoadTenantsAndRepair();
+    pView->FillTree();
+    rowsLoaded = Rows(pView);
+    walkLoaded = Walk();
+    ASSERT_EQ(6u, walkLoaded.size());
+
+    CCust* pHeld = Tenant(0x300, 0x301);
+    BuildingNumbered(0x300)->m_dwFlags |= CBuilding::flagSearchMark; // opened in the tree
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    CBuilding* pClosed = BuildingNumbered(0x100);
+    EXPECT_TRUE(pClosed->m_arrTenants.IsReleased());
+    EXPECT_FALSE(BuildingNumbered(0x300)->m_arrTenants.IsReleased());
+    EXPECT_EQ(pHeld, BuildingNumbered(0x300)->m_arrTenants.Raw()[0]) << "its row shows it";
+    // The building rows come from the room entries alone: nothing was read for them.
+    std::vector<std::string> buildingRows;
+    for (const std::string& row : Rows(pView))
+        if (row.compare(0, 2, "1|") == 0)
+            buildingRows.push_back(row);
+    EXPECT_TRUE(pClosed->m_arrTenants.IsReleased());
+    EXPECT_EQ(rowsLoaded, buildingRows);
+    EXPECT_EQ(4, pView->GetListCtrl().GetItemCount()) << "three buildings, one open room";
+
+    // The tenancy index finds the building of a copy of a given-back tenancy, reading it.
+    std::unique_ptr<CCust> copy = ReadTenancy(0x104);
+    EXPECT_EQ(pClosed, theApp.FindBuildingOfCust(copy.get(), FALSE));
+    EXPECT_FALSE(pClosed->m_arrTenants.IsReleased());
+    EXPECT_EQ(walkLoaded, Walk());
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+// A dialog opened before the timer fired may hold a tenancy: the refresh then gives
+// nothing back.
+TEST_F(TavelinViewTest, TheStartUpRefreshUnderADialogKeepsEveryTenancy) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
+    theApp.m_pMainWnd->EnableWindow(FALSE);
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    theApp.m_pMainWnd->EnableWindow(TRUE);
+    for (INT_PTR i = 0; i < Store().m_arrBuildings.GetSize(); ++i) {
+        const CBuilding& building = *Store().m_arrBuildings[i];
+        EXPECT_FALSE(building.m_arrTenants.IsReleased()) << i;
+        for (INT_PTR k = 0; k < building.m_arrRooms.GetSize(); ++k)
+            EXPECT_NE(nullptr, building.m_arrTenants.Raw()[k]);
+    }
+    // "最新の状態" later gives nothing back either: a list or a window may hold tenancies.
+    Command(pView, ID_REFRESH);
+    EXPECT_FALSE(BuildingNumbered(0x100)->m_arrTenants.IsReleased());
+}

@@ -11,6 +11,7 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/UserPath.h"
@@ -569,4 +570,172 @@ TEST_F(BuildingTenantsTest, ATenancyBeingWrittenElsewhereIsNeitherReplacedNorReb
         ASSERT_NE(nullptr, building->m_arrTenants[1]);
         EXPECT_EQ(room.m_strName, building->m_arrTenants[1]->m_strName);
     }
+}
+
+// After the start-up refresh a building nobody looks at gives its tenancies back; any use
+// of its cache reads them again, as their files hold them now, and the walk that reads
+// them sees every room as before.
+TEST_F(BuildingTenantsTest, GivenBackTenanciesAreReadAgainOnTheirNextUse) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(3);
+    PutTenancies(*building);
+    building->LoadTenantsAndRepair();
+    ASSERT_TRUE(building->ReleaseTenants());
+    EXPECT_TRUE(building->m_arrTenants.IsReleased());
+    ASSERT_EQ(3, building->m_arrTenants.Raw().GetSize()) << "one slot per room stays";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(nullptr, building->m_arrTenants.Raw()[i]);
+
+    // Another PC changed one of them meanwhile: the next use sees its change.
+    std::unique_ptr<CCust> changed = MakeCust(*building->m_arrRooms[1], "新しい入居者");
+    Put(OsTenancy(CustId(1)), CustBytes(*changed));
+    const CBuilding& walked = *building;
+    ASSERT_EQ(3, walked.m_arrTenants.GetSize());
+    EXPECT_FALSE(building->m_arrTenants.IsReleased());
+    for (int i = 0; i < 3; ++i) {
+        const CCust* pCust = walked.m_arrTenants[i];
+        ASSERT_NE(nullptr, pCust) << i;
+        EXPECT_EQ(CustId(i), pCust->m_nCustId);
+        EXPECT_EQ(1, pCust->m_arrBills.GetSize());
+        EXPECT_EQ(0u, pCust->m_dwFlags & RECORD_MODIFIED);
+    }
+    EXPECT_EQ(CString("新しい入居者"), building->m_arrTenants[1]->m_strName);
+    EXPECT_TRUE(Shown().empty());
+
+    // Read again, the records stay where they are for the next user of the cache.
+    CCust* pFirst = building->m_arrTenants[0];
+    building->LoadTenantsAndRepair();
+    EXPECT_EQ(pFirst, building->m_arrTenants[0]);
+}
+
+// Each kind of use reads the given-back slots first, so a change through the cache or a
+// walk by room index never meets an empty slot that was only given back.
+TEST_F(BuildingTenantsTest, EveryUseOfAGivenBackCacheReadsItFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(CBuilding&)> use;
+    };
+    const Case cases[] = {
+        {"count", [](CBuilding& b) { EXPECT_EQ(2, b.m_arrTenants.GetSize()); }},
+        {"element", [](CBuilding& b) { EXPECT_NE(nullptr, b.m_arrTenants.GetAt(1)); }},
+        {"slot", [](CBuilding& b) { EXPECT_NE(nullptr, b.m_arrTenants[0]); }},
+        {"sort", [](CBuilding& b) { b.SortRoomsByNumber(); }},
+        {"lock", [](CBuilding& b) {
+             CCust* pCust = b.LockTenant(1);
+             ASSERT_NE(nullptr, pCust);
+             b.UnlockTenant(pCust);
+         }},
+        {"reload", [](CBuilding& b) { EXPECT_EQ(1, b.Reload()); }},
+        {"listing load", [](CBuilding& b) { b.LoadTenantsAndRepair(); }},
+        {"add", [](CBuilding& b) {
+             CCust* pNew = new CCust;
+             b.m_arrRooms.Add(new CRoom);
+             b.m_arrTenants.Add(pNew);
+             EXPECT_EQ(pNew, b.m_arrTenants[2]);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewFolder();
+        std::unique_ptr<CBuilding> building = MakeBuilding(2);
+        PutTenancies(*building);
+        ASSERT_EQ(1, building->SaveToFile());
+        building->LoadTenantsAndRepair();
+        ASSERT_TRUE(building->ReleaseTenants());
+        c.use(*building);
+        EXPECT_FALSE(building->m_arrTenants.IsReleased());
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NE(nullptr, building->m_arrTenants.Raw()[i]) << i;
+            EXPECT_EQ(building->m_arrRooms[i]->m_nCustId,
+                      building->m_arrTenants.Raw()[i]->m_nCustId);
+        }
+        EXPECT_TRUE(Shown().empty());
+    }
+}
+
+// Nothing held or unwritten is given back: a locked tenancy is in an editor's hands, and
+// a changed one would lose its change.
+TEST_F(BuildingTenantsTest, ABuildingKeepsItsTenanciesWhileOneIsLockedOrChanged) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(2);
+    PutTenancies(*building);
+    ASSERT_EQ(1, building->SaveToFile());
+    building->LoadTenantsAndRepair();
+    CCust* pFirst = building->m_arrTenants[0];
+
+    CCust* pLocked = building->LockTenant(1);
+    ASSERT_NE(nullptr, pLocked);
+    EXPECT_FALSE(building->ReleaseTenants());
+    building->UnlockTenant(pLocked);
+
+    pFirst->m_dwFlags |= RECORD_MODIFIED;
+    EXPECT_FALSE(building->ReleaseTenants());
+    EXPECT_EQ(pFirst, building->m_arrTenants.Raw()[0]);
+    pFirst->m_dwFlags &= ~static_cast<DWORD>(RECORD_MODIFIED);
+
+    pFirst->m_bReadOnly = TRUE;
+    EXPECT_FALSE(building->ReleaseTenants());
+    pFirst->m_bReadOnly = FALSE;
+
+    EXPECT_TRUE(building->ReleaseTenants());
+    EXPECT_EQ(nullptr, building->m_arrTenants.Raw()[0]);
+}
+
+// A file that cannot be read whole when the slot is read again leaves the slot empty and
+// says so once; the repair of the listing load is left to the listing load, which writes.
+TEST_F(BuildingTenantsTest, AGivenBackSlotWhoseFileWentBadStaysEmptyAndIsReportedOnce) {
+    enum Trouble { missing, damagedWithCopy, damagedWithoutCopy };
+    struct Case {
+        const char* what;
+        Trouble trouble;
+        bool bRecord;      // the slot holds a record after the read
+        const char* log;   // part of the one message shown
+    };
+    const Case cases[] = {
+        {"missing", missing, false, "ファイルが見つかりません"},
+        {"damaged, copy in BACKUP", damagedWithCopy, true, "バックアップに自動切替"},
+        {"damaged, no copy", damagedWithoutCopy, false, "バックアップへの自動切替に失敗"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewFolder();
+        std::unique_ptr<CBuilding> building = MakeBuilding(2);
+        PutTenancies(*building);
+        building->LoadTenantsAndRepair();
+        ASSERT_TRUE(building->ReleaseTenants());
+        const CRoom& room = *building->m_arrRooms[1];
+        std::unique_ptr<CCust> cust = MakeCust(room);
+        std::string bad;
+        if (c.trouble == missing) {
+            ::remove(OsTenancy(room.m_nCustId).c_str());
+        } else {
+            bad = DamagedBytes(*cust);
+            Put(OsTenancy(room.m_nCustId), bad);
+            if (c.trouble == damagedWithCopy)
+                Put(OsTenancy(room.m_nCustId, true), CustBytes(*cust));
+        }
+
+        EXPECT_NE(nullptr, building->m_arrTenants[0]);
+        EXPECT_EQ(c.bRecord, building->m_arrTenants[1] != nullptr);
+        ASSERT_EQ(1u, Shown().size());
+        EXPECT_GE(Shown()[0].text.Find(c.log), 0) << CStringToUtf8(Shown()[0].text);
+        if (c.trouble != missing)
+            EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId))) << "nothing written";
+        EXPECT_EQ(2, building->m_arrRooms.GetSize());
+        // Used again, the cache reads nothing more and says nothing more.
+        building->m_arrTenants.GetSize();
+        EXPECT_EQ(1u, Shown().size());
+    }
+}
+
+// The listing load of a building that gave its tenancies back reads and repairs them as a
+// first load does, with one message per room, not one from each read.
+TEST_F(BuildingTenantsTest, AListingLoadAfterAReleaseReportsAMissingFileOnce) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(3);
+    PutTenancies(*building);
+    building->LoadTenantsAndRepair();
+    ASSERT_TRUE(building->ReleaseTenants());
+    ::remove(OsTenancy(CustId(1)).c_str());
+    building->LoadTenantsAndRepair();
+    EXPECT_EQ(nullptr, building->m_arrTenants[1]);
+    EXPECT_EQ(Path(CustId(1)) + "ファイルが存在しません", building->m_strLoadLog);
+    EXPECT_EQ(1u, Shown().size());
 }
