@@ -28,6 +28,8 @@ const int kBackupNameMax = 255;
 // few to one; entries up to the floor pass whatever their ratio.
 const ULONGLONG kBackupMaxRatio = 100;
 const ULONGLONG kBackupRatioFloor = 1u << 20;
+// Entries up to this size are test-read from memory as they were written, not read back.
+const ULONGLONG kBackupImageMax = 4u << 20;
 
 // A bare file name of the data folder's own kinds: one to eight hexadecimal digits and
 // ".BLD" or ".TVL", in either case.
@@ -67,14 +69,16 @@ public:
     // Extracts entry i into a new file (created exclusively, links not followed) at the OS
     // path; checks its size and checksum. Writing stops as soon as the entry gives more
     // than its stated size, and an entry packed beyond kBackupMaxRatio is refused before
-    // anything is written. 0 or an error code; a failed file is removed.
-    UINT Extract(int i, const char* pszOsPath);
+    // anything is written. 0 or an error code; a failed file is removed. pImage, when
+    // given, gets the bytes written, for an entry of at most kBackupImageMax (else empty).
+    UINT Extract(int i, const char* pszOsPath, std::string* pImage = nullptr);
 
 private:
     struct Position;
     void* m_hZip = nullptr;
     std::vector<Entry> m_entries;
     std::vector<Position*> m_positions;
+    std::vector<char> m_buffer;
 };
 
 // One restore from an archive: the chosen entries are extracted into a staging folder

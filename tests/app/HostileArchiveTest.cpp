@@ -198,4 +198,45 @@ TEST_F(HostileArchiveTest, NamesDifferingOnlyInCaseRestoreOneFileFromTheLastEntr
     EXPECT_EQ(Bytes(drive + "/b.TVL"), Bytes(OsFile("5E000011.TVL")));
 }
 
+// The archive is read through windows of it kept in memory, not straight from the file. An
+// archive cut short after it was opened (a drive pulled, another program writing it) fails
+// for the entries the cut reaches and leaves no file of them; an entry before the cut still
+// comes out whole, in the file and in the image the restore test-reads.
+TEST_F(HostileArchiveTest, AnArchiveCutShortAfterItWasOpenedFailsPastTheCutAndLeavesNoFile) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> contents;
+    unsigned nSeed = 12345;
+    for (int k = 0; k < 3; ++k) {
+        // Noise does not compress, so each entry spans more than one window.
+        std::string noise(300000, '\0');
+        for (char& c : noise) {
+            nSeed = nSeed * 1103515245u + 12345u;
+            c = static_cast<char>(nSeed >> 24);
+        }
+        const std::string osFile = m_osDrive + "/noise" + std::to_string(k);
+        PutBytes(osFile, noise);
+        contents.push_back(noise);
+        entries.push_back({std::to_string(k + 1) + ".TVL", osFile});
+    }
+    const std::string archive = m_osDrive + "/cut.zip";
+    WriteZip(archive, entries);
+    CBackupArchive zip;
+    ASSERT_EQ(0u, zip.Open(ProgramPath(archive)));
+    ASSERT_EQ(3, zip.GetCount());
+    ASSERT_EQ(0, truncate(archive.c_str(), 450000));
+
+    const std::string out = m_osDrive + "/out";
+    std::string image;
+    EXPECT_EQ(0u, zip.Extract(0, (out + "1").c_str(), &image));
+    EXPECT_EQ(contents[0], Bytes(out + "1"));
+    EXPECT_EQ(contents[0], image);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        const std::string osOut = out + std::to_string(i + 1);
+        EXPECT_NE(0u, zip.Extract(i, osOut.c_str(), &image));
+        EXPECT_FALSE(Exists(osOut));
+        EXPECT_TRUE(image.empty());
+    }
+}
+
 } // namespace
