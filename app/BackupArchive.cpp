@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -626,6 +630,46 @@ std::string UpperName(LPCSTR lpszName) {
 
 void (*CStagedRestore::s_pfnStep)(int nStep) = nullptr;
 
+// The staged files have to be on the disk before the first of them is put in place, and
+// one sync of the file system at the commit waits for everything anybody has written to it
+// since the last sync: on a busy machine, far more than the restore itself. Syncing the file
+// system in the background while the entries are extracted writes most of it out meanwhile,
+// so that the sync at the commit, the one that counts, finds little left to wait for.
+struct CStagedRestore::Flusher {
+    explicit Flusher(int fd) : fd(fd), thread([this] { Run(); }) {}
+    ~Flusher() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bStop = true;
+        }
+        wake.notify_one();
+        thread.join();
+        close(fd);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return bStop; })) {
+            lock.unlock();
+            syncfs(fd);
+            lock.lock();
+        }
+    }
+
+    const int fd;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool bStop = false;
+    std::thread thread; // last: started once the members it uses are made
+};
+
+// Restores of a few files are synced at the commit alone.
+const int kFlushAfterFiles = 64;
+
+void CStagedRestore::StopFlusher() {
+    delete m_pFlusher;
+    m_pFlusher = nullptr;
+}
+
 BOOL IsCounterFileName(LPCSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     return strName.CompareNoCase("BILL.TXT") == 0 || strName.CompareNoCase("DEMAND.TXT") == 0;
@@ -634,6 +678,7 @@ BOOL IsCounterFileName(LPCSTR lpszName) {
 CStagedRestore::CStagedRestore(LPCSTR lpszDataDir) : m_strDataDir(lpszDataDir) {}
 
 CStagedRestore::~CStagedRestore() {
+    StopFlusher();
     RemoveTree(m_osFolder);
     delete static_cast<CFile*>(m_pOwner);
 }
@@ -688,6 +733,16 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
     m_stagedByName[strKey] = m_staged.size();
     m_staged.push_back({osTemp, m_nSerial, CString(lpszTarget)});
     ++m_nStaged;
+    if (m_nStaged == kFlushAfterFiles && !m_pFlusher) {
+        const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            try {
+                m_pFlusher = new Flusher(fd);
+            } catch (const std::exception&) {
+                close(fd); // no thread: the sync at the commit does it all
+            }
+        }
+    }
     return 0;
 }
 
@@ -722,6 +777,7 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         return TRUE;
     // The staged contents reach the disk before any name points at them: one sync of the
     // file system rather than one per file.
+    StopFlusher();
     {
         const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const BOOL bSynced = fd >= 0 && syncfs(fd) == 0;

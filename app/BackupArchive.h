@@ -115,6 +115,10 @@ public:
 
 private:
     BOOL MakeFolder();
+    void StopFlusher();
+
+    struct Flusher;
+    Flusher* m_pFlusher = nullptr; // writes staged files out while more are staged
 
     CString m_strDataDir;
     std::string m_osFolder;   // empty until the first Stage
