@@ -200,6 +200,8 @@ BOOL RestoreAllFromArchive(LPCSTR lpszArchive, LPCSTR lpszDataDir, CWnd* pParent
                          ? staged.StageCounter(archive, i, entry.strName)
                          : staged.Stage(archive, i, CanonicalDataFileName(entry.strName));
         }
+        if (!nError && !bCancelled)
+            nError = staged.FinishWriting();
     }
     archive.Close();
     if (nError) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -76,12 +77,12 @@ std::string ReadSmallFile(const std::string& osPath) {
 
 // Whether a staged file reads as one whole record of the kind its name says: from its
 // image as written when there is one, else from the file.
-BOOL ReadsWhole(const std::string& osPath, const std::string& image, const CString& strName) {
+BOOL ReadsWhole(const std::string& osPath, const std::string* pImage, const CString& strName) {
     CFile file;
-    CMemFile memory(reinterpret_cast<BYTE*>(const_cast<char*>(image.data())),
-                    static_cast<UINT>(image.size()));
+    CMemFile memory(pImage ? reinterpret_cast<BYTE*>(const_cast<char*>(pImage->data())) : nullptr,
+                    pImage ? static_cast<UINT>(pImage->size()) : 0);
     CFile* pFile = &memory;
-    if (image.empty()) {
+    if (!pImage) {
         if (!file.Open(ProgramPath(osPath), CFile::modeRead | CFile::shareDenyNone))
             return FALSE;
         pFile = &file;
@@ -381,8 +382,10 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath, std::string* pImage) 
     nResult = unzOpenCurrentFile(hZip);
     if (nResult != UNZ_OK)
         return static_cast<UINT>(-nResult);
-    const int fd = open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // Without a path the entry goes to memory only, and only when it is small enough.
+    const int fd = pszOsPath ? open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                             : -1;
+    if (pszOsPath ? fd < 0 : !pImage || entry.nSize > kBackupImageMax) {
         unzCloseCurrentFile(hZip);
         return BACKUP_ZIP_WRITE_FAILED;
     }
@@ -411,7 +414,7 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath, std::string* pImage) 
             nError = BACKUP_ZIP_SIZE_WRONG;
             break;
         }
-        if (write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
+        if (fd >= 0 && write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
             nError = BACKUP_ZIP_WRITE_FAILED;
             break;
         }
@@ -425,10 +428,11 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath, std::string* pImage) 
     if (!nError && nTotal != entry.nSize)
         nError = BACKUP_ZIP_SIZE_WRONG;
     // Synced once for all staged files before they are put in place (CStagedRestore).
-    if (close(fd) != 0 && !nError)
+    if (fd >= 0 && close(fd) != 0 && !nError)
         nError = BACKUP_ZIP_WRITE_FAILED;
     if (nError) {
-        unlink(pszOsPath);
+        if (fd >= 0)
+            unlink(pszOsPath);
         if (pImage)
             pImage->clear();
     }
@@ -662,8 +666,109 @@ struct CStagedRestore::Flusher {
     std::thread thread; // last: started once the members it uses are made
 };
 
-// Restores of a few files are synced at the commit alone.
+// The staged files are written by a thread of their own while the next entries are
+// unpacked and test-read: creating thousands of files costs as much as unpacking them. Each
+// file is written whole from the image that was test-read, created new and exclusive without
+// following a link, as an entry extracted straight to its file; one that cannot be written is
+// removed, and nothing more is written after it.
+struct CStagedRestore::Writer {
+    Writer() : thread([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bStop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void Put(std::string osPath, std::string image) {
+        std::unique_lock<std::mutex> lock(mutex);
+        // A bounded queue: the restore never holds more than a few megabytes unwritten.
+        room.wait(lock, [this] { return nQueued < kMaxQueued || jobs.empty(); });
+        nQueued += image.size();
+        jobs.push_back({std::move(osPath), std::move(image)});
+        wake.notify_all();
+    }
+    // Waits for every file put so far; 0 or BACKUP_ZIP_WRITE_FAILED.
+    UINT Drain() {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [this] { return jobs.empty() && !bBusy; });
+        return nError;
+    }
+    UINT Error() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return nError;
+    }
+
+private:
+    struct Job {
+        std::string osPath;
+        std::string image;
+    };
+    static const size_t kMaxQueued = 16u << 20;
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return bStop || !jobs.empty(); });
+            if (jobs.empty())
+                return; // stopped, and nothing left
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            nQueued -= job.image.size();
+            const BOOL bWrite = nError == 0;
+            bBusy = true;
+            room.notify_all();
+            lock.unlock();
+            const BOOL bWritten = !bWrite || WriteNew(job.osPath, job.image);
+            lock.lock();
+            bBusy = false;
+            if (bWrite && !bWritten)
+                nError = BACKUP_ZIP_WRITE_FAILED;
+            room.notify_all();
+        }
+    }
+    static BOOL WriteNew(const std::string& osPath, const std::string& image) {
+        const int fd =
+            open(osPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return FALSE;
+        size_t nDone = 0;
+        while (nDone < image.size()) {
+            const ssize_t n = write(fd, image.data() + nDone, image.size() - nDone);
+            if (n <= 0)
+                break;
+            nDone += static_cast<size_t>(n);
+        }
+        // Synced with every staged file before they are put in place.
+        const BOOL bWritten = close(fd) == 0 && nDone == image.size();
+        if (!bWritten)
+            unlink(osPath.c_str());
+        return bWritten;
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake; // for the thread: a job, or the end
+    std::condition_variable room; // for the restore: room in the queue, or all written
+    std::deque<Job> jobs;
+    size_t nQueued = 0;
+    bool bBusy = false;
+    bool bStop = false;
+    UINT nError = 0;
+    std::thread thread; // last: started once the members it uses are made
+};
+
+// Restores of a few files are written and synced by the restore alone.
 const int kFlushAfterFiles = 64;
+
+UINT CStagedRestore::FinishWriting() {
+    if (!m_pWriter)
+        return 0;
+    const UINT nError = m_pWriter->Drain();
+    delete m_pWriter;
+    m_pWriter = nullptr;
+    return nError;
+}
 
 void CStagedRestore::StopFlusher() {
     delete m_pFlusher;
@@ -678,6 +783,7 @@ BOOL IsCounterFileName(LPCSTR lpszName) {
 CStagedRestore::CStagedRestore(LPCSTR lpszDataDir) : m_strDataDir(lpszDataDir) {}
 
 CStagedRestore::~CStagedRestore() {
+    FinishWriting();
     StopFlusher();
     RemoveTree(m_osFolder);
     delete static_cast<CFile*>(m_pOwner);
@@ -715,6 +821,9 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
     const std::string strKey = UpperName(lpszTarget);
     auto earlier = m_stagedByName.find(strKey);
     if (earlier != m_stagedByName.end()) {
+        // Its file is written before it is removed, so that no late write brings it back.
+        if (m_pWriter && m_pWriter->Drain())
+            return BACKUP_ZIP_WRITE_FAILED;
         Staged& replaced = m_staged[earlier->second];
         unlink(replaced.osTemp.c_str());
         replaced.osTemp.clear();
@@ -723,16 +832,36 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
     }
     const std::string osTemp = PartPath(m_osFolder, ++m_nSerial);
     std::string image;
-    UINT nError = archive.Extract(i, osTemp.c_str(), &image);
-    if (nError)
-        return nError;
-    if (!ReadsWhole(osTemp, image, lpszTarget)) {
-        unlink(osTemp.c_str());
-        return BACKUP_ZIP_RECORD_BAD;
+    if (m_pWriter && archive.GetEntry(i).nSize <= kBackupImageMax) {
+        // Unpacked and test-read in memory; the file is written by the writer's thread.
+        UINT nError = m_pWriter->Error();
+        if (!nError)
+            nError = archive.Extract(i, nullptr, &image);
+        if (nError)
+            return nError;
+        if (!ReadsWhole(osTemp, &image, lpszTarget))
+            return BACKUP_ZIP_RECORD_BAD;
+        m_pWriter->Put(osTemp, std::move(image));
+    } else {
+        UINT nError = archive.Extract(i, osTemp.c_str(), &image);
+        if (nError)
+            return nError;
+        const BOOL bImage = archive.GetEntry(i).nSize <= kBackupImageMax;
+        if (!ReadsWhole(osTemp, bImage ? &image : nullptr, lpszTarget)) {
+            unlink(osTemp.c_str());
+            return BACKUP_ZIP_RECORD_BAD;
+        }
     }
     m_stagedByName[strKey] = m_staged.size();
     m_staged.push_back({osTemp, m_nSerial, CString(lpszTarget)});
     ++m_nStaged;
+    if (m_nStaged == kFlushAfterFiles && !m_pWriter) {
+        try {
+            m_pWriter = new Writer;
+        } catch (const std::exception&) {
+            // no thread: the files are written as they are unpacked
+        }
+    }
     if (m_nStaged == kFlushAfterFiles && !m_pFlusher) {
         const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
@@ -775,6 +904,10 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         *pnReplaced = 0;
     if (m_osFolder.empty())
         return TRUE;
+    if (FinishWriting()) {
+        strError = "戻すファイルを書き込めませんでした。何も戻しませんでした。";
+        return FALSE;
+    }
     // The staged contents reach the disk before any name points at them: one sync of the
     // file system rather than one per file.
     StopFlusher();

@@ -71,6 +71,7 @@ public:
     // than its stated size, and an entry packed beyond kBackupMaxRatio is refused before
     // anything is written. 0 or an error code; a failed file is removed. pImage, when
     // given, gets the bytes written, for an entry of at most kBackupImageMax (else empty).
+    // Without a path, an entry of at most kBackupImageMax is unpacked into pImage alone.
     UINT Extract(int i, const char* pszOsPath, std::string* pImage = nullptr);
 
 private:
@@ -103,6 +104,9 @@ public:
     // not replaced: Commit raises the data folder's number to the archive's when it is
     // lower, and never lowers it (a lower number would be issued twice).
     UINT StageCounter(CBackupArchive& archive, int i, LPCSTR lpszName);
+    // Waits until every staged file is written (a large restore writes them meanwhile);
+    // 0, or BACKUP_ZIP_WRITE_FAILED when one of them could not be. Commit waits too.
+    UINT FinishWriting();
     // Puts every staged file in the place of its data file. Nothing is replaced when one of
     // the data files is held by another PC: FALSE, with strError naming it. A rename that
     // fails half-way (the disk, not a lock) puts the old files back and says so.
@@ -119,6 +123,8 @@ private:
 
     struct Flusher;
     Flusher* m_pFlusher = nullptr; // writes staged files out while more are staged
+    struct Writer;
+    Writer* m_pWriter = nullptr; // writes the files of a large restore as they are staged
 
     CString m_strDataDir;
     std::string m_osFolder;   // empty until the first Stage

@@ -239,4 +239,40 @@ TEST_F(HostileArchiveTest, AnArchiveCutShortAfterItWasOpenedFailsPastTheCutAndLe
     }
 }
 
+// A large restore writes its staged files on a thread of its own while it unpacks the next
+// entries. A file that cannot be written there (the disk full, here a size limit that only
+// the last, largest record passes over) stops the restore with the error of a failed write,
+// as an entry extracted straight to its file does: nothing is put in place and no staging
+// folder stays behind.
+TEST_F(HostileArchiveTest, AStagedFileThatCannotBeWrittenStopsALargeRestoreWithNothingChanged) {
+    MakeTenancy(0x5E000099, "メゾン青葉", "999", std::string(40000, 'A').c_str());
+    const std::string small = m_osDrive + "/small.TVL", large = m_osDrive + "/large.TVL";
+    PutBytes(small, Bytes(OsFile("5E000011.TVL")));
+    PutBytes(large, Bytes(OsFile("5E000099.TVL")));
+    ASSERT_GT(Bytes(large).size(), 4 * Bytes(small).size());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int k = 1; k <= 200; ++k)
+        entries.push_back({std::to_string(k) + ".TVL", small});
+    entries.push_back({"5E000099.TVL", large});
+    const std::string archive = m_osDrive + "/large.zip";
+    WriteZip(archive, entries);
+    const std::map<std::string, std::string> before = Snapshot(m_osData);
+
+    {
+        StoreTest::CWriteLimit limit(2 * Bytes(small).size());
+        Restore(archive);
+    }
+    const std::vector<CString> shown = Messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(CString("ZIPファイルの解凍でエラー（原因20000)"), shown[shown.size() - 2]);
+    EXPECT_EQ(CString("解凍を中止しました"), shown.back());
+    EXPECT_EQ(before, Snapshot(m_osData));
+
+    // Without the limit the same archive is restored whole.
+    Restore(archive);
+    EXPECT_EQ(CString("書庫からデータを全て戻しました。"), Messages().back());
+    EXPECT_EQ(Bytes(large), Bytes(OsFile("5E000099.TVL")));
+    EXPECT_EQ(Bytes(small), Bytes(OsFile("200.TVL")));
+}
+
 } // namespace
