@@ -684,15 +684,21 @@ struct CStagedRestore::Writer {
     void Put(std::string osPath, std::string image) {
         std::unique_lock<std::mutex> lock(mutex);
         // A bounded queue: the restore never holds more than a few megabytes unwritten.
+        bFull = true;
         room.wait(lock, [this] { return nQueued < kMaxQueued || jobs.empty(); });
+        bFull = false;
         nQueued += image.size();
         jobs.push_back({std::move(osPath), std::move(image)});
-        wake.notify_all();
+        // The thread is woken only when it waits: not once for every small file.
+        if (bWaiting)
+            wake.notify_one();
     }
     // Waits for every file put so far; 0 or BACKUP_ZIP_WRITE_FAILED.
     UINT Drain() {
         std::unique_lock<std::mutex> lock(mutex);
+        bDraining = true;
         room.wait(lock, [this] { return jobs.empty() && !bBusy; });
+        bDraining = false;
         return nError;
     }
     UINT Error() {
@@ -710,7 +716,9 @@ private:
     void Run() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
+            bWaiting = true;
             wake.wait(lock, [this] { return bStop || !jobs.empty(); });
+            bWaiting = false;
             if (jobs.empty())
                 return; // stopped, and nothing left
             Job job = std::move(jobs.front());
@@ -718,14 +726,16 @@ private:
             nQueued -= job.image.size();
             const BOOL bWrite = nError == 0;
             bBusy = true;
-            room.notify_all();
+            if (bFull)
+                room.notify_all();
             lock.unlock();
             const BOOL bWritten = !bWrite || WriteNew(job.osPath, job.image);
             lock.lock();
             bBusy = false;
             if (bWrite && !bWritten)
                 nError = BACKUP_ZIP_WRITE_FAILED;
-            room.notify_all();
+            if (bFull || bDraining)
+                room.notify_all();
         }
     }
     static BOOL WriteNew(const std::string& osPath, const std::string& image) {
@@ -754,6 +764,9 @@ private:
     size_t nQueued = 0;
     bool bBusy = false;
     bool bStop = false;
+    bool bWaiting = false;  // the thread waits for a job
+    bool bFull = false;     // the restore waits for room
+    bool bDraining = false; // the restore waits for the last file
     UINT nError = 0;
     std::thread thread; // last: started once the members it uses are made
 };
