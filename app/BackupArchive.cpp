@@ -383,8 +383,9 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath, std::string* pImage) 
     if (nResult != UNZ_OK)
         return static_cast<UINT>(-nResult);
     // Without a path the entry goes to memory only, and only when it is small enough.
-    const int fd = pszOsPath ? open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
-                             : -1;
+    const int fd = pszOsPath
+                       ? open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                       : -1;
     if (pszOsPath ? fd < 0 : !pImage || entry.nSize > kBackupImageMax) {
         unzCloseCurrentFile(hZip);
         return BACKUP_ZIP_WRITE_FAILED;
