@@ -1,5 +1,7 @@
 #include "app/Backup.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "app/BackupArchive.h"
@@ -17,7 +19,8 @@ namespace {
 // The progress box of one job: made when the job starts, gone with the object.
 class CProgress {
 public:
-    CProgress(CWnd* pParent, int nMax, const CString& strText, LPCSTR lpszTitle) {
+    CProgress(CWnd* pParent, int nMax, const CString& strText, LPCSTR lpszTitle)
+        : m_nStep(std::max(1, nMax / 500)) {
         m_pBox = new CProcessDlg(pParent);
         m_pBox->m_nMax = nMax;
         m_pBox->m_strText = strText;
@@ -32,14 +35,20 @@ public:
         if (m_pBox)
             m_pBox->DestroyWindow(); // the box deletes itself
     }
+    // The screen is let through about five hundred times in a whole job, whatever its
+    // size: once per file, it costs a restore of many small files more than the files.
     void SetPos(int nPos) {
-        if (m_pBox)
+        if (m_pBox && (nPos < m_nShown || nPos - m_nShown >= m_nStep)) {
+            m_nShown = nPos;
             m_pBox->SetPos(nPos);
+        }
     }
     BOOL IsCancelled() const { return m_pBox && m_pBox->m_bCancel; }
 
 private:
     CProcessDlg* m_pBox;
+    const int m_nStep;
+    int m_nShown = 0;
 };
 
 // The files of one pattern in the data folder, in the order the folder lists them.
@@ -200,6 +209,8 @@ BOOL RestoreAllFromArchive(LPCSTR lpszArchive, LPCSTR lpszDataDir, CWnd* pParent
                          ? staged.StageCounter(archive, i, entry.strName)
                          : staged.Stage(archive, i, CanonicalDataFileName(entry.strName));
         }
+        if (!nError && !bCancelled)
+            nError = staged.FinishWriting();
     }
     archive.Close();
     if (nError) {

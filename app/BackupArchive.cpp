@@ -1,10 +1,18 @@
 #include "app/BackupArchive.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +28,7 @@
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/FileFind.h"
+#include "platform/io/MemFile.h"
 #include "model/RecordFile.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
@@ -66,13 +75,20 @@ std::string ReadSmallFile(const std::string& osPath) {
     return text;
 }
 
-// Whether a staged file reads as one whole record of the kind its name says.
-BOOL ReadsWhole(const std::string& osPath, const CString& strName) {
+// Whether a staged file reads as one whole record of the kind its name says: from its
+// image as written when there is one, else from the file.
+BOOL ReadsWhole(const std::string& osPath, const std::string* pImage, const CString& strName) {
     CFile file;
-    if (!file.Open(ProgramPath(osPath), CFile::modeRead | CFile::shareDenyNone))
-        return FALSE;
+    CMemFile memory(pImage ? reinterpret_cast<BYTE*>(const_cast<char*>(pImage->data())) : nullptr,
+                    pImage ? static_cast<UINT>(pImage->size()) : 0);
+    CFile* pFile = &memory;
+    if (!pImage) {
+        if (!file.Open(ProgramPath(osPath), CFile::modeRead | CFile::shareDenyNone))
+            return FALSE;
+        pFile = &file;
+    }
     try {
-        CArchive ar(&file, CArchive::load, RECORD_ARCHIVE_BUFFER);
+        CArchive ar(pFile, CArchive::load, RECORD_ARCHIVE_BUFFER);
         if (HasExtension(strName, ".BLD")) {
             CBuilding building;
             building.Serialize(ar);
@@ -128,6 +144,144 @@ struct CBackupArchive::Position {
     unz64_file_pos pos;
 };
 
+namespace {
+
+// The archive as minizip reads it: through a few windows of the file kept in memory. minizip
+// seeks before every read and goes back to an entry's directory record before its data, so
+// reading the file straight costs several system calls per entry; the directory and the
+// entries' data each read forward, so one window for each, kept by last use, serves nearly
+// every read from memory. A file cut short while it is read gives short reads, as before.
+class CArchiveReader {
+public:
+    static voidpf Open(voidpf, const void* pPath, int nMode) {
+        if ((nMode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !pPath)
+            return nullptr;
+        const int fd = open(static_cast<const char*>(pPath), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return nullptr;
+        }
+        CArchiveReader* pReader = new CArchiveReader;
+        pReader->m_fd = fd;
+        pReader->m_nSize = static_cast<ZPOS64_T>(st.st_size);
+        return pReader;
+    }
+
+    static uLong Read(voidpf, voidpf pStream, void* pBuffer, uLong nSize) {
+        return static_cast<CArchiveReader*>(pStream)->Read(static_cast<char*>(pBuffer), nSize);
+    }
+
+    static uLong Write(voidpf, voidpf, const void*, uLong) { return 0; }
+
+    static ZPOS64_T Tell(voidpf, voidpf pStream) {
+        return static_cast<CArchiveReader*>(pStream)->m_nPos;
+    }
+
+    static long Seek(voidpf, voidpf pStream, ZPOS64_T nOffset, int nOrigin) {
+        CArchiveReader* pReader = static_cast<CArchiveReader*>(pStream);
+        ZPOS64_T nBase = 0;
+        if (nOrigin == ZLIB_FILEFUNC_SEEK_CUR)
+            nBase = pReader->m_nPos;
+        else if (nOrigin == ZLIB_FILEFUNC_SEEK_END)
+            nBase = pReader->m_nSize;
+        else if (nOrigin != ZLIB_FILEFUNC_SEEK_SET)
+            return -1;
+        // minizip hands negative moves from the end as their unsigned wraparound.
+        pReader->m_nPos = nBase + nOffset;
+        return 0;
+    }
+
+    static int Close(voidpf, voidpf pStream) {
+        CArchiveReader* pReader = static_cast<CArchiveReader*>(pStream);
+        const int nResult = close(pReader->m_fd);
+        delete pReader;
+        return nResult;
+    }
+
+    static int Error(voidpf, voidpf pStream) {
+        return static_cast<CArchiveReader*>(pStream)->m_nError;
+    }
+
+    static void Fill(zlib_filefunc64_def& def) {
+        def.zopen64_file = Open;
+        def.zread_file = Read;
+        def.zwrite_file = Write;
+        def.ztell64_file = Tell;
+        def.zseek64_file = Seek;
+        def.zclose_file = Close;
+        def.zerror_file = Error;
+        def.opaque = nullptr;
+    }
+
+private:
+    static const size_t kWindow = 256 * 1024;
+    static const int kWindows = 2;
+    struct Window {
+        ZPOS64_T nStart = 0;
+        size_t nLength = 0;
+        unsigned long long nLastUse = 0;
+        std::vector<char> data;
+    };
+
+    uLong Read(char* pBuffer, uLong nSize) {
+        uLong nDone = 0;
+        while (nDone < nSize) {
+            const Window* pWindow = WindowAt(m_nPos);
+            if (!pWindow)
+                break; // the end of the file, or an error
+            const size_t nSkip = static_cast<size_t>(m_nPos - pWindow->nStart);
+            const size_t n = std::min(static_cast<size_t>(nSize - nDone), pWindow->nLength - nSkip);
+            memcpy(pBuffer + nDone, pWindow->data.data() + nSkip, n);
+            nDone += static_cast<uLong>(n);
+            m_nPos += n;
+        }
+        return nDone;
+    }
+
+    // The window holding the byte at nPos, read in when none does; nullptr past the end.
+    const Window* WindowAt(ZPOS64_T nPos) {
+        ++m_nUse;
+        Window* pOldest = &m_windows[0];
+        for (Window& w : m_windows) {
+            if (nPos >= w.nStart && nPos - w.nStart < w.nLength) {
+                w.nLastUse = m_nUse;
+                return &w;
+            }
+            if (w.nLastUse < pOldest->nLastUse)
+                pOldest = &w;
+        }
+        if (nPos >= m_nSize)
+            return nullptr;
+        Window& w = *pOldest;
+        w.data.resize(kWindow);
+        w.nStart = nPos - nPos % kWindow;
+        w.nLength = 0;
+        ssize_t n;
+        do
+            n = pread(m_fd, w.data.data(), kWindow, static_cast<off_t>(w.nStart));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            m_nError = errno;
+        if (n <= 0 || nPos - w.nStart >= static_cast<ZPOS64_T>(n))
+            return nullptr; // shorter than it was when opened
+        w.nLength = static_cast<size_t>(n);
+        w.nLastUse = m_nUse;
+        return &w;
+    }
+
+    int m_fd = -1;
+    ZPOS64_T m_nSize = 0;
+    ZPOS64_T m_nPos = 0;
+    int m_nError = 0;
+    unsigned long long m_nUse = 0;
+    Window m_windows[kWindows];
+};
+
+} // namespace
+
 CBackupArchive::CBackupArchive() = default;
 
 CBackupArchive::~CBackupArchive() {
@@ -140,7 +294,9 @@ UINT CBackupArchive::Open(LPCSTR lpszPath) {
     struct stat st;
     if (stat(osPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return BACKUP_ZIP_OPEN_FAILED;
-    unzFile hZip = unzOpen64(osPath.c_str());
+    zlib_filefunc64_def reader;
+    CArchiveReader::Fill(reader);
+    unzFile hZip = unzOpen2_64(osPath.c_str(), &reader);
     if (!hZip)
         return BACKUP_ZIP_OPEN_FAILED;
     m_hZip = hZip;
@@ -211,7 +367,9 @@ void CBackupArchive::GetRefused(CStringArray& refused) const {
     }
 }
 
-UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
+UINT CBackupArchive::Extract(int i, const char* pszOsPath, std::string* pImage) {
+    if (pImage)
+        pImage->clear();
     if (!m_hZip || i < 0 || i >= GetCount())
         return BACKUP_ZIP_OPEN_FAILED;
     const Entry& entry = m_entries[static_cast<size_t>(i)];
@@ -224,14 +382,25 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
     nResult = unzOpenCurrentFile(hZip);
     if (nResult != UNZ_OK)
         return static_cast<UINT>(-nResult);
-    const int fd = open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // Without a path the entry goes to memory only, and only when it is small enough.
+    const int fd = pszOsPath
+                       ? open(pszOsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                       : -1;
+    if (pszOsPath ? fd < 0 : !pImage || entry.nSize > kBackupImageMax) {
         unzCloseCurrentFile(hZip);
         return BACKUP_ZIP_WRITE_FAILED;
     }
     UINT nError = 0;
     ULONGLONG nTotal = 0;
-    std::vector<char> buffer(65536);
+    // One buffer for every entry: a restore extracts thousands of small ones.
+    std::vector<char>& buffer = m_buffer;
+    buffer.resize(65536);
+    if (pImage) {
+        if (entry.nSize > kBackupImageMax)
+            pImage = nullptr;
+        else
+            pImage->reserve(static_cast<size_t>(entry.nSize));
+    }
     for (;;) {
         const int n = unzReadCurrentFile(hZip, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
@@ -246,10 +415,12 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
             nError = BACKUP_ZIP_SIZE_WRONG;
             break;
         }
-        if (write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
+        if (fd >= 0 && write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
             nError = BACKUP_ZIP_WRITE_FAILED;
             break;
         }
+        if (pImage)
+            pImage->append(buffer.data(), static_cast<size_t>(n));
     }
     // Closing the entry is where minizip compares the checksum.
     const int nClose = unzCloseCurrentFile(hZip);
@@ -258,10 +429,14 @@ UINT CBackupArchive::Extract(int i, const char* pszOsPath) {
     if (!nError && nTotal != entry.nSize)
         nError = BACKUP_ZIP_SIZE_WRONG;
     // Synced once for all staged files before they are put in place (CStagedRestore).
-    if (close(fd) != 0 && !nError)
+    if (fd >= 0 && close(fd) != 0 && !nError)
         nError = BACKUP_ZIP_WRITE_FAILED;
-    if (nError)
-        unlink(pszOsPath);
+    if (nError) {
+        if (fd >= 0)
+            unlink(pszOsPath);
+        if (pImage)
+            pImage->clear();
+    }
     return nError;
 }
 
@@ -431,9 +606,11 @@ BOOL RollBack(const std::string& osFolder, const CString& strDataDir,
 // would replay the old record over the restored one. The folders are synced by the caller,
 // once after the last file.
 BOOL PutInPlace(const std::string& osFolder, const CString& strDataDir, const JournalLine& line,
-                const std::string& osTarget) {
+                const std::string& osTarget, BOOL bStaged = FALSE) {
     const std::string osPart = PartPath(osFolder, static_cast<int>(line.nValue));
-    if (Exists(osPart) && !ReplaceFileInBatch(osPart, osTarget))
+    // A restore finishing after a kill meets files already put in place; its own commit
+    // knows every staged file is still there.
+    if ((bStaged || Exists(osPart)) && !ReplaceFileInBatch(osPart, osTarget))
         return FALSE;
     unlink(OsPath(RedoCopyPath(strDataDir + "\\" + line.strName)).c_str());
     return TRUE;
@@ -458,6 +635,160 @@ std::string UpperName(LPCSTR lpszName) {
 
 void (*CStagedRestore::s_pfnStep)(int nStep) = nullptr;
 
+// The staged files have to be on the disk before the first of them is put in place, and
+// one sync of the file system at the commit waits for everything anybody has written to it
+// since the last sync: on a busy machine, far more than the restore itself. Syncing the file
+// system in the background while the entries are extracted writes most of it out meanwhile,
+// so that the sync at the commit, the one that counts, finds little left to wait for.
+struct CStagedRestore::Flusher {
+    explicit Flusher(int fd) : fd(fd), thread([this] { Run(); }) {}
+    ~Flusher() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bStop = true;
+        }
+        wake.notify_one();
+        thread.join();
+        close(fd);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return bStop; })) {
+            lock.unlock();
+            syncfs(fd);
+            lock.lock();
+        }
+    }
+
+    const int fd;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool bStop = false;
+    std::thread thread; // last: started once the members it uses are made
+};
+
+// The staged files are written by a thread of their own while the next entries are
+// unpacked and test-read: creating thousands of files costs as much as unpacking them. Each
+// file is written whole from the image that was test-read, created new and exclusive without
+// following a link, as an entry extracted straight to its file; one that cannot be written is
+// removed, and nothing more is written after it.
+struct CStagedRestore::Writer {
+    Writer() : thread([this] { Run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bStop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void Put(std::string osPath, std::string image) {
+        std::unique_lock<std::mutex> lock(mutex);
+        // A bounded queue: the restore never holds more than a few megabytes unwritten.
+        bFull = true;
+        room.wait(lock, [this] { return nQueued < kMaxQueued || jobs.empty(); });
+        bFull = false;
+        nQueued += image.size();
+        jobs.push_back({std::move(osPath), std::move(image)});
+        // The thread is woken only when it waits: not once for every small file.
+        if (bWaiting)
+            wake.notify_one();
+    }
+    // Waits for every file put so far; 0 or BACKUP_ZIP_WRITE_FAILED.
+    UINT Drain() {
+        std::unique_lock<std::mutex> lock(mutex);
+        bDraining = true;
+        room.wait(lock, [this] { return jobs.empty() && !bBusy; });
+        bDraining = false;
+        return nError;
+    }
+    UINT Error() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return nError;
+    }
+
+private:
+    struct Job {
+        std::string osPath;
+        std::string image;
+    };
+    static const size_t kMaxQueued = 16u << 20;
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            bWaiting = true;
+            wake.wait(lock, [this] { return bStop || !jobs.empty(); });
+            bWaiting = false;
+            if (jobs.empty())
+                return; // stopped, and nothing left
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            nQueued -= job.image.size();
+            const BOOL bWrite = nError == 0;
+            bBusy = true;
+            if (bFull)
+                room.notify_all();
+            lock.unlock();
+            const BOOL bWritten = !bWrite || WriteNew(job.osPath, job.image);
+            lock.lock();
+            bBusy = false;
+            if (bWrite && !bWritten)
+                nError = BACKUP_ZIP_WRITE_FAILED;
+            if (bFull || bDraining)
+                room.notify_all();
+        }
+    }
+    static BOOL WriteNew(const std::string& osPath, const std::string& image) {
+        const int fd =
+            open(osPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return FALSE;
+        size_t nDone = 0;
+        while (nDone < image.size()) {
+            const ssize_t n = write(fd, image.data() + nDone, image.size() - nDone);
+            if (n <= 0)
+                break;
+            nDone += static_cast<size_t>(n);
+        }
+        // Synced with every staged file before they are put in place.
+        const BOOL bWritten = close(fd) == 0 && nDone == image.size();
+        if (!bWritten)
+            unlink(osPath.c_str());
+        return bWritten;
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake; // for the thread: a job, or the end
+    std::condition_variable room; // for the restore: room in the queue, or all written
+    std::deque<Job> jobs;
+    size_t nQueued = 0;
+    bool bBusy = false;
+    bool bStop = false;
+    bool bWaiting = false;  // the thread waits for a job
+    bool bFull = false;     // the restore waits for room
+    bool bDraining = false; // the restore waits for the last file
+    UINT nError = 0;
+    std::thread thread; // last: started once the members it uses are made
+};
+
+// Restores of a few files are written and synced by the restore alone.
+const int kFlushAfterFiles = 64;
+
+UINT CStagedRestore::FinishWriting() {
+    if (!m_pWriter)
+        return 0;
+    const UINT nError = m_pWriter->Drain();
+    delete m_pWriter;
+    m_pWriter = nullptr;
+    return nError;
+}
+
+void CStagedRestore::StopFlusher() {
+    delete m_pFlusher;
+    m_pFlusher = nullptr;
+}
+
 BOOL IsCounterFileName(LPCSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     return strName.CompareNoCase("BILL.TXT") == 0 || strName.CompareNoCase("DEMAND.TXT") == 0;
@@ -466,6 +797,8 @@ BOOL IsCounterFileName(LPCSTR lpszName) {
 CStagedRestore::CStagedRestore(LPCSTR lpszDataDir) : m_strDataDir(lpszDataDir) {}
 
 CStagedRestore::~CStagedRestore() {
+    FinishWriting();
+    StopFlusher();
     RemoveTree(m_osFolder);
     delete static_cast<CFile*>(m_pOwner);
 }
@@ -502,6 +835,9 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
     const std::string strKey = UpperName(lpszTarget);
     auto earlier = m_stagedByName.find(strKey);
     if (earlier != m_stagedByName.end()) {
+        // Its file is written before it is removed, so that no late write brings it back.
+        if (m_pWriter && m_pWriter->Drain())
+            return BACKUP_ZIP_WRITE_FAILED;
         Staged& replaced = m_staged[earlier->second];
         unlink(replaced.osTemp.c_str());
         replaced.osTemp.clear();
@@ -509,16 +845,47 @@ UINT CStagedRestore::Stage(CBackupArchive& archive, int i, LPCSTR lpszTarget) {
         --m_nStaged;
     }
     const std::string osTemp = PartPath(m_osFolder, ++m_nSerial);
-    UINT nError = archive.Extract(i, osTemp.c_str());
-    if (nError)
-        return nError;
-    if (!ReadsWhole(osTemp, lpszTarget)) {
-        unlink(osTemp.c_str());
-        return BACKUP_ZIP_RECORD_BAD;
+    std::string image;
+    if (m_pWriter && archive.GetEntry(i).nSize <= kBackupImageMax) {
+        // Unpacked and test-read in memory; the file is written by the writer's thread.
+        UINT nError = m_pWriter->Error();
+        if (!nError)
+            nError = archive.Extract(i, nullptr, &image);
+        if (nError)
+            return nError;
+        if (!ReadsWhole(osTemp, &image, lpszTarget))
+            return BACKUP_ZIP_RECORD_BAD;
+        m_pWriter->Put(osTemp, std::move(image));
+    } else {
+        UINT nError = archive.Extract(i, osTemp.c_str(), &image);
+        if (nError)
+            return nError;
+        const BOOL bImage = archive.GetEntry(i).nSize <= kBackupImageMax;
+        if (!ReadsWhole(osTemp, bImage ? &image : nullptr, lpszTarget)) {
+            unlink(osTemp.c_str());
+            return BACKUP_ZIP_RECORD_BAD;
+        }
     }
     m_stagedByName[strKey] = m_staged.size();
     m_staged.push_back({osTemp, m_nSerial, CString(lpszTarget)});
     ++m_nStaged;
+    if (m_nStaged == kFlushAfterFiles && !m_pWriter) {
+        try {
+            m_pWriter = new Writer;
+        } catch (const std::exception&) {
+            // no thread: the files are written as they are unpacked
+        }
+    }
+    if (m_nStaged == kFlushAfterFiles && !m_pFlusher) {
+        const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            try {
+                m_pFlusher = new Flusher(fd);
+            } catch (const std::exception&) {
+                close(fd); // no thread: the sync at the commit does it all
+            }
+        }
+    }
     return 0;
 }
 
@@ -551,8 +918,13 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         *pnReplaced = 0;
     if (m_osFolder.empty())
         return TRUE;
+    if (FinishWriting()) {
+        strError = "戻すファイルを書き込めませんでした。何も戻しませんでした。";
+        return FALSE;
+    }
     // The staged contents reach the disk before any name points at them: one sync of the
     // file system rather than one per file.
+    StopFlusher();
     {
         const int fd = open(m_osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         const BOOL bSynced = fd >= 0 && syncfs(fd) == 0;
@@ -568,6 +940,21 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
     // for a roll-back.
     std::vector<JournalLine> lines;
     std::vector<std::string> targets; // each data file as found, parallel to the 'R' lines
+    // The data folder's names, read once rather than looked for file by file: each data
+    // file is found as the renames will find it, in its exact spelling or else in any case.
+    const std::string osDataDir = OsPath(m_strDataDir);
+    std::unordered_set<std::string> exact;
+    std::unordered_map<std::string, std::string> byUpper;
+    if (DIR* dir = opendir(osDataDir.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            exact.insert(e->d_name);
+            byUpper.emplace(UpperName(e->d_name), e->d_name);
+        }
+        closedir(dir);
+    } else {
+        strError = "戻すファイルを書き込めませんでした。何も戻しませんでした。";
+        return FALSE;
+    }
     for (const Staged& s : m_staged) {
         if (s.osTemp.empty())
             continue; // replaced by a later entry of the same file
@@ -577,9 +964,17 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         line.nValue = s.nSerial;
         line.strName = s.strName;
         struct stat st;
-        // Found as the renames will find it, in any case.
-        const std::string osTarget = OsPathExisting(strTarget);
-        if (lstat(osTarget.c_str(), &st) == 0) {
+        std::string osName = OsPath(s.strName);
+        BOOL bListed = exact.count(osName) > 0;
+        if (!bListed) {
+            auto found = byUpper.find(UpperName(osName.c_str()));
+            if (found != byUpper.end()) {
+                osName = found->second;
+                bListed = TRUE;
+            }
+        }
+        const std::string osTarget = osDataDir + "/" + osName;
+        if (bListed && lstat(osTarget.c_str(), &st) == 0) {
             CFile hold;
             CFileException e;
             if (!S_ISREG(st.st_mode) ||
@@ -646,7 +1041,7 @@ BOOL CStagedRestore::Commit(CString& strError, int* pnReplaced) {
         const JournalLine& line = lines[n];
         if (line.chKind != 'R')
             continue;
-        if (!PutInPlace(m_osFolder, m_strDataDir, line, targets[n])) {
+        if (!PutInPlace(m_osFolder, m_strDataDir, line, targets[n], TRUE)) {
             const int nErrno = errno;
             CStringArray failed;
             if (RollBack(m_osFolder, m_strDataDir, lines, failed)) {

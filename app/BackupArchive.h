@@ -28,6 +28,8 @@ const int kBackupNameMax = 255;
 // few to one; entries up to the floor pass whatever their ratio.
 const ULONGLONG kBackupMaxRatio = 100;
 const ULONGLONG kBackupRatioFloor = 1u << 20;
+// Entries up to this size are test-read from memory as they were written, not read back.
+const ULONGLONG kBackupImageMax = 4u << 20;
 
 // A bare file name of the data folder's own kinds: one to eight hexadecimal digits and
 // ".BLD" or ".TVL", in either case.
@@ -67,14 +69,17 @@ public:
     // Extracts entry i into a new file (created exclusively, links not followed) at the OS
     // path; checks its size and checksum. Writing stops as soon as the entry gives more
     // than its stated size, and an entry packed beyond kBackupMaxRatio is refused before
-    // anything is written. 0 or an error code; a failed file is removed.
-    UINT Extract(int i, const char* pszOsPath);
+    // anything is written. 0 or an error code; a failed file is removed. pImage, when
+    // given, gets the bytes written, for an entry of at most kBackupImageMax (else empty).
+    // Without a path, an entry of at most kBackupImageMax is unpacked into pImage alone.
+    UINT Extract(int i, const char* pszOsPath, std::string* pImage = nullptr);
 
 private:
     struct Position;
     void* m_hZip = nullptr;
     std::vector<Entry> m_entries;
     std::vector<Position*> m_positions;
+    std::vector<char> m_buffer;
 };
 
 // One restore from an archive: the chosen entries are extracted into a staging folder
@@ -99,6 +104,9 @@ public:
     // not replaced: Commit raises the data folder's number to the archive's when it is
     // lower, and never lowers it (a lower number would be issued twice).
     UINT StageCounter(CBackupArchive& archive, int i, LPCSTR lpszName);
+    // Waits until every staged file is written (a large restore writes them meanwhile);
+    // 0, or BACKUP_ZIP_WRITE_FAILED when one of them could not be. Commit waits too.
+    UINT FinishWriting();
     // Puts every staged file in the place of its data file. Nothing is replaced when one of
     // the data files is held by another PC: FALSE, with strError naming it. A rename that
     // fails half-way (the disk, not a lock) puts the old files back and says so.
@@ -111,6 +119,12 @@ public:
 
 private:
     BOOL MakeFolder();
+    void StopFlusher();
+
+    struct Flusher;
+    Flusher* m_pFlusher = nullptr; // writes staged files out while more are staged
+    struct Writer;
+    Writer* m_pWriter = nullptr; // writes the files of a large restore as they are staged
 
     CString m_strDataDir;
     std::string m_osFolder;   // empty until the first Stage

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/ui/ScreenPump.h"
+
 namespace {
 
 using namespace BackupTesting;
@@ -180,7 +182,19 @@ TEST_F(BackupTest, AThousandBuildingsAreBackedUpAndRestoredFileByFile) {
     EXPECT_EQ(0, Shell("unzip -tq '" + OsPath(archive) + "' >/dev/null"));
 
     const std::string osEmpty = TestSupport::MakeTempSubdir("restored");
+    // The progress box lets the screen through a few hundred times, not once per file.
+    struct CCountingPump : CScreenPump {
+        void PumpScreen() override {
+            ++nPumps;
+            AfxDispatchPostedUntilQuit();
+        }
+        int nPumps = 0;
+    } pump;
+    CScreenPump* pOld = AfxSetScreenPump(&pump);
     EXPECT_TRUE(RestoreAllFromArchive(archive, ProgramPath(osEmpty), nullptr));
+    AfxSetScreenPump(pOld);
+    EXPECT_GT(pump.nPumps, 0);
+    EXPECT_LE(pump.nPumps, 510);
     std::map<std::string, std::string> original = Snapshot(osFixture), restored = Snapshot(osEmpty);
     for (auto it = original.begin(); it != original.end();)
         it = IsDataFileName(it->first.c_str()) ? std::next(it) : original.erase(it);

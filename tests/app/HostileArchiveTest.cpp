@@ -198,4 +198,81 @@ TEST_F(HostileArchiveTest, NamesDifferingOnlyInCaseRestoreOneFileFromTheLastEntr
     EXPECT_EQ(Bytes(drive + "/b.TVL"), Bytes(OsFile("5E000011.TVL")));
 }
 
+// The archive is read through windows of it kept in memory, not straight from the file. An
+// archive cut short after it was opened (a drive pulled, another program writing it) fails
+// for the entries the cut reaches and leaves no file of them; an entry before the cut still
+// comes out whole, in the file and in the image the restore test-reads.
+TEST_F(HostileArchiveTest, AnArchiveCutShortAfterItWasOpenedFailsPastTheCutAndLeavesNoFile) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::string> contents;
+    unsigned nSeed = 12345;
+    for (int k = 0; k < 3; ++k) {
+        // Noise does not compress, so each entry spans more than one window.
+        std::string noise(300000, '\0');
+        for (char& c : noise) {
+            nSeed = nSeed * 1103515245u + 12345u;
+            c = static_cast<char>(nSeed >> 24);
+        }
+        const std::string osFile = m_osDrive + "/noise" + std::to_string(k);
+        PutBytes(osFile, noise);
+        contents.push_back(noise);
+        entries.push_back({std::to_string(k + 1) + ".TVL", osFile});
+    }
+    const std::string archive = m_osDrive + "/cut.zip";
+    WriteZip(archive, entries);
+    CBackupArchive zip;
+    ASSERT_EQ(0u, zip.Open(ProgramPath(archive)));
+    ASSERT_EQ(3, zip.GetCount());
+    ASSERT_EQ(0, truncate(archive.c_str(), 450000));
+
+    const std::string out = m_osDrive + "/out";
+    std::string image;
+    EXPECT_EQ(0u, zip.Extract(0, (out + "1").c_str(), &image));
+    EXPECT_EQ(contents[0], Bytes(out + "1"));
+    EXPECT_EQ(contents[0], image);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        const std::string osOut = out + std::to_string(i + 1);
+        EXPECT_NE(0u, zip.Extract(i, osOut.c_str(), &image));
+        EXPECT_FALSE(Exists(osOut));
+        EXPECT_TRUE(image.empty());
+    }
+}
+
+// A large restore writes its staged files on a thread of its own while it unpacks the next
+// entries. A file that cannot be written there (the disk full, here a size limit that only
+// the last, largest record passes over) stops the restore with the error of a failed write,
+// as an entry extracted straight to its file does: nothing is put in place and no staging
+// folder stays behind.
+TEST_F(HostileArchiveTest, AStagedFileThatCannotBeWrittenStopsALargeRestoreWithNothingChanged) {
+    MakeTenancy(0x5E000099, "メゾン青葉", "999", std::string(40000, 'A').c_str());
+    const std::string small = m_osDrive + "/small.TVL", large = m_osDrive + "/large.TVL";
+    PutBytes(small, Bytes(OsFile("5E000011.TVL")));
+    PutBytes(large, Bytes(OsFile("5E000099.TVL")));
+    ASSERT_GT(Bytes(large).size(), 4 * Bytes(small).size());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int k = 1; k <= 200; ++k)
+        entries.push_back({std::to_string(k) + ".TVL", small});
+    entries.push_back({"5E000099.TVL", large});
+    const std::string archive = m_osDrive + "/large.zip";
+    WriteZip(archive, entries);
+    const std::map<std::string, std::string> before = Snapshot(m_osData);
+
+    {
+        StoreTest::CWriteLimit limit(2 * Bytes(small).size());
+        Restore(archive);
+    }
+    const std::vector<CString> shown = Messages();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(CString("ZIPファイルの解凍でエラー（原因20000)"), shown[shown.size() - 2]);
+    EXPECT_EQ(CString("解凍を中止しました"), shown.back());
+    EXPECT_EQ(before, Snapshot(m_osData));
+
+    // Without the limit the same archive is restored whole.
+    Restore(archive);
+    EXPECT_EQ(CString("書庫からデータを全て戻しました。"), Messages().back());
+    EXPECT_EQ(Bytes(large), Bytes(OsFile("5E000099.TVL")));
+    EXPECT_EQ(Bytes(small), Bytes(OsFile("200.TVL")));
+}
+
 } // namespace
