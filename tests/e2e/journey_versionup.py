@@ -119,12 +119,16 @@ def versionup(run, bin_dir, marker):
     run.menu(HELP, "自動バージョンアップ...")
     win = access.window(VERSION_UP, timeout=30)
     screen.click_center(access.control(win, "push button", "バージョンアップする").ext)
-    access.window(PROGRESS, timeout=30)
-    time.sleep(2.5)
-    run.shot("progress")
-    # From here the program is meant to end: it may be gone before the updater it started
-    # has written its arguments.
+    # From here the program is meant to end: it may be gone before its progress window is
+    # seen, or before the updater it started has written its arguments.
     screen.gone_reason = None
+    try:
+        access.window(PROGRESS, timeout=30)
+        time.sleep(2.5)
+        run.shot("progress")
+    except StepFailed:
+        if run.proc.poll() is None:
+            raise
     poll("readme.dat in the program folder", lambda: os.path.exists(os.path.join(bin_dir, "readme.dat")),
          timeout=30)
     poll("the updater's start", lambda: os.path.exists(marker), timeout=30)
