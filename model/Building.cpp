@@ -652,7 +652,6 @@ void CBuilding::ReadReleasedTenants() {
     m_arrTenants.ForgetReleased();
     // The log of an earlier load (the refresh's messages) is not this read's to replace.
     CString strLog;
-    std::vector<BYTE> buffer(RECORD_BULK_ARCHIVE_BUFFER);
     {
         CLoadLogCapture capture(strLog);
         for (INT_PTR i = 0; i < cache.GetSize() && i < m_arrRooms.GetSize(); ++i) {
@@ -664,7 +663,7 @@ void CBuilding::ReadReleasedTenants() {
             CFileException openError;
             CString strError;
             ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   buffer.data(), pCust, &openError, strError);
+                                                   nullptr, pCust, &openError, strError);
             if (result == readBusy) {
                 AppendLogLine(strLog, BusyText(strPath));
                 continue;
