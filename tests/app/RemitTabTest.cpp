@@ -30,6 +30,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/bank/BankFiles.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/Slips.h"
 
 extern CTavelinApp theApp;
 
@@ -41,21 +42,7 @@ const CDate kMay(2025, 5, 1), kJun(2025, 6, 1);
 
 CBillMonth* Slip(const char* number, CDate month, BYTE state,
                  std::initializer_list<std::pair<const char*, int>> lines) {
-    CBillMonth* p = new CBillMonth;
-    p->m_strNumber = number;
-    p->m_strTitle = "5月分の家賃等";
-    p->m_dateMonth = month;
-    p->m_dateDue = CDate(2025, 6, 10);
-    p->m_nState = state;
-    for (const auto& l : lines) {
-        CBill* pLine = new CBill;
-        pLine->m_nKind = CBill::kindMonthly;
-        pLine->m_strName = l.first;
-        pLine->m_nAmount = l.second;
-        p->m_arrLines.Add(pLine);
-    }
-    p->m_nTotal = p->GetTotal(CBillMonth::totalAll);
-    return p;
+    return TestSupport::MakeSlip(number, "5月分の家賃等", month, CDate(2025, 6, 10), state, lines);
 }
 
 class RemitTabTest : public StoreTest::Fixture {

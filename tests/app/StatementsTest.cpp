@@ -21,6 +21,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/remit_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/Slips.h"
 
 extern CTavelinApp theApp;
 
@@ -37,21 +38,9 @@ std::string Ymd(const CDate& d) {
 
 CBillMonth* Slip(const char* number, const char* title, DWORD nCustId, BYTE state,
                  std::initializer_list<std::pair<const char*, int>> lines) {
-    CBillMonth* p = new CBillMonth;
-    p->m_strNumber = number;
-    p->m_strTitle = title;
+    CBillMonth* p =
+        TestSupport::MakeSlip(number, title, CDate(2025, 5, 1), CDate(2025, 6, 10), state, lines);
     p->m_nCustNo = static_cast<int>(nCustId);
-    p->m_dateMonth = CDate(2025, 5, 1);
-    p->m_dateDue = CDate(2025, 6, 10);
-    p->m_nState = state;
-    for (const auto& l : lines) {
-        CBill* pLine = new CBill;
-        pLine->m_nKind = CBill::kindMonthly;
-        pLine->m_strName = l.first;
-        pLine->m_nAmount = l.second;
-        p->m_arrLines.Add(pLine);
-    }
-    p->m_nTotal = p->GetTotal(CBillMonth::totalAll);
     return p;
 }
 
