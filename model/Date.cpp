@@ -1,5 +1,6 @@
 #include "model/Date.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "platform/core/Clock.h"
@@ -180,10 +181,17 @@ CDate& CDate::operator=(const CDate& other)
 
 void CDate::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar << m_bValid << m_nYear << m_nMonth << m_nDay;
-    else
+    } else if (const BYTE* p = ar.TakeBuffered(7)) {
+        // Records hold dates by the score: one look at the read-ahead for all four fields.
+        m_bValid = p[0];
+        memcpy(&m_nYear, p + 1, 2);
+        memcpy(&m_nMonth, p + 3, 2);
+        memcpy(&m_nDay, p + 5, 2);
+    } else {
         ar >> m_bValid >> m_nYear >> m_nMonth >> m_nDay;
+    }
 }
 
 BOOL CDate::IsLeapYear() const { return Leap(m_nYear); }

@@ -90,7 +90,13 @@ void* CFixedAlloc::Alloc()
     if (!kPooled)
         return ::operator new(m_nSize);
     Lock();
-    if (!m_pFree) {
+    if (m_pFree) {
+        Block* pBlock = m_pFree;
+        m_pFree = pBlock->pNext;
+        Unlock();
+        return pBlock;
+    }
+    if (m_pEnd - m_pNext < static_cast<std::ptrdiff_t>(m_nSize)) {
         size_t nBytes = kChunkBytes;
         if (nBytes < sizeof(Block) + m_nSize)
             nBytes = sizeof(Block) + m_nSize;
@@ -102,22 +108,16 @@ void* CFixedAlloc::Alloc()
             Unlock();
             throw std::bad_alloc();
         }
-        const size_t nCount = (nBytes - sizeof(Block)) / m_nSize;
         // The chunks stay linked, so that they are reachable to the end.
         reinterpret_cast<Block*>(pChunk)->pNext = m_pChunks;
         m_pChunks = reinterpret_cast<Block*>(pChunk);
-        pChunk += sizeof(Block);
-        // Threaded back to front, so that blocks go out in address order.
-        for (size_t i = nCount; i-- > 0;) {
-            Block* pBlock = reinterpret_cast<Block*>(pChunk + i * m_nSize);
-            pBlock->pNext = m_pFree;
-            m_pFree = pBlock;
-        }
+        m_pNext = pChunk + sizeof(Block);
+        m_pEnd = pChunk + nBytes;
     }
-    Block* pBlock = m_pFree;
-    m_pFree = pBlock->pNext;
+    void* p = m_pNext;
+    m_pNext += m_nSize;
     Unlock();
-    return pBlock;
+    return p;
 }
 
 void CFixedAlloc::Free(void* p) noexcept

@@ -28,6 +28,10 @@ private:
     size_t m_nSize;
     Block* m_pFree = nullptr;
     Block* m_pChunks = nullptr;
+    // The newest chunk's blocks not handed out yet: taken in address order before any
+    // freed one is reused elsewhere, without threading the chunk in advance.
+    char* m_pNext = nullptr;
+    char* m_pEnd = nullptr;
     std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
 };
 

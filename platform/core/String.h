@@ -130,6 +130,8 @@ public:
     CString& operator=(CString&&) noexcept = default;
     CString& operator=(LPCSTR psz) { m_s.assign(psz, psz ? strlen(psz) : 0); return *this; }
     CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
+    // The text becomes nLength bytes from pch, in place: no text is made aside first.
+    void SetString(LPCSTR pch, int nLength) { m_s.assign(pch, pch && nLength > 0 ? nLength : 0); }
 
     CString& operator+=(const CString& s) { m_s.append(s.m_s.data(), s.m_s.size()); return *this; }
     CString& operator+=(LPCSTR psz) { if (psz) m_s.append(psz, strlen(psz)); return *this; }

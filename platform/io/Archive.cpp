@@ -369,12 +369,10 @@ CArchive& CArchive::operator>>(CString& s)
     if (IsLoading() && m_pFile && m_lpBufCur < m_lpBufMax) {
         const BYTE nShort = *m_lpBufCur;
         if (nShort < 0xFF && static_cast<size_t>(m_lpBufMax - m_lpBufCur) > nShort) {
-            if (nShort == 0) {
-                if (!s.IsEmpty())
-                    s.Empty();
-            } else {
-                s = CString(reinterpret_cast<LPCSTR>(m_lpBufCur) + 1, nShort);
-            }
+            if (nShort != 0)
+                s.SetString(reinterpret_cast<LPCSTR>(m_lpBufCur) + 1, nShort);
+            else if (!s.IsEmpty())
+                s.Empty();
             m_lpBufCur += 1 + nShort;
             return *this;
         }
@@ -394,7 +392,7 @@ CArchive& CArchive::operator>>(CString& s)
     }
     // A text that lies whole in the read-ahead is taken from there in one copy.
     if (static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur) >= nLength) {
-        s = CString(reinterpret_cast<LPCSTR>(m_lpBufCur), static_cast<int>(nLength));
+        s.SetString(reinterpret_cast<LPCSTR>(m_lpBufCur), static_cast<int>(nLength));
         m_lpBufCur += nLength;
         return *this;
     }

@@ -93,6 +93,16 @@ public:
     CArchive& operator>>(CTime& t);
     CArchive& operator>>(bool& b) = delete;
 
+    // While loading: the next nCount bytes where they lie in the read-ahead, the position
+    // moved past them; nullptr, with nothing read, when fewer than nCount lie there.
+    const BYTE* TakeBuffered(UINT nCount)
+    {
+        if (static_cast<size_t>(m_lpBufMax - m_lpBufCur) < nCount || !IsLoading() || !m_pFile)
+            return nullptr;
+        const BYTE* p = m_lpBufCur;
+        m_lpBufCur += nCount;
+        return p;
+    }
     // Bytes still to be read: what is buffered plus what the file holds past its position.
     ULONGLONG GetRemaining() const;
     // A count or length read from the stream that needs at least nMinBytes per unit:

@@ -2,9 +2,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/Date.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/Archive.h"
+#include "platform/io/MemFile.h"
 
 namespace {
 
@@ -273,4 +276,49 @@ TEST(DateTest, ContractPeriods)
     for (const char* bad : {"", "年", "0日", "二年", "2週"})
         EXPECT_FALSE(IsValidPeriodText(bad)) << bad;
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().size() <= 1);
+}
+
+// Dates are stored as a valid byte and three 16-bit numbers; a load reads them the same
+// wherever the read-ahead's refills cut them.
+TEST(DateTest, StoredDatesReadBackAcrossEveryBufferCut)
+{
+    std::vector<CDate> dates;
+    for (int i = 0; i < 40; ++i)
+        dates.push_back(D(1990 + i, 1 + i % 12, 1 + i % 28));
+    dates.push_back(CDate());
+    dates.push_back(D(-1, 13, 0x7FFF)); // whatever the file holds, read as it stands
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        for (CDate& d : dates) {
+            ar << static_cast<BYTE>(0xEE);
+            d.Serialize(ar);
+        }
+    }
+    const ULONGLONG nLength = out.GetLength();
+    std::vector<BYTE> image(static_cast<size_t>(nLength));
+    out.SeekToBegin();
+    ASSERT_EQ(nLength, out.Read(image.data(), static_cast<UINT>(nLength)));
+    ASSERT_EQ(8u * dates.size(), nLength);
+    EXPECT_EQ(0xEE, image[8]);
+    EXPECT_EQ(1, image[9]); // the valid byte of a copy
+    EXPECT_EQ(1991 & 0xFF, image[10]);
+
+    for (int nBufSize : {16, 21, 64, 4096}) {
+        SCOPED_TRACE(nBufSize);
+        CMemFile in(image.data(), static_cast<UINT>(image.size()));
+        CArchive ar(&in, CArchive::load, nBufSize);
+        for (const CDate& expected : dates) {
+            BYTE mark = 0;
+            ar >> mark;
+            ASSERT_EQ(0xEE, mark);
+            CDate d;
+            d.Serialize(ar);
+            EXPECT_EQ(expected.m_bValid, d.m_bValid);
+            EXPECT_EQ(expected.GetYear(), d.GetYear());
+            EXPECT_EQ(expected.GetMonth(), d.GetMonth());
+            EXPECT_EQ(expected.GetDay(), d.GetDay());
+        }
+        EXPECT_EQ(0u, ar.GetRemaining());
+    }
 }

@@ -326,6 +326,43 @@ TEST(ArchiveImageTest, LentBytesReadLikeBufferedOnes)
     }
 }
 
+// A fixed group of fields is taken from the read-ahead where it lies there whole; where it
+// does not, nothing is taken and the fields are read one by one as before.
+TEST(ArchiveImageTest, TakeBufferedOnlyWhatLiesInTheReadAhead)
+{
+    std::string image;
+    for (int i = 0; i < 200; ++i)
+        image += static_cast<char>(i);
+    for (int nBufSize : kBufSizes) {
+        SCOPED_TRACE(nBufSize);
+        for (bool bLent : {false, true}) {
+            CMemFile plain(reinterpret_cast<BYTE*>(image.data()), static_cast<UINT>(image.size()));
+            CLendingFile lent(image);
+            CArchive ar(bLent ? static_cast<CFile*>(&lent) : &plain, CArchive::load, nBufSize);
+            int nTaken = 0;
+            for (int nNext = 0; nNext < 200;) {
+                if (const BYTE* p = ar.TakeBuffered(7)) {
+                    ASSERT_LE(nNext + 7, 200);
+                    for (int k = 0; k < 7; ++k)
+                        ASSERT_EQ(nNext + k, p[k]);
+                    nNext += 7;
+                    ++nTaken;
+                } else {
+                    BYTE by;
+                    ar >> by; // the position did not move
+                    ASSERT_EQ(nNext, by);
+                    ++nNext;
+                }
+            }
+            EXPECT_GT(nTaken, 20);
+            EXPECT_EQ(nullptr, ar.TakeBuffered(1));
+        }
+    }
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    EXPECT_EQ(nullptr, store.TakeBuffered(1));
+}
+
 // A Flush gives the unread bytes back to the file; reading on borrows them again.
 TEST(ArchiveImageTest, ReadingOnAfterAFlushBorrowsTheRestAgain)
 {

@@ -90,13 +90,29 @@ TEST(StringTest, AssignmentBetweenEveryLengthKeepsBytesAndTerminator)
             EXPECT_EQ(nNew, s.GetLength());
             EXPECT_EQ(0, memcmp(static_cast<LPCSTR>(s), text.c_str(), text.size() + 1));
 
+            // Set in place, as an archive sets the texts it reads.
+            CString set(digits.c_str() + 10, nOld);
+            set.SetString(text.c_str(), nNew);
+            EXPECT_EQ(CString(text.c_str(), nNew), set);
+            EXPECT_EQ('\0', static_cast<LPCSTR>(set)[set.GetLength()]);
+
             // The tail of its own text, overlapping what it replaces.
             CString own(digits.c_str(), nOld + nNew);
             own = static_cast<LPCSTR>(own) + nOld;
             EXPECT_EQ(CString(digits.c_str() + nOld, nNew), own);
             EXPECT_EQ('\0', static_cast<LPCSTR>(own)[own.GetLength()]);
+            CString ownSet(digits.c_str(), nOld + nNew);
+            ownSet.SetString(static_cast<LPCSTR>(ownSet) + nOld, nNew);
+            EXPECT_EQ(CString(digits.c_str() + nOld, nNew), ownSet);
         }
     }
+    // No bytes, or a length that is none, leave an empty text.
+    CString s("残る文字列");
+    s.SetString(nullptr, 5);
+    EXPECT_TRUE(s.IsEmpty());
+    s = "残る文字列";
+    s.SetString("abc", -1);
+    EXPECT_TRUE(s.IsEmpty());
 }
 
 TEST(StringTest, AnEmptyTextIsOnePointerAndEveryWayToItIsSafe)
