@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
@@ -23,6 +24,7 @@
 #include "model/TenancyBatch.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/RecordWrite.h"
 #include "platform/io/UserPath.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Keyboard.h"
@@ -478,9 +480,14 @@ BOOL CTavelinView::RefreshAllTenancies() {
     const int nStep = std::max(1, nTotal / 500);
     int nDone = 0, nShown = 0;
     BOOL bStopped = FALSE;
+    // The next buildings' tenancy files are read while one building is brought up to date.
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
+        buildings[i]->AddTenancyFilesToRead(paths);
+    CRecordReadAhead ahead(std::move(paths));
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
-        pBuilding->LoadTenantsAndRepair();
+        pBuilding->LoadTenantsAndRepair(&ahead);
         // The building's changed tenancies are written together when its last one is done
         // (or the refresh stops, or a batch is full): one group of syncs, not two per tenancy.
         CTenancyBatch batch(pBuilding);
@@ -1108,8 +1115,7 @@ void CTavelinView::OnJump() {
     {
         // Rooms are found through their tenancies; one no row has shown yet is read now.
         CWaitCursor wait;
-        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-            store.m_arrBuildings[i]->LoadTenants();
+        store.LoadTenantsOfAll();
     }
     CJumpCond dlg;
     dlg.m_pStore = &store;

@@ -16,8 +16,7 @@ void CTavelinView::OnBatch() {
         return;
     }
     // The list is worked out from memory: every tenancy is read once, here.
-    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-        store.m_arrBuildings[i]->LoadTenants();
+    store.LoadTenantsOfAll();
     CBulkMenu dlg(&store);
     dlg.DoModal();
     // The window's commands changed bills and stages the tree shows.

@@ -62,15 +62,24 @@ enum ReadResult { readDone, readNotOpened, readDamaged, readBusy };
 // nothing half read ever reaches the cache. On failure *pOpenError or strError says why.
 // The archive reads the image the reader took where it lies: a read-ahead buffer (pBuffer,
 // or one of nBufSize bytes made when it is null) only serves an image that cannot be lent.
+// The file comes from pAhead where one is given.
 ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCust,
-                       CFileException* pOpenError, CString& strError) {
+                       CFileException* pOpenError, CString& strError,
+                       CRecordReadAhead* pAhead = nullptr) {
     pCust = nullptr;
-    CRecordReader reader;
-    if (!reader.Open(lpszPath, pOpenError))
+    std::unique_ptr<CRecordReader> pReader;
+    if (pAhead) {
+        pReader = pAhead->Take(lpszPath, pOpenError);
+    } else {
+        pReader.reset(new CRecordReader);
+        if (!pReader->Open(lpszPath, pOpenError))
+            pReader.reset();
+    }
+    if (!pReader)
         return readNotOpened;
     std::unique_ptr<CCust> pRead(new CCust);
     try {
-        CArchive ar(reader.GetFile(), CArchive::load, nBufSize, pBuffer);
+        CArchive ar(pReader->GetFile(), CArchive::load, nBufSize, pBuffer);
         pRead->LoadNew(ar, nullptr);
         ar.Close();
     } catch (CException* e) {
@@ -86,9 +95,12 @@ ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCu
 // read again for a while: on a share without byte-range locks that is its save in
 // progress, and its copy in "BACKUP" is older and would be saved over it. readBusy when it
 // stays so.
+// The first read takes the file from pAhead where one is given; the reads again do not.
 ReadResult ReadTenancySettled(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCust,
-                              CFileException* pOpenError, CString& strError) {
-    ReadResult result = ReadTenancy(lpszPath, nBufSize, pBuffer, pCust, pOpenError, strError);
+                              CFileException* pOpenError, CString& strError,
+                              CRecordReadAhead* pAhead = nullptr) {
+    ReadResult result =
+        ReadTenancy(lpszPath, nBufSize, pBuffer, pCust, pOpenError, strError, pAhead);
     for (int nTry = 0; nTry < 40 && result == readDamaged && IsBeingWritten(lpszPath); ++nTry) {
         usleep(50000);
         result = ReadTenancy(lpszPath, nBufSize, pBuffer, pCust, pOpenError, strError);
@@ -476,7 +488,16 @@ DWORD CBuilding::UpdateFileTime() {
     return m_timeStamp;
 }
 
-void CBuilding::LoadTenants() {
+void CBuilding::AddTenancyFilesToRead(std::vector<CString>& paths) const {
+    // The cache as it stands, neither sized nor read back: a given-back slot is an empty one
+    // to the loads, and the tenancy index knows a building's cache by its size.
+    const CCustArray& cache = m_arrTenants.Raw();
+    for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i)
+        if (i >= cache.GetSize() || !cache.GetAt(i))
+            paths.push_back(TenancyFilePath(m_arrRooms.GetAt(i)->m_nCustId));
+}
+
+void CBuilding::LoadTenants(CRecordReadAhead* pAhead) {
     // Given-back slots are read below with every other empty one.
     m_arrTenants.ForgetReleased();
     m_strLoadLog.Empty();
@@ -490,8 +511,8 @@ void CBuilding::LoadTenants() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   nullptr, pCust, &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER, nullptr,
+                                                   pCust, &openError, strError, pAhead);
             if (result == readBusy) {
                 // Left empty: the next load reads it once the other PC has saved.
                 AppendLogLine(m_strLoadLog, BusyText(strPath));
@@ -519,7 +540,7 @@ void CBuilding::LoadTenants() {
     ShowLoadLog();
 }
 
-int CBuilding::LoadTenantsAndRepair() {
+int CBuilding::LoadTenantsAndRepair(CRecordReadAhead* pAhead) {
     // Given-back slots are read and repaired below with every other empty one.
     m_arrTenants.ForgetReleased();
     m_strLoadLog.Empty();
@@ -535,8 +556,8 @@ int CBuilding::LoadTenantsAndRepair() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   nullptr, pCust, &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER, nullptr,
+                                                   pCust, &openError, strError, pAhead);
             if (result == readBusy) {
                 // Neither the BACKUP copy nor a rebuild may replace a record being saved.
                 AppendLogLine(m_strLoadLog, BusyText(strPath));

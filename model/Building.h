@@ -20,8 +20,10 @@
 #include "platform/core/StringArray.h"
 #include "platform/core/TypedPtrArray.h"
 #include "platform/io/File.h"
+#include <vector>
 
 class CFurikomiData;
+class CRecordReadAhead;
 
 typedef CTypedPtrArray<CObArray, CItem*> CItemArray;
 typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
@@ -55,10 +57,16 @@ public:
     // m_timeStamp from the building file's modification time, 0 when it has none.
     DWORD UpdateFileTime();
     // Fills every empty tenancy slot, falling back to the copies in "BACKUP"; shows its log.
-    void LoadTenants();
+    // With pAhead, the files are taken from it: made with the paths AddTenancyFilesToRead
+    // gave (alone or after other buildings'), they were read while earlier records were
+    // parsed.
+    void LoadTenants(CRecordReadAhead* pAhead = nullptr);
     // The listing load: fills the empty slots, repairs tenancy files that hold another
     // tenancy or cannot be read, purges deleted rooms; shows its log. Returns 1.
-    int LoadTenantsAndRepair();
+    int LoadTenantsAndRepair(CRecordReadAhead* pAhead = nullptr);
+    // The tenancy files the next LoadTenants or LoadTenantsAndRepair reads, in the order
+    // it reads them, after those already in paths.
+    void AddTenancyFilesToRead(std::vector<CString>& paths) const;
     // Gives the cached tenancies back to be read again on their next use; refused (FALSE)
     // while a tenancy is locked or holds changes that are not written.
     BOOL ReleaseTenants();

@@ -148,6 +148,15 @@ void CBuildingStore::AppendLog(const CString& strText) {
     m_strLoadLog += strText;
 }
 
+void CBuildingStore::LoadTenantsOfAll() {
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
+        m_arrBuildings[i]->AddTenancyFilesToRead(paths);
+    CRecordReadAhead ahead(std::move(paths));
+    for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
+        m_arrBuildings[i]->LoadTenants(&ahead);
+}
+
 int CBuildingStore::LoadAll() {
     m_strLoadLog.Empty();
     RemoveAll();

@@ -24,6 +24,9 @@ public:
     // file is read from its copy in "BACKUP" (and marked modified) or left out. The
     // messages are collected in m_strLoadLog and shown once at the end. Returns 1.
     int LoadAll();
+    // Fills every building's empty tenancy slots as CBuilding::LoadTenants does, the files
+    // of the next buildings read while the records of the first are parsed.
+    void LoadTenantsOfAll();
     // Orders the buildings by their management number (CP932 order).
     void SortByNumber();
     // Refreshes building nIndex from its file; with bLock also holds the file for editing

@@ -312,8 +312,9 @@ BOOL StatPath(const std::string& osPath, LPCSTR lpszFullName, CFileStatus& rStat
 const off_t kBase = static_cast<off_t>(1) << 62;
 enum Marker { kRead = 0, kWrite = 1, kDenyRead = 2, kDenyWrite = 3, kGate = 4 };
 
-bool g_bSimulateLockFailure = false;
-bool g_bLocksFailed = false;
+// Read and set by whichever thread opens a file (a read-ahead opens records on its own).
+std::atomic<bool> g_bSimulateLockFailure{false};
+std::atomic<bool> g_bLocksFailed{false};
 
 int Lock(int fd, short type, int marker, int cmd = F_OFD_SETLK) {
     if (g_bSimulateLockFailure) {

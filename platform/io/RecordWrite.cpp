@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -875,4 +878,136 @@ BOOL CRecordReader::ReadLocked(const CFile& locked, CFileException* pError) {
 void CRecordReader::Close() {
     m_file.Abort();
     m_bPending = FALSE;
+}
+
+// ---------------------------------------------------------------------------------------
+// CRecordReadAhead
+
+namespace {
+
+// How many files are read ahead of the one last taken: enough that the reading never waits
+// for a parse that takes a little longer, few enough that the open files and their images
+// stay a handful.
+const size_t kReadAhead = 16;
+
+BOOL OpenReader(LPCSTR lpszPath, std::unique_ptr<CRecordReader>& pReader, CFileException* pError) {
+    pReader.reset(new CRecordReader);
+    if (pReader->Open(lpszPath, pError))
+        return TRUE;
+    pReader.reset();
+    return FALSE;
+}
+
+} // namespace
+
+struct CRecordReadAhead::Slot {
+    CString strPath;
+    std::unique_ptr<CRecordReader> pReader;
+    CFileException error;
+    bool bAhead = true; // to be read on the thread: not a path given earlier
+    bool bRead = false; // Open was done on the thread (pReader is set when it opened)
+};
+
+struct CRecordReadAhead::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Slot> slots;
+    size_t nReady = 0; // slots the thread is done with
+    size_t nTaken = 0; // slots handed out
+    bool bStop = false;
+    // Each side is woken only when it waits and has something to do: the thread sleeps
+    // when it is kReadAhead files ahead and is woken once half of them are taken, so that
+    // a load does not pay a wake-up for every file.
+    bool bReaderWaits = false;
+    bool bTakerWaits = false;
+
+    void Run() {
+        for (size_t i = 0; i < slots.size(); ++i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (!bStop && i >= nTaken + kReadAhead) {
+                    bReaderWaits = true;
+                    changed.wait(lock, [&] { return bStop || i < nTaken + kReadAhead / 2; });
+                    bReaderWaits = false;
+                }
+                if (bStop)
+                    return;
+            }
+            Slot& slot = slots[i];
+            if (slot.bAhead) {
+                try {
+                    OpenReader(slot.strPath, slot.pReader, &slot.error);
+                    slot.bRead = true;
+                } catch (...) {
+                    // Left for the caller to open, where a failure is reported as usual.
+                    slot.pReader.reset();
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            nReady = i + 1;
+            if (bTakerWaits)
+                changed.notify_all();
+        }
+    }
+};
+
+CRecordReadAhead::CRecordReadAhead(std::vector<CString> paths) : m_pShared(new Shared) {
+    std::vector<Slot>& slots = m_pShared->slots;
+    slots.resize(paths.size());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        slots[i].strPath = std::move(paths[i]);
+        slots[i].bAhead = seen.insert(std::string(slots[i].strPath)).second;
+    }
+    // A file or two gain nothing from a thread.
+    if (slots.size() < 3)
+        return;
+    try {
+        m_thread = std::thread([pShared = m_pShared] { pShared->Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: every file is opened as it is taken.
+    }
+}
+
+CRecordReadAhead::~CRecordReadAhead() {
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_pShared->mutex);
+        m_pShared->bStop = true;
+    }
+    m_pShared->changed.notify_all();
+    m_thread.join();
+}
+
+std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError) {
+    std::unique_ptr<CRecordReader> pReader;
+    Shared& shared = *m_pShared;
+    if (m_nNext >= shared.slots.size() || shared.slots[m_nNext].strPath != lpszPath) {
+        OpenReader(lpszPath, pReader, pError);
+        return pReader;
+    }
+    const size_t i = m_nNext++;
+    if (m_thread.joinable()) {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        if (shared.nReady <= i) {
+            shared.bTakerWaits = true;
+            shared.changed.wait(lock, [&] { return shared.nReady > i; });
+            shared.bTakerWaits = false;
+        }
+        shared.nTaken = i + 1;
+        if (shared.bReaderWaits && shared.nReady < shared.nTaken + kReadAhead / 2)
+            shared.changed.notify_all();
+    }
+    Slot& slot = shared.slots[i];
+    if (!slot.bRead) {
+        OpenReader(lpszPath, pReader, pError);
+        return pReader;
+    }
+    if (!slot.pReader && pError) {
+        pError->m_cause = slot.error.m_cause;
+        pError->m_lOsError = slot.error.m_lOsError;
+        pError->m_strFileName = slot.error.m_strFileName;
+    }
+    return std::move(slot.pReader);
 }

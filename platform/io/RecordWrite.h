@@ -16,8 +16,10 @@
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/FileIdentity.h"
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 class CObject;
@@ -159,4 +161,31 @@ private:
     CRecordImageFile m_file;
     BOOL m_bPending = FALSE;
     struct stat m_raw = {};
+};
+
+// Record files opened by CRecordReader on a thread of their own, in the order they are
+// given and a few ahead of the caller, so that a load of many files parses one record
+// while the system reads the next. Each is handed out exactly as an Open of its own would
+// have left it; only the moment of its read is earlier, never before the read-ahead was
+// made. A path given a second time is opened only when it is taken (the caller may have
+// written the file since the first), and a take that asks for another path than the next
+// one given opens that path itself: a read-ahead out of step with its caller costs speed,
+// never a wrong record.
+class CRecordReadAhead {
+public:
+    explicit CRecordReadAhead(std::vector<CString> paths);
+    ~CRecordReadAhead(); // waits for a read under way; files not taken are closed
+    CRecordReadAhead(const CRecordReadAhead&) = delete;
+    CRecordReadAhead& operator=(const CRecordReadAhead&) = delete;
+
+    // lpszPath's reader, open, or nullptr with *pError filled as CRecordReader::Open
+    // fills it.
+    std::unique_ptr<CRecordReader> Take(LPCSTR lpszPath, CFileException* pError = nullptr);
+
+private:
+    struct Slot;
+    struct Shared;
+    std::shared_ptr<Shared> m_pShared;
+    std::thread m_thread;
+    size_t m_nNext = 0;
 };

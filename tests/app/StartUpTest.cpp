@@ -17,6 +17,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "platform/io/Profile.h"
+#include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
@@ -173,6 +174,33 @@ TEST_F(StartUpTest, FindBuildingOfCustMatchesCachedTenanciesByNumber) {
         Store().m_arrBuildings[i]->LoadTenants();
     probe.m_nCustId = kKeyaki201;
     EXPECT_EQ(BuildingNumbered(kKeyaki), theApp.FindBuildingOfCust(&probe, FALSE));
+}
+
+// The start's refresh loads one building after another from files read ahead across all
+// of them, and the ledger finds each tenancy's building as it goes: the index takes each
+// building in as it loads instead of being built again from every building.
+TEST_F(StartUpTest, TheIndexTakesInBuildingsLoadedOneAfterAnotherFromAReadAhead) {
+    ASSERT_TRUE(theApp.InitInstance());
+    CBuildingStore& store = Store();
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+        store.m_arrBuildings[i]->AddTenancyFilesToRead(paths);
+    EXPECT_EQ(3u, paths.size());
+    CRecordReadAhead ahead(paths);
+    int nRebuilds = -1;
+    for (DWORD nBuilding : {kAoba, kKeyaki}) {
+        CBuilding* pBuilding = BuildingNumbered(nBuilding);
+        ASSERT_NE(nullptr, pBuilding);
+        pBuilding->LoadTenantsAndRepair(&ahead);
+        for (INT_PTR t = 0; t < pBuilding->m_arrRooms.GetSize(); ++t) {
+            CCust probe;
+            probe.m_nCustId = pBuilding->m_arrRooms[t]->m_nCustId;
+            EXPECT_EQ(pBuilding, theApp.FindBuildingOfCust(&probe, FALSE));
+            if (nRebuilds < 0)
+                nRebuilds = theApp.m_custIndex.GetRebuildCount();
+        }
+    }
+    EXPECT_EQ(nRebuilds, theApp.m_custIndex.GetRebuildCount());
 }
 
 TEST_F(StartUpTest, FindBuildingOfCustWithTheLockHoldsTheBuildingUntilItIsClosed) {

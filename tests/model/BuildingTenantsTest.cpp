@@ -14,6 +14,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/RecordWrite.h"
 #include "platform/io/UserPath.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
@@ -177,8 +178,12 @@ TEST_F(BuildingTenantsTest, LoadTenantsFallsBackToTheBackupCopyAndNeverKeepsAHal
         {"cut file, no copy", cut, noCopy, noRecord,
          "ファイルの終わりを越えて読み込もうとしました。"},
     };
-    for (const Case& c : cases) {
+    // Each case as a load of its own and as one whose files were read ahead with other
+    // buildings' (the program's walks over every building).
+    for (const Case& c : cases)
+    for (bool bAhead : {false, true}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(bAhead ? "read ahead" : "read by the load");
         NewFolder();
         std::unique_ptr<CBuilding> building = MakeBuilding(3);
         PutTenancies(*building);
@@ -197,7 +202,16 @@ TEST_F(BuildingTenantsTest, LoadTenantsFallsBackToTheBackupCopyAndNeverKeepsAHal
         else if (c.copy == damagedCopy)
             Put(OsTenancy(room.m_nCustId, true), DamagedBytes(*copy));
 
-        building->LoadTenants();
+        if (bAhead) {
+            std::vector<CString> paths = {TenancyFilePath(CustId(7))};
+            building->AddTenancyFilesToRead(paths);
+            ASSERT_EQ(4u, paths.size());
+            CRecordReadAhead ahead(paths);
+            EXPECT_EQ(nullptr, ahead.Take(paths[0])); // another building's, not there
+            building->LoadTenants(&ahead);
+        } else {
+            building->LoadTenants();
+        }
 
         ASSERT_EQ(3, building->m_arrTenants.GetSize());
         for (int i : {0, 2}) {
@@ -332,6 +346,34 @@ TEST_F(BuildingTenantsTest, ListingLoadTakesTheBackupCopyOfADamagedFile) {
             << building->m_strLoadLog;
         EXPECT_LT(building->m_strLoadLog.Find("強制的に修正"), 0);
         ASSERT_EQ(1u, Shown().size());
+    }
+}
+
+// Two rooms name one damaged file: the first rebuilds it, and the second, with the
+// building's files read ahead, reads the rebuilt file, not the damaged image read before
+// the repair (which would set the rebuilt file aside over the damaged one).
+TEST_F(BuildingTenantsTest, ARoomReadsTheFileAnEarlierRoomRepairedThoughReadAhead) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(4);
+    PutTenancies(*building);
+    const CRoom& room = *building->m_arrRooms[1];
+    building->m_arrRooms[2]->m_nCustId = room.m_nCustId;
+    std::unique_ptr<CCust> cust = MakeCust(room);
+    const std::string bad = DamagedBytes(*cust);
+    Put(OsTenancy(room.m_nCustId), bad);
+
+    std::vector<CString> paths;
+    building->AddTenancyFilesToRead(paths);
+    ASSERT_EQ(4u, paths.size());
+    CRecordReadAhead ahead(paths);
+    building->LoadTenantsAndRepair(&ahead);
+
+    EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId, true) + ".damaged"));
+    EXPECT_EQ(1, CountOf(building->m_strLoadLog, "強制的に修正")) << building->m_strLoadLog;
+    for (int i : {1, 2}) {
+        CCust* pCust = building->m_arrTenants[i];
+        ASSERT_NE(nullptr, pCust) << i;
+        EXPECT_EQ(room.m_nCustId, pCust->m_nCustId);
+        EXPECT_EQ(room.m_strName, pCust->m_strName);
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -524,5 +526,133 @@ TEST_F(RecordWriteBatchTest, AFileThatFailsIsReportedAndTheOthersWritten) {
         ASSERT_TRUE(OpenRecordForWrite(file, m_paths[1], kWriteFlags));
         file.Close();
         EXPECT_EQ(expected, LoadFile(1));
+    }
+}
+
+// ---- files read ahead of their loads ----
+
+namespace {
+
+class RecordReadAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_osDir = TestSupport::MakeTempSubdir("readahead"); }
+
+    CString PathOf(int n) const {
+        CString name;
+        name.Format("\\%08X.TVL", 0x70000000 + n);
+        return ProgramPath(m_osDir) + name;
+    }
+    void Save(int n, const CString& text) {
+        CFile file;
+        ASSERT_TRUE(OpenRecordForWrite(file, PathOf(n), kCreateFlags));
+        CNote note(text);
+        WriteRecord(file, note);
+        file.Close();
+    }
+    static CString TextOf(CRecordReader& reader) {
+        CNote note;
+        CArchive ar(reader.GetFile(), CArchive::load);
+        note.Serialize(ar);
+        ar.Close();
+        return note.m_strText;
+    }
+
+    std::string m_osDir;
+};
+
+CString NoteText(int n) {
+    CString text;
+    text.Format("入居者%d", n);
+    return text;
+}
+
+} // namespace
+
+// Far more files than are read ahead at a time, one missing among them, and a take that
+// leaves the given order: each is handed out as an Open of its own hands it out.
+TEST_F(RecordReadAheadTest, HandsOutEveryFileInOrderAsAnOpenOfItsOwn) {
+    const int kFiles = 100;
+    std::vector<int> order;
+    for (int n = 0; n < kFiles; ++n) {
+        if (n != 37)
+            Save(n, NoteText(n));
+        order.push_back(n);
+    }
+    // File 5 is given again soon after: read when it is taken, after the caller rewrote it.
+    order.insert(order.begin() + 9, 5);
+    std::vector<CString> paths;
+    for (int n : order)
+        paths.push_back(PathOf(n));
+    CRecordReadAhead ahead(paths);
+    bool bRewritten = false;
+    for (int n : order) {
+        SCOPED_TRACE(n);
+        if (n == 5 && bRewritten) {
+            std::unique_ptr<CRecordReader> pAgain = ahead.Take(PathOf(5));
+            ASSERT_NE(nullptr, pAgain);
+            EXPECT_EQ(CString("書き直した記録"), TextOf(*pAgain));
+            continue;
+        }
+        CFileException error;
+        std::unique_ptr<CRecordReader> pReader = ahead.Take(PathOf(n), &error);
+        if (n == 37) {
+            EXPECT_EQ(nullptr, pReader);
+            CFileException own;
+            CRecordReader reader;
+            EXPECT_FALSE(reader.Open(PathOf(n), &own));
+            EXPECT_EQ(own.m_cause, error.m_cause);
+            EXPECT_EQ(own.m_lOsError, error.m_lOsError);
+            EXPECT_EQ(own.m_strFileName, error.m_strFileName);
+            continue;
+        }
+        ASSERT_NE(nullptr, pReader);
+        EXPECT_EQ(NoteText(n), TextOf(*pReader));
+        if (n == 5) {
+            Save(5, "書き直した記録"); // the caller writes the file it has read
+            bRewritten = true;
+        }
+    }
+    // Past the paths given, or out of step with them, the file asked for is opened.
+    std::unique_ptr<CRecordReader> pMore = ahead.Take(PathOf(70));
+    ASSERT_NE(nullptr, pMore);
+    EXPECT_EQ(NoteText(70), TextOf(*pMore));
+}
+
+TEST_F(RecordReadAheadTest, ATakeOutOfStepNeverHandsOutAnotherFile) {
+    std::vector<CString> paths;
+    for (int n = 0; n < 10; ++n) {
+        Save(n, NoteText(n));
+        paths.push_back(PathOf(n));
+    }
+    CRecordReadAhead ahead(paths);
+    // The caller skips file 0 and 1, asks for 2 (opened itself), then goes on from 0.
+    std::unique_ptr<CRecordReader> p2 = ahead.Take(PathOf(2));
+    ASSERT_NE(nullptr, p2);
+    EXPECT_EQ(NoteText(2), TextOf(*p2));
+    for (int n : {0, 1, 3, 2, 4, 9}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CRecordReader> p = ahead.Take(PathOf(n));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(NoteText(n), TextOf(*p));
+    }
+}
+
+// A load that stops half way (Cancel) leaves the rest unread and nothing open.
+TEST_F(RecordReadAheadTest, EndingBeforeEveryFileIsTakenClosesTheRest) {
+    std::vector<CString> paths;
+    for (int n = 0; n < 60; ++n) {
+        Save(n, NoteText(n));
+        paths.push_back(PathOf(n));
+    }
+    {
+        CRecordReadAhead ahead(paths);
+        std::unique_ptr<CRecordReader> p = ahead.Take(PathOf(0));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(NoteText(0), TextOf(*p));
+    }
+    // Nothing holds the files any more: a writer that denies readers gets every one.
+    for (int n = 0; n < 60; ++n) {
+        CFile file;
+        EXPECT_TRUE(file.Open(PathOf(n), CFile::modeReadWrite | CFile::shareExclusive)) << n;
     }
 }
