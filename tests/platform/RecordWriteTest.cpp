@@ -533,6 +533,12 @@ TEST_F(RecordWriteBatchTest, AFileThatFailsIsReportedAndTheOthersWritten) {
 
 namespace {
 
+CString NoteText(int n) {
+    CString text;
+    text.Format("入居者%d", n);
+    return text;
+}
+
 class RecordReadAheadTest : public ::testing::Test {
 protected:
     void SetUp() override { m_osDir = TestSupport::MakeTempSubdir("readahead"); }
@@ -556,14 +562,26 @@ protected:
         ar.Close();
         return note.m_strText;
     }
+    // Files 0 .. nFiles-1, each holding its NoteText; their paths in that order.
+    std::vector<CString> SaveNotes(int nFiles);
+    // Takes file n and checks it holds its NoteText.
+    void ExpectNote(CRecordReadAhead& ahead, int n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CRecordReader> pReader = ahead.Take(PathOf(n));
+        ASSERT_NE(nullptr, pReader);
+        EXPECT_EQ(NoteText(n), TextOf(*pReader));
+    }
 
     std::string m_osDir;
 };
 
-CString NoteText(int n) {
-    CString text;
-    text.Format("入居者%d", n);
-    return text;
+std::vector<CString> RecordReadAheadTest::SaveNotes(int nFiles) {
+    std::vector<CString> paths;
+    for (int n = 0; n < nFiles; ++n) {
+        Save(n, NoteText(n));
+        paths.push_back(PathOf(n));
+    }
+    return paths;
 }
 
 } // namespace
@@ -613,42 +631,22 @@ TEST_F(RecordReadAheadTest, HandsOutEveryFileInOrderAsAnOpenOfItsOwn) {
         }
     }
     // Past the paths given, or out of step with them, the file asked for is opened.
-    std::unique_ptr<CRecordReader> pMore = ahead.Take(PathOf(70));
-    ASSERT_NE(nullptr, pMore);
-    EXPECT_EQ(NoteText(70), TextOf(*pMore));
+    ExpectNote(ahead, 70);
 }
 
 TEST_F(RecordReadAheadTest, ATakeOutOfStepNeverHandsOutAnotherFile) {
-    std::vector<CString> paths;
-    for (int n = 0; n < 10; ++n) {
-        Save(n, NoteText(n));
-        paths.push_back(PathOf(n));
-    }
-    CRecordReadAhead ahead(paths);
-    // The caller skips file 0 and 1, asks for 2 (opened itself), then goes on from 0.
-    std::unique_ptr<CRecordReader> p2 = ahead.Take(PathOf(2));
-    ASSERT_NE(nullptr, p2);
-    EXPECT_EQ(NoteText(2), TextOf(*p2));
-    for (int n : {0, 1, 3, 2, 4, 9}) {
-        SCOPED_TRACE(n);
-        std::unique_ptr<CRecordReader> p = ahead.Take(PathOf(n));
-        ASSERT_NE(nullptr, p);
-        EXPECT_EQ(NoteText(n), TextOf(*p));
-    }
+    CRecordReadAhead ahead(SaveNotes(10));
+    // The caller asks for 2 first (opened itself), then goes on from 0, skipping and going
+    // back.
+    for (int n : {2, 0, 1, 3, 2, 4, 9})
+        ExpectNote(ahead, n);
 }
 
 // A load that stops half way (Cancel) leaves the rest unread and nothing open.
 TEST_F(RecordReadAheadTest, EndingBeforeEveryFileIsTakenClosesTheRest) {
-    std::vector<CString> paths;
-    for (int n = 0; n < 60; ++n) {
-        Save(n, NoteText(n));
-        paths.push_back(PathOf(n));
-    }
     {
-        CRecordReadAhead ahead(paths);
-        std::unique_ptr<CRecordReader> p = ahead.Take(PathOf(0));
-        ASSERT_NE(nullptr, p);
-        EXPECT_EQ(NoteText(0), TextOf(*p));
+        CRecordReadAhead ahead(SaveNotes(60));
+        ExpectNote(ahead, 0);
     }
     // Nothing holds the files any more: a writer that denies readers gets every one.
     for (int n = 0; n < 60; ++n) {
