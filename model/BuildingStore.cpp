@@ -35,8 +35,13 @@ ReadResult ReadBuildingFrom(CFile* pFile, CBuilding& building) {
     return kWhole;
 }
 
-// Reads one building image, taking the redo copy of an interrupted save where there is one.
-ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building) {
+// Reads one building image, taking the redo copy of an interrupted save where there is one;
+// the file comes from pAhead where one is given.
+ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building, CRecordReadAhead* pAhead = nullptr) {
+    if (pAhead) {
+        std::unique_ptr<CRecordReader> pReader = pAhead->Take(lpszPath);
+        return pReader ? ReadBuildingFrom(pReader->GetFile(), building) : kUnreadable;
+    }
     CRecordReader reader;
     if (!reader.Open(lpszPath))
         return kUnreadable;
@@ -161,13 +166,19 @@ int CBuildingStore::LoadAll() {
     m_strLoadLog.Empty();
     RemoveAll();
 
+    // The folder is listed first, so that the next files are read while one is parsed.
+    std::vector<CString> paths;
     CFileFind find;
     BOOL bMore = find.FindFile(DataFolderPattern("*.BLD"));
     while (bMore) {
         bMore = find.FindNextFile();
-        if (find.IsDirectory())
-            continue;
-        CBuilding* pBuilding = LoadOne(find.GetFilePath());
+        if (!find.IsDirectory())
+            paths.push_back(find.GetFilePath());
+    }
+    find.Close();
+    CRecordReadAhead ahead(paths);
+    for (const CString& strPath : paths) {
+        CBuilding* pBuilding = LoadOne(strPath, &ahead);
         if (!pBuilding)
             continue;
         if (IsDeletedFlags(pBuilding->m_dwFlags)) {
@@ -177,16 +188,15 @@ int CBuildingStore::LoadAll() {
         RepairDocAssigns(pBuilding);
         m_arrBuildings.Add(pBuilding);
     }
-    find.Close();
 
     if (!m_strLoadLog.IsEmpty())
         AfxMessageBox(m_strLoadLog, MB_OK);
     return 1;
 }
 
-CBuilding* CBuildingStore::LoadOne(const CString& strPath) {
+CBuilding* CBuildingStore::LoadOne(const CString& strPath, CRecordReadAhead* pAhead) {
     std::unique_ptr<CBuilding> pBuilding(new CBuilding);
-    switch (ReadBuilding(strPath, *pBuilding)) {
+    switch (ReadBuilding(strPath, *pBuilding, pAhead)) {
     case kUnreadable:
         return nullptr;
     case kWhole:

@@ -12,6 +12,7 @@
 #include "platform/io/File.h"
 
 class CBuilding;
+class CRecordReadAhead;
 
 typedef CTypedPtrArray<CObArray, CBuilding*> CBuildingArray;
 
@@ -52,7 +53,7 @@ private:
     // The first load of one building file: the file itself (the image of its redo copy
     // where an interrupted save left one), else its copy in "BACKUP". NULL when the file
     // cannot be opened or neither reads (the log says so).
-    CBuilding* LoadOne(const CString& strPath);
+    CBuilding* LoadOne(const CString& strPath, CRecordReadAhead* pAhead = nullptr);
     void RepairDocAssigns(CBuilding* pBuilding);
     void AppendLog(const CString& strText);
     // Restores a damaged building file from its copy in "BACKUP" when the user agrees.
