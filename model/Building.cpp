@@ -67,14 +67,7 @@ ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCu
                        CFileException* pOpenError, CString& strError,
                        CRecordReadAhead* pAhead = nullptr) {
     pCust = nullptr;
-    std::unique_ptr<CRecordReader> pReader;
-    if (pAhead) {
-        pReader = pAhead->Take(lpszPath, pOpenError);
-    } else {
-        pReader.reset(new CRecordReader);
-        if (!pReader->Open(lpszPath, pOpenError))
-            pReader.reset();
-    }
+    std::unique_ptr<CRecordReader> pReader = OpenRecordReader(lpszPath, pOpenError, pAhead);
     if (!pReader)
         return readNotOpened;
     std::unique_ptr<CCust> pRead(new CCust);

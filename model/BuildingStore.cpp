@@ -38,14 +38,8 @@ ReadResult ReadBuildingFrom(CFile* pFile, CBuilding& building) {
 // Reads one building image, taking the redo copy of an interrupted save where there is one;
 // the file comes from pAhead where one is given.
 ReadResult ReadBuilding(LPCSTR lpszPath, CBuilding& building, CRecordReadAhead* pAhead = nullptr) {
-    if (pAhead) {
-        std::unique_ptr<CRecordReader> pReader = pAhead->Take(lpszPath);
-        return pReader ? ReadBuildingFrom(pReader->GetFile(), building) : kUnreadable;
-    }
-    CRecordReader reader;
-    if (!reader.Open(lpszPath))
-        return kUnreadable;
-    return ReadBuildingFrom(reader.GetFile(), building);
+    std::unique_ptr<CRecordReader> pReader = OpenRecordReader(lpszPath, nullptr, pAhead);
+    return pReader ? ReadBuildingFrom(pReader->GetFile(), building) : kUnreadable;
 }
 
 CString DataFolderPattern(LPCSTR lpszPattern) {

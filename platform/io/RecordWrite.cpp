@@ -890,15 +890,17 @@ namespace {
 // stay a handful.
 const size_t kReadAhead = 16;
 
-BOOL OpenReader(LPCSTR lpszPath, std::unique_ptr<CRecordReader>& pReader, CFileException* pError) {
-    pReader.reset(new CRecordReader);
-    if (pReader->Open(lpszPath, pError))
-        return TRUE;
-    pReader.reset();
-    return FALSE;
-}
-
 } // namespace
+
+std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException* pError,
+                                                CRecordReadAhead* pAhead) {
+    if (pAhead)
+        return pAhead->Take(lpszPath, pError);
+    std::unique_ptr<CRecordReader> pReader(new CRecordReader);
+    if (!pReader->Open(lpszPath, pError))
+        pReader.reset();
+    return pReader;
+}
 
 struct CRecordReadAhead::Slot {
     CString strPath;
@@ -936,7 +938,7 @@ struct CRecordReadAhead::Shared {
             Slot& slot = slots[i];
             if (slot.bAhead) {
                 try {
-                    OpenReader(slot.strPath, slot.pReader, &slot.error);
+                    slot.pReader = OpenRecordReader(slot.strPath, &slot.error);
                     slot.bRead = true;
                 } catch (...) {
                     // Left for the caller to open, where a failure is reported as usual.
@@ -981,12 +983,9 @@ CRecordReadAhead::~CRecordReadAhead() {
 }
 
 std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError) {
-    std::unique_ptr<CRecordReader> pReader;
     Shared& shared = *m_pShared;
-    if (m_nNext >= shared.slots.size() || shared.slots[m_nNext].strPath != lpszPath) {
-        OpenReader(lpszPath, pReader, pError);
-        return pReader;
-    }
+    if (m_nNext >= shared.slots.size() || shared.slots[m_nNext].strPath != lpszPath)
+        return OpenRecordReader(lpszPath, pError);
     const size_t i = m_nNext++;
     if (m_thread.joinable()) {
         std::unique_lock<std::mutex> lock(shared.mutex);
@@ -1000,10 +999,8 @@ std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileExce
             shared.changed.notify_all();
     }
     Slot& slot = shared.slots[i];
-    if (!slot.bRead) {
-        OpenReader(lpszPath, pReader, pError);
-        return pReader;
-    }
+    if (!slot.bRead)
+        return OpenRecordReader(lpszPath, pError);
     if (!slot.pReader && pError) {
         pError->m_cause = slot.error.m_cause;
         pError->m_lOsError = slot.error.m_lOsError;

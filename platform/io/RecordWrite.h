@@ -163,6 +163,13 @@ private:
     struct stat m_raw = {};
 };
 
+class CRecordReadAhead;
+
+// lpszPath's reader, open: taken from pAhead where one is given, else opened now; nullptr
+// with *pError filled as CRecordReader::Open fills it.
+std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException* pError = nullptr,
+                                                CRecordReadAhead* pAhead = nullptr);
+
 // Record files opened by CRecordReader on a thread of their own, in the order they are
 // given and a few ahead of the caller, so that a load of many files parses one record
 // while the system reads the next. Each is handed out exactly as an Open of its own would

@@ -12,6 +12,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/Slips.h"
 
 namespace {
 
@@ -20,24 +21,7 @@ const DWORD k101 = 0x5F000421, k102 = 0x5F000422, k103 = 0x5F000423;
 const BYTE kPaid = CBillMonth::statePaid;
 const BYTE kClosed = CBillMonth::statePaid;
 
-CBillMonth* Slip(const char* number, const char* title, CDate month, CDate due, BYTE state,
-                 std::initializer_list<std::pair<const char*, int>> lines) {
-    CBillMonth* p = new CBillMonth;
-    p->m_strNumber = number;
-    p->m_strTitle = title;
-    p->m_dateMonth = month;
-    p->m_dateDue = due;
-    p->m_nState = state;
-    for (const auto& l : lines) {
-        CBill* pLine = new CBill;
-        pLine->m_nKind = 1;
-        pLine->m_strName = l.first;
-        pLine->m_nAmount = l.second;
-        p->m_arrLines.Add(pLine);
-    }
-    p->m_nTotal = p->GetTotal(CBillMonth::totalAll);
-    return p;
-}
+using TestSupport::MakeSlip;
 
 class SettlementRoadTest : public StoreTest::Fixture {
 protected:
@@ -54,17 +38,17 @@ protected:
                      {{k101, "101", "青木"}, {k102, "102", "井上"}, {k103, "103", "上田"}});
         // Every room's May rent slip is titled alike; 101 and 102 have paid, 103 not yet.
         EditTenancy(k101, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000101", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+            c.m_arrOwnerSlips.Add(MakeSlip("00000101", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
                                        kPaid, {{"家賃", 60000}, {"管理手数料", -3000}}));
-            c.m_arrFeeSlips.Add(Slip("00000101", "5月分の手数料他", CDate(2025, 5, 1),
+            c.m_arrFeeSlips.Add(MakeSlip("00000101", "5月分の手数料他", CDate(2025, 5, 1),
                                      CDate(2025, 5, 27), kPaid, {{"管理手数料", 3000}}));
         });
         EditTenancy(k102, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000102", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+            c.m_arrOwnerSlips.Add(MakeSlip("00000102", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
                                        kPaid, {{"家賃", 50000}, {"管理手数料", -2500}}));
         });
         EditTenancy(k103, [](CCust& c) {
-            c.m_arrOwnerSlips.Add(Slip("00000103", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
+            c.m_arrOwnerSlips.Add(MakeSlip("00000103", "5月分", CDate(2025, 5, 1), CDate(2025, 5, 27),
                                        0, {{"家賃", 40000}}));
         });
         EditBuilding([](CBuilding& b) {
@@ -75,9 +59,9 @@ protected:
             b.m_owner.m_account.m_strAccountNo = "1234567";
             b.m_owner.m_account.m_strHolderKana = "ｱｵﾊﾞ ｲﾁﾛｳ";
             // May's deductions, due at the remittance; June's not due until July.
-            b.m_arrSettlements.Add(Slip("00000201", "2025年5月分の差引費用", CDate(2025, 5, 1),
+            b.m_arrSettlements.Add(MakeSlip("00000201", "2025年5月分の差引費用", CDate(2025, 5, 1),
                                         CDate(2025, 6, 10), 0, {{"清掃費", 4000}}));
-            b.m_arrSettlements.Add(Slip("00000202", "2025年6月分の差引費用", CDate(2025, 6, 1),
+            b.m_arrSettlements.Add(MakeSlip("00000202", "2025年6月分の差引費用", CDate(2025, 6, 1),
                                         CDate(2025, 7, 10), 0, {{"清掃費", 4000}}));
         });
         m_store.LoadAll();
@@ -182,7 +166,7 @@ TEST_F(SettlementRoadTest, PaidSlipsMoveThenTheRemittanceClosesEachRoomsSlipAndQ
 TEST_F(SettlementRoadTest, PastMonthsCloseUnderTheLockAndAreWrittenAtZeroBalance) {
     EditBuilding([](CBuilding& b) {
         b.m_arrOwnerSlips.Add(
-            Slip("00000301", "5月分", CDate(2025, 5, 1), CDate(2025, 6, 10), 0, {{"家賃", 4000}}));
+            MakeSlip("00000301", "5月分", CDate(2025, 5, 1), CDate(2025, 6, 10), 0, {{"家賃", 4000}}));
     });
     m_store.LoadAll();
     EXPECT_EQ(1, SetPastAsRemittedIn(m_store, {0}));
