@@ -3,17 +3,85 @@
 #include "platform/io/Profile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <string>
+#include <type_traits>
 
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 
 namespace {
+
+// libcurl is opened at the first transfer rather than with the program: it brings some
+// twenty libraries of its own (TLS, Kerberos, LDAP, SSH...) that every start would load
+// and link, while most runs never transfer anything. The functions used, as the headers
+// declare them.
+struct CurlApi {
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    std::string error; // why the library could not be had; empty once it is
+};
+
+const char kCurlLibrary[] = "libcurl.so.4";
+
+// Opened once for the whole run and never closed. Its functions are called only through
+// a handle, which exists only once the library is.
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* h = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* why = dlerror();
+            a.error = why ? why : kCurlLibrary;
+            return a;
+        }
+        bool bAll = true;
+        auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+            if (!fn && bAll) {
+                bAll = false;
+                a.error = std::string(kCurlLibrary) + ": " + name;
+            }
+        };
+        take(a.easy_init, "curl_easy_init");
+        take(a.easy_setopt, "curl_easy_setopt");
+        take(a.easy_getinfo, "curl_easy_getinfo");
+        take(a.easy_perform, "curl_easy_perform");
+        take(a.easy_cleanup, "curl_easy_cleanup");
+        take(a.easy_strerror, "curl_easy_strerror");
+        take(a.free, "curl_free");
+        take(a.slist_append, "curl_slist_append");
+        take(a.slist_free_all, "curl_slist_free_all");
+        take(a.url, "curl_url");
+        take(a.url_set, "curl_url_set");
+        take(a.url_get, "curl_url_get");
+        take(a.url_cleanup, "curl_url_cleanup");
+        if (!bAll)
+            a.easy_init = nullptr; // nothing is called through a library missing a part
+        return a;
+    }();
+    return api;
+}
+
+bool CurlLoaded() { return Curl().easy_init != nullptr; }
 
 const char kDownload[] = "ダウンロード";
 const char kSend[] = "送信";
@@ -90,21 +158,21 @@ size_t NoteLocation(char* data, size_t size, size_t count, void* user) {
         size_t start = v.find_first_not_of(" \t");
         t->location = start == std::string::npos ? std::string() : v.substr(start);
         long status = 0;
-        curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_RESPONSE_CODE, &status);
         if (status >= 300 && status <= 399 && t->options && t->options->pfnAllowRedirect &&
             !t->location.empty()) {
             // The target as the library will read it: relative to where the request is.
             char* current = nullptr;
-            curl_easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_EFFECTIVE_URL, &current);
+            Curl().easy_getinfo(static_cast<CURL*>(t->curl), CURLINFO_EFFECTIVE_URL, &current);
             std::string target = t->location;
-            CURLU* u = curl_url();
+            CURLU* u = Curl().url();
             char* full = nullptr;
-            if (u && current && curl_url_set(u, CURLUPART_URL, current, 0) == CURLUE_OK &&
-                curl_url_set(u, CURLUPART_URL, t->location.c_str(), 0) == CURLUE_OK &&
-                curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
+            if (u && current && Curl().url_set(u, CURLUPART_URL, current, 0) == CURLUE_OK &&
+                Curl().url_set(u, CURLUPART_URL, t->location.c_str(), 0) == CURLUE_OK &&
+                Curl().url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full)
                 target = full;
-            curl_free(full);
-            curl_url_cleanup(u);
+            Curl().free(full);
+            Curl().url_cleanup(u);
             // From https to plain http the schemes already refuse it, with their own words.
             bool bDowngrade =
                 StartsWithNoCase(t->url, "https:") && !StartsWithNoCase(target, "https:");
@@ -128,49 +196,54 @@ struct Easy {
         transfer.url = url;
         transfer.options = &o;
         transfer.limit = o.nMaxBytes;
-        curl = curl_easy_init();
+        if (!CurlLoaded()) {
+            // Said by CauseOf, with the loader's words as the detail.
+            snprintf(errbuf, sizeof errbuf, "%s", Curl().error.c_str());
+            return;
+        }
+        curl = Curl().easy_init();
         if (!curl)
             return;
         transfer.curl = curl;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+        Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+        Curl().easy_setopt(curl, CURLOPT_USERAGENT, TAVELIN_USER_AGENT);
+        Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         // Once on https, a redirect must not drop to plain http: whoever sits on the way
         // could then answer in the server's name.
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+        Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
                          StartsWithNoCase(url, "https:") ? "https" : "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.nConnectTimeout);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, o.nMinRate > 0 ? o.nMinRate : 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
+        Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, o.nConnectTimeout);
+        Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, o.nMinRate > 0 ? o.nMinRate : 1L);
+        Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, o.nStallTimeout);
+        Curl().easy_setopt(curl, CURLOPT_TIMEOUT, o.nTotalTimeout);
         if (o.nMaxBytes)
-            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.nMaxBytes));
+            Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.nMaxBytes));
         if (const char* ca = getenv("SSL_CERT_FILE"); ca && *ca)
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, NoteLocation);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            Curl().easy_setopt(curl, CURLOPT_CAINFO, ca);
+        Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, NoteLocation);
+        Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     ~Easy() {
         if (headers)
-            curl_slist_free_all(headers);
+            Curl().slist_free_all(headers);
         if (curl)
-            curl_easy_cleanup(curl);
+            Curl().easy_cleanup(curl);
     }
     Easy(const Easy&) = delete;
     Easy& operator=(const Easy&) = delete;
 
     int Status() const {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         return static_cast<int>(status);
     }
 };
@@ -238,7 +311,7 @@ CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
         what = "受信するデータが大きすぎます";
         break;
     default:
-        what = "通信に失敗しました";
+        what = CurlLoaded() ? "通信に失敗しました" : "通信ライブラリ (libcurl) を読み込めません";
         break;
     }
     CString s(what);
@@ -249,7 +322,9 @@ CString CauseOf(CURLcode code, const char* detail, const Transfer* t) {
         return s;
     // Where the Japanese cause is only a heading, the library's own words (English) follow
     // as detail for whoever reads the message to the support desk.
-    const char* text = (detail && *detail) ? detail : curl_easy_strerror(code);
+    const char* text = (detail && *detail) ? detail
+                       : CurlLoaded()      ? Curl().easy_strerror(code)
+                                           : "";
     s += " (詳細: ";
     s += Utf8ToCString(text);
     s += ")";
@@ -528,12 +603,12 @@ BOOL AfxHttpDownload(LPCSTR lpszUrl, LPCSTR lpszPath, CHttpError* pError,
     Easy easy(lpszUrl, options);
     BOOL ok = FALSE;
     if (!easy.curl) {
-        req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+        req.Fail(CauseOf(CURLE_FAILED_INIT, easy.errbuf));
     } else {
         sink.transfer = &easy.transfer;
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-        curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
-        CURLcode code = curl_easy_perform(easy.curl);
+        Curl().easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+        Curl().easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+        CURLcode code = Curl().easy_perform(easy.curl);
         int status = easy.Status();
         if (pError)
             pError->m_bCancelled = easy.transfer.cancelled;
@@ -583,11 +658,11 @@ BOOL AfxHttpGet(LPCSTR lpszUrl, std::string& rBytes, size_t nMaxBytes, CHttpErro
         return FALSE;
     Easy easy(lpszUrl, options);
     if (!easy.curl)
-        return req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+        return req.Fail(CauseOf(CURLE_FAILED_INIT, easy.errbuf));
     MemorySink sink{&rBytes, nMaxBytes};
-    curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
-    curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
-    CURLcode code = curl_easy_perform(easy.curl);
+    Curl().easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    Curl().easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    CURLcode code = Curl().easy_perform(easy.curl);
     int status = easy.Status();
     BOOL ok = FALSE;
     if (sink.tooLarge)
@@ -611,29 +686,29 @@ BOOL AfxHttpPost(LPCSTR lpszUrl, LPCSTR lpszContentType, const void* pBody, size
         return FALSE;
     Easy easy(lpszUrl, options);
     if (!easy.curl)
-        return req.Fail(CauseOf(CURLE_FAILED_INIT, nullptr));
+        return req.Fail(CauseOf(CURLE_FAILED_INIT, easy.errbuf));
     std::string type = "Content-Type: ";
     type += lpszContentType ? lpszContentType : "application/octet-stream";
-    easy.headers = curl_slist_append(easy.headers, type.c_str());
+    easy.headers = Curl().slist_append(easy.headers, type.c_str());
     // The body is sent at once; a server that does not know 100-continue must not stall it.
-    easy.headers = curl_slist_append(easy.headers, "Expect:");
-    curl_easy_setopt(easy.curl, CURLOPT_HTTPHEADER, easy.headers);
-    curl_easy_setopt(easy.curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy.curl, CURLOPT_POSTFIELDS, nBody ? pBody : "");
-    curl_easy_setopt(easy.curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nBody));
+    easy.headers = Curl().slist_append(easy.headers, "Expect:");
+    Curl().easy_setopt(easy.curl, CURLOPT_HTTPHEADER, easy.headers);
+    Curl().easy_setopt(easy.curl, CURLOPT_POST, 1L);
+    Curl().easy_setopt(easy.curl, CURLOPT_POSTFIELDS, nBody ? pBody : "");
+    Curl().easy_setopt(easy.curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nBody));
     // A redirected POST stays a POST (WinINet's behaviour), never silently turns into a GET.
-    curl_easy_setopt(easy.curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    Curl().easy_setopt(easy.curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     // A reply without a length in advance is held to the caller's limit as it arrives.
     size_t nLimit = static_cast<size_t>(64) << 20;
     if (options.nMaxBytes && options.nMaxBytes < nLimit)
         nLimit = static_cast<size_t>(options.nMaxBytes);
     MemorySink sink{&rReply.m_body, nLimit};
-    curl_easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
-    curl_easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
+    Curl().easy_setopt(easy.curl, CURLOPT_WRITEFUNCTION, WriteToMemory);
+    Curl().easy_setopt(easy.curl, CURLOPT_WRITEDATA, &sink);
     HeaderSink headerSink{&easy.transfer, &rReply.m_headers};
-    curl_easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, CollectHeader);
-    curl_easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headerSink);
-    CURLcode code = curl_easy_perform(easy.curl);
+    Curl().easy_setopt(easy.curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+    Curl().easy_setopt(easy.curl, CURLOPT_HEADERDATA, &headerSink);
+    CURLcode code = Curl().easy_perform(easy.curl);
     rReply.m_nStatus = easy.Status();
     if (sink.tooLarge)
         return req.Fail(CString("応答が大きすぎます"), rReply.m_nStatus);
