@@ -21,22 +21,17 @@ namespace {
 
 // libcurl is opened at the first transfer rather than with the program: it brings some
 // twenty libraries of its own (TLS, Kerberos, LDAP, SSH...) that every start would load
-// and link, while most runs never transfer anything. The functions used, as the headers
-// declare them.
+// and link, while most runs never transfer anything. Each function used is curl_<name> in
+// the library, typed as the headers declare it and called as Curl().<name>.
+#define TAVELIN_CURL_FUNCTIONS(X)                                                               \
+    X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_perform) X(easy_cleanup)                  \
+    X(easy_strerror) X(free) X(slist_append) X(slist_free_all) X(url) X(url_set) X(url_get)      \
+    X(url_cleanup)
+
 struct CurlApi {
-    decltype(&curl_easy_init) easy_init = nullptr;
-    decltype(&curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&curl_easy_perform) easy_perform = nullptr;
-    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&curl_free) free = nullptr;
-    decltype(&curl_slist_append) slist_append = nullptr;
-    decltype(&curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&curl_url) url = nullptr;
-    decltype(&curl_url_set) url_set = nullptr;
-    decltype(&curl_url_get) url_get = nullptr;
-    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+#define TAVELIN_CURL_MEMBER(name) decltype(&curl_##name) name = nullptr;
+    TAVELIN_CURL_FUNCTIONS(TAVELIN_CURL_MEMBER)
+#undef TAVELIN_CURL_MEMBER
     std::string error; // why the library could not be had; empty once it is
 };
 
@@ -61,19 +56,9 @@ const CurlApi& Curl() {
                 a.error = std::string(kCurlLibrary) + ": " + name;
             }
         };
-        take(a.easy_init, "curl_easy_init");
-        take(a.easy_setopt, "curl_easy_setopt");
-        take(a.easy_getinfo, "curl_easy_getinfo");
-        take(a.easy_perform, "curl_easy_perform");
-        take(a.easy_cleanup, "curl_easy_cleanup");
-        take(a.easy_strerror, "curl_easy_strerror");
-        take(a.free, "curl_free");
-        take(a.slist_append, "curl_slist_append");
-        take(a.slist_free_all, "curl_slist_free_all");
-        take(a.url, "curl_url");
-        take(a.url_set, "curl_url_set");
-        take(a.url_get, "curl_url_get");
-        take(a.url_cleanup, "curl_url_cleanup");
+#define TAVELIN_CURL_TAKE(name) take(a.name, "curl_" #name);
+        TAVELIN_CURL_FUNCTIONS(TAVELIN_CURL_TAKE)
+#undef TAVELIN_CURL_TAKE
         if (!bAll)
             a.easy_init = nullptr; // nothing is called through a library missing a part
         return a;
