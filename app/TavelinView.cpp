@@ -484,7 +484,7 @@ BOOL CTavelinView::RefreshAllTenancies() {
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
         buildings[i]->AddTenancyFilesToRead(paths);
-    CRecordReadAhead ahead(std::move(paths));
+    CRecordReadAhead ahead(std::move(paths), CBuilding::ParseTenancyAhead);
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
         pBuilding->LoadTenantsAndRepair(&ahead);

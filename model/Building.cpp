@@ -67,7 +67,13 @@ ReadResult ReadTenancy(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCust*& pCu
                        CFileException* pOpenError, CString& strError,
                        CRecordReadAhead* pAhead = nullptr) {
     pCust = nullptr;
-    std::unique_ptr<CRecordReader> pReader = OpenRecordReader(lpszPath, pOpenError, pAhead);
+    std::unique_ptr<CObject> pParsed;
+    std::unique_ptr<CRecordReader> pReader =
+        OpenRecordReader(lpszPath, pOpenError, pAhead, &pParsed);
+    if (pParsed) {
+        pCust = static_cast<CCust*>(pParsed.release());
+        return readDone;
+    }
     if (!pReader)
         return readNotOpened;
     std::unique_ptr<CCust> pRead(new CCust);
@@ -479,6 +485,23 @@ DWORD CBuilding::UpdateFileTime() {
     else
         m_timeStamp = 0;
     return m_timeStamp;
+}
+
+CObject* CBuilding::ParseTenancyAhead(CRecordReader& reader) {
+    // Runs beside the load: it touches nothing but the reader and the record it makes. An
+    // older layout's load may raise a notice through the program's message handler, which
+    // only the load's own thread may do.
+    const std::string& image = reader.GetImage();
+    if (image.empty() || static_cast<BYTE>(image[0]) < CCust::kInsuranceVersion)
+        return nullptr;
+    std::unique_ptr<CCust> pCust(new CCust);
+    CArchive ar(reader.GetFile(), CArchive::load, RECORD_BULK_ARCHIVE_BUFFER, nullptr);
+    CString strNotices;
+    pCust->LoadNew(ar, &strNotices);
+    ar.Close();
+    if (!strNotices.IsEmpty())
+        return nullptr;
+    return pCust.release();
 }
 
 void CBuilding::AddTenancyFilesToRead(std::vector<CString>& paths) const {

@@ -24,6 +24,7 @@
 
 class CFurikomiData;
 class CRecordReadAhead;
+class CRecordReader;
 
 typedef CTypedPtrArray<CObArray, CItem*> CItemArray;
 typedef CTypedPtrArray<CObArray, CBillMonth*> CBillMonthArray;
@@ -67,6 +68,10 @@ public:
     // The tenancy files the next LoadTenants or LoadTenantsAndRepair reads, in the order
     // it reads them, after those already in paths.
     void AddTenancyFilesToRead(std::vector<CString>& paths) const;
+    // The parse a read-ahead of tenancy files runs on its threads (CRecordReadAhead): the
+    // record of a file that reads whole without a notice, else nullptr, and the load reads
+    // the file itself with its messages and fallbacks.
+    static CObject* ParseTenancyAhead(CRecordReader& reader);
     // Gives the cached tenancies back to be read again on their next use; refused (FALSE)
     // while a tenancy is locked or holds changes that are not written.
     BOOL ReleaseTenants();

@@ -151,7 +151,7 @@ void CBuildingStore::LoadTenantsOfAll() {
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
         m_arrBuildings[i]->AddTenancyFilesToRead(paths);
-    CRecordReadAhead ahead(std::move(paths));
+    CRecordReadAhead ahead(std::move(paths), CBuilding::ParseTenancyAhead);
     for (INT_PTR i = 0; i < m_arrBuildings.GetSize(); ++i)
         m_arrBuildings[i]->LoadTenants(&ahead);
 }

@@ -8,6 +8,7 @@
 #include "toolkit/DateText.h"
 
 IMPLEMENT_SERIAL(CCust, CObject, 1)
+IMPLEMENT_FIXED_ALLOC(CCust)
 
 namespace {
 
@@ -401,7 +402,7 @@ void CCust::LoadFields(CArchive& ar, CString& strMessages) {
         ar >> m_nDebitResult;
     if (nVersion >= 7)
         ar >> m_dWaterUsage >> m_dElecUsage >> m_dGasUsage;
-    if (nVersion >= 8) {
+    if (nVersion >= kInsuranceVersion) {
         ar >> m_bInsurance >> m_strInsurer;
         m_dateInsuranceStart.Serialize(ar);
         m_dateInsuranceEnd.Serialize(ar);

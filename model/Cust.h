@@ -16,6 +16,7 @@
 #include "model/Settlement.h"
 #include "platform/io/FileIdentity.h"
 #include "model/Updating.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/TypedPtrArray.h"
 
 class CBuilding;
@@ -31,9 +32,13 @@ struct CBackupImage;
 
 class CCust : public CObject {
     DECLARE_SERIAL(CCust)
+    DECLARE_FIXED_ALLOC(CCust)
 public:
     // The version a new record stores, and the newest layout this program knows.
     enum { kNewVersion = 15, kNewestVersion = 17 };
+    // The first layout that stores its insurance itself: an older one has it made from the
+    // contract date while it loads, with a notice when that date does not read.
+    enum { kInsuranceVersion = 8 };
     // The vacancy feed's listing state in m_dwFlags. The editors set ADD, EDIT and REMOVE and
     // keep them apart; only the feed moves a room to LISTED or clears the four.
     enum ListingChange : DWORD { LISTED = 0x1000, ADD = 0x2000, EDIT = 0x4000, REMOVE = 0x8000 };

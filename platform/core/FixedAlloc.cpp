@@ -1,5 +1,6 @@
 #include "platform/core/FixedAlloc.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -74,9 +75,89 @@ CChunkRegions& Regions()
 
 } // namespace
 
-CFixedAlloc::CFixedAlloc(size_t nSize)
+namespace {
+
+// The blocks a thread keeps at hand, one place per pool that lives for the run. Plain data,
+// so that it stays usable to the thread's very end; CThreadBlocksKeeper gives it back.
+const size_t kSlots = 32;
+// A thread gives half its freed blocks of a pool back once it keeps more than this.
+const size_t kKeepAtMost = 256;
+// How many freed blocks a thread takes from the pool at once.
+const size_t kTakeAtOnce = 32;
+
+std::atomic<size_t> g_nSlotsGiven{1}; // place 0 is "none"
+
+} // namespace
+
+struct CThreadBlocks {
+    struct Hand {
+        CFixedAlloc* pPool;
+        CFixedAlloc::Block* pFree;
+        size_t nFree;
+        char* pNext; // a stretch of never-used blocks
+        char* pEnd;
+    };
+    Hand hands[kSlots];
+    bool bGone; // the thread is ending: everything goes through the pools' locks
+
+    // Everything this thread keeps goes back to its pools.
+    void GiveBack() noexcept
+    {
+        for (Hand& h : hands) {
+            if (!h.pPool)
+                continue;
+            CFixedAlloc& pool = *h.pPool;
+            const size_t nSize = pool.m_nSize;
+            pool.Lock();
+            while (h.pFree) {
+                CFixedAlloc::Block* pBlock = h.pFree;
+                h.pFree = pBlock->pNext;
+                pBlock->pNext = pool.m_pFree;
+                pool.m_pFree = pBlock;
+            }
+            for (; h.pEnd - h.pNext >= static_cast<std::ptrdiff_t>(nSize); h.pNext += nSize) {
+                CFixedAlloc::Block* pBlock = reinterpret_cast<CFixedAlloc::Block*>(h.pNext);
+                pBlock->pNext = pool.m_pFree;
+                pool.m_pFree = pBlock;
+            }
+            pool.Unlock();
+            h = Hand{};
+        }
+    }
+};
+
+namespace {
+
+thread_local CThreadBlocks t_blocks; // zero-filled at the thread's start
+
+struct CThreadBlocksKeeper {
+    ~CThreadBlocksKeeper()
+    {
+        t_blocks.bGone = true;
+        t_blocks.GiveBack();
+    }
+};
+thread_local CThreadBlocksKeeper t_keeper;
+
+// This thread's hand for the pool in nSlot, or nullptr when it has none (any more).
+CThreadBlocks::Hand* HandOf(size_t nSlot)
+{
+    if (!nSlot || t_blocks.bGone)
+        return nullptr;
+    // Naming the keeper makes sure it exists, so that it gives the hand back at the end.
+    (void)&t_keeper;
+    return &t_blocks.hands[nSlot];
+}
+
+} // namespace
+
+CFixedAlloc::CFixedAlloc(size_t nSize, bool bForTheRun)
     : m_nSize((nSize + alignof(void*) - 1) / alignof(void*) * alignof(void*))
 {
+    if (bForTheRun && kPooled) {
+        size_t nSlot = g_nSlotsGiven.fetch_add(1);
+        m_nSlot = nSlot < kSlots ? nSlot : 0;
+    }
 }
 
 void CFixedAlloc::Lock() noexcept
@@ -85,10 +166,29 @@ void CFixedAlloc::Lock() noexcept
         std::this_thread::yield();
 }
 
-void* CFixedAlloc::Alloc()
+void CFixedAlloc::NewChunk()
 {
-    if (!kPooled)
-        return ::operator new(m_nSize);
+    // As many whole blocks as fit, so that big blocks leave no rest unused.
+    size_t nBytes = sizeof(Block) + m_nSize;
+    if (nBytes < kChunkBytes)
+        nBytes = sizeof(Block) + (kChunkBytes - sizeof(Block)) / m_nSize * m_nSize;
+    // Big objects' chunks come from the heap: a region is for many small ones.
+    char* pChunk = nBytes <= kChunkBytes ? Regions().Take(nBytes) : nullptr;
+    if (!pChunk)
+        pChunk = static_cast<char*>(malloc(nBytes));
+    if (!pChunk) {
+        Unlock();
+        throw std::bad_alloc();
+    }
+    // The chunks stay linked, so that they are reachable to the end.
+    reinterpret_cast<Block*>(pChunk)->pNext = m_pChunks;
+    m_pChunks = reinterpret_cast<Block*>(pChunk);
+    m_pNext = pChunk + sizeof(Block);
+    m_pEnd = pChunk + nBytes;
+}
+
+void* CFixedAlloc::AllocShared()
+{
     Lock();
     if (m_pFree) {
         Block* pBlock = m_pFree;
@@ -96,27 +196,59 @@ void* CFixedAlloc::Alloc()
         Unlock();
         return pBlock;
     }
-    if (m_pEnd - m_pNext < static_cast<std::ptrdiff_t>(m_nSize)) {
-        size_t nBytes = kChunkBytes;
-        if (nBytes < sizeof(Block) + m_nSize)
-            nBytes = sizeof(Block) + m_nSize;
-        // Big objects' chunks come from the heap: a region is for many small ones.
-        char* pChunk = nBytes <= kChunkBytes ? Regions().Take(nBytes) : nullptr;
-        if (!pChunk)
-            pChunk = static_cast<char*>(malloc(nBytes));
-        if (!pChunk) {
-            Unlock();
-            throw std::bad_alloc();
-        }
-        // The chunks stay linked, so that they are reachable to the end.
-        reinterpret_cast<Block*>(pChunk)->pNext = m_pChunks;
-        m_pChunks = reinterpret_cast<Block*>(pChunk);
-        m_pNext = pChunk + sizeof(Block);
-        m_pEnd = pChunk + nBytes;
-    }
+    if (m_pEnd - m_pNext < static_cast<std::ptrdiff_t>(m_nSize))
+        NewChunk();
     void* p = m_pNext;
     m_pNext += m_nSize;
     Unlock();
+    return p;
+}
+
+void CFixedAlloc::FreeShared(void* p) noexcept
+{
+    Lock();
+    Block* pBlock = static_cast<Block*>(p);
+    pBlock->pNext = m_pFree;
+    m_pFree = pBlock;
+    Unlock();
+}
+
+void* CFixedAlloc::Alloc()
+{
+    if (!kPooled)
+        return ::operator new(m_nSize);
+    CThreadBlocks::Hand* pHand = HandOf(m_nSlot);
+    if (!pHand)
+        return AllocShared();
+    CThreadBlocks::Hand& h = *pHand;
+    if (!h.pFree && h.pEnd - h.pNext < static_cast<std::ptrdiff_t>(m_nSize)) {
+        // Freed blocks first, a few at once, else the rest of the pool's newest chunk (or a
+        // new one) as the hand's stretch.
+        h.pPool = this;
+        Lock();
+        for (size_t n = 0; n < kTakeAtOnce && m_pFree; ++n) {
+            Block* pBlock = m_pFree;
+            m_pFree = pBlock->pNext;
+            pBlock->pNext = h.pFree;
+            h.pFree = pBlock;
+            ++h.nFree;
+        }
+        if (!h.pFree) {
+            if (m_pEnd - m_pNext < static_cast<std::ptrdiff_t>(m_nSize))
+                NewChunk();
+            h.pNext = m_pNext;
+            h.pEnd = m_pEnd;
+            m_pNext = m_pEnd = nullptr;
+        }
+        Unlock();
+    }
+    if (Block* pBlock = h.pFree) {
+        h.pFree = pBlock->pNext;
+        --h.nFree;
+        return pBlock;
+    }
+    void* p = h.pNext;
+    h.pNext += m_nSize;
     return p;
 }
 
@@ -128,9 +260,26 @@ void CFixedAlloc::Free(void* p) noexcept
         ::operator delete(p);
         return;
     }
-    Lock();
+    CThreadBlocks::Hand* pHand = HandOf(m_nSlot);
+    if (!pHand) {
+        FreeShared(p);
+        return;
+    }
+    CThreadBlocks::Hand& h = *pHand;
+    h.pPool = this;
     Block* pBlock = static_cast<Block*>(p);
-    pBlock->pNext = m_pFree;
-    m_pFree = pBlock;
+    pBlock->pNext = h.pFree;
+    h.pFree = pBlock;
+    if (++h.nFree <= kKeepAtMost)
+        return;
+    // Half goes back, for the other threads.
+    Lock();
+    while (h.nFree > kKeepAtMost / 2) {
+        Block* pBack = h.pFree;
+        h.pFree = pBack->pNext;
+        --h.nFree;
+        pBack->pNext = m_pFree;
+        m_pFree = pBack;
+    }
     Unlock();
 }

@@ -10,7 +10,11 @@
 
 class CFixedAlloc {
 public:
-    explicit CFixedAlloc(size_t nSize);
+    // bForTheRun: the pool is never destroyed (a class's pool, the texts' blocks). Each
+    // thread then keeps some of its blocks at hand, taken and given back without the lock,
+    // so that threads loading records side by side do not queue at the pool; what a thread
+    // keeps goes back to the pool when it ends.
+    explicit CFixedAlloc(size_t nSize, bool bForTheRun = false);
     CFixedAlloc(const CFixedAlloc&) = delete;
     CFixedAlloc& operator=(const CFixedAlloc&) = delete;
 
@@ -19,11 +23,19 @@ public:
     size_t GetSize() const { return m_nSize; }
 
 private:
+    friend struct CThreadBlocks;
     struct Block {
         Block* pNext;
     };
     void Lock() noexcept;
     void Unlock() noexcept { m_lock.clear(std::memory_order_release); }
+    void* AllocShared();
+    void FreeShared(void* p) noexcept;
+    // Under the lock: a fresh stretch of blocks for a thread's hand, [*ppNext, *ppEnd).
+    bool TakeStretch(char** ppNext, char** ppEnd);
+    void NewChunk();
+
+    size_t m_nSlot = 0; // the thread hands' place for this pool; 0 for none
 
     size_t m_nSize;
     Block* m_pFree = nullptr;
@@ -49,7 +61,7 @@ public:                                                                         
 #define IMPLEMENT_FIXED_ALLOC(class_name)                                                         \
     static CFixedAlloc& FixedAllocOf##class_name()                                               \
     {                                                                                             \
-        static CFixedAlloc* pAlloc = new CFixedAlloc(sizeof(class_name));                         \
+        static CFixedAlloc* pAlloc = new CFixedAlloc(sizeof(class_name), true);                   \
         return *pAlloc;                                                                           \
     }                                                                                             \
     void* class_name::operator new(size_t nSize)                                                  \

@@ -61,7 +61,7 @@ const size_t kSmallCapacity = 15;
 
 CFixedAlloc& SmallBlocks()
 {
-    static CFixedAlloc* pAlloc = new CFixedAlloc(8 + kSmallCapacity + 1);
+    static CFixedAlloc* pAlloc = new CFixedAlloc(8 + kSmallCapacity + 1, true);
     return *pAlloc;
 }
 

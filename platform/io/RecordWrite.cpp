@@ -1,8 +1,10 @@
 #include "platform/io/RecordWrite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -885,17 +887,25 @@ void CRecordReader::Close() {
 
 namespace {
 
-// How many files are read ahead of the one last taken: enough that the reading never waits
-// for a parse that takes a little longer, few enough that the open files and their images
-// stay a handful.
+// How many files a thread reads ahead of the one last taken: enough that the reading never
+// waits for a parse that takes a little longer, few enough that the open files and their
+// images stay a handful.
 const size_t kReadAhead = 16;
+
+// The threads that also parse: the parse is most of a load's work, so all but one of the
+// machine's processors, at least two and at most four.
+size_t ParseThreads() {
+    const size_t n = std::thread::hardware_concurrency();
+    return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+}
 
 } // namespace
 
 std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException* pError,
-                                                CRecordReadAhead* pAhead) {
+                                                CRecordReadAhead* pAhead,
+                                                std::unique_ptr<CObject>* pParsed) {
     if (pAhead)
-        return pAhead->Take(lpszPath, pError);
+        return pAhead->Take(lpszPath, pError, pParsed);
     std::unique_ptr<CRecordReader> pReader(new CRecordReader);
     if (!pReader->Open(lpszPath, pError))
         pReader.reset();
@@ -905,57 +915,97 @@ std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException*
 struct CRecordReadAhead::Slot {
     CString strPath;
     std::unique_ptr<CRecordReader> pReader;
+    std::unique_ptr<CObject> pParsed;
     CFileException error;
-    bool bAhead = true; // to be read on the thread: not a path given earlier
-    bool bRead = false; // Open was done on the thread (pReader is set when it opened)
+    bool bAhead = true; // to be read on a thread: not a path given earlier
+    bool bRead = false; // Open was done on a thread (pReader is set when it opened)
+    std::atomic<bool> bDone{false}; // the threads are through with it
 };
 
+// The threads and the taker pass slots by the atomics alone; the mutex and the two
+// conditions are only for sleeping. Each side is woken only when it sleeps and has
+// something to do: a thread sleeps when it is nWindow files ahead of the taker and is woken
+// once half of them are taken, so that a load does not pay a wake-up for every file. Every
+// flag a sleeper sets and the wakers read is sequentially consistent, so that of a sleeper
+// and its waker at least one sees the other.
 struct CRecordReadAhead::Shared {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable readersWake; // the window moved on, or the end
+    std::condition_variable takerWakes;  // what the taker waits for is done
     std::vector<Slot> slots;
-    size_t nReady = 0; // slots the thread is done with
-    size_t nTaken = 0; // slots handed out
-    bool bStop = false;
-    // Each side is woken only when it waits and has something to do: the thread sleeps
-    // when it is kReadAhead files ahead and is woken once half of them are taken, so that
-    // a load does not pay a wake-up for every file.
-    bool bReaderWaits = false;
-    bool bTakerWaits = false;
+    PFN_PARSE pfnParse = nullptr;
+    size_t nThreads = 1;
+    std::atomic<size_t> nNextToRead{0}; // each thread reads the next slot nobody has taken up
+    size_t nWindow = kReadAhead; // how far past the last one taken the threads read
+    std::atomic<size_t> nTaken{0}; // slots handed out
+    std::atomic<bool> bStop{false};
+    std::atomic<size_t> nReadersAsleep{0};
+    // The taker sleeps until both of these are done: the slot it takes and one a little
+    // further on. SIZE_MAX while it does not sleep.
+    std::atomic<size_t> nTakerNeeds{SIZE_MAX};
+    std::atomic<size_t> nTakerWaitsFor{SIZE_MAX};
 
     void Run() {
-        for (size_t i = 0; i < slots.size(); ++i) {
-            {
+        for (size_t i = nNextToRead++; i < slots.size(); i = nNextToRead++) {
+            if (i >= nTaken.load() + nWindow) {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (!bStop && i >= nTaken + kReadAhead) {
-                    bReaderWaits = true;
-                    changed.wait(lock, [&] { return bStop || i < nTaken + kReadAhead / 2; });
-                    bReaderWaits = false;
-                }
-                if (bStop)
-                    return;
+                ++nReadersAsleep;
+                readersWake.wait(lock, [&] { return bStop.load() || i < nTaken.load() + nWindow / 2; });
+                --nReadersAsleep;
             }
+            if (bStop.load())
+                return;
             Slot& slot = slots[i];
-            if (slot.bAhead) {
-                try {
-                    slot.pReader = OpenRecordReader(slot.strPath, &slot.error);
-                    slot.bRead = true;
-                } catch (...) {
-                    // Left for the caller to open, where a failure is reported as usual.
-                    slot.pReader.reset();
-                }
+            if (slot.bAhead)
+                Read(slot);
+            slot.bDone.store(true);
+            if (i == nTakerNeeds.load() || i == nTakerWaitsFor.load()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                takerWakes.notify_one();
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            nReady = i + 1;
-            if (bTakerWaits)
-                changed.notify_all();
         }
+    }
+
+    void WakeReaders() {
+        if (nReadersAsleep.load()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            readersWake.notify_all();
+        }
+    }
+
+    void Read(Slot& slot) {
+        try {
+            slot.pReader = OpenRecordReader(slot.strPath, &slot.error);
+            slot.bRead = true;
+        } catch (...) {
+            // Left for the caller to open, where a failure is reported as usual.
+            slot.pReader.reset();
+            return;
+        }
+        if (!pfnParse || !slot.pReader)
+            return;
+        CObject* pRecord = nullptr;
+        try {
+            pRecord = pfnParse(*slot.pReader);
+        } catch (CException* e) {
+            e->Delete();
+        } catch (...) {
+        }
+        // The reader is spent either way, and its file closed here: where no record was
+        // made, the caller opens the file again and reads it as if nothing had been done.
+        slot.pReader.reset();
+        if (pRecord)
+            slot.pParsed.reset(pRecord);
+        else
+            slot.bRead = false;
     }
 };
 
-CRecordReadAhead::CRecordReadAhead(std::vector<CString> paths) : m_pShared(new Shared) {
-    std::vector<Slot>& slots = m_pShared->slots;
-    slots.resize(paths.size());
+CRecordReadAhead::CRecordReadAhead(std::vector<CString> paths, PFN_PARSE pfnParse)
+    : m_pShared(new Shared) {
+    Shared& shared = *m_pShared;
+    std::vector<Slot>& slots = shared.slots;
+    slots = std::vector<Slot>(paths.size());
     std::set<std::string> seen;
     for (size_t i = 0; i < paths.size(); ++i) {
         slots[i].strPath = std::move(paths[i]);
@@ -964,41 +1014,84 @@ CRecordReadAhead::CRecordReadAhead(std::vector<CString> paths) : m_pShared(new S
     // A file or two gain nothing from a thread.
     if (slots.size() < 3)
         return;
-    try {
-        m_thread = std::thread([pShared = m_pShared] { pShared->Run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: every file is opened as it is taken.
+    shared.pfnParse = pfnParse;
+    shared.nThreads = pfnParse ? std::min(ParseThreads(), slots.size()) : 1;
+    shared.nWindow = pfnParse ? 2 * kReadAhead * shared.nThreads : kReadAhead;
+    for (size_t k = 0; k < shared.nThreads; ++k) {
+        try {
+            m_threads.emplace_back([pShared = m_pShared] { pShared->Run(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (m_threads.size() < shared.nThreads) {
+        // Fewer threads to be had than slots are dealt to: those started stop, and every
+        // file is opened as it is taken.
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.bStop.store(true);
+        }
+        shared.readersWake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
+        for (Slot& slot : slots) {
+            slot.pReader.reset();
+            slot.pParsed.reset();
+            slot.bRead = false;
+        }
     }
 }
 
 CRecordReadAhead::~CRecordReadAhead() {
-    if (!m_thread.joinable())
+    if (m_threads.empty())
         return;
     {
         std::lock_guard<std::mutex> lock(m_pShared->mutex);
-        m_pShared->bStop = true;
+        m_pShared->bStop.store(true);
     }
-    m_pShared->changed.notify_all();
-    m_thread.join();
+    m_pShared->readersWake.notify_all();
+    for (std::thread& t : m_threads)
+        t.join();
 }
 
-std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError) {
+std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError,
+                                                      std::unique_ptr<CObject>* pParsed) {
     Shared& shared = *m_pShared;
     if (m_nNext >= shared.slots.size() || shared.slots[m_nNext].strPath != lpszPath)
         return OpenRecordReader(lpszPath, pError);
     const size_t i = m_nNext++;
-    if (m_thread.joinable()) {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        if (shared.nReady <= i) {
-            shared.bTakerWaits = true;
-            shared.changed.wait(lock, [&] { return shared.nReady > i; });
-            shared.bTakerWaits = false;
-        }
-        shared.nTaken = i + 1;
-        if (shared.bReaderWaits && shared.nReady < shared.nTaken + kReadAhead / 2)
-            shared.changed.notify_all();
-    }
     Slot& slot = shared.slots[i];
+    if (!m_threads.empty()) {
+        if (!slot.bDone.load()) {
+            // Woken once a few more are done than this one, so that a caller quicker than
+            // the threads does not sleep and wake for every file.
+            const size_t nWaitFor = std::min(i + 2 * shared.nThreads, shared.slots.size()) - 1;
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.nTakerNeeds.store(i);
+            shared.nTakerWaitsFor.store(nWaitFor);
+            // A thread asleep at the window may hold one of them: the window reaches past both
+            // by now, so it goes on once woken.
+            if (shared.nReadersAsleep.load())
+                shared.readersWake.notify_all();
+            shared.takerWakes.wait(
+                lock, [&] { return slot.bDone.load() && shared.slots[nWaitFor].bDone.load(); });
+            shared.nTakerNeeds.store(SIZE_MAX);
+            shared.nTakerWaitsFor.store(SIZE_MAX);
+        }
+        shared.nTaken.store(i + 1);
+        if ((i + 1) % (shared.nWindow / 2) == 0)
+            shared.WakeReaders();
+    }
+    if (slot.pParsed) {
+        if (pParsed) {
+            *pParsed = std::move(slot.pParsed);
+            return nullptr;
+        }
+        // A caller that takes no record reads the file itself.
+        slot.pParsed.reset();
+        return OpenRecordReader(lpszPath, pError);
+    }
     if (!slot.bRead)
         return OpenRecordReader(lpszPath, pError);
     if (!slot.pReader && pError) {

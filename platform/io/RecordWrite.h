@@ -166,11 +166,13 @@ private:
 class CRecordReadAhead;
 
 // lpszPath's reader, open: taken from pAhead where one is given, else opened now; nullptr
-// with *pError filled as CRecordReader::Open fills it.
+// with *pError filled as CRecordReader::Open fills it. Where pAhead made the file's record
+// already (see CRecordReadAhead), *pParsed receives it and nullptr is returned.
 std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException* pError = nullptr,
-                                                CRecordReadAhead* pAhead = nullptr);
+                                                CRecordReadAhead* pAhead = nullptr,
+                                                std::unique_ptr<CObject>* pParsed = nullptr);
 
-// Record files opened by CRecordReader on a thread of their own, in the order they are
+// Record files opened by CRecordReader on threads of their own, in the order they are
 // given and a few ahead of the caller, so that a load of many files parses one record
 // while the system reads the next. Each is handed out exactly as an Open of its own would
 // have left it; only the moment of its read is earlier, never before the read-ahead was
@@ -178,21 +180,29 @@ std::unique_ptr<CRecordReader> OpenRecordReader(LPCSTR lpszPath, CFileException*
 // written the file since the first), and a take that asks for another path than the next
 // one given opens that path itself: a read-ahead out of step with its caller costs speed,
 // never a wrong record.
+// Given a parse, the threads also make each file's record from the reader they opened and
+// close the file at once; the record is handed out in place of the reader. A parse that
+// returns nullptr (or throws) leaves the file to the caller, who opens and reads it as if
+// nothing had been read ahead. A parse runs on several threads at once: it may touch
+// nothing but the reader and what it makes.
 class CRecordReadAhead {
 public:
-    explicit CRecordReadAhead(std::vector<CString> paths);
-    ~CRecordReadAhead(); // waits for a read under way; files not taken are closed
+    typedef CObject* (*PFN_PARSE)(CRecordReader& reader);
+
+    explicit CRecordReadAhead(std::vector<CString> paths, PFN_PARSE pfnParse = nullptr);
+    ~CRecordReadAhead(); // waits for the reads under way; what was not taken is closed
     CRecordReadAhead(const CRecordReadAhead&) = delete;
     CRecordReadAhead& operator=(const CRecordReadAhead&) = delete;
 
     // lpszPath's reader, open, or nullptr with *pError filled as CRecordReader::Open
-    // fills it.
-    std::unique_ptr<CRecordReader> Take(LPCSTR lpszPath, CFileException* pError = nullptr);
+    // fills it; or nullptr with the record in *pParsed where the parse made it.
+    std::unique_ptr<CRecordReader> Take(LPCSTR lpszPath, CFileException* pError = nullptr,
+                                        std::unique_ptr<CObject>* pParsed = nullptr);
 
 private:
     struct Slot;
     struct Shared;
     std::shared_ptr<Shared> m_pShared;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
     size_t m_nNext = 0;
 };

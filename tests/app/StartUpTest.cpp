@@ -186,7 +186,7 @@ TEST_F(StartUpTest, TheIndexTakesInBuildingsLoadedOneAfterAnotherFromAReadAhead)
     for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
         store.m_arrBuildings[i]->AddTenancyFilesToRead(paths);
     EXPECT_EQ(3u, paths.size());
-    CRecordReadAhead ahead(paths);
+    CRecordReadAhead ahead(paths, CBuilding::ParseTenancyAhead);
     int nRebuilds = -1;
     for (DWORD nBuilding : {kAoba, kKeyaki}) {
         CBuilding* pBuilding = BuildingNumbered(nBuilding);

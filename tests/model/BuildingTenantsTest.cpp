@@ -17,6 +17,7 @@
 #include "platform/io/RecordWrite.h"
 #include "platform/io/UserPath.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
 
 using TestSupport::ReadFileBytes;
@@ -178,12 +179,17 @@ TEST_F(BuildingTenantsTest, LoadTenantsFallsBackToTheBackupCopyAndNeverKeepsAHal
         {"cut file, no copy", cut, noCopy, noRecord,
          "ファイルの終わりを越えて読み込もうとしました。"},
     };
-    // Each case as a load of its own and as one whose files were read ahead with other
-    // buildings' (the program's walks over every building).
+    // Each case as a load of its own, as one whose files were read ahead with other
+    // buildings', and as one whose records were made ahead (the program's walks over every
+    // building).
+    enum Road { byTheLoad, readAhead, madeAhead };
     for (const Case& c : cases)
-    for (bool bAhead : {false, true}) {
+    for (Road road : {byTheLoad, readAhead, madeAhead}) {
         SCOPED_TRACE(c.what);
-        SCOPED_TRACE(bAhead ? "read ahead" : "read by the load");
+        SCOPED_TRACE(road == byTheLoad ? "read by the load"
+                     : road == readAhead ? "read ahead"
+                                         : "made ahead");
+        const bool bAhead = road != byTheLoad;
         NewFolder();
         std::unique_ptr<CBuilding> building = MakeBuilding(3);
         PutTenancies(*building);
@@ -206,7 +212,8 @@ TEST_F(BuildingTenantsTest, LoadTenantsFallsBackToTheBackupCopyAndNeverKeepsAHal
             std::vector<CString> paths = {TenancyFilePath(CustId(7))};
             building->AddTenancyFilesToRead(paths);
             ASSERT_EQ(4u, paths.size());
-            CRecordReadAhead ahead(paths);
+            CRecordReadAhead ahead(paths,
+                                   road == madeAhead ? CBuilding::ParseTenancyAhead : nullptr);
             EXPECT_EQ(nullptr, ahead.Take(paths[0])); // another building's, not there
             building->LoadTenants(&ahead);
         } else {
@@ -364,7 +371,7 @@ TEST_F(BuildingTenantsTest, ARoomReadsTheFileAnEarlierRoomRepairedThoughReadAhea
     std::vector<CString> paths;
     building->AddTenancyFilesToRead(paths);
     ASSERT_EQ(4u, paths.size());
-    CRecordReadAhead ahead(paths);
+    CRecordReadAhead ahead(paths, CBuilding::ParseTenancyAhead);
     building->LoadTenantsAndRepair(&ahead);
 
     EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId, true) + ".damaged"));
@@ -374,6 +381,66 @@ TEST_F(BuildingTenantsTest, ARoomReadsTheFileAnEarlierRoomRepairedThoughReadAhea
         ASSERT_NE(nullptr, pCust) << i;
         EXPECT_EQ(room.m_nCustId, pCust->m_nCustId);
         EXPECT_EQ(room.m_strName, pCust->m_strName);
+    }
+}
+
+// Far more tenancies than are made ahead at a time, made on several threads at once: every
+// record is the one the load reads by itself, byte for byte, in its room's slot.
+TEST_F(BuildingTenantsTest, RecordsMadeAheadAreTheRecordsTheLoadReads) {
+    std::unique_ptr<CBuilding> building = MakeBuilding(600);
+    PutTenancies(*building);
+    std::unique_ptr<CBuilding> alone = MakeBuilding(600);
+    alone->LoadTenants();
+    std::vector<CString> paths;
+    building->AddTenancyFilesToRead(paths);
+    CRecordReadAhead ahead(paths, CBuilding::ParseTenancyAhead);
+    building->LoadTenants(&ahead);
+    ASSERT_EQ(600, building->m_arrTenants.GetSize());
+    for (int i = 0; i < 600; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, building->m_arrTenants[i]);
+        EXPECT_EQ(CustId(i), building->m_arrTenants[i]->m_nCustId);
+        EXPECT_EQ(CustBytes(*alone->m_arrTenants[i]), CustBytes(*building->m_arrTenants[i]));
+    }
+    EXPECT_TRUE(building->m_strLoadLog.IsEmpty()) << building->m_strLoadLog;
+}
+
+// A tenancy file of an older layout, whose load makes its insurance from the contract date
+// and says so when that date does not read, is read by the load itself and not beside it:
+// its notice reaches the building's log as in a load without a read-ahead.
+TEST_F(BuildingTenantsTest, AnOlderLayoutIsReadByTheLoadItselfWithItsNotice) {
+    for (bool bAhead : {false, true}) {
+        SCOPED_TRACE(bAhead ? "made ahead" : "read by the load");
+        NewFolder();
+        std::unique_ptr<CBuilding> building = MakeBuilding(3);
+        PutTenancies(*building);
+        const CRoom& room = *building->m_arrRooms[1];
+        std::unique_ptr<CCust> cust = MakeCust(room);
+        cust->m_strContractDate = "三月吉日";
+        cust->m_dGasUsage = 12345.678;
+        // A version 7 record: the image up to its last field, the gas usage.
+        std::string image = CustBytes(*cust);
+        const std::string usage = ArchiveBytes().Double(12345.678).bytes();
+        image = image.substr(0, image.find(usage) + usage.size());
+        image[0] = 7;
+        Put(OsTenancy(room.m_nCustId), image);
+
+        if (bAhead) {
+            std::vector<CString> paths;
+            building->AddTenancyFilesToRead(paths);
+            CRecordReadAhead ahead(paths, CBuilding::ParseTenancyAhead);
+            building->LoadTenants(&ahead);
+        } else {
+            building->LoadTenants();
+        }
+        CCust* pSlot = building->m_arrTenants[1];
+        ASSERT_NE(nullptr, pSlot);
+        EXPECT_EQ(7, pSlot->m_nVersion);
+        EXPECT_EQ(room.m_strName, pSlot->m_strName);
+        EXPECT_EQ(1, CountOf(building->m_strLoadLog, "の契約日「三月吉日」: 日付の指定が不正です"))
+            << building->m_strLoadLog;
+        for (int i : {0, 2})
+            EXPECT_NE(nullptr, building->m_arrTenants[i]);
     }
 }
 

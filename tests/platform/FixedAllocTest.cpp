@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -95,6 +97,96 @@ TEST(FixedAllocTest, ObjectsOfTheClassAndOfABiggerDerivedOneDeleteThroughTheBase
         EXPECT_EQ(i, static_cast<CPooled*>(objects[static_cast<size_t>(i)].get())->m_n);
     objects.clear();
     EXPECT_EQ(100, CPooled::s_nDestroyed);
+}
+
+
+// A class whose pool only the thread tests below use, so that no earlier test left blocks in
+// any thread's hand.
+class CHanded : public CObject {
+    DECLARE_FIXED_ALLOC(CHanded)
+public:
+    long m_nOwner = 0;
+    long m_nIndex = 0;
+};
+IMPLEMENT_FIXED_ALLOC(CHanded)
+
+// Threads taking, marking and giving back blocks of one pool side by side, some given back
+// by another thread than took them: no block is ever handed to two holders at once.
+TEST(FixedAllocTest, ThreadsSideBySideNeverShareABlock)
+{
+    const int kThreads = 4, kRounds = 20, kPerRound = 2000;
+    std::vector<std::vector<CHanded*>> passed(kThreads);
+    std::vector<std::thread> threads;
+    std::atomic<int> nWrong{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                std::vector<CHanded*> held;
+                for (int i = 0; i < kPerRound; ++i) {
+                    CHanded* p = new CHanded;
+                    p->m_nOwner = t;
+                    p->m_nIndex = i;
+                    held.push_back(p);
+                }
+                for (int i = 0; i < kPerRound; ++i)
+                    if (held[i]->m_nOwner != t || held[i]->m_nIndex != i)
+                        ++nWrong;
+                // Half goes back here, every tenth of the rest to the main thread.
+                for (int i = 0; i < kPerRound; ++i) {
+                    if (i % 2 == 0)
+                        delete held[i];
+                    else if (i % 10 == 1 && r == kRounds - 1)
+                        passed[t].push_back(held[i]);
+                    else
+                        delete held[i];
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, nWrong.load());
+    std::set<CHanded*> live;
+    for (int t = 0; t < kThreads; ++t)
+        for (CHanded* p : passed[t]) {
+            EXPECT_TRUE(live.insert(p).second);
+            EXPECT_EQ(t, p->m_nOwner);
+        }
+    // The main thread takes blocks while those are still held: none of them comes again.
+    std::vector<CHanded*> mine;
+    for (int i = 0; i < 5000; ++i) {
+        mine.push_back(new CHanded);
+        EXPECT_EQ(0u, live.count(mine.back()));
+    }
+    for (CHanded* p : mine)
+        delete p;
+    for (CHanded* p : live)
+        delete p;
+}
+
+// What a thread keeps at hand goes back to the pool when it ends: threads that come and go
+// by the hundred reuse the same blocks rather than taking fresh memory each time.
+TEST(FixedAllocTest, WhatAnEndedThreadKeptIsUsedAgain)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "every block is a heap block of its own under AddressSanitizer";
+#endif
+    std::set<void*> seen;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<void*> taken;
+        std::thread([&] {
+            std::vector<CHanded*> held;
+            for (int i = 0; i < 300; ++i)
+                held.push_back(new CHanded);
+            for (CHanded* p : held) {
+                taken.push_back(p);
+                delete p;
+            }
+        }).join();
+        seen.insert(taken.begin(), taken.end());
+    }
+    // One thread's chunk is about 1,300 blocks of this size; a chunk lost per thread would
+    // make it 200 times that.
+    EXPECT_LT(seen.size(), 10000u);
 }
 
 } // namespace

@@ -654,3 +654,83 @@ TEST_F(RecordReadAheadTest, EndingBeforeEveryFileIsTakenClosesTheRest) {
         EXPECT_TRUE(file.Open(PathOf(n), CFile::modeReadWrite | CFile::shareExclusive)) << n;
     }
 }
+
+// ---- records made ahead of their loads ----
+
+namespace {
+
+// The parse the read-ahead runs on its threads: a note's record, except that a note saying
+// "任せる" is left to the caller. A file cut short throws, as a damaged record does.
+CObject* ParseNote(CRecordReader& reader) {
+    std::unique_ptr<CNote> pNote(new CNote);
+    CArchive ar(reader.GetFile(), CArchive::load);
+    pNote->Serialize(ar);
+    ar.Close();
+    if (pNote->m_strText.Find("任せる") >= 0)
+        return nullptr;
+    return pNote.release();
+}
+
+} // namespace
+
+// Several times the files the threads parse at a time: each is handed out in its place,
+// as the record the parse made or, where it made none, as the file the caller opens and
+// reads itself; a missing file fails as its own Open fails.
+TEST_F(RecordReadAheadTest, RecordsMadeAheadComeInOrderAndTheRestIsLeftToTheCaller) {
+    const int kFiles = 400;
+    std::vector<CString> paths;
+    for (int n = 0; n < kFiles; ++n) {
+        if (n % 7 == 3)
+            Save(n, NoteText(n) + "任せる");
+        else if (n != 102)
+            Save(n, NoteText(n));
+        paths.push_back(PathOf(n));
+    }
+    // File 250 is cut short: the parse throws, and the caller gets the file to read.
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(PathOf(250), CFile::modeReadWrite));
+        file.SetLength(6);
+    }
+    CRecordReadAhead ahead(paths, ParseNote);
+    for (int n = 0; n < kFiles; ++n) {
+        SCOPED_TRACE(n);
+        CFileException error;
+        std::unique_ptr<CObject> pParsed;
+        std::unique_ptr<CRecordReader> pReader = ahead.Take(PathOf(n), &error, &pParsed);
+        if (n == 102) {
+            EXPECT_EQ(nullptr, pReader);
+            EXPECT_EQ(nullptr, pParsed);
+            EXPECT_EQ(CFileException::fileNotFound, error.m_cause);
+        } else if (n == 250) {
+            ASSERT_NE(nullptr, pReader);
+            EXPECT_EQ(nullptr, pParsed);
+            EXPECT_EQ(6, pReader->GetImage().size());
+        } else if (n % 7 == 3) {
+            ASSERT_NE(nullptr, pReader);
+            EXPECT_EQ(nullptr, pParsed);
+            EXPECT_EQ(NoteText(n) + "任せる", TextOf(*pReader));
+        } else {
+            EXPECT_EQ(nullptr, pReader);
+            ASSERT_NE(nullptr, pParsed);
+            EXPECT_EQ(NoteText(n), static_cast<CNote*>(pParsed.get())->m_strText);
+        }
+    }
+}
+
+// A caller that takes no record gets the file to read, and a load that stops half way
+// leaves nothing open: the files parsed were closed as soon as they were read.
+TEST_F(RecordReadAheadTest, ACallerWithoutRecordsReadsTheFileAndAnEarlyEndLeavesNothingOpen) {
+    {
+        CRecordReadAhead ahead(SaveNotes(200), ParseNote);
+        ExpectNote(ahead, 0);
+        std::unique_ptr<CObject> pParsed;
+        EXPECT_EQ(nullptr, ahead.Take(PathOf(1), nullptr, &pParsed));
+        ASSERT_NE(nullptr, pParsed);
+        EXPECT_EQ(NoteText(1), static_cast<CNote*>(pParsed.get())->m_strText);
+    }
+    for (int n = 0; n < 200; ++n) {
+        CFile file;
+        EXPECT_TRUE(file.Open(PathOf(n), CFile::modeReadWrite | CFile::shareExclusive)) << n;
+    }
+}
