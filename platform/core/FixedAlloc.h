@@ -1,8 +1,9 @@
 #pragma once
-// Blocks of one size handed out from large chunks, for the small objects a record holds
-// by the thousand (bill lines, bills, receipts, charge items). The heap's own blocks cost a
-// header and a round-up to 16 bytes each; these cost their size and nothing else. Freed
-// blocks are kept for the next object of that size and never go back to the heap.
+// Blocks of one size handed out from large chunks, for the objects that records are made of
+// by the thousand (tenancy records, bill lines, bills, receipts, charge items). The heap's
+// own blocks cost a header and a round-up to 16 bytes each; these cost their size and
+// nothing else. Freed blocks are kept for the next object of that size and never go back to
+// the heap.
 // Under AddressSanitizer every block is a heap block of its own, so that a stray read or a
 // second delete is still caught.
 #include <atomic>
@@ -31,8 +32,7 @@ private:
     void Unlock() noexcept { m_lock.clear(std::memory_order_release); }
     void* AllocShared();
     void FreeShared(void* p) noexcept;
-    // Under the lock: a fresh stretch of blocks for a thread's hand, [*ppNext, *ppEnd).
-    bool TakeStretch(char** ppNext, char** ppEnd);
+    // Under the lock: a new chunk becomes the one blocks are cut from.
     void NewChunk();
 
     size_t m_nSlot = 0; // the thread hands' place for this pool; 0 for none
