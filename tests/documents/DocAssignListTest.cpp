@@ -235,14 +235,17 @@ TEST_F(DocAssignListTest, TwoPcsAddingAtOnceLoseNothing) {
         pid_t pid = fork();
         ASSERT_NE(-1, pid);
         if (pid == 0) {
-            // The user of each PC answers the busy prompt with a retry.
+            // The user of each PC answers the busy prompt with a retry, a moment after it
+            // shows: the other PC's save, slow on a busy machine, is not outrun by the prompts.
             std::string root = __FILE__;
             root = root.substr(0, root.rfind("/tests/"));
             if (!AfxGetResources().ParseFile(root + "/resources/tavelin/tavelin.rc"))
                 _exit(3);
             for (int i = 0; i < 10000; ++i)
-                AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY,
-                                              [](CDialog& d) { d.EndDialog(IDOK); });
+                AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [](CDialog& d) {
+                    usleep(1000);
+                    d.EndDialog(IDOK);
+                });
             CDocAssignList list;
             list.Load();
             for (int i = 0; i < kEach; ++i) {
