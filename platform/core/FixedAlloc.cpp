@@ -144,9 +144,17 @@ CThreadBlocks::Hand* HandOf(size_t nSlot)
 {
     if (!nSlot || t_blocks.bGone)
         return nullptr;
-    // Naming the keeper makes sure it exists, so that it gives the hand back at the end.
-    (void)&t_keeper;
     return &t_blocks.hands[nSlot];
+}
+
+// The hand's first blocks: naming the keeper once makes sure it exists, so that it gives
+// the hand back when the thread ends.
+void Hold(CThreadBlocks::Hand& h, CFixedAlloc* pPool)
+{
+    if (h.pPool)
+        return;
+    (void)&t_keeper;
+    h.pPool = pPool;
 }
 
 } // namespace
@@ -224,7 +232,7 @@ void* CFixedAlloc::Alloc()
     if (!h.pFree && h.pEnd - h.pNext < static_cast<std::ptrdiff_t>(m_nSize)) {
         // Freed blocks first, a few at once, else the rest of the pool's newest chunk (or a
         // new one) as the hand's stretch.
-        h.pPool = this;
+        Hold(h, this);
         Lock();
         for (size_t n = 0; n < kTakeAtOnce && m_pFree; ++n) {
             Block* pBlock = m_pFree;
@@ -266,7 +274,7 @@ void CFixedAlloc::Free(void* p) noexcept
         return;
     }
     CThreadBlocks::Hand& h = *pHand;
-    h.pPool = this;
+    Hold(h, this);
     Block* pBlock = static_cast<Block*>(p);
     pBlock->pNext = h.pFree;
     h.pFree = pBlock;
