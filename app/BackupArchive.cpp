@@ -21,16 +21,16 @@
 
 #include <minizip/unzip.h>
 
-#include "app/CounterLockFile.h"
 #include "model/Building.h"
+#include "model/CounterLockFile.h"
 #include "model/Cust.h"
+#include "model/RecordFile.h"
 #include "platform/core/Exception.h"
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/FileFind.h"
-#include "platform/io/MemFile.h"
-#include "model/RecordFile.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/MemFile.h"
 #include "platform/io/RecordWrite.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "app/BillDetail.h"
 
 #include "ledger/BillPreview.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/bill_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CBillDetail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CBillDetail, "tavelin")

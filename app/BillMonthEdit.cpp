@@ -3,14 +3,14 @@
 #include "app/BillDetail.h"
 #include "app/TavelinApp.h"
 #include "model/BillMonth.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CBillMonthEdit, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CBillMonthEdit, "tavelin")

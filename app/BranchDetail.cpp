@@ -1,13 +1,13 @@
 #include "app/BranchDetail.h"
 
 #include "bank/BankInfo.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/account_ids.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CBranchDetail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CBranchDetail, "tavelin")

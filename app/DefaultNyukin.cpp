@@ -1,5 +1,6 @@
 #include "app/DefaultNyukin.h"
 
+#include "model/DateText.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -9,7 +10,6 @@
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CDefaultNyukin, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CDefaultNyukin, "tavelin")

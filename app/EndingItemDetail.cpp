@@ -2,12 +2,12 @@
 
 #include "ledger/BillPreview.h"
 #include "model/Item.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/moveout_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CEndingItemDetail, CDialog)
 

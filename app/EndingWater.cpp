@@ -4,6 +4,8 @@
 
 #include "ledger/WaterFormula.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -15,9 +17,7 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/CalcRule.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/SelectCalc.h"
+#include "water/SelectCalc.h"
 
 IMPLEMENT_DYNAMIC(CEndingWater, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CEndingWater, "tavelin")

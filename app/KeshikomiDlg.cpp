@@ -7,6 +7,7 @@
 #include "app/TavelinApp.h"
 #include "bank/ListPrint.h"
 #include "model/BuildingStore.h"
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/shell/FileDialog.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/debit_ids.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CKeshikomiDlg, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CKeshikomiDlg, "tavelin", FLXGRID_CMD_RCLICK)

@@ -4,6 +4,7 @@
 #include "app/MenuAccountsGrid.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenu2Detail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CMenu2Detail, "tavelin", FLXGRID_CMD_RCLICK)

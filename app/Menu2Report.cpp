@@ -7,6 +7,7 @@
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenu2Report, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CMenu2Report, "tavelin", FLXGRID_CMD_RCLICK)

@@ -5,12 +5,12 @@
 #include "model/BillMonth.h"
 #include "model/Building.h"
 #include "model/BuildingArchive.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenu3Report, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CMenu3Report, "tavelin")

@@ -5,17 +5,17 @@
 #include "ledger/BillPreview.h"
 #include "ledger/CustSlips.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Messages.h"
 #include "resources/tavelin/bill_ids.h"
-#include "toolkit/DateText.h"
 #include "toolkit/InputVal.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuAccountsBill, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuAccountsBill, "tavelin")

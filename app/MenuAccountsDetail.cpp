@@ -2,12 +2,14 @@
 
 #include <memory>
 
-#include "app/ShowBill.h"
 #include "app/ReceiptsDlg.h"
+#include "app/ShowBill.h"
 #include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
 #include "ledger/MeterCharge.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -15,14 +17,12 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Messages.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuAccountsDetail, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuAccountsDetail, "tavelin")

@@ -5,15 +5,15 @@
 #include "ledger/CustSlips.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Messages.h"
 #include "resources/tavelin/bill_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuAccountsPay, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuAccountsPay, "tavelin")

@@ -7,8 +7,12 @@
 #include "bank/UserAccount.h"
 #include "ledger/BillPreview.h"
 #include "ledger/MoveOutStatement.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -20,11 +24,7 @@
 #include "resources/tavelin/tenant_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "search/PostCodeBook.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuEndingBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuEndingBasic, "tavelin")

@@ -9,8 +9,10 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/DataExchange.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/Static.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "search/JumpCond.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
 #include "water/OpenWaterEntry.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage1, CMenuPage)

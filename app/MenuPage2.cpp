@@ -11,6 +11,7 @@
 #include "ledger/SettlementRedo.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/DataExchange.h"
@@ -21,7 +22,6 @@
 #include "resources/tavelin/remit_ids.h"
 #include "search/JumpCond.h"
 #include "toolkit/ShortMessage.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage2, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuPage2, "tavelin", FLXGRID_CMD_RCLICK)

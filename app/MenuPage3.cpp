@@ -7,11 +7,11 @@
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage3, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuPage3, "tavelin")

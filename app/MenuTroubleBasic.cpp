@@ -3,13 +3,13 @@
 #include "app/TavelinApp.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include "model/TextFile.h"
 #include "platform/io/FileFind.h"
 #include "platform/io/StdioFile.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/trouble_ids.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CMenuTroubleBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuTroubleBasic, "tavelin")

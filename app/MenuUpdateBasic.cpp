@@ -4,19 +4,19 @@
 #include "editors/ItemDetail.h"
 #include "ledger/BillPreview.h"
 #include "ledger/Renewal.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Messages.h"
 #include "resources/tavelin/renewal_ids.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuUpdateBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuUpdateBasic, "tavelin")

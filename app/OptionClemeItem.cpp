@@ -3,7 +3,7 @@
 #include "app/OptionDlg.h"
 #include "app/TavelinApp.h"
 #include "maintenance/ClemeItem.h"
-#include "maintenance/MaintMaster.h"
+#include "model/MaintMaster.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"

@@ -6,7 +6,7 @@
 #include "app/OptionListPages.h"
 #include "app/OptionOutSource.h"
 #include "app/OptionSettingsPages.h"
-#include "maintenance/MaintMaster.h"
+#include "model/MaintMaster.h"
 #include "platform/gdi/Rect.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"

@@ -1,7 +1,7 @@
 #include "app/OptionListPages.h"
 
 #include "app/OptionDlg.h"
-#include "maintenance/MaintMaster.h"
+#include "model/MaintMaster.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/options_ids.h"

@@ -4,15 +4,15 @@
 #include "app/TavelinApp.h"
 #include "bank/AccountTexts.h"
 #include "bank/UserAccount.h"
-#include "maintenance/MaintMaster.h"
+#include "model/MaintMaster.h"
+#include "model/Money.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Edit.h"
 #include "resources/tavelin/options_ids.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(COutSourceInfo, CDialog)
 IMPLEMENT_DYNAMIC(COptionOutSource, CMyOptionDialog)

@@ -3,13 +3,13 @@
 #include "app/OptionDlg.h"
 #include "app/TavelinApp.h"
 #include "model/Date.h"
+#include "model/DateText.h"
 #include "platform/io/File.h"
 #include "platform/io/UserPath.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/options_ids.h"
-#include "toolkit/DateText.h"
 #include "toolkit/MyFolderDialog.h"
 
 IMPLEMENT_DYNAMIC(COptionDir, CMyOptionDialog)

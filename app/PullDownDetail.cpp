@@ -6,11 +6,14 @@
 #include "app/KeshikomiDlg.h"
 #include "app/TavelinApp.h"
 #include "bank/BankNames.h"
-#include "bank/ListPrint.h"
 #include "bank/FbFile.h"
+#include "bank/ListPrint.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/BitmapResource.h"
@@ -23,9 +26,6 @@
 #include "resources/tavelin/debit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CPullDownDetail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CPullDownDetail, "tavelin", FLXGRID_CMD_RCLICK)

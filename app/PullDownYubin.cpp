@@ -6,11 +6,13 @@
 #include "app/PullDownDetail.h"
 #include "app/TavelinApp.h"
 #include "bank/BankNames.h"
-#include "bank/ListPrint.h"
 #include "bank/FbYubinFile.h"
+#include "bank/ListPrint.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -20,8 +22,6 @@
 #include "resources/tavelin/debit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CPullDownYubin, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CPullDownYubin, "tavelin", FLXGRID_CMD_RCLICK)

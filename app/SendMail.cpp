@@ -5,6 +5,7 @@
 #include "app/MailAccountDlg.h"
 #include "app/TavelinApp.h"
 #include "net/MIMEMessage.h"
+#include "net/MailHeader.h"
 #include "net/SMTP.h"
 #include "net/ServerSettings.h"
 #include "platform/core/MessageBox.h"

@@ -5,13 +5,13 @@
 #include "ledger/BillPreview.h"
 #include "model/BillMonth.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/bill_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CShowBill, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CShowBill, "tavelin", FLXGRID_CMD_RCLICK)

@@ -27,8 +27,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "resources/tavelin/resource.h"
-#include "toolkit/SelectCalc.h"
-#include "toolkit/ViewCalc.h"
+#include "water/SelectCalc.h"
+#include "water/ViewCalc.h"
 
 namespace {
 
@@ -75,12 +75,13 @@ ON_COMMAND(ID_SMTP_LOG, OnSmtpLog)
 END_MESSAGE_MAP()
 
 CTavelinApp::CTavelinApp()
-    : CWinApp("Tavelin"), m_nEnvVersion(0), m_nViewPoint(16), m_nGridPoint(12), m_nGridSpace(8),
-      m_hMutex(nullptr), m_nRights(1023), m_nMySetting(0), m_dwModified(0), m_pDocRecord(nullptr),
-      m_nDocRecordKind(0), m_strImagePrefix("VQ"), m_bSmtpLog(FALSE),
-      m_strLocalAddress("localhost"), m_bTestUpload(0), m_bStartMax(0), m_timeStart(0),
-      m_bIdleDone(0), m_nBuildNumber(0), m_bMyPrint(0), m_nTimeWait(5) {
+    : CWinApp("Tavelin"), m_nEnvVersion(0), m_hMutex(nullptr), m_nMySetting(0),
+      m_strImagePrefix("VQ"), m_bSmtpLog(FALSE), m_strLocalAddress("localhost"), m_bTestUpload(0),
+      m_bStartMax(0), m_timeStart(0), m_bIdleDone(0), m_nBuildNumber(0) {
     SetAppID("Halverd.Tavelin.Main.2");
+    // The floors below the windows ask this object for folders, settings and lists from
+    // here on.
+    m_pAgencyBefore = SetAgency(this);
     // Links every record class with the application object, registered before any read.
     int nClasses = 0;
     GetRecordClasses(&nClasses);
@@ -110,6 +111,8 @@ CTavelinApp::~CTavelinApp() {
     DeleteDriveTypes();
     if (m_hMutex)
         CloseHandle(m_hMutex);
+    if (GetAgency() == this)
+        SetAgency(m_pAgencyBefore);
 }
 
 BOOL CTavelinApp::InitInstance() {

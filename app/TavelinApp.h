@@ -1,21 +1,23 @@
 #pragma once
 // The one application object: the per-PC settings of the profile (section "env") and the
-// shared records and lists that every subsystem reaches through AfxGetApp().
+// shared records and lists of the run. It is the running agency (model/Agency.h) that the
+// floors below the windows ask for folders, settings, counters and lists.
 #include "app/CustIndex.h"
 #include "app/DriveType.h"
 #include "app/OptionValues.h"
 #include "bank/BankInfo.h"
-#include "bank/FurikomiList.h"
 #include "bank/ManagePayOutSource.h"
 #include "documents/DocAssignList.h"
 #include "documents/ReplaceDoc.h"
-#include "editors/InsureList.h"
-#include "maintenance/MaintMaster.h"
+#include "model/Agency.h"
 #include "model/BuildingArchive.h"
 #include "model/CustArchive.h"
 #include "model/Date.h"
 #include "model/Env.h"
+#include "model/FurikomiList.h"
 #include "model/GenItem.h"
+#include "model/InsureList.h"
+#include "model/MaintMaster.h"
 #include "model/OwnerList.h"
 #include "net/ManageUserMail.h"
 #include "net/SmtpHost.h"
@@ -33,7 +35,7 @@ class CCmdUI;
 class CCust;
 class CTavelinDoc;
 
-class CTavelinApp : public CWinApp, public CSmtpHost {
+class CTavelinApp : public CWinApp, public CSmtpHost, public CAgency {
 public:
     CTavelinApp();
     ~CTavelinApp() override;
@@ -54,26 +56,20 @@ public:
     // named in a message.
     void MakeProgramFolders(BOOL bFirstRun);
 
-    // The shared number counters "BILL.TXT" and "DEMAND.TXT" of the data folder: the next
-    // number, never issued twice by any PC of the folder. 0 when the counter file stays
-    // unavailable (the user was told); callers then issue nothing.
-    int NextBillNumber();
-    int NextDemandNumber();
-
     // The building whose tenancy cache holds a record of the tenancy's number (records are
     // matched by number, not identity); with bLock the building is reloaded, checked, backed
     // up and held as the edit lock, to be ended with CloseBuildingInAllDocs. NULL when no
     // building caches the tenancy, or the lock could not be taken.
-    CBuilding* FindBuildingOfCust(const CCust* pCust, BOOL bLock);
+    CBuilding* FindBuildingOfCust(const CCust* pCust, BOOL bLock) override;
     // Writes the building when it is modified and ends its edit lock.
-    void CloseBuildingInAllDocs(CBuilding* pBuilding);
+    void CloseBuildingInAllDocs(CBuilding* pBuilding) override;
     // The program's document, NULL before start-up made it.
     CTavelinDoc* GetTavelinDoc() const;
     // Deletes the document catalogue.
     void ClearDocCatalog();
     // Rebuilds the document catalogue: the built-in documents, then ASSIGN.LST (read again
     // when another PC wrote it), the building's and the tenancy's own lists when given.
-    void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust);
+    void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) override;
     // The first catalogue entry of the screen path and document name; NULL when none.
     CGenItem* FindDocItem(LPCSTR lpszScreen, LPCSTR lpszDocName, int* pnIndex);
     // The one entry of the document name, or when there are none or several, the first
@@ -102,56 +98,57 @@ public:
     void LoadDriveTypes();
     void SaveDriveTypes();
 
+    // CAgency: the document's store and the members below.
+    CBuildingStore* GetBuildingStore() override;
+    COwnerList& GetOwnerList() override { return m_ownerList; }
+    CBankInfo& GetBankInfo() override { return m_bankInfo; }
+    CCalcData& GetCalcData() override { return m_calcData; }
+    CFurikomiList& GetFurikomiList() override { return m_furikomiList; }
+    CManagePayOutSource& GetPayOutSource() override { return m_payOutSource; }
+    CMaintMaster& GetMaintMaster() override { return m_maintMaster; }
+    CInsureList& GetInsureList() override { return m_insureList; }
+    CBuildingArchive& GetBuildingArchive() override { return m_buildingArchive; }
+    CCustArchive& GetCustArchive() override { return m_custArchive; }
+    CReplaceDoc& GetReplaceDoc() override { return m_replaceDoc; }
+    int GetDocOutputKind() const override { return m_replaceDoc.m_nOutputKind; }
+    CDocCatalog& GetDocCatalog() override { return m_docCatalog; }
+
     // CSmtpHost: the mail client's name for this PC and its trace "SMTP.TXT".
     CString GetSmtpLocalAddress() const override { return m_strLocalAddress; }
     void WriteSmtpLog(LPCSTR lpszText) override;
 
-    // Members in the order the other subsystems know them.
+    // Members in the order the other subsystems know them; the folders, the agency's settings
+    // ("user.env", never saved at exit), this PC's rights, font sizes and print settings,
+    // the modified-lists word, the document's record and date, the picture conversion's last
+    // failure and the bank-file folder are the agency's (CAgency).
     int m_nEnvVersion;              // "VERSION": 0 on a PC's first run
-    int m_nViewPoint;               // "ViewPoint": font height of the main tree and some lists
-    int m_nGridPoint;               // "GridPoint": font size of the grid tables
-    int m_nGridSpace;               // "GridSpace": pixels added to a grid row's height
     HANDLE m_hMutex;                // the single-instance name, held from start-up to exit
-    CString m_strDataDir;           // "DATA": buildings, tenancies, BACKUP; no trailing backslash
-    CString m_strOtherDir;          // "OTHER": the shared lists; no trailing backslash
-    CString m_strTemplateDir;       // "TEMPLATE"
-    CString m_strDocDir;            // "DOC": generated documents
     CString m_strUser;              // "USER": operator name of this PC
-    int m_nRights;                  // "ENABLE": operator permission bits of this PC
     int m_nMySetting;               // "MySetting": 0x1 no version check at start-up
-    CEnv m_env;                     // the agency's settings, "user.env"; never saved at exit
     CPostCodeBook m_postCodeBook;   // the postal-code dictionary, opened on first use
     COwnerList m_ownerList;         // the owners, "OOYA.LST" of the OTHER folder
-    DWORD m_dwModified;             // shared lists changed in memory (0x2 the owner list ...)
     CBankInfo m_bankInfo;           // the bank master "BANK.DAT", read on first use
     CCalcData m_calcData;           // the charge formulas "CALC.DAT" of the OTHER folder
     CDocAssignList m_docAssignList; // the document assignments "ASSIGN.LST"
-    CTypedPtrArray<CPtrArray, CGenItem*> m_docCatalog; // the document catalogue, owned
+    CDocCatalog m_docCatalog;                          // the document catalogue, owned
     CMaintMaster m_maintMaster;                        // the maintenance editors' master lists
     CInsureList m_insureList;                          // the insurers "insure.txt"
     CManageUserMail m_userMail;                        // tenant-mail rules and account
-    CDate m_dateDocument;                              // reference date of document generation
     CReplaceDoc m_replaceDoc; // the document generator; the money formatters read its kind
     CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
     CCustArchive m_custArchive;         // slips taken out of tenancies, "ARCHIVE.CUT"
-    void* m_pDocRecord;                 // the record a document is being generated for
-    BYTE m_nDocRecordKind;              // its kind (1 the postal debit file, 0 otherwise)
     CStringArray m_arrMenuImages;       // picture files of the chosen picture set
     CString m_strImagePrefix;           // "IMAGE": code of the picture set
     BOOL m_bSmtpLog;                    // the SMTP trace is on; never stored
     CString m_strLocalAddress;          // this PC's private address, "localhost" until found
-    CString m_strImageError;            // last failure of the listing's picture conversion
     int m_bTestUpload;                  // the listing feed runs as a test (customer number 1)
     CManagePayOutSource m_payOutSource; // vendor payments "PAYMENT.LST" and "PAYED.LST"
     CFurikomiList m_furikomiList;       // owner transfer requests "FURIKOMI.LST"
-    CString m_strFbDir;                 // "FB_DIR": last folder of bank files
     int m_bStartMax;                    // "StartMax": main window maximised
     __time64_t m_timeStart;             // when start-up began
     BYTE m_bIdleDone;                   // the idle work of this run is done
     CDriveTypeArray m_arrDriveTypes;    // the records of "drives.dat", owned
     int m_nBuildNumber;                 // running build (yyyymmddnn), 0 until read
-    BYTE m_bMyPrint;                    // "MyPrint": print documents through the external command
-    int m_nTimeWait;                    // "TimeWait": seconds between two document prints
 
     // The lookup behind FindBuildingOfCust; the document clears it when its store goes.
     CCustIndex m_custIndex;
@@ -165,10 +162,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    int NextCounterNumber(LPCSTR lpszFileName, LPCSTR lpszWhat, int& nMemory);
     void DeleteDriveTypes();
 
     BOOL m_bStarted = FALSE; // this run got past the single-instance test
+    CAgency* m_pAgencyBefore; // the agency installed before this object, back when it goes
 };
 
 // The application object, constructed before the program's entry.

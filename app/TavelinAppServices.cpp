@@ -37,6 +37,11 @@ CTavelinDoc* CTavelinApp::GetTavelinDoc() const {
     return nullptr;
 }
 
+CBuildingStore* CTavelinApp::GetBuildingStore() {
+    CTavelinDoc* pDoc = GetTavelinDoc();
+    return pDoc ? &pDoc->m_buildingStore : nullptr;
+}
+
 CBuilding* CTavelinApp::FindBuildingOfCust(const CCust* pCust, BOOL bLock) {
     CTavelinDoc* pDoc = GetTavelinDoc();
     if (!pDoc || !pCust)

@@ -5,10 +5,10 @@
 
 #include "app/DocDialogs.h"
 #include "app/TavelinApp.h"
-#include "bank/SharedList.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include "model/SharedList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/ui/CmdUI.h"

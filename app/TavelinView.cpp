@@ -19,6 +19,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/DailyTrial.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "model/TenancyBatch.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/Messages.h"
 #include "resources/tavelin/main_ids.h"
 #include "search/JumpCond.h"
-#include "toolkit/Money.h"
 #include "toolkit/ProcessDlg.h"
 
 IMPLEMENT_DYNCREATE(CTavelinView, CTreeListView)

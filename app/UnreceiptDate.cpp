@@ -1,6 +1,7 @@
 #include "app/UnreceiptDate.h"
 
 #include "model/Date.h"
+#include "model/DateText.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -9,7 +10,6 @@
 #include "resources/tavelin/allbld_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CUnreceiptDate, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CUnreceiptDate, "tavelin")

@@ -5,7 +5,7 @@
 
 void CTavelinDoc::OnVendorPaySchedule() {
     CManagePayOutSource& book = static_cast<CTavelinApp*>(AfxGetApp())->m_payOutSource;
-    CPayOutSourceTable dlg(this, AfxGetMainWnd());
+    CPayOutSourceTable dlg(&m_buildingStore, AfxGetMainWnd());
     book.ReloadPaymentsIfChanged();
     dlg.DoModal();
     // Marks and deletions of an Esc, or of a close whose archive could not be read, are

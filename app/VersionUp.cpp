@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/DateText.h"
 #include "platform/core/Clock.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 #include "platform/shell/ShellExecute.h"
 #include "print/CsvFile.h"
-#include "toolkit/DateText.h"
 #include "updater/ReleaseSignature.h"
 
 const char kProgramFileList[] = "files.csv";

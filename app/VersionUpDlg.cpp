@@ -4,13 +4,13 @@
 
 #include "app/TavelinApp.h"
 #include "app/VersionCheck.h"
+#include "model/DateText.h"
 #include "net/HttpPostRequest.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/versionup_ids.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CVerupItem, CObject)
 IMPLEMENT_DYNAMIC(CVersionUpDlg, CDialog)

@@ -6,11 +6,11 @@
 #include "app/TavelinDoc.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/waterstat_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CWaterStat, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CWaterStat, "tavelin", FLXGRID_CMD_HEADERCLICK)

@@ -1,6 +1,6 @@
 // The import of the public bank and branch code list into the bank master.
-#include "app/TavelinApp.h"
 #include "bank/BankInfo.h"
+#include "model/Agency.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/UserPath.h"
@@ -109,6 +109,6 @@ BOOL CBankInfo::ImportCodeList(LPCSTR lpszPath) {
     if (AfxMessageBox(strMessage, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     TakeBanksFrom(imported);
-    static_cast<CTavelinApp*>(AfxGetApp())->m_dwModified |= kBankMasterModified;
+    GetAgency()->m_dwModified |= kBankMasterModified;
     return TRUE;
 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/ListFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/Archive.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 // Saves go through a temporary file under the list's lock, so a reader never meets half
 // a master.
 //
-// Reaches up to the application object for the settings folder (m_strOtherDir) and, in
+// Asks the running agency (model/Agency.h) for the settings folder (m_strOtherDir) and, in
 // the import, for the modified bits (m_dwModified 0x20).
 #include "bank/BankItem.h"
-#include "bank/SharedList.h"
+#include "model/SharedList.h"
 #include "platform/core/Time.h"
 
 class CBankInfo : public CObject {

@@ -8,11 +8,11 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "model/TenancyBatch.h"
+#include "model/WidthFold.h"
 #include "toolkit/JobProgress.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "toolkit/Encoding.h"
@@ -33,9 +33,9 @@ const int kSkippedShown = 20;
 void GetFbFileSettings(int& nCodeSet, int& nMaxRecords) {
     nCodeSet = 0;
     nMaxRecords = 1000;
-    if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp())) {
-        nCodeSet = pApp->m_env.m_nFbCodeSet;
-        nMaxRecords = pApp->m_env.m_nFbMaxRecords;
+    if (CAgency* pAgency = GetAgency()) {
+        nCodeSet = pAgency->m_env.m_nFbCodeSet;
+        nMaxRecords = pAgency->m_env.m_nFbMaxRecords;
     }
 }
 

@@ -21,7 +21,7 @@ BOOL ReadFbFileBytes(const CString& strPath, std::string& bytes);
 CString GetFbPartPath(LPCSTR lpszPath, int nPart);
 
 // The settings' code set of bank files (m_nFbCodeSet) and records per file
-// (m_nFbMaxRecords), read from the application's settings record.
+// (m_nFbMaxRecords), read from the agency's settings record.
 void GetFbFileSettings(int& nCodeSet, int& nMaxRecords);
 
 // The request and postal writers: header, data records, trailer and end record per file,

@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
+#include "model/Money.h"
+#include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/remit_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CFurikomiDetail, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CFurikomiDetail, "tavelin")
@@ -46,11 +47,11 @@ BOOL CFurikomiDetail::OnInitDialog() {
 void CFurikomiDetail::OnOwnerNumberChanged() {
     if (!UpdateData(TRUE))
         return;
-    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp || m_strOwnerNo.IsEmpty())
+    CAgency* pAgency = GetAgency();
+    if (!pAgency || m_strOwnerNo.IsEmpty())
         return;
-    pApp->m_ownerList.Load();
-    const COwner* pOwner = pApp->m_ownerList.FindByNumber(std::atol(m_strOwnerNo));
+    pAgency->GetOwnerList().Load();
+    const COwner* pOwner = pAgency->GetOwnerList().FindByNumber(std::atol(m_strOwnerNo));
     if (!pOwner)
         return;
     const CAccount& account = pOwner->m_account;

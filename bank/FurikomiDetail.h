@@ -3,7 +3,7 @@
 // fetches that owner's account), its amount, and whether it was written to a transfer file.
 // An amount of 0 yen or less is refused and the dialog stays open.
 //
-// Reaches up to the application object for the owner list.
+// Asks the running agency (model/Agency.h) for the owner list.
 #include "platform/ui/Dialog.h"
 #include "toolkit/NumEdit.h"
 

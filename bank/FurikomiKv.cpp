@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
-#include "app/TavelinApp.h"
 #include "bank/FurikomiDetail.h"
-#include "bank/FurikomiList.h"
 #include "bank/SelectBank.h"
 #include "bank/TransferFileBuilder.h"
 #include "model/Account.h"
+#include "model/Agency.h"
+#include "model/FurikomiList.h"
+#include "model/Money.h"
+#include "model/OwnerList.h"
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/BitmapResource.h"
@@ -15,11 +18,10 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WinApp.h"
 #include "resources/tavelin/remit_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/Money.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CFurikomiKv, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CFurikomiKv, "tavelin")
@@ -39,12 +41,12 @@ const CFlxColumn kColumns[kCols] = {{600, "ID"},          {2000, "オーナー�
                                     {2200, "口座名義人"}, {1200, "振込金額"}};
 const BYTE kAlign[kCols] = {7, 1, 1, 1, 1, 4, 1, 7};
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 CFurikomiList& List() {
-    return App().m_furikomiList;
+    return Agency().GetFurikomiList();
 }
 
 } // namespace
@@ -67,9 +69,9 @@ BOOL CFurikomiKv::OnInitDialog() {
     // Documents from the requests join with the document generator.
     GetDlgItem(IDC_FKV_DOCUMENTS)->EnableWindow(FALSE);
 
-    const CTavelinApp& app = App();
+    const CAgency& agency = Agency();
     m_grid.SetRedraw(FALSE);
-    m_grid.SetRowHeight(app.m_nGridPoint > 0 ? app.m_nGridPoint : 12);
+    m_grid.SetRowHeight(agency.m_nGridPoint > 0 ? agency.m_nGridPoint : 12);
     m_grid.SetCols(kCols);
     m_grid.SetRows(1);
     m_grid.ValidateCells();
@@ -84,8 +86,8 @@ BOOL CFurikomiKv::OnInitDialog() {
     FillList();
 
     m_account.ResetContent();
-    for (INT_PTR i = 0; i < app.m_env.m_arrAccounts.GetSize(); ++i) {
-        const CAccount& a = *app.m_env.m_arrAccounts[i];
+    for (INT_PTR i = 0; i < agency.m_env.m_arrAccounts.GetSize(); ++i) {
+        const CAccount& a = *agency.m_env.m_arrAccounts[i];
         CString strLine;
         strLine.Format("%s %s %s", static_cast<LPCSTR>(a.m_strBankName),
                        static_cast<LPCSTR>(a.m_strBranchName),
@@ -189,10 +191,10 @@ void CFurikomiKv::OnSelectBanks() {
 BOOL CFurikomiKv::BuildTransferFile(CTransferFileBuilder& builder, CFbFile& file, BOOL bForFile,
                                     BOOL bWithWritten) {
     UpdateData(TRUE);
-    const CTavelinApp& app = App();
+    const CAgency& agency = Agency();
     const int nSel = m_account.GetCurSel();
-    const CAccount* pAccount = nSel >= 0 && nSel < app.m_env.m_arrAccounts.GetSize()
-                                   ? app.m_env.m_arrAccounts[nSel]
+    const CAccount* pAccount = nSel >= 0 && nSel < agency.m_env.m_arrAccounts.GetSize()
+                                   ? agency.m_env.m_arrAccounts[nSel]
                                    : nullptr;
     CFurikomiList& list = List();
     if (!bWithWritten)
@@ -238,7 +240,7 @@ void CFurikomiKv::OnOutputFile() {
         AfxMessageBox("ファイルに出力する振込依頼がありません", MB_OK);
         return;
     }
-    CString strFolder = App().GetProfileString("env", "FB_DIR", "C:");
+    CString strFolder = AfxGetApp()->GetProfileString("env", "FB_DIR", "C:");
     CFileDialog dlg(FALSE, "TXT", CTransferFileBuilder::GetPresetFileName(file),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
                     "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||", this);
@@ -251,9 +253,9 @@ void CFurikomiKv::OnOutputFile() {
     // transfer, here and on every other PC.
     list.Save();
     if (bWritten) {
-        CTavelinApp& app = App();
-        app.m_strFbDir = GetFolderOfPath(strPath);
-        app.WriteProfileString("env", "FB_DIR", app.m_strFbDir);
+        CAgency& agency = Agency();
+        agency.m_strFbDir = GetFolderOfPath(strPath);
+        AfxGetApp()->WriteProfileString("env", "FB_DIR", agency.m_strFbDir);
     }
     FillList();
 }
@@ -268,12 +270,12 @@ void CFurikomiKv::OnEditRequest(NMHDR*, LRESULT* pResult) {
     if (nIndex >= list.m_arrData.GetSize())
         return;
     CFurikomiData& request = *list.m_arrData[nIndex];
-    CTavelinApp& app = App();
-    app.m_ownerList.Load();
+    CAgency& agency = Agency();
+    agency.GetOwnerList().Load();
     CFurikomiDetail dlg(this);
     if (request.m_nOwnerId != 0)
         dlg.m_strOwnerNo.Format("%d", request.m_nOwnerId);
-    const COwner* pOwner = app.m_ownerList.FindByNumber(request.m_nOwnerId);
+    const COwner* pOwner = agency.GetOwnerList().FindByNumber(request.m_nOwnerId);
     dlg.m_strOwnerName = pOwner ? pOwner->m_strName : CString("不明");
     dlg.m_strBankCode = request.m_strBankCode;
     dlg.m_strBankName = request.m_strBankName;

@@ -4,7 +4,7 @@
 // agency's accounts. Requests written once are shown grey and go into a file again only
 // when the user says so; their written bit is kept in the list file at once.
 //
-// Reaches up to the application object for the settings (company accounts), the transfer
+// Asks the running agency (model/Agency.h) for the settings (company accounts), the transfer
 // list, the owner list and the profile ("FB_DIR").
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"

@@ -11,12 +11,12 @@
 // ChangePayment, MarkPayment and RemovePayment; a payment changed behind their back is
 // written as it is, but a reload in between forgets it.
 //
-// Reaches up to the application object for the settings folder (m_strOtherDir).
+// Asks the running agency (model/Agency.h) for the settings folder (m_strOtherDir).
 #include <memory>
 #include <vector>
 
-#include "bank/SharedList.h"
 #include "model/PayOutSource.h"
+#include "model/SharedList.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypedPtrArray.h"

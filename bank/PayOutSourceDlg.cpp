@@ -1,6 +1,9 @@
 #include "bank/PayOutSourceDlg.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
+#include "model/DateText.h"
+#include "model/MaintMaster.h"
+#include "model/Money.h"
 #include "model/OutSource.h"
 #include "model/PayOutSource.h"
 #include "platform/core/MessageBox.h"
@@ -12,8 +15,6 @@
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CPayOutSourceDlg, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CPayOutSourceDlg, "tavelin")
@@ -91,13 +92,13 @@ void CPayOutSourceDlg::OnKillFocusAmount() {
 
 void CPayOutSourceDlg::OnCalc() {
     UpdateData(TRUE);
-    CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
-    app.m_maintMaster.LoadOutSources(app.m_strOtherDir);
+    CAgency& agency = *GetAgency();
+    agency.GetMaintMaster().LoadOutSources(agency.m_strOtherDir);
     const COutSource* pVendor = nullptr;
     // The last of equal names, as the vendor list is searched to its end.
-    for (INT_PTR i = 0; i < app.m_maintMaster.m_arrOutSources.GetSize(); ++i)
-        if (app.m_maintMaster.m_arrOutSources[i]->m_strName == m_strVendor)
-            pVendor = app.m_maintMaster.m_arrOutSources[i];
+    for (INT_PTR i = 0; i < agency.GetMaintMaster().m_arrOutSources.GetSize(); ++i)
+        if (agency.GetMaintMaster().m_arrOutSources[i]->m_strName == m_strVendor)
+            pVendor = agency.GetMaintMaster().m_arrOutSources[i];
     if (!pVendor) {
         AfxMessageBox("作業委託登録画面で，業者を登録したものしか計算できません");
         return;

@@ -5,7 +5,7 @@
 // less the fee whenever the fee or payment field is left. "計算" takes the fee from the
 // vendor's registration in the vendor list.
 //
-// Reaches up to the application object for the vendor list (m_maintMaster) and the
+// Asks the running agency (model/Agency.h) for the vendor list (m_maintMaster) and the
 // settings folder it lives in.
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"

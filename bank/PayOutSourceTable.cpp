@@ -1,10 +1,10 @@
 #include "bank/PayOutSourceTable.h"
 
-#include "app/TavelinApp.h"
-#include "app/TavelinDoc.h"
 #include "bank/ManagePayOutSource.h"
 #include "bank/PayOutSourceDlg.h"
+#include "model/Agency.h"
 #include "model/Building.h"
+#include "model/BuildingStore.h"
 #include "model/PayOutSource.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -13,9 +13,9 @@
 #include "platform/ui/MessageMap.h"
 
 #include <algorithm>
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "resources/tavelin/account_ids.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 #include "toolkit/WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CPayOutSourceTable, CDialog)
@@ -38,19 +38,18 @@ const char kSection[] = "REPAY";
 const int kColumns = 6;
 const int kMinLastColumn = 300; // twips: the note column never vanishes
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 CManagePayOutSource& Book() {
-    return App().m_payOutSource;
+    return Agency().GetPayOutSource();
 }
 
 } // namespace
 
-
-CPayOutSourceTable::CPayOutSourceTable(CTavelinDoc* pDoc, CWnd* pParent)
-    : CDialog(IDD_PAY_OUTSOURCE_TABLE, pParent), m_pDoc(pDoc), m_bLaidOut(FALSE) {}
+CPayOutSourceTable::CPayOutSourceTable(CBuildingStore* pStore, CWnd* pParent)
+    : CDialog(IDD_PAY_OUTSOURCE_TABLE, pParent), m_pStore(pStore), m_bLaidOut(FALSE) {}
 
 void CPayOutSourceTable::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -71,7 +70,7 @@ BOOL CPayOutSourceTable::OnInitDialog() {
     m_grid.SetRows(1);
     m_grid.m_nRow = m_grid.m_nRowSel = 0;
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(App().m_nGridPoint);
+    m_grid.SetRowHeight(Agency().m_nGridPoint);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
     static const CFlxColumn kHeader[kColumns] = {{2000, "業者名"},     {1600, "日付"},
@@ -103,9 +102,9 @@ void CPayOutSourceTable::OnSize(UINT nType, int cx, int cy) {
 }
 
 CBuilding* CPayOutSourceTable::FindBuilding(DWORD nBuildingId) const {
-    if (!m_pDoc)
+    if (!m_pStore)
         return nullptr;
-    const CBuildingArray& buildings = m_pDoc->m_buildingStore.m_arrBuildings;
+    const CBuildingArray& buildings = m_pStore->m_arrBuildings;
     for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
         if (buildings[i] && buildings[i]->m_nBuildingId == nBuildingId)
             return buildings[i];

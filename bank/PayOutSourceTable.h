@@ -7,19 +7,19 @@
 //
 // The window can be resized; its place is kept per PC in the profile section "REPAY".
 //
-// Reaches up to the application object for the payment book (m_payOutSource), the grid row
+// Asks the running agency (model/Agency.h) for the payment book (m_payOutSource), the grid row
 // height and the profile; the document gives the buildings.
 #include "platform/ui/Dialog.h"
 #include "toolkit/FlxGrid.h"
 
 class CBuilding;
 class CPayOutSource;
-class CTavelinDoc;
+class CBuildingStore;
 
 class CPayOutSourceTable : public CDialog {
     DECLARE_DYNAMIC(CPayOutSourceTable)
 public:
-    explicit CPayOutSourceTable(CTavelinDoc* pDoc = nullptr, CWnd* pParent = nullptr);
+    explicit CPayOutSourceTable(CBuildingStore* pStore = nullptr, CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
     // 閉じる: the payments set paid move to PAYED.LST; the command saves the rest.
@@ -27,12 +27,12 @@ public:
 
     // Reads PAYMENT.LST again when another PC saved it, then one row per pending payment.
     void RefreshList();
-    // The building of the document's store with that number, or NULL.
+    // The building of the store with that number, or NULL.
     CBuilding* FindBuilding(DWORD nBuildingId) const;
     // The payments of the selected rows, in row order.
     void SelectedPayments(CTypedPtrArray<CObArray, CPayOutSource*>& arr) const;
 
-    CTavelinDoc* m_pDoc;
+    CBuildingStore* m_pStore; // the document's buildings: names and owners of the rows
     CFlxGrid m_grid;
 
 protected:

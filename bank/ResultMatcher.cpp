@@ -6,7 +6,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
-#include "toolkit/WidthFold.h"
+#include "model/WidthFold.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bank/SelAccount.h"
 
-#include "app/TavelinApp.h"
 #include "model/Account.h"
+#include "model/Agency.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ListBox.h"
@@ -40,7 +40,7 @@ void CSelAccount::DoDataExchange(CDataExchange* pDX) {
 BOOL CSelAccount::OnInitDialog() {
     CListBox* pList = static_cast<CListBox*>(GetDlgItem(IDC_SELACCOUNT_LIST));
     pList->ResetContent();
-    const CEnv& env = static_cast<CTavelinApp*>(AfxGetApp())->m_env;
+    const CEnv& env = GetAgency()->m_env;
     for (INT_PTR i = 0; i < env.m_arrAccounts.GetSize(); ++i)
         pList->AddString(FormatLine(*env.m_arrAccounts[i]));
     // Nothing is chosen until the user picks a line.

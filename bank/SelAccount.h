@@ -3,7 +3,7 @@
 // for the debit data or a document to be made from it. OK without a choice gives -1; there
 // is no Cancel button, Esc cancels.
 //
-// Reaches up to the application object for the settings record (m_env).
+// Asks the running agency (model/Agency.h) for the settings record (m_env).
 #include "platform/ui/Dialog.h"
 
 class CAccount;

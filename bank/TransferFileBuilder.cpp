@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "bank/FbFileIo.h"
-#include "bank/FurikomiList.h"
 #include "model/Account.h"
+#include "model/DateText.h"
 #include "model/FurikomiData.h"
-#include "toolkit/DateText.h"
+#include "model/FurikomiList.h"
 
 namespace {
 

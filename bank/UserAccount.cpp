@@ -1,10 +1,12 @@
 #include "bank/UserAccount.h"
 
-#include "app/TavelinApp.h"
 #include "bank/AccountTexts.h"
+#include "bank/BankInfo.h"
 #include "bank/BankItem.h"
 #include "bank/BranchItem.h"
 #include "model/Account.h"
+#include "model/Agency.h"
+#include "platform/core/StringArray.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -22,12 +24,12 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 CBankInfo& Banks() {
-    return App().m_bankInfo;
+    return Agency().GetBankInfo();
 }
 
 } // namespace
@@ -133,7 +135,7 @@ void CUserAccount::ApplyPostalLayout() {
     if (m_nMode == modeTenancy) {
         // The company's debit contracts at this bank: an empty bank name is contained in
         // every name, so then all of them are offered.
-        const CEnv& env = App().m_env;
+        const CEnv& env = Agency().m_env;
         for (INT_PTR i = 0; i < env.m_arrAccounts.GetSize(); ++i)
             if (env.m_arrAccounts[i]->m_strBankName.Find(m_strBankName) >= 0)
                 arrCodes.Add(env.m_arrAccounts[i]->m_strCustomerNo);

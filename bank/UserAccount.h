@@ -5,10 +5,10 @@
 // fields at the bottom mean: 0 any other account (neither is edited), 1 a company account
 // (the consignor codes for direct debit and for transfers), 2 the account of a tenancy (the
 // contract number, and the choice among the company's debit contracts when there is one).
-// Bank and branch come from the application's bank master; bank code "9900" is the postal
+// Bank and branch come from the agency's bank master; bank code "9900" is the postal
 // savings bank, whose accounts have a passbook symbol and number instead.
 //
-// Reaches up to the application object for the bank master (m_bankInfo) and, in mode 2,
+// Asks the running agency (model/Agency.h) for the bank master (m_bankInfo) and, in mode 2,
 // the company accounts (m_env).
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"

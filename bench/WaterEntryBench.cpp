@@ -15,9 +15,9 @@
 #include "ledger/WaterEntry.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/io/File.h"
-#include "toolkit/Money.h"
 
 extern CTavelinApp theApp;
 

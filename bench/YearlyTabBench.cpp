@@ -19,8 +19,8 @@
 #include "model/Building.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/Money.h"
 
 namespace {
 

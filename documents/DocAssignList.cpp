@@ -1,24 +1,20 @@
 #include "documents/DocAssignList.h"
 
-#include "app/TavelinApp.h"
 #include "documents/DocPackage.h"
+#include "model/Agency.h"
 #include "model/ListFile.h"
 #include "model/RecordList.h"
+#include "model/TextFile.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/StdioFile.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 
 const DWORD kAssignListModified = 0x40;
 const char kBusyName[] = "書類の割当表(ASSIGN.LST)";
-
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
-}
 
 void ShowException(CException* e) {
     char szText[512] = "";
@@ -29,11 +25,11 @@ void ShowException(CException* e) {
 // The template a definition's first line names, when it is one the generator can use;
 // "" when the definition is missing or names none.
 CString TemplateOfDefinition(const CString& strDefFile) {
-    CTavelinApp* pApp = App();
-    if (!pApp || !IsPlainTemplateFolderName(strDefFile))
+    CAgency* pAgency = GetAgency();
+    if (!pAgency || !IsPlainTemplateFolderName(strDefFile))
         return CString();
     CStdioFile file;
-    if (!file.Open(pApp->m_strTemplateDir + "\\" + strDefFile,
+    if (!file.Open(pAgency->m_strTemplateDir + "\\" + strDefFile,
                    CFile::modeRead | CFile::shareDenyNone | CFile::typeText))
         return CString();
     CString strLine;
@@ -61,7 +57,7 @@ void CDocAssignList::RemoveAllItems() {
 }
 
 CString CDocAssignList::GetPath() {
-    CString strDir = App() ? App()->m_strOtherDir : CString();
+    CString strDir = GetAgency() ? GetAgency()->m_strOtherDir : CString();
     if (!strDir.IsEmpty() && strDir.Right(1) != "\\")
         strDir += "\\";
     return strDir + "ASSIGN.LST";
@@ -139,8 +135,8 @@ BOOL CDocAssignList::Save() {
     CFileStatus status;
     if (CFile::GetStatus(strPath, status))
         m_timeLoaded = status.m_mtime;
-    if (App())
-        App()->m_dwModified &= ~kAssignListModified;
+    if (GetAgency())
+        GetAgency()->m_dwModified &= ~kAssignListModified;
     return TRUE;
 }
 
@@ -199,8 +195,8 @@ BOOL CDocAssignList::AddGrouped(CGenItem* pItem) {
         Add(pItem);
     else
         InsertAt(nAt, pItem);
-    if (App())
-        App()->m_dwModified |= kAssignListModified;
+    if (GetAgency())
+        GetAgency()->m_dwModified |= kAssignListModified;
     BOOL bSaved = bLocked && Save();
     if (bLocked)
         EndChange();

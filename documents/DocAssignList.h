@@ -5,8 +5,8 @@
 // list's lock after reading what another PC wrote (BeginChange), and written to a new file
 // renamed over the old one, so two PCs adding at once lose nothing and a reader never
 // meets half a list. A damaged file is said so and never saved over.
-#include "bank/SharedList.h"
 #include "model/GenItem.h"
+#include "model/SharedList.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypedPtrArray.h"
@@ -24,7 +24,7 @@ public:
     // read whole again (or is gone).
     BOOL Load();
     // Writes every row, under the list's lock, to a new file renamed over ASSIGN.LST; clears
-    // bit 0x40 of the application's m_dwModified. 0 with a message when the loaded file was
+    // bit 0x40 of the agency's m_dwModified. 0 with a message when the loaded file was
     // damaged, or the file cannot be written.
     BOOL Save();
     // Reads the file again when another PC wrote it since this PC last read or wrote it.

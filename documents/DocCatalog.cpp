@@ -4,7 +4,7 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
-#include "toolkit/TextFile.h"
+#include "model/TextFile.h"
 
 const CDefaultDocAssign g_defaultDocAssigns[] = {
     {"チラシ画像付", "チラシ図４A4横.TXT", "処理/物件情報/間取図・物件案内書", "書類作成"},

@@ -2,18 +2,15 @@
 // The document catalogue: which documents each screen and button offers. It is rebuilt
 // before every use from four layers, each adding, modifying or deleting entries of the
 // layers before it: the built-in documents, the agency's list "ASSIGN.LST", the building's
-// own list and the room's own list. The application holds the catalogue (`m_docCatalog`,
-// rebuilt by CTavelinApp::LoadDocCatalog); these functions work on any catalogue, so that
-// the layers are tested without the application.
+// own list and the room's own list. The agency holds the catalogue (`CDocCatalog`,
+// model/Agency.h; rebuilt by its LoadDocCatalog); these functions work on any catalogue, so
+// that the layers are tested without the application.
+#include "model/Agency.h"
 #include "model/GenItem.h"
-#include "platform/core/PtrArray.h"
-#include "platform/core/TypedPtrArray.h"
 
 class CBuilding;
 class CCust;
 class CDocAssignList;
-
-typedef CTypedPtrArray<CPtrArray, CGenItem*> CDocCatalog;
 
 // One built-in document: its name, definition file and the button it belongs to.
 struct CDefaultDocAssign {

@@ -9,22 +9,19 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/DocAssignList.h"
 #include "documents/DocShell.h"
+#include "documents/ReplaceDoc.h"
+#include "model/Agency.h"
 #include "model/GenItem.h"
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 #include "platform/io/FileFind.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/TextFile.h"
 
 namespace {
-
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
-}
 
 CString ExtensionOf(LPCSTR lpszName) {
     char ext[_MAX_EXT];
@@ -306,11 +303,11 @@ BOOL IsPackageFileName(LPCSTR lpszName) {
 
 BOOL RegisterUdcFiles(CDocAssignList& list, LPCSTR lpszScreen, LPCSTR lpszButton,
                       CGenItemArray* pBuildingList, CGenItemArray* pRoomList, int nLevel) {
-    CTavelinApp* pApp = App();
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return FALSE;
-    IDocShell& shell = pApp->m_replaceDoc.Shell();
-    const CString strFolder = pApp->m_strTemplateDir;
+    IDocShell& shell = pAgency->GetReplaceDoc().Shell();
+    const CString strFolder = pAgency->m_strTemplateDir;
     const std::string osFolder = OsPath(strFolder);
     for (const CString& strPackage : PackagesOf(strFolder)) {
         CWaitCursor wait;
@@ -393,9 +390,9 @@ BOOL RegisterUdcFiles(CDocAssignList& list, LPCSTR lpszScreen, LPCSTR lpszButton
 }
 
 void DeleteUdcFiles() {
-    CTavelinApp* pApp = App();
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return;
-    for (const CString& strPackage : PackagesOf(pApp->m_strTemplateDir))
-        pApp->m_replaceDoc.Shell().MoveToRecycleBin(strPackage);
+    for (const CString& strPackage : PackagesOf(pAgency->m_strTemplateDir))
+        pAgency->GetReplaceDoc().Shell().MoveToRecycleBin(strPackage);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "model/TextFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
@@ -17,7 +18,6 @@
 #include "platform/shell/PrintTarget.h"
 #include "platform/shell/Process.h"
 #include "platform/shell/ShellExecute.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 

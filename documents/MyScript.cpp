@@ -5,17 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/TavelinApp.h"
-#include "app/TavelinDoc.h"
 #include "documents/GenUi.h"
 #include "documents/GenUiDialogs.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/DateText.h"
+#include "model/Money.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/DateText.h"
 #include "toolkit/InputSelect.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 
@@ -472,10 +471,9 @@ int CMyScript::RunTerm() {
 int CMyScript::RunDay(BOOL bPayment) {
     CBuildingStore* pStore = m_pStore;
     if (!pStore) {
-        CTavelinDoc* pDoc = theApp.GetTavelinDoc();
-        if (!pDoc)
+        pStore = GetAgency()->GetBuildingStore();
+        if (!pStore)
             return 1;
-        pStore = &pDoc->m_buildingStore;
     }
     std::vector<int> days;
     for (INT_PTR i = 0; i < pStore->m_arrBuildings.GetSize(); ++i) {

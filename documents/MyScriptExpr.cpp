@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "documents/MyScript.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 
 namespace {
 

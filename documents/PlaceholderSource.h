@@ -53,7 +53,7 @@ public:
                                    CBuilding* pBuilding);
     virtual int GetIncomeValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                                CBuilding* pBuilding);
-    // The direct-debit record the calling dialog put in the application's m_pDocRecord.
+    // The direct-debit record the calling dialog put in the agency's m_pDocRecord.
     virtual int GetTransferValue(CReplaceDoc& doc, const CString& strName, CString& strValue);
     // The complaint record in m_pDocRecord.
     virtual int GetComplaintValue(CReplaceDoc& doc, const CString& strName, CString& strValue);

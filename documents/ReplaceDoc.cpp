@@ -6,21 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "app/TavelinApp.h"
 #include "documents/OfficeXml.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/PlaceholderWord.h"
 #include "documents/RtfText.h"
 #include "documents/WholeFile.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/MaintMaster.h"
+#include "model/WidthFold.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/String.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 
@@ -28,10 +29,6 @@ namespace {
 CPlaceholderSource& NoProviders() {
     static CPlaceholderSource s_none;
     return s_none;
-}
-
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
 }
 
 bool StartsWith(const CString& strName, const char* pszWord) {
@@ -174,9 +171,9 @@ int CReplaceDoc::GetPlaceholderValue(const CString& strName, CString& strValue, 
     if (StartsWith(strName, "業者")) {
         // The list is read again: another PC may have changed the vendors meanwhile.
         COutSource* pVendor = nullptr;
-        if (CTavelinApp* pApp = App()) {
-            CMaintMaster& master = pApp->m_maintMaster;
-            master.LoadOutSources(pApp->m_strOtherDir);
+        if (CAgency* pAgency = GetAgency()) {
+            CMaintMaster& master = pAgency->GetMaintMaster();
+            master.LoadOutSources(pAgency->m_strOtherDir);
             for (INT_PTR i = 0; i < master.m_arrOutSources.GetSize() && !pVendor; ++i)
                 if (master.m_arrOutSources[i]->m_strName == m_strVendorName)
                     pVendor = master.m_arrOutSources[i];
@@ -432,9 +429,9 @@ void CReplaceDoc::RenderRtf(CString& strText, CBuilding* pBuilding, CCust* pCust
 
 BOOL CReplaceDoc::GenerateRtf(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     CWaitCursor wait;
-    CTavelinApp* pApp = App();
-    CString strTemplateDir = pApp ? pApp->m_strTemplateDir : CString();
-    CString strDocDir = pApp ? pApp->m_strDocDir : CString();
+    CAgency* pAgency = GetAgency();
+    CString strTemplateDir = pAgency ? pAgency->m_strTemplateDir : CString();
+    CString strDocDir = pAgency ? pAgency->m_strDocDir : CString();
     CString strPath = strTemplateDir + "\\" + m_strTemplate;
     CString strText;
     if (!IsPlainFileName(m_strTemplate) || !ReadWholeFile(strPath, strText)) {

@@ -7,6 +7,7 @@
 #include "documents/DocShell.h"
 #include "documents/MyScript.h"
 #include "documents/TableItem.h"
+#include "model/Agency.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"
@@ -22,7 +23,7 @@ BOOL CheckTempDiskSpace();
 
 class CReplaceDoc {
 public:
-    enum { kRtf = 0, kDocx = 1, kXlsx = 2 };
+    enum { kRtf = docOutputRtf, kDocx = docOutputDocx, kXlsx = docOutputXlsx };
 
     // The hidden command of the selection that also normalises the chosen templates again.
     enum { kRenormaliseCommand = 1744 };

@@ -6,31 +6,27 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/TavelinApp.h"
 #include "documents/DocCatalog.h"
 #include "documents/DocPackage.h"
 #include "documents/GenUiDialogs.h"
 #include "documents/ReplaceDoc.h"
-#include "platform/core/Exception.h"
 #include "documents/RtfNormalise.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/TextFile.h"
+#include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
 #include "platform/shell/ShellExecute.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
-}
-
 CString TemplateFolder() {
-    return App() ? App()->m_strTemplateDir : CString();
+    return GetAgency() ? GetAgency()->m_strTemplateDir : CString();
 }
 
 BOOL FileExists(const CString& strPath) {
@@ -95,7 +91,7 @@ BOOL CheckTempDiskSpace() {
     GetTempPath(sizeof szTemp, szTemp);
     IDocShell* pShell = nullptr;
     static CPlatformDocShell s_desktop;
-    pShell = App() ? &App()->m_replaceDoc.Shell() : &s_desktop;
+    pShell = GetAgency() ? &GetAgency()->GetReplaceDoc().Shell() : &s_desktop;
     ULONGLONG nFree = 0;
     if (!pShell->GetFreeBytes(szTemp, nFree) || nFree > 4194304ull)
         return TRUE;
@@ -107,10 +103,10 @@ BOOL CheckTempDiskSpace() {
 int CReplaceDoc::GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lpszPattern,
                                    CBuilding* pBuilding, CCust* pCust, BYTE bPrint,
                                    BYTE bBuildingLevel) {
-    CTavelinApp* pApp = App();
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return 0;
-    pApp->LoadDocCatalog(pBuilding, pCust);
+    pAgency->LoadDocCatalog(pBuilding, pCust);
     m_bBuildingLevel = bBuildingLevel;
     if (!m_bKeepSelection) {
         if (SelectDocuments(lpszScreen, lpszButton, lpszPattern, pBuilding, pCust) < 0)
@@ -122,7 +118,7 @@ int CReplaceDoc::GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR 
         m_nKeptSelection = nFirst;
     }
 
-    const CDocCatalog& catalog = pApp->m_docCatalog;
+    const CDocCatalog& catalog = pAgency->GetDocCatalog();
     for (INT_PTR k = 0; k < m_arrChosenNames.GetSize(); ++k) {
         const CString strName = m_arrChosenNames[k];
         const CString strDef = k < m_arrChosenDefFiles.GetSize() ? m_arrChosenDefFiles[k] : "";
@@ -162,10 +158,10 @@ int CReplaceDoc::GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR 
 void CReplaceDoc::CollectAssignedDocs(LPCSTR lpszScreen, LPCSTR lpszButton) {
     m_arrAssignedIndex.RemoveAll();
     m_arrAssignedNames.RemoveAll();
-    CTavelinApp* pApp = App();
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return;
-    const CDocCatalog& catalog = pApp->m_docCatalog;
+    const CDocCatalog& catalog = pAgency->GetDocCatalog();
     for (INT_PTR i = 0; i < catalog.GetSize(); ++i) {
         const CGenItem* pItem = catalog[i];
         if (pItem->m_strScreen == lpszScreen && pItem->m_strButton == lpszButton) {
@@ -177,8 +173,8 @@ void CReplaceDoc::CollectAssignedDocs(LPCSTR lpszScreen, LPCSTR lpszButton) {
 
 int CReplaceDoc::SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lpszPattern,
                                  CBuilding* pBuilding, CCust* pCust) {
-    CTavelinApp* pApp = App();
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return -1;
     m_bForceNormalise = FALSE;
     m_pSelBuilding = pBuilding;
@@ -194,7 +190,7 @@ int CReplaceDoc::SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lp
         UINT nIndex = m_arrAssignedIndex[nRow];
         m_arrChosenIndex.Add(nIndex);
         m_arrChosenNames.Add(m_arrAssignedNames[nRow]);
-        m_arrChosenDefFiles.Add(DocItemDefFile(*pApp->m_docCatalog[nIndex]));
+        m_arrChosenDefFiles.Add(DocItemDefFile(*pAgency->GetDocCatalog()[nIndex]));
     };
 
     CDocSelection sel;
@@ -203,7 +199,7 @@ int CReplaceDoc::SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lp
     sel.strPattern = lpszPattern;
     sel.pBuilding = pBuilding;
     sel.pCust = pCust;
-    sel.bSkipSingle = (pApp->m_env.m_dwOptions2 & 0x1) != 0;
+    sel.bSkipSingle = (pAgency->m_env.m_dwOptions2 & 0x1) != 0;
     int nResult = -1;
     if (m_arrAssignedIndex.GetSize() == 1 && sel.bSkipSingle && !Ui().IsControlHeld()) {
         choose(0);
@@ -211,12 +207,12 @@ int CReplaceDoc::SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lp
     } else {
         for (INT_PTR i = 0; i < m_arrAssignedIndex.GetSize(); ++i) {
             sel.arrNames.Add(m_arrAssignedNames[i]);
-            sel.arrDefFiles.Add(DocItemDefFile(*pApp->m_docCatalog[m_arrAssignedIndex[i]]));
+            sel.arrDefFiles.Add(DocItemDefFile(*pAgency->GetDocCatalog()[m_arrAssignedIndex[i]]));
         }
         int nEnd = Ui().ChooseDocuments(sel);
         if (nEnd == IDOK || nEnd == kRenormaliseCommand) {
             if (sel.bCatalogChanged) {
-                pApp->LoadDocCatalog(pBuilding, pCust);
+                pAgency->LoadDocCatalog(pBuilding, pCust);
                 CollectAssignedDocs(lpszScreen, lpszButton);
             }
             for (int nRow : sel.chosen)
@@ -230,9 +226,9 @@ int CReplaceDoc::SelectDocuments(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lp
         }
     }
     if (sel.bSkipSingle)
-        pApp->m_env.m_dwOptions2 |= 0x1;
+        pAgency->m_env.m_dwOptions2 |= 0x1;
     else
-        pApp->m_env.m_dwOptions2 &= ~0x1u;
+        pAgency->m_env.m_dwOptions2 &= ~0x1u;
     return nResult;
 }
 
@@ -384,8 +380,8 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
 }
 
 BOOL CReplaceDoc::OpenOrPrint(LPCSTR lpszPath, BYTE bPrint) {
-    CTavelinApp* pApp = App();
-    if (bPrint && pApp && pApp->m_bMyPrint) {
+    CAgency* pAgency = GetAgency();
+    if (bPrint && pAgency && pAgency->m_bMyPrint) {
         if (Shell().RunMyPrint(lpszPath) != 0) {
             AfxMessageBox("印刷プログラム " DOC_MYPRINT_PROGRAM " を起動できませんでした。\n"
                           "インストールされているか、オプションの設定を確かめてください。",
@@ -398,8 +394,8 @@ BOOL CReplaceDoc::OpenOrPrint(LPCSTR lpszPath, BYTE bPrint) {
     int nCode = Shell().Execute(bPrint, lpszPath, strReason);
     if (nCode > 32) {
         // The pause between prints counts whole seconds.
-        if (bPrint && pApp && pApp->m_nTimeWait > 0)
-            Shell().Pause(static_cast<DWORD>(pApp->m_nTimeWait) * 1000u);
+        if (bPrint && pAgency && pAgency->m_nTimeWait > 0)
+            Shell().Pause(static_cast<DWORD>(pAgency->m_nTimeWait) * 1000u);
         return TRUE;
     }
     if (strReason.IsEmpty()) {

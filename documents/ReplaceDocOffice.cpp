@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/DocPackage.h"
 #include "documents/OfficeXml.h"
 #include "documents/PlaceholderWord.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
+#include "model/Agency.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
@@ -28,10 +28,6 @@ const ULONGLONG kMaxPartBytes = 64ull << 20;
 const ULONGLONG kMaxTotalBytes = 256ull << 20;
 // Entry names longer than the writer carries are refused rather than cut.
 const int kMaxPartName = CZipWriter::kMaxName - 1;
-
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
-}
 
 CString TemplateMessage(const CString& strPath, const CString& strWhy) {
     CString strMsg = "雛型文書 \"" + UserPath(strPath) + "\" が読み込めません";
@@ -249,9 +245,10 @@ void CReplaceDoc::ReplacePairsInPart(CString& strPart) {
 BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     CWaitCursor wait;
     m_nShapeZ = 251658240;
-    CTavelinApp* pApp = App();
-    const CString strPath = (pApp ? pApp->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
-    const CString strOut = (pApp ? pApp->m_strDocDir : CString()) + "\\" + m_strTemplate;
+    CAgency* pAgency = GetAgency();
+    const CString strPath =
+        (pAgency ? pAgency->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
+    const CString strOut = (pAgency ? pAgency->m_strDocDir : CString()) + "\\" + m_strTemplate;
     if (!ReadPackage(strPath, "DOCX"))
         return FALSE;
     const char* pszBody = "word/document.xml";
@@ -307,9 +304,10 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
 
 BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     CWaitCursor wait;
-    CTavelinApp* pApp = App();
-    const CString strPath = (pApp ? pApp->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
-    const CString strOut = (pApp ? pApp->m_strDocDir : CString()) + "\\" + m_strTemplate;
+    CAgency* pAgency = GetAgency();
+    const CString strPath =
+        (pAgency ? pAgency->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
+    const CString strOut = (pAgency ? pAgency->m_strDocDir : CString()) + "\\" + m_strTemplate;
     if (!ReadPackage(strPath, "XLSX"))
         return FALSE;
 

@@ -11,13 +11,13 @@
 #include "documents/PlaceholderWord.h"
 #include "documents/RtfText.h"
 #include "documents/WholeFile.h"
+#include "model/TextFile.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "documents/TableItem.h"
 
 #include "documents/ReplaceDoc.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/core/Exception.h"
 #include "print/XlBook.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 CTableItem::CTableItem() = default;
 

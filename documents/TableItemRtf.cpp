@@ -1,9 +1,9 @@
 // The table as RTF rows.
 #include "documents/RtfText.h"
 #include "documents/TableItem.h"
+#include "model/TextFile.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "documents/WholeFile.h"
 
+#include "model/Agency.h"
 #include "model/Env.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/AppSettings.h"
 
 namespace {
 

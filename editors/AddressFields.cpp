@@ -1,6 +1,7 @@
 #include "editors/AddressFields.h"
 
 #include "app/TavelinApp.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Wnd.h"
@@ -8,7 +9,6 @@
 #include "resources/tavelin/picker_ids.h"
 #include "search/AddressChoice.h"
 #include "search/PostCodeBook.h"
-#include "toolkit/WidthFold.h"
 
 namespace AddressFields {
 

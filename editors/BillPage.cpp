@@ -4,6 +4,7 @@
 #include "editors/PenaltyDlg.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/bill_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuResDemand, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuResDemand, "tavelin")

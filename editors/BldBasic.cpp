@@ -6,6 +6,7 @@
 #include "editors/OwnerSheet.h"
 #include "editors/SelectOwner.h"
 #include "model/Building.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/building_ids.h"
 #include "resources/tavelin/owner_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuBldBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuBldBasic, "tavelin")

@@ -1,7 +1,10 @@
 #include "editors/ContractPage.h"
 
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -11,10 +14,7 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuContractPrint, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractPrint, "tavelin")

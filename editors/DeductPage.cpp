@@ -5,7 +5,10 @@
 #include "app/TavelinApp.h"
 #include "editors/ComItem.h"
 #include "model/Building.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -13,9 +16,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/rent_ids.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuBldCommon, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuBldCommon, "tavelin", FLXGRID_CMD_RCLICK)

@@ -4,7 +4,9 @@
 
 #include "editors/AddressFields.h"
 #include "editors/CorpInfo.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -20,9 +22,7 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "search/AddressChoice.h"
 #include "search/PostCodeBook.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CMenuCustComaker, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuCustComaker, "tavelin")

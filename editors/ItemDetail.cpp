@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
+#include "model/Money.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/item_ids.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CItemDetail, CDialog)
 IMPLEMENT_DYNAMIC(CItemKind, CDialog)

@@ -1,7 +1,7 @@
 #include "editors/ItemGrid.h"
 
 #include "app/TavelinApp.h"
-#include "toolkit/Money.h"
+#include "model/Money.h"
 
 IMPLEMENT_DYNAMIC(CItemGrid, CFlxGrid)
 

@@ -2,7 +2,9 @@
 
 #include "app/TavelinApp.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Item.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -12,8 +14,6 @@
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuContractCalc, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractCalc, "tavelin")

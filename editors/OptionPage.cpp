@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -12,9 +14,7 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CMenuContractInsure, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractInsure, "tavelin")

@@ -1,6 +1,7 @@
 #include "editors/OwnerPage.h"
 
 #include "editors/AddressFields.h"
+#include "model/DateText.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -8,10 +9,9 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/owner_ids.h"
-#include "search/PostCodeBook.h"
 #include "resources/tavelin/toolkit_ids.h"
+#include "search/PostCodeBook.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(COwnerPage, CPropertyPage)
 IMPLEMENT_DIALOG_RESOURCES(COwnerPage, "tavelin")

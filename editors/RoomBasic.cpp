@@ -5,6 +5,8 @@
 #include "editors/OwnerPage.h"
 #include "editors/SelectOwner.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/OwnerList.h"
 #include "model/RecordFile.h"
 #include "platform/ui/BitmapResource.h"
@@ -18,8 +20,6 @@
 #include "resources/tavelin/owner_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMenuResBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuResBasic, "tavelin")

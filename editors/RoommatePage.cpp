@@ -2,9 +2,12 @@
 
 #include "app/TavelinApp.h"
 #include "editors/CorpInfo.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -16,10 +19,7 @@
 #include "resources/tavelin/owner_ids.h"
 #include "resources/tavelin/tenant_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CRoommateInfo, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CRoommateInfo, "tavelin")

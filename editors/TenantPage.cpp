@@ -2,8 +2,11 @@
 
 #include "bank/UserAccount.h"
 #include "editors/CorpInfo.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -15,10 +18,7 @@
 #include "resources/tavelin/tenant_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "search/PostCodeBook.h"
-#include "toolkit/AppSettings.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CMenuCustBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuCustBasic, "tavelin")

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "model/Building.h"
-#include "bank/SharedList.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/CustArchive.h"
+#include "model/DateText.h"
 #include "model/PaymentArchive.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordFile.h"
 #include "model/Res.h"
+#include "model/SharedList.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/DateText.h"
 #include "toolkit/JobProgress.h"
 
 void CopyPenaltyFees(CRes& target, const CRes& source) {

@@ -3,13 +3,13 @@
 #include <climits>
 #include <memory>
 
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
+#include "model/WidthFold.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
 #include "toolkit/JobProgress.h"
 
 namespace {

@@ -4,12 +4,12 @@
 // changes the tenancy.
 #include <memory>
 
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
+#include "model/Money.h"
 
 namespace {
 

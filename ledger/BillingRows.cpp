@@ -3,9 +3,9 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 namespace {
 

@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/DateText.h"
+#include "model/FurikomiData.h"
+#include "model/FurikomiList.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 namespace {
 
@@ -116,7 +118,7 @@ bool VacatedInMonth(const CCust* pCust, const CDate& month) {
 
 CString NextSlipNumber() {
     CString str;
-    str.Format("%08ld", static_cast<long>(theApp.NextBillNumber()));
+    str.Format("%08ld", static_cast<long>(GetAgency()->NextBillNumber()));
     return str;
 }
 
@@ -265,7 +267,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave,
         pSlip->m_nState |= kClosed;
     }
 
-    const BOOL bTransfer = (theApp.m_env.m_dwOptions2 & ENV2_OWNER_TRANSFER_FB) != 0;
+    const BOOL bTransfer = (GetAgency()->m_env.m_dwOptions2 & ENV2_OWNER_TRANSFER_FB) != 0;
     if (nOwner > 0 && bTransfer) {
         const CAccount& account = m_owner.m_account;
         CFurikomiData* pRequest = new CFurikomiData;
@@ -287,7 +289,7 @@ void CBuilding::CreateOwnerTransfer(const CDate& date, BOOL bAll, BOOL bSave,
         if (ppRequest)
             *ppRequest = pRequest;
         else
-            theApp.m_furikomiList.AddRequest(pRequest);
+            GetAgency()->GetFurikomiList().AddRequest(pRequest);
     }
     m_arrRemittances.Add(NewReceipt(date, nOwner, strTitles, closed));
 

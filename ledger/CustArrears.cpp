@@ -1,8 +1,8 @@
 // The office fee (事務手数料) of a tenant who pays late, by the room's arrears-fee rules.
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
+#include "model/WidthFold.h"
 
 namespace {
 

@@ -3,16 +3,15 @@
 // by each charge item's money nature and management-fee rule.
 #include <memory>
 
-#include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DailyTrial.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
+#include "model/WidthFold.h"
 
 namespace {
 
@@ -336,8 +335,8 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
         m_dwFlags |= RECORD_MODIFIED; // the bill is made, with its number, under the lock
         return;
     }
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    const int nNumber = pApp ? pApp->NextBillNumber() : 0;
+    CAgency* pAgency = GetAgency();
+    const int nNumber = pAgency ? pAgency->NextBillNumber() : 0;
     if (nNumber == 0)
         return; // the counter could not be had (the user was told): no bill without a number
 

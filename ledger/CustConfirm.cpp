@@ -3,8 +3,8 @@
 // invented; its slips of those months go straight to the building as settled.
 #include <set>
 
-#include "app/TavelinApp.h"
 #include "ledger/CustSlips.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"

@@ -5,19 +5,18 @@
 // finished move-out and the purifier cartridge.
 #include <memory>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
-#include "bank/SharedList.h"
 #include "model/CustArchive.h"
-#include "model/PaymentArchive.h"
 #include "model/DailyTrial.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/PaymentArchive.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
+#include "model/SharedList.h"
+#include "model/WidthFold.h"
 
 namespace {
 
@@ -141,13 +140,13 @@ CString ReasonToKeepLedger(const CCust& cust) {
 BOOL ArchiveLedger(CCust& cust) {
     if (cust.m_arrBills.GetSize() == 0 && cust.m_arrReceipts.GetSize() == 0)
         return TRUE;
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return FALSE;
     CSharedListLock lock;
     if (!LockArchiveFile("ARCHIVE.CUT", lock))
         return FALSE;
-    CCustArchive& archive = pApp->m_custArchive;
+    CCustArchive& archive = pAgency->GetCustArchive();
     if (!archive.Load())
         return FALSE;
     CPayCust* pGroup = new CPayCust;

@@ -4,14 +4,13 @@
 // settlement closes every open slip with one receipt.
 #include <memory>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/Money.h"
 
 CBuilding* (*CCust::s_pfnLockBuilding)(const CCust& cust) = nullptr;
 void (*CCust::s_pfnUnlockBuilding)(CBuilding* pBuilding) = nullptr;
@@ -20,8 +19,8 @@ CBuilding* CCust::BeginBuildingEdit() const {
     CBuilding* pBuilding = nullptr;
     if (s_pfnLockBuilding) {
         pBuilding = s_pfnLockBuilding(*this);
-    } else if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp())) {
-        pBuilding = pApp->FindBuildingOfCust(this, TRUE);
+    } else if (CAgency* pAgency = GetAgency()) {
+        pBuilding = pAgency->FindBuildingOfCust(this, TRUE);
     }
     // A read-only copy (another PC holds the building) takes no change.
     if (pBuilding && pBuilding->m_bReadOnly) {
@@ -36,8 +35,8 @@ void CCust::EndBuildingEdit(CBuilding* pBuilding) const {
         return;
     if (s_pfnUnlockBuilding)
         s_pfnUnlockBuilding(pBuilding);
-    else if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp()))
-        pApp->CloseBuildingInAllDocs(pBuilding);
+    else if (CAgency* pAgency = GetAgency())
+        pAgency->CloseBuildingInAllDocs(pBuilding);
 }
 
 namespace {
@@ -57,8 +56,8 @@ void AddLine(CBillMonth& record, BYTE nKind, const CString& strName, int nAmount
 }
 
 CString NextNumberText() {
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    const int nNumber = pApp ? pApp->NextBillNumber() : 0;
+    CAgency* pAgency = GetAgency();
+    const int nNumber = pAgency ? pAgency->NextBillNumber() : 0;
     CString str;
     if (nNumber != 0)
         str.Format("%08ld", static_cast<LONG>(nNumber));

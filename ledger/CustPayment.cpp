@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "ledger/CustSlips.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 

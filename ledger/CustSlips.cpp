@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "ledger/CustSlips.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 CBuilding* (*CCust::s_pfnFindBuilding)(const CCust& cust) = nullptr;
 

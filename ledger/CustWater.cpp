@@ -3,13 +3,14 @@
 // fixed monthly charge trued up at each reading. A reading that cannot be charged (a usage
 // below zero, a usage outside a formula's quick table, a half-year period that cannot be
 // counted) is told to the user and leaves every charge and reading field as it was.
-#include "app/TavelinApp.h"
 #include "ledger/WaterFormula.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
+#include "toolkit/CalcData.h"
 #include "toolkit/Parser.h"
 
 namespace {
@@ -98,10 +99,10 @@ void TellRefused(const CString& strWhy) {
 } // namespace
 
 CCalcRule* FindCalcRuleByName(LPCSTR lpszName) {
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return nullptr;
-    CCalcData& data = pApp->m_calcData;
+    CCalcData& data = pAgency->GetCalcData();
     data.ReloadIfChanged();
     const CString strName = lpszName ? lpszName : "";
     for (INT_PTR i = 0; i < data.m_arrRules.GetSize(); ++i) {
@@ -199,9 +200,9 @@ CString CCust::GetSewerFormulaTitle() const {
 }
 
 void CCust::CalcWaterCharge(BOOL bMoveOut) {
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (pApp)
-        pApp->m_calcData.ReloadIfChanged();
+    CAgency* pAgency = GetAgency();
+    if (pAgency)
+        pAgency->GetCalcData().ReloadIfChanged();
     const CString strWaterName = GetFormulaName(0, bMoveOut);
     const CString strSewerName = GetFormulaName(1, bMoveOut);
 

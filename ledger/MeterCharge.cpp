@@ -4,9 +4,9 @@
 
 #include "ledger/WaterFormula.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/CalcRule.h"
-#include "toolkit/Money.h"
 #include "toolkit/Parser.h"
 
 namespace {

@@ -7,9 +7,11 @@
 #include "ledger/BillPreview.h"
 #include "ledger/PocketBuilding.h"
 #include "ledger/WaterEntry.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
 #include "model/TenancyBatch.h"
@@ -17,8 +19,6 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "ledger/MoveOutStatement.h"
 
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 namespace {
 

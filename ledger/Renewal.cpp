@@ -1,7 +1,7 @@
 #include "ledger/Renewal.h"
 
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 
 const char CRenewal::kTopUpName[] = "敷金積増分";
 const char CRenewal::kProRataName[] = "更新月賃料日割";

@@ -2,11 +2,13 @@
 
 #include <memory>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
-#include "model/FurikomiData.h"
-#include "model/RecordFile.h"
 #include "model/BuildingStore.h"
+#include "model/DateText.h"
+#include "model/FurikomiData.h"
+#include "model/FurikomiList.h"
+#include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -15,7 +17,6 @@
 #include "resources/tavelin/settle_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CSendOwner, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CSendOwner, "tavelin")
@@ -136,7 +137,7 @@ int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, c
         }
         ++nRemitted;
         if (request)
-            theApp.m_furikomiList.AddRequest(request.release());
+            GetAgency()->GetFurikomiList().AddRequest(request.release());
     }
     if (arrSkipped.GetSize() > 0) {
         CString strText =

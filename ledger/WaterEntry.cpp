@@ -6,12 +6,12 @@
 #include "model/BillMonth.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Item.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 

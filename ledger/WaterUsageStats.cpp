@@ -6,8 +6,8 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
+#include "model/Money.h"
+#include "model/WidthFold.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Change.h"
+#include "model/DateText.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/maintenance_ids.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CChangeDetail, CMaintJobDetail)
 IMPLEMENT_DIALOG_RESOURCES(CChangeDetail, "tavelin")

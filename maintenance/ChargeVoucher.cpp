@@ -4,10 +4,10 @@
 #include "model/Bill.h"
 #include "model/BillMonth.h"
 #include "model/Building.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/PayOutSource.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 CBillMonth* CChargeVoucher::FindOpenSlip(CBuilding& building, const CDate& today) {
     // Making the current month's slip is tried once: when that month's slip exists and is

@@ -2,13 +2,13 @@
 
 #include "app/TavelinApp.h"
 #include "model/Cleaning.h"
+#include "model/DateText.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/maintenance_ids.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CCleaningDetail, CMaintJobDetail)
 IMPLEMENT_DIALOG_RESOURCES(CCleaningDetail, "tavelin")

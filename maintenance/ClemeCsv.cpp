@@ -1,8 +1,8 @@
 #include "maintenance/ClemeCsv.h"
 
 #include "model/Building.h"
-#include "toolkit/DateText.h"
-#include "toolkit/TextFile.h"
+#include "model/DateText.h"
+#include "model/TextFile.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cleme.h"
+#include "model/DateText.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/maintenance_ids.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CClemeDetail, CMaintJobDetail)
 IMPLEMENT_DIALOG_RESOURCES(CClemeDetail, "tavelin")

@@ -10,6 +10,7 @@
 #include "maintenance/MaintJobEdit.h"
 #include "maintenance/SelectClemeKind.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/cremelist_ids.h"
 #include "search/JumpCond.h"
-#include "toolkit/DateText.h"
 #include "toolkit/WindowPlace.h"
 
 IMPLEMENT_DYNAMIC(CCremeList, CDialog)

@@ -4,6 +4,7 @@
 #include "ledger/BillPreview.h"
 #include "maintenance/DemandItemDlg.h"
 #include "model/Building.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/demand_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CDemandDlg, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CDemandDlg, "tavelin", FLXGRID_CMD_RCLICK)

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "model/Building.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
-#include "toolkit/Money.h"
 
 CDemandEdit::CDemandEdit() : m_pBuilding(nullptr), m_pRecord(nullptr), m_bCreated(FALSE) {}
 

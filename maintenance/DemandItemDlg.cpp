@@ -5,14 +5,14 @@
 #include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
 #include "model/DemandItem.h"
+#include "model/Money.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/demand_ids.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CDemandItemDlg, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CDemandItemDlg, "tavelin")

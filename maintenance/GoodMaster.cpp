@@ -1,7 +1,7 @@
 #include "maintenance/GoodMaster.h"
 
-#include "bank/SharedList.h"
 #include "model/ListFile.h"
+#include "model/SharedList.h"
 #include "platform/core/Exception.h"
 #include "platform/io/Archive.h"
 

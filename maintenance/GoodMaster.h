@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "maintenance/Good.h"
-#include "maintenance/MaintMaster.h"
+#include "model/MaintMaster.h"
 #include "platform/core/ObArray.h"
 #include "platform/core/TypedPtrArray.h"
 

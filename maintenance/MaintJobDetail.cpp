@@ -7,6 +7,8 @@
 #include "maintenance/ChargeVoucher.h"
 #include "maintenance/DemandDlg.h"
 #include "model/Building.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/PayOutSource.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -19,8 +21,6 @@
 #include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CMaintJobDetail, CDialog)
 

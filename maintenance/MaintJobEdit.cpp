@@ -5,8 +5,8 @@
 #include "maintenance/CleaningDetail.h"
 #include "maintenance/ClemeDetail.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

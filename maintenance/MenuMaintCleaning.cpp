@@ -2,9 +2,9 @@
 
 #include "maintenance/MaintJobEdit.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/maintenance_ids.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_DYNAMIC(CMenuMaintCleaning, CMenuMaintPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuMaintCleaning, "tavelin")

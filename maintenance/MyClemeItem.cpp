@@ -1,7 +1,7 @@
 #include "maintenance/MyClemeItem.h"
 
 #include "model/Building.h"
-#include "toolkit/DateText.h"
+#include "model/DateText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "model/BillMonth.h"
 
 #include "model/RecordList.h"
+#include "model/WidthFold.h"
 #include "platform/core/StringArray.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_SERIAL(CBillMonth, CObject, 1)
 IMPLEMENT_FIXED_ALLOC(CBillMonth)

@@ -6,9 +6,10 @@
 
 #include <unistd.h>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "platform/core/MessageBox.h"
@@ -17,7 +18,6 @@
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CBuilding, CObject, 1)
 
@@ -140,7 +140,7 @@ BOOL SetDamagedFileAside(LPCSTR lpszPath, CString& strAside) {
 }
 
 DWORD SettingsOptions2() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_env.m_dwOptions2;
+    return GetAgency()->m_env.m_dwOptions2;
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 //
 // Loads read through CRecordReader and saves go through WriteRecord
 // (platform/io/RecordWrite.h), so a save killed half-way leaves the old building or the new
-// one. Reaches up to the application's data folder (`CTavelinApp::m_strDataDir`) through
+// one. Asks the running agency (model/Agency.h) for the data folder (`m_strDataDir`) through
 // the record file names, and to the settings' room order through CBuilding::Reload.
 #include "platform/core/TypedPtrArray.h"
 #include "platform/io/File.h"

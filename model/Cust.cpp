@@ -1,11 +1,11 @@
 #include "model/Cust.h"
 
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/RecordWrite.h"
-#include "toolkit/DateText.h"
 
 IMPLEMENT_SERIAL(CCust, CObject, 1)
 IMPLEMENT_FIXED_ALLOC(CCust)

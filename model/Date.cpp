@@ -3,10 +3,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "model/WidthFold.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_SERIAL(CDate, CObject, 1)
 

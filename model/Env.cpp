@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
@@ -284,8 +284,8 @@ void CEnv::Serialize(CArchive& ar) {
 }
 
 CString CEnv::GetFilePath() {
-    // Reach-up: the settings folder of the application object.
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strOtherDir + "\\user.env";
+    // The settings folder is the agency's.
+    return GetAgency()->m_strOtherDir + "\\user.env";
 }
 
 std::string CEnv::GetPasswordFilePath() {

@@ -1,7 +1,7 @@
 #include "model/GenItem.h"
 
+#include "model/TextFile.h"
 #include "platform/io/Archive.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_SERIAL(CGenItem, CObject, 1)
 

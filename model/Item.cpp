@@ -1,7 +1,7 @@
 #include "model/Item.h"
 
+#include "model/Money.h"
 #include "platform/io/Archive.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CItem, CObject, 1)
 IMPLEMENT_FIXED_ALLOC(CItem)

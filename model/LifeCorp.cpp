@@ -1,6 +1,6 @@
 #include "model/LifeCorp.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 
 #include "model/ListFile.h"
 #include "model/RecordList.h"
@@ -17,7 +17,7 @@ const char kBusyName[] = "電気・水道・ガス会社リスト(LIFE.LST)";
 // Reaches up to the application for the shared folder, as every list of the OTHER folder
 // does.
 CString ListPath() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strOtherDir + "\\LIFE.LST";
+    return GetAgency()->m_strOtherDir + "\\LIFE.LST";
 }
 
 // Like LoadRecords, but an entry without a name is dropped as soon as it is read.

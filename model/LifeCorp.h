@@ -1,8 +1,8 @@
 #pragma once
 // The shared list of electricity companies, water authorities and gas companies that the
 // building utilities page offers, kept in "LIFE.LST" of the settings folder.
-#include "bank/SharedList.h"
 #include "model/LifeLine.h"
+#include "model/SharedList.h"
 #include "platform/core/TypedPtrArray.h"
 
 typedef CTypedPtrArray<CObArray, CLifeLine*> CLifeLineArray;
@@ -18,7 +18,7 @@ public:
     void Serialize(CArchive& ar) override;
     void RemoveAll();
 
-    // The file is "LIFE.LST" in the application's OTHER folder (m_strOtherDir). Load: 1
+    // The file is "LIFE.LST" in the agency's OTHER folder (m_strOtherDir). Load: 1
     // when the whole file was read, 0 on any failure, without a message; the lists then hold
     // the entries read whole before it. Save: 1 when written; 0 with the message
     // "LIFE.LSTが作成できません" when the file cannot be created. A failure while writing

@@ -1,7 +1,6 @@
 #include "model/OwnerList.h"
 
-#include "app/TavelinApp.h"
-#include "app/TavelinDoc.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 
@@ -17,14 +16,9 @@ namespace {
 const DWORD kOwnerListModified = 0x2;
 const char kBusyName[] = "オーナー・リスト(OOYA.LST)";
 
-CTavelinApp* App() {
-    return static_cast<CTavelinApp*>(AfxGetApp());
-}
-
-// Reaches up to the application for the shared folder, as every list of the OTHER folder
-// does.
+// The shared folder is the agency's, as for every list of the OTHER folder.
 CString ListPath() {
-    return App()->m_strOtherDir + "\\OOYA.LST";
+    return GetAgency()->m_strOtherDir + "\\OOYA.LST";
 }
 
 } // namespace
@@ -48,11 +42,11 @@ void COwnerList::Load() {
         return;
     // Nothing is written while no document offers its buildings: an empty file would look
     // like a built list, and the question would never come back.
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    CTavelinDoc* pDoc = pApp ? pApp->GetTavelinDoc() : nullptr;
-    if (!pDoc)
+    CAgency* pAgency = GetAgency();
+    CBuildingStore* pStore = pAgency ? pAgency->GetBuildingStore() : nullptr;
+    if (!pStore)
         return;
-    const CBuildingArray& buildings = pDoc->m_buildingStore.m_arrBuildings;
+    const CBuildingArray& buildings = pStore->m_arrBuildings;
     for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
         AddBuildingOwner(buildings[i]->m_owner);
     Save();
@@ -102,7 +96,7 @@ int COwnerList::Save() {
         e->Delete();
         return 0;
     }
-    App()->m_dwModified &= ~kOwnerListModified;
+    GetAgency()->m_dwModified &= ~kOwnerListModified;
     CFileStatus status;
     if (CFile::GetStatus(strPath, status))
         m_timeFile = status.m_mtime.GetTime();
@@ -122,7 +116,7 @@ BOOL COwnerList::AddBuildingOwner(const COwner& owner) {
         if (GetAt(i)->m_nOwnerId == owner.m_nOwnerId)
             return FALSE;
     Add(new COwner(owner));
-    App()->m_dwModified |= kOwnerListModified;
+    GetAgency()->m_dwModified |= kOwnerListModified;
     return TRUE;
 }
 
@@ -159,7 +153,7 @@ COwner* COwnerList::StoreOwner(const COwner& owner) {
             pListed->m_nOwnerId = NextNumber();
         Add(pListed);
     }
-    App()->m_dwModified |= kOwnerListModified;
+    GetAgency()->m_dwModified |= kOwnerListModified;
     return pListed;
 }
 
@@ -180,7 +174,7 @@ COwner* COwnerList::AddAndSave(const COwner& owner) {
     COwner* pNew = new COwner(owner);
     pNew->m_nOwnerId = NextNumber();
     Add(pNew);
-    App()->m_dwModified |= kOwnerListModified;
+    GetAgency()->m_dwModified |= kOwnerListModified;
     if (!bLocked || !Save())
         return nullptr;
     return pNew;

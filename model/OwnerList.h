@@ -2,8 +2,8 @@
 // The shared master of owners, "OOYA.LST" in the OTHER folder: a 32-bit count, then the
 // owner records. Read again whenever another PC has written it; built from the owners
 // of the document's buildings when it does not exist yet.
-#include "bank/SharedList.h"
 #include "model/Owner.h"
+#include "model/SharedList.h"
 #include "platform/core/TypedPtrArray.h"
 
 class COwnerList : public CTypedPtrArray<CObArray, COwner*> {
@@ -23,7 +23,7 @@ public:
     // stay in the list.
     int Read();
     // Writes the list, empty or not, to a temporary file renamed over "OOYA.LST", clears bit
-    // 0x2 of the application's m_dwModified and remembers the file's time: 1. 0, with
+    // 0x2 of the agency's m_dwModified and remembers the file's time: 1. 0, with
     // nothing changed and no message, when it could not be written.
     int Save();
     // The first owner whose management number, read as a decimal number from its leading
@@ -55,7 +55,7 @@ public:
     BOOL StoreAndSave(COwner& owner);
 
     // One building's owner for the build step: appended as a copy, marking the list changed
-    // (bit 0x2 of the application's m_dwModified), unless a listed owner has the same
+    // (bit 0x2 of the agency's m_dwModified), unless a listed owner has the same
     // m_nOwnerId. TRUE when appended.
     BOOL AddBuildingOwner(const COwner& owner);
 

@@ -1,8 +1,8 @@
 #include "model/PaymentArchive.h"
 
-#include "app/TavelinApp.h"
-#include "bank/SharedList.h"
+#include "model/Agency.h"
 #include "model/ListFile.h"
+#include "model/SharedList.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
@@ -21,7 +21,7 @@ void ShowFailure(LPCSTR lpszFormat, LPCSTR lpszName) {
 } // namespace
 
 CString ArchiveFilePath(LPCSTR lpszName) {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir + "\\" + lpszName;
+    return GetAgency()->m_strDataDir + "\\" + lpszName;
 }
 
 BOOL LockArchiveFile(LPCSTR lpszName, CSharedListLock& lock) {

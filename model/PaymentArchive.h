@@ -28,7 +28,7 @@ ArchiveReadResult ReadArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& rec
 // same archive or holds it open, or a write failed.
 BOOL WriteArchiveFile(LPCSTR lpszPath, LPCSTR lpszName, CObject& record);
 
-// "<data folder>\\<name>". Reaches up to the application object's data folder.
+// "<data folder>\\<name>". Asks the running agency (model/Agency.h) for the data folder.
 CString ArchiveFilePath(LPCSTR lpszName);
 
 // Takes the lock of the archive file lpszName, to be held from its reading to the writing

@@ -1,6 +1,6 @@
 #include "model/RecordFile.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
@@ -24,7 +24,7 @@ CString TenancyFileName(DWORD nCustId) {
 namespace {
 
 CString DataFolder() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_strDataDir;
+    return GetAgency()->m_strDataDir;
 }
 
 } // namespace

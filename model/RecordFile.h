@@ -45,8 +45,8 @@ const int RECORD_BULK_ARCHIVE_BUFFER = 102400;
 CString BuildingFileName(DWORD nBuildingId);
 CString TenancyFileName(DWORD nCustId);
 
-// "%s\\%X.BLD" and "%s\\%X.TVL" in the data folder. Reaches up to the application object's
-// data folder (`CTavelinApp::m_strDataDir`).
+// "%s\\%X.BLD" and "%s\\%X.TVL" in the data folder. Asks the running
+// agency for the data folder (`m_strDataDir`, model/Agency.h).
 CString BuildingFilePath(DWORD nBuildingId);
 CString TenancyFilePath(DWORD nCustId);
 

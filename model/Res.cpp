@@ -1,9 +1,9 @@
 #include "model/Res.h"
 
+#include "model/Money.h"
 #include "model/RecordList.h"
 #include "model/Rule.h"
 #include "platform/core/MessageBox.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_SERIAL(CRes, CObject, 1)
 

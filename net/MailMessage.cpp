@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "net/Base64.h"
+#include "net/MailHeader.h"
 #include "platform/core/Time.h"
-#include "toolkit/Encoding.h"
 
 IMPLEMENT_DYNAMIC(CMailMessage, CObject)
 

@@ -1,7 +1,7 @@
 #include "print/Label.h"
 
-#include "bank/SharedList.h"
 #include "model/ListFile.h"
+#include "model/SharedList.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/gdi/DC.h"
+#include "print/Address.h"
 #include "print/Label.h"
-#include "search/Address.h"
 
 namespace {
 

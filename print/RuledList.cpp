@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/Money.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Pen.h"
-#include "toolkit/Money.h"
 #include "toolkit/PrintFit.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "model/BuildingStore.h"
 #include "model/Cleme.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 const char kSorvikDefaultAlphabet[] =
     "6nZQU9vKwAME2psa7ijykgeoVSPb8Od3huql4F0L5fBxIctRCJHXD1zNTmYGrW";

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/Money.h"
 #include "platform/core/Codepage.h"
 #include "print/XlBook.h"
 #include "print/XmlTags.h"
-#include "toolkit/Money.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/Money.h"
 #include "platform/core/Codepage.h"
 #include "print/XlBook.h"
 #include "print/XmlTags.h"
-#include "toolkit/Money.h"
 
 namespace {
 

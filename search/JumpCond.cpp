@@ -3,12 +3,12 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/picker_ids.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CJumpCond, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CJumpCond, "tavelin")

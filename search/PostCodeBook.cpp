@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/UserPath.h"
@@ -76,7 +76,7 @@ void CPostCodeBook::OpenIfNeeded()
 {
     if (m_bOpened)
         return;
-    CString path = static_cast<CTavelinApp*>(AfxGetApp())->m_strOtherDir;
+    CString path = GetAgency()->m_strOtherDir;
     if (path.IsEmpty() || FindLastPathSeparator(path) != path.GetLength() - 1)
         path += "\\";
     path += "PostCode.IDX";

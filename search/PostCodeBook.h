@@ -24,7 +24,7 @@ public:
     CPostCodeBook& operator=(const CPostCodeBook&) = delete;
 
     // Opens "PostCode.IDX" of the settings folder once per run, whatever the outcome.
-    // Reaches up to the application object for that folder (m_strOtherDir).
+    // Asks the running agency (model/Agency.h) for that folder (m_strOtherDir).
     void OpenIfNeeded();
     // Loads the index and opens the records file; asks for either file while it cannot be
     // opened. FALSE when the user cancelled or the index could not be read.

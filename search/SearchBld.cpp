@@ -1,6 +1,7 @@
 #include "search/SearchBld.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
+#include "model/OwnerList.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -26,13 +27,13 @@ void CSearchBld::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CSearchBld::OnInitDialog() {
-    CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
-    app.m_ownerList.Load();
+    CAgency& agency = *GetAgency();
+    agency.GetOwnerList().Load();
     if (auto* pOwners = static_cast<CComboBox*>(GetDlgItem(IDC_SEARCH_OWNER))) {
         pOwners->ResetContent();
         // A name that begins a name already listed adds nothing the search would not find.
-        for (INT_PTR i = 0; i < app.m_ownerList.GetSize(); ++i) {
-            const CString& strName = app.m_ownerList[i]->m_strName;
+        for (INT_PTR i = 0; i < agency.GetOwnerList().GetSize(); ++i) {
+            const CString& strName = agency.GetOwnerList()[i]->m_strName;
             if (!strName.IsEmpty() && pOwners->FindString(-1, strName) < 0)
                 pOwners->AddString(strName);
         }

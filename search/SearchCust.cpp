@@ -1,6 +1,7 @@
 #include "search/SearchCust.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
+#include "model/InsureList.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -76,8 +77,8 @@ template <size_t N> void Fill(CWnd* pParent, UINT nID, const char* const (&entri
         pCombo->AddString(pszEntry);
 }
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -118,12 +119,12 @@ BOOL CSearchCust::OnInitDialog() {
     Fill(this, IDC_SEARCH_INSURANCE_MONTH, kInsuranceMonths);
     Fill(this, IDC_SEARCH_CARTRIDGE_MONTH, kCartridgeMonths);
     Fill(this, IDC_SEARCH_HALF_YEAR_MONTH, kHalfYearMonths);
-    App().m_insureList.Refresh();
+    Agency().GetInsureList().Refresh();
     if (auto* pInsurer = static_cast<CComboBox*>(GetDlgItem(IDC_SEARCH_INSURER))) {
         pInsurer->ResetContent();
         pInsurer->AddString("すべて");
-        for (INT_PTR i = 0; i < App().m_insureList.GetSize(); ++i)
-            pInsurer->AddString(App().m_insureList[i]);
+        for (INT_PTR i = 0; i < Agency().GetInsureList().GetSize(); ++i)
+            pInsurer->AddString(Agency().GetInsureList()[i]);
     }
     CDialog::OnInitDialog();
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))

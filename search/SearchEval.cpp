@@ -5,13 +5,13 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileIdentity.h"
-#include "toolkit/DateText.h"
 #include "toolkit/JobProgress.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 

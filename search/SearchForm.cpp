@@ -1,5 +1,6 @@
 #include "search/SearchForm.h"
 
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -7,7 +8,6 @@
 #include "search/SearchBld.h"
 #include "search/SearchCust.h"
 #include "search/SearchRes.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CSearchForm, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CSearchForm, "tavelin")

@@ -7,12 +7,17 @@
 #include <iterator>
 #include <memory>
 
+#include "documents/Atena.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Date.h"
+#include "model/DateText.h"
 #include "model/Item.h"
+#include "model/Money.h"
 #include "model/Room.h"
+#include "model/TextFile.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/io/File.h"
@@ -20,18 +25,13 @@
 #include "platform/shell/PrinterDC.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
-#include "print/Atena.h"
 #include "print/CsvFile.h"
 #include "print/PageSetupPrinter.h"
 #include "print/RuledList.h"
 #include "resources/tavelin/search_ids.h"
 #include "search/SearchEval.h"
 #include "search/SelectPrintItem.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 #include "toolkit/PrintFit.h"
-#include "toolkit/TextFile.h"
-#include "toolkit/WidthFold.h"
 
 IMPLEMENT_DYNAMIC(CSearchResult, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CSearchResult, "tavelin")

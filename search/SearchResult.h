@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
-#include "search/Address.h"
+#include "print/Address.h"
 
 class CBuilding;
 class CBuildingStore;

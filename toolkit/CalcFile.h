@@ -5,7 +5,7 @@
 #include "platform/core/String.h"
 #include "toolkit/CalcData.h"
 
-// Bit of the application's m_dwModified: the formula store changed in memory.
+// Bit of the agency's m_dwModified: the formula store changed in memory.
 const DWORD kCalcDataModified = 0x4;
 
 // Reads a formula file into rule (name, description, source or quick table). FALSE when the

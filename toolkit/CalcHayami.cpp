@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/formula_ids.h"
 #include "toolkit/HayamiAdd.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CCalcHayami, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CCalcHayami, "tavelin")
@@ -52,14 +52,14 @@ void CCalcHayami::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CCalcHayami::OnInitDialog() {
     CDialog::OnInitDialog();
-    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    CAgency* pAgency = GetAgency();
 
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(2);
     m_grid.SetRows(static_cast<int>(m_arrQuickTable.GetSize()) + 1);
     m_grid.m_nRow = m_grid.m_nRowSel = 0;
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.m_nSelMode = 0;
     m_grid.SetBkColor(RGB(128, 128, 128));
     static const CFlxColumn kColumns[] = {{1500, "使用量"}, {2000, "金額(円)"}};

@@ -4,7 +4,7 @@
 // down, Esc drops it. The caller fills the members, runs the dialog modally and takes them
 // back by its end code: IDOK through "閉じる" (name, description and table), or
 // IDC_HAYAMI_TO_FORMULA when the user goes back to the formula form. Esc and the close box
-// do not end it. Reads CTavelinApp::m_nGridPoint (the grid's font size) through AfxGetApp().
+// do not end it. Reads the agency's m_nGridPoint (the grid's font size).
 #include "platform/core/DWordArray.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"

@@ -1,10 +1,10 @@
 #include "toolkit/CalcTest.h"
 
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/formula_ids.h"
-#include "toolkit/Money.h"
 #include "toolkit/Parser.h"
 
 IMPLEMENT_DYNAMIC(CCalcTest, CDialog)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/Date.h"
+#include "model/DateText.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiTypes.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PaintDC.h"
 #include "resources/tavelin/toolkit_ids.h"
-#include "toolkit/DateText.h"
 
 BEGIN_MESSAGE_MAP(CDateChoice, CDialog)
     ON_WM_PAINT()

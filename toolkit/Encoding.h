@@ -1,6 +1,7 @@
 #pragma once
-// Text leaving the system: ISO-2022-JP for mail, RFC 2047 encoded words for mail headers,
-// UTF-8 for document XML, and the EBCDIC code sets of bank records.
+// Text leaving the system: ISO-2022-JP for mail, UTF-8 for document XML, and the EBCDIC code
+// sets of bank records. The encoded words of mail headers are the mail's own
+// (net/MailHeader.h).
 #include <string>
 
 #include "platform/core/String.h"
@@ -10,11 +11,8 @@
 int SjisToJis(LPCSTR lpszText, LPSTR lpszOut);
 int SjisToJisLength(LPCSTR lpszText);
 std::string SjisToJis(LPCSTR lpszText);
-// "=?iso-2022-jp?B?" + Base64 of the ISO-2022-JP text + "?=" (function-static result); a
-// text too long for one word of 75 characters gives several, separated by blanks, so the
-// header line can be folded between them. Line breaks in the text are kept, and the mail
-// refuses such a header as it refuses a raw one.
-LPCSTR EncodeMailHeaderJis(LPCSTR lpszText);
+// Half-width katakana have no place in 7-bit ISO-2022-JP: the text with them full-width.
+CString WidenHalfWidthKana(LPCSTR lpszText);
 // Newly allocated zero-terminated copies; the caller frees them with delete[].
 char* AnsiToUtf8(LPCSTR lpszText);
 char* Utf8ToAnsi(LPCSTR lpszText);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/GdiTypes.h"
@@ -212,9 +212,9 @@ void CFlxGrid::SetColAlignment(BYTE nCode)
 void CFlxGrid::SetRowHeight(int nHeight)
 {
     // A report-view list takes its row height from its small image list.
-    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    CAgency* pAgency = GetAgency();
     m_imlRowHeight.DeleteImageList();
-    m_imlRowHeight.Create(1, nHeight + (pApp ? pApp->m_nGridSpace : 0), ILC_COLOR, 0, 1);
+    m_imlRowHeight.Create(1, nHeight + (pAgency ? pAgency->m_nGridSpace : 0), ILC_COLOR, 0, 1);
     SetImageList(&m_imlRowHeight, LVSIL_SMALL);
     m_font.DeleteObject();
     m_font.CreateFont(-nHeight, nHeight / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,

@@ -4,7 +4,7 @@
 // with per-cell alignment codes and colours and either cell or row selection. Right clicks
 // on a row and left clicks on a header are posted to the parent as commands
 // FLXGRID_CMD_RCLICK and FLXGRID_CMD_HEADERCLICK; the parent then reads m_nMouseRow and
-// m_nMouseCol. Reads CTavelinApp::m_nGridSpace (row spacing) through AfxGetApp().
+// m_nMouseCol. Reads the agency's m_nGridSpace (row spacing).
 #include "platform/core/TypedPtrArray.h"
 #include "platform/core/UIntArray.h"
 #include "platform/gdi/DC.h"

@@ -1,9 +1,9 @@
 #include "toolkit/InputVal.h"
 
+#include "model/Money.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/dialogs_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CInputVal, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CInputVal, "tavelin")

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "model/Agency.h"
 #include "model/Env.h"
+#include "model/WidthFold.h"
 #include "platform/ui/MessageMap.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/WidthFold.h"
 
 BEGIN_MESSAGE_MAP(CKanjiEdit, CEdit)
     ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)

@@ -1,11 +1,11 @@
 #include "toolkit/MultiBox.h"
 
+#include "model/TextFile.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/dialogs_ids.h"
 #include "toolkit/InputSelect.h"
-#include "toolkit/TextFile.h"
 
 IMPLEMENT_DYNAMIC(CMultiBox, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CMultiBox, "tavelin")

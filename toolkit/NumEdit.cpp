@@ -3,12 +3,12 @@
 #include <climits>
 #include <cmath>
 
+#include "model/Agency.h"
 #include "model/Env.h"
+#include "model/Money.h"
+#include "model/WidthFold.h"
 #include "platform/ui/Ime.h"
 #include "platform/ui/MessageMap.h"
-#include "toolkit/AppSettings.h"
-#include "toolkit/Money.h"
-#include "toolkit/WidthFold.h"
 
 BEGIN_MESSAGE_MAP(CNumEdit, CEdit)
     ON_WM_SETFOCUS()

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <random>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
-#include "toolkit/AppSettings.h"
 
 namespace {
 
@@ -28,8 +27,8 @@ const int kKeepWidth = 640;
 const int kKeepHeight = 480;
 
 void SetImageError(const CString& strError) {
-    if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp()))
-        pApp->m_strImageError = strError;
+    if (CAgency* pAgency = GetAgency())
+        pAgency->m_strImageError = strError;
 }
 
 CString Fail(LPCSTR lpszFormat, LPCSTR lpszArg = nullptr) {

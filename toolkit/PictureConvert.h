@@ -2,7 +2,7 @@
 // Prepares the pictures of a property listing for sending by mail.
 //
 // Reach-ups: the picture options of the agency's settings (`m_env`: m_bAutoLevel,
-// m_nGammaX10, m_nJpegQuality) and the application's `m_strImageError`, which
+// m_nGammaX10, m_nJpegQuality) and the agency's `m_strImageError`, which
 // ConvertImageForUpload empties at its start and sets on every failure.
 #include "platform/core/String.h"
 

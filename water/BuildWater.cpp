@@ -2,6 +2,8 @@
 
 #include "ledger/WaterEntry.h"
 #include "model/Building.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -11,8 +13,6 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "resources/tavelin/water_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CBuildWater, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CBuildWater, "tavelin")

@@ -6,6 +6,8 @@
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -15,8 +17,6 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "resources/tavelin/water_ids.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
-#include "toolkit/Money.h"
 #include "water/BuildWater.h"
 #include "water/Kenshin.h"
 

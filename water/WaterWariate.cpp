@@ -1,12 +1,12 @@
 #include "water/WaterWariate.h"
 
 #include "model/Building.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/water_ids.h"
-#include "toolkit/Money.h"
 
 IMPLEMENT_DYNAMIC(CWaterWariate, CWaterEntryDlg)
 IMPLEMENT_DIALOG_RESOURCES(CWaterWariate, "tavelin", IDC_WATER_CELL_EDIT)

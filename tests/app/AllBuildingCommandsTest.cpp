@@ -15,6 +15,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/PenaltyFee.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/Button.h"
@@ -27,7 +28,6 @@
 #include "resources/tavelin/picker_ids.h"
 #include "resources/tavelin/resource.h"
 #include "tests/model/BuildingStoreFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/MenuAccountsDetail.h"
 #include "app/MenuPage1.h"
 #include "app/MenuPage3.h"
+#include "app/TavelinApp.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/RecordList.h"

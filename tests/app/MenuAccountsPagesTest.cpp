@@ -13,7 +13,9 @@
 #include "app/MenuAccountsHistory.h"
 #include "app/MenuAccountsPay.h"
 #include "app/ReceiptsDlg.h"
+#include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
+#include "model/DateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Messages.h"
@@ -25,7 +27,6 @@
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/support/ProgramResources.h"
-#include "toolkit/DateText.h"
 
 using namespace ledgertest;
 

@@ -9,12 +9,13 @@
 
 #include "app/DlgMenu.h"
 #include "app/MenuAccounts.h"
-#include "app/NextJob.h"
 #include "app/MenuAccountsDetail.h"
+#include "app/NextJob.h"
 #include "app/ReceiptsDlg.h"
 #include "app/TavelinApp.h"
 #include "ledger/WaterFormula.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
@@ -26,9 +27,8 @@
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/app/OneCategoryWindow.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/ProgramResources.h"
-#include "toolkit/DateText.h"
+#include "tests/support/TestEnvironment.h"
 
 extern CTavelinApp theApp;
 

@@ -12,6 +12,7 @@
 #include "app/EndingWater.h"
 #include "app/MenuEnding.h"
 #include "app/MenuEndingBasic.h"
+#include "app/TavelinApp.h"
 #include "ledger/WaterFormula.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"

@@ -14,6 +14,7 @@
 #include "app/BulkMenu.h"
 #include "app/Menu2Detail.h"
 #include "app/MenuPage2.h"
+#include "app/TavelinApp.h"
 #include "bank/FurikomiDetail.h"
 #include "bank/FurikomiKv.h"
 #include "model/BuildingStore.h"

@@ -16,6 +16,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TextFile.h"
 #include "platform/io/Profile.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
@@ -30,7 +31,6 @@
 #include "resources/tavelin/formula_ids.h"
 #include "resources/tavelin/resource.h"
 #include "tests/model/BuildingStoreFixture.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "app/BulkMenu.h"
 #include "app/Menu2Report.h"
 #include "app/MenuPage2.h"
+#include "app/TavelinApp.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "platform/ui/Button.h"

@@ -15,17 +15,18 @@
 #include "app/Menu3Report.h"
 #include "app/MenuPage3.h"
 #include "app/SoukinDlg.h"
+#include "app/TavelinApp.h"
 #include "ledger/YearlyIncome.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
+#include "model/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/remit_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
-#include "toolkit/Money.h"
 
 extern CTavelinApp theApp;
 

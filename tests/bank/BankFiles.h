@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "platform/core/String.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace BankFiles {
 
@@ -26,13 +26,14 @@ struct Folder {
 // The settings' code set and records per file for one test, put back afterwards.
 struct FbSettings {
     FbSettings(int nCodeSet, int nMaxRecords)
-        : codeSet(theApp.m_env.m_nFbCodeSet), maxRecords(theApp.m_env.m_nFbMaxRecords) {
-        theApp.m_env.m_nFbCodeSet = nCodeSet;
-        theApp.m_env.m_nFbMaxRecords = nMaxRecords;
+        : codeSet(TestSupport::Agency().m_env.m_nFbCodeSet),
+          maxRecords(TestSupport::Agency().m_env.m_nFbMaxRecords) {
+        TestSupport::Agency().m_env.m_nFbCodeSet = nCodeSet;
+        TestSupport::Agency().m_env.m_nFbMaxRecords = nMaxRecords;
     }
     ~FbSettings() {
-        theApp.m_env.m_nFbCodeSet = codeSet;
-        theApp.m_env.m_nFbMaxRecords = maxRecords;
+        TestSupport::Agency().m_env.m_nFbCodeSet = codeSet;
+        TestSupport::Agency().m_env.m_nFbMaxRecords = maxRecords;
     }
     int codeSet;
     int maxRecords;

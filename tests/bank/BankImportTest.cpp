@@ -3,10 +3,11 @@
 #include <string>
 
 #include "bank/BankInfo.h"
+#include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "tests/bank/BankMaster.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/WidthFold.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -34,8 +35,10 @@ std::string Codes(const CBankInfo& info) {
 }
 
 struct ModifiedBits {
-    ModifiedBits() : saved(theApp.m_dwModified) { theApp.m_dwModified = 0; }
-    ~ModifiedBits() { theApp.m_dwModified = saved; }
+    ModifiedBits() : saved(TestSupport::Agency().m_dwModified) {
+        TestSupport::Agency().m_dwModified = 0;
+    }
+    ~ModifiedBits() { TestSupport::Agency().m_dwModified = saved; }
     DWORD saved;
 };
 
@@ -62,7 +65,7 @@ TEST(BankImportTest, ImportsThePublicListAfterTheUserAgrees) {
     EXPECT_EQ(CString("銀行7件、支店28件を読み込みました。\n"
                       "現在の銀行コードをすべて置き換えてもよろしいですか"),
               AfxGetScriptedMessageBox().GetShown()[0].text);
-    EXPECT_EQ(kBankMasterBit, theApp.m_dwModified & kBankMasterBit);
+    EXPECT_EQ(kBankMasterBit, TestSupport::Agency().m_dwModified & kBankMasterBit);
 
     // Codes lose their leading zeros; every branch finds its bank; file order is kept.
     EXPECT_EQ("1[1,4,5,9]5[1,2,3,4]9[1,5,7,8]10[5,8,10,13]17[104,256,257,258]"
@@ -96,7 +99,7 @@ TEST(BankImportTest, DecliningKeepsTheMaster) {
     AfxGetScriptedMessageBox().Answer(IDNO);
     EXPECT_FALSE(info.ImportCodeList(other.Program("ginkou.csv")));
     EXPECT_EQ("9999[]", Codes(info));
-    EXPECT_EQ(0u, theApp.m_dwModified);
+    EXPECT_EQ(0u, TestSupport::Agency().m_dwModified);
 }
 
 // A file that cannot be read, or holds no bank, is reported and changes nothing: no
@@ -133,7 +136,7 @@ TEST(BankImportTest, ABadFileLeavesTheMasterUnchanged) {
         FillOld(info);
         EXPECT_FALSE(info.ImportCodeList(other.Program("list.csv")));
         EXPECT_EQ("9999[]", Codes(info));
-        EXPECT_EQ(0u, theApp.m_dwModified);
+        EXPECT_EQ(0u, TestSupport::Agency().m_dwModified);
         ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
         const CString text = AfxGetScriptedMessageBox().GetShown()[0].text;
         EXPECT_GE(text.Find(c.message), 0) << text;
@@ -194,7 +197,7 @@ TEST(BankImportTest, ALineWithANulByteIsRefusedByItsNumber) {
         FillOld(info);
         EXPECT_FALSE(info.ImportCodeList(other.Program("list.csv")));
         EXPECT_EQ("9999[]", Codes(info));
-        EXPECT_EQ(0u, theApp.m_dwModified);
+        EXPECT_EQ(0u, TestSupport::Agency().m_dwModified);
         ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size()) << "no question asked";
         const CString text = AfxGetScriptedMessageBox().GetShown()[0].text;
         EXPECT_GE(text.Find("3行目"), 0) << text;

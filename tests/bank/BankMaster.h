@@ -3,10 +3,10 @@
 // folder points into a fresh folder for the test's life.
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "platform/ui/ResourceSet.h"
 #include "tests/bank/BankFiles.h"
 #include "tests/support/ProgramResources.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace BankMaster {
 
@@ -26,10 +26,11 @@ struct DialogResources {
 };
 
 struct OtherFolder {
-    explicit OtherFolder(const char* name) : folder(name), saved(theApp.m_strOtherDir) {
-        theApp.m_strOtherDir = ProgramPath(folder.os);
+    explicit OtherFolder(const char* name)
+        : folder(name), saved(TestSupport::Agency().m_strOtherDir) {
+        TestSupport::Agency().m_strOtherDir = ProgramPath(folder.os);
     }
-    ~OtherFolder() { theApp.m_strOtherDir = saved; }
+    ~OtherFolder() { TestSupport::Agency().m_strOtherDir = saved; }
     std::string Os(const char* file) const { return folder.Os(file); }
     CString Program(const char* file) const { return folder.Program(file); }
 

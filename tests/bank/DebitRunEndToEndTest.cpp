@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "bank/DebitRun.h"
 #include "bank/ResultPoster.h"
 #include "model/Obvention.h"
@@ -19,6 +18,7 @@
 #include "tests/bank/BankFiles.h"
 #include "tests/bank/DebitRunFixtureFolder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tools/fixture/DataFixture.h"
 
 namespace {
@@ -73,19 +73,19 @@ int CheckPart(const std::string& bytes, int nLimit, long long& nTotal) {
 class DebitRunEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDir = theApp.m_strDataDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
         m_store.RemoveAll();
         if (!m_strShm.empty())
             std::filesystem::remove_all(m_strShm);
-        theApp.m_strDataDir = m_savedDir;
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
     }
     // A folder on the memory file system where the machine has one: the run writes some
     // 60,000 record files, each flushed to the disk, which a disk shared with other jobs
@@ -116,7 +116,7 @@ TEST_F(DebitRunEndToEndTest, DebitFilesResultPostingAndRedoOverTheDataFixture) {
     size.nTenancies = bFull ? 20000 : 2000;
     CString strError;
     ASSERT_TRUE(WriteDataFixture(ProgramPath(data), size, &strError)) << strError;
-    theApp.m_strDataDir = ProgramPath(data);
+    TestSupport::Agency().m_strDataDir = ProgramPath(data);
     m_store.LoadAll();
     ASSERT_EQ(size.nBuildings, m_store.m_arrBuildings.GetSize());
     for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b)
@@ -134,10 +134,10 @@ TEST_F(DebitRunEndToEndTest, DebitFilesResultPostingAndRedoOverTheDataFixture) {
     account.m_strAccountNo = "7654321";
     account.m_strHolderKana = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
     account.m_strCustomerNo = "1234567890"; // the debit code
-    theApp.m_env.m_arrAccounts.Add(new CAccount(account));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(new CAccount(account));
 
     // The request: every debtor once, in parts of at most 1,000 records.
-    CDebitRun run(m_store, CDate(2025, 5, 1), account, theApp.m_env);
+    CDebitRun run(m_store, CDate(2025, 5, 1), account, TestSupport::Agency().m_env);
     CFbFile request;
     ASSERT_TRUE(run.Build(request)) << run.m_strError;
     EXPECT_EQ(0, run.m_arrMessages.GetSize());

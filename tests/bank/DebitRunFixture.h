@@ -18,6 +18,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/RecordWrite.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace BankRun {
 
@@ -37,13 +38,13 @@ class Fixture : public StoreTest::Fixture {
 protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_nBillNo = 100;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
-        theApp.m_env.m_nFbCodeSet = 0;
-        theApp.m_env.m_nFbMaxRecords = 1000;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_nBillNo = 100;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_env.m_nFbCodeSet = 0;
+        TestSupport::Agency().m_env.m_nFbMaxRecords = 1000;
         s_pStore = &m_store;
         CCust::s_pfnFindBuilding = [](const CCust& cust) -> CBuilding* {
             for (INT_PTR b = 0; b < s_pStore->m_arrBuildings.GetSize(); ++b) {
@@ -59,7 +60,7 @@ protected:
     void TearDown() override {
         CCust::s_pfnFindBuilding = nullptr;
         s_pStore = nullptr;
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         StoreTest::Fixture::TearDown();
     }
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "bank/DebitRun.h"
-#include "tests/bank/BankFiles.h"
-#include "tests/bank/DebitRunFixture.h"
 #include "model/RecordFile.h"
 #include "platform/core/Codepage.h"
+#include "tests/bank/BankFiles.h"
+#include "tests/bank/DebitRunFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class DebitRunTest : public BankRun::Fixture {
 protected:
     void SetUp() override {
         BankRun::Fixture::SetUp();
-        theApp.m_env.m_arrAccounts.Add(new CAccount(AgencyAccount()));
+        TestSupport::Agency().m_env.m_arrAccounts.Add(new CAccount(AgencyAccount()));
         m_folder = TestSupport::MakeTempSubdir("debit");
     }
     CString Path(const char* name) const { return ProgramPath(m_folder) + "\\" + name; }
@@ -85,7 +86,7 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
                   });
     LoadStore();
 
-    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
     CFbFile file;
     ASSERT_TRUE(run.Build(file)) << run.m_strError;
     EXPECT_TRUE(run.m_dateDebit.IsSame(CDate(2025, 6, 27)));
@@ -133,7 +134,7 @@ TEST_F(DebitRunTest, BankFileTakesTheDebtorsOfTheAccountsBankWithTheirAmountsAnd
         EXPECT_FALSE(OnDisk(id)->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested)
             << std::hex << id;
 
-    CDebitRun next(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
+    CDebitRun next(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
     CFbFile again;
     ASSERT_TRUE(next.Build(again));
     ASSERT_EQ(4, again.m_arrRecords.GetSize());
@@ -148,7 +149,7 @@ TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
                   {{0x62000011, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "1", 50000}},
                   [](CCust& cust) { cust.m_arrBills[0]->m_dateDue = CDate(2025, 6, 29); });
     LoadStore();
-    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
     CFbFile file;
     ASSERT_TRUE(run.Build(file));
     // A Sunday moves to the Monday.
@@ -156,7 +157,7 @@ TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
 
     CAccount bad = AgencyAccount();
     bad.m_strCustomerNo.Empty();
-    CDebitRun refused(m_store, CDate(2025, 6, 1), bad, theApp.m_env);
+    CDebitRun refused(m_store, CDate(2025, 6, 1), bad, TestSupport::Agency().m_env);
     CFbFile none;
     EXPECT_FALSE(refused.Build(none));
     EXPECT_EQ(CString("会社の口座情報が不正確です。"), refused.m_strError);
@@ -164,9 +165,9 @@ TEST_F(DebitRunTest, DebitDateAndRefusedAccounts) {
 }
 
 TEST_F(DebitRunTest, PostalFileForThePostalAccount) {
-    theApp.m_env.m_nYubinRetransferDays = 5;
-    theApp.m_env.m_nYubinContractKind = 25;
-    theApp.m_env.m_nYubinCenterCode = 30;
+    TestSupport::Agency().m_env.m_nYubinRetransferDays = 5;
+    TestSupport::Agency().m_env.m_nYubinContractKind = 25;
+    TestSupport::Agency().m_env.m_nYubinCenterCode = 30;
     WriteBuilding(kAoba, "青葉荘",
                   {{0x62000011, "101", "山田太郎", "ヤマダ　タロウ", "9900", "55", 50000},
                    {0x62000012, "102", "鈴木花子", "ｽｽﾞｷ ﾊﾅｺ", "0005", "2", 60000}},
@@ -178,7 +179,7 @@ TEST_F(DebitRunTest, PostalFileForThePostalAccount) {
     CAccount postal = AgencyAccount(POSTAL_BANK_CODE);
     postal.m_strBranchKana = "14010";
     postal.m_strAccountNo = "88888888";
-    CDebitRun run(m_store, CDate(2025, 6, 1), postal, theApp.m_env);
+    CDebitRun run(m_store, CDate(2025, 6, 1), postal, TestSupport::Agency().m_env);
     CFbYubinFile file;
     ASSERT_TRUE(run.BuildPostal(file)) << run.m_strError;
     EXPECT_TRUE(file.m_header.m_dateDebit.IsSame(CDate(2025, 6, 27)));
@@ -207,7 +208,7 @@ TEST_F(DebitRunTest, SeveralDebitContractsAtOneBankAreChosenByTheDebitCode) {
     second.m_strAccountNo = "1000001";
     second.m_strCustomerNo = "2222222222";
     second.m_strConsignorCode = "9999999999";
-    theApp.m_env.m_arrAccounts.Add(new CAccount(second));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(new CAccount(second));
     WriteBuilding(kAoba, "青葉荘",
                   {{0x62000011, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "1", 50000},
                    {0x62000012, "102", "鈴木花子", "ｽｽﾞｷ ﾊﾅｺ", "0005", "2", 60000},
@@ -228,7 +229,7 @@ TEST_F(DebitRunTest, SeveralDebitContractsAtOneBankAreChosenByTheDebitCode) {
         std::vector<int> amounts;
     } cases[] = {{AgencyAccount(), {50000}}, {second, {60000, 70000}}};
     for (const Case& c : cases) {
-        CDebitRun run(m_store, CDate(2025, 6, 1), c.account, theApp.m_env);
+        CDebitRun run(m_store, CDate(2025, 6, 1), c.account, TestSupport::Agency().m_env);
         CFbFile file;
         ASSERT_TRUE(run.Build(file)) << run.m_strError;
         EXPECT_EQ(c.account.m_strCustomerNo, file.m_header.m_strRequesterCode);
@@ -238,7 +239,7 @@ TEST_F(DebitRunTest, SeveralDebitContractsAtOneBankAreChosenByTheDebitCode) {
         EXPECT_EQ(c.amounts, amounts) << CStringToUtf8(c.account.m_strCustomerNo);
     }
 
-    CDebitRun oneFile(m_store, CDate(2025, 6, 1), second, theApp.m_env);
+    CDebitRun oneFile(m_store, CDate(2025, 6, 1), second, TestSupport::Agency().m_env);
     oneFile.m_bOneFile = TRUE;
     CFbFile file;
     ASSERT_TRUE(oneFile.Build(file));
@@ -264,7 +265,7 @@ TEST_F(DebitRunTest, ATenancyThatCannotBeLockedIsNamedAndLeftOut) {
     {
         BankRun::CHeldByOther other(TenancyFilePath(0x62000012));
         ASSERT_TRUE(other.m_bHeld);
-        CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
+        CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
         ASSERT_TRUE(run.Build(file));
         ASSERT_EQ(1, file.m_arrRecords.GetSize());
         ASSERT_EQ(1, run.m_arrMessages.GetSize());
@@ -272,7 +273,7 @@ TEST_F(DebitRunTest, ATenancyThatCannotBeLockedIsNamedAndLeftOut) {
                   run.m_arrMessages[0]);
     }
     // Free again: the bill is made, written, and debited.
-    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), theApp.m_env);
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
     CFbFile second;
     ASSERT_TRUE(run.Build(second));
     EXPECT_EQ(2, second.m_arrRecords.GetSize());

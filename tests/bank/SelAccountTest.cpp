@@ -1,15 +1,13 @@
 // The company-account choice: its lines and what OK gives with and without a choice.
 #include <gtest/gtest.h>
 
-#include "app/TavelinApp.h"
 #include "bank/SelAccount.h"
 #include "model/Account.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/account_ids.h"
 #include "tests/bank/BankMaster.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -28,21 +26,21 @@ protected:
         AfxResetUiState();
         AfxGetDialogDriver().SetStrict(TRUE);
         CEnv fresh;
-        theApp.m_env = fresh;
+        TestSupport::Agency().m_env = fresh;
     }
     void TearDown() override {
         CEnv fresh;
-        theApp.m_env = fresh;
+        TestSupport::Agency().m_env = fresh;
         AfxResetUiState();
     }
     BankMaster::DialogResources m_resources;
 };
 
 TEST_F(SelAccountTest, LinesNameBankAndBranchWithTheirEndingsAndTheDebitCode) {
-    theApp.m_env.m_arrAccounts.Add(Account("みずほ銀行", "新宿支店", "1111"));
-    theApp.m_env.m_arrAccounts.Add(Account("青葉信用金庫", "本店", "2222"));
-    theApp.m_env.m_arrAccounts.Add(Account("ゆうちょ", "", "3333"));
-    theApp.m_env.m_arrAccounts.Add(Account("東京郵便局", "", "4444"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("みずほ銀行", "新宿支店", "1111"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("青葉信用金庫", "本店", "2222"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("ゆうちょ", "", "3333"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("東京郵便局", "", "4444"));
     std::vector<CString> lines;
     for (int nPick : {2, -1}) {
         SCOPED_TRACE(nPick);

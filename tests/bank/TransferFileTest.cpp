@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/TavelinApp.h"
-#include "bank/FurikomiList.h"
 #include "bank/TransferFileBuilder.h"
 #include "model/Account.h"
+#include "model/FurikomiList.h"
 #include "platform/core/MessageBox.h"
 #include "tests/bank/BankFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using namespace BankFiles;
 

@@ -6,15 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "app/TavelinApp.h"
+#include "bank/BankInfo.h"
 #include "bank/UserAccount.h"
 #include "model/Account.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/account_ids.h"
 #include "tests/bank/BankMaster.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -31,19 +30,19 @@ protected:
         ASSERT_TRUE(m_resources.loaded);
         AfxResetUiState();
         AfxGetDialogDriver().SetStrict(TRUE);
-        theApp.m_bankInfo.RemoveAll();
+        TestSupport::Agency().GetBankInfo().RemoveAll();
         // No BANK.DAT in the folder: the master in memory is the one the dialog offers.
         for (const char* line :
              {"M,みずほ銀行,ﾐｽﾞﾎ,0001", "S,新宿支店,ｼﾝｼﾞｭｸ,101", "S,渋谷支店,ｼﾌﾞﾔ,102",
               "M,ゆうちょ銀行,ﾕｳﾁﾖ,9900", "M,三井住友銀行,ﾐﾂｲｽﾐﾄﾓ,0009", "S,本店営業部,ﾎﾝﾃﾝ,001"})
-            theApp.m_bankInfo.ParseLine(line);
+            TestSupport::Agency().GetBankInfo().ParseLine(line);
         CEnv fresh;
-        theApp.m_env = fresh;
+        TestSupport::Agency().m_env = fresh;
     }
     void TearDown() override {
-        theApp.m_bankInfo.RemoveAll();
+        TestSupport::Agency().GetBankInfo().RemoveAll();
         CEnv fresh;
-        theApp.m_env = fresh;
+        TestSupport::Agency().m_env = fresh;
         AfxResetUiState();
     }
 
@@ -243,9 +242,9 @@ TEST_F(UserAccountTest, TypedCodesFindTheirBankAndBranchAsTextOnly) {
 }
 
 TEST_F(UserAccountTest, ATenancyChoosesAmongTheCompanysDebitContractsAtItsBank) {
-    theApp.m_env.m_arrAccounts.Add(CompanyAccount("みずほ銀行", "1111"));
-    theApp.m_env.m_arrAccounts.Add(CompanyAccount("三井住友銀行", "3333"));
-    theApp.m_env.m_arrAccounts.Add(CompanyAccount("みずほ銀行", "2222"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(CompanyAccount("みずほ銀行", "1111"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(CompanyAccount("三井住友銀行", "3333"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(CompanyAccount("みずほ銀行", "2222"));
     struct Case {
         const char* bank;
         const char* stored;
@@ -280,7 +279,7 @@ TEST_F(UserAccountTest, ATenancyChoosesAmongTheCompanysDebitContractsAtItsBank) 
 }
 
 TEST_F(UserAccountTest, AnEmptyMasterOffersNothingAndKeepsWhatWasTyped) {
-    theApp.m_bankInfo.RemoveAll();
+    TestSupport::Agency().GetBankInfo().RemoveAll();
     CUserAccount dlg;
     EXPECT_EQ(IDOK, Run(dlg, [&](CUserAccount& d) {
                   EXPECT_EQ(0, d.m_comboBank.GetCount());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/DocAssignList.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
@@ -18,6 +17,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -66,23 +66,23 @@ std::vector<CString> Docs(const CDocAssignList& list) {
 class DocAssignListTest : public ::testing::Test {
 protected:
     DocAssignListTest() {
-        theApp.m_strOtherDir = ProgramPath(os);
-        theApp.m_strTemplateDir = ProgramPath(osTemplate);
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = ProgramPath(os);
+        TestSupport::Agency().m_strTemplateDir = ProgramPath(osTemplate);
+        TestSupport::Agency().m_dwModified = 0;
         AfxGetScriptedMessageBox().ClearShown();
     }
     ~DocAssignListTest() override {
-        theApp.m_strOtherDir = savedOther;
-        theApp.m_strTemplateDir = savedTemplate;
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = savedOther;
+        TestSupport::Agency().m_strTemplateDir = savedTemplate;
+        TestSupport::Agency().m_dwModified = 0;
         AfxGetScriptedMessageBox().ClearShown();
     }
     std::string File() const { return os + "/ASSIGN.LST"; }
 
     std::string os = TestSupport::MakeTempSubdir("other");
     std::string osTemplate = TestSupport::MakeTempSubdir("template");
-    CString savedOther = theApp.m_strOtherDir;
-    CString savedTemplate = theApp.m_strTemplateDir;
+    CString savedOther = TestSupport::Agency().m_strOtherDir;
+    CString savedTemplate = TestSupport::Agency().m_strTemplateDir;
 };
 
 } // namespace
@@ -104,10 +104,10 @@ TEST_F(DocAssignListTest, TheFileIsACountAndTheRowsBothWays) {
 
     // Written back it is byte for byte what was read, and the change bit is cleared.
     TestSupport::WriteFileBytes(File(), "");
-    theApp.m_dwModified = 0x40 | 0x2;
+    TestSupport::Agency().m_dwModified = 0x40 | 0x2;
     ASSERT_TRUE(list.Save());
     EXPECT_EQ(b.bytes(), TestSupport::ReadFileBytes(File()));
-    EXPECT_EQ(0x2u, theApp.m_dwModified);
+    EXPECT_EQ(0x2u, TestSupport::Agency().m_dwModified);
     TestSupport::SaveArtifact(File(), "assignlist");
 
     // An empty list is written too: it is how the last row's removal reaches other PCs.
@@ -156,11 +156,11 @@ TEST_F(DocAssignListTest, ADamagedFileIsSaidAndNeverSavedOver) {
     EXPECT_NE(-1, shown[0].text.Find("ASSIGN.LST")) << shown[0].text;
 
     // Neither a save nor an addition writes the partial list over the agency's rows.
-    theApp.m_dwModified = 0x40;
+    TestSupport::Agency().m_dwModified = 0x40;
     EXPECT_FALSE(list.Save());
     EXPECT_FALSE(list.AddGrouped(Row("画面", "書類作成", "三")));
     EXPECT_EQ(damaged, TestSupport::ReadFileBytes(File()));
-    EXPECT_EQ(0x40u, theApp.m_dwModified);
+    EXPECT_EQ(0x40u, TestSupport::Agency().m_dwModified);
     shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(3u, shown.size());
     EXPECT_NE(-1, shown[1].text.Find("上書きしません")) << shown[1].text;

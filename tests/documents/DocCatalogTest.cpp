@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "documents/DocAssignList.h"
 #include "documents/DocCatalog.h"
 #include "model/Building.h"
 #include "model/Cust.h"
-#include "model/RecordList.h"
 #include "model/RecordFile.h"
+#include "model/RecordList.h"
+#include "model/TextFile.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/TextFile.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -31,10 +31,12 @@ CGenItem* Row(BYTE nOp, const char* screen, const char* doc, const char* tdoc = 
 
 class DocCatalogTest : public ::testing::Test {
 protected:
-    DocCatalogTest() { theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other")); }
+    DocCatalogTest() {
+        TestSupport::Agency().m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
+    }
     ~DocCatalogTest() override {
         ClearDocItems(catalog);
-        theApp.m_strOtherDir = saved;
+        TestSupport::Agency().m_strOtherDir = saved;
     }
     int IndexOf(const char* doc, const char* def = nullptr) const {
         for (INT_PTR i = 0; i < catalog.GetSize(); ++i)
@@ -44,7 +46,7 @@ protected:
         return -1;
     }
 
-    CString saved = theApp.m_strOtherDir;
+    CString saved = TestSupport::Agency().m_strOtherDir;
     CDocCatalog catalog;
     CDocAssignList list;
     CBuilding building;

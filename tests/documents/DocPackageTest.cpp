@@ -7,15 +7,16 @@
 #include <map>
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "documents/DocAssignList.h"
 #include "documents/DocPackage.h"
+#include "documents/ReplaceDoc.h"
 #include "model/RecordList.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -51,16 +52,16 @@ std::string U(const char* name) {
 class DocPackageTest : public ::testing::Test {
 protected:
     DocPackageTest() {
-        theApp.m_strOtherDir = ProgramPath(osOther);
-        theApp.m_strTemplateDir = ProgramPath(osTemplate);
-        theApp.m_dwModified = 0;
-        theApp.m_replaceDoc.SetShell(&shell);
+        TestSupport::Agency().m_strOtherDir = ProgramPath(osOther);
+        TestSupport::Agency().m_strTemplateDir = ProgramPath(osTemplate);
+        TestSupport::Agency().m_dwModified = 0;
+        TestSupport::Agency().GetReplaceDoc().SetShell(&shell);
         AfxGetScriptedMessageBox().ClearShown();
     }
     ~DocPackageTest() override {
-        theApp.m_replaceDoc.SetShell(nullptr);
-        theApp.m_strOtherDir = savedOther;
-        theApp.m_strTemplateDir = savedTemplate;
+        TestSupport::Agency().GetReplaceDoc().SetShell(nullptr);
+        TestSupport::Agency().m_strOtherDir = savedOther;
+        TestSupport::Agency().m_strTemplateDir = savedTemplate;
         AfxGetScriptedMessageBox().ClearShown();
         DeleteRecords(rows);
     }
@@ -70,8 +71,8 @@ protected:
 
     std::string osOther = TestSupport::MakeTempSubdir("other");
     std::string osTemplate = TestSupport::MakeTempSubdir("template");
-    CString savedOther = theApp.m_strOtherDir;
-    CString savedTemplate = theApp.m_strTemplateDir;
+    CString savedOther = TestSupport::Agency().m_strOtherDir;
+    CString savedTemplate = TestSupport::Agency().m_strTemplateDir;
     ScriptedDocShell shell;
     CDocAssignList list;
     CGenItemArray rows;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/DocCatalog.h"
 #include "documents/GenUi.h"
 #include "documents/ReplaceDoc.h"
@@ -17,6 +16,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -58,12 +58,12 @@ void NoPause(DWORD) {}
 class GenerateForButtonTest : public ::testing::Test {
 protected:
     GenerateForButtonTest() {
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
-        theApp.m_strTemplateDir = ProgramPath(osTemplate);
-        theApp.m_strDocDir = ProgramPath(osDoc);
-        theApp.m_env.m_dwOptions2 = 0;
-        theApp.m_bMyPrint = 0;
-        theApp.m_nTimeWait = 0;
+        TestSupport::Agency().m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
+        TestSupport::Agency().m_strTemplateDir = ProgramPath(osTemplate);
+        TestSupport::Agency().m_strDocDir = ProgramPath(osDoc);
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_bMyPrint = 0;
+        TestSupport::Agency().m_nTimeWait = 0;
         gen.SetShell(&shell);
         gen.m_script.m_pUi = &ui;
         gen.m_bKeepSelection = 0;
@@ -76,12 +76,12 @@ protected:
         gen.SetShell(nullptr);
         gen.m_script.m_pUi = nullptr;
         gen.m_bKeepSelection = 0;
-        theApp.m_strOtherDir = savedOther;
-        theApp.m_strTemplateDir = savedTemplate;
-        theApp.m_strDocDir = savedDoc;
-        theApp.m_env.m_dwOptions2 = 0;
-        theApp.m_nTimeWait = 5;
-        theApp.ClearDocCatalog();
+        TestSupport::Agency().m_strOtherDir = savedOther;
+        TestSupport::Agency().m_strTemplateDir = savedTemplate;
+        TestSupport::Agency().m_strDocDir = savedDoc;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_nTimeWait = 5;
+        ClearDocItems(TestSupport::Agency().GetDocCatalog());
         AfxGetScriptedMessageBox().ClearShown();
     }
     // A definition naming its template, and the template holding its own name.
@@ -110,9 +110,10 @@ protected:
 
     std::string osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
     std::string osDoc = TestSupport::MakeTempSubdir("DOC");
-    CString savedOther = theApp.m_strOtherDir, savedTemplate = theApp.m_strTemplateDir,
-            savedDoc = theApp.m_strDocDir;
-    CReplaceDoc& gen = theApp.m_replaceDoc;
+    CString savedOther = TestSupport::Agency().m_strOtherDir,
+            savedTemplate = TestSupport::Agency().m_strTemplateDir,
+            savedDoc = TestSupport::Agency().m_strDocDir;
+    CReplaceDoc& gen = TestSupport::Agency().GetReplaceDoc();
     ScriptedDocShell shell;
     ChoosingUi ui;
     DocumentPauseHook m_oldPause = nullptr;
@@ -136,7 +137,8 @@ TEST_F(GenerateForButtonTest, TheSecondOfTwoDocumentsOfOneNameIsTheOneMade) {
         EXPECT_EQ(CString("国交省ガイドライン準拠"), ui.offered.back()[0]);
         EXPECT_EQ(CString("国交省ガイドライン準拠"), ui.offered.back()[1]);
         const char* made = nRow ? "定期賃貸住宅標準契約書.rtf" : "賃貸住宅標準契約書.rtf";
-        EXPECT_EQ(std::vector<std::string>{U((theApp.m_strDocDir + "\\" + made).str().c_str())},
+        EXPECT_EQ(std::vector<std::string>{U(
+                      (TestSupport::Agency().m_strDocDir + "\\" + made).str().c_str())},
                   Opened());
         EXPECT_EQ(nRow ? "定期契約" : "普通契約", gen.m_script.m_strTitle);
     }
@@ -151,7 +153,7 @@ TEST_F(GenerateForButtonTest, ASingleDocumentSkipsTheChoiceUnlessCtrlIsHeld) {
     } cases[] = {{1, FALSE, false}, {1, TRUE, true}, {0, FALSE, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.skipBit << c.ctrl);
-        theApp.m_env.m_dwOptions2 = c.skipBit;
+        TestSupport::Agency().m_env.m_dwOptions2 = c.skipBit;
         ui.bControl = c.ctrl;
         ui.offered.clear();
         shell.calls.clear();
@@ -173,7 +175,8 @@ TEST_F(GenerateForButtonTest, AFailureInTheSecondOfThreeStopsTheRest) {
     cust.m_strHistory.Empty();
     ui.choices.push_back({IDOK, {0, 1, 2}});
     EXPECT_EQ(0, gen.GenerateForButton(kTenant, "書類作成", "*.txt", nullptr, &cust, 0, 0));
-    EXPECT_EQ(std::vector<std::string>{U((theApp.m_strDocDir + "\\入居申込書.rtf").str().c_str())},
+    EXPECT_EQ(std::vector<std::string>{U(
+                  (TestSupport::Agency().m_strDocDir + "\\入居申込書.rtf").str().c_str())},
               Opened());
     EXPECT_NE(0, access(DocPath("契約時必要書類.rtf").c_str(), F_OK));
     auto shown = Shown();
@@ -217,7 +220,7 @@ TEST_F(GenerateForButtonTest, ABulkLoopChoosesOnceAndFindsTheChoiceInEveryRecord
 
 TEST_F(GenerateForButtonTest, FourMebibytesFreeAsksAndOneByteMoreDoesNot) {
     Document("入居時計算書.txt", "計算書", "入居時計算書.rtf");
-    theApp.m_env.m_dwOptions2 = 1;
+    TestSupport::Agency().m_env.m_dwOptions2 = 1;
     const struct {
         ULONGLONG free;
         BOOL known;
@@ -281,9 +284,9 @@ TEST_F(GenerateForButtonTest, DefinitionsAndTemplatesAreCheckedBeforeAnythingIsM
 }
 
 TEST_F(GenerateForButtonTest, PrintingGoesThroughMyPrintOrTheShellAndSaysWhatFailed) {
-    CString path = theApp.m_strDocDir + "\\a.rtf";
+    CString path = TestSupport::Agency().m_strDocDir + "\\a.rtf";
     // MyPrint takes printing only.
-    theApp.m_bMyPrint = 1;
+    TestSupport::Agency().m_bMyPrint = 1;
     EXPECT_TRUE(gen.OpenOrPrint(path, 0));
     EXPECT_TRUE(gen.OpenOrPrint(path, 1));
     EXPECT_EQ((std::vector<std::string>{"open", "myprint"}), shell.Kinds());
@@ -292,11 +295,11 @@ TEST_F(GenerateForButtonTest, PrintingGoesThroughMyPrintOrTheShellAndSaysWhatFai
     auto shown = Shown();
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(-1, shown[0].Find("MyPrint")) << shown[0];
-    theApp.m_bMyPrint = 0;
+    TestSupport::Agency().m_bMyPrint = 0;
 
     // The shell prints, then the pause between prints (seconds).
     shell.calls.clear();
-    theApp.m_nTimeWait = 3;
+    TestSupport::Agency().m_nTimeWait = 3;
     EXPECT_TRUE(gen.OpenOrPrint(path, 1));
     ASSERT_EQ(2u, shell.calls.size());
     EXPECT_EQ(3000u, shell.calls[1].ms);
@@ -324,8 +327,8 @@ TEST_F(GenerateForButtonTest, PrintingGoesThroughMyPrintOrTheShellAndSaysWhatFai
 
 TEST_F(GenerateForButtonTest, ABulkLoopStopsWhenMyPrintCannotBeStarted) {
     Document("入居時計算書.txt", "計算書", "入居時計算書.rtf");
-    theApp.m_env.m_dwOptions2 = 1;
-    theApp.m_bMyPrint = 1;
+    TestSupport::Agency().m_env.m_dwOptions2 = 1;
+    TestSupport::Agency().m_bMyPrint = 1;
     shell.myPrintError = 2;
     gen.m_bKeepSelection = 1;
     gen.m_nKeptSelection = -1;
@@ -336,7 +339,7 @@ TEST_F(GenerateForButtonTest, ABulkLoopStopsWhenMyPrintCannotBeStarted) {
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(-1, shown[0].Find("印刷プログラム MyPrint を起動できませんでした")) << shown[0];
     EXPECT_EQ(-1, cust.m_strHistory.Find("作成しました"));
-    theApp.m_bMyPrint = 0;
+    TestSupport::Agency().m_bMyPrint = 0;
 }
 
 TEST_F(GenerateForButtonTest, AButtonWithoutDocumentsSaysSoAndStillOffersTheChoice) {

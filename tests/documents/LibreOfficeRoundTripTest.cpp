@@ -7,14 +7,15 @@
 #include <map>
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfNormalise.h"
 #include "documents/RtfText.h"
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
+#include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -69,13 +70,15 @@ protected:
         if (!HaveSoffice())
             GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
         m_oldHook = SetDocumentPauseHook(NoPause);
-        m_savedTemplate = theApp.m_strTemplateDir;
-        m_savedDoc = theApp.m_strDocDir;
+        m_savedTemplate = TestSupport::Agency().m_strTemplateDir;
+        m_savedDoc = TestSupport::Agency().m_strDocDir;
         m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
         m_osDoc = TestSupport::MakeTempSubdir("DOC");
-        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
-        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
+        TestSupport::Agency().m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        TestSupport::Agency().m_strDocDir = Utf8ToCString(m_osDoc);
         doc.SetPlaceholderSource(&source);
+        // The document made is read back here, not opened on a desktop.
+        doc.SetShell(&shell);
         source.values[CString("物件の名称").str()] = CString("青葉荘{北棟}").str();
         source.values[CString("賃借人の氏名").str()] = CString("山田　太郎").str();
         source.values[CString("物件の更新時の火災保険").str()] = "15000";
@@ -85,8 +88,8 @@ protected:
         if (!HaveSoffice())
             return;
         SetDocumentPauseHook(m_oldHook);
-        theApp.m_strTemplateDir = m_savedTemplate;
-        theApp.m_strDocDir = m_savedDoc;
+        TestSupport::Agency().m_strTemplateDir = m_savedTemplate;
+        TestSupport::Agency().m_strDocDir = m_savedDoc;
     }
     // Generates m_strTemplate and reads the document back through LibreOffice.
     std::string GenerateAndRead(const char* pszKind) {
@@ -97,6 +100,7 @@ protected:
         return TestSupport::ReadFileBytes(m_osDoc + "/t.txt");
     }
 
+    ScriptedDocShell shell;
     CReplaceDoc doc;
     MapSource source;
     DocumentPauseHook m_oldHook = nullptr;
@@ -130,7 +134,7 @@ TEST_F(LibreOfficeRoundTripTest, TemplateSavedByLibreOfficeIsFilled) {
     std::string saved = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
     ASSERT_NE(std::string::npos, saved.find("\\u29289")) << "LibreOffice wrote 物 otherwise";
 
-    NormaliseTemplate(theApp.m_strTemplateDir + "\\t.rtf", FALSE);
+    NormaliseTemplate(TestSupport::Agency().m_strTemplateDir + "\\t.rtf", FALSE);
     std::string normalised = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
     for (const char* name : {"物件の名称", "賃借人の氏名", "物件の更新時の火災保険", "請求の年月"})
         EXPECT_NE(std::string::npos, normalised.find(CString(EscapeRtfText(name)).str())) << name;

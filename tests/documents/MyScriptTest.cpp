@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/GenUi.h"
 #include "documents/MyScript.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/DateText.h"
+#include "model/WidthFold.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "resources/tavelin/dialogs_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/AddScript.h"
-#include "toolkit/DateText.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 
@@ -632,7 +632,7 @@ class MyScriptTermTest : public ToolkitTest::UiFixture {
 protected:
     void SetUp() override {
         ToolkitTest::UiFixture::SetUp();
-        theApp.m_env = CEnv();
+        TestSupport::Agency().m_env = CEnv();
     }
 };
 

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/OfficeXml.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/ReplaceDoc.h"
@@ -25,6 +24,7 @@
 #include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -203,19 +203,19 @@ protected:
         m_oldHook = SetDocumentPauseHook(NoPause);
         doc.SetPlaceholderSource(&source);
         doc.SetShell(&shell);
-        m_savedTemplate = theApp.m_strTemplateDir;
-        m_savedDoc = theApp.m_strDocDir;
+        m_savedTemplate = TestSupport::Agency().m_strTemplateDir;
+        m_savedDoc = TestSupport::Agency().m_strDocDir;
         m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
         m_osDoc = TestSupport::MakeTempSubdir("DOC");
-        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
-        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
+        TestSupport::Agency().m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        TestSupport::Agency().m_strDocDir = Utf8ToCString(m_osDoc);
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
         SetDocumentPauseHook(m_oldHook);
         doc.SetShell(nullptr);
-        theApp.m_strTemplateDir = m_savedTemplate;
-        theApp.m_strDocDir = m_savedDoc;
+        TestSupport::Agency().m_strTemplateDir = m_savedTemplate;
+        TestSupport::Agency().m_strDocDir = m_savedDoc;
     }
     void Set(const char* name, const char* value, int kind = 1) {
         source.entries[CString(name).str()] = TableSource::Entry{value, kind};
@@ -388,7 +388,7 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
     ASSERT_TRUE(Generate("t.docx", DocxTemplate(body)));
     ASSERT_EQ(1u, shell.calls.size());
     EXPECT_EQ("open", shell.calls[0].what);
-    EXPECT_EQ((theApp.m_strDocDir + "\\t.docx").str(), shell.calls[0].path);
+    EXPECT_EQ((TestSupport::Agency().m_strDocDir + "\\t.docx").str(), shell.calls[0].path);
 
     const std::string out = m_osDoc + "/t.docx";
     TestSupport::SaveArtifact(out, "filled");

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/PlaceholderWord.h"
 #include "documents/ReplaceDoc.h"
-#include "maintenance/MaintMaster.h"
 #include "model/Building.h"
 #include "model/Cust.h"
+#include "model/MaintMaster.h"
 #include "model/Room.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ class PlaceholderDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         doc.SetPlaceholderSource(&source);
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = Utf8ToCString(TestSupport::MakeTempSubdir("other"));
+        m_savedOther = TestSupport::Agency().m_strOtherDir;
+        TestSupport::Agency().m_strOtherDir = Utf8ToCString(TestSupport::MakeTempSubdir("other"));
         building.m_res.m_strFloor = "5";
         building.m_strSchoolDistrict = "第一小";
         building.m_strJuniorSchoolDistrict = "第二中";
@@ -92,7 +92,7 @@ protected:
         cust.m_dateBillMonth = CDate(2025, 6, 1);
     }
     void TearDown() override {
-        theApp.m_strOtherDir = m_savedOther;
+        TestSupport::Agency().m_strOtherDir = m_savedOther;
         for (INT_PTR i = 0; i < building.m_arrRooms.GetSize(); ++i)
             delete building.m_arrRooms[i];
         building.m_arrRooms.RemoveAll();
@@ -102,7 +102,7 @@ protected:
         COutSource* p = new COutSource;
         p->m_strName = pszName;
         arr.Add(p);
-        ASSERT_TRUE(CMaintMaster::WriteOutSources(theApp.m_strOtherDir, arr));
+        ASSERT_TRUE(CMaintMaster::WriteOutSources(TestSupport::Agency().m_strOtherDir, arr));
         CMaintMaster::DeleteOutSources(arr);
     }
 

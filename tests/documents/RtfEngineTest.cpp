@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/PlaceholderWord.h"
 #include "documents/ReplaceDoc.h"
@@ -19,6 +18,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -68,22 +68,22 @@ protected:
         g_onPause = nullptr;
         m_oldHook = SetDocumentPauseHook(RecordPause);
         doc.SetPlaceholderSource(&source);
-        m_savedTemplate = theApp.m_strTemplateDir;
-        m_savedDoc = theApp.m_strDocDir;
-        m_savedOther = theApp.m_strOtherDir;
+        m_savedTemplate = TestSupport::Agency().m_strTemplateDir;
+        m_savedDoc = TestSupport::Agency().m_strDocDir;
+        m_savedOther = TestSupport::Agency().m_strOtherDir;
         m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
         m_osDoc = TestSupport::MakeTempSubdir("DOC");
-        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
-        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
-        theApp.m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        TestSupport::Agency().m_strDocDir = Utf8ToCString(m_osDoc);
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
     }
     void TearDown() override {
         SetDocumentPauseHook(m_oldHook);
         g_onPause = nullptr;
-        theApp.m_strTemplateDir = m_savedTemplate;
-        theApp.m_strDocDir = m_savedDoc;
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_strTemplateDir = m_savedTemplate;
+        TestSupport::Agency().m_strDocDir = m_savedDoc;
+        TestSupport::Agency().m_strOtherDir = m_savedOther;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
     }
     void Set(const char* name, const char* value, int kind = 1) {
         source.entries[CString(name).str()] = TableSource::Entry{value, kind};
@@ -300,7 +300,7 @@ TEST_F(RtfEngineTest, RenderSetsFontsColoursAndRunsReplacePairs) {
 }
 
 TEST_F(RtfEngineTest, NothingBreaksWithoutContextInAnyOutputKind) {
-    theApp.m_strOtherDir = theApp.m_strTemplateDir;
+    TestSupport::Agency().m_strOtherDir = TestSupport::Agency().m_strTemplateDir;
     doc.SetPlaceholderSource(nullptr);
     for (BYTE level : {0, 1}) {
         doc.m_bBuildingLevel = level;
@@ -328,14 +328,14 @@ TEST_F(RtfEngineTest, GenerateRtfWritesTheDocumentAndOpensIt) {
     doc.m_strTemplate = "a.rtf";
     ScriptedDocShell shell;
     doc.SetShell(&shell);
-    theApp.m_nTimeWait = 0;
+    TestSupport::Agency().m_nTimeWait = 0;
     EXPECT_TRUE(doc.GenerateRtf(nullptr, nullptr, 1));
     EXPECT_EQ(("{\\rtf1 " + Esc("青葉荘") + "}").str(),
               TestSupport::ReadFileBytes(m_osDoc + "/a.rtf"));
     ASSERT_EQ(1u, shell.calls.size());
-    EXPECT_EQ((theApp.m_strDocDir + "\\a.rtf").str(), shell.calls[0].path);
+    EXPECT_EQ((TestSupport::Agency().m_strDocDir + "\\a.rtf").str(), shell.calls[0].path);
     EXPECT_EQ("print", shell.calls[0].what);
-    theApp.m_nTimeWait = 5;
+    TestSupport::Agency().m_nTimeWait = 5;
     EXPECT_EQ(std::vector<DWORD>{500}, g_pauses);
     TestSupport::SaveArtifact(m_osDoc + "/a.rtf", "generated");
 }
@@ -353,16 +353,16 @@ TEST_F(RtfEngineTest, GenerateRtfRefusesMissingAndOutsideTemplates) {
 }
 
 TEST_F(RtfEngineTest, SaveWholeFilePausesLongerOnSlowSetting) {
-    CString path = theApp.m_strDocDir + "\\b.rtf";
+    CString path = TestSupport::Agency().m_strDocDir + "\\b.rtf";
     EXPECT_TRUE(SaveWholeFile(path, "abc"));
-    theApp.m_env.m_dwOptions2 = 0x1000;
+    TestSupport::Agency().m_env.m_dwOptions2 = 0x1000;
     EXPECT_TRUE(SaveWholeFile(path, "x"));
     EXPECT_EQ((std::vector<DWORD>{500, 500, 2000}), g_pauses);
     EXPECT_EQ("x", TestSupport::ReadFileBytes(m_osDoc + "/b.rtf"));
 }
 
 TEST_F(RtfEngineTest, SaveWholeFileAsksWhileTheFileIsInUse) {
-    CString path = theApp.m_strDocDir + "\\busy.rtf";
+    CString path = TestSupport::Agency().m_strDocDir + "\\busy.rtf";
     TestSupport::WriteFileBytes(m_osDoc + "/busy.rtf", "old");
     auto holder = std::make_shared<CFile>();
     ASSERT_TRUE(holder->Open(path, CFile::modeRead | CFile::shareExclusive));
@@ -391,7 +391,7 @@ TEST_F(RtfEngineTest, SaveWholeFileAsksWhileTheFileIsInUse) {
 
 TEST_F(RtfEngineTest, ReadWholeFileRefusesMissingAndHugeFiles) {
     CString strText;
-    EXPECT_FALSE(ReadWholeFile(theApp.m_strTemplateDir + "\\none.rtf", strText));
+    EXPECT_FALSE(ReadWholeFile(TestSupport::Agency().m_strTemplateDir + "\\none.rtf", strText));
     std::string big = m_osTemplate + "/big.rtf";
     {
         FILE* f = fopen(big.c_str(), "wb");
@@ -399,7 +399,7 @@ TEST_F(RtfEngineTest, ReadWholeFileRefusesMissingAndHugeFiles) {
         ASSERT_EQ(0, ftruncate(fileno(f), 50L * 1024 * 1024));
         fclose(f);
     }
-    EXPECT_FALSE(ReadWholeFile(theApp.m_strTemplateDir + "\\big.rtf", strText));
+    EXPECT_FALSE(ReadWholeFile(TestSupport::Agency().m_strTemplateDir + "\\big.rtf", strText));
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(2u, shown.size());
     EXPECT_NE(-1, shown[0].text.Find("が読めません。フォルダを確認してください"));

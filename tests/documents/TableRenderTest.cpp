@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "documents/PlaceholderSource.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
@@ -24,6 +23,7 @@
 #include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -181,20 +181,20 @@ protected:
         m_oldHook = SetDocumentPauseHook(NoPause);
         doc.SetPlaceholderSource(&source);
         doc.SetShell(&shell);
-        m_savedTemplate = theApp.m_strTemplateDir;
-        m_savedDoc = theApp.m_strDocDir;
+        m_savedTemplate = TestSupport::Agency().m_strTemplateDir;
+        m_savedDoc = TestSupport::Agency().m_strDocDir;
         m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
         m_osDoc = TestSupport::MakeTempSubdir("DOC");
-        theApp.m_strTemplateDir = Utf8ToCString(m_osTemplate);
-        theApp.m_strDocDir = Utf8ToCString(m_osDoc);
+        TestSupport::Agency().m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        TestSupport::Agency().m_strDocDir = Utf8ToCString(m_osDoc);
         AfxGetScriptedMessageBox().ClearShown();
         source.tables[CString(kFirst).str()] = FillSample;
     }
     void TearDown() override {
         SetDocumentPauseHook(m_oldHook);
         doc.SetShell(nullptr);
-        theApp.m_strTemplateDir = m_savedTemplate;
-        theApp.m_strDocDir = m_savedDoc;
+        TestSupport::Agency().m_strTemplateDir = m_savedTemplate;
+        TestSupport::Agency().m_strDocDir = m_savedDoc;
     }
     // Generates the template through the generator's own road; the output's path.
     std::string Generate(const char* pszTemplate) {

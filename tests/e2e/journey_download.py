@@ -21,7 +21,7 @@ TK1 = "tk1\r\n東京都 上水道 毎月\r\n1500\r\n1620\r\n"
 
 def server_script():
     here = os.path.dirname(os.path.abspath(__file__))
-    return os.path.join(os.path.dirname(here), "toolkit", "calc_server.py")
+    return os.path.join(os.path.dirname(here), "water", "calc_server.py")
 
 
 def requests(site):

@@ -69,7 +69,7 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
     CString title;
     std::vector<CString> tabs;
     BOOL bPageShown = TRUE;
-    BOOL enabled[4] = {};
+    BOOL enabled[4] = {}, built[4] = {};
     EXPECT_EQ(IDOK, Run([&](CBldMenu& d) {
                   d.GetWindowText(title);
                   ASSERT_NE(nullptr, d.m_pHost);
@@ -77,8 +77,10 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
                   for (int i = 0; i < d.m_pHost->m_tab.GetItemCount(); ++i)
                       tabs.push_back(d.m_pHost->m_tab.GetItemText(i));
                   bPageShown = d.m_pHost->GetVisiblePage() != nullptr;
-                  for (int i = 0; i < 4; ++i)
+                  for (int i = 0; i < 4; ++i) {
                       enabled[i] = d.IsCategoryEnabled(i);
+                      built[i] = d.IsCategoryBuilt(i);
+                  }
                   EXPECT_EQ(0, d.m_nCategory);
                   EXPECT_EQ(BST_CHECKED, d.IsDlgButtonChecked(IDC_MENU_CAT_PROPERTY));
                   // The pages are placed inside the host, over its placeholder.
@@ -95,7 +97,11 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
     EXPECT_EQ(kTabs, tabs);
     EXPECT_TRUE(bPageShown) << "the basic page";
     EXPECT_TRUE(enabled[0]);
-    EXPECT_FALSE(enabled[1] || enabled[2] || enabled[3]) << "printouts, maintenance, documents";
+    // A category joins the window with the subsystem that builds its host (printouts,
+    // maintenance, documents); until then it stays disabled.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(built[i], enabled[i]) << i;
+    EXPECT_FALSE(built[3]) << "no document category yet";
     // Nothing edited: no change, and the building is not marked for writing.
     EXPECT_EQ(0, m_bChanged);
     EXPECT_EQ(0u, m_dwChangeBits);

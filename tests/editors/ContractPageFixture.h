@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/DlgMenu.h"
+#include "app/TavelinApp.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/TabCtrl.h"

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "editors/ContractPage.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "tests/editors/ContractPageFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

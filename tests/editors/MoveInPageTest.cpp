@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "editors/MoveInPage.h"
+#include "model/DateText.h"
 #include "tests/editors/ContractPageFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "editors/OptionPage.h"
+#include "model/DateText.h"
 #include "tests/editors/ContractPageFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

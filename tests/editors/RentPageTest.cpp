@@ -11,6 +11,7 @@
 #include "app/TavelinApp.h"
 #include "editors/RentPage.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
@@ -20,7 +21,6 @@
 #include "resources/tavelin/item_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/rent_ids.h"
-#include "toolkit/Money.h"
 #include "tests/support/ProgramResources.h"
 
 extern CTavelinApp theApp;

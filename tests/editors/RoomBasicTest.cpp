@@ -7,6 +7,7 @@
 #include "app/DlgMenu.h"
 #include "editors/RoomBasic.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/tavelin/building_ids.h"
@@ -14,7 +15,6 @@
 #include "resources/tavelin/toolkit_ids.h"
 #include "tests/editors/BldBasicFixture.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

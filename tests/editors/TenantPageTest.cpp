@@ -5,6 +5,7 @@
 
 #include "bank/UserAccount.h"
 #include "editors/TenantPage.h"
+#include "model/DateText.h"
 #include "model/Env.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
@@ -12,7 +13,6 @@
 #include "resources/tavelin/picker_ids.h"
 #include "search/AddressChoice.h"
 #include "tests/editors/TenantPageFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <map>
 #include <memory>
 
-#include "bank/SharedList.h"
 #include "ledger/AllBuildingJobs.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/CustArchive.h"
 #include "model/PaymentArchive.h"
 #include "model/PenaltyFee.h"
+#include "model/SharedList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
@@ -13,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 static bool operator==(const CDate& a, const CDate& b) {
     return a.m_nYear == b.m_nYear && a.m_nMonth == b.m_nMonth && a.m_nDay == b.m_nDay;
@@ -46,17 +46,17 @@ CDate DaysBefore(const CDate& d, int n) {
 class ArrearsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDir = theApp.m_strDataDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("arrears"));
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("arrears"));
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
         m_cust.m_res.m_strBillIssueDay = "1日";
     }
     void TearDown() override {
         Clock::Freeze(TestSupport::DefaultNow());
-        theApp.m_strDataDir = m_savedDir;
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
     }
     CString m_savedDir;
     CEnv m_savedEnv;
@@ -225,7 +225,7 @@ TEST_F(ApplyFeeTest, PaidBillIsRefused) {
 }
 
 TEST(DueDateTest, DueDateFollowsTheMonthsEndOrTheDebitDay) {
-    CEnv saved = theApp.m_env;
+    CEnv saved = TestSupport::Agency().m_env;
     struct {
         CDate date;
         BOOL debit;
@@ -245,12 +245,12 @@ TEST(DueDateTest, DueDateFollowsTheMonthsEndOrTheDebitDay) {
     CCust cust;
     for (auto& c : cases) {
         SCOPED_TRACE(c.debitDay);
-        theApp.m_env.m_dwOptions2 = c.options2;
+        TestSupport::Agency().m_env.m_dwOptions2 = c.options2;
         cust.m_res.m_bAutoDebit = c.debit;
         cust.m_res.m_strDebitDay = c.debitDay;
         EXPECT_EQ(c.due, cust.GetDueDate(c.date));
     }
-    theApp.m_env = saved;
+    TestSupport::Agency().m_env = saved;
 }
 
 TEST(DueDateTest, RemittanceFallsOnTheNextRemitDayOnABusinessDay) {

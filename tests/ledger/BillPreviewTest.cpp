@@ -11,10 +11,13 @@
 #include "ledger/BillPreview.h"
 #include "ledger/MeterCharge.h"
 #include "ledger/WaterFormula.h"
+#include "model/DateText.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
-#include "toolkit/DateText.h"
+#include "tests/support/agency/FakeAgency.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 
 using namespace ledgertest;
 
@@ -113,7 +116,7 @@ TEST_F(BillPreviewTest, PreviewIsTheBillThatIssuingMakesLineForLine) {
         m_cust = base;
         k.setup(m_cust, *this);
         const INT_PTR nBills = m_cust.m_arrBills.GetSize();
-        const int nNumber = theApp.m_env.m_nBillNo;
+        const int nNumber = TestSupport::Agency().m_env.m_nBillNo;
         m_cust.m_dwFlags &= ~RECORD_MODIFIED;
         const int nHeld = m_cust.m_nAgentHeld + m_cust.m_nOwnerHeld;
 
@@ -121,7 +124,7 @@ TEST_F(BillPreviewTest, PreviewIsTheBillThatIssuingMakesLineForLine) {
         ASSERT_NE(nullptr, pPreview);
         // Nothing of the tenancy or the counter moved for a look.
         EXPECT_EQ(nBills, m_cust.m_arrBills.GetSize());
-        EXPECT_EQ(nNumber, theApp.m_env.m_nBillNo);
+        EXPECT_EQ(nNumber, TestSupport::Agency().m_env.m_nBillNo);
         EXPECT_EQ(0u, m_cust.m_dwFlags & RECORD_MODIFIED);
         EXPECT_EQ(nHeld, m_cust.m_nAgentHeld + m_cust.m_nOwnerHeld);
 
@@ -187,7 +190,7 @@ TEST_F(BillPreviewTest, DebitAmountFollowsTheDebitSettings) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         m_cust.m_res.m_bAutoDebit = k.bDebit;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | k.dwOptions;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4 | k.dwOptions;
         EXPECT_EQ(CString(k.expected), CBillPreview::DebitAmountText(m_cust, *k.pBill));
     }
 }
@@ -228,13 +231,13 @@ TEST_F(BillPreviewTest, ReceiptNoteProposalMethodWordsAndTax) {
         EXPECT_EQ(n.code, CBillPreview::MethodCode(n.method));
     }
 
-    theApp.m_env.m_nTaxRate = 8;
+    TestSupport::Agency().m_env.m_nTaxRate = 8;
     struct Tax {
         DWORD dwOptions2;
         int amount, tax;
     } const taxes[] = {{0, 1234, 98}, {ENV2_TAX_ROUND_HALF, 1234, 99}, {0, 0, 0}};
     for (const Tax& t : taxes) {
-        theApp.m_env.m_dwOptions2 = t.dwOptions2;
+        TestSupport::Agency().m_env.m_dwOptions2 = t.dwOptions2;
         EXPECT_EQ(t.tax, CBillPreview::TaxOfAmount(t.amount)) << t.amount << " " << t.dwOptions2;
     }
 }
@@ -349,7 +352,7 @@ class MeterChargeTest : public BillPreviewTest {
 protected:
     void SetUp() override {
         BillPreviewTest::SetUp();
-        theApp.m_calcData.SetFolder("");
+        TestSupport::Agency().GetCalcData().SetFolder("");
         CCalcRule* pTable = new CCalcRule;
         pTable->m_strFuncName = "etable";
         pTable->m_dwQuickTable = 1;
@@ -371,7 +374,7 @@ protected:
     }
     void TearDown() override {
         for (CCalcRule* p : m_rules) {
-            auto& rules = theApp.m_calcData.m_arrRules;
+            auto& rules = TestSupport::Agency().GetCalcData().m_arrRules;
             for (INT_PTR i = rules.GetSize() - 1; i >= 0; --i)
                 if (rules[i] == p)
                     rules.RemoveAt(i);
@@ -383,7 +386,7 @@ protected:
     }
     void AddRule(CCalcRule* p) {
         m_rules.push_back(p);
-        theApp.m_calcData.m_arrRules.Add(p);
+        TestSupport::Agency().GetCalcData().m_arrRules.Add(p);
     }
     std::vector<CCalcRule*> m_rules;
 };

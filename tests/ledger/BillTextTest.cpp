@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/RecordList.h"
 #include "platform/core/Codepage.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ void ExpectLines(const CBillMonth& b, const std::vector<Line>& lines) {
 class BillTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
 
         CCust& c = m_cust;
         DeleteRecords(c.m_res.m_arrMonthlyItems);
@@ -128,7 +128,7 @@ protected:
         c.m_arrBills.Add(MakeBill(CDate(2025, 7, 31), CDate(2025, 6, 30), 0,
                                   {MakeLine(CBill::kindMonthly, "賃貸料", 53000)}));
     }
-    void TearDown() override { theApp.m_env = m_savedEnv; }
+    void TearDown() override { TestSupport::Agency().m_env = m_savedEnv; }
 
     std::unique_ptr<CBillMonth> Build(CDate month) {
         return std::unique_ptr<CBillMonth>(m_cust.BuildBillForDocument(month));

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "ledger/BillingRows.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -15,8 +14,7 @@
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "tests/support/TestEnvironment.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -56,13 +54,13 @@ const CDate kJune(2025, 6, 1);
 class BillingRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
         m_today.SetToday();
     }
-    void TearDown() override { theApp.m_env = m_savedEnv; }
+    void TearDown() override { TestSupport::Agency().m_env = m_savedEnv; }
     // A running tenancy: rent 50,000, contract confirmed, no paper invoice, paid by transfer.
     static void Running(CCust& c) {
         c.m_nCustId = 0x31;

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Env.h"
+#include "model/FurikomiData.h"
+#include "model/FurikomiList.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -53,20 +55,20 @@ CItem* Item(const char* name, int amount, BYTE feeMode = 0, double ratio = 0, in
 class SettlementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDir = theApp.m_strDataDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("settlement"));
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
-        theApp.m_furikomiList.RemoveAll();
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("settlement"));
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().GetFurikomiList().RemoveAll();
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedDir;
-        theApp.m_env = m_savedEnv;
-        theApp.m_furikomiList.RemoveAll();
+        TestSupport::Agency().m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
+        TestSupport::Agency().GetFurikomiList().RemoveAll();
     }
     CString m_savedDir;
     CEnv m_savedEnv;
@@ -150,7 +152,7 @@ TEST_F(SettlementTest, BuildingFeeItemsCountOnlyWhenAsked) {
 // Remittance of the slips due by 10 June with the transfer option: the owner gets one
 // request in FURIKOMI.LST; June's deduction slip, not yet due, stays open for next time.
 TEST_F(SettlementTest, RemittanceOfDueSlipsQueuesTheTransferAndLeavesLaterDeductionsOpen) {
-    theApp.m_env.m_dwOptions2 = ENV2_OWNER_TRANSFER_FB;
+    TestSupport::Agency().m_env.m_dwOptions2 = ENV2_OWNER_TRANSFER_FB;
     CBuilding b;
     FillThreeRooms(b);
     b.m_owner.m_strName = "山田太郎";

@@ -13,6 +13,7 @@
 #include "model/RecordList.h"
 #include "platform/core/Clock.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ protected:
         LedgerFixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
         m_building.m_res.m_strBuildingName = "メゾン青葉";
-        theApp.m_custArchive.RemoveAll();
+        TestSupport::Agency().GetCustArchive().RemoveAll();
     }
     void TearDown() override {
-        theApp.m_custArchive.RemoveAll();
+        TestSupport::Agency().GetCustArchive().RemoveAll();
         LedgerFixture::TearDown();
     }
     // A tenancy of the building's cache: rent 50,000 to the owner at 5 %, common fee 3,000.
@@ -326,8 +327,8 @@ TEST_F(DailyTest, AYearOfDailyUpdatesKeepsEveryLedgerRightInYen) {
             EXPECT_EQ(0, leaving.m_arrBills.GetSize());
             EXPECT_EQ(0, StageOf(leaving));
             EXPECT_EQ(0, leaving.m_nMoveOut); // the next tenant starts without it
-            ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
-            const CPayCust& kept = *theApp.m_custArchive.m_arrCusts[0];
+            ASSERT_EQ(1, TestSupport::Agency().GetCustArchive().m_arrCusts.GetSize());
+            const CPayCust& kept = *TestSupport::Agency().GetCustArchive().m_arrCusts[0];
             EXPECT_EQ(0x65u, kept.m_nCustId);
             EXPECT_EQ(6, kept.m_arrBills.GetSize());
             EXPECT_EQ(7, kept.m_arrReceipts.GetSize()); // six payments and 清算完了
@@ -544,7 +545,8 @@ TEST_F(DailyRulesTest, APartialBalanceSettlesPartOfTheBillOnlyWhenTheOptionSaysS
         AddMonth("00000106", 6, 1);
         m_cust.m_nDepositBalance = 20000;
         m_cust.m_nDebitResult = 0;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | (bPartial ? ENV_SETTLE_PARTIAL : 0);
+        TestSupport::Agency().m_env.m_dwOptions =
+            ENV_DATE_YEAR4 | (bPartial ? ENV_SETTLE_PARTIAL : 0);
         m_cust.RunDailyUpdate(nullptr);
         EXPECT_EQ(bPartial ? 0 : 20000, m_cust.m_nDepositBalance);
         EXPECT_EQ(bPartial ? 11 : 0, m_cust.m_nDebitResult);
@@ -590,9 +592,9 @@ TEST_F(DailyRulesTest, ADepartedTenantsRecordWaitsForUnpaidBills) {
     m_cust.RunDailyUpdate(nullptr);
     EXPECT_TRUE(m_cust.m_strName.IsEmpty());
     EXPECT_EQ(0, StageOf(m_cust));
-    ASSERT_EQ(1, theApp.m_custArchive.m_arrCusts.GetSize());
-    EXPECT_EQ(1, theApp.m_custArchive.m_arrCusts[0]->m_arrBills.GetSize());
-    theApp.m_custArchive.RemoveAll();
+    ASSERT_EQ(1, TestSupport::Agency().GetCustArchive().m_arrCusts.GetSize());
+    EXPECT_EQ(1, TestSupport::Agency().GetCustArchive().m_arrCusts[0]->m_arrBills.GetSize());
+    TestSupport::Agency().GetCustArchive().RemoveAll();
 }
 
 // A move-out whose settlement was still open when the record was emptied stays on the empty

@@ -10,6 +10,7 @@
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
 };
 
 TEST_F(MoveBillsTest, MoveInBillSplitsDepositKeyMoneyAndBrokerageBetweenTheSlips) {
-    theApp.m_env.m_nTaxRate = 8;
+    TestSupport::Agency().m_env.m_nTaxRate = 8;
     CItemArray& items = m_cust.m_res.m_arrMoveInItems;
     items.Add(MakeItem("敷金", 200000, CItem::natureOwnerHeld));
     items.Add(MakeItem("礼金", 100000, CItem::natureToOwner, 1, 50.0));

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -16,6 +15,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace ledgertest {
 
@@ -101,13 +101,13 @@ class LedgerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = TestSupport::MakeTempSubdir("ledger2");
-        m_savedDir = theApp.m_strDataDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_strDataDir = ProgramPath(m_folder);
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_folder);
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
 
         DeleteRecords(m_cust.m_res.m_arrMonthlyItems);
         DeleteRecords(m_cust.m_res.m_arrRenewalItems);
@@ -145,8 +145,8 @@ protected:
     }
     void TearDown() override {
         s_pBuilding = nullptr;
-        theApp.m_strDataDir = m_savedDir;
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
     }
 
     // A bill with its two slips made from its lines.

@@ -22,6 +22,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -81,14 +82,14 @@ class MeterExchangeTest : public StoreTest::Fixture {
 protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_nBillNo = 100;
-        theApp.m_env.m_dwOptions2 = ENV2_EXPORT_BILLED;
-        theApp.m_env.m_strCompany = "青葉不動産";
-        theApp.m_env.m_strInvoiceMsg[0] = "口座引落のご案内";
-        theApp.m_env.m_strInvoiceMsg[1] = "管理物件のご案内";
-        theApp.m_env.m_strInvoiceMsg[2] = "自社物件のご案内";
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_nBillNo = 100;
+        TestSupport::Agency().m_env.m_dwOptions2 = ENV2_EXPORT_BILLED;
+        TestSupport::Agency().m_env.m_strCompany = "青葉不動産";
+        TestSupport::Agency().m_env.m_strInvoiceMsg[0] = "口座引落のご案内";
+        TestSupport::Agency().m_env.m_strInvoiceMsg[1] = "管理物件のご案内";
+        TestSupport::Agency().m_env.m_strInvoiceMsg[2] = "自社物件のご案内";
         MakeBuilding(kAoba, "メゾン青葉", "1", {{kAoba101, "101", "山田太郎"}});
         MakeBuilding(kKeyaki, "けやき荘", "2", {{kKeyaki201, "201", "鈴木一郎"}});
         EditBuilding(kAoba, [](CBuilding& b) {
@@ -132,7 +133,7 @@ protected:
         });
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         StoreTest::Fixture::TearDown();
     }
 
@@ -328,12 +329,12 @@ TEST_F(MeterExchangeTest, AnAnswerReadTwiceChangesNothingTheSecondTime) {
                               path));
         ASSERT_TRUE(ReadBack(bApp, path));
         const auto first = Records();
-        const int nBillNo = theApp.m_env.m_nBillNo;
+        const int nBillNo = TestSupport::Agency().m_env.m_nBillNo;
         CMeterExchange again(m_store, LayoutOf(bApp), Today());
         ASSERT_TRUE(ReadBack(bApp, path, &again));
         EXPECT_EQ(2, again.m_nApplied);
         EXPECT_EQ(first, Records());
-        EXPECT_EQ(nBillNo, theApp.m_env.m_nBillNo);
+        EXPECT_EQ(nBillNo, TestSupport::Agency().m_env.m_nBillNo);
     }
 }
 
@@ -410,7 +411,7 @@ TEST_F(MeterExchangeTest, ReadingsTheAppWouldCutAreLeftOutAndNeverOverwritten) {
 // Without "請求済みもデータ出力", a tenant billed for the month already stays at home; one
 // without a bill goes with its overdue bill and office fee, less its deposit.
 TEST_F(MeterExchangeTest, TerminalSendsUnbilledTenantsWithTheirArrears) {
-    theApp.m_env.m_dwOptions2 = 0;
+    TestSupport::Agency().m_env.m_dwOptions2 = 0;
     {
         Load();
         CMeterExchange exchange(m_store, CMeterExchange::layoutTerminal, Today());
@@ -458,7 +459,7 @@ TEST_F(MeterExchangeTest, AppPreviewsTheBillWithoutUsingUpABillNumber) {
     EditTenancy(kAoba101, [](CCust& c) { ClearBills(c); });
     const auto before = Records();
     const std::string counter = Bytes(OsFile("BILL.TXT"));
-    const int nBillNo = theApp.m_env.m_nBillNo;
+    const int nBillNo = TestSupport::Agency().m_env.m_nBillNo;
     Load();
     CMeterExchange exchange(m_store, CMeterExchange::layoutApp, Today());
     ASSERT_TRUE(exchange.Collect());
@@ -468,7 +469,7 @@ TEST_F(MeterExchangeTest, AppPreviewsTheBillWithoutUsingUpABillNumber) {
     ASSERT_FALSE(record.m_arrLines.IsEmpty());
     EXPECT_EQ(CString("賃貸料"), record.m_arrLines[0]->m_strName);
     EXPECT_EQ(50000, record.m_arrLines[0]->m_nAmount);
-    EXPECT_EQ(nBillNo, theApp.m_env.m_nBillNo);
+    EXPECT_EQ(nBillNo, TestSupport::Agency().m_env.m_nBillNo);
     EXPECT_EQ(counter, Bytes(OsFile("BILL.TXT")));
     EXPECT_EQ(before.at("5E000011.TVL"), Records().at("5E000011.TVL"));
 }

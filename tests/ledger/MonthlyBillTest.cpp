@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
@@ -16,6 +15,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 // Dates compare and print as year, month and day in the expectations.
 static bool operator==(const CDate& a, const CDate& b) {
@@ -138,18 +138,18 @@ class LedgerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = TestSupport::MakeTempSubdir("ledger");
-        m_savedDir = theApp.m_strDataDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_strDataDir = ProgramPath(m_folder);
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_folder);
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
         MakeTenancy(m_cust);
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedDir;
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
     }
     CBillMonth* Bill(int i) { return m_cust.m_arrBills[i]; }
     CBillMonth* FeeSlip(const CBillMonth* b) { return SlipOf(m_cust.m_arrFeeSlips, *b); }
@@ -367,7 +367,7 @@ TEST_F(LedgerTest, HandWorkedTenanciesBillEveryLineInYen) {
         SCOPED_TRACE(c.title);
         CCust cust;
         MakeTenancy(cust);
-        CEnv& env = theApp.m_env;
+        CEnv& env = TestSupport::Agency().m_env;
         env.m_dwOptions = ENV_DATE_YEAR4;
         env.m_dwOptions2 = 0;
         c.setup(cust, env);
@@ -402,7 +402,7 @@ TEST_F(LedgerTest, BillNumberDatesAndTitlesOfABillAndItsSlips) {
     m_cust.m_res.m_arrMonthlyItems.Add(Rent(80000));
     m_cust.m_res.m_arrMonthlyItems.Add(CommonFee());
     m_cust.m_res.m_strRemitDay = "10日";
-    theApp.m_env.m_nBillNo = 41;
+    TestSupport::Agency().m_env.m_nBillNo = 41;
     CDate issue(2025, 6, 16);
     CDate month(2025, 7, 5);
     m_cust.IssueMonthlyBill(issue, month, TRUE);
@@ -447,7 +447,7 @@ TEST_F(LedgerTest, SameMonthBilledTwiceGivesOneBill) {
     EXPECT_EQ(1, m_cust.m_arrFeeSlips.GetSize());
     EXPECT_EQ(1, m_cust.m_arrOwnerSlips.GetSize());
     EXPECT_EQ(CString("00000001"), Bill(0)->m_strNumber);
-    EXPECT_EQ(2, theApp.NextBillNumber()); // the second call took no number
+    EXPECT_EQ(2, TestSupport::Agency().NextBillNumber()); // the second call took no number
 }
 
 TEST_F(LedgerTest, NothingIsBilledWithoutAConfirmedContractABrokerageOnlyRoomOrANumber) {
@@ -459,7 +459,8 @@ TEST_F(LedgerTest, NothingIsBilledWithoutAConfirmedContractABrokerageOnlyRoomOrA
         {"contract not confirmed", [](CCust& c) { c.m_bContracted = FALSE; }},
         {"brokerage only", [](CCust& c) { c.m_res.m_bBrokerageOnly = TRUE; }},
         {"month before the contract date", [](CCust& c) { c.m_strContractDate = "2025/7/2"; }},
-        {"no bill number", [](CCust&) { theApp.m_strDataDir = "/nonexistent/DATA"; }},
+        {"no bill number",
+         [](CCust&) { TestSupport::Agency().m_strDataDir = "/nonexistent/DATA"; }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -472,7 +473,7 @@ TEST_F(LedgerTest, NothingIsBilledWithoutAConfirmedContractABrokerageOnlyRoomOrA
         EXPECT_EQ(0, cust.m_arrBills.GetSize());
         EXPECT_EQ(0, cust.m_arrFeeSlips.GetSize());
         EXPECT_EQ(0u, cust.m_dwFlags & RECORD_MODIFIED);
-        theApp.m_strDataDir = ProgramPath(m_folder);
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_folder);
     }
     // The unavailable counter was reported once.
     EXPECT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
@@ -527,7 +528,7 @@ TEST_F(LedgerTest, MoveInMonthIsProRatedByEachMethodAndRounding) {
         cust.m_strContractDate = "2026/1/30";
         cust.m_res.m_arrMonthlyItems.Add(Rent());
         cust.m_res.m_arrMonthlyItems.Add(TransferFee(200));
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | c.options;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4 | c.options;
         CDate issue(2025, 6, 16), month(2026, 2, 1);
         cust.IssueMonthlyBill(issue, month, TRUE);
         ASSERT_EQ(1, cust.m_arrBills.GetSize());
@@ -676,7 +677,7 @@ TEST_F(LedgerTest, RenewalIsSkippedWhenTheOptionIsOffOrTheMoveOutIsConfirmed) {
         cust.m_res.m_arrMonthlyItems.Add(Rent(50000));
         cust.m_updating.m_arrItems.Add(Rent(52000));
         if (nCase == 0)
-            theApp.m_env.m_dwOptions2 = ENV2_NO_RENT_AFTER_RENEWAL;
+            TestSupport::Agency().m_env.m_dwOptions2 = ENV2_NO_RENT_AFTER_RENEWAL;
         else
             cust.m_nMoveOut = 1;
         CDate june(2025, 6, 16);
@@ -684,7 +685,7 @@ TEST_F(LedgerTest, RenewalIsSkippedWhenTheOptionIsOffOrTheMoveOutIsConfirmed) {
         ASSERT_EQ(1, cust.m_arrBills.GetSize());
         ExpectRecord("bill", cust.m_arrBills[0], {{M, "賃貸料", 50000, 0}}, 50000);
         EXPECT_EQ(CDate(2025, 6, 30), cust.m_dateEnd);
-        theApp.m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
     }
 }
 

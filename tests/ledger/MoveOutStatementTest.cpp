@@ -10,6 +10,7 @@
 #include "ledger/MoveOutStatement.h"
 #include "model/RecordList.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(MoveOutStatementTest, GeneratedRowsFollowTheProRataMethodAndTheConditions
     for (const MoveOutCase& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteRecords(m_cust.m_settlement.m_arrItems);
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | c.dwProRata;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4 | c.dwProRata;
         MOVEOUT_TERMS terms;
         terms.dateMoveOut = c.moveOut;
         terms.bRefundProRata = c.bRefund;

@@ -6,6 +6,7 @@
 
 #include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using namespace ledgertest;
 
@@ -191,7 +192,7 @@ TEST_F(PaymentTest, HandWorkedPayments) {
         m_building.m_bAdvancePayment = FALSE;
         AfxGetScriptedMessageBox().ClearShown();
         SetUp();
-        theApp.m_env.m_dwOptions |= c.options;
+        TestSupport::Agency().m_env.m_dwOptions |= c.options;
         for (int a : c.answers)
             AfxGetScriptedMessageBox().Answer(a);
         c.setup(m_cust, m_building);
@@ -228,7 +229,7 @@ TEST_F(PaymentTest, HandWorkedPayments) {
 
 // The split parts keep the lines' order and their slips carry the fee on each part only.
 TEST_F(PaymentTest, SplitPartsAndTheirSlips) {
-    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
     m_cust.ApplyPayment(kPayDay, 60000, 0, "調整", "調整", FALSE);
     ExpectLines("paid part", m_cust.m_arrBills[1], {{M, "賃貸料", 4000, 0}, {M, "共益費", 3000, 0}},
                 7000);
@@ -250,7 +251,7 @@ TEST_F(PaymentTest, SplitPartsAndTheirSlips) {
     TearDown();
     m_cust.RemoveAllLists();
     SetUp();
-    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL | ENV_SETTLE_FROM_TOP;
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL | ENV_SETTLE_FROM_TOP;
     m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", FALSE);
     ExpectLines("paid part from the top", m_cust.m_arrBills[1], {{M, "賃貸料", 7000, 0}}, 7000);
     ExpectLines("remainder from the top", m_cust.m_arrBills[2],
@@ -261,7 +262,7 @@ TEST_F(PaymentTest, SplitPartsAndTheirSlips) {
 
 // A split bill reopened by a cancel and split again gets a remainder of its own number.
 TEST_F(PaymentTest, SplitAgainAfterACancel) {
-    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
     m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", FALSE);
     EXPECT_TRUE(m_cust.CancelReceiptsOfDate(kPayDay));
     m_cust.ApplyPayment(kPayDay, 55000, 0, "", "", FALSE);
@@ -283,7 +284,7 @@ TEST_F(PaymentTest, SplitAgainAfterACancel) {
 // A carried-arrears line goes into neither part; a pro-rated rent stays the owner's money.
 TEST_F(PaymentTest, SplitOfACarriedAndProRatedBill) {
     m_cust.RemoveAllLists();
-    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
     AddBill("00000201", CDate(2025, 6, 1), CDate(2025, 6, 10),
             {{CBill::kindArrears, "滞納分", 20000, 0},
              {M, "日割賃貸料", 30000, 0},
@@ -472,7 +473,7 @@ TEST_F(PaymentTest, OwnerCollectedMarksTheSlips) {
 
 // Collected by the owner and split: the owner kept the fee on the part he collected.
 TEST_F(PaymentTest, OwnerCollectedSplitKeepsNoFeeOnThePaidPart) {
-    theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
     m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", TRUE);
     ExpectLines("paid owner slip", m_cust.m_arrOwnerSlips[1],
                 {{M, "賃貸料", 4000, 0}, {M, "管理手数料", 0, 0}, {M, "共益費", 3000, 0}}, 7000);
@@ -539,7 +540,7 @@ TEST_F(PaymentTest, CancelGivesEveryFigureBack) {
             DeleteRecords(m_building.m_arrFeeSlips);
             m_building.m_bAdvancePayment = FALSE;
             SetUp();
-            theApp.m_env.m_dwOptions |= c.options;
+            TestSupport::Agency().m_env.m_dwOptions |= c.options;
             for (int a : c.answers)
                 AfxGetScriptedMessageBox().Answer(a);
             c.setup(m_cust, m_building);
@@ -675,7 +676,7 @@ TEST_F(PaymentTest, MoneyIsConserved) {
             state = state * 1103515245u + 12345u;
             return (state >> 16) % n;
         };
-        theApp.m_env.m_dwOptions |=
+        TestSupport::Agency().m_env.m_dwOptions |=
             (next(2) ? ENV_SETTLE_PARTIAL : 0) | (next(2) ? ENV_SETTLE_FROM_TOP : 0);
         m_building.m_res.m_bAdvanceRentToOwner = next(3) == 0;
         int nMonth = 1, nDay = 1;

@@ -15,6 +15,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using namespace ledgertest;
 
@@ -106,7 +107,7 @@ TEST_F(ReceiptCancelTest, EachReceiptCancelledGivesEveryFigureBack) {
         for (bool settled : {false, true}) {
             SCOPED_TRACE(std::string(c.title) + (settled ? ", slips in the building" : ""));
             Reset();
-            theApp.m_env.m_dwOptions |= c.options;
+            TestSupport::Agency().m_env.m_dwOptions |= c.options;
             m_cust.m_nDepositBalance = c.heldBefore;
             for (int a : c.answers)
                 AfxGetScriptedMessageBox().Answer(a);
@@ -136,7 +137,7 @@ TEST_F(ReceiptCancelTest, ARemainderPaidLaterStaysApart) {
     for (bool bNewestFirst : {false, true}) {
         SCOPED_TRACE(bNewestFirst ? "newest first" : "oldest first");
         Reset();
-        theApp.m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
+        TestSupport::Agency().m_env.m_dwOptions |= ENV_SETTLE_PARTIAL;
         const std::string before = Snapshot(m_cust, m_building);
         m_cust.ApplyPayment(kPayDay, 60000, 0, "", "", FALSE); // May, 7,000 of June
         m_cust.ApplyPayment(kPayDay, 46000, 0, "", "", FALSE); // June's remainder
@@ -276,7 +277,7 @@ TEST_F(ReceiptCancelTest, MoneyIsConservedOverPaymentsAndCancels) {
             state = state * 1103515245u + 12345u;
             return (state >> 16) % n;
         };
-        theApp.m_env.m_dwOptions |=
+        TestSupport::Agency().m_env.m_dwOptions |=
             (next(2) ? ENV_SETTLE_PARTIAL : 0) | (next(2) ? ENV_SETTLE_FROM_TOP : 0);
         int nMonth = 1, nDay = 1, nNumber = 1000;
         for (int step = 0; step < 40; ++step) {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "ledger/RemitRows.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -14,6 +13,7 @@
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -81,17 +81,17 @@ void FillMay(CBuilding& b, BYTE ownerState, BYTE deductionState) {
 class RemitRowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        m_savedDir = theApp.m_strDataDir;
-        theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("remit-rows"));
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
+        m_savedEnv = TestSupport::Agency().m_env;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("remit-rows"));
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
         m_today.SetToday();
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
-        theApp.m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
     }
     CEnv m_savedEnv;
     CString m_savedDir;

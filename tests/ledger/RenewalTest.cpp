@@ -6,6 +6,7 @@
 
 #include "ledger/Renewal.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace ledgertest {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(RenewalTest, TheProRatedDifferenceCoversTheRestOfTheMonthAfterTheEndDate)
         SCOPED_TRACE(::testing::Message()
                      << std::hex << c.method << " " << c.rounding << " " << std::dec
                      << c.end.m_nMonth << "/" << c.end.m_nDay << " " << c.next);
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | c.method | c.rounding;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4 | c.method | c.rounding;
         m_cust.m_dateEnd = c.end;
         SetRents(50000, c.next);
         int nAmount = 0;

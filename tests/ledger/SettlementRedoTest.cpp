@@ -3,13 +3,13 @@
 // stands at 2025-06-16).
 #include <gtest/gtest.h>
 
-#include "app/TavelinApp.h"
 #include "ledger/SettlementRedo.h"
 #include "model/Building.h"
 #include "model/Env.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -32,17 +32,17 @@ CBillMonth* Slip(const char* number, CDate month, BYTE state, int amount = 10000
 class SettlementRedoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        m_savedDir = theApp.m_strDataDir;
-        theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("redo"));
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
+        m_savedEnv = TestSupport::Agency().m_env;
+        m_savedDir = TestSupport::Agency().m_strDataDir;
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("redo"));
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
         m_today.SetToday();
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
-        theApp.m_strDataDir = m_savedDir;
+        TestSupport::Agency().m_env = m_savedEnv;
+        TestSupport::Agency().m_strDataDir = m_savedDir;
     }
     CEnv m_savedEnv;
     CString m_savedDir;

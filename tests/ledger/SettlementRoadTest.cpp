@@ -8,11 +8,13 @@
 #include "ledger/SendOwner.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
+#include "model/FurikomiList.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/Slips.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -27,12 +29,12 @@ class SettlementRoadTest : public StoreTest::Fixture {
 protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nBillNo = 1;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = ENV2_OWNER_TRANSFER_FB;
-        theApp.m_furikomiList.RemoveAll();
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nBillNo = 1;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = ENV2_OWNER_TRANSFER_FB;
+        TestSupport::Agency().GetFurikomiList().RemoveAll();
         Box().ClearShown();
         MakeBuilding(kBuilding, "メゾン青葉", "7",
                      {{k101, "101", "青木"}, {k102, "102", "井上"}, {k103, "103", "上田"}});
@@ -68,8 +70,8 @@ protected:
         ASSERT_EQ(1, m_store.m_arrBuildings.GetSize());
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
-        theApp.m_furikomiList.RemoveAll();
+        TestSupport::Agency().m_env = m_savedEnv;
+        TestSupport::Agency().GetFurikomiList().RemoveAll();
         StoreTest::Fixture::TearDown();
     }
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "ledger/SendOwner.h"
+#include "model/DateText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/settle_ids.h"
-#include "tests/model/BuildingStoreFixture.h"
 #include "resources/tavelin/toolkit_ids.h"
+#include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/DateChoice.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

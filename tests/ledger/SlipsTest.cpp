@@ -3,6 +3,7 @@
 // an issued bill cancelled with its slips.
 #include "model/RecordFile.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using namespace ledgertest;
 
@@ -128,7 +129,7 @@ TEST_F(SlipsTest, SlipsOfABill) {
     };
     for (const SlipCase& c : cases) {
         SCOPED_TRACE(c.title);
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4 | c.options;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4 | c.options;
         m_cust.m_nAgentHeld = m_cust.m_nOwnerHeld = 0;
         if (c.item)
             m_cust.m_res.m_arrMonthlyItems.Add(c.item);

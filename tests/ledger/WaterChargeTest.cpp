@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "ledger/WaterFormula.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -16,6 +15,9 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/agency/FakeAgency.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 
 namespace {
 
@@ -78,11 +80,11 @@ struct WaterFields {
 class WaterChargeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
         // No folder: the store is what the test puts in it, never read from a file.
-        theApp.m_calcData.SetFolder("");
+        TestSupport::Agency().GetCalcData().SetFolder("");
         // Water: 100 yen a unit plus the pipe diameter, so that the diameter shows.
         AddRule(MakeFormula("w", "int w(int u, int d) { return u * 100 + d; }", "従量制"));
         AddRule(MakeFormula("s", "int s(int u, int d) { return u * 50; }", "下水従量"));
@@ -100,18 +102,19 @@ protected:
     }
     void TearDown() override {
         for (CCalcRule* p : m_rules) {
-            CTypedPtrArray<CObArray, CCalcRule*>& rules = theApp.m_calcData.m_arrRules;
+            CTypedPtrArray<CObArray, CCalcRule*>& rules =
+                TestSupport::Agency().GetCalcData().m_arrRules;
             for (INT_PTR i = rules.GetSize() - 1; i >= 0; --i)
                 if (rules[i] == p)
                     rules.RemoveAt(i);
             delete p;
         }
         SetCalcRulePicker(CalcRulePicker());
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
     }
     void AddRule(CCalcRule* p) {
         m_rules.push_back(p);
-        theApp.m_calcData.m_arrRules.Add(p);
+        TestSupport::Agency().GetCalcData().m_arrRules.Add(p);
     }
     void Readings(double now, double prev, const char* water, const char* sewer, short bore) {
         m_cust.m_dWaterNow = now;

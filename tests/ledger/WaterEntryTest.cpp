@@ -19,8 +19,9 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/TestPrinters.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 
 namespace {
 
@@ -64,12 +65,12 @@ protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
         AfxGetDialogDriver().SetStrict(TRUE);
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_env.m_dwOptions2 = 0;
-        theApp.m_env.m_nTaxRate = 10;
-        theApp.m_env.m_nBillNo = 700;
-        theApp.m_calcData.SetFolder("");
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().m_env.m_dwOptions2 = 0;
+        TestSupport::Agency().m_env.m_nTaxRate = 10;
+        TestSupport::Agency().m_env.m_nBillNo = 700;
+        TestSupport::Agency().GetCalcData().SetFolder("");
         AddRule(Formula("w", "int w(int u, int d) { return u * 100 + d; }", "従量制"));
         AddRule(Formula("s", "int s(int u, int d) { return u * 50; }", "下水従量"));
         AddRule(Formula("flat", "int flat(int u, int d) { return u * 100; }", "一律"));
@@ -79,18 +80,18 @@ protected:
     void TearDown() override {
         Close();
         for (CCalcRule* p : m_rules) {
-            auto& rules = theApp.m_calcData.m_arrRules;
+            auto& rules = TestSupport::Agency().GetCalcData().m_arrRules;
             for (INT_PTR i = rules.GetSize() - 1; i >= 0; --i)
                 if (rules[i] == p)
                     rules.RemoveAt(i);
             delete p;
         }
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         StoreTest::Fixture::TearDown();
     }
     void AddRule(CCalcRule* p) {
         m_rules.push_back(p);
-        theApp.m_calcData.m_arrRules.Add(p);
+        TestSupport::Agency().GetCalcData().m_arrRules.Add(p);
     }
 
     // Writes the building and its tenancies; shape changes each tenancy before it is saved,
@@ -459,7 +460,7 @@ TEST_F(WaterEntryTest, ACellOfATenancyHeldElsewhereIsWrittenOnlyAfterARetry) {
         AfxGetScriptedMessageBox().ClearShown();
         std::unique_ptr<CPeer> peer(new CPeer([](CPeer& self) {
             CFile file;
-            if (!file.Open(theApp.m_strDataDir + "\\271.TVL", RECORD_OPEN_LOCK))
+            if (!file.Open(TestSupport::Agency().m_strDataDir + "\\271.TVL", RECORD_OPEN_LOCK))
                 _exit(2);
             self.Tell('L');
             self.Hear();

@@ -8,11 +8,11 @@
 #include "maintenance/ChargeVoucher.h"
 #include "maintenance/MaintJobEdit.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/maintenance_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "maintenance/ClemeCsv.h"
 #include "model/Building.h"
-#include "toolkit/DateText.h"
+#include "model/DateText.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "bank/ManagePayOutSource.h"
 #include "maintenance/CremeList.h"
 #include "maintenance/MaintJobEdit.h"
 #include "model/BuildingStore.h"
+#include "model/DateText.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListBox.h"
@@ -22,7 +24,6 @@
 #include "resources/tavelin/picker_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
-#include "toolkit/DateText.h"
 
 extern CTavelinApp theApp;
 

@@ -4,14 +4,14 @@
 // (with the error shown) when they cannot be written.
 #include <gtest/gtest.h>
 
-#include "maintenance/MaintJobEdit.h"
 #include "maintenance/ClemeDetail.h"
+#include "maintenance/MaintJobEdit.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "resources/tavelin/maintenance_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
 #include "tests/support/ArchiveWriter.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

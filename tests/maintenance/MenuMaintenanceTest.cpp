@@ -10,11 +10,11 @@
 #include "maintenance/MenuMaintPage.h"
 #include "maintenance/MenuMaintenance.h"
 #include "model/Building.h"
+#include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

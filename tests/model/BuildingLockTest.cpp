@@ -10,6 +10,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     EXPECT_EQ(CString("他のPCで入力"), pCust->m_strNote);
     EXPECT_FALSE(pCust->m_bReadOnly);
     EXPECT_TRUE(m_pBuilding->m_fileLock.IsOpen());
-    EXPECT_EQ(theApp.m_strDataDir + "\\" + TenancyName(), m_pBuilding->m_strLockPath);
+    EXPECT_EQ(TestSupport::Agency().m_strDataDir + "\\" + TenancyName(),
+              m_pBuilding->m_strLockPath);
     EXPECT_EQ(kTenancy, m_pBuilding->m_nLockCustId);
     EXPECT_FALSE(LockIsFree(TenancyName()));
     const std::string held = Bytes(OsFile(TenancyName()));
@@ -112,7 +114,8 @@ TEST_F(BuildingLockTest, ALockReadsAfreshCopiesToBackupAndHoldsTheFile) {
     EXPECT_TRUE(LockIsFree(TenancyName()));
     EXPECT_EQ(CString("編集しました"), OnDisk()->m_strNote);
     CFileStatus status;
-    ASSERT_TRUE(CFile::GetStatus(theApp.m_strDataDir + "\\" + TenancyName(), status));
+    ASSERT_TRUE(
+        CFile::GetStatus(TestSupport::Agency().m_strDataDir + "\\" + TenancyName(), status));
     EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
     EXPECT_EQ(held, Bytes(OsBackup(TenancyName()))); // the unlock leaves the copy alone
     EXPECT_TRUE(Messages().empty());
@@ -161,7 +164,8 @@ TEST_F(BuildingLockTest, LocksBackupsAndSavesInAFolderOfManyFilesReadNoFolderLis
     ASSERT_TRUE(copy.LoadFromBackupCopy());
     EXPECT_EQ(CString("第1回"), copy.m_strNote);
     CBuilding building;
-    ASSERT_TRUE(LoadBuildingFromBackup(theApp.m_strDataDir + "\\" + BuildingName(), &building));
+    ASSERT_TRUE(LoadBuildingFromBackup(TestSupport::Agency().m_strDataDir + "\\" + BuildingName(),
+                                       &building));
     EXPECT_EQ(CString("第1回"), building.m_strText1);
     EXPECT_FALSE(Exists(OsFile(TenancyName() + ".new")));
     EXPECT_TRUE(Messages().empty());
@@ -301,7 +305,8 @@ TEST_F(BuildingLockTest, ABatchHoldsItsTenanciesAndWritesTheChangedOnesTogether)
         EXPECT_EQ(0, batch.GetCount());
         EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
         CFileStatus status;
-        ASSERT_TRUE(CFile::GetStatus(theApp.m_strDataDir + "\\" + TenancyName(), status));
+        ASSERT_TRUE(
+            CFile::GetStatus(TestSupport::Agency().m_strDataDir + "\\" + TenancyName(), status));
         EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pCust->m_timeStamp);
     }
     EXPECT_EQ(CString("まとめて保存"), OnDisk()->m_strNote);

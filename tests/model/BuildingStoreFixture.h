@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -20,8 +19,9 @@
 #include "platform/io/File.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/ProgramResources.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace StoreTest {
 
@@ -162,13 +162,13 @@ struct RoomSpec {
 class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDataDir = theApp.m_strDataDir;
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
         m_osData = TestSupport::MakeTempSubdir("data");
-        theApp.m_strDataDir = ProgramPath(m_osData);
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osData);
         ASSERT_TRUE(TestSupport::LoadProgramResources());
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedDataDir;
+        TestSupport::Agency().m_strDataDir = m_savedDataDir;
         AfxGetResources().Clear();
     }
 
@@ -244,7 +244,8 @@ protected:
     // Whether another opener could take the edit lock of the file now.
     bool LockIsFree(const char* name) {
         CFile file;
-        return file.Open(theApp.m_strDataDir + "\\" + name, RECORD_OPEN_LOCK) != FALSE;
+        return file.Open(TestSupport::Agency().m_strDataDir + "\\" + name, RECORD_OPEN_LOCK) !=
+               FALSE;
     }
 
     static CScriptedMessageBox& Box() { return AfxGetScriptedMessageBox(); }

@@ -11,6 +11,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -161,8 +162,8 @@ TEST_F(BuildingStoreTest, ADamagedFileWithoutAGoodCopyIsLeftOutAndNamed) {
     ASSERT_EQ(1u, Messages().size());
     // The files are named as the user knows them, never with backslashes.
     EXPECT_EQ(-1, Messages()[0].Find('\\')) << Messages()[0];
-    CString path40 = UserPath(theApp.m_strDataDir + "\\40.BLD"),
-            path41 = UserPath(theApp.m_strDataDir + "\\41.BLD");
+    CString path40 = UserPath(TestSupport::Agency().m_strDataDir + "\\40.BLD"),
+            path41 = UserPath(TestSupport::Agency().m_strDataDir + "\\41.BLD");
     CString one, two;
     one.Format(
         "ファイル%s（建物[%s]）は破損していて，自動バックアップファイルに切り替えできませんでした",
@@ -191,7 +192,8 @@ TEST_F(BuildingStoreTest, ReadsThroughTheRedoCopyOfAnInterruptedSave) {
             void Write(const void*, UINT) override { _exit(0); }
         };
         CStopFile file;
-        if (!OpenRecordForWrite(file, theApp.m_strDataDir + "\\50.BLD", RECORD_OPEN_LOCK))
+        if (!OpenRecordForWrite(file, TestSupport::Agency().m_strDataDir + "\\50.BLD",
+                                RECORD_OPEN_LOCK))
             _exit(1);
         WriteRecordImage(file, fresh.data(), static_cast<UINT>(fresh.size()));
         _exit(2);
@@ -331,7 +333,7 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     ASSERT_EQ(pBuilding, store.LockBuilding(0, TRUE, TRUE));
     EXPECT_TRUE(store.IsOpen());
     EXPECT_FALSE(LockIsFree("80.BLD"));
-    EXPECT_EQ(theApp.m_strDataDir + "\\80.BLD", store.m_strLockPath);
+    EXPECT_EQ(TestSupport::Agency().m_strDataDir + "\\80.BLD", store.m_strLockPath);
     EXPECT_EQ(Bytes(OsFile("80.BLD")), Bytes(OsBackup("80.BLD")));
     const std::string held = Bytes(OsFile("80.BLD"));
 
@@ -354,7 +356,7 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     ASSERT_EQ(1, onDisk.Reload());
     EXPECT_EQ(CString("編集"), onDisk.m_strText1);
     CFileStatus status;
-    ASSERT_TRUE(CFile::GetStatus(theApp.m_strDataDir + "\\80.BLD", status));
+    ASSERT_TRUE(CFile::GetStatus(TestSupport::Agency().m_strDataDir + "\\80.BLD", status));
     EXPECT_EQ(static_cast<DWORD>(status.m_mtime.GetTime()), pBuilding->m_timeStamp);
     EXPECT_EQ(held, Bytes(OsBackup("80.BLD"))); // an unlock never touches the copy
     EXPECT_TRUE(Messages().empty());

@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -19,6 +18,7 @@
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -38,19 +38,19 @@ int CountOf(const CString& text, const char* what) {
 class BuildingTenantsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDataDir = theApp.m_strDataDir;
-        theApp.m_env = CEnv();
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
+        TestSupport::Agency().m_env = CEnv();
         NewFolder();
     }
     // A fresh data folder, for each case of a table.
     void NewFolder() {
         m_osDir = TestSupport::MakeTempSubdir("DATA");
-        theApp.m_strDataDir = ProgramPath(m_osDir);
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir);
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedDataDir;
-        theApp.m_env = CEnv();
+        TestSupport::Agency().m_strDataDir = m_savedDataDir;
+        TestSupport::Agency().m_env = CEnv();
     }
 
     static DWORD CustId(int nRoom) { return kFirstCustId + static_cast<DWORD>(nRoom); }
@@ -572,7 +572,7 @@ TEST_F(BuildingTenantsTest, ReloadReattachesTheCachedTenanciesAndReadsTheRest) {
     EXPECT_TRUE(Shown().empty());
 
     // With rooms listed by number the new room "104" comes last.
-    theApp.m_env.m_dwOptions2 = 0x40;
+    TestSupport::Agency().m_env.m_dwOptions2 = 0x40;
     ASSERT_EQ(1, building->Reload());
     EXPECT_EQ(CustId(3), building->m_arrRooms[2]->m_nCustId);
     EXPECT_EQ(CustId(3), building->m_arrTenants[2]->m_nCustId);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -14,6 +13,7 @@
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -413,10 +413,10 @@ class BuildingFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_osDir = TestSupport::MakeTempSubdir("DATA");
-        m_savedDataDir = theApp.m_strDataDir;
-        theApp.m_strDataDir = ProgramPath(m_osDir);
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir);
     }
-    void TearDown() override { theApp.m_strDataDir = m_savedDataDir; }
+    void TearDown() override { TestSupport::Agency().m_strDataDir = m_savedDataDir; }
 
     std::string OsBuildingPath(DWORD nId) const {
         CString name;
@@ -490,7 +490,7 @@ TEST_F(BuildingFileTest, SaveRefusesSharedTenancyNumbersAndSkipsReadOnlyBuilding
 }
 
 TEST_F(BuildingFileTest, SaveToAMissingFolderSaysSoAndKeepsTheModifiedMark) {
-    theApp.m_strDataDir = ProgramPath(m_osDir + "/gone");
+    TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir + "/gone");
     std::unique_ptr<CBuilding> building(LoadedBuilding(BuildingImage(9).bytes()));
     building->m_dwFlags |= 0x10000000;
     EXPECT_EQ(0, building->SaveToFile());

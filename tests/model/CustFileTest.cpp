@@ -9,7 +9,6 @@
 #include <utime.h>
 #include <zlib.h>
 
-#include "app/TavelinApp.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -17,6 +16,7 @@
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -36,12 +36,12 @@ void SetMTime(const std::string& osPath, time_t t) {
 class CustFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDataDir = theApp.m_strDataDir;
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
         m_osDir = TestSupport::MakeTempSubdir("DATA");
-        theApp.m_strDataDir = ProgramPath(m_osDir);
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir);
         m_osFile = m_osDir + "/1A2B.TVL";
     }
-    void TearDown() override { theApp.m_strDataDir = m_savedDataDir; }
+    void TearDown() override { TestSupport::Agency().m_strDataDir = m_savedDataDir; }
 
     // A tenancy of room 202 of 梅田ハイツ with a bill and a receipt.
     static void Fill(CCust& c, const char* name) {
@@ -71,7 +71,7 @@ TEST_F(CustFileTest, SavesToTheNumbersFileAndReadsItBack) {
     CCust c;
     Fill(c, "山田太郎");
     c.m_dwFlags = 0x20000000 | RECORD_MODIFIED;
-    EXPECT_EQ(theApp.m_strDataDir + "\\1A2B.TVL", c.GetFilePath());
+    EXPECT_EQ(TestSupport::Agency().m_strDataDir + "\\1A2B.TVL", c.GetFilePath());
     ASSERT_TRUE(c.SaveToFile());
     TestSupport::SaveArtifact(m_osFile, "tenancy");
 
@@ -303,6 +303,6 @@ TEST_F(CustFileTest, TheBackupCopyIsReadWholeOrNotAtAll) {
 
     // The building names the damaged file; its copy is found beside it all the same.
     CCust byPath;
-    EXPECT_TRUE(byPath.LoadFromBackupCopy(theApp.m_strDataDir + "\\1A2B.TVL", &log));
+    EXPECT_TRUE(byPath.LoadFromBackupCopy(TestSupport::Agency().m_strDataDir + "\\1A2B.TVL", &log));
     EXPECT_EQ(0x1A2Bu, byPath.m_nCustId);
 }

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
-#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileFind.h"
 #include "platform/io/Profile.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ protected:
         return shown.empty() ? "" : std::string(shown.back().text);
     }
 
-    CTavelinApp& app = theApp;
+    CAgency& app = TestSupport::Agency();
     std::string m_dir;
     std::string m_file;
 };

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/TavelinApp.h"
 #include "model/Item.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordList.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(ItemTest, AmountWithTaxFollowsTheFlagRateAndFractionRule) {
         {TRUE, 8, 0x8, 1234, 1333}, {FALSE, 8, 0x8, 1234, 1234},  {TRUE, 0, 0, 5000, 5000},
         {TRUE, 10, 0, -1234, -1357}, {TRUE, 10, 0, 0, 0},
     };
-    CEnv& env = theApp.m_env;
+    CEnv& env = TestSupport::Agency().m_env;
     for (const auto& c : cases) {
         env = CEnv();
         env.m_nTaxRate = c.nRate;

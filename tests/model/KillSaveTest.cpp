@@ -14,6 +14,7 @@
 #include "platform/io/RecordWrite.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
         if (access("/dev/shm", W_OK) == 0 && mkdtemp(shm)) {
             m_osShm = shm;
             m_osData = m_osShm;
-            theApp.m_strDataDir = ProgramPath(m_osData);
+            TestSupport::Agency().m_strDataDir = ProgramPath(m_osData);
         }
         MakeBuilding(kBuilding, "キル試験", "1", {{kTenancy, "101", "山田"}});
         MakeBackupFolder();

@@ -4,15 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/LifeCorp.h"
 #include "model/ListFile.h"
 #include "platform/core/MessageBox.h"
-#include "platform/io/FileFind.h"
 #include "platform/io/File.h"
+#include "platform/io/FileFind.h"
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -57,9 +57,9 @@ struct ListFolder {
     std::string os = TestSupport::MakeTempSubdir("other");
     CString folder = ProgramPath(os);
     std::string file = os + "/LIFE.LST";
-    CString saved = theApp.m_strOtherDir;
-    ListFolder() { theApp.m_strOtherDir = folder; }
-    ~ListFolder() { theApp.m_strOtherDir = saved; }
+    CString saved = TestSupport::Agency().m_strOtherDir;
+    ListFolder() { TestSupport::Agency().m_strOtherDir = folder; }
+    ~ListFolder() { TestSupport::Agency().m_strOtherDir = saved; }
 };
 
 } // namespace
@@ -133,7 +133,7 @@ TEST(LifeCorpTest, AFileThatCannotBeCreatedIsReported) {
     ListFolder dir;
     CLifeCorp list;
     list.m_arrElec.Add(NewLine("東和電力", "1"));
-    theApp.m_strOtherDir = dir.folder + "\\無い";
+    TestSupport::Agency().m_strOtherDir = dir.folder + "\\無い";
     EXPECT_FALSE(list.Save());
     const auto& shown = AfxGetScriptedMessageBox().GetShown();
     ASSERT_EQ(1u, shown.size());
@@ -279,7 +279,7 @@ TEST(LifeCorpTest, TwoPcsTeachingTheListKeepEachOthersCompanies) {
 
 TEST(LifeCorpTest, TeachingWithoutAFolderKeepsTheEntriesAndSaysSo) {
     ListFolder dir;
-    theApp.m_strOtherDir = dir.folder + "\\無い";
+    TestSupport::Agency().m_strOtherDir = dir.folder + "\\無い";
     CLifeCorp list, taught;
     taught.m_arrElec.Add(NewLine("東和電力", "1"));
     EXPECT_FALSE(list.TeachAndSave(taught));

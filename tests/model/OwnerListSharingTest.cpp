@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Dialog.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -28,15 +28,15 @@ COwner Owner(DWORD nId, const char* mgmtNo, const char* name) {
 class OwnerListSharing : public ::testing::Test {
 protected:
     OwnerListSharing() {
-        theApp.m_strOtherDir = ProgramPath(os);
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = ProgramPath(os);
+        TestSupport::Agency().m_dwModified = 0;
     }
     ~OwnerListSharing() override {
-        theApp.m_strOtherDir = saved;
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = saved;
+        TestSupport::Agency().m_dwModified = 0;
     }
     std::string os = TestSupport::MakeTempSubdir("other");
-    CString saved = theApp.m_strOtherDir;
+    CString saved = TestSupport::Agency().m_strOtherDir;
 };
 
 std::vector<CString> Names(const COwnerList& list) {
@@ -78,7 +78,7 @@ TEST_F(OwnerListSharing, AnOwnerIsMatchedByNumberThenByExactManagementText) {
     list.StoreOwner(Owner(0, "12", "馬場花子（新住所）"));
     EXPECT_EQ(4, list.GetSize());
     EXPECT_EQ("馬場花子（新住所）", list[2]->m_strName);
-    EXPECT_EQ(0x2u, theApp.m_dwModified & 0x2);
+    EXPECT_EQ(0x2u, TestSupport::Agency().m_dwModified & 0x2);
 }
 
 TEST_F(OwnerListSharing, ANewNumberIsNeverOneGivenBefore) {
@@ -91,7 +91,7 @@ TEST_F(OwnerListSharing, ANewNumberIsNeverOneGivenBefore) {
     COwner* pNew = list.AddAndSave(Owner(0, "", "六人目"));
     ASSERT_NE(nullptr, pNew);
     EXPECT_EQ(6u, pNew->m_nOwnerId);
-    EXPECT_EQ(0u, theApp.m_dwModified & 0x2);
+    EXPECT_EQ(0u, TestSupport::Agency().m_dwModified & 0x2);
 }
 
 TEST_F(OwnerListSharing, ChangesReachAnotherProcessAtOnce) {

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/TavelinApp.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -14,6 +13,7 @@
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -80,12 +80,12 @@ const COwner kChiba = MakeOwner(103, "", "千葉商事");
 class OwnerListTest : public ::testing::Test {
 protected:
     OwnerListTest() {
-        theApp.m_strOtherDir = folder;
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = folder;
+        TestSupport::Agency().m_dwModified = 0;
     }
     ~OwnerListTest() override {
-        theApp.m_strOtherDir = saved;
-        theApp.m_dwModified = 0;
+        TestSupport::Agency().m_strOtherDir = saved;
+        TestSupport::Agency().m_dwModified = 0;
     }
 
     const std::vector<CScriptedMessageBox::Shown>& Shown() {
@@ -95,7 +95,7 @@ protected:
     std::string os = TestSupport::MakeTempSubdir("other");
     CString folder = ProgramPath(os);
     std::string file = os + "/OOYA.LST";
-    CString saved = theApp.m_strOtherDir;
+    CString saved = TestSupport::Agency().m_strOtherDir;
 };
 
 } // namespace
@@ -104,11 +104,11 @@ TEST_F(OwnerListTest, SaveWritesEveryOwnerAndReadBringsThemBack) {
     COwnerList list;
     list.Add(new COwner(kAoki));
     list.Add(new COwner(kBaba));
-    theApp.m_dwModified = 0x2 | 0x4;
+    TestSupport::Agency().m_dwModified = 0x2 | 0x4;
     EXPECT_EQ(1, list.Save());
     TestSupport::SaveArtifact(file, "owner-list");
     EXPECT_EQ(ToHex(ListImage({kAoki, kBaba})), ToHex(ReadFileBytes(file)));
-    EXPECT_EQ(0x4u, theApp.m_dwModified);
+    EXPECT_EQ(0x4u, TestSupport::Agency().m_dwModified);
     EXPECT_EQ(FileTime(file), list.m_timeFile);
 
     COwnerList read;
@@ -125,10 +125,10 @@ TEST_F(OwnerListTest, DeletingTheLastOwnerLastsAsAnEmptyList) {
     ASSERT_EQ(1, list.Save());
     delete list[0];
     list.RemoveAll();
-    theApp.m_dwModified = 0x2;
+    TestSupport::Agency().m_dwModified = 0x2;
     EXPECT_EQ(1, list.Save());
     EXPECT_EQ(HexBytes("00000000"), ReadFileBytes(file));
-    EXPECT_EQ(0u, theApp.m_dwModified);
+    EXPECT_EQ(0u, TestSupport::Agency().m_dwModified);
 
     // Another PC follows: no owner, and no question about a missing list.
     COwnerList other;
@@ -254,23 +254,24 @@ TEST_F(OwnerListTest, AFailedSaveChangesNothingAndSaysNothing) {
          [&](CFile& f) {
              ASSERT_TRUE(f.Open(folder + "\\OOYA.LST", CFile::modeRead | CFile::shareDenyWrite));
          }},
-        {"no OTHER folder", [&](CFile&) { theApp.m_strOtherDir = folder + "\\無い"; }},
+        {"no OTHER folder",
+         [&](CFile&) { TestSupport::Agency().m_strOtherDir = folder + "\\無い"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_strOtherDir = folder;
+        TestSupport::Agency().m_strOtherDir = folder;
         WriteFileBytes(file, old);
         COwnerList list;
         ASSERT_EQ(1, list.Read());
         __time64_t timeRead = list.m_timeFile;
         list.Add(new COwner(kBaba));
-        theApp.m_dwModified = 0x2;
+        TestSupport::Agency().m_dwModified = 0x2;
         CFile other;
         c.arrange(other);
         EXPECT_EQ(0, list.Save());
         other.Abort();
         EXPECT_EQ(old, ReadFileBytes(file));
-        EXPECT_EQ(0x2u, theApp.m_dwModified);
+        EXPECT_EQ(0x2u, TestSupport::Agency().m_dwModified);
         EXPECT_EQ(timeRead, list.m_timeFile);
         EXPECT_EQ(2, list.GetSize());
     }
@@ -318,7 +319,7 @@ TEST_F(OwnerListTest, TheBuildKeepsOneEntryPerOwnerNumber) {
     for (const auto& s : steps)
         EXPECT_EQ(s.bAdded, list.AddBuildingOwner(*s.owner)) << s.owner->m_strName;
     EXPECT_EQ((std::vector<CString>{"青木一郎", "未登録一", "馬場花子"}), Names(list));
-    EXPECT_EQ(0x2u, theApp.m_dwModified);
+    EXPECT_EQ(0x2u, TestSupport::Agency().m_dwModified);
     // Copies: the building keeps its own owner.
     EXPECT_NE(&kAoki, list[0]);
     EXPECT_EQ(ImageOf(kAoki), ImageOf(*list[0]));

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/BuildingArchive.h"
 #include "model/CustArchive.h"
 #include "platform/core/MessageBox.h"
@@ -13,6 +12,7 @@
 #include "platform/io/FileSystem.h"
 #include "tests/model/RecordTestUtil.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -222,9 +222,9 @@ namespace {
 struct DataFolder {
     std::string os = TestSupport::MakeTempSubdir("data");
     CString folder = ProgramPath(os);
-    CString saved = theApp.m_strDataDir;
-    DataFolder() { theApp.m_strDataDir = folder; }
-    ~DataFolder() { theApp.m_strDataDir = saved; }
+    CString saved = TestSupport::Agency().m_strDataDir;
+    DataFolder() { TestSupport::Agency().m_strDataDir = folder; }
+    ~DataFolder() { TestSupport::Agency().m_strDataDir = saved; }
 };
 
 // What the file tests need to know of each archive.
@@ -338,13 +338,14 @@ TYPED_TEST(PaymentArchiveFileTest, ALoadThatFailsSaysWhyAndKeepsTheArchiveHeld) 
         {"held denying writes", [&] { hold(CFile::shareDenyWrite); }, "使用中"},
         {"held by a writer who denies nothing", [&] { hold(CFile::shareDenyNone); }, "使用中"},
         {"a folder in its place", [&] { ::mkdir(this->FilePath().c_str(), 0700); }, "開けない"},
-        {"no data folder", [&] { theApp.m_strDataDir = this->dir.folder + "\\無い"; }, "開けない"},
+        {"no data folder",
+         [&] { TestSupport::Agency().m_strDataDir = this->dir.folder + "\\無い"; }, "開けない"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(this->FilePath().c_str());
         ::rmdir(this->FilePath().c_str());
-        theApp.m_strDataDir = this->dir.folder;
+        TestSupport::Agency().m_strDataDir = this->dir.folder;
         AfxGetScriptedMessageBox().ClearShown();
         c.arrange();
         std::string before = ReadFileBytes(this->FilePath());
@@ -403,7 +404,7 @@ TYPED_TEST(PaymentArchiveFileTest, ASaveThatFailsSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(this->ProgramFilePath() + ".tmp"));
 
     // No data folder at all.
-    theApp.m_strDataDir = this->dir.folder + "\\無い";
+    TestSupport::Agency().m_strDataDir = this->dir.folder + "\\無い";
     AfxGetScriptedMessageBox().ClearShown();
     typename TestFixture::Archive archive;
     EXPECT_FALSE(archive.Save());

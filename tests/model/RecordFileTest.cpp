@@ -4,13 +4,13 @@
 
 #include <sys/stat.h>
 
-#include "app/TavelinApp.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/UserPath.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 using TestSupport::ReadFileBytes;
 using TestSupport::WriteFileBytes;
@@ -104,13 +104,13 @@ TEST(RecordFileTest, FileNamesAreTheNumberInUpperCaseHex) {
 }
 
 TEST(RecordFileTest, RecordPathsLieInTheApplicationsDataFolder) {
-    const CString saved = theApp.m_strDataDir;
-    theApp.m_strDataDir = "\\\\server\\共有\\DATA";
+    const CString saved = TestSupport::Agency().m_strDataDir;
+    TestSupport::Agency().m_strDataDir = "\\\\server\\共有\\DATA";
     EXPECT_EQ(CString("\\\\server\\共有\\DATA\\684F7E20.BLD"), BuildingFilePath(0x684F7E20));
     EXPECT_EQ(CString("\\\\server\\共有\\DATA\\1A.TVL"), TenancyFilePath(0x1A));
     EXPECT_EQ(CString("\\\\server\\共有\\DATA\\BACKUP\\1A.TVL"),
               BackupPathOf(TenancyFilePath(0x1A)));
-    theApp.m_strDataDir = saved;
+    TestSupport::Agency().m_strDataDir = saved;
 }
 
 TEST(RecordFileTest, BackupPathIsTheSameNameInTheBackupSubfolder) {

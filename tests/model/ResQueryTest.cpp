@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Res.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -137,8 +137,8 @@ TEST(ResQueryTest, UtilityAndCycleMonthsFollowTheMetersAndTheWaterCycle) {
 }
 
 TEST(ResQueryTest, MonthlyTotalAddsTaxAndIsZeroWithChargesByUse) {
-    theApp.m_env = CEnv();
-    theApp.m_env.m_nTaxRate = 10;
+    TestSupport::Agency().m_env = CEnv();
+    TestSupport::Agency().m_env.m_nTaxRate = 10;
     EmptyRes res;
     EXPECT_EQ(0, res.GetMonthlyTotal());
     AddItem(res, "賃貸料", 50000);
@@ -149,7 +149,7 @@ TEST(ResQueryTest, MonthlyTotalAddsTaxAndIsZeroWithChargesByUse) {
     EXPECT_EQ(53300, res.GetMonthlyTotal());
     AddItem(res, "水道代", 2000, 1);
     EXPECT_EQ(0, res.GetMonthlyTotal());
-    theApp.m_env = CEnv();
+    TestSupport::Agency().m_env = CEnv();
 }
 
 TEST(ResQueryTest, PenaltyFeesSortByAscendingDays) {

@@ -20,6 +20,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/model/RecordTestUtil.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -306,13 +307,13 @@ TEST_F(SharedFolderTest, LinksAndFifosAtEveryWrittenNameAreRefused) {
         bool bTold = true;             // with a message (the building save is silent)
     } cases[] = {
         {"FIFO as BILL.TXT", m_osData + "/BILL.TXT", "",
-         [] { return theApp.NextBillNumber() == 0; }},
+         [] { return TestSupport::Agency().NextBillNumber() == 0; }},
         {"link as BILL.TXT", m_osData + "/BILL.TXT", victim,
-         [] { return theApp.NextBillNumber() == 0; }},
+         [] { return TestSupport::Agency().NextBillNumber() == 0; }},
         {"dangling link as DEMAND.TXT", m_osData + "/DEMAND.TXT", made,
-         [] { return theApp.NextDemandNumber() == 0; }},
+         [] { return TestSupport::Agency().NextDemandNumber() == 0; }},
         {"FIFO as DEMAND.TXT", m_osData + "/DEMAND.TXT", "",
-         [] { return theApp.NextDemandNumber() == 0; }},
+         [] { return TestSupport::Agency().NextDemandNumber() == 0; }},
         {"dangling link as a tenancy file", osTenancy, made,
          [] {
              CCust cust;

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "net/MailHeader.h"
 #include "net/MailMessage.h"
 #include "net/StrBuilder.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Time.h"
-#include "toolkit/Encoding.h"
 
 TEST(MailMessageTest, SplitsRecipientLists) {
     struct Case {

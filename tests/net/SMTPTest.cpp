@@ -6,6 +6,7 @@
 
 #include "net/Base64.h"
 #include "net/MIMEMessage.h"
+#include "net/MailHeader.h"
 #include "net/SMTP.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codepage.h"

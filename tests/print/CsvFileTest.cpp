@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "model/TextFile.h"
 #include "platform/core/Codepage.h"
 #include "print/CsvFile.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/TextFile.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <tuple>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "tests/search/PostCodeFixture.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ std::unique_ptr<CPostCodeBook> NewBook() { return std::make_unique<CPostCodeBook
 // OpenIfNeeded with the application's settings folder set to the given one.
 void OpenIn(CPostCodeBook& book, const CString& strOtherDir)
 {
-    CString saved = theApp.m_strOtherDir;
-    theApp.m_strOtherDir = strOtherDir;
+    CString saved = TestSupport::Agency().m_strOtherDir;
+    TestSupport::Agency().m_strOtherDir = strOtherDir;
     book.OpenIfNeeded();
-    theApp.m_strOtherDir = saved;
+    TestSupport::Agency().m_strOtherDir = saved;
 }
 
 // Records the file questions the book asks, answering from a list ("" cancels).

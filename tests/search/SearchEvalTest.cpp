@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -16,6 +15,7 @@
 #include "platform/io/File.h"
 #include "search/SearchEval.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -26,12 +26,12 @@ using CustSetup = std::function<void(CCust&)>;
 class SearchEvalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedDataDir = theApp.m_strDataDir;
-        theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("search"));
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("search"));
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedDataDir;
+        TestSupport::Agency().m_strDataDir = m_savedDataDir;
         Clock::Freeze(TestSupport::DefaultNow());
     }
 

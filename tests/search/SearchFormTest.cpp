@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Owner.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -18,6 +17,7 @@
 #include "search/SearchForm.h"
 #include "search/SearchRes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -31,19 +31,19 @@ protected:
             << error;
         AfxGetDialogDriver().SetStrict(TRUE);
         AfxGetScriptedMessageBox().ClearShown();
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
+        m_savedOther = TestSupport::Agency().m_strOtherDir;
+        TestSupport::Agency().m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
     }
     void TearDown() override {
         ClearOwners();
-        theApp.m_strOtherDir = m_savedOther;
+        TestSupport::Agency().m_strOtherDir = m_savedOther;
         AfxGetResources().Clear();
     }
     static void ClearOwners() {
-        for (INT_PTR i = 0; i < theApp.m_ownerList.GetSize(); ++i)
-            delete theApp.m_ownerList[i];
-        theApp.m_ownerList.RemoveAll();
-        theApp.m_ownerList.m_timeFile = 0;
+        for (INT_PTR i = 0; i < TestSupport::Agency().GetOwnerList().GetSize(); ++i)
+            delete TestSupport::Agency().GetOwnerList()[i];
+        TestSupport::Agency().GetOwnerList().RemoveAll();
+        TestSupport::Agency().GetOwnerList().m_timeFile = 0;
     }
 
     static CDialog& Page(CDialog& form) { return *static_cast<CSearchForm&>(form).GetPage(); }
@@ -228,9 +228,9 @@ TEST_F(SearchFormTest, TheOwnerListLeavesOutANameThatBeginsOneListedBefore) {
     for (const char* name : {"佐藤太郎", "佐藤", "", "鈴木", "鈴木花子", "さとう"}) {
         COwner* pOwner = new COwner;
         pOwner->m_strName = name;
-        theApp.m_ownerList.Add(pOwner);
+        TestSupport::Agency().GetOwnerList().Add(pOwner);
     }
-    ASSERT_TRUE(theApp.m_ownerList.Save());
+    ASSERT_TRUE(TestSupport::Agency().GetOwnerList().Save());
     CSearchForm form;
     AfxGetDialogDriver().OnDialog(IDD_SEARCH_FORM, [&](CDialog& d) {
         ChooseTab(d, 2);

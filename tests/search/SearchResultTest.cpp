@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "model/Bill.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
@@ -25,6 +24,7 @@
 #include "search/SearchEval.h"
 #include "search/SearchResult.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ protected:
     void SetUp() override {
         StoreTest::Fixture::SetUp();
         AfxGetScriptedMessageBox().ClearShown();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions =
-            (theApp.m_env.m_dwOptions & ~ENV_DATE_STYLE_MASK) | ENV_DATE_YEAR4;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions =
+            (TestSupport::Agency().m_env.m_dwOptions & ~ENV_DATE_STYLE_MASK) | ENV_DATE_YEAR4;
         m_dlg.RelabelMonthColumns(CDate(2025, 6, 16));
 
         m_pBuilding = new CBuilding;
@@ -198,7 +198,7 @@ protected:
         m_dlg.m_pStore = &m_store;
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         StoreTest::Fixture::TearDown();
     }
     CCust& Let() { return *m_pBuilding->m_arrTenants[0]; }

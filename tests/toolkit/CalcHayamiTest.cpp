@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/WinThread.h"
 #include "resources/tavelin/formula_ids.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/CalcHayami.h"
 #include "toolkit/HayamiAdd.h"
@@ -27,11 +27,11 @@ protected:
             ToolkitTest::RepoRoot() + "/resources/tavelin/tavelin.rc", &error))
             << error;
         AfxGetDialogDriver().SetStrict(TRUE);
-        theApp.m_env = CEnv();
-        theApp.m_env.m_nTaxRate = 0;
+        TestSupport::Agency().m_env = CEnv();
+        TestSupport::Agency().m_env.m_nTaxRate = 0;
     }
     void TearDown() override {
-        theApp.m_env = CEnv();
+        TestSupport::Agency().m_env = CEnv();
         ToolkitTest::UiFixture::TearDown();
     }
 
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts) {
-    theApp.m_nGridPoint = 14;
+    TestSupport::Agency().m_nGridPoint = 14;
     Open({0, 1500, 0xFFFFFFFFu, 1234567}, [](CCalcHayami& d) {
         CFlxGrid& g = d.m_grid;
         EXPECT_EQ(2, g.m_nCols);
@@ -123,7 +123,7 @@ TEST_F(CalcHayamiTest, GridShowsOneRowPerUsageWithSignedAmounts) {
         }());
         Click(d, IDC_HAYAMI_CLOSE);
     });
-    theApp.m_nGridPoint = 12;
+    TestSupport::Agency().m_nGridPoint = 12;
 }
 
 TEST_F(CalcHayamiTest, EnterStoresTheAmountAndMovesTheEditorDownToTheLastRow) {
@@ -265,7 +265,7 @@ TEST_F(CalcHayamiTest, AddContinuesTheTableAtTheUnitPriceWithoutTax) {
         {10, {0xFFFFFFFFu, 0xFFFFFFFFu}, 1, 0, "2", nullptr, {3865470565u}},
     };
     for (const auto& c : cases) {
-        theApp.m_env.m_nTaxRate = c.taxRate;
+        TestSupport::Agency().m_env.m_nTaxRate = c.taxRate;
         AfxGetDialogDriver().OnDialog(IDD_HAYAMI_ADD, [&](CDialog& dlg) {
             auto& add = static_cast<CHayamiAdd&>(dlg);
             EXPECT_EQ(c.proposedEnd, add.m_nEndUsage);

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/TavelinApp.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/RecordingBackend.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "resources/tavelin/toolkit_ids.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/DateChoice.h"
 #include "toolkit/GetTerm.h"
@@ -103,7 +103,7 @@ TEST_F(DateChoiceTest, EmptyStartTextOpensOnTodayInTheUsersDateStyle)
         {ENV_DATE_YEAR4, kWestern, 2025},
         {ENV_DATE_YEAR2, kWestern, 2025}, // the two-digit text has no year: today's
     };
-    CEnv& env = theApp.m_env;
+    CEnv& env = TestSupport::Agency().m_env;
     const DWORD saved = env.m_dwOptions;
     for (const auto& c : cases) {
         env.m_dwOptions = (saved & ~ENV_DATE_STYLE_MASK) | c.style;

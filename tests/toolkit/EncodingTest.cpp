@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/TavelinApp.h"
+#include "model/WidthFold.h"
 #include "platform/core/Codepage.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "toolkit/Encoding.h"
-#include "toolkit/WidthFold.h"
 
 namespace {
 
@@ -102,21 +102,6 @@ TEST(EncodingTest, VendorCharactersNeverBecomeZeroBytes) {
     EXPECT_EQ(CStringToUtf8("山田様　来月の家賃は８５，０００円です。①㈱㎡"), out);
 }
 
-TEST(EncodingTest, MailHeaderIsOneEncodedWord) {
-    EXPECT_STREQ("=?iso-2022-jp?B?"
-                 "?=",
-                 EncodeMailHeaderJis(""));
-    EXPECT_STREQ("=?iso-2022-jp?B?GyRAJUYlOSVIGyhK?=", EncodeMailHeaderJis("テスト"));
-    EXPECT_STREQ("=?iso-2022-jp?B?SGVsbG8=?=", EncodeMailHeaderJis("Hello"));
-    // Far longer than the old fixed buffers: it grows instead of overflowing.
-    CString longText;
-    for (int i = 0; i < 2000; ++i)
-        longText += "長";
-    CString word(EncodeMailHeaderJis(longText));
-    EXPECT_EQ(0, word.Find("=?iso-2022-jp?B?"));
-    EXPECT_GT(word.GetLength(), 5000);
-}
-
 TEST(EncodingTest, Utf8RoundTrip) {
     std::unique_ptr<char[]> utf8(AnsiToUtf8("家賃 ｱ ＡＢＣ"));
     EXPECT_STREQ("家賃 ｱ ＡＢＣ", CString(Utf8ToCString(utf8.get())).GetString());
@@ -167,7 +152,7 @@ TEST(EncodingTest, BankRecordCodeSets) {
     EXPECT_EQ(EbcdicOf(0x1A, 3), EbcdicOf(0x92, 3)); // the one byte code set 3 shares
 
     // Without a code set the settings decide, read at the moment of the call.
-    CTavelinApp& app = theApp;
+    CAgency& app = TestSupport::Agency();
     BYTE one[122];
     memset(one, 0xB1, sizeof one);
     app.m_env.m_nFbCodeSet = 4;

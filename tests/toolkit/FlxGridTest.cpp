@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/TavelinApp.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingBackend.h"
 #include "platform/ui/WinThread.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/FlxGrid.h"
 
@@ -441,8 +441,7 @@ TEST_F(FlxGridPaintTest, RowsAreDrawnByTheGridAtTheHeightItAsks)
     } owner;
     ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED,
                              CRect(0, 0, 300, 200), &parent, kGridId + 1));
-    CTavelinApp app;
-    app.m_nGridSpace = 8;
+    TestSupport::Agency().m_nGridSpace = 8;
     owner.SetCols(1);
     owner.SetRows(4);
     for (int r = 0; r < 4; ++r) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/TavelinApp.h"
 #include "model/Env.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/KanjiEdit.h"
 
@@ -105,8 +105,8 @@ TEST_F(KanjiEditTest, FocusSwitchesTheInputMethodOnUnlessTheUserKeepsIt)
         {ENV_KEEP_IME | 0x7, TRUE, TRUE},
     };
     for (const auto& c : cases) {
-        theApp.m_env = CEnv();
-        theApp.m_env.m_dwOptions = c.dwOptions;
+        TestSupport::Agency().m_env = CEnv();
+        TestSupport::Agency().m_env.m_dwOptions = c.dwOptions;
         kana.SetFocus();
         ImmSetOpenStatus(ImmGetContext(name.m_hWnd), c.bOpenBefore);
         name.SetFocus();
@@ -114,7 +114,7 @@ TEST_F(KanjiEditTest, FocusSwitchesTheInputMethodOnUnlessTheUserKeepsIt)
             << "options " << c.dwOptions << ", open before " << c.bOpenBefore;
         EXPECT_EQ(CString(""), Reading()) << "switching types nothing";
     }
-    theApp.m_env = CEnv();
+    TestSupport::Agency().m_env = CEnv();
 }
 
 } // namespace

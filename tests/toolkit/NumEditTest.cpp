@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/TavelinApp.h"
 #include "model/Env.h"
 #include "platform/ui/Ime.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/NumEdit.h"
 
@@ -89,8 +89,8 @@ TEST_F(NumEditTest, FocusSwitchesTheInputMethodOffUnlessTheUserKeepsIt)
         {ENV_KEEP_IME | 0x100000, FALSE, FALSE},
     };
     for (const auto& c : cases) {
-        theApp.m_env = CEnv();
-        theApp.m_env.m_dwOptions = c.dwOptions;
+        TestSupport::Agency().m_env = CEnv();
+        TestSupport::Agency().m_env.m_dwOptions = c.dwOptions;
         CNumEdit amount;
         CEdit other;
         ASSERT_TRUE(amount.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &parent, IDC_AMOUNT));
@@ -108,7 +108,7 @@ TEST_F(NumEditTest, FocusSwitchesTheInputMethodOffUnlessTheUserKeepsIt)
         amount.DestroyWindow();
         other.DestroyWindow();
     }
-    theApp.m_env = CEnv();
+    TestSupport::Agency().m_env = CEnv();
 }
 
 } // namespace

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "app/TavelinApp.h"
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "toolkit/PictureConvert.h"
 
 namespace {
@@ -119,7 +119,7 @@ protected:
         return out.GetPixels()[at];
     }
 
-    CTavelinApp& app = theApp;
+    CAgency& app = TestSupport::Agency();
     std::string m_dir;
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/BulkMenu.h"
 #include "app/MenuPage1.h"
+#include "app/TavelinApp.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/RecordList.h"
@@ -19,6 +20,8 @@
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/water_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 #include "water/BuildWater.h"
 #include "water/Kenshin.h"
 #include "water/WaterEntryDlg.h"

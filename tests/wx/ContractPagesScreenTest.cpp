@@ -10,13 +10,13 @@
 #include "app/TavelinApp.h"
 #include "editors/MoveInPage.h"
 #include "model/Cust.h"
+#include "model/DateText.h"
 #include "model/Env.h"
 #include "model/RecordList.h"
 #include "platform/gdi/Bitmap.h"
 #include "resources/tavelin/contract_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/wx/PagesScreenFixture.h"
-#include "toolkit/DateText.h"
 
 namespace {
 

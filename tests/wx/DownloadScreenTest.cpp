@@ -6,16 +6,16 @@
 #include <string>
 
 #include "app/TavelinApp.h"
+#include "net/ConnectServer.h"
+#include "net/ConnectShorui.h"
+#include "net/DownloadCalcKv.h"
+#include "net/Downloadable.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/download_ids.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/wx/WxFixture.h"
-#include "toolkit/ConnectServer.h"
-#include "toolkit/ConnectShorui.h"
-#include "toolkit/DownloadCalcKv.h"
-#include "toolkit/Downloadable.h"
 
 namespace {
 

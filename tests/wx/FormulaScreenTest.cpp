@@ -6,14 +6,14 @@
 
 #include "app/TavelinApp.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ResourceSet.h"
 #include "resources/tavelin/formula_ids.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/wx/WxFixture.h"
-#include "toolkit/SelectCalc.h"
-#include "toolkit/ViewCalc.h"
+#include "water/SelectCalc.h"
+#include "water/ViewCalc.h"
 
 namespace {
 

@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "app/TavelinApp.h"
+#include "documents/Atena.h"
 #include "documents/RtfText.h"
 #include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 #include "platform/shell/PrintTarget.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ResourceSet.h"
-#include "print/Atena.h"
+#include "print/Address.h"
 #include "print/Label.h"
 #include "resources/tavelin/printout_ids.h"
-#include "search/Address.h"
 #include "tests/support/TestEnvironment.h"
-#include "platform/ui/Button.h"
 #include "tests/wx/WxFixture.h"
 
 namespace {
