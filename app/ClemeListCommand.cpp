@@ -8,7 +8,7 @@ void CTavelinDoc::OnClemeList() {
     CManagePayOutSource& book = static_cast<CTavelinApp*>(AfxGetApp())->m_payOutSource;
     book.ReloadPaymentsIfChanged();
     CCremeList dlg(AfxGetMainWnd());
-    dlg.m_pDoc = this;
+    dlg.m_pStore = &m_buildingStore;
     dlg.DoModal();
     // Charge vouchers of the job editors add vendor payments; a list that added none leaves
     // PAYMENT.LST to the PCs that did. A save reads the list afresh under its lock first.

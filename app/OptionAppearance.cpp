@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "app/OptionDlg.h"
+#include "net/ServerSettings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/net/Http.h"
-#include "platform/ui/WinApp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/ScreenPump.h"
+#include "platform/ui/WinApp.h"
 #include "print/CsvFile.h"
 #include "resources/tavelin/options_ids.h"
 #include "toolkit/ProcessDlg.h"
@@ -27,10 +28,6 @@ CString ServerUrl(LPCSTR lpszPath) {
 
 } // namespace
 
-CHttpOptions ProgramHttpOptions() {
-    return AfxHttpBoundedOptions(AfxGetApp() ? AfxGetApp()->GetProfilePath() : std::string());
-}
-
 BEGIN_MESSAGE_MAP(COptionAppearance, CMyOptionDialog)
 ON_BN_CLICKED(IDC_OPT_UPDATEIMAGES, OnUpdateImages)
 END_MESSAGE_MAP()
@@ -39,12 +36,7 @@ COptionAppearance::COptionAppearance()
     : CMyOptionDialog(IDD_OPTION_APPEARANCE), m_bStartMax(FALSE) {}
 
 CString COptionAppearance::WebServer() {
-    // The agency names its server in the profile ("Server", "WebServer", as the updater
-    // reads it); the tests name theirs in the environment. Without one nothing is sent.
-    const char* server = getenv("TAVELIN_WEB_SERVER");
-    CString strServer = (server && *server) ? CString(server)
-                                            : AfxGetApp()->GetProfileString("Server", "WebServer");
-    return AfxWebServerBase(strServer);
+    return MakerWebServerBase();
 }
 
 BOOL COptionAppearance::IsValidCode(const CString& strCode) {

@@ -8,10 +8,6 @@
 
 class CProcessDlg;
 
-// The bounds of every request of the program (time limit, slowest rate, largest body),
-// from the profile as the updater reads them.
-CHttpOptions ProgramHttpOptions();
-
 class COptionAppearance : public CMyOptionDialog {
     DECLARE_DYNAMIC(COptionAppearance)
 public:
@@ -20,8 +16,7 @@ public:
     void LoadPage() override;
     void StorePage() override;
 
-    // The program's web server: $TAVELIN_WEB_SERVER, else the profile's [Server] WebServer,
-    // with "http://" in front when it names no scheme; empty when neither names one.
+    // The program's web server (MakerWebServerBase, net/ServerSettings.h).
     static CString WebServer();
     // A picture-set code goes into file names and a request: letters, digits, '_' and '-'
     // only, and not empty.

@@ -265,6 +265,12 @@ void CTavelinApp::ClearDocCatalog() {
     m_docCatalog.RemoveAll();
 }
 
+const CStringArray& CTavelinApp::GetMenuImages() {
+    if (m_arrMenuImages.IsEmpty())
+        LoadMenuImages();
+    return m_arrMenuImages;
+}
+
 void CTavelinApp::LoadMenuImages() {
     m_arrMenuImages.RemoveAll();
     CFileFind finder;

@@ -109,6 +109,8 @@ public:
     CInsureList& GetInsureList() override { return m_insureList; }
     CBuildingArchive& GetBuildingArchive() override { return m_buildingArchive; }
     CCustArchive& GetCustArchive() override { return m_custArchive; }
+    CPostCodeBook& GetPostCodeBook() override { return m_postCodeBook; }
+    const CStringArray& GetMenuImages() override;
     CReplaceDoc& GetReplaceDoc() override { return m_replaceDoc; }
     int GetDocOutputKind() const override { return m_replaceDoc.m_nOutputKind; }
     CDocCatalog& GetDocCatalog() override { return m_docCatalog; }

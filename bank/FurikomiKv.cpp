@@ -240,7 +240,8 @@ void CFurikomiKv::OnOutputFile() {
         AfxMessageBox("ファイルに出力する振込依頼がありません", MB_OK);
         return;
     }
-    CString strFolder = AfxGetApp()->GetProfileString("env", "FB_DIR", "C:");
+    CWinApp* pProgram = AfxGetApp();
+    const CString strFolder = pProgram ? pProgram->GetProfileString("env", "FB_DIR", "C:") : "C:";
     CFileDialog dlg(FALSE, "TXT", CTransferFileBuilder::GetPresetFileName(file),
                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
                     "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||", this);
@@ -255,7 +256,8 @@ void CFurikomiKv::OnOutputFile() {
     if (bWritten) {
         CAgency& agency = Agency();
         agency.m_strFbDir = GetFolderOfPath(strPath);
-        AfxGetApp()->WriteProfileString("env", "FB_DIR", agency.m_strFbDir);
+        if (pProgram)
+            pProgram->WriteProfileString("env", "FB_DIR", agency.m_strFbDir);
     }
     FillList();
 }

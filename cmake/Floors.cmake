@@ -4,7 +4,7 @@
 # through another) and of platform/ and resources/; tools/check-floors reads the
 # tavelin_floor lines below and fails the build of CI on any other include.
 #
-# Below the windows nothing reaches the application object: what a lower floor needs of
+# Below the application nothing reaches the application object: what a lower floor needs of
 # the running program it asks of the agency (model/Agency.h).
 function(tavelin_floor name)
     cmake_parse_arguments(FLOOR "" "" "FOLDERS;USES" ${ARGN})
@@ -31,9 +31,12 @@ tavelin_floor(tavelin_documents FOLDERS documents USES tavelin_ledger tavelin_pr
 tavelin_floor(tavelin_search FOLDERS search USES tavelin_documents)
 tavelin_floor(tavelin_placeholders FOLDERS documents/placeholders
               USES tavelin_documents tavelin_bank)
-# The windows: the editors, maintenance and water windows and the application shell.
-tavelin_floor(tavelin_app FOLDERS editors maintenance water app
-              USES tavelin_placeholders tavelin_search tavelin_net release_signature)
+# The windows: the editors, the maintenance and water windows, and the application shell.
+tavelin_floor(tavelin_editors FOLDERS editors USES tavelin_search tavelin_bank tavelin_net)
+tavelin_floor(tavelin_maintenance FOLDERS maintenance USES tavelin_editors)
+tavelin_floor(tavelin_water FOLDERS water USES tavelin_ledger tavelin_net)
+tavelin_floor(tavelin_app FOLDERS app
+              USES tavelin_placeholders tavelin_maintenance tavelin_water release_signature)
 
 # The ZIP archive writer deflates with zlib.
 find_package(ZLIB REQUIRED)

@@ -1,10 +1,10 @@
 #include "editors/AccountPage.h"
 
-#include "app/TavelinApp.h"
 #include "bank/AccountTexts.h"
 #include "bank/BankItem.h"
 #include "bank/BranchItem.h"
 #include "editors/OwnerPage.h"
+#include "model/Agency.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -22,9 +22,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// Reaches up to the application's bank master.
+// Reaches up to the agency's bank master.
 CBankInfo& Banks() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_bankInfo;
+    return GetAgency()->GetBankInfo();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "editors/AddressFields.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Styles.h"
@@ -13,7 +13,7 @@
 namespace AddressFields {
 
 CPostCodeBook& Book() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_postCodeBook;
+    return GetAgency()->GetPostCodeBook();
 }
 
 BOOL FindPostCode(CString& strPostCode, CString& strAddress) {

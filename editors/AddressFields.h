@@ -2,7 +2,7 @@
 // The postal code and address pair that owner, workplace, building and tenant forms share:
 // the postal-code button looks up the code of the typed address, and leaving the postal
 // code fills an empty address from it. The dialog keeps the two texts; this does the look-ups
-// on them with the application's postal dictionary (a reach-up to AfxGetApp()).
+// on them with the agency's postal dictionary (model/Agency.h).
 #include "platform/core/String.h"
 
 class CPostCodeBook;

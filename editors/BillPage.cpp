@@ -1,7 +1,7 @@
 #include "editors/BillPage.h"
 
-#include "app/TavelinApp.h"
 #include "editors/PenaltyDlg.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Money.h"
@@ -41,8 +41,8 @@ const char* const kYearlyMonths[] = {"しない（通常）", "１月に徴収",
                                      "８月に徴収",     "９月に徴収", "10月に徴収", "11月に徴収",
                                      "12月に徴収",     nullptr};
 
-CTavelinApp* App() {
-    return dynamic_cast<CTavelinApp*>(AfxGetApp());
+CAgency* Agency() {
+    return GetAgency();
 }
 
 // Copies a value that differs and notes the change.
@@ -67,8 +67,8 @@ void FillDropList(CWnd* pParent, int nID, const char* const* ppszItems) {
 namespace PenaltyRules {
 
 BOOL MayEdit() {
-    const CTavelinApp* pApp = App();
-    return pApp && (pApp->m_nRights & 0x1) != 0;
+    const CAgency* pAgency = Agency();
+    return pAgency && (pAgency->m_nRights & 0x1) != 0;
 }
 
 void SetUpGrid(CFlxGrid& grid) {
@@ -77,8 +77,8 @@ void SetUpGrid(CFlxGrid& grid) {
     grid.SetCols(2);
     grid.SetRows(1);
     grid.ValidateCells();
-    const CTavelinApp* pApp = App();
-    grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    const CAgency* pAgency = Agency();
+    grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     grid.m_nSelMode = 1;
     grid.SetBkColor(RGB(128, 128, 128));
     grid.SetHeaderColumns(kColumns, 2); // centred

@@ -5,8 +5,8 @@
 // to the owner and the table of office fees charged on arrears. The monthly bill builder
 // and the arrears fee of the rent ledger read these fields.
 //
-// The arrears table helpers below serve the building billing page as well. Reaches up to
-// the application object for the operator rights (m_nRights) and the grid font size.
+// The arrears table helpers below serve the building billing page as well. Asks the running
+// agency (model/Agency.h) for the operator rights (m_nRights) and the grid font size.
 #include "editors/MenuHost.h"
 #include "toolkit/FlxGrid.h"
 

@@ -1,10 +1,10 @@
 #include "editors/BldBasic.h"
 
-#include "app/TavelinApp.h"
 #include "editors/BldMenu.h"
 #include "editors/Geocode.h"
 #include "editors/OwnerSheet.h"
 #include "editors/SelectOwner.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Money.h"
 #include "model/RecordFile.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/building_ids.h"
 #include "resources/tavelin/owner_ids.h"
+#include "search/PostCodeBook.h"
 
 IMPLEMENT_DYNAMIC(CMenuBldBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuBldBasic, "tavelin")
@@ -97,8 +98,8 @@ void FillList(CWnd* pPage, UINT nID, const char* const* entries) {
         pCombo->AddString(*p);
 }
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -116,7 +117,7 @@ const char* const* CMenuBldBasic::LayoutPresets(const CString& strLayoutType) {
 }
 
 BOOL CMenuBldBasic::HasRights() {
-    return (App().m_nRights & 0x1) != 0;
+    return (Agency().m_nRights & 0x1) != 0;
 }
 
 void CMenuBldBasic::DoDataExchange(CDataExchange* pDX) {

@@ -1,7 +1,7 @@
 #include "editors/BldEquipPage.h"
 
-#include "app/TavelinApp.h"
 #include "editors/BldMenu.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DialogRegistry.h"
@@ -24,7 +24,7 @@ int CMenuBldEquipment::GetPropertyClass() {
 
 void CMenuBldEquipment::SaveData() {
     UpdateData(TRUE);
-    if (!(static_cast<CTavelinApp*>(AfxGetApp())->m_nRights & 0x1)) {
+    if (!(GetAgency()->m_nRights & 0x1)) {
         AfxMessageBox("操作許可がありません", MB_OK);
         return;
     }

@@ -1,7 +1,7 @@
 #include "editors/BldLifePage.h"
 
-#include "app/TavelinApp.h"
 #include "editors/BldMenu.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DataExchange.h"
@@ -29,8 +29,8 @@ namespace {
 const int kRightsEdit = 0x1;
 
 int Rights() {
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    return pApp ? pApp->m_nRights : 0;
+    const CAgency* pAgency = GetAgency();
+    return pAgency ? pAgency->m_nRights : 0;
 }
 
 // Compares and copies one field, noting a difference.

@@ -1,7 +1,7 @@
 #include "editors/BldPicturePage.h"
 
-#include "app/PictureDlg.h"
-#include "app/TavelinApp.h"
+#include "editors/PictureDlg.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -51,8 +51,8 @@ BOOL CMenuBldPicture::OnInitDialog() {
 }
 
 BOOL CMenuBldPicture::CheckRights() {
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (pApp && (pApp->m_nRights & kRightsPictures))
+    const CAgency* pAgency = GetAgency();
+    if (pAgency && (pAgency->m_nRights & kRightsPictures))
         return TRUE;
     AfxMessageBox("操作許可がありません", MB_OK);
     return FALSE;
@@ -99,8 +99,8 @@ void CMenuBldPicture::OnOtherPictures() {
 
 void CMenuBldPicture::SaveData() {
     UpdateData(TRUE);
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp || !(pApp->m_nRights & kRightsPictures) || !m_pBuilding)
+    const CAgency* pAgency = GetAgency();
+    if (!pAgency || !(pAgency->m_nRights & kRightsPictures) || !m_pBuilding)
         return;
     m_pBuilding->m_res.m_strExteriorPhoto = m_strExteriorPhoto;
     m_pBuilding->m_res.m_strMapFile = m_strMapFile;

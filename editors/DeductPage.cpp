@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/TavelinApp.h"
 #include "editors/ComItem.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/DateText.h"
 #include "model/Money.h"
@@ -101,8 +101,8 @@ CItemArray& CMenuBldCommon::Items() {
 }
 
 BOOL CMenuBldCommon::RefuseWithoutRight() {
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    if (pApp && (pApp->m_nRights & 0x1))
+    const CAgency* pAgency = GetAgency();
+    if (pAgency && (pAgency->m_nRights & 0x1))
         return FALSE;
     AfxMessageBox("操作許可がありません", MB_OK);
     return TRUE;
@@ -442,8 +442,8 @@ void CMenuBldCommon::OnReadingKillFocus() {
 
 void CMenuBldCommon::SaveData() {
     UpdateData(TRUE);
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp || !(pApp->m_nRights & 0x1))
+    const CAgency* pAgency = GetAgency();
+    if (!pAgency || !(pAgency->m_nRights & 0x1))
         return;
     CBuilding& building = Building();
     ParseDateText(m_strReadingDate, building.m_dateWaterRead, TRUE);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/TavelinApp.h"
 #include "editors/CondPages.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "model/Res.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/tavelin/equip_ids.h"
+#include "toolkit/CalcData.h"
 
 IMPLEMENT_DYNAMIC(CEquipmentPage, CMenuPage)
 IMPLEMENT_DYNAMIC(CMenuResEquipment, CEquipmentPage)
@@ -94,7 +95,7 @@ void CEquipmentPage::FillLists() {
     fill(IDC_EQUIP_GAS_METER, kSubMeterKinds);
 
     // Another PC may have saved the store since it was read.
-    CCalcData& calc = static_cast<CTavelinApp*>(AfxGetApp())->m_calcData;
+    CCalcData& calc = GetAgency()->GetCalcData();
     calc.ReloadIfChanged();
     for (UINT nID : kFormulaLists) {
         CComboBox* pList = static_cast<CComboBox*>(GetDlgItem(static_cast<int>(nID)));
@@ -338,7 +339,7 @@ int CMenuResEquipment::GetPropertyClass() {
 
 void CMenuResEquipment::SaveData() {
     UpdateData(TRUE);
-    if (!(static_cast<CTavelinApp*>(AfxGetApp())->m_nRights & 0x1))
+    if (!(GetAgency()->m_nRights & 0x1))
         return;
     CCust* pCust = m_pHost ? m_pHost->m_pCust : nullptr;
     if (!pCust)

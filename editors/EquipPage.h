@@ -6,7 +6,7 @@
 // pages work alike on the terms record `CRes`; CEquipmentPage is what they share, and each
 // page says which record it edits and how its store flags a change.
 //
-// Reaches up to the application object for the operator's rights and the formula store.
+// Asks the running agency (model/Agency.h) for the operator's rights and the formula store.
 #include "editors/EquipTables.h"
 #include "editors/MenuHost.h"
 

@@ -1,7 +1,7 @@
 #include "editors/FloorPlanPage.h"
 
-#include "app/PictureDlg.h"
-#include "app/TavelinApp.h"
+#include "editors/PictureDlg.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -96,8 +96,8 @@ BOOL CMenuResMadorizuKv::OnInitDialog() {
 }
 
 BOOL CMenuResMadorizuKv::CheckRights() {
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (pApp && (pApp->m_nRights & kRightsPictures))
+    const CAgency* pAgency = GetAgency();
+    if (pAgency && (pAgency->m_nRights & kRightsPictures))
         return TRUE;
     AfxMessageBox("操作許可がありません", MB_OK);
     return FALSE;
@@ -280,8 +280,8 @@ void CMenuResMadorizuKv::OnAvailableDate() {
 
 void CMenuResMadorizuKv::SaveData() {
     UpdateData(TRUE);
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp || !(pApp->m_nRights & kRightsPictures) || !m_pCust)
+    const CAgency* pAgency = GetAgency();
+    if (!pAgency || !(pAgency->m_nRights & kRightsPictures) || !m_pCust)
         return;
     CRes& res = m_pCust->m_res;
     BOOL bChanged = m_bPicturesChanged;

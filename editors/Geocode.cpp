@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/OptionAppearance.h"
+#include "net/ServerSettings.h"
 #include "platform/net/Http.h"
 
 namespace {
@@ -65,7 +65,7 @@ CString CGeocodeRequest::EndpointFor(const CString& strServer) {
 }
 
 CString CGeocodeRequest::Endpoint() {
-    return EndpointFor(COptionAppearance::WebServer());
+    return EndpointFor(MakerWebServerBase());
 }
 
 BOOL CGeocodeRequest::Send(LPCSTR lpszAddress, DWORD nBuildingNumber) {

@@ -5,7 +5,7 @@
 // under the address of the guarantor it serves, and the four look-up buttons are off while
 // it is.
 //
-// Reaches up to the application object for the operator rights (`CTavelinApp::m_nRights`)
+// Asks the running agency (model/Agency.h) for the operator rights (`m_nRights`)
 // and the postal dictionary.
 #include "editors/MenuHost.h"
 #include "platform/gdi/Bitmap.h"

@@ -1,6 +1,6 @@
 #include "editors/ItemGrid.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Money.h"
 
 IMPLEMENT_DYNAMIC(CItemGrid, CFlxGrid)
@@ -11,8 +11,8 @@ namespace {
 const BYTE kLeft = 1, kCentre = 4, kRight = 7;
 
 int GridPoint() {
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    return pApp ? pApp->m_nGridPoint : 12;
+    const CAgency* pAgency = GetAgency();
+    return pAgency ? pAgency->m_nGridPoint : 12;
 }
 
 } // namespace

@@ -18,7 +18,7 @@ enum : COLORREF {
 class CItemGrid : public CFlxGrid {
     DECLARE_DYNAMIC(CItemGrid)
 public:
-    // Four columns of the given widths (twips), the application's grid font size, grey
+    // Four columns of the given widths (twips), the agency's grid font size, grey
     // ground; the header row carries the captions of the first section.
     void SetUp(const UINT* pTwips, LPCSTR lpszFirstCaption);
     // A header or section row: the caption, then "金額（円）", "消費税", "備考".

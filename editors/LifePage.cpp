@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -35,7 +35,7 @@ BOOL CMenuResLife::OnInitDialog() {
     m_pCust = m_pHost ? m_pHost->m_pCust : nullptr;
     // The companies are the building's. A tenancy whose building is not loaded shows them
     // empty rather than failing: the room's own numbers can still be edited.
-    // (FindBuilding is the application's FindBuildingOfCust without a lock.)
+    // (FindBuilding is the agency's FindBuildingOfCust without a lock.)
     const CBuilding* pBuilding = m_pCust ? m_pCust->FindBuilding() : nullptr;
     if (pBuilding) {
         const CRes& res = pBuilding->m_res;
@@ -57,8 +57,8 @@ BOOL CMenuResLife::OnInitDialog() {
 
 void CMenuResLife::SaveData() {
     UpdateData(TRUE);
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp || !(pApp->m_nRights & 0x1) || !m_pCust)
+    const CAgency* pAgency = GetAgency();
+    if (!pAgency || !(pAgency->m_nRights & 0x1) || !m_pCust)
         return;
     CRes& res = m_pCust->m_res;
     BOOL bChanged = FALSE;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -182,16 +182,15 @@ BOOL CMenuWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMenuWindow::InitGuideAndPicture() {
     m_guide.SubclassDlgItem(IDC_MENU_GUIDE, this);
     m_picture.SubclassDlgItem(IDC_MENU_PICTURE, this);
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!pApp)
+    CAgency* pAgency = GetAgency();
+    if (!pAgency)
         return;
-    if (pApp->m_arrMenuImages.IsEmpty())
-        pApp->LoadMenuImages();
-    const INT_PTR n = pApp->m_arrMenuImages.GetSize();
+    const CStringArray& arrImages = pAgency->GetMenuImages();
+    const INT_PTR n = arrImages.GetSize();
     if (n <= 0)
         return;
     srand(static_cast<unsigned>(time(nullptr)));
-    m_picture.LoadPicture(pApp->m_arrMenuImages[rand() % n]);
+    m_picture.LoadPicture(arrImages[rand() % n]);
     m_picture.Invalidate();
 }
 

@@ -10,8 +10,7 @@
 // built yet is a null factory in its row. Its tab then shows an empty, disabled placeholder
 // that stores nothing, and its category button stays disabled.
 //
-// Reaches up to the application object for the menu pictures (`CTavelinApp::m_arrMenuImages`,
-// `CTavelinApp::LoadMenuImages`).
+// Asks the running agency (model/Agency.h) for the menu pictures (`GetMenuImages`).
 #include "platform/gdi/Rect.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TabCtrl.h"

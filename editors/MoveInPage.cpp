@@ -1,6 +1,6 @@
 #include "editors/MoveInPage.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Item.h"
@@ -115,8 +115,8 @@ BOOL CMenuContractCalc::OnInitDialog() {
     for (int c = 0; c < 4; ++c)
         m_grid.SetColWidth(c, kWidths[c]);
     m_grid.m_nSelMode = 1;
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    CAgency* pAgency = GetAgency();
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.SetBkColor(RGB(128, 128, 128));
     m_grid.SetRedraw(TRUE);
     FillStatement();

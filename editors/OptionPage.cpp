@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/TavelinApp.h"
 #include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
+#include "model/InsureList.h"
 #include "model/RecordFile.h"
 #include "platform/ui/BitmapResource.h"
 #include "platform/ui/Button.h"
@@ -77,8 +77,8 @@ BOOL CMenuContractInsure::OnInitDialog() {
                 pButton->SetBitmap(hBitmap);
     }
     m_cmbInsurer.ResetContent();
-    if (CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp())) {
-        CInsureList& list = pApp->m_insureList;
+    if (CAgency* pAgency = GetAgency()) {
+        CInsureList& list = pAgency->GetInsureList();
         list.Refresh();
         for (INT_PTR i = 0; i < list.GetSize(); ++i)
             m_cmbInsurer.AddString(list[i]);

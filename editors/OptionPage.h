@@ -1,7 +1,7 @@
 #pragma once
 // The option contracts page of the contract host: a fire insurance taken out through the
 // agency, with a button that renews it by one period, and a water-purifier rental. The
-// insurer is chosen from the application's insurer list or typed.
+// insurer is chosen from the agency's insurer list or typed.
 #include "editors/MenuHost.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/ComboBox.h"

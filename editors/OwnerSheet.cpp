@@ -1,15 +1,15 @@
 #include "editors/OwnerSheet.h"
 
-#include "app/TavelinApp.h"
 #include "editors/AccountPage.h"
 #include "editors/OwnerPage.h"
+#include "model/Agency.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
 
 BOOL EditOwnerSheet(COwner& owner) {
-    CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    if (!(pApp->m_nRights & 0x1)) {
+    CAgency* pAgency = GetAgency();
+    if (!(pAgency->m_nRights & 0x1)) {
         AfxMessageBox("操作許可がありません", MB_OK);
         return FALSE;
     }
@@ -26,7 +26,7 @@ BOOL EditOwnerSheet(COwner& owner) {
     accountPage.ToAccount(owner.m_account);
     // Matched by number or exact management text, never by a number read out of the
     // text, so an owner without one cannot overwrite another.
-    pApp->m_ownerList.StoreAndSave(owner);
+    pAgency->GetOwnerList().StoreAndSave(owner);
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 #include "editors/RentPage.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -55,8 +55,8 @@ CRentTermsPage::CRentTermsPage(UINT nIDTemplate, CMenuHost* pHost)
       m_bWaterBilled(0), m_bElectricBilled(0), m_bGasBilled(0), m_bMonthly(0), m_bDoubleType(0) {}
 
 BOOL CRentTermsPage::HasEditRight() {
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
-    return pApp && (pApp->m_nRights & 0x1);
+    const CAgency* pAgency = GetAgency();
+    return pAgency && (pAgency->m_nRights & 0x1);
 }
 
 void CRentTermsPage::LoadCommonFields(const CRes& res) {

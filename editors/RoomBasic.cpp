@@ -1,9 +1,9 @@
 #include "editors/RoomBasic.h"
 
-#include "app/TavelinApp.h"
 #include "editors/AccountPage.h"
 #include "editors/OwnerPage.h"
 #include "editors/SelectOwner.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Money.h"
@@ -54,8 +54,8 @@ void FillList(CWnd* pPage, UINT nID, const char* const* entries) {
         pCombo->AddString(*p);
 }
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -166,7 +166,7 @@ void CMenuResBasic::OnVacantDate() {
 
 void CMenuResBasic::SaveData() {
     UpdateData(TRUE);
-    if (!(App().m_nRights & 0x1) || !m_pCust)
+    if (!(Agency().m_nRights & 0x1) || !m_pCust)
         return;
     CCust& c = *m_pCust;
     CRes& r = c.m_res;
@@ -246,7 +246,7 @@ void CMenuResBasic::OnOwnerDetail() {
     if (owner.m_nOwnerId == 0) {
         // New to the owner list: numbered after a fresh read of the list and added to it at
         // once, so that another PC's owners keep their numbers.
-        COwnerList& list = App().m_ownerList;
+        COwnerList& list = Agency().GetOwnerList();
         COwner* pListed = list.AddAndSave(owner);
         if (!pListed && list.GetSize() > 0)
             pListed = list[list.GetSize() - 1];

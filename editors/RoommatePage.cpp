@@ -1,6 +1,5 @@
 #include "editors/RoommatePage.h"
 
-#include "app/TavelinApp.h"
 #include "editors/CorpInfo.h"
 #include "model/Agency.h"
 #include "model/Building.h"
@@ -231,12 +230,12 @@ BOOL CMenuCustRoommate::OnInitDialog() {
     KeepTenantRow();
     m_strHistory = m_pCust->m_strHistory;
 
-    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    CAgency* pAgency = GetAgency();
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(4);
     m_grid.SetRows(static_cast<int>(m_pCust->m_arrRoommates.GetSize()) + 1);
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
     static const CFlxColumn kColumns[] = {

@@ -5,8 +5,8 @@
 // tenant pages, every add, edit and delete goes into the record at once; leaving the page
 // only marks the record, and only for an operator who may change tenants.
 //
-// Reaches up to the application object for the operator rights (`CTavelinApp::m_nRights`)
-// and the grid's font size (`CTavelinApp::m_nGridPoint`).
+// Asks the running agency (model/Agency.h) for the operator rights (`m_nRights`)
+// and the grid's font size (`m_nGridPoint`).
 #include "editors/MenuHost.h"
 #include "model/Corp.h"
 #include "model/Date.h"

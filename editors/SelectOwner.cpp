@@ -1,8 +1,8 @@
 #include "editors/SelectOwner.h"
 
-#include "app/TavelinApp.h"
 #include "editors/AccountPage.h"
 #include "editors/OwnerPage.h"
+#include "model/Agency.h"
 #include "model/OwnerList.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
@@ -24,7 +24,7 @@ END_MESSAGE_MAP()
 CSelectOwner::CSelectOwner(CWnd* pParent) : CDialog(IDD_SELECT_OWNER, pParent), m_pOwner(nullptr) {}
 
 COwnerList& CSelectOwner::Owners() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_ownerList;
+    return GetAgency()->GetOwnerList();
 }
 
 void CSelectOwner::DoDataExchange(CDataExchange* pDX) {

@@ -1,5 +1,5 @@
 #pragma once
-// "オーナーの選択": picks an owner of the application's owner list, registers a new one
+// "オーナーの選択": picks an owner of the agency's owner list, registers a new one
 // through the sheet "新規オーナー登録", or deletes one. Additions and deletions are saved to
 // the shared list at once, so that the other PCs see them and nothing is lost to a later
 // save of theirs.

@@ -5,7 +5,7 @@
 // also where a room becomes occupied or vacant for the listing feed: a tenant name entered
 // or removed moves the record's listing state.
 //
-// Reaches up to the application object for the operator rights (`CTavelinApp::m_nRights`)
+// Asks the running agency (model/Agency.h) for the operator rights (`m_nRights`)
 // and the postal dictionary.
 #include "editors/AddressFields.h"
 #include "editors/MenuHost.h"

@@ -1,9 +1,10 @@
 #include "maintenance/ChangeDetail.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Change.h"
 #include "model/DateText.h"
+#include "model/MaintMaster.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -24,8 +25,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -111,15 +112,15 @@ BOOL CChangeDetail::OnInitDialog() {
     static const UINT kCalendars[] = {IDC_CHGD_RECEIVED_BUTTON, IDC_CHGD_CHANGED_BUTTON,
                                       IDC_CHGD_NEXT_BUTTON};
     SetCalendarButtons(kCalendars, 3);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CHGD_STAFF)), m_strStaff);
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CHGD_RECEIVER)), m_strReceiver);
     m_nRoom = FillRoomCombo(IDC_CHGD_ROOM, m_strRoom);
-    master.LoadChangeItems(app.m_strOtherDir);
+    master.LoadChangeItems(agency.m_strOtherDir);
     FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CHGD_ITEM)), master.m_arrChangeItems,
               m_strItem);
-    master.LoadOutSources(app.m_strOtherDir);
+    master.LoadOutSources(agency.m_strOtherDir);
     FillVendorLists();
     EnableNextDate();
     UpdateData(FALSE);
@@ -164,15 +165,15 @@ BOOL CChangeDetail::VoucherPlace(CString& strPlace, CString& strContent) {
 void CChangeDetail::OnOK() {
     if (!UpdateData(TRUE) || !CheckDates())
         return;
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
     BOOL bListed = FALSE;
     for (INT_PTR i = 0; i < master.m_arrChangeItems.GetSize() && !bListed; ++i)
         bListed = master.m_arrChangeItems[i] == m_strItem;
     if (!bListed) {
         // A failed write has been shown; the item stays in the list in memory.
         master.m_arrChangeItems.Add(m_strItem);
-        master.SaveChangeItems(app.m_strOtherDir);
+        master.SaveChangeItems(agency.m_strOtherDir);
     }
     EndDialog(IDOK);
 }

@@ -1,8 +1,9 @@
 #include "maintenance/CleaningDetail.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Cleaning.h"
 #include "model/DateText.h"
+#include "model/MaintMaster.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -22,8 +23,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -91,14 +92,14 @@ BOOL CCleaningDetail::OnInitDialog() {
     CMaintJobDetail::OnInitDialog();
     static const UINT kCalendars[] = {IDC_CLND_DATE_BUTTON, IDC_CLND_NEXT_BUTTON};
     SetCalendarButtons(kCalendars, 2);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
-    master.ReloadEmployeesIfChanged(app.m_strOtherDir);
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
+    master.ReloadEmployeesIfChanged(agency.m_strOtherDir);
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLND_CLEANER)), CString());
-    master.ReloadCleanItemsIfChanged(app.m_strOtherDir);
+    master.ReloadCleanItemsIfChanged(agency.m_strOtherDir);
     FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLND_PLACE)), master.m_arrCleanItems,
               m_strPlace);
-    master.ReloadOutSourcesIfChanged(app.m_strOtherDir);
+    master.ReloadOutSourcesIfChanged(agency.m_strOtherDir);
     FillVendorLists();
     EnableNextDate();
     UpdateData(FALSE);
@@ -120,9 +121,9 @@ void CCleaningDetail::OnNextDateCheck() {
 
 void CCleaningDetail::OnRegisterPlace() {
     UpdateData(TRUE);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
-    master.ReloadCleanItemsIfChanged(app.m_strOtherDir);
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
+    master.ReloadCleanItemsIfChanged(agency.m_strOtherDir);
     for (INT_PTR i = 0; i < master.m_arrCleanItems.GetSize(); ++i) {
         if (master.m_arrCleanItems[i] == m_strPlace) {
             AfxMessageBox("同一の清掃場所が登録されているので登録しません。", MB_OK);
@@ -130,7 +131,7 @@ void CCleaningDetail::OnRegisterPlace() {
         }
     }
     master.m_arrCleanItems.Add(m_strPlace);
-    app.m_dwModified |= CMaintMaster::pendingCleanItems;
+    agency.m_dwModified |= CMaintMaster::pendingCleanItems;
     FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLND_PLACE)), master.m_arrCleanItems,
               m_strPlace);
     UpdateData(FALSE);
@@ -145,14 +146,15 @@ BOOL CCleaningDetail::VoucherPlace(CString& strPlace, CString& strContent) {
 void CCleaningDetail::OnOK() {
     if (!UpdateData(TRUE) || !CheckDates())
         return;
-    CTavelinApp& app = App();
+    CAgency& agency = Agency();
     // A place list that could not be written keeps its pending bit, and the failure has
     // been shown, so the next OK tries again.
-    if (app.m_dwModified & CMaintMaster::pendingCleanItems) {
-        DWORD dwPending = app.m_dwModified & CMaintMaster::pendingCleanItems;
-        app.m_maintMaster.SavePendingLists(app.m_strOtherDir, dwPending);
-        app.m_dwModified =
-            (app.m_dwModified & ~static_cast<DWORD>(CMaintMaster::pendingCleanItems)) | dwPending;
+    if (agency.m_dwModified & CMaintMaster::pendingCleanItems) {
+        DWORD dwPending = agency.m_dwModified & CMaintMaster::pendingCleanItems;
+        agency.GetMaintMaster().SavePendingLists(agency.m_strOtherDir, dwPending);
+        agency.m_dwModified =
+            (agency.m_dwModified & ~static_cast<DWORD>(CMaintMaster::pendingCleanItems)) |
+            dwPending;
     }
     EndDialog(IDOK);
 }

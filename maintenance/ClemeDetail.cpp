@@ -1,12 +1,12 @@
 #include "maintenance/ClemeDetail.h"
 
-#include "app/TavelinApp.h"
-#include "app/TavelinDoc.h"
 #include "maintenance/SelectKouho.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cleme.h"
 #include "model/DateText.h"
+#include "model/MaintMaster.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -29,8 +29,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -108,22 +108,22 @@ int CClemeDetail::GetDateFields(DateField* pFields, int nMax) {
 
 void CClemeDetail::FillTemplates() {
     FillCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLMD_CONTENT)),
-              App().m_maintMaster.m_arrClemeSubjects, CString());
+              Agency().GetMaintMaster().m_arrClemeSubjects, CString());
 }
 
 BOOL CClemeDetail::OnInitDialog() {
     CMaintJobDetail::OnInitDialog();
     static const UINT kCalendars[] = {IDC_CLMD_RECEIVED_BUTTON, IDC_CLMD_DONE_BUTTON};
     SetCalendarButtons(kCalendars, 2);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
-    master.ReloadEmployeesIfChanged(app.m_strOtherDir);
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
+    master.ReloadEmployeesIfChanged(agency.m_strOtherDir);
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLMD_SITE_CHECKER)), CString());
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CLMD_RECEIVER)), CString());
     m_nRoom = FillRoomCombo(IDC_CLMD_ROOM, m_strRoom);
-    master.ReloadClemeItemsIfChanged(app.m_strOtherDir);
+    master.ReloadClemeItemsIfChanged(agency.m_strOtherDir);
     FillTemplates();
-    master.ReloadOutSourcesIfChanged(app.m_strOtherDir);
+    master.ReloadOutSourcesIfChanged(agency.m_strOtherDir);
     FillVendorLists();
     // Complaint documents come from the document generator's selection dialogs, which this
     // program does not have yet: the button keeps its place but offers nothing.
@@ -152,7 +152,7 @@ void CClemeDetail::OnContentCloseUp() {
     UpdateData(TRUE);
     auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_CLMD_CONTENT));
     const int nIndex = pCombo ? pCombo->GetCurSel() : -1;
-    const CStringArray& texts = App().m_maintMaster.m_arrClemeContents;
+    const CStringArray& texts = Agency().GetMaintMaster().m_arrClemeContents;
     if (nIndex < 0 || nIndex >= texts.GetSize())
         return;
     // The combo shows the subject just chosen, which the exchange above may have missed.
@@ -163,8 +163,8 @@ void CClemeDetail::OnContentCloseUp() {
 
 void CClemeDetail::OnRegisterTemplate() {
     UpdateData(TRUE);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
     for (INT_PTR i = 0; i < master.m_arrClemeSubjects.GetSize(); ++i) {
         if (master.m_arrClemeSubjects[i] == m_strContent) {
             AfxMessageBox("同一のクレーム内容が登録されているので登録しません。\n"
@@ -175,7 +175,7 @@ void CClemeDetail::OnRegisterTemplate() {
     }
     master.m_arrClemeSubjects.Add(m_strContent);
     master.m_arrClemeContents.Add(m_strDetail);
-    app.m_dwModified |= CMaintMaster::pendingClemeItems;
+    agency.m_dwModified |= CMaintMaster::pendingClemeItems;
     FillTemplates();
     UpdateData(FALSE);
 }
@@ -193,8 +193,8 @@ void CClemeDetail::CollectPastTexts(const CBuildingStore& store, const CString& 
 void CClemeDetail::PickPast(BOOL bProcess) {
     UpdateData(TRUE);
     CSelectKouho dlg(this);
-    if (CTavelinDoc* pDoc = App().GetTavelinDoc())
-        CollectPastTexts(pDoc->m_buildingStore, m_strContent, bProcess, dlg.m_arrCandidates);
+    if (CBuildingStore* pStore = Agency().GetBuildingStore())
+        CollectPastTexts(*pStore, m_strContent, bProcess, dlg.m_arrCandidates);
     if (dlg.m_arrCandidates.GetSize() == 0 || dlg.DoModal() != IDOK)
         return;
     (bProcess ? m_strProcess : m_strSiteState) += dlg.m_strChosen;
@@ -229,14 +229,15 @@ void CClemeDetail::OnOK() {
         else if (m_nRoom >= 0)
             m_strRoom = m_pBuilding->m_arrRooms[m_nRoom]->m_strRoomNo;
     }
-    CTavelinApp& app = App();
+    CAgency& agency = Agency();
     // A template list that could not be written keeps its pending bit, and the failure has
     // been shown, so the next OK tries again.
-    if (app.m_dwModified & CMaintMaster::pendingClemeItems) {
-        DWORD dwPending = app.m_dwModified & CMaintMaster::pendingClemeItems;
-        app.m_maintMaster.SavePendingLists(app.m_strOtherDir, dwPending);
-        app.m_dwModified =
-            (app.m_dwModified & ~static_cast<DWORD>(CMaintMaster::pendingClemeItems)) | dwPending;
+    if (agency.m_dwModified & CMaintMaster::pendingClemeItems) {
+        DWORD dwPending = agency.m_dwModified & CMaintMaster::pendingClemeItems;
+        agency.GetMaintMaster().SavePendingLists(agency.m_strOtherDir, dwPending);
+        agency.m_dwModified =
+            (agency.m_dwModified & ~static_cast<DWORD>(CMaintMaster::pendingClemeItems)) |
+            dwPending;
     }
     EndDialog(IDOK);
 }

@@ -5,7 +5,7 @@
 // site situations and processing texts of complaints with the same content in every
 // building.
 //
-// Reaches up to the application object for the document's building store, besides what
+// Asks the running agency (model/Agency.h) for the document's building store, besides what
 // every job editor reaches.
 #include "maintenance/MaintJobDetail.h"
 

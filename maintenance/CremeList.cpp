@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "app/TavelinApp.h"
-#include "app/TavelinDoc.h"
 #include "maintenance/ClemeCsv.h"
 #include "maintenance/GetTermCreme.h"
 #include "maintenance/MaintJobEdit.h"
 #include "maintenance/SelectClemeKind.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/DateText.h"
 #include "model/RecordFile.h"
@@ -77,7 +76,7 @@ CDate MonthBack(const CDate& date) {
 CCremeList::PFN_EDIT_JOB CCremeList::s_pfnEditJob = EditMaintenanceJob;
 
 CCremeList::CCremeList(CWnd* pParent)
-    : CDialog(IDD_CREME_LIST, pParent), m_pDoc(nullptr), m_bShowDone(FALSE), m_bShowCleme(TRUE),
+    : CDialog(IDD_CREME_LIST, pParent), m_pStore(nullptr), m_bShowDone(FALSE), m_bShowCleme(TRUE),
       m_bShowChange(TRUE), m_bShowCleaning(TRUE), m_bLaidOut(FALSE) {}
 
 CCremeList::~CCremeList() = default;
@@ -93,7 +92,7 @@ void CCremeList::DoDataExchange(CDataExchange* pDX) {
 }
 
 CBuildingStore* CCremeList::Store() const {
-    return m_pDoc ? &m_pDoc->m_buildingStore : nullptr;
+    return m_pStore;
 }
 
 BOOL CCremeList::OnInitDialog() {
@@ -106,12 +105,12 @@ BOOL CCremeList::OnInitDialog() {
     m_grip.Create(this);
     m_bLaidOut = TRUE;
 
-    const CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    const CAgency* pAgency = GetAgency();
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(kColumns);
     m_grid.SetRows(1);
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     // Several rows may be chosen for deleting, with Ctrl or Shift held.
     m_grid.m_bSelByList = TRUE;

@@ -7,14 +7,14 @@
 // "クレーム一覧.csv".
 //
 // The window can be resized; its place is kept per PC in the profile section "CLEME_MENU".
-// Reaches up to the application object for the grid row height and the profile.
+// Asks the running agency (model/Agency.h) for the grid row height and the profile.
 #include "maintenance/ClemeRows.h"
 #include "platform/ui/Dialog.h"
 #include "toolkit/FlxGrid.h"
 #include "toolkit/Grippie.h"
 
 class CBuilding;
-class CTavelinDoc;
+class CBuildingStore;
 
 class CCremeList : public CDialog {
     DECLARE_DYNAMIC(CCremeList)
@@ -38,7 +38,7 @@ public:
     typedef BOOL (*PFN_EDIT_JOB)(CWnd* pParent, CBuilding* pBuilding, int nKind, int nIndex);
     static PFN_EDIT_JOB s_pfnEditJob;
 
-    CTavelinDoc* m_pDoc;
+    CBuildingStore* m_pStore; // the document's buildings, whose jobs are listed
     CGrippie m_grip;
     CRect m_rectWindow;
     CRect m_rectClose;

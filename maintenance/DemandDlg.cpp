@@ -1,8 +1,8 @@
 #include "maintenance/DemandDlg.h"
 
-#include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
 #include "maintenance/DemandItemDlg.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Money.h"
 #include "platform/core/MessageBox.h"
@@ -34,8 +34,8 @@ const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kYellow = RGB(255, 255, 0);
 const char kTooLarge[] = "合計金額が大きすぎるため、この明細は入れられません";
 
-CTavelinApp* App() {
-    return dynamic_cast<CTavelinApp*>(AfxGetApp());
+CAgency* Agency() {
+    return GetAgency();
 }
 
 } // namespace
@@ -53,10 +53,10 @@ BOOL CDemandDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    CTavelinApp* pApp = App();
+    CAgency* pAgency = Agency();
     const CDemandEdit::OpenResult result =
         m_edit.Open(*m_pBuilding, m_strNumber, m_strAddressee,
-                    [pApp]() { return pApp ? pApp->NextDemandNumber() : 0; });
+                    [pAgency]() { return pAgency ? pAgency->NextDemandNumber() : 0; });
     if (result == CDemandEdit::openFailed) {
         // The counter has told the user why no number could be drawn.
         EndDialog(IDCANCEL);
@@ -76,8 +76,8 @@ BOOL CDemandDlg::OnInitDialog() {
     // The staff as held in memory: the job editor that opened this has just reloaded them.
     if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_DEMAND_PERSON))) {
         pCombo->ResetContent();
-        if (pApp) {
-            const CStringArray& staff = pApp->m_maintMaster.m_arrEmployees;
+        if (pAgency) {
+            const CStringArray& staff = pAgency->GetMaintMaster().m_arrEmployees;
             for (INT_PTR i = 0; i < staff.GetSize(); ++i)
                 pCombo->AddString(staff[i]);
         }
@@ -93,7 +93,7 @@ BOOL CDemandDlg::OnInitDialog() {
     m_grid.SetRows(1);
     m_grid.m_nRow = m_grid.m_nRowSel = 0;
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
     // The price and amount columns hold the largest amounts a job gives (a nine-digit total

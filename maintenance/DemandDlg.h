@@ -6,7 +6,7 @@
 // click, on a copy of the record: Cancel leaves the building as it was (a record this
 // opening made is dropped again; its number stays used).
 //
-// Reaches up to the application object for the demand counter (NextDemandNumber), the
+// Asks the running agency (model/Agency.h) for the demand counter (NextDemandNumber), the
 // employee list (m_maintMaster) and the grid's row height.
 #include "maintenance/DemandEdit.h"
 #include "platform/ui/Dialog.h"

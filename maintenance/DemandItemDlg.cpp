@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "app/TavelinApp.h"
 #include "ledger/BillPreview.h"
+#include "model/Agency.h"
 #include "model/DemandItem.h"
 #include "model/Money.h"
 #include "model/WidthFold.h"
@@ -33,8 +33,8 @@ const char kBadQuantity[] = "数量は数字で入力してください（全角
 CDemandItemDlg::CDemandItemDlg(CWnd* pParent)
     : CDialog(IDD_DEMAND_ITEM, pParent), m_nQuantity(0), m_nUnitPrice(0), m_nAmount(0),
       m_bGoodsReadable(FALSE) {
-    if (CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp()))
-        m_strGoodsPath = pApp->m_strOtherDir + "\\MASTER.DAT";
+    if (CAgency* pAgency = GetAgency())
+        m_strGoodsPath = pAgency->m_strOtherDir + "\\MASTER.DAT";
 }
 
 void CDemandItemDlg::FromItem(const CDemandItem& item) {

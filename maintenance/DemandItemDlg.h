@@ -4,7 +4,7 @@
 // members before DoModal and reads them after IDOK; the amounts are read on OK, and text
 // that is no number gets a message and keeps the dialog open.
 //
-// Reaches up to the application object for the settings folder (m_strOtherDir).
+// Asks the running agency (model/Agency.h) for the settings folder (m_strOtherDir).
 #include "maintenance/GoodMaster.h"
 #include "platform/ui/Dialog.h"
 

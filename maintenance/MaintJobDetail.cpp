@@ -1,13 +1,14 @@
 #include "maintenance/MaintJobDetail.h"
 
-#include "app/OptionOutSource.h"
-#include "app/TavelinApp.h"
 #include "bank/PayOutSourceDlg.h"
 #include "ledger/BillPreview.h"
 #include "maintenance/ChargeVoucher.h"
 #include "maintenance/DemandDlg.h"
+#include "maintenance/OutSourceInfo.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/DateText.h"
+#include "model/MaintMaster.h"
 #include "model/Money.h"
 #include "model/PayOutSource.h"
 #include "model/RecordFile.h"
@@ -38,8 +39,8 @@ const char kAllFields[] = "全て";
 const char kOwnerEntry[] = "家主";
 const char kUnknown[] = "不明";
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -88,11 +89,11 @@ void CMaintJobDetail::FillCombo(CComboBox* pCombo, const CStringArray& arr,
 }
 
 void CMaintJobDetail::FillStaffCombo(CComboBox* pCombo, const CString& strSelect) {
-    FillCombo(pCombo, App().m_maintMaster.m_arrEmployees, strSelect);
+    FillCombo(pCombo, Agency().GetMaintMaster().m_arrEmployees, strSelect);
 }
 
 void CMaintJobDetail::FillVendorLists() {
-    const auto& vendors = App().m_maintMaster.m_arrOutSources;
+    const auto& vendors = Agency().GetMaintMaster().m_arrOutSources;
     if (auto* pField = static_cast<CComboBox*>(GetDlgItem(IDC_MJOB_FIELD))) {
         pField->ResetContent();
         pField->AddString(kAllFields);
@@ -200,7 +201,7 @@ void CMaintJobDetail::OnFieldCloseUp() {
     if (!pVendor)
         return;
     pVendor->ResetContent();
-    const auto& vendors = App().m_maintMaster.m_arrOutSources;
+    const auto& vendors = Agency().GetMaintMaster().m_arrOutSources;
     const BOOL bAll = m_strField == kAllFields;
     for (INT_PTR i = 0; i < vendors.GetSize(); ++i)
         if (bAll || vendors[i]->m_strField == m_strField)
@@ -211,10 +212,10 @@ void CMaintJobDetail::OnFieldCloseUp() {
 
 void CMaintJobDetail::OnOutSourceDetail() {
     UpdateData(TRUE);
-    CTavelinApp& app = App();
-    CMaintMaster& master = app.m_maintMaster;
+    CAgency& agency = Agency();
+    CMaintMaster& master = agency.GetMaintMaster();
     if (ReloadVendorsForDetail())
-        master.ReloadOutSourcesIfChanged(app.m_strOtherDir);
+        master.ReloadOutSourcesIfChanged(agency.m_strOtherDir);
     COutSource* pVendor = nullptr;
     if (!m_strVendor.IsEmpty())
         for (INT_PTR i = 0; i < master.m_arrOutSources.GetSize() && !pVendor; ++i)
@@ -234,7 +235,7 @@ void CMaintJobDetail::OnOutSourceDetail() {
         dlg.CopyTo(*pVendor);
         master.m_arrOutSources.Add(pVendor);
     }
-    master.SaveOutSources(app.m_strOtherDir);
+    master.SaveOutSources(agency.m_strOtherDir);
 }
 
 void CMaintJobDetail::OnDemand() {
@@ -344,9 +345,9 @@ void CMaintJobDetail::OnChargeVoucher() {
         break;
     }
 
-    CTavelinApp& app = App();
+    CAgency& agency = Agency();
     BOOL bWritten = FALSE;
-    if (CChargeVoucher::Store(*m_pBuilding, app.m_payOutSource, payment, today, &bWritten) !=
+    if (CChargeVoucher::Store(*m_pBuilding, agency.GetPayOutSource(), payment, today, &bWritten) !=
         CChargeVoucher::voucherStored) {
         AfxMessageBox("この建物の差引費用の伝票はすべて送金済みのため、請求の行を入れる伝票が"
                       "ありません。請求伝票は作成しませんでした",

@@ -10,7 +10,7 @@
 // cancelled: otherwise the job would read unbilled and a second voucher would charge the
 // owner twice.
 //
-// Reaches up to the application object for the master lists (m_maintMaster), the settings
+// Asks the running agency (model/Agency.h) for the master lists (m_maintMaster), the settings
 // folder, the pending-save word (m_dwModified) and the vendor payments (m_payOutSource).
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"

@@ -1,7 +1,7 @@
 #include "maintenance/MenuMaintPage.h"
 
-#include "app/TavelinApp.h"
 #include "maintenance/MaintJobEdit.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
@@ -40,12 +40,12 @@ BOOL CMenuMaintPage::OnInitDialog() {
     m_pBuilding = m_pHost ? m_pHost->m_pBuilding : nullptr;
     const CFlxColumn* pColumns = nullptr;
     const int nCols = GetColumns(&pColumns);
-    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    CAgency* pAgency = GetAgency();
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(nCols);
     m_grid.SetRows(JobCount() + 1);
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(pApp ? pApp->m_nGridPoint : 12);
+    m_grid.SetRowHeight(pAgency ? pAgency->m_nGridPoint : 12);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
     m_grid.SetHeaderColumns(pColumns, nCols);

@@ -4,7 +4,7 @@
 // editors (EditMaintenanceJob). Every change goes into the building at once and marks it
 // modified; leaving the page has nothing to store.
 //
-// Reaches up to the application object for the grid's font size (m_nGridPoint).
+// Asks the running agency (model/Agency.h) for the grid's font size (m_nGridPoint).
 #include "editors/MenuHost.h"
 #include "toolkit/FlxGrid.h"
 

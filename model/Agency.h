@@ -1,10 +1,10 @@
 #pragma once
-// The running agency as the floors below the windows see it: its folders, its settings, its
-// counters, the building of a tenancy, the shared lists that live for the whole run and the
-// document being made. The application object is one (its members keep these names) and
-// installs itself when it is made; a test installs a small fake instead. Below the windows
-// nothing reaches the application object any other way, so what a record class may ask of
-// the program around it is all written here.
+// The running agency as the floors below the application see it: its folders, its
+// settings, its counters, the building of a tenancy, the shared lists that live for the
+// whole run and the document being made. The application object is one (its members keep
+// these names) and installs itself when it is made; a test installs a small fake instead.
+// Below the application nothing reaches the application object any other way, so what a
+// record class may ask of the program around it is all written here.
 //
 // The lists of the floors above the model are only declared here: whoever asks for one
 // includes its header from its own floor or a lower one.
@@ -12,6 +12,7 @@
 #include "model/Env.h"
 #include "platform/core/PtrArray.h"
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
 #include "platform/core/TypedPtrArray.h"
 
 class CBankInfo;
@@ -27,6 +28,7 @@ class CInsureList;
 class CMaintMaster;
 class CManagePayOutSource;
 class COwnerList;
+class CPostCodeBook;
 class CReplaceDoc;
 
 // The documents the buttons of the screens offer: the built-in ones, then ASSIGN.LST, then
@@ -68,6 +70,10 @@ public:
     virtual CInsureList& GetInsureList() = 0;
     virtual CBuildingArchive& GetBuildingArchive() = 0;
     virtual CCustArchive& GetCustArchive() = 0;
+    // The postal-code dictionary, opened on first use.
+    virtual CPostCodeBook& GetPostCodeBook() = 0;
+    // The picture files of the chosen picture set, listed on first use.
+    virtual const CStringArray& GetMenuImages() = 0;
 
     // The document generator, its output kind (a docOutput value), and the catalogue of the
     // documents the buttons offer, rebuilt for a building and a tenancy (either may be NULL).

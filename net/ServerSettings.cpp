@@ -107,3 +107,19 @@ BOOL MakeServerUrl(EServerSetting nWhich, LPCSTR lpszPath, CString& rUrl, CStrin
     rUrl = strBase + lpszPath;
     return TRUE;
 }
+
+CString MakerWebServerBase() {
+    // The agency names its server in the profile ("Server", "WebServer", as the updater
+    // reads it); the tests name theirs in the environment. Without one nothing is sent.
+    const char* server = getenv("TAVELIN_WEB_SERVER");
+    CString strServer;
+    if (server && *server)
+        strServer = server;
+    else if (CWinApp* pApp = AfxGetApp())
+        strServer = pApp->GetProfileString("Server", "WebServer");
+    return AfxWebServerBase(strServer);
+}
+
+CHttpOptions ProgramHttpOptions() {
+    return AfxHttpBoundedOptions(AfxGetApp() ? AfxGetApp()->GetProfilePath() : std::string());
+}

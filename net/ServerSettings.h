@@ -8,6 +8,7 @@
 // address is refused unless the host is this machine and [Server] AllowLocalHttp is 1,
 // which is for a test server only.
 #include "platform/core/String.h"
+#include "platform/net/Http.h"
 
 enum EServerSetting {
     serverMakerWeb,           // [Server] WebServer ($TAVELIN_WEB_SERVER wins when set)
@@ -31,3 +32,12 @@ BOOL MakeServerUrl(EServerSetting nWhich, LPCSTR lpszPath, CString& rUrl, CStrin
 
 // Plain http is allowed only to this machine and only while [Server] AllowLocalHttp is 1.
 BOOL IsPlainHttpAllowed(LPCSTR lpszHost);
+
+// The program's web server as the version-up, the picture sets and the geocoding reach it:
+// $TAVELIN_WEB_SERVER, else the profile's [Server] WebServer, with "http://" in front when it
+// names no scheme; empty when neither names one.
+CString MakerWebServerBase();
+
+// The bounds of every request of the program (time limit, slowest rate, largest body),
+// from the profile as the updater reads them.
+CHttpOptions ProgramHttpOptions();

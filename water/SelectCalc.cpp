@@ -1,10 +1,13 @@
 #include "water/SelectCalc.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WinApp.h"
 #include "resources/tavelin/formula_ids.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 
 IMPLEMENT_DYNAMIC(CSelectCalc, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CSelectCalc, "tavelin")
@@ -16,7 +19,7 @@ END_MESSAGE_MAP()
 namespace {
 
 CCalcData& Store() {
-    return static_cast<CTavelinApp*>(AfxGetApp())->m_calcData;
+    return GetAgency()->GetCalcData();
 }
 
 BOOL ContainsAny(const CString& strText, std::initializer_list<LPCSTR> words) {

@@ -2,7 +2,7 @@
 // The formula picker (dialog 508 "計算式の選択"), shown when a room's water or sewer
 // formula is not in the store: it lists every formula of the store and proposes the one
 // whose description names the kind, the room's town and its billing cycle. Reads
-// CTavelinApp's m_calcData through AfxGetApp().
+// the agency's m_calcData (model/Agency.h).
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
 

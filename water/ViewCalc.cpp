@@ -1,6 +1,6 @@
 #include "water/ViewCalc.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/WidthFold.h"
 #include "net/ConnectServer.h"
 #include "net/DownloadCalcKv.h"
@@ -37,8 +37,8 @@ namespace {
 
 const COLORREF kQuickTableBack = 0xC0C0FF;
 
-CTavelinApp& App() {
-    return *static_cast<CTavelinApp*>(AfxGetApp());
+CAgency& Agency() {
+    return *GetAgency();
 }
 
 } // namespace
@@ -47,7 +47,7 @@ CViewCalc::CViewCalc(CWnd* pParent)
     : CDialog(IDD_VIEW_CALC, pParent), m_bModified(FALSE), m_pNotice(nullptr) {}
 
 CCalcData& CViewCalc::Store() const {
-    return App().m_calcData;
+    return Agency().GetCalcData();
 }
 
 void CViewCalc::DoDataExchange(CDataExchange* pDX) {
@@ -63,7 +63,7 @@ BOOL CViewCalc::OnInitDialog() {
     m_grid.SetRows(1);
     m_grid.m_nRow = m_grid.m_nRowSel = 0;
     m_grid.ValidateCells();
-    m_grid.SetRowHeight(App().m_nGridPoint);
+    m_grid.SetRowHeight(Agency().m_nGridPoint);
     m_grid.m_nSelMode = 1;
     m_grid.SetBkColor(RGB(128, 128, 128));
     static const CFlxColumn kColumns[] = {{1260, "関数名"}, {4000, "説明"}};
@@ -206,22 +206,22 @@ void CViewCalc::OnDelete() {
 
 void CViewCalc::OnImportFile() {
     CFileDialog dlg(TRUE, nullptr, "*.cal", OFN_EXPLORER, "計算式ファイル|*.cal||", this);
-    const CString strFolder = App().m_strOtherDir;
+    const CString strFolder = Agency().m_strOtherDir;
     dlg.m_ofn.lpstrInitialDir = strFolder;
     if (dlg.DoModal() != IDOK)
         return;
-    CTavelinApp& app = App();
-    if (!InstallCalcFile(Store(), app.m_dwModified, dlg.GetPathName(), 0, 0, FALSE))
+    CAgency& agency = Agency();
+    if (!InstallCalcFile(Store(), agency.m_dwModified, dlg.GetPathName(), 0, 0, FALSE))
         return;
     FillGrid();
-    if (app.m_dwModified & kCalcDataModified)
+    if (agency.m_dwModified & kCalcDataModified)
         SaveStore();
 }
 
 BOOL CViewCalc::SaveStore() {
     if (!Store().Save())
         return FALSE;
-    App().m_dwModified &= ~kCalcDataModified;
+    Agency().m_dwModified &= ~kCalcDataModified;
     m_bModified = FALSE;
     return TRUE;
 }
@@ -241,7 +241,7 @@ namespace {
 // "?A=<customer number>", nothing after "=" for an agency without one.
 CString CustomerQuery() {
     CString s("?A=");
-    const int nCustomer = App().m_env.m_nCustomerNo;
+    const int nCustomer = Agency().m_env.m_nCustomerNo;
     if (nCustomer != 0)
         s.AppendFormat("%d", nCustomer);
     return s;
@@ -288,7 +288,7 @@ void CViewCalc::CloseNotice() {
 }
 
 CHttpOptions CViewCalc::TransferOptions() const {
-    CHttpOptions options = AfxHttpBoundedOptions(AfxGetApp()->GetProfilePath());
+    CHttpOptions options = ProgramHttpOptions();
     const CViewCalc* pThis = this;
     options.pfnContinue = [pThis]() -> BOOL {
         AfxPumpScreen();
@@ -304,7 +304,7 @@ BOOL CViewCalc::FetchOffers(CTypedPtrArray<CObArray, CKouhoCalc*>& arrOffers) {
         AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    CString strList = App().m_strOtherDir;
+    CString strList = Agency().m_strOtherDir;
     if (strList.IsEmpty() || strList.ReverseFind('\\') != strList.GetLength() - 1)
         strList += "\\";
     strList += "calc.csv";
@@ -335,7 +335,7 @@ BOOL CViewCalc::FetchOffers(CTypedPtrArray<CObArray, CKouhoCalc*>& arrOffers) {
 BOOL CViewCalc::InstallOffer(const CKouhoCalc& offer, BOOL& rbInstalled) {
     rbInstalled = FALSE;
     CString strPath;
-    if (!MakeCalcDownloadPath(App().m_strOtherDir, offer.m_strFile, strPath))
+    if (!MakeCalcDownloadPath(Agency().m_strOtherDir, offer.m_strFile, strPath))
         return FALSE;
     CString strUrl, strError;
     if (!MakeServerUrl(serverMakerWeb, "/tavelin_kv/" + offer.m_strFile + CustomerQuery(), strUrl,
@@ -352,15 +352,16 @@ BOOL CViewCalc::InstallOffer(const CKouhoCalc& offer, BOOL& rbInstalled) {
         return FALSE;
     }
     // Only a formula that went into the store is reported to the server as installed.
-    if (!InstallCalcFile(Store(), App().m_dwModified, strPath, static_cast<DWORD>(offer.m_nDocId),
-                         static_cast<DWORD>(offer.m_nPrice), TRUE))
+    if (!InstallCalcFile(Store(), Agency().m_dwModified, strPath,
+                         static_cast<DWORD>(offer.m_nDocId), static_cast<DWORD>(offer.m_nPrice),
+                         TRUE))
         return TRUE;
     rbInstalled = TRUE;
     CHttpPostRequest report;
     report.m_bRawReply = 1;
     report.m_options = TransferOptions();
     report.SetServerUrl(serverMakerWeb, "/tavelin_kv/download_calc.php");
-    report.AddParam("A", NumberOrEmpty(App().m_env.m_nCustomerNo));
+    report.AddParam("A", NumberOrEmpty(Agency().m_env.m_nCustomerNo));
     report.AddParam("DocID", NumberOrEmpty(offer.m_nDocId));
     if (!report.Send()) {
         if (m_pNotice && m_pNotice->IsStopped())
@@ -389,7 +390,7 @@ void CViewCalc::OnDownload() {
     CDownloadCalcKv dlg(this);
     dlg.m_arrKouho.Append(arrOffers);
     dlg.m_nKind = 0;
-    dlg.m_strPref = GetPrefectureOfAddress(App().m_env.m_strAddress);
+    dlg.m_strPref = GetPrefectureOfAddress(Agency().m_env.m_strAddress);
     if (dlg.DoModal() != IDOK || dlg.m_nSelected <= 0) {
         DeleteOffers(arrOffers);
         return;
@@ -411,6 +412,6 @@ void CViewCalc::OnDownload() {
             m_bModified = TRUE;
         return;
     }
-    if (App().m_dwModified & kCalcDataModified)
+    if (Agency().m_dwModified & kCalcDataModified)
         SaveStore();
 }

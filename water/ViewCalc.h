@@ -3,8 +3,8 @@
 // application's store and edits, adds, deletes and imports them, directly on the store in
 // memory. Edits, additions and deletions are written with "閉じる"; an import writes the
 // store at once, and so does a download of formulas from the maker's server. Reads
-// CTavelinApp's m_calcData, m_strOtherDir, m_dwModified, m_nGridPoint and m_env (customer
-// number, company address) through AfxGetApp().
+// the agency's m_calcData, m_strOtherDir, m_dwModified, m_nGridPoint and m_env (customer
+// number, company address).
 #include "platform/core/TypedPtrArray.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Dialog.h"

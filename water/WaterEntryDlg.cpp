@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
@@ -51,18 +51,18 @@ const BYTE kRight = 7;
 // The tallest the window grows to on opening; a larger building scrolls in its grid.
 const int kMaxOpeningHeight = 720;
 
-CTavelinApp* App() {
-    return dynamic_cast<CTavelinApp*>(AfxGetApp());
+CAgency* Agency() {
+    return GetAgency();
 }
 
 int ViewPoint() {
-    const CTavelinApp* pApp = App();
-    return pApp && pApp->m_nViewPoint > 0 ? pApp->m_nViewPoint : 12;
+    const CAgency* pAgency = Agency();
+    return pAgency && pAgency->m_nViewPoint > 0 ? pAgency->m_nViewPoint : 12;
 }
 
 int GridSpace() {
-    const CTavelinApp* pApp = App();
-    return pApp ? pApp->m_nGridSpace : 0;
+    const CAgency* pAgency = Agency();
+    return pAgency ? pAgency->m_nGridSpace : 0;
 }
 
 } // namespace

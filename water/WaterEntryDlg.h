@@ -6,8 +6,8 @@
 // them (clearing the period, the reading cycle, the parent meter). The figures and every
 // change of a record come from CWaterEntry; the window only shows them.
 //
-// The opener holds the building's edit lock while the window runs. Reaches up to the
-// application object for the list font size (m_nViewPoint, m_nGridSpace).
+// The opener holds the building's edit lock while the window runs. Asks the running
+// agency (model/Agency.h) for the list font size (m_nViewPoint, m_nGridSpace).
 #include <memory>
 
 #include "ledger/WaterEntry.h"

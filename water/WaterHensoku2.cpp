@@ -1,9 +1,10 @@
 #include "water/WaterHensoku2.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/water_ids.h"
+#include "toolkit/CalcData.h"
 
 IMPLEMENT_DYNAMIC(CWaterHensoku2, CWaterEntryDlg)
 IMPLEMENT_DIALOG_RESOURCES(CWaterHensoku2, "tavelin", IDC_WATER_CELL_EDIT)
@@ -18,7 +19,7 @@ CWaterHensoku2::CWaterHensoku2() : CWaterEntryDlg(IDD_WATER_HENSOKU2, CWaterEntr
 
 BOOL CWaterHensoku2::OnInitDialog() {
     // Another PC may have changed a formula since this one read them.
-    if (CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp()))
-        pApp->m_calcData.ReloadIfChanged();
+    if (CAgency* pAgency = GetAgency())
+        pAgency->GetCalcData().ReloadIfChanged();
     return CWaterEntryDlg::OnInitDialog();
 }

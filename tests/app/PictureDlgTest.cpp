@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PictureDlg.h"
 #include "app/TavelinApp.h"
 #include "editors/BldMenu.h"
 #include "editors/BldPicturePage.h"
+#include "editors/PictureDlg.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "model/Res.h"

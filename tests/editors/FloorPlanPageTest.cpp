@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/DlgMenu.h"
-#include "app/PictureDlg.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "editors/FloorPlanPage.h"
+#include "editors/PictureDlg.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -28,12 +28,12 @@
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiState.h"
-#include "toolkit/DateChoice.h"
-#include "resources/tavelin/toolkit_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/picture_ids.h"
+#include "resources/tavelin/toolkit_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/DateChoice.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/maintenance_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ class ChargeVoucherTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions &= ~static_cast<DWORD>(ENV_DATE_STYLE_MASK);
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions &= ~static_cast<DWORD>(ENV_DATE_STYLE_MASK);
         CCleme* pJob = new CCleme;
         pJob->m_dateReceived = CDate(2025, 6, 10);
         pJob->m_strRoomNo = "101";
@@ -46,7 +47,7 @@ protected:
         m_pBuilding->m_maintenance.m_arrCleme.Add(pJob);
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         Fixture::TearDown();
     }
     CCleme& Job() { return *m_pBuilding->m_maintenance.m_arrCleme[0]; }
@@ -224,7 +225,7 @@ TEST_F(ChargeVoucherTest, RefusalsBeforeThePaymentDialog) {
             "この建物は読取専用で開いているため、オーナー請求伝票は作成できません"},
         Messages());
     EXPECT_EQ(0, m_pBuilding->m_arrSettlements.GetSize());
-    EXPECT_EQ(0, theApp.m_payOutSource.m_arrPending.GetSize());
+    EXPECT_EQ(0, TestSupport::Agency().GetPayOutSource().m_arrPending.GetSize());
 }
 
 // Texts that are no date or no amount are named; the dialog opens again as it was left, and
@@ -262,7 +263,7 @@ TEST_F(ChargeVoucherTest, BadPaymentTextsAreAskedAgain) {
     EXPECT_EQ(0, shown[2].Find("業者支払額がマイナスです"));
     EXPECT_EQ(0, Job().m_bInvoiced);
     EXPECT_EQ(0, m_pBuilding->m_arrSettlements.GetSize());
-    EXPECT_EQ(0, theApp.m_payOutSource.m_arrPending.GetSize());
+    EXPECT_EQ(0, TestSupport::Agency().GetPayOutSource().m_arrPending.GetSize());
 }
 
 // Every slip remitted, the current month's too: no slip can take the line, and the voucher
@@ -283,8 +284,8 @@ TEST_F(ChargeVoucherTest, NoOpenSlipRefusesBeforeThePaymentIsStored) {
     EXPECT_NE(-1, shown[0].Find("請求伝票は作成しませんでした"));
     EXPECT_EQ(2, m_pBuilding->m_arrSettlements.GetSize());
     EXPECT_EQ(0, m_pBuilding->m_arrSettlements[1]->m_arrLines.GetSize());
-    EXPECT_EQ(0, theApp.m_payOutSource.m_arrPending.GetSize());
-    EXPECT_FALSE(theApp.m_payOutSource.HasUnsavedChanges());
+    EXPECT_EQ(0, TestSupport::Agency().GetPayOutSource().m_arrPending.GetSize());
+    EXPECT_FALSE(TestSupport::Agency().GetPayOutSource().HasUnsavedChanges());
     CPayOutSourceArray payments;
     EXPECT_EQ(0, ReadPayments(payments));
 }
@@ -292,7 +293,7 @@ TEST_F(ChargeVoucherTest, NoOpenSlipRefusesBeforeThePaymentIsStored) {
 // "PAYMENT.LST" cannot be written (the settings folder is gone): the charge line is made,
 // the payment waits in memory, and the job's text says the list was not written.
 TEST_F(ChargeVoucherTest, AnUnwrittenPaymentListIsSaidInTheJob) {
-    theApp.m_strOtherDir += "\\gone";
+    TestSupport::Agency().m_strOtherDir += "\\gone";
     OnDialog(IDD_CLEME_DETAIL, [&](CDialog& d) {
         OnPayment();
         Click(d, IDC_MJOB_VOUCHER);
@@ -305,8 +306,8 @@ TEST_F(ChargeVoucherTest, AnUnwrittenPaymentListIsSaidInTheJob) {
               Job().m_strProgress);
     EXPECT_EQ(1, Job().m_bInvoiced);
     EXPECT_EQ(12000, m_pBuilding->m_arrSettlements[0]->m_arrLines[0]->m_nAmount);
-    EXPECT_EQ(1, theApp.m_payOutSource.m_arrPending.GetSize());
-    EXPECT_TRUE(theApp.m_payOutSource.HasUnsavedChanges());
+    EXPECT_EQ(1, TestSupport::Agency().GetPayOutSource().m_arrPending.GetSize());
+    EXPECT_TRUE(TestSupport::Agency().GetPayOutSource().HasUnsavedChanges());
 }
 
 // The slip search on its own: the first open slip in list order, the current month's made

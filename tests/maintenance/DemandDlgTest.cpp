@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "maintenance/DemandDlg.h"
 #include "maintenance/DemandItemDlg.h"
 #include "model/Building.h"
@@ -22,10 +21,9 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/demand_ids.h"
 #include "tests/support/ArchiveWriter.h"
-#include "tests/support/TestEnvironment.h"
 #include "tests/support/ProgramResources.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -41,18 +39,18 @@ protected:
         ASSERT_TRUE(TestSupport::LoadProgramResources());
         AfxGetDialogDriver().SetStrict(TRUE);
         m_os = TestSupport::MakeTempSubdir("demand");
-        m_savedData = theApp.m_strDataDir;
-        m_savedOther = theApp.m_strOtherDir;
-        m_savedEnv = theApp.m_env;
-        theApp.m_strDataDir = ProgramPath(m_os);
-        theApp.m_strOtherDir = ProgramPath(m_os);
-        theApp.m_env.m_nTaxRate = 8;
-        theApp.m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
-        theApp.m_env.m_nDemandNo = 41;
-        m_savedStaff.Copy(theApp.m_maintMaster.m_arrEmployees);
-        theApp.m_maintMaster.m_arrEmployees.RemoveAll();
-        theApp.m_maintMaster.m_arrEmployees.Add("山田　太郎");
-        theApp.m_maintMaster.m_arrEmployees.Add("佐藤　花子");
+        m_savedData = TestSupport::Agency().m_strDataDir;
+        m_savedOther = TestSupport::Agency().m_strOtherDir;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_os);
+        TestSupport::Agency().m_strOtherDir = ProgramPath(m_os);
+        TestSupport::Agency().m_env.m_nTaxRate = 8;
+        TestSupport::Agency().m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
+        TestSupport::Agency().m_env.m_nDemandNo = 41;
+        m_savedStaff.Copy(TestSupport::Agency().GetMaintMaster().m_arrEmployees);
+        TestSupport::Agency().GetMaintMaster().m_arrEmployees.RemoveAll();
+        TestSupport::Agency().GetMaintMaster().m_arrEmployees.Add("山田　太郎");
+        TestSupport::Agency().GetMaintMaster().m_arrEmployees.Add("佐藤　花子");
         // Two goods another PC registered.
         TestSupport::WriteFileBytes(m_os + "/MASTER.DAT", ArchiveBytes()
                                                               .Byte(1)
@@ -68,10 +66,10 @@ protected:
                                                               .bytes());
     }
     void TearDown() override {
-        theApp.m_strDataDir = m_savedData;
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_env = m_savedEnv;
-        theApp.m_maintMaster.m_arrEmployees.Copy(m_savedStaff);
+        TestSupport::Agency().m_strDataDir = m_savedData;
+        TestSupport::Agency().m_strOtherDir = m_savedOther;
+        TestSupport::Agency().m_env = m_savedEnv;
+        TestSupport::Agency().GetMaintMaster().m_arrEmployees.Copy(m_savedStaff);
         AfxGetResources().Clear();
         AfxResetUiState();
     }
@@ -276,7 +274,7 @@ TEST_F(DemandDlgTest, ALostSlipNumberSaysSoAndAnUnavailableCounterOpensNothing) 
     EXPECT_EQ(CString("以前作成した請求書が見つかりません"), Shown()[0]);
 
     // No data folder: the counter says why and the dialog never shows.
-    theApp.m_strDataDir = ProgramPath(m_os + "/missing");
+    TestSupport::Agency().m_strDataDir = ProgramPath(m_os + "/missing");
     AfxGetScriptedMessageBox().ClearShown();
     CDemandDlg dlg;
     dlg.m_pBuilding = &m_building;
@@ -310,14 +308,15 @@ TEST_F(DemandDlgTest, TheLineDialogRegistersAndCorrectsGoodsAndWritesThemOnOk) {
         EXPECT_EQ(CString("既に同一の名前で登録されています。商品名を変更してください"), shown[0]);
         EXPECT_EQ(CString("登録されていません。修正する商品名を選択してください。"), shown[1]);
         CGoodMaster reread;
-        ASSERT_EQ(CMaintMaster::readDone, reread.Load(theApp.m_strOtherDir + "\\MASTER.DAT"));
+        ASSERT_EQ(CMaintMaster::readDone,
+                  reread.Load(TestSupport::Agency().m_strOtherDir + "\\MASTER.DAT"));
         ASSERT_EQ(bOk ? 3 : 2, reread.m_arrGoods.GetSize());
         EXPECT_EQ(bOk ? 1300 : 1200, reread.m_arrGoods[0]->m_nPrice);
         EXPECT_EQ(CString(bOk ? "組" : "個"), reread.m_arrGoods[0]->m_strUnit);
     }
     EXPECT_EQ(CString("ＬＥＤ電球"), [] {
         CGoodMaster m;
-        m.Load(theApp.m_strOtherDir + "\\MASTER.DAT");
+        m.Load(TestSupport::Agency().m_strOtherDir + "\\MASTER.DAT");
         return m.m_arrGoods[2]->m_strName;
     }());
 }

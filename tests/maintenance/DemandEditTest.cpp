@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "maintenance/DemandEdit.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "tests/support/ArchiveWriter.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -52,13 +50,13 @@ std::vector<std::string> Products(const CDemandEdit& edit) {
 class DemandEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_nTaxRate = 8;
-        theApp.m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_nTaxRate = 8;
+        TestSupport::Agency().m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
         m_building.m_arrDemands.Add(Demand("00000007", true));
         m_building.m_arrDemands.Add(Demand("00000012"));
     }
-    void TearDown() override { theApp.m_env = m_savedEnv; }
+    void TearDown() override { TestSupport::Agency().m_env = m_savedEnv; }
 
     std::function<int()> Counter(int nNext) {
         return [this, nNext]() {
@@ -127,11 +125,11 @@ TEST_F(DemandEditTest, TheTotalIsTheLinesWithTaxInWholeYenUnderBothRoundings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("rate " + std::to_string(c.nRate) + (c.bRoundHalf ? " rounded" : " cut"));
-        theApp.m_env.m_nTaxRate = c.nRate;
+        TestSupport::Agency().m_env.m_nTaxRate = c.nRate;
         if (c.bRoundHalf)
-            theApp.m_env.m_dwOptions2 |= ENV2_TAX_ROUND_HALF;
+            TestSupport::Agency().m_env.m_dwOptions2 |= ENV2_TAX_ROUND_HALF;
         else
-            theApp.m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
+            TestSupport::Agency().m_env.m_dwOptions2 &= ~ENV2_TAX_ROUND_HALF;
         CBuilding building;
         CDemandEdit edit;
         ASSERT_EQ(CDemandEdit::openedNew, edit.Open(building, "", "", Counter(1)));

@@ -12,6 +12,7 @@
 #include "resources/tavelin/maintenance_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -214,11 +215,12 @@ TEST_F(MaintJobEditTest, ChangeFieldsTravelIntoTheEditorAndBack) {
     EXPECT_EQ(CString("家主"), job.m_strRoomNo);
     EXPECT_TRUE(job.m_bNextPlanned);
     // A new item joins the change items, written at once.
-    ASSERT_EQ(1, theApp.m_maintMaster.m_arrChangeItems.GetSize());
-    EXPECT_EQ(CString("換気扇"), theApp.m_maintMaster.m_arrChangeItems[0]);
+    ASSERT_EQ(1, TestSupport::Agency().GetMaintMaster().m_arrChangeItems.GetSize());
+    EXPECT_EQ(CString("換気扇"), TestSupport::Agency().GetMaintMaster().m_arrChangeItems[0]);
     CStringArray onDisk;
     ASSERT_EQ(CMaintMaster::readDone,
-              CMaintMaster::ReadStringList(theApp.m_strOtherDir + "\\CHANGEITEM.TXT", onDisk));
+              CMaintMaster::ReadStringList(TestSupport::Agency().m_strOtherDir + "\\CHANGEITEM.TXT",
+                                           onDisk));
     ASSERT_EQ(1, onDisk.GetSize());
     EXPECT_TRUE(Shown().empty());
 }
@@ -349,8 +351,8 @@ TEST_F(MaintJobEditTest, BadDatesAreRefusedAndTheJobStaysUnchanged) {
 TEST_F(MaintJobEditTest, PendingListsStayPendingWhenTheyCannotBeWritten) {
     m_pBuilding->m_maintenance.m_arrCleaning.Add(new CCleaning);
     m_pBuilding->m_maintenance.m_arrCleme.Add(new CCleme);
-    const CString goodFolder = theApp.m_strOtherDir;
-    theApp.m_strOtherDir = goodFolder + "\\missing";
+    const CString goodFolder = TestSupport::Agency().m_strOtherDir;
+    TestSupport::Agency().m_strOtherDir = goodFolder + "\\missing";
     OnDialog(IDD_CLEANING_DETAIL, [&](CDialog& d) {
         Type(d, IDC_CLND_PLACE, "ゴミ置場");
         Click(d, IDC_CLND_REGISTER);
@@ -372,11 +374,11 @@ TEST_F(MaintJobEditTest, PendingListsStayPendingWhenTheyCannotBeWritten) {
     EXPECT_NE(-1, shown[1].Find("CLEANITEM.TXT"));
     EXPECT_NE(-1, shown[2].Find("CLEMEITEM.TXT"));
     EXPECT_EQ(static_cast<DWORD>(CMaintMaster::pendingCleanItems | CMaintMaster::pendingClemeItems),
-              theApp.m_dwModified);
+              TestSupport::Agency().m_dwModified);
 
     // The folder is back: the next OK of each kind writes its list and clears its bit only.
-    theApp.m_strOtherDir = goodFolder;
-    theApp.m_dwModified |= 0x4;
+    TestSupport::Agency().m_strOtherDir = goodFolder;
+    TestSupport::Agency().m_dwModified |= 0x4;
     OnDialog(IDD_CLEANING_DETAIL, [&](CDialog& d) { Click(d, IDOK); });
     OnDialog(IDD_CLEME_DETAIL, [&](CDialog& d) {
         // A template's subject brings its text.
@@ -386,7 +388,7 @@ TEST_F(MaintJobEditTest, PendingListsStayPendingWhenTheyCannotBeWritten) {
     });
     EXPECT_TRUE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEANING, 0));
     EXPECT_TRUE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
-    EXPECT_EQ(0x4u, theApp.m_dwModified);
+    EXPECT_EQ(0x4u, TestSupport::Agency().m_dwModified);
     CStringArray places, subjects, contents;
     ASSERT_EQ(CMaintMaster::readDone,
               CMaintMaster::ReadStringList(goodFolder + "\\CLEANITEM.TXT", places));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
+#include "bank/ManagePayOutSource.h"
 #include "model/BuildingStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -17,8 +17,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/UiState.h"
 #include "tests/model/BuildingStoreFixture.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace MaintTest {
 
@@ -31,11 +30,11 @@ protected:
         Box().ClearShown();
         AfxGetDialogDriver().SetStrict(TRUE);
         m_osOther = TestSupport::MakeTempSubdir("other");
-        m_savedOther = theApp.m_strOtherDir;
-        theApp.m_strOtherDir = ProgramPath(m_osOther);
-        m_savedModified = theApp.m_dwModified;
-        theApp.m_dwModified = 0;
-        CMaintMaster& master = theApp.m_maintMaster;
+        m_savedOther = TestSupport::Agency().m_strOtherDir;
+        TestSupport::Agency().m_strOtherDir = ProgramPath(m_osOther);
+        m_savedModified = TestSupport::Agency().m_dwModified;
+        TestSupport::Agency().m_dwModified = 0;
+        CMaintMaster& master = TestSupport::Agency().GetMaintMaster();
         master.m_arrEmployees.RemoveAll();
         master.m_arrEmployees.Add("佐藤　花子");
         master.m_arrEmployees.Add("鈴木　一郎");
@@ -46,7 +45,7 @@ protected:
         CMaintMaster::DeleteOutSources(master.m_arrOutSources);
         AddVendor("青葉設備工業", "水道");
         AddVendor("みどり清掃サービス", "清掃");
-        ASSERT_TRUE(master.SaveOutSources(theApp.m_strOtherDir));
+        ASSERT_TRUE(master.SaveOutSources(TestSupport::Agency().m_strOtherDir));
         ClearPayments();
 
         MakeBuilding(kSakura, "コーポ桜", "7",
@@ -70,22 +69,22 @@ protected:
         if (m_pBuilding)
             m_store.UnlockBuilding(m_pBuilding);
         ClearPayments();
-        theApp.m_strOtherDir = m_savedOther;
-        theApp.m_dwModified = m_savedModified;
-        CMaintMaster::DeleteOutSources(theApp.m_maintMaster.m_arrOutSources);
+        TestSupport::Agency().m_strOtherDir = m_savedOther;
+        TestSupport::Agency().m_dwModified = m_savedModified;
+        CMaintMaster::DeleteOutSources(TestSupport::Agency().GetMaintMaster().m_arrOutSources);
         StoreTest::Fixture::TearDown();
     }
     static void AddVendor(const char* name, const char* field) {
         COutSource* pVendor = new COutSource;
         pVendor->m_strName = name;
         pVendor->m_strField = field;
-        theApp.m_maintMaster.m_arrOutSources.Add(pVendor);
+        TestSupport::Agency().GetMaintMaster().m_arrOutSources.Add(pVendor);
     }
     // The book as a fresh start leaves it: nothing pending, nothing unsaved.
     void ClearPayments() {
-        CManagePayOutSource& book = theApp.m_payOutSource;
+        CManagePayOutSource& book = TestSupport::Agency().GetPayOutSource();
         if (book.HasUnsavedChanges()) {
-            theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("flush"));
+            TestSupport::Agency().m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("flush"));
             book.SavePayments();
         }
         for (INT_PTR i = 0; i < book.m_arrPending.GetSize(); ++i)

@@ -12,6 +12,7 @@
 #include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/options_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     static std::vector<CString> VendorsOnDisk() {
         CTypedPtrArray<CObArray, COutSource*> vendors;
         EXPECT_EQ(CMaintMaster::readDone,
-                  CMaintMaster::ReadOutSources(theApp.m_strOtherDir, vendors));
+                  CMaintMaster::ReadOutSources(TestSupport::Agency().m_strOtherDir, vendors));
         std::vector<CString> names;
         for (INT_PTR i = 0; i < vendors.GetSize(); ++i)
             names.push_back(vendors[i]->m_strName);
@@ -71,7 +72,7 @@ TEST_F(MaintJobPickersTest, TheVendorDetailAddsAnUnknownVendorOnlyOnOK) {
             Click(v, IDCANCEL);
         });
         Click(d, IDC_MJOB_VENDOR_DETAIL);
-        EXPECT_EQ(2, theApp.m_maintMaster.m_arrOutSources.GetSize());
+        EXPECT_EQ(2, TestSupport::Agency().GetMaintMaster().m_arrOutSources.GetSize());
         OnDialog(IDD_OUTSOURCEINFO, [](CDialog& v) {
             Type(v, IDC_OS_TEL, "022-555-0101");
             Click(v, IDOK);
@@ -87,7 +88,7 @@ TEST_F(MaintJobPickersTest, TheVendorDetailAddsAnUnknownVendorOnlyOnOK) {
         Click(d, IDCANCEL);
     });
     EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, MAINT_KIND_CLEME, 0));
-    const auto& vendors = theApp.m_maintMaster.m_arrOutSources;
+    const auto& vendors = TestSupport::Agency().GetMaintMaster().m_arrOutSources;
     ASSERT_EQ(3, vendors.GetSize());
     EXPECT_EQ(CString("さくら電気"), vendors[2]->m_strName);
     EXPECT_EQ(CString("022-555-0101"), vendors[2]->m_strTel);

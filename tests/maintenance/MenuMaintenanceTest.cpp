@@ -15,6 +15,7 @@
 #include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "tests/maintenance/MaintJobFixture.h"
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ class MenuMaintenanceTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions &= ~static_cast<DWORD>(ENV_DATE_STYLE_MASK);
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions &= ~static_cast<DWORD>(ENV_DATE_STYLE_MASK);
     }
     void TearDown() override {
-        theApp.m_env = m_savedEnv;
+        TestSupport::Agency().m_env = m_savedEnv;
         Fixture::TearDown();
     }
     // Runs the building menu window; the script plays the user on the maintenance category.

@@ -3,12 +3,14 @@
 #include <functional>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListBox.h"
 #include "resources/tavelin/formula_ids.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
+#include "toolkit/CalcData.h"
+#include "toolkit/CalcRule.h"
 #include "water/SelectCalc.h"
 
 namespace {
@@ -54,25 +56,25 @@ protected:
     void SetUp() override {
         ToolkitTest::UiFixture::SetUp();
         AfxGetDialogDriver().SetStrict(TRUE);
-        theApp.m_calcData.SetFolder(CString());
+        TestSupport::Agency().GetCalcData().SetFolder(CString());
         Add("chiba1", "千葉市 上水道 毎月");
         Add("matsudo2", "松戸市 下水道 隔月");
         Add("matsudo1", "松戸市 上水道 毎月");
         Add("matsudo2w", "松戸市 上水道 隔月");
     }
     void TearDown() override {
-        for (INT_PTR i = 0; i < theApp.m_calcData.m_arrRules.GetSize(); ++i)
-            delete theApp.m_calcData.m_arrRules[i];
-        theApp.m_calcData.m_arrRules.RemoveAll();
+        for (INT_PTR i = 0; i < TestSupport::Agency().GetCalcData().m_arrRules.GetSize(); ++i)
+            delete TestSupport::Agency().GetCalcData().m_arrRules[i];
+        TestSupport::Agency().GetCalcData().m_arrRules.RemoveAll();
         ToolkitTest::UiFixture::TearDown();
     }
     static void Add(const char* name, const char* description) {
         CCalcRule* p = new CCalcRule;
         p->m_strFuncName = name;
         p->m_strDescription = description;
-        theApp.m_calcData.m_arrRules.Add(p);
+        TestSupport::Agency().GetCalcData().m_arrRules.Add(p);
     }
-    static CCalcRule* Rule(int i) { return theApp.m_calcData.m_arrRules[i]; }
+    static CCalcRule* Rule(int i) { return TestSupport::Agency().GetCalcData().m_arrRules[i]; }
     static CString Text(CDialog& d, UINT nID) {
         CString s;
         d.GetDlgItemText(static_cast<int>(nID), s);
@@ -144,9 +146,9 @@ TEST_F(SelectCalcTest, NothingFitsNothingChosenOrCancelledGivesNoFormula) {
     EXPECT_EQ(nullptr, SelectCalcRule("上水道", "千葉県松戸市", 0));
     EXPECT_EQ(2, cancelled.selected);
     // An empty store: the list is empty and OK chooses nothing.
-    for (INT_PTR i = 0; i < theApp.m_calcData.m_arrRules.GetSize(); ++i)
-        delete theApp.m_calcData.m_arrRules[i];
-    theApp.m_calcData.m_arrRules.RemoveAll();
+    for (INT_PTR i = 0; i < TestSupport::Agency().GetCalcData().m_arrRules.GetSize(); ++i)
+        delete TestSupport::Agency().GetCalcData().m_arrRules[i];
+    TestSupport::Agency().GetCalcData().m_arrRules.RemoveAll();
     Seen empty;
     Answer(&empty, Ok);
     EXPECT_EQ(nullptr, SelectCalcRule("上水道", "千葉県松戸市", 0));

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/TavelinApp.h"
 #include "net/ConnectServer.h"
 #include "net/DownloadCalcKv.h"
 #include "platform/core/MessageBox.h"
@@ -26,6 +25,7 @@
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
 #include "toolkit/CalcData.h"
 #include "water/ViewCalc.h"
@@ -74,13 +74,13 @@ protected:
         m_dir = TestSupport::MakeTempSubdir("other");
         m_site = TestSupport::MakeTempSubdir("site");
         m_folder = ProgramPath(m_dir);
-        theApp.m_strOtherDir = m_folder;
-        theApp.m_calcData.SetFolder(m_folder);
-        theApp.m_calcData.m_timeFile = CTime(1971, 1, 1, 0, 0, 0);
-        theApp.m_dwModified = 0;
-        theApp.m_env = CEnv();
-        theApp.m_env.m_nCustomerNo = 123;
-        theApp.m_env.m_strAddress = "東京都千代田区丸の内１－１";
+        TestSupport::Agency().m_strOtherDir = m_folder;
+        TestSupport::Agency().GetCalcData().SetFolder(m_folder);
+        TestSupport::Agency().GetCalcData().m_timeFile = CTime(1971, 1, 1, 0, 0, 0);
+        TestSupport::Agency().m_dwModified = 0;
+        TestSupport::Agency().m_env = CEnv();
+        TestSupport::Agency().m_env.m_nCustomerNo = 123;
+        TestSupport::Agency().m_env.m_strAddress = "東京都千代田区丸の内１－１";
         TestSupport::WriteFileBytes(m_site + "/calc.csv",
                                     "7,東京都,0,tokyo_w,東京都 上水道 毎月,1,0,tokyo_w.cal,,\r\n"
                                     "8,東京都,1,tokyo_s,東京都 下水道,1,1200,tokyo_s.cal,,\r\n"
@@ -95,14 +95,14 @@ protected:
         Profile().WriteString("Server", nullptr, nullptr);
         unsetenv("TAVELIN_WEB_SERVER");
         m_server.reset();
-        CCalcData& store = theApp.m_calcData;
+        CCalcData& store = TestSupport::Agency().GetCalcData();
         for (INT_PTR i = 0; i < store.m_arrRules.GetSize(); ++i)
             delete store.m_arrRules[i];
         store.m_arrRules.RemoveAll();
         store.SetFolder(CString());
-        theApp.m_strOtherDir.Empty();
-        theApp.m_dwModified = 0;
-        theApp.m_env = CEnv();
+        TestSupport::Agency().m_strOtherDir.Empty();
+        TestSupport::Agency().m_dwModified = 0;
+        TestSupport::Agency().m_env = CEnv();
         ToolkitTest::UiFixture::TearDown();
     }
     static CProfile Profile() {
@@ -160,8 +160,8 @@ public:
 TEST_F(FormulaDownloadTest, InstallsTheChosenFormulaReportsItAndWritesTheStore) {
     EXPECT_TRUE(Download({0}));
     EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_EQ((std::vector<CString>{"tokyo_w"}), Names(theApp.m_calcData));
-    EXPECT_EQ(7u, theApp.m_calcData.m_arrRules[0]->m_dwServerNo);
+    EXPECT_EQ((std::vector<CString>{"tokyo_w"}), Names(TestSupport::Agency().GetCalcData()));
+    EXPECT_EQ(7u, TestSupport::Agency().GetCalcData().m_arrRules[0]->m_dwServerNo);
     EXPECT_EQ((std::vector<CString>{"tokyo_w"}), OnDisk());
     EXPECT_EQ("GET /tavelin_kv/calc.php?A=123 \n"
               "GET /tavelin_kv/tokyo_w.cal?A=123 \n"
@@ -210,7 +210,7 @@ TEST_F(FormulaDownloadTest, FailuresSayWhyAndKeepWhatWasInstalled) {
         ASSERT_EQ(1u, shown.size());
         EXPECT_EQ(0, shown[0].Find(c.message)) << shown[0];
         EXPECT_EQ(c.bInMemory ? std::vector<CString>{"tokyo_w"} : std::vector<CString>{},
-                  Names(theApp.m_calcData));
+                  Names(TestSupport::Agency().GetCalcData()));
         // Not written by the command; 閉じる would write what it installed.
         EXPECT_TRUE(OnDisk().empty());
         EXPECT_EQ(c.bInMemory, bModified != FALSE);
@@ -228,7 +228,7 @@ TEST_F(FormulaDownloadTest, StopEndsAWaitingTransferWithoutAWord) {
     EXPECT_EQ(1, pump.m_nStops);
     EXPECT_LT(time(nullptr) - tStart, 10) << "the server would have kept it 30 seconds";
     EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_TRUE(Names(theApp.m_calcData).empty());
+    EXPECT_TRUE(Names(TestSupport::Agency().GetCalcData()).empty());
 }
 
 } // namespace

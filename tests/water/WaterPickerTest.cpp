@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/TavelinApp.h"
 #include "ledger/WaterFormula.h"
 #include "model/Cust.h"
 #include "model/Env.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/formula_ids.h"
 #include "tests/support/TestPrinters.h"
+#include "tests/support/agency/FakeAgency.h"
+#include "toolkit/CalcData.h"
 #include "water/SelectCalc.h"
 
 namespace {
@@ -29,9 +30,9 @@ protected:
         CString error;
         ASSERT_TRUE(AfxGetResources().ParseFile(rc, &error)) << error;
         AfxGetDialogDriver().SetStrict(TRUE);
-        m_savedEnv = theApp.m_env;
-        theApp.m_env.m_dwOptions = ENV_DATE_YEAR4;
-        theApp.m_calcData.SetFolder("");
+        m_savedEnv = TestSupport::Agency().m_env;
+        TestSupport::Agency().m_env.m_dwOptions = ENV_DATE_YEAR4;
+        TestSupport::Agency().GetCalcData().SetFolder("");
         Add("kashiwa1", "int kashiwa1(int u, int d) { return u * 10; }", "柏市 上水道 毎月");
         Add("matsudo1", "int matsudo1(int u, int d) { return u * 100 + d; }", "松戸市 上水道 毎月");
         Add("gesui1", "int gesui1(int u, int d) { return u * 50; }", "松戸市 下水道 毎月");
@@ -52,10 +53,10 @@ protected:
     }
     void TearDown() override {
         SetCalcRulePicker(CalcRulePicker());
-        for (INT_PTR i = 0; i < theApp.m_calcData.m_arrRules.GetSize(); ++i)
-            delete theApp.m_calcData.m_arrRules[i];
-        theApp.m_calcData.m_arrRules.RemoveAll();
-        theApp.m_env = m_savedEnv;
+        for (INT_PTR i = 0; i < TestSupport::Agency().GetCalcData().m_arrRules.GetSize(); ++i)
+            delete TestSupport::Agency().GetCalcData().m_arrRules[i];
+        TestSupport::Agency().GetCalcData().m_arrRules.RemoveAll();
+        TestSupport::Agency().m_env = m_savedEnv;
         AfxResetUiState();
     }
     static void Add(const char* name, const char* source, const char* description) {
@@ -63,7 +64,7 @@ protected:
         p->m_strFuncName = name;
         p->m_strSource = source;
         p->m_strDescription = description;
-        theApp.m_calcData.m_arrRules.Add(p);
+        TestSupport::Agency().GetCalcData().m_arrRules.Add(p);
     }
     // The picker's next showing: the line it proposed, then the line the user takes.
     static void Pick(CString* pKind, int* pProposed, int nTake) {

@@ -81,6 +81,10 @@ CManagePayOutSource& CFakeAgency::GetPayOutSource() {
     NoList("vendor payment book (CManagePayOutSource)");
 }
 
+CPostCodeBook& CFakeAgency::GetPostCodeBook() {
+    NoList("postal-code dictionary (CPostCodeBook)");
+}
+
 CReplaceDoc& CFakeAgency::GetReplaceDoc() {
     NoList("document generator (CReplaceDoc)");
 }

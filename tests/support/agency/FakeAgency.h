@@ -1,5 +1,5 @@
 #pragma once
-// The running agency of a test of the floors below the windows, in place of the application
+// The running agency of a test of the floors below the application, in place of the application
 // object: the folders and settings of CAgency, the model's shared lists as members, and a
 // store of buildings when a test offers one. A test binary whose floors hold the lists of
 // higher floors uses one of the agencies built on this one (ToolkitAgency.h and the like),
@@ -38,12 +38,14 @@ public:
     CCustArchive& GetCustArchive() override { return m_custArchive; }
     CFurikomiList& GetFurikomiList() override { return m_furikomiList; }
     CDocCatalog& GetDocCatalog() override { return m_docCatalog; }
+    const CStringArray& GetMenuImages() override { return m_arrMenuImages; }
 
     // The lists of higher floors: a failure here, unless an agency built on this one holds
     // the list.
     CBankInfo& GetBankInfo() override;
     CCalcData& GetCalcData() override;
     CManagePayOutSource& GetPayOutSource() override;
+    CPostCodeBook& GetPostCodeBook() override;
     CReplaceDoc& GetReplaceDoc() override;
     int GetDocOutputKind() const override { return m_nDocOutputKind; }
     void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) override;
@@ -57,18 +59,19 @@ public:
     CFurikomiList m_furikomiList;
     CDocCatalog m_docCatalog;            // entries are the test's to delete
     int m_nDocOutputKind = docOutputRtf; // the generator's output kind, without a generator
+    CStringArray m_arrMenuImages;        // none: the windows show no picture
 
 private:
     CAgency* m_pBefore;
 };
 
-// The agency installed for the test that runs: the fake of a floor below the windows, or in
-// the tests of the windows the application object.
+// The agency installed for the test that runs: the fake of a floor below the application,
+// or in the tests of the application the application object.
 inline CAgency& Agency() {
     return *GetAgency();
 }
 
-// The same in the tests of the floors below the windows, as the fake it is.
+// The same in the tests of the floors below the application, as the fake it is.
 inline CFakeAgency& FakeAgency() {
     return static_cast<CFakeAgency&>(*GetAgency());
 }

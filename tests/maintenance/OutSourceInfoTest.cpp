@@ -2,8 +2,8 @@
 // ratio read as the amount fields read amounts, refused when it is no number.
 #include <gtest/gtest.h>
 
-#include "app/OptionOutSource.h"
-#include "app/TavelinApp.h"
+#include "bank/BankInfo.h"
+#include "maintenance/OutSourceInfo.h"
 #include "model/OutSource.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
@@ -11,8 +11,7 @@
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/options_ids.h"
 #include "tests/bank/BankMaster.h"
-
-extern CTavelinApp theApp;
+#include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
@@ -23,9 +22,9 @@ protected:
         AfxResetUiState();
         AfxGetDialogDriver().SetStrict(TRUE);
         AfxGetScriptedMessageBox().SetStrict(TRUE);
-        theApp.m_bankInfo.RemoveAll();
+        TestSupport::Agency().GetBankInfo().RemoveAll();
         for (const char* line : {"M,みずほ銀行,ﾐｽﾞﾎ,1", "S,新宿支店,ｼﾝｼﾞｭｸ,101"})
-            theApp.m_bankInfo.ParseLine(line);
+            TestSupport::Agency().GetBankInfo().ParseLine(line);
         m_vendor.m_strName = "株式会社ミズノ設備";
         m_vendor.m_dFeeRatio = 7.5;
         m_vendor.m_account.m_strBankName = "みずほ銀行";
@@ -37,7 +36,7 @@ protected:
         m_vendor.m_account.m_strConsignorCode = "99";
     }
     void TearDown() override {
-        theApp.m_bankInfo.RemoveAll();
+        TestSupport::Agency().GetBankInfo().RemoveAll();
         AfxGetScriptedMessageBox().SetStrict(FALSE);
         AfxResetUiState();
     }

@@ -1,6 +1,6 @@
-#include "app/PictureDlg.h"
+#include "editors/PictureDlg.h"
 
-#include "app/TavelinApp.h"
+#include "model/Agency.h"
 #include "model/Res.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/FileDialog.h"
@@ -48,8 +48,8 @@ BOOL ChoosePictureFile(CWnd* pParent, LPCSTR lpszFilter, CString& strPath) {
 namespace {
 
 int GridPoint() {
-    const CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
-    return pApp ? pApp->m_nGridPoint : 12;
+    const CAgency* pAgency = GetAgency();
+    return pAgency ? pAgency->m_nGridPoint : 12;
 }
 
 void SetRowTexts(CFlxGrid& grid, int nRow, const CString& strFile, const CString& strNote) {
