@@ -1,7 +1,7 @@
 #pragma once
 // The one application object: the per-PC settings of the profile (section "env") and the
 // shared records and lists of the run. It is the running agency (model/Agency.h) that the
-// floors below the windows ask for folders, settings, counters and lists.
+// floors below the application ask for folders, settings, counters and lists.
 #include "app/CustIndex.h"
 #include "app/DriveType.h"
 #include "app/OptionValues.h"
