@@ -413,6 +413,15 @@ void CReplaceDoc::RenderRtf(CString& strText, CBuilding* pBuilding, CCust* pCust
     RemoveRtfLineBreaks(strText);
     m_nMinchoFont = FindRtfFontIndex(strText, "ＭＳ 明朝");
     m_nGothicFont = FindRtfFontIndex(strText, "ＭＳ ゴシック");
+    // A template with neither face (any that LibreOffice saved) would give the tables an
+    // undefined font, whose Japanese bytes readers take as Western text. Both faces get
+    // numbers of their own; their entries join the font table only when the document
+    // selects them, so a template without tables is written as it was.
+    int nAddedMincho = -1, nAddedGothic = -1;
+    if (m_nMinchoFont < 0 && m_nGothicFont < 0) {
+        m_nMinchoFont = nAddedMincho = FindFreeRtfFontNumber(strText, 0);
+        m_nGothicFont = nAddedGothic = FindFreeRtfFontNumber(strText, nAddedMincho + 1);
+    }
     m_nDefaultFont = m_nMinchoFont >= 0 ? m_nMinchoFont : m_nGothicFont;
     if (m_nMinchoFont < 0)
         m_nMinchoFont = m_nGothicFont;
@@ -425,6 +434,10 @@ void CReplaceDoc::RenderRtf(CString& strText, CBuilding* pBuilding, CCust* pCust
     }
     CutSubTemplate(strText);
     FillPlaceholders(strText, pBuilding, pCust);
+    if (nAddedMincho >= 0 && RtfSelectsFont(strText, nAddedMincho))
+        AddRtfFont(strText, nAddedMincho, "ＭＳ 明朝");
+    if (nAddedGothic >= 0 && RtfSelectsFont(strText, nAddedGothic))
+        AddRtfFont(strText, nAddedGothic, "ＭＳ ゴシック");
 }
 
 BOOL CReplaceDoc::GenerateRtf(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {

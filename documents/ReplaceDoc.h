@@ -119,7 +119,8 @@ public:
     int m_nOutputKind;
     // Building-level context: 物件, 明細表 and 集計 use their building-level providers.
     BYTE m_bBuildingLevel;
-    // RTF font numbers of the template: Mincho else Gothic; each -1 when neither exists.
+    // RTF font numbers of the template: Mincho else Gothic, each standing in for the other.
+    // A template with neither gets new numbers for both, added to its font table when used.
     int m_nDefaultFont;
     int m_nMinchoFont;
     int m_nGothicFont;

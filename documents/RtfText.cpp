@@ -1,11 +1,14 @@
 #include "documents/RtfText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/gdi/FontFaces.h"
 
 void AppendRtfHexPair(std::string& strOut, BYTE bLead, BYTE bTrail) {
     static const char kHex[] = "0123456789abcdef";
@@ -123,6 +126,160 @@ int FindRtfFontIndex(const CString& strRtf, LPCSTR lpszFontName) {
     if (nEntry == std::string_view::npos || static_cast<int>(nEntry) < nPos - nWidest)
         return -1;
     return atoi(strRtf.GetString() + nEntry + 3);
+}
+
+namespace {
+
+struct RtfWord {
+    std::string_view name;
+    bool bHasParam;
+    long nParam;
+};
+
+// Calls f(word) for every control word of the text, escaped backslashes, braces and
+// hex bytes, raw double-byte characters and the data of \bin skipped.
+template <class F> void ForEachRtfControlWord(std::string_view s, F f) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const BYTE ch = static_cast<BYTE>(s[i]);
+        if (ch != '\\') {
+            i += IsDBCSLeadByte(ch) && i + 1 < s.size() ? 2 : 1;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < s.size() && IsLetter(s[j]))
+            ++j;
+        if (j == i + 1) {
+            i += 2; // a control symbol
+            continue;
+        }
+        RtfWord word{s.substr(i + 1, j - i - 1), false, 0};
+        size_t k = j;
+        if (k < s.size() && s[k] == '-')
+            ++k;
+        size_t nDigits = k;
+        while (nDigits < s.size() && isdigit(static_cast<unsigned char>(s[nDigits])) &&
+               nDigits - k < 9)
+            ++nDigits;
+        if (nDigits > k) {
+            word.bHasParam = true;
+            word.nParam = strtol(std::string(s.substr(j, nDigits - j)).c_str(), nullptr, 10);
+            j = nDigits;
+        }
+        if (j < s.size() && s[j] == ' ')
+            ++j;
+        if (word.name == "bin" && word.bHasParam && word.nParam > 0)
+            j += std::min(static_cast<size_t>(word.nParam), s.size() - j);
+        f(word);
+        i = j;
+    }
+}
+
+bool NamesFont(std::string_view name) {
+    static const char* const kFontWords[] = {"f",         "af",        "deff",      "adeff",
+                                             "stshfdbch", "stshfloch", "stshfhich", "stshfbi"};
+    for (const char* w : kFontWords)
+        if (name == w)
+            return true;
+    return false;
+}
+
+// The words of the header that stand before the font table.
+bool IsRtfHeaderWord(std::string_view name) {
+    static const char* const kHeaderWords[] = {"rtf",       "ansi",     "mac",   "pc", "pca",
+                                               "ansicpg",   "deff",     "adeff", "uc", "deflang",
+                                               "deflangfe", "adeflang", "fbidis"};
+    for (const char* w : kHeaderWords)
+        if (name == w)
+            return true;
+    return false;
+}
+
+// Where a group that opens at nOpen closes, or npos.
+size_t GroupEnd(std::string_view s, size_t nOpen) {
+    int nDepth = 0;
+    for (size_t i = nOpen; i < s.size(); ++i) {
+        switch (s[i]) {
+        case '\\':
+            ++i;
+            break;
+        case '{':
+            ++nDepth;
+            break;
+        case '}':
+            if (--nDepth == 0)
+                return i;
+            break;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+int FindFreeRtfFontNumber(const CString& strRtf, int nFrom) {
+    std::vector<bool> taken;
+    ForEachRtfControlWord(TextView(strRtf), [&](const RtfWord& w) {
+        // Numbers far above the free one cannot be chosen; they need no room here.
+        if (w.bHasParam && NamesFont(w.name) && w.nParam >= 0 && w.nParam < 0x7FFF) {
+            if (taken.size() <= static_cast<size_t>(w.nParam))
+                taken.resize(static_cast<size_t>(w.nParam) + 1);
+            taken[static_cast<size_t>(w.nParam)] = true;
+        }
+    });
+    int n = nFrom < 0 ? 0 : nFrom;
+    while (static_cast<size_t>(n) < taken.size() && taken[static_cast<size_t>(n)])
+        ++n;
+    return n;
+}
+
+bool RtfSelectsFont(const CString& strRtf, int nFont) {
+    bool bFound = false;
+    ForEachRtfControlWord(TextView(strRtf), [&](const RtfWord& w) {
+        if (w.name == "f" && w.bHasParam && w.nParam == nFont)
+            bFound = true;
+    });
+    return bFound;
+}
+
+void AddRtfFont(CString& strRtf, int nFont, LPCSTR lpszFaceName) {
+    // The Japanese character set makes every reader take the cells' escaped bytes as CP932
+    // and choose a Japanese face; the alternative names the face this desktop has.
+    std::string entry = "{\\f" + std::to_string(nFont) + "\\fnil\\fcharset128 " +
+                        std::string(EscapeRtfText(lpszFaceName)) + "{\\*\\falt " +
+                        MapFontFace(lpszFaceName) + "};}";
+    std::string_view s = TextView(strRtf);
+    std::string out(s);
+    size_t nTable = s.find("{\\fonttbl");
+    size_t nEnd = nTable == std::string_view::npos ? nTable : GroupEnd(s, nTable);
+    if (nEnd != std::string_view::npos) {
+        out.insert(nEnd, entry);
+    } else {
+        // No table: one after the header's control words, where readers look for it.
+        if (s.compare(0, 5, "{\\rtf") != 0)
+            return;
+        size_t nAt = 1;
+        while (nAt < s.size() && (s[nAt] == '\\' || s[nAt] == '\r' || s[nAt] == '\n')) {
+            if (s[nAt] != '\\') {
+                ++nAt;
+                continue;
+            }
+            size_t j = nAt + 1;
+            while (j < s.size() && IsLetter(s[j]))
+                ++j;
+            if (!IsRtfHeaderWord(s.substr(nAt + 1, j - nAt - 1)))
+                break; // the body begins
+            if (j < s.size() && s[j] == '-')
+                ++j;
+            while (j < s.size() && isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            if (j < s.size() && s[j] == ' ')
+                ++j;
+            nAt = j;
+        }
+        out.insert(nAt, "{\\fonttbl" + entry + "}");
+    }
+    strRtf = CString(out);
 }
 
 int MmToTwips(double dMillimetres) {

@@ -21,6 +21,14 @@ void AppendRtfHexPair(std::string& strOut, BYTE bLead, BYTE bTrail);
 void RemoveRtfLineBreaks(CString& strText);
 // The RTF font number of the font name, or -1.
 int FindRtfFontIndex(const CString& strRtf, LPCSTR lpszFontName);
+// The lowest font number from nFrom up that the text neither defines nor refers to.
+int FindFreeRtfFontNumber(const CString& strRtf, int nFrom);
+// Whether the text selects the font number anywhere (the control word \f<n>).
+bool RtfSelectsFont(const CString& strRtf, int nFont);
+// Adds the face (CP932) to the text's font table as font nFont with the Japanese character
+// set and the family the desktop draws it with as its alternative; a text without a font
+// table gets one after its header.
+void AddRtfFont(CString& strRtf, int nFont, LPCSTR lpszFaceName);
 // Millimetres to twips, cut towards zero.
 int MmToTwips(double dMillimetres);
 // TRUE when the text ends in a control word (a backslash, letters, an optional number), so

@@ -174,6 +174,10 @@ void CTableItem::RenderRtf(std::string& out) {
         out += rowDef;
         out += "\\row\r\n";
     }
+    // The paragraph after the last row would still be in the table; LibreOffice drops text
+    // standing there (the date and signature under a statement). Word ends a table so too.
+    if (m_nRows > 0)
+        out += "\\pard ";
 }
 
 void CTableItem::AppendPageBreak(CString& strOut) {

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/PlaceholderSource.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfNormalise.h"
 #include "documents/RtfText.h"
+#include "documents/TableItem.h"
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
 #include "tests/documents/ScriptedDocShell.h"
@@ -62,6 +65,29 @@ public:
     int GetBillValue(CReplaceDoc&, const CString& n, CString& v, CCust*) override {
         return Answer(n, v);
     }
+    // A statement table of Japanese cells, its heading row in the Gothic face, drawn as the
+    // statement providers draw theirs.
+    int GetDetailTable(CReplaceDoc& doc, const CString& n, CString& v, CCust*) override {
+        if (n != "明細表の賃料のタイプ１")
+            return 0;
+        static const char* const kCells[2][2] = {{"費目", "金額"}, {"賃料", "85,000円"}};
+        CTableItem& t = doc.m_tableItem;
+        t.Reset(doc.m_nOutputKind);
+        t.Create(2, 2);
+        t.SetFont(static_cast<short>(doc.m_nDefaultFont));
+        t.SetColumnRight(0, 2400);
+        t.SetColumnRight(1, 4800);
+        for (short r = 0; r < 2; ++r)
+            for (short c = 0; c < 2; ++c) {
+                t.SetCurRow(r);
+                t.SetCurCol(c);
+                t.SetText(kCells[r][c]);
+                if (r == 0)
+                    t.SetFont(static_cast<short>(doc.m_nGothicFont));
+            }
+        t.Render(v, doc.m_nOutputKind);
+        return 0;
+    }
 };
 
 class LibreOfficeRoundTripTest : public ::testing::Test {
@@ -98,6 +124,19 @@ protected:
         TestSupport::SaveArtifact(m_osDoc + "/t.rtf", pszKind);
         EXPECT_TRUE(Convert(m_osDoc, "t.rtf", "txt:Text (encoded):UTF8"));
         return TestSupport::ReadFileBytes(m_osDoc + "/t.txt");
+    }
+
+    // The table's cells, then the paragraphs that follow it in the template, in this order.
+    void ExpectTableThenText(const std::string& text, const std::vector<const char*>& after) {
+        size_t p = 0;
+        std::vector<const char*> lines{"費目", "金額", "賃料", "85,000円"};
+        lines.insert(lines.end(), after.begin(), after.end());
+        for (const char* line : lines) {
+            size_t q = text.find(U8(line), p);
+            EXPECT_NE(std::string::npos, q) << line << " after the text before it\n" << text;
+            if (q != std::string::npos)
+                p = q;
+        }
     }
 
     ScriptedDocShell shell;
@@ -161,6 +200,66 @@ TEST_F(LibreOfficeRoundTripTest, HandWrittenTemplateShowsEveryValue) {
     EXPECT_EQ(std::string::npos, text.find(U8("令和7年6月"))) << "the block is cut out";
     EXPECT_EQ(0, doc.m_nMinchoFont);
     EXPECT_EQ(1, doc.FindColorIndex(255));
+}
+
+TEST_F(LibreOfficeRoundTripTest, TableInTemplateSavedByLibreOfficeHasJapaneseCells) {
+    // LibreOffice names no Japanese face and no code page: the cells' bytes are only read
+    // as CP932 through a font of the Japanese character set.
+    std::string fodt = U8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text>
+<text:p>賃料明細</text:p>
+<text:p>明細表の賃料のタイプ１</text:p>
+<text:p>令和7年6月16日</text:p>
+<text:p>署名欄</text:p>
+</office:text></office:body></office:document>
+)");
+    TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
+    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "rtf"));
+    std::string saved = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
+    ASSERT_EQ(std::string::npos, saved.find(CString(Esc("ＭＳ 明朝")).str()));
+    NormaliseTemplate(TestSupport::Agency().m_strTemplateDir + "\\t.rtf", FALSE);
+
+    std::string text = GenerateAndRead("libreoffice-template-table");
+    ExpectTableThenText(text, {"令和7年6月16日", "署名欄"});
+    std::string rtf = TestSupport::ReadFileBytes(m_osDoc + "/t.rtf");
+    EXPECT_EQ(std::string::npos, rtf.find("\\f-1")) << rtf;
+    const std::pair<const char*, int> faces[] = {{"ＭＳ 明朝", doc.m_nMinchoFont},
+                                                 {"ＭＳ ゴシック", doc.m_nGothicFont}};
+    for (const auto& [face, nFont] : faces) {
+        EXPECT_EQ(nFont, FindRtfFontIndex(CString(rtf), face)) << face;
+        EXPECT_NE(std::string::npos, rtf.find("{\\f" + std::to_string(nFont) +
+                                              "\\fnil\\fcharset128 " + CString(Esc(face)).str()))
+            << face;
+    }
+}
+
+TEST_F(LibreOfficeRoundTripTest, TextAfterATableStaysInHandWrittenTemplates) {
+    const CString strName = Esc("明細表の賃料のタイプ１");
+    struct Case {
+        const char* what;
+        CString rtf;
+        std::vector<const char*> after;
+    } cases[] = {
+        {"with the Mincho face",
+         CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
+             Esc("ＭＳ 明朝") + ";}}\r\n\\pard\\f0 " + Esc("賃料明細") + "\\par\r\n\\pard " +
+             strName + "\\par\r\n" + Esc("令和7年6月16日") + "\\par\r\n" + Esc("署名欄") +
+             "\\par }",
+         {"令和7年6月16日", "署名欄"}},
+        {"without a font table",
+         CString("{\\rtf1\\ansi\\deff0\r\n\\pard Statement\\par\r\n\\pard ") + strName +
+             "Below the table\\par\r\nSigned\\par }",
+         {"Below the table", "Signed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteFileBytes(m_osTemplate + "/t.rtf", c.rtf.str());
+        std::string text = GenerateAndRead("handwritten-template-table");
+        ExpectTableThenText(text, c.after);
+    }
 }
 
 } // namespace

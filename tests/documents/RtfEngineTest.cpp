@@ -157,6 +157,39 @@ TEST(RtfTextTest, FindRtfFontIndexTakesTheEntryBeforeTheName) {
     EXPECT_EQ(-1, FindRtfFontIndex(strMincho + " {\\f3 x}", "ＭＳ 明朝"));
 }
 
+TEST(RtfTextTest, FreeFontNumberPassesEveryNumberTheTextNamesAsAFont) {
+    // Defined, default and associated fonts are taken; a size, an escaped backslash and a
+    // hex byte name no font.
+    CString rtf = "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f0 A;}{\\f2 B;}}\\pard\\af3\\fs4 "
+                  "\\\\f5 x\\'f6}";
+    EXPECT_EQ(4, FindFreeRtfFontNumber(rtf, 0));
+    EXPECT_EQ(5, FindFreeRtfFontNumber(rtf, 5));
+    EXPECT_TRUE(RtfSelectsFont(rtf, 2));
+    for (int n : {3, 4, 5, 6})
+        EXPECT_FALSE(RtfSelectsFont(rtf, n)) << n;
+}
+
+TEST(RtfTextTest, AddedFontJoinsTheFontTableOrMakesOne) {
+    const CString strEntry = "{\\f7\\fnil\\fcharset128 " + CString(EscapeRtfText("ＭＳ 明朝")) +
+                             "{\\*\\falt IPAMincho};}";
+    struct Case {
+        const char* in;
+        CString out;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0 A\\{;}}\\pard x}",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 A\\{;}" + strEntry + "}\\pard x}"},
+        {"{\\rtf1\\ansi\\ansicpg932\\deff0\r\n\\pard x}",
+         "{\\rtf1\\ansi\\ansicpg932\\deff0\r\n{\\fonttbl" + strEntry + "}\\pard x}"},
+        {"{\\rtf1 x}", "{\\rtf1 {\\fonttbl" + strEntry + "}x}"},
+        {"no RTF", "no RTF"},
+    };
+    for (const Case& c : cases) {
+        CString s = c.in;
+        AddRtfFont(s, 7, "ＭＳ 明朝");
+        EXPECT_EQ(c.out, s) << c.in;
+    }
+}
+
 TEST(RtfTextTest, MmToTwipsCutsTowardsZero) {
     EXPECT_EQ(1440, MmToTwips(25.4));
     EXPECT_EQ(56, MmToTwips(1.0));

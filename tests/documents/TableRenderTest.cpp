@@ -209,6 +209,10 @@ protected:
                 std::string(EscapeRtfText("ＭＳ 明朝")) + ";}}\r\n" + body + "}");
         return Generate("t.rtf");
     }
+    std::string GenerateRtfWith(const std::string& rtf) {
+        TestSupport::WriteFileBytes(m_osTemplate + "/t.rtf", rtf);
+        return Generate("t.rtf");
+    }
     std::string GenerateDocx(const std::string& body);
     void WriteXlsxTemplate(const std::string& strings, const std::string& rows);
     std::string GenerateXlsx(const std::string& strings, const std::string& rows) {
@@ -356,6 +360,31 @@ TEST(TableRtfTest, RowsDefineOnlyTheCellsThatShow) {
     EXPECT_NE(std::string::npos, rest.find("\\clvmgf\\clvertalc")) << rest;
     EXPECT_NE(std::string::npos, rest.find("\\clvmrg\\clvertalc")) << rest;
     EXPECT_NE(std::string::npos, rest.find("\\clbrdrb\\brdrth\\brdrw30")) << rest;
+    // What follows the table is a paragraph of its own, not one more row.
+    EXPECT_EQ(rtf.size() - 12, rtf.rfind("\\row\r\n\\pard ")) << rest;
+}
+
+TEST_F(TableRenderTest, RtfTemplateWithoutJapaneseFacesGetsThemForItsTables) {
+    const std::string out =
+        GenerateRtfWith("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f2\\fswiss Arial;}}"
+                        "\r\n\\pard " +
+                        std::string(EscapeRtfText(kFirst)) + "\\par After\\par }");
+    const std::string rtf = TestSupport::ReadFileBytes(out);
+    EXPECT_EQ(1, doc.m_nMinchoFont);
+    EXPECT_EQ(3, doc.m_nGothicFont);
+    EXPECT_EQ(1, doc.m_nDefaultFont);
+    EXPECT_EQ(std::string::npos, rtf.find("\\f-1"));
+    EXPECT_NE(std::string::npos, rtf.find("\\f1 " + std::string(EscapeRtfText("縦")))) << rtf;
+    EXPECT_EQ(0u, rtf.find("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f2\\fswiss "
+                           "Arial;}{\\f1\\fnil\\fcharset128 " +
+                           std::string(EscapeRtfText("ＭＳ 明朝")) + "{\\*\\falt IPAMincho};}}"))
+        << "only the face the table selects joins the font table\n"
+        << rtf;
+    // A template without tables is written as it was.
+    const std::string plain =
+        GenerateRtfWith("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\pard x\\par }");
+    EXPECT_EQ("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\pard x\\par }",
+              TestSupport::ReadFileBytes(plain));
 }
 
 TEST_F(TableRenderTest, RtfTableReadByLibreOfficeKeepsRowsCellsAndMerges) {
