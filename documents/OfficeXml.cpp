@@ -446,13 +446,16 @@ namespace {
 
 // The markup between the text of two runs that may be dropped when their texts are joined:
 // "</w:t></w:r>", marks of their own between the runs, "<w:r ...>", its formatting and
-// "<w:t ...>". Dropping it closes and opens the same elements, so the part stays balanced.
-bool IsRunBoundary(std::string_view m) {
-    std::string_view close = "</w:t></w:r>";
+// "<w:t ...>" (without the "w:" in a spreadsheet's rich text). Dropping it closes and opens
+// the same elements, so the part stays balanced.
+bool IsRunBoundary(std::string_view m, const std::string& ns) {
+    const std::string close = "</" + ns + "t></" + ns + "r>";
+    const std::string run = "<" + ns + "r", props = "<" + ns + "rPr", propsEnd = "</" + ns + "rPr>",
+                      text = "<" + ns + "t";
     if (m.substr(0, close.size()) != close)
         return false;
     size_t p = close.size();
-    while (p < m.size() && !StartsTag(m, p, "<w:r")) {
+    while (p < m.size() && !StartsTag(m, p, run)) {
         size_t e = m.find('>', p);
         if (m[p] != '<' || e == std::string_view::npos || m[e - 1] != '/')
             return false;
@@ -464,20 +467,20 @@ bool IsRunBoundary(std::string_view m) {
     if (e == std::string_view::npos || m[e - 1] == '/')
         return false;
     p = e + 1;
-    if (StartsTag(m, p, "<w:rPr")) {
+    if (StartsTag(m, p, props)) {
         e = m.find('>', p);
         if (e == std::string_view::npos)
             return false;
         if (m[e - 1] == '/') {
             p = e + 1;
         } else {
-            e = m.find("</w:rPr>", p);
+            e = m.find(propsEnd, p);
             if (e == std::string_view::npos)
                 return false;
-            p = e + 8;
+            p = e + propsEnd.size();
         }
     }
-    if (!StartsTag(m, p, "<w:t"))
+    if (!StartsTag(m, p, text))
         return false;
     e = m.find('>', p);
     return e != std::string_view::npos && m[e - 1] != '/' && e + 1 == m.size();
@@ -489,7 +492,8 @@ size_t Utf8Length(unsigned char lead) {
 
 // The span of the document that spells the name from the position, run boundaries between
 // its characters included; 0 when it does not.
-size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool& bSplit) {
+size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool& bSplit,
+                      const std::string& ns) {
     size_t i = at;
     bSplit = false;
     for (size_t k = 0; k < name.size();) {
@@ -509,7 +513,7 @@ size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool
                 return 0;
             j = e + 1;
         }
-        if (!IsRunBoundary(x.substr(i, j - i)) || x.compare(j, n, ch) != 0)
+        if (!IsRunBoundary(x.substr(i, j - i), ns) || x.compare(j, n, ch) != 0)
             return 0;
         bSplit = true;
         i = j + n;
@@ -518,9 +522,16 @@ size_t MatchSplitName(std::string_view x, size_t at, std::string_view name, bool
     return i - at;
 }
 
-} // namespace
+// TRUE when the text at the position belongs to a text element (w:t, or t without "w:").
+bool IsInsideText(std::string_view xml, size_t nPos, const std::string& ns) {
+    size_t lt = xml.substr(0, nPos).rfind('<');
+    if (lt == std::string_view::npos || !StartsTag(xml, lt, "<" + ns + "t"))
+        return false;
+    size_t gt = xml.find('>', lt);
+    return gt < nPos && xml[gt - 1] != '/';
+}
 
-bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) {
+bool JoinSplitNames(CString& strXml, const std::vector<std::string>& names, const std::string& ns) {
     bool bAny = false;
     for (const std::string& name : names) {
         if (name.empty())
@@ -532,10 +543,10 @@ bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) 
         std::string out;
         size_t p = 0;
         for (size_t f = x.find(first); f != std::string_view::npos; f = x.find(first, f + 1)) {
-            if (f < p || !IsInsideWordText(x, f))
+            if (f < p || !IsInsideText(x, f, ns))
                 continue;
             bool bSplit = false;
-            size_t n = MatchSplitName(x, f, name, bSplit);
+            size_t n = MatchSplitName(x, f, name, bSplit, ns);
             if (!n || !bSplit)
                 continue;
             out.append(x.substr(p, f - p));
@@ -550,6 +561,16 @@ bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) 
         bAny = true;
     }
     return bAny;
+}
+
+} // namespace
+
+bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names) {
+    return JoinSplitNames(strXml, names, "w:");
+}
+
+bool JoinSplitSheetNames(CString& strXml, const std::vector<std::string>& names) {
+    return JoinSplitNames(strXml, names, "");
 }
 
 namespace {
@@ -623,4 +644,187 @@ CString MergeAddedSharedStrings(const CString& strFilled, const CString& strWith
     out.append(t.substr(tEnd, addedEnd - tEnd));
     out.append(f.substr(fEnd));
     return CString(out);
+}
+
+std::vector<std::pair<size_t, size_t>> InlineStringSpans(std::string_view sheet) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t p = sheet.find("<is"); p != std::string_view::npos; p = sheet.find("<is", p + 1)) {
+        if (!StartsTag(sheet, p, "<is"))
+            continue;
+        size_t tagEnd = sheet.find('>', p);
+        if (tagEnd == std::string_view::npos)
+            break;
+        if (sheet[tagEnd - 1] == '/')
+            continue;
+        size_t end = sheet.find("</is>", tagEnd);
+        if (end == std::string_view::npos)
+            break;
+        spans.emplace_back(tagEnd + 1, end);
+        p = end;
+    }
+    return spans;
+}
+
+namespace {
+
+// The text of an inline string that is nothing but one plain number (see IsPlainNumberText).
+bool InlineNumber(std::string_view content, std::string& digits) {
+    if (!StartsTag(content, 0, "<t"))
+        return false;
+    size_t open = content.find('>');
+    size_t close = content.find("</t>");
+    if (open == std::string_view::npos || content[open - 1] == '/' ||
+        close == std::string_view::npos || close + 4 != content.size())
+        return false;
+    std::string_view text = content.substr(open + 1, close - open - 1);
+    if (!IsPlainNumberText(text))
+        return false;
+    digits = std::string(text);
+    return true;
+}
+
+} // namespace
+
+void PutBackInlineStrings(CString& strSheet, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after, bool bNumbers) {
+    std::string_view x = TextView(strSheet);
+    std::string out;
+    size_t p = 0, next = 0;
+    for (const auto& span : InlineStringSpans(x)) {
+        std::string_view content = x.substr(span.first, span.second - span.first);
+        size_t k = next;
+        while (k < before.size() && before[k] != content)
+            ++k;
+        if (k >= before.size() || k >= after.size())
+            continue;
+        next = k + 1;
+        if (before[k] == after[k])
+            continue;
+        // The cell that holds it: a number filled into text becomes a number, as it does for
+        // a shared string, unless the cell computes something.
+        size_t cell = x.rfind("<c", span.first);
+        while (cell != std::string_view::npos && cell > 0 && !StartsTag(x, cell, "<c"))
+            cell = x.rfind("<c", cell - 1);
+        if (cell != std::string_view::npos && !StartsTag(x, cell, "<c"))
+            cell = std::string_view::npos;
+        size_t cellTagEnd = cell == std::string_view::npos ? cell : x.find('>', cell);
+        size_t isStart = x.rfind("<is", span.first);
+        std::string digits;
+        if (bNumbers && cell != std::string_view::npos && cell >= p && cellTagEnd < isStart &&
+            InlineNumber(after[k], digits)) {
+            std::string tag(x.substr(cell, cellTagEnd + 1 - cell));
+            std::string_view inside = x.substr(cellTagEnd + 1, isStart - cellTagEnd - 1);
+            size_t t = tag.find(" t=\"inlineStr\"");
+            if (t != std::string::npos && inside.find("<f") == std::string_view::npos) {
+                tag.erase(t, 14);
+                out.append(x.substr(p, cell - p));
+                out += tag;
+                out.append(inside);
+                out += "<v>" + digits + "</v>";
+                p = span.second + 5; // past "</is>"
+                continue;
+            }
+        }
+        out.append(x.substr(p, span.first - p));
+        out += after[k];
+        p = span.second;
+    }
+    if (p == 0)
+        return;
+    out.append(x.substr(p));
+    strSheet = CString(out);
+}
+
+std::vector<std::pair<std::string, std::string>>
+NamesOutsideStrings(std::string_view sheet, const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (size_t c = sheet.find("<c"); c != std::string_view::npos; c = sheet.find("<c", c + 1)) {
+        if (!StartsTag(sheet, c, "<c"))
+            continue;
+        size_t tagEnd = sheet.find('>', c);
+        if (tagEnd == std::string_view::npos)
+            break;
+        if (sheet[tagEnd - 1] == '/')
+            continue;
+        size_t cellEnd = sheet.find("</c>", tagEnd);
+        if (cellEnd == std::string_view::npos)
+            break;
+        std::string_view tag = sheet.substr(c, tagEnd - c);
+        std::string_view body = sheet.substr(tagEnd + 1, cellEnd - tagEnd - 1);
+        // Formulas and their cached text results: the spreadsheet program computes them
+        // afresh, so a value put there would not stay.
+        std::string looked;
+        for (const char* element : {"<f", "<v"}) {
+            size_t e = body.find(element);
+            if (e == std::string_view::npos || !StartsTag(body, e, element))
+                continue;
+            if (element[1] == 'v' && tag.find(" t=\"str\"") == std::string_view::npos)
+                continue;
+            size_t close = body.find(element[1] == 'f' ? "</f>" : "</v>", e);
+            if (close != std::string_view::npos)
+                looked.append(body.substr(e, close - e));
+        }
+        for (const std::string& name : names) {
+            if (looked.empty() || looked.find(name) == std::string::npos)
+                continue;
+            size_t q = tag.find(" r=\"");
+            size_t qe = q == std::string_view::npos ? q : tag.find('"', q + 4);
+            found.emplace_back(qe == std::string_view::npos
+                                   ? std::string("?")
+                                   : std::string(tag.substr(q + 4, qe - q - 4)),
+                               name);
+            break;
+        }
+        c = cellEnd;
+    }
+    return found;
+}
+
+bool DecodeWideCharacterReferences(CString& strXml) {
+    std::string_view x = TextView(strXml);
+    std::string out;
+    size_t p = 0;
+    for (size_t f = x.find("&#"); f != std::string_view::npos; f = x.find("&#", f + 2)) {
+        size_t e = x.find(';', f);
+        if (e == std::string_view::npos)
+            break;
+        bool bHex = f + 2 < e && (x[f + 2] == 'x');
+        size_t d = f + (bHex ? 3 : 2);
+        if (d >= e || e - d > 8)
+            continue;
+        unsigned long cp = 0;
+        bool bGood = true;
+        for (size_t k = d; k < e && bGood; ++k) {
+            char ch = x[k];
+            if (ch >= '0' && ch <= '9')
+                cp = cp * (bHex ? 16 : 10) + static_cast<unsigned long>(ch - '0');
+            else if (bHex && ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'f'))
+                cp = cp * 16 + static_cast<unsigned long>((ch | 0x20) - 'a' + 10);
+            else
+                bGood = false;
+        }
+        // Markup characters and those XML does not allow stay as they are written.
+        if (!bGood || cp < 0x80 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
+            cp == 0xFFFE || cp == 0xFFFF)
+            continue;
+        out.append(x.substr(p, f - p));
+        if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+        p = e + 1;
+        f = e - 1;
+    }
+    if (p == 0)
+        return false;
+    out.append(x.substr(p));
+    strXml = CString(out);
+    return true;
 }

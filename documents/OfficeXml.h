@@ -4,6 +4,7 @@
 // template is lost and a byte search never matches across two characters.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/String.h"
@@ -54,6 +55,28 @@ BOOL ParseCellReference(LPCSTR lpszRef, int& nRow, int& nCol);
 // characters (a tab, a break, a field, another paragraph) leaves the text as it is.
 // TRUE when anything was joined.
 bool JoinSplitWordNames(CString& strXml, const std::vector<std::string>& names);
+// The same for the rich text of a spreadsheet's shared or inline strings (r runs with their
+// rPr and t): a name split over two formatted runs takes the look of its first character.
+bool JoinSplitSheetNames(CString& strXml, const std::vector<std::string>& names);
+
+// Some writers spell every character outside ASCII as a character reference ("&#29289;"):
+// those become the characters themselves, so that a name is found as it is typed. Markup
+// characters stay references. TRUE when anything changed.
+bool DecodeWideCharacterReferences(CString& strXml);
+
+// Where the inline strings of a worksheet (t="inlineStr" cells) hold their text: the span
+// between each "<is>" and its "</is>".
+std::vector<std::pair<size_t, size_t>> InlineStringSpans(std::string_view sheet);
+// Puts filled inline strings back into a worksheet: each inline string that still reads as
+// one of `before` (in order; a table may have written over some cells) becomes the one of
+// `after` at the same place. With bNumbers, one that is now a plain number makes its cell a
+// number, as a shared string does.
+void PutBackInlineStrings(CString& strSheet, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after, bool bNumbers);
+// Cells whose formula, or text result of a formula, holds one of the names (UTF-8): the
+// cell's reference and the name, for each such cell.
+std::vector<std::pair<std::string, std::string>>
+NamesOutsideStrings(std::string_view sheet, const std::vector<std::string>& names);
 
 // Tables add shared strings to the part while the names in its copy are filled: the filled
 // text with the items that follow the first nOriginalItems of the tables' text appended after

@@ -17,6 +17,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
+#include "print/XmlTags.h"
 #include "print/ZipWriter.h"
 
 namespace {
@@ -43,6 +44,79 @@ BOOL EndsWithNoCase(const CString& strName, const char* pszEnd) {
 
 CString ShownPartName(const CString& strName) {
     return Utf8ToCString(strName.str());
+}
+
+// A package travels on: whoever unpacks the document takes each entry's name as a path, so
+// only names that stay inside the package are passed on. Either slash separates, as Windows
+// unpackers read both.
+bool IsPlainEntryName(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        return false;
+    for (size_t p = 0; p <= name.size();) {
+        size_t e = name.find_first_of("/\\", p);
+        if (e == std::string_view::npos)
+            e = name.size();
+        std::string_view segment = name.substr(p, e - p);
+        if (segment.empty() || segment == "..")
+            return false;
+        p = e + 1;
+    }
+    return true;
+}
+
+const std::vector<std::string>& PlaceholderNamesUtf8() {
+    static const std::vector<std::string> s_names = [] {
+        std::vector<std::string> names;
+        for (const CString& strName : GetPlaceholderNames())
+            names.push_back(CStringToUtf8(strName));
+        return names;
+    }();
+    return s_names;
+}
+
+// Inline strings of the worksheets are filled together with the shared strings, in one walk
+// of the vocabulary, so that each provider is asked once. XML 1.0 allows no U+0001 in a
+// part, and filled values never carry one, so it can part the pieces.
+const char kPieceBreak = '\x01';
+
+std::vector<std::string> SplitPieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    for (size_t p = 0;;) {
+        size_t e = text.find(kPieceBreak, p);
+        pieces.emplace_back(text.substr(p, e == std::string_view::npos ? e : e - p));
+        if (e == std::string_view::npos)
+            return pieces;
+        p = e + 1;
+    }
+}
+
+// The tab name of each worksheet part, as the workbook lists them, for messages.
+std::string SheetTabName(const CReplaceDoc& doc, const CString& strPart) {
+    const int nBook = doc.FindPart("xl/workbook.xml");
+    const int nRels = doc.FindPart("xl/_rels/workbook.xml.rels");
+    if (nBook >= 0 && nRels >= 0) {
+        std::string_view book = TextView(doc.m_arrPartTexts[nBook]);
+        std::string_view rels = TextView(doc.m_arrPartTexts[nRels]);
+        for (size_t p = book.find("<sheet "); p != std::string_view::npos;
+             p = book.find("<sheet ", p + 1)) {
+            std::string_view tag = book.substr(p, book.find('>', p) - p);
+            std::string_view id = XmlAttribute(tag, "r:id");
+            for (size_t r = rels.find("<Relationship "); r != std::string_view::npos && !id.empty();
+                 r = rels.find("<Relationship ", r + 1)) {
+                std::string_view rel = rels.substr(r, rels.find('>', r) - r);
+                if (XmlAttribute(rel, "Id") != id)
+                    continue;
+                std::string target(XmlAttribute(rel, "Target"));
+                target = target.compare(0, 1, "/") == 0 ? target.substr(1) : "xl/" + target;
+                if (strPart.CompareNoCase(target.c_str()) == 0)
+                    return XmlDecode(XmlAttribute(tag, "name"));
+            }
+        }
+    }
+    return strPart.str();
 }
 
 } // namespace
@@ -131,6 +205,7 @@ BOOL CReplaceDoc::ReadPackage(const CString& strPath, LPCSTR lpszKind) {
         strWhy.Format("部品の数が多すぎます（%I64u個、上限%I64u個）",
                       static_cast<ULONGLONG>(global.number_entry), kMaxParts);
     ULONGLONG nTotal = 0;
+    CStringArray arrDropped;
     int nResult = strWhy.IsEmpty() ? unzGoToFirstFile(hZip) : UNZ_OK;
     while (strWhy.IsEmpty() && nResult == UNZ_OK) {
         if (static_cast<ULONGLONG>(m_arrPartNames.GetSize()) >= kMaxParts) {
@@ -163,7 +238,9 @@ BOOL CReplaceDoc::ReadPackage(const CString& strPath, LPCSTR lpszKind) {
             break;
         }
         // Folder entries carry nothing a reader needs.
-        if (strName.Right(1) != "/") {
+        if (strName.Right(1) != "/" && !IsPlainEntryName(TextView(strName))) {
+            arrDropped.Add(ShownPartName(strName));
+        } else if (strName.Right(1) != "/") {
             CString strText;
             int nError = ReadZipPart(hZip, info.uncompressed_size, strText);
             if (nError) {
@@ -190,6 +267,13 @@ BOOL CReplaceDoc::ReadPackage(const CString& strPath, LPCSTR lpszKind) {
         AfxMessageBox(TemplateMessage(strPath, strWhy), MB_OK);
         EmptyParts();
         return FALSE;
+    }
+    if (arrDropped.GetSize()) {
+        CString strMsg = "雛型文書 \"" + UserPath(strPath) +
+                         "\" の次の部品は、名前が文書の外を指すため書類に含めません：";
+        for (INT_PTR i = 0; i < arrDropped.GetSize(); ++i)
+            strMsg += "\n" + arrDropped[i];
+        AfxMessageBox(strMsg, MB_OK | MB_ICONEXCLAMATION);
     }
     return TRUE;
 }
@@ -272,15 +356,8 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     // Tables name their faces by these numbers; a Word template has no font table of its own.
     m_nMinchoFont = m_nDefaultFont = 1;
     m_nGothicFont = 2;
-    {
-        static const std::vector<std::string> s_names = [] {
-            std::vector<std::string> names;
-            for (const CString& strName : GetPlaceholderNames())
-                names.push_back(CStringToUtf8(strName));
-            return names;
-        }();
-        JoinSplitWordNames(strBody, s_names);
-    }
+    DecodeWideCharacterReferences(strBody);
+    JoinSplitWordNames(strBody, PlaceholderNamesUtf8());
     ReplacePairsInPart(strBody);
     FillPlaceholders(strBody, pBuilding, pCust);
     // A table of a provider is markup of its own: the document is checked once more.
@@ -324,14 +401,30 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
             strName.Format(kSlotNames[k], n + 1);
             arrSlotParts[k][n] = FindPart(strName);
         }
+    // Worksheets past the tenth have no slot; their inline strings are filled all the same
+    // (their cells never become numbers, as with shared strings).
+    std::vector<int> otherSheets;
+    for (INT_PTR i = 0; i < m_arrPartNames.GetSize(); ++i) {
+        const CString& strName = m_arrPartNames[i];
+        bool bSlot = false;
+        for (int n = 0; n < 10; ++n)
+            bSlot |= arrSlotParts[0][n] == i;
+        if (!bSlot && strName.Left(14).CompareNoCase("xl/worksheets/") == 0 &&
+            strName.Find('/', 14) < 0 && EndsWithNoCase(strName, ".xml"))
+            otherSheets.push_back(static_cast<int>(i));
+    }
     std::vector<int> checked;
     if (nStrings >= 0)
         checked.push_back(nStrings);
     for (int n = 0; n < 10; ++n)
         if (arrSlotParts[0][n] >= 0)
             checked.push_back(arrSlotParts[0][n]);
+    checked.insert(checked.end(), otherSheets.begin(), otherSheets.end());
     for (int nPart : checked) {
         CString strWhy = CheckXmlWellFormed(TextView(m_arrPartTexts[nPart]));
+        if (strWhy.IsEmpty() &&
+            TextView(m_arrPartTexts[nPart]).find(kPieceBreak) != std::string_view::npos)
+            strWhy = "XMLに使えない制御文字があります";
         if (!strWhy.IsEmpty()) {
             AfxMessageBox(
                 TemplateMessage(strPath, ShownPartName(m_arrPartNames[nPart]) + ": " + strWhy),
@@ -345,8 +438,49 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
             if (arrSlotParts[k][n] >= 0)
                 slots[k][n] = m_arrPartTexts[arrSlotParts[k][n]];
 
-    // A workbook without shared strings holds no text to fill; its formulas are still
-    // computed afresh.
+    // Every worksheet's text: slots 0-9 first, then the parts without a slot.
+    const int nSheets = 10 + static_cast<int>(otherSheets.size());
+    auto sheetText = [&](int i) -> CString& {
+        return i < 10 ? m_strSheetXml[i] : m_arrPartTexts[otherSheets[i - 10]];
+    };
+    auto sheetPart = [&](int i) -> CString {
+        if (i >= 10)
+            return m_arrPartNames[otherSheets[i - 10]];
+        CString strName;
+        strName.Format(kSlotNames[0], i + 1);
+        return strName;
+    };
+
+    // A name split over formatted runs is joined as in a Word document, in the shared
+    // strings and in the inline strings alike.
+    const std::vector<std::string>& names = PlaceholderNamesUtf8();
+    std::vector<std::vector<std::string>> inlineBefore(nSheets);
+    std::string combined;
+    if (nStrings >= 0) {
+        CString& strTemplateStrings = m_arrPartTexts[nStrings];
+        DecodeWideCharacterReferences(strTemplateStrings);
+        StripXlsxPhonetics(strTemplateStrings);
+        JoinSplitSheetNames(strTemplateStrings, names);
+        combined = strTemplateStrings.str();
+    }
+    size_t nPieces = 0;
+    for (int i = 0; i < nSheets; ++i) {
+        CString& strSheet = sheetText(i);
+        if (strSheet.IsEmpty())
+            continue;
+        DecodeWideCharacterReferences(strSheet);
+        JoinSplitSheetNames(strSheet, names);
+        std::string_view x = TextView(strSheet);
+        for (const auto& span : InlineStringSpans(x)) {
+            inlineBefore[i].emplace_back(x.substr(span.first, span.second - span.first));
+            combined += kPieceBreak;
+            combined += inlineBefore[i].back();
+            ++nPieces;
+        }
+    }
+
+    // A workbook without shared strings holds no text to fill but its inline strings; its
+    // formulas are still computed afresh.
     CString strStrings;
     CString strBeforeFill;
     m_nMinchoFont = m_nDefaultFont = 1;
@@ -354,18 +488,65 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     // Tables of an earlier document have nothing to do with this one.
     m_tableItem.DiscardXlsxBook();
     m_tableItem.SetNewBook();
-    if (nStrings >= 0) {
-        strStrings = m_arrPartTexts[nStrings];
-        StripXlsxPhonetics(strStrings);
-        ReplacePairsInPart(strStrings);
+    std::vector<std::string> filled;
+    if (nStrings >= 0 || nPieces) {
+        CString strCombined(combined);
+        ReplacePairsInPart(strCombined);
+        std::vector<std::string> replaced = SplitPieces(TextView(strCombined));
         // Providers find the cell of their name in the strings as they are before the fill;
         // tables add their own strings to that copy.
-        m_arrPartTexts[nStrings] = strStrings;
-        strBeforeFill = strStrings;
-        FillPlaceholders(strStrings, pBuilding, pCust);
+        if (nStrings >= 0) {
+            if (replaced.size() == nPieces + 1)
+                m_arrPartTexts[nStrings] = CString(replaced[0]);
+            strBeforeFill = m_arrPartTexts[nStrings];
+        }
+        FillPlaceholders(strCombined, pBuilding, pCust);
+        filled = SplitPieces(TextView(strCombined));
+        // Pairs or values that brought a break of their own cannot be parted again: the
+        // template's text stays rather than land in the wrong cells.
+        if (filled.size() != nPieces + 1 || replaced.size() != nPieces + 1)
+            filled.clear();
+        if (nStrings >= 0)
+            strStrings = filled.empty() ? strBeforeFill : CString(filled[0]);
     }
     // A provider that left its workbook open has its table kept all the same.
     m_tableItem.CloseXlsxBook();
+    if (!filled.empty()) {
+        size_t nNext = 1;
+        for (int i = 0; i < nSheets; ++i) {
+            std::vector<std::string> after(filled.begin() + static_cast<long>(nNext),
+                                           filled.begin() +
+                                               static_cast<long>(nNext + inlineBefore[i].size()));
+            nNext += inlineBefore[i].size();
+            if (!after.empty())
+                PutBackInlineStrings(sheetText(i), inlineBefore[i], after, i < 10);
+        }
+    }
+    // Names in formulas cannot be filled: the spreadsheet program computes the cell afresh.
+    CString strUnfilled;
+    int nUnfilled = 0;
+    for (int i = 0; i < nSheets; ++i) {
+        if (sheetText(i).IsEmpty())
+            continue;
+        for (const auto& cell : NamesOutsideStrings(TextView(sheetText(i)), names)) {
+            BOOL bIgnored = FALSE;
+            const CString strName = Utf8ToCString(cell.second);
+            for (INT_PTR k = 0; k < m_script.m_arrIgnore.GetSize() && !bIgnored; ++k)
+                bIgnored = m_script.m_arrIgnore[k] == strName;
+            if (bIgnored || ++nUnfilled > 20)
+                continue;
+            strUnfilled += "\n" + Utf8ToCString(SheetTabName(*this, sheetPart(i))) + "!" +
+                           CString(cell.first.c_str()) + "：" + strName;
+        }
+    }
+    if (nUnfilled) {
+        if (nUnfilled > 20)
+            strUnfilled.AppendFormat("\nほか%d個", nUnfilled - 20);
+        AfxMessageBox("次のセルの差し込み語は数式の中にあるため置き換えていません。"
+                      "文字列のセルに書いてください：" +
+                          strUnfilled,
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
     // Only the template's own strings become numbers: a table says itself what is a figure.
     ConvertNumericSharedStrings(strStrings, m_strSheetXml, 10);
     if (nStrings >= 0 && m_arrPartTexts[nStrings] != strBeforeFill)

@@ -148,7 +148,10 @@ public:
     };
     std::map<std::string, Entry> entries;
 
+    std::map<std::string, int> asked;
+
     int Answer(const CString& n, CString& v) {
+        ++asked[n.str()];
         auto it = entries.find(n.str());
         if (it == entries.end())
             return 0;
@@ -222,6 +225,10 @@ protected:
     }
     BOOL Generate(const char* pszTemplate, const Parts& parts) {
         WriteZip(m_osTemplate + "/" + pszTemplate, parts);
+        return GenerateFile(pszTemplate);
+    }
+    // A template already in the TEMPLATE folder.
+    BOOL GenerateFile(const char* pszTemplate) {
         doc.m_strTemplate = pszTemplate;
         doc.m_nOutputKind =
             CString(pszTemplate).Right(5) == ".docx" ? CReplaceDoc::kDocx : CReplaceDoc::kXlsx;
@@ -710,6 +717,275 @@ TEST_F(OfficeEngineTest, XlsxPlaceholderCellAndDrawingTypesForTablesAndPictures)
                       "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
                       "<Override PartName=\"/xl/worksheets/sheet2.xml\"/></Types>"),
               doc.m_arrPartTexts[0]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Inline strings, rich text and entry names
+
+TEST(OfficeXmlTest, SpreadsheetRichTextNamesAreJoinedIntoTheirFirstRun) {
+    const std::string name = U8("物件の名称");
+    struct Case {
+        std::string xml;
+        std::string joined; // empty: left as it is
+    } cases[] = {
+        {"<si><r><rPr><b/><sz val=\"11\"/></rPr><t>" + U8("物件の") + "</t></r><r><rPr><i/>" +
+             "</rPr><t>" + U8("名称") + "</t></r></si>",
+         "<si><r><rPr><b/><sz val=\"11\"/></rPr><t>" + name + "</t></r></si>"},
+        {"<is><r><t>" + U8("物") + "</t></r><r><rPr/><t xml:space=\"preserve\">" + U8("件の") +
+             "</t></r><r><t>" + U8("名称です") + "</t></r></is>",
+         "<is><r><t>" + name + U8("です") + "</t></r></is>"},
+        // Two items, or a different word: nothing to join.
+        {"<si><t>" + U8("物件の") + "</t></si><si><t>" + U8("名称") + "</t></si>", ""},
+        {"<si><r><t>" + U8("物件の") + "</t></r><r><t>" + U8("名前") + "</t></r></si>", ""},
+    };
+    for (const Case& c : cases) {
+        CString x(c.xml);
+        EXPECT_EQ(!c.joined.empty(), JoinSplitSheetNames(x, {name})) << c.xml;
+        EXPECT_EQ(c.joined.empty() ? c.xml : c.joined, x.str());
+    }
+}
+
+TEST(OfficeXmlTest, WideCharacterReferencesBecomeCharactersAndMarkupStays) {
+    CString x = "<t>&#29289;&#x4EF6;&amp;&#60;&#x3c;&#12398;&#xD800;&#9;&#129314;</t>";
+    EXPECT_TRUE(DecodeWideCharacterReferences(x));
+    EXPECT_EQ("<t>" + U8("物件") + "&amp;&#60;&#x3c;" + U8("の") +
+                  "&#xD800;&#9;\xF0\x9F\xA4\xA2</t>",
+              x.str());
+    CString plain = "<t>&amp;</t>";
+    EXPECT_FALSE(DecodeWideCharacterReferences(plain));
+}
+
+TEST(OfficeXmlTest, FilledInlineStringsGoBackWhereTheyStood) {
+    auto is = [](const char* ref, const char* text, const char* more = "") {
+        return std::string("<c r=\"") + ref + "\" t=\"inlineStr\">" + more + "<is><t>" + text +
+               "</t></is></c>";
+    };
+    const std::string template_ =
+        is("A1", "a") + is("B1", "b") + is("C1", "n") + is("D1", "n", "<f>X1</f>");
+    const std::vector<std::string> before = {"<t>a</t>", "<t>b</t>", "<t>n</t>", "<t>n</t>"};
+    const std::vector<std::string> after = {"<t>A</t>", "<t>B</t>", "<t>7</t>", "<t>7</t>"};
+    struct Case {
+        std::string sheet;
+        bool numbers;
+        std::string expected;
+    } cases[] = {
+        // A number becomes a number, unless its cell computes something or numbers are off.
+        {template_, true,
+         is("A1", "A") + is("B1", "B") + "<c r=\"C1\"><v>7</v></c>" + is("D1", "7", "<f>X1</f>")},
+        {template_, false,
+         is("A1", "A") + is("B1", "B") + is("C1", "7") + is("D1", "7", "<f>X1</f>")},
+        // A table wrote over B1: the others still find their own text.
+        {is("A1", "a") + "<c r=\"B1\" t=\"s\"><v>3</v></c>" + is("C1", "n"), false,
+         is("A1", "A") + "<c r=\"B1\" t=\"s\"><v>3</v></c>" + is("C1", "7")},
+    };
+    for (const Case& c : cases) {
+        CString x(c.sheet);
+        PutBackInlineStrings(x, before, after, c.numbers);
+        EXPECT_EQ(c.expected, x.str());
+    }
+}
+
+TEST_F(OfficeEngineTest, XlsxInlineAndRichStringsAreFilledAndFormulasNamed) {
+    Set("物件の名称", "A&B不動産");
+    Set("物件の管理番号", "24");
+    const std::string richName = "<r><rPr><b/></rPr><t>" + U8("物件の") + "</t></r><r><rPr><i/>" +
+                                 "</rPr><t>" + U8("名称") + "</t></r>";
+    std::string strings = "<si>" + richName + "</si><si><t>x</t></si>";
+    std::string sheet1 =
+        "<row r=\"1\">" + Cell("A1", 0) + "<c r=\"B1\" t=\"inlineStr\"><is>" + richName +
+        "</is></c>" +
+        // As one writer spells every character outside ASCII.
+        "<c r=\"C1\" s=\"2\" t=\"inlineStr\"><is><t>&#29289;&#20214;&#12398;&#31649;&#29702;"
+        "&#30058;&#21495;</t></is></c>"
+        "<c r=\"D1\"><f>LEN(\"" +
+        U8("物件の名称") + "\")</f><v>5</v></c><c r=\"E1\" t=\"str\"><f>A9</f><v>" +
+        U8("物件の管理番号") + "</v></c><c r=\"F1\" t=\"inlineStr\"><is><t>" +
+        U8("番号：物件の管理番号") + "</t></is></c></row>";
+    std::string sheet11 = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + U8("物件の名称") +
+                          "</t></is></c></row>";
+    ASSERT_TRUE(Generate("inline.xlsx", XlsxTemplate(strings, sheet1, sheet11)));
+    // Each name is asked for once, wherever it stands.
+    EXPECT_EQ(1, source.asked[CString("物件の名称").str()]);
+    EXPECT_EQ(1, source.asked[CString("物件の管理番号").str()]);
+    // The cells whose name sits in a formula are named, with their sheet's tab name.
+    EXPECT_NE(-1, LastMessage().Find("A!D1：物件の名称")) << LastMessage();
+    EXPECT_NE(-1, LastMessage().Find("A!E1：物件の管理番号")) << LastMessage();
+
+    const std::string out = m_osDoc + "/inline.xlsx";
+    TestSupport::SaveArtifact(out, "inline");
+    auto got = ReadZip(out);
+    const std::string filledRun = "<r><rPr><b/></rPr><t>" + U8("A&amp;B不動産") + "</t></r>";
+    EXPECT_NE(std::string::npos, got["xl/sharedStrings.xml"].find("<si>" + filledRun + "</si>"));
+    const std::string& sheet = got["xl/worksheets/sheet1.xml"];
+    for (const std::string& cell :
+         {"<c r=\"B1\" t=\"inlineStr\"><is>" + filledRun + "</is></c>",
+          std::string("<c r=\"C1\" s=\"2\"><v>24</v></c>"),
+          "<c r=\"F1\" t=\"inlineStr\"><is><t>" + U8("番号：24") + "</t></is></c>"})
+        EXPECT_NE(std::string::npos, sheet.find(cell)) << cell << "\n" << sheet;
+    EXPECT_NE(std::string::npos, got["xl/worksheets/sheet11.xml"].find(U8("A&amp;B不動産")));
+    CheckPackage(out);
+}
+
+// Templates as other programs write them: openpyxl stores every text as an inline string with
+// character references, python-docx splits a phrase into runs of their own formatting.
+TEST_F(OfficeEngineTest, TemplatesOfOtherWritersComeOutFilledForTheirReaders) {
+    if (!HavePythonModule("openpyxl") || !HavePythonModule("docx"))
+        GTEST_SKIP() << "openpyxl or python-docx is not installed (python3-openpyxl, python3-docx)";
+    Set("物件の名称", "A&B不動産");
+    Set("物件の管理番号", "24");
+    const std::string xlsx = m_osTemplate + "/other.xlsx";
+    const std::string docxPath = m_osTemplate + "/other.docx";
+    // The rich runs are put in afterwards: openpyxl writes none of its own.
+    Python(
+        "# -*- coding: utf-8 -*-\n"
+        "import openpyxl, zipfile, docx\n"
+        "wb = openpyxl.Workbook()\n"
+        "ws = wb.active\n"
+        "ws.title = '" +
+        U8("家賃") +
+        "'\n"
+        "ws['A1'] = '" +
+        U8("物件の名称") +
+        "'\n"
+        "ws['B1'] = 'RICH'\n"
+        "ws['C1'] = '" +
+        U8("物件の管理番号") +
+        "'\n"
+        "ws['D1'] = 'SHARED'\n"
+        "ws['A2'] = '" +
+        U8("所在：物件の名称様") +
+        "'\n"
+        "ws['B2'] = '=LEN(\"" +
+        U8("物件の名称") +
+        "\")'\n"
+        "wb.save('" +
+        xlsx +
+        ".tmp')\n"
+        "rich = ('<r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>" +
+        U8("物件の") + "</t></r><r><rPr><i/></rPr><t>" + U8("名称") +
+        "</t></r>').encode('utf-8')\n"
+        "zin = zipfile.ZipFile('" +
+        xlsx +
+        ".tmp')\n"
+        "zout = zipfile.ZipFile('" +
+        xlsx +
+        "', 'w', zipfile.ZIP_DEFLATED)\n"
+        "for item in zin.infolist():\n"
+        "    data = zin.read(item.filename)\n"
+        "    if item.filename == 'xl/worksheets/sheet1.xml':\n"
+        "        data = data.replace(b'<is><t>RICH</t></is>', b'<is>' + rich + b'</is>')\n"
+        "        data = data.replace(b'<c r=\"D1\" t=\"inlineStr\"><is><t>SHARED</t></is></c>',\n"
+        "                            b'<c r=\"D1\" t=\"s\"><v>0</v></c>')\n"
+        "    if item.filename == '[Content_Types].xml':\n"
+        "        data = data.replace(b'</Types>', b'<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
+        "sharedStrings+xml\"/></Types>')\n"
+        "    if item.filename == 'xl/_rels/workbook.xml.rels':\n"
+        "        data = data.replace(b'</Relationships>', b'<Relationship Id=\"rIdS\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>')\n"
+        "    zout.writestr(item, data)\n"
+        "zout.writestr('xl/sharedStrings.xml', b'<sst xmlns=\"" +
+        std::string(kSheetNs) +
+        "\" count=\"1\" uniqueCount=\"1\"><si>' + rich + b'</si></sst>')\n"
+        "zout.close()\n"
+        "d = docx.Document()\n"
+        "p = d.add_paragraph()\n"
+        "p.add_run('" +
+        U8("物件の") +
+        "').bold = True\n"
+        "p.add_run('" +
+        U8("名称") +
+        "').italic = True\n"
+        "p = d.add_paragraph('" +
+        U8("管理：") +
+        "')\n"
+        "p.add_run('" +
+        U8("物件の管理") +
+        "')\n"
+        "p.add_run('" +
+        U8("番号") +
+        "').underline = True\n"
+        "c = d.add_table(1, 1).cell(0, 0).paragraphs[0]\n"
+        "c.add_run('" +
+        U8("物件") +
+        "')\n"
+        "c.add_run('" +
+        U8("の名称") +
+        "').bold = True\n"
+        "d.save('" +
+        docxPath + "')\n");
+
+    ASSERT_TRUE(GenerateFile("other.xlsx"));
+    EXPECT_NE(-1, LastMessage().Find("家賃!B2：物件の名称")) << LastMessage();
+    const std::string outXlsx = m_osDoc + "/other.xlsx";
+    TestSupport::SaveArtifact(outXlsx, "openpyxl");
+    CheckPackage(outXlsx);
+    std::string cells = Python("import openpyxl\n"
+                               "ws = openpyxl.load_workbook('" +
+                               outXlsx +
+                               "').active\n"
+                               "for r in ws.iter_rows():\n"
+                               "    for c in r: print(c.coordinate, repr(c.value))\n");
+    for (const char* line : {"A1 'A&B不動産'", "B1 'A&B不動産'", "C1 24\n", "D1 'A&B不動産'",
+                             "A2 '所在：A&B不動産様'", "B2 '=LEN(\"物件の名称\")'"})
+        EXPECT_NE(std::string::npos, cells.find(U8(line))) << line << "\n" << cells;
+    // Only the formula still holds a name.
+    EXPECT_EQ(cells.find(U8("物件の")), cells.rfind(U8("物件の"))) << cells;
+
+    AfxGetScriptedMessageBox().ClearShown();
+    ASSERT_TRUE(GenerateFile("other.docx"));
+    EXPECT_EQ(CString(), LastMessage());
+    const std::string outDocx = m_osDoc + "/other.docx";
+    TestSupport::SaveArtifact(outDocx, "python-docx");
+    CheckPackage(outDocx);
+    std::string text = Python("import docx\n"
+                              "d = docx.Document('" +
+                              outDocx +
+                              "')\n"
+                              "for p in d.paragraphs: print(p.text, [(r.text, r.bold, r.italic) "
+                              "for r in p.runs])\n"
+                              "print(d.tables[0].cell(0, 0).text)\n");
+    for (const char* line : {"A&B不動産 [('A&B不動産', True, None)]", "管理：24", "\nA&B不動産\n"})
+        EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
+    EXPECT_EQ(std::string::npos, text.find(U8("物件の"))) << text;
+}
+
+TEST_F(OfficeEngineTest, EntriesNamedOutsideThePackageAreDroppedFromEveryOutput) {
+    const char* hostile[] = {"../../evil.xml", "/etc/abs.xml", "C:/drive.xml", "word//twice.xml",
+                             "word/../../up.xml"};
+    Set("物件の名称", "X");
+    Parts docx = DocxTemplate(Paragraph(Run1(U8("物件の名称"))));
+    Parts xlsx = XlsxTemplate("<si><t>" + U8("物件の名称") + "</t></si>",
+                              "<row r=\"1\">" + Cell("A1", 0) + "</row>", "");
+    for (Parts* parts : {&docx, &xlsx})
+        for (const char* name : hostile)
+            parts->push_back({name, "<x/>"});
+    for (const auto& kind :
+         {std::make_pair("evil.docx", &docx), std::make_pair("evil.xlsx", &xlsx)}) {
+        AfxGetScriptedMessageBox().ClearShown();
+        ASSERT_TRUE(Generate(kind.first, *kind.second)) << kind.first;
+        // One note for the document, naming every entry left out.
+        ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size()) << kind.first;
+        for (const char* name : hostile)
+            EXPECT_NE(-1, LastMessage().Find(name)) << kind.first << ": " << LastMessage();
+        const std::string out = m_osDoc + "/" + kind.first;
+        auto got = ReadZip(out);
+        EXPECT_EQ(kind.second->size() - 5, got.size()) << kind.first;
+        for (const auto& part : got) {
+            const std::string& name = part.first;
+            EXPECT_EQ(std::string::npos, name.find("..")) << name;
+            EXPECT_NE('/', name[0]) << name;
+            EXPECT_EQ(std::string::npos, name.find("//")) << name;
+            EXPECT_EQ(std::string::npos, name.find(':')) << name;
+        }
+        EXPECT_NE(std::string::npos,
+                  got[kind.first == std::string("evil.docx") ? "word/document.xml"
+                                                             : "xl/sharedStrings.xml"]
+                      .find(">X</"));
+        CheckPackage(out);
+    }
+    EXPECT_EQ(2u, shell.calls.size());
 }
 
 } // namespace
