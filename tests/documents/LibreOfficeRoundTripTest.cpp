@@ -1,6 +1,6 @@
 // Templates and documents checked against a real word processor: LibreOffice saves a
-// template from a hand-written FODT, the generator fills it, and LibreOffice reads the
-// document back as text.
+// template from a hand-written FODT, the generator fills it, and LibreOffice (and, for Word
+// documents, python-docx and xmllint) reads the document back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +36,13 @@ bool Convert(const std::string& dir, const std::string& file, const std::string&
                       TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
                       filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
+}
+
+// Runs a command; its output, the exit code in *pCode.
+std::string RunCommand(const std::string& command, int* pCode) {
+    std::string out = TestSupport::TempDir() + "/run.out";
+    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
+    return TestSupport::ReadFileBytes(out);
 }
 
 CString Esc(const char* text) {
@@ -259,6 +266,87 @@ TEST_F(LibreOfficeRoundTripTest, TextAfterATableStaysInHandWrittenTemplates) {
         TestSupport::WriteFileBytes(m_osTemplate + "/t.rtf", c.rtf.str());
         std::string text = GenerateAndRead("handwritten-template-table");
         ExpectTableThenText(text, c.after);
+    }
+}
+
+TEST_F(LibreOfficeRoundTripTest, WordTemplateSavedByLibreOfficeIsReadWholeByEveryReader) {
+    int code = 0;
+    RunCommand("/usr/bin/python3 -c 'import docx' && command -v xmllint", &code);
+    if (code != 0)
+        GTEST_SKIP() << "python-docx or xmllint is not installed (python3-docx, libxml2-utils)";
+    // The tenant's name is typed in two runs, the first bold, so Word's markup splits it;
+    // the table's name stands alone in its paragraph, and text follows the table.
+    std::string fodt = U8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold" style:font-weight-asian="bold"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+<text:p><text:span text:style-name="T1">賃借人の</text:span>氏名様</text:p>
+<text:p>明細表の賃料のタイプ１</text:p>
+<text:p>署名欄</text:p>
+</office:text></office:body></office:document>
+)");
+    TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
+    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "docx"));
+    std::string saved =
+        RunCommand("unzip -p '" + m_osTemplate + "/t.docx' word/document.xml", &code);
+    ASSERT_EQ(0, code) << saved;
+    ASSERT_NE(std::string::npos, saved.find(U8("賃借人の</w:t>"))) << "the name is not split\n"
+                                                                   << saved;
+
+    doc.m_strTemplate = "t.docx";
+    ASSERT_TRUE(doc.Generate(nullptr, nullptr, 0));
+    const std::string out = m_osDoc + "/t.docx";
+    TestSupport::SaveArtifact(out, "libreoffice-word-template");
+
+    // python-docx walks the body in order: paragraphs, and each table cell by cell.
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read.py",
+                                "import sys, docx\n"
+                                "from docx.oxml.ns import qn\n"
+                                "from docx.table import Table\n"
+                                "from docx.text.paragraph import Paragraph\n"
+                                "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                "d = docx.Document(sys.argv[1])\n"
+                                "for e in d.element.body.iterchildren():\n"
+                                "    if e.tag == qn('w:tbl'):\n"
+                                "        for row in Table(e, d).rows:\n"
+                                "            for c in row.cells: print(c.text)\n"
+                                "    elif e.tag == qn('w:p'):\n"
+                                "        print(Paragraph(e, d).text)\n");
+    std::string byPython = RunCommand(
+        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read.py' '" + out + "'", &code);
+    EXPECT_EQ(0, code) << byPython;
+    EXPECT_TRUE(Convert(m_osDoc, "t.docx", "txt:Text (encoded):UTF8"));
+    const std::pair<const char*, std::string> readings[] = {
+        {"python-docx", byPython}, {"LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/t.txt")}};
+    for (const auto& [reader, text] : readings) {
+        SCOPED_TRACE(reader);
+        EXPECT_NE(std::string::npos, text.find(U8("山田　太郎様"))) << text;
+        for (const char* name : {"賃借人の", "氏名", "明細表の"})
+            EXPECT_EQ(std::string::npos, text.find(U8(name))) << name << "\n" << text;
+        ExpectTableThenText(text, {"署名欄"});
+    }
+
+    std::string names = RunCommand("unzip -Z1 '" + out + "'", &code);
+    ASSERT_EQ(0, code) << names;
+    EXPECT_NE(std::string::npos, names.find("word/document.xml\n")) << names;
+    const std::string folder = TestSupport::MakeTempSubdir("unpacked");
+    ASSERT_EQ(0, std::system(("cd '" + folder + "' && unzip -qo '" + out + "'").c_str()));
+    for (size_t p = 0, q; (q = names.find('\n', p)) != std::string::npos; p = q + 1) {
+        const std::string name = names.substr(p, q - p);
+        EXPECT_EQ(std::string::npos, name.find("..")) << name;
+        EXPECT_NE('/', name[0]) << name;
+        const size_t dot = name.rfind('.');
+        const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+        if (ext != ".xml" && ext != ".rels")
+            continue;
+        std::string lint = RunCommand("xmllint --noout '" + folder + "/" + name + "'", &code);
+        EXPECT_EQ(0, code) << name << ": " << lint;
     }
 }
 
