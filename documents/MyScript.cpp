@@ -125,6 +125,32 @@ void CMyScript::Fail(const CString& strWhat) {
     Message(text);
 }
 
+BOOL CMyScript::TextFits(LONGLONG nLength) {
+    if (m_bFailed)
+        return FALSE;
+    if (nLength <= kMaxTextBytes)
+        return TRUE;
+    CString what;
+    what.Format("文字列が長すぎます（%sバイトまで）。", FormatMoney(kMaxTextBytes));
+    Fail(what);
+    return FALSE;
+}
+
+BOOL CMyScript::Hold(LONGLONG nOld, LONGLONG nNew) {
+    if (!TextFits(nNew))
+        return FALSE;
+    const LONGLONG nHeld = m_nHeldBytes - nOld + nNew;
+    if (nHeld > kMaxHeldBytes) {
+        CString what;
+        what.Format("変数や置換の文字列が合計で多すぎます（%sバイトまで）。",
+                    FormatMoney(kMaxHeldBytes));
+        Fail(what);
+        return FALSE;
+    }
+    m_nHeldBytes = nHeld;
+    return TRUE;
+}
+
 void CMyScript::Reset() {
     for (INT_PTR i = 0; i < m_arrReplaces.GetSize(); ++i)
         delete m_arrReplaces[i];
@@ -147,6 +173,7 @@ void CMyScript::Reset() {
     m_strToken.Empty();
     m_bFailed = FALSE;
     m_nDepth = 0;
+    m_nHeldBytes = 0;
     m_nLine = 1;
 }
 
@@ -164,18 +191,28 @@ void CMyScript::EndBulkLoop() {
     m_bBulkLoop = 0;
 }
 
-void CMyScript::AddReplace(const CString& strSearch, const CString& strReplace) {
+BOOL CMyScript::AddReplace(const CString& strSearch, const CString& strReplace) {
+    // Each pair holds copies: a big variable replaced again and again would grow without end.
+    if (!Hold(0, strSearch.GetLength()) || !Hold(0, strReplace.GetLength()))
+        return FALSE;
     CMyReplace* pReplace = new CMyReplace;
     pReplace->m_strSearch = strSearch;
     pReplace->m_strReplace = strReplace;
     m_arrReplaces.Add(pReplace);
+    return TRUE;
 }
 
-void CMyScript::AddPair(const CString& strSearch, const CString& strReplace) {
-    AddReplace(strSearch, strReplace);
+BOOL CMyScript::AddPair(const CString& strSearch, const CString& strReplace) {
+    if (!AddReplace(strSearch, strReplace))
+        return FALSE;
     // Values may name further placeholders that a later question belongs to.
-    if (m_bInDoc)
+    if (m_bInDoc) {
+        const LONGLONG nOld = m_strInDoc.GetLength();
+        if (!Hold(nOld, nOld + strReplace.GetLength()))
+            return FALSE;
         m_strInDoc += strReplace;
+    }
+    return TRUE;
 }
 
 BOOL CMyScript::Skipped(const CString& strName) const {
@@ -343,12 +380,16 @@ int CMyScript::RunSelReplace() {
     CString candidates = NextArg();
     CString names = NextArg();
     CStringArray rows;
+    // The rows are held while the question is open: a line of many big rows counts.
+    LONGLONG nRowBytes = 0;
     for (;;) {
         CString row = NextArg();
-        if (row.IsEmpty() || m_bFailed)
+        if (row.IsEmpty() || m_bFailed || !Hold(0, row.GetLength()))
             break;
+        nRowBytes += row.GetLength();
         rows.Add(row);
     }
+    m_nHeldBytes -= nRowBytes;
     if (m_bFailed || Skipped(name))
         return 1;
     CStringArray parts;
@@ -600,12 +641,18 @@ int CMyScript::ExecuteLine(LPCSTR lpszLine) {
         case kMulti:
             result = RunMulti();
             break;
-        case kInDoc:
-            m_strInDoc = NextArg();
+        case kInDoc: {
+            CString text = NextArg();
+            if (m_bFailed || !Hold(m_strInDoc.GetLength(), text.GetLength()))
+                break;
+            m_strInDoc = text;
             m_bInDoc = 1;
             break;
+        }
         case kIgnore: {
             CString names = NextArg();
+            if (m_bFailed || !Hold(0, names.GetLength()))
+                break;
             int start = 0, comma;
             while ((comma = names.Find(',', start)) >= 0) {
                 m_arrIgnore.Add(names.Mid(start, comma - start));
@@ -627,7 +674,7 @@ int CMyScript::ExecuteLine(LPCSTR lpszLine) {
         case kColor: {
             CString text = NextArg();
             CString number = NextArg();
-            if (!m_bFailed) {
+            if (!m_bFailed && Hold(0, text.GetLength())) {
                 CMyColor* pColor = new CMyColor;
                 pColor->m_strText = text;
                 pColor->m_nColor = std::atoi(number);

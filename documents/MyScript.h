@@ -6,8 +6,8 @@
 // day of the month and the table options.
 //
 // Definition files come from outside (packages, downloads), so the language has no commands,
-// files or network, and its nesting depth, line length, continuation lines and variables are
-// bounded: past a bound the document ends with a message naming the file and line.
+// files or network, and its nesting depth, line length, continuation lines, variables and
+// texts are bounded: past a bound the document ends with a message naming the file and line.
 #include <cstdio>
 
 #include "model/Date.h"
@@ -62,6 +62,10 @@ public:
         kMaxDepth = 200,
         kMaxContinuations = 100,
         kMaxVariables = 1000,
+        // One text, and all the texts the definition holds at once (variables, pairs, names
+        // to leave alone, colours, the #IN_DOC text), in bytes.
+        kMaxTextBytes = 1 << 20,
+        kMaxHeldBytes = 16 << 20,
     };
     // Value types of the expression language.
     enum { kNone = 0, kNumber = 1, kText = 2 };
@@ -163,8 +167,14 @@ private:
     BOOL ReadContinuation();
     BOOL Skipped(const CString& strName) const;
     void Convert(CString& strValue) const;
-    void AddReplace(const CString& strSearch, const CString& strReplace);
-    void AddPair(const CString& strSearch, const CString& strReplace);
+    BOOL AddReplace(const CString& strSearch, const CString& strReplace);
+    BOOL AddPair(const CString& strSearch, const CString& strReplace);
+    // Checked before a text is made, so that a refused text is never allocated: FALSE (the
+    // document ended) when a text of nLength bytes would pass kMaxTextBytes.
+    BOOL TextFits(LONGLONG nLength);
+    // A held text of nOld bytes becomes one of nNew: FALSE (the document ended) when the
+    // definition would hold more than kMaxHeldBytes.
+    BOOL Hold(LONGLONG nOld, LONGLONG nNew);
     CMyVariant* FindVariable(const CString& strName) const;
     LONGLONG NumberOf(int nType) const;
 
@@ -182,5 +192,6 @@ private:
     BOOL m_bFailed = FALSE;
     int m_nDepth = 0;
     int m_nContinuations = 0;
+    LONGLONG m_nHeldBytes = 0;
     CString m_strLiteral; // the text of a "\"" token
 };

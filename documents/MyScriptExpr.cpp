@@ -1,7 +1,7 @@
 // The expression language of definition files: the token reader and the eleven levels of
 // CMyScript, from "||" down to the primaries. Numbers are 64-bit and wrap on overflow (so a
 // definition can never make the interpreter misbehave); texts take part as amounts where a
-// number is wanted.
+// number is wanted; a text never grows past kMaxTextBytes.
 #include <cstdlib>
 #include <cstring>
 
@@ -312,6 +312,10 @@ int CMyScript::ParseAdditive() {
         int rightType = ParseMultiplicative();
         if (left.type == kText && rightType == kText) {
             if (bPlus) {
+                // The length is checked first: "s = s + s" would otherwise double to
+                // gigabytes before anything noticed.
+                if (!TextFits(static_cast<LONGLONG>(left.s.GetLength()) + m_strValue.GetLength()))
+                    return kNone;
                 m_strValue = left.s + m_strValue;
                 type = kText;
                 continue;
@@ -439,8 +443,12 @@ void CMyScript::ExecuteLet() {
         return;
     if (pVar->m_nType == kNone)
         pVar->m_nType = static_cast<BYTE>(type);
-    if (pVar->m_nType == kNumber)
+    if (pVar->m_nType == kNumber) {
         pVar->m_nValue = NumberOf(type);
-    else
-        pVar->m_strValue = type == kText ? m_strValue : CString(FormatMoney(m_nValue));
+        return;
+    }
+    CString value = type == kText ? m_strValue : CString(FormatMoney(m_nValue));
+    if (!Hold(pVar->m_strValue.GetLength(), value.GetLength()))
+        return;
+    pVar->m_strValue = value;
 }

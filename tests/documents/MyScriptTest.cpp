@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "documents/GenUi.h"
@@ -616,6 +619,137 @@ TEST_F(MyScriptTest, BoundsEndTheDocumentNamingFileAndLine) {
     }
     EXPECT_EQ(0, script.ExecuteLine("#DIM one_more"));
     expectFailure("変数が多すぎます", CMyScript::kMaxVariables + 2);
+}
+
+// "#DIM s" and "ab" doubled by #LET n times: s holds 2 << n bytes after line n + 3.
+std::vector<std::string> Doubling(int n) {
+    std::vector<std::string> lines = {"#DIM s", "#LET s = \"ab\""};
+    lines.insert(lines.end(), n, "#LET s = s + s");
+    return lines;
+}
+
+std::vector<std::string> Numbered(int n, const std::function<std::string(int)>& line) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i)
+        lines.push_back(line(i));
+    return lines;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(MyScriptTest, DoublingATextStopsAtOnceWithoutTheMemory) {
+    // Doubling line after line, and a sum of a hundred 1 MiB terms on one line: each stops
+    // at the first text past the bound, before that text is made.
+    std::string sum = "#LET t = s";
+    for (int i = 0; i < 100; ++i)
+        sum += " + s";
+    std::vector<std::string> summing = Doubling(19);
+    summing.push_back(sum);
+    struct {
+        std::vector<std::string> lines;
+        int failingLine;
+    } cases[] = {{Doubling(30), 23}, {summing, 23}};
+    for (const auto& c : cases) {
+        script.Reset();
+        AfxGetScriptedMessageBox().ClearShown();
+        const long peakBefore = PeakKilobytes();
+        const auto start = std::chrono::steady_clock::now();
+        int result = 1;
+        for (const std::string& line : c.lines) {
+            if (!(result = script.ExecuteLine(line.c_str())))
+                break;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(0, result) << c.lines.back();
+        EXPECT_EQ(c.failingLine, script.m_nLine) << c.lines.back();
+        EXPECT_LT(took.count(), 1.0) << c.lines.back();
+        EXPECT_LT(PeakKilobytes() - peakBefore, 512L * 1024) << "no text was built past the bound";
+        auto messages = Messages();
+        ASSERT_EQ(1u, messages.size());
+        CString where;
+        where.Format("定義ファイル「TEST.TXT」の%d行目", c.failingLine);
+        EXPECT_NE(-1, messages[0].Find(where)) << messages[0].GetString();
+        EXPECT_NE(-1, messages[0].Find("文字列が長すぎます（1,048,576バイトまで）"));
+        ASSERT_LE(1, script.m_arrVariables.GetSize());
+        EXPECT_EQ(CMyScript::kMaxTextBytes, script.m_arrVariables[0]->m_strValue.GetLength())
+            << "the last text that fitted is kept";
+    }
+}
+
+// Every way a definition can pile up text: s holds exactly 1 MiB after line 22, and each case
+// goes on from there.
+TEST_F(MyScriptTest, TextsAndTheirTotalAreBounded) {
+    const int kMiB = CMyScript::kMaxTextBytes;
+    const int kCopies = CMyScript::kMaxHeldBytes / kMiB; // s and its copies that fit at once
+    const char* kLong = "文字列が長すぎます";
+    const char* kTotal = "合計で多すぎます";
+    auto copies = [](const char* format) {
+        return [format](int i) {
+            CString line;
+            line.Format(format, i);
+            return line.str();
+        };
+    };
+    std::string rows = "#SEL_REPLACE \"[k]\",\"?\",\"a|b\",\"[p]\"";
+    for (int i = 0; i < kCopies; ++i)
+        rows += ", s";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int failingLine; // 0: every line runs
+        const char* what;
+    } cases[] = {
+        {"at the bound", {"#LET t = s", "#REPLACE \"[s]\", s"}, 0, ""},
+        {"one byte more", {"#LET s = s + \"x\""}, 23, kLong},
+        {"in front", {"#LET t = \"x\" + s"}, 23, kLong},
+        {"several terms", {"#LET h = \"\"", "#LET t = h + h + s + \"\" + \"y\""}, 24, kLong},
+        {"an argument", {"#REPLACE \"[a]\", s + s"}, 23, kLong},
+        {"variables fit", Numbered(kCopies - 1, copies("#LET v%d = s")), 0, ""},
+        {"variables", Numbered(kCopies, copies("#LET v%d = s")), 22 + kCopies, kTotal},
+        // A pair also holds its sought text, so one pair fewer fits.
+        {"pairs", Numbered(kCopies, copies("#REPLACE \"%d\", s")), 21 + kCopies, kTotal},
+        {"ignored names", Numbered(kCopies, copies("#IGNORE s")), 22 + kCopies, kTotal},
+        {"colours", Numbered(kCopies, copies("#COLOR s, \"1\"")), 22 + kCopies, kTotal},
+        {"rows", {rows}, 23, kTotal},
+    };
+    for (const Case& c : cases) {
+        script.Reset();
+        AfxGetScriptedMessageBox().ClearShown();
+        std::vector<std::string> lines = Doubling(19);
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        int failedAt = 0;
+        for (const std::string& line : lines) {
+            if (!script.ExecuteLine(line.c_str())) {
+                failedAt = script.m_nLine;
+                break;
+            }
+        }
+        EXPECT_EQ(c.failingLine, failedAt) << c.name;
+        auto messages = Messages();
+        if (c.failingLine == 0) {
+            EXPECT_TRUE(messages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(1u, messages.size()) << c.name;
+        CString where;
+        where.Format("定義ファイル「TEST.TXT」の%d行目", c.failingLine);
+        EXPECT_NE(-1, messages[0].Find(where)) << c.name;
+        EXPECT_NE(-1, messages[0].Find(c.what)) << c.name << ": " << messages[0].GetString();
+        // What was held before stays as it was.
+        EXPECT_EQ(kMiB, script.m_arrVariables[0]->m_strValue.GetLength()) << c.name;
+    }
+    // The bound is per definition: the next one may hold as much again.
+    script.Reset();
+    AfxGetScriptedMessageBox().ClearShown();
+    for (const std::string& line : Doubling(19))
+        ASSERT_EQ(1, script.ExecuteLine(line.c_str()));
+    ASSERT_EQ(1, script.ExecuteLine("#REPLACE \"[s]\", s"));
+    EXPECT_EQ(kMiB, script.m_arrReplaces[0]->m_strReplace.GetLength());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MyScriptTest, ContinuationTakesTheArgumentFromTheNextLine) {
