@@ -12,11 +12,11 @@
 #include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "platform/core/MessageBox.h"
-#include "platform/io/File.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
+#include "print/CsvFile.h"
 #include "resources/tavelin/cremelist_ids.h"
 #include "search/JumpCond.h"
 #include "toolkit/WindowPlace.h"
@@ -387,16 +387,8 @@ void CCremeList::OnExportCsv() {
     static const CBuildingArray s_none;
     const CString strText =
         BuildClemeCsv(Store() ? Store()->m_arrBuildings : s_none, term.m_nKind, from, to);
-    CFile file;
-    if (!file.Open(save.GetPathName(), CFile::modeCreate | CFile::modeWrite)) {
-        AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    try {
-        file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
+    // The writer tells any failure itself and leaves an existing file as it was.
+    CCsvWriter file;
+    if (file.Open(save.GetPathName()) && file.WriteText(strText))
         file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
-    }
 }

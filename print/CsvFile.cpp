@@ -2,6 +2,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 
 CCsvFile::~CCsvFile() { m_arrFields.RemoveAll(); }
 
@@ -39,33 +41,68 @@ BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
     return TRUE;
 }
 
+CCsvWriter::~CCsvWriter() { Discard(); }
+
+void CCsvWriter::Discard() {
+    m_file.Abort();
+    if (!m_strTemp.IsEmpty())
+        DeleteFile(m_strTemp);
+    m_strTemp.Empty();
+}
+
+void CCsvWriter::Fail(LPCSTR lpszWhat) {
+    Discard();
+    // Told once: a caller that still closes after a failed line hears nothing more.
+    if (m_bFailed)
+        return;
+    m_bFailed = TRUE;
+    AfxMessageBox(CString(lpszWhat) + "\n" + UserPath(m_strPath) +
+                      "\nファイルは書きこまれていません。元のファイルは変更されていません",
+                  MB_OK | MB_ICONEXCLAMATION);
+}
 
 BOOL CCsvWriter::Open(LPCSTR lpszPath) {
-    if (m_file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite))
+    Discard();
+    m_strPath = lpszPath;
+    m_bFailed = FALSE;
+    // The old file is never opened for writing: emptied first, a full disk would leave a cut one.
+    if (CreateTempFileBeside(lpszPath, m_file, m_strTemp))
         return TRUE;
-    AfxMessageBox("ファイルが作成できません", MB_OK | MB_ICONEXCLAMATION);
+    m_strTemp.Empty();
+    Fail("ファイルが作成できません");
     return FALSE;
 }
 
-BOOL CCsvWriter::WriteLine(const CString& strLine) {
-    const CString str = strLine + "\r\n";
+BOOL CCsvWriter::WriteLine(const CString& strLine) { return WriteText(strLine + "\r\n"); }
+
+BOOL CCsvWriter::WriteText(const CString& strText) {
+    if (m_bFailed || !m_file.IsOpen())
+        return FALSE;
     try {
-        m_file.Write(static_cast<LPCSTR>(str), static_cast<UINT>(str.GetLength()));
+        m_file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
         return TRUE;
     } catch (CException* e) {
         e->Delete();
-        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
+        Fail("データが書きこめません");
         return FALSE;
     }
 }
 
 BOOL CCsvWriter::Close() {
+    if (m_bFailed || !m_file.IsOpen())
+        return FALSE;
     try {
+        m_file.Flush();
         m_file.Close();
-        return TRUE;
     } catch (CException* e) {
         e->Delete();
-        AfxMessageBox("データが書きこめません", MB_OK | MB_ICONEXCLAMATION);
+        Fail("データが書きこめません");
         return FALSE;
     }
+    if (!ReplaceFileWith(m_strTemp, m_strPath)) {
+        Fail("データが書きこめません");
+        return FALSE;
+    }
+    m_strTemp.Empty();
+    return TRUE;
 }

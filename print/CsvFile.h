@@ -20,16 +20,34 @@ public:
     CStringArray m_arrFields;
 };
 
-// A list written for others to read, line by line. A file that cannot be made is told as
-// "ファイルが作成できません", a failed write or close as "データが書きこめません"; after either the
-// caller stops, and the lines written so far stay.
+// A list written for others to read, line by line. The lines go to a new file beside the
+// target, which takes the target's place only when Close has written them all: an export
+// that fails or is abandoned leaves any old file exactly as it was. A file that cannot be
+// made is told as "ファイルが作成できません", a failed write, close or replacement as
+// "データが書きこめません", each with the path and that the old file is unchanged; after
+// either the caller stops, and the new file is removed.
 class CCsvWriter {
 public:
+    CCsvWriter() = default;
+    CCsvWriter(const CCsvWriter&) = delete;
+    CCsvWriter& operator=(const CCsvWriter&) = delete;
+    // Without Close the export was abandoned: the new file goes, the old one stays.
+    ~CCsvWriter();
+
     BOOL Open(LPCSTR lpszPath);
     // The line with CR LF after it.
     BOOL WriteLine(const CString& strLine);
+    // Text that carries its own line ends, as it stands.
+    BOOL WriteText(const CString& strText);
+    // Puts the new file in the target's place; FALSE (told) when anything failed.
     BOOL Close();
 
 private:
+    void Fail(LPCSTR lpszWhat);
+    void Discard();
+
     CFile m_file;
+    CString m_strPath;
+    CString m_strTemp;
+    BOOL m_bFailed = FALSE;
 };

@@ -16,6 +16,7 @@
 #include "model/Item.h"
 #include "model/PaymentArchive.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/shell/PrinterDC.h"
 #include "platform/ui/Button.h"
@@ -167,8 +168,12 @@ TEST_F(MenuDocBldTest, RosterCsvDoublesQuotesAndLeavesEmptyFieldsBare) {
     ASSERT_TRUE(m_page.WriteRosterCsv(ProgramPath(path), two, 2));
     EXPECT_NE(std::string::npos, Bytes(path).find("\r\n,\r\n")) << "the vacant room: one comma";
 
-    EXPECT_FALSE(m_page.WriteRosterCsv(ProgramPath(m_osData + "/none/result.csv"), two, 2));
-    EXPECT_EQ(std::vector<CString>{"ファイルが作成できません"}, Messages());
+    const CString none = ProgramPath(m_osData + "/none/result.csv");
+    EXPECT_FALSE(m_page.WriteRosterCsv(none, two, 2));
+    EXPECT_EQ(
+        std::vector<CString>{"ファイルが作成できません\n" + UserPath(none) +
+                             "\nファイルは書きこまれていません。元のファイルは変更されていません"},
+        Messages());
 }
 
 // The roster on an A4 page: title block, one row per tenancy and a totals row only when a

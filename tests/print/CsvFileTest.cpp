@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "model/TextFile.h"
 #include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/UserPath.h"
 #include "print/CsvFile.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -144,4 +156,167 @@ TEST(QuoteCsvFieldTest, DoublesQuotesAndKeepsEverythingElse) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CString(c.out), QuoteCsvField(c.in)) << c.out;
+}
+
+namespace {
+
+// Files may grow to nBytes at most while it lives: a write past that fails as on a full
+// disk (EFBIG, the signal ignored).
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t nBytes) {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = nBytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old;
+    sighandler_t m_oldHandler;
+};
+
+// A folder nobody may write to while it lives, not even this process when it runs as root
+// (the capability to pass over permissions is laid aside until the end).
+class CReadOnlyFolder {
+public:
+    explicit CReadOnlyFolder(const std::string& osFolder) : m_folder(osFolder) {
+        chmod(m_folder.c_str(), 0555);
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        m_bCaps = syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (m_bCaps) {
+            __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+            lowered[0].effective &=
+                ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            syscall(SYS_capset, &m_header, lowered);
+        }
+    }
+    ~CReadOnlyFolder() {
+        if (m_bCaps)
+            syscall(SYS_capset, &m_header, m_saved);
+        chmod(m_folder.c_str(), 0700);
+    }
+
+private:
+    std::string m_folder;
+    __user_cap_header_struct m_header;
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_bCaps = false;
+};
+
+// Every name in the folder, hidden ones too.
+std::set<std::string> Names(const std::string& osFolder) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(osFolder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+} // namespace
+
+// An export over an existing list: the new list takes its place whole, or the old one stays
+// byte for byte; either way nothing else is left in the folder, and a failure is told once
+// with the path and that the old file is unchanged.
+TEST(CsvWriterTest, TheOldFileStaysUntilTheNewOneIsWhole) {
+    enum How { kWhole, kDiskFills, kAbandoned, kReadOnlyFolder, kTargetIsFolder };
+    const struct Case {
+        const char* what;
+        How how;
+        BOOL bOpened;
+        BOOL bClosed;
+        const char* message; // the first line of the one message, or none
+    } cases[] = {
+        {"written whole", kWhole, TRUE, TRUE, nullptr},
+        {"the disk fills midway", kDiskFills, TRUE, FALSE, "データが書きこめません"},
+        {"abandoned without Close", kAbandoned, TRUE, FALSE, nullptr},
+        {"the folder is not writable", kReadOnlyFolder, FALSE, FALSE, "ファイルが作成できません"},
+        {"the rename fails", kTargetIsFolder, TRUE, FALSE, "データが書きこめません"},
+    };
+    // Longer than the new list, so a new list written over it would show its tail.
+    const std::string old =
+        static_cast<LPCSTR>(CString("\"旧\",\"一覧\"\r\n")) + std::string(4000, 'x') + "\r\n";
+    std::vector<CString> lines = {"\"物件名\",\"入居者\"", "\"メゾン青葉\",\" 山田ソ \"", "",
+                                  ",65000"};
+    for (int i = 0; i < 200; ++i)
+        lines.push_back(CString("\"ハイツ緑\",") + CString(std::to_string(i)));
+    std::string expected;
+    for (const CString& line : lines)
+        expected += std::string(static_cast<LPCSTR>(line)) + "\r\n";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = TestSupport::MakeTempSubdir("export");
+        const std::string target = dir + "/result.csv";
+        const CString path = Utf8ToCString(dir) + "\\result.csv";
+        if (c.how == kTargetIsFolder) {
+            ASSERT_EQ(0, mkdir(target.c_str(), 0700));
+            TestSupport::WriteFileBytes(target + "/inside", old);
+        } else {
+            TestSupport::WriteFileBytes(target, old);
+        }
+        AfxGetScriptedMessageBox().ClearShown();
+        BOOL bOpened = FALSE, bWritten = TRUE, bClosed = FALSE;
+        {
+            CCsvWriter writer;
+            {
+                std::unique_ptr<CReadOnlyFolder> readOnly;
+                if (c.how == kReadOnlyFolder)
+                    readOnly = std::make_unique<CReadOnlyFolder>(dir);
+                bOpened = writer.Open(path);
+            }
+            std::unique_ptr<CFileSizeLimit> limit;
+            if (c.how == kDiskFills)
+                limit = std::make_unique<CFileSizeLimit>(100);
+            for (const CString& line : lines)
+                bWritten = bWritten && writer.WriteLine(line);
+            limit.reset();
+            if (c.how != kAbandoned)
+                bClosed = writer.Close();
+        }
+        EXPECT_EQ(c.bOpened, bOpened);
+        EXPECT_EQ(c.bOpened && c.how != kDiskFills, bWritten != FALSE);
+        EXPECT_EQ(c.bClosed, bClosed);
+        EXPECT_EQ(std::set<std::string>{"result.csv"}, Names(dir)) << "nothing left beside";
+        if (c.how == kTargetIsFolder)
+            EXPECT_EQ(old, TestSupport::ReadFileBytes(target + "/inside"));
+        else
+            EXPECT_EQ(c.bClosed ? expected : old, TestSupport::ReadFileBytes(target));
+        const auto& shown = AfxGetScriptedMessageBox().GetShown();
+        if (!c.message) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(CString(c.message) + "\n" + UserPath(path) +
+                      "\nファイルは書きこまれていません。元のファイルは変更されていません",
+                  shown[0].text);
+    }
+}
+
+// A new list where there was none, and the same list again over it.
+TEST(CsvWriterTest, ANewFileIsMadeAndReplaced) {
+    const std::string dir = TestSupport::MakeTempSubdir("export");
+    const CString path = Utf8ToCString(dir) + "\\roster.csv";
+    for (const char* text : {"\"入居者\"", "\"室番号\",\"賃料\""}) {
+        CCsvWriter writer;
+        ASSERT_TRUE(writer.Open(path));
+        ASSERT_TRUE(writer.WriteLine(text));
+        ASSERT_TRUE(writer.WriteText("1,2\r\n"));
+        ASSERT_TRUE(writer.Close());
+        EXPECT_EQ(std::string(static_cast<LPCSTR>(CString(text))) + "\r\n1,2\r\n",
+                  TestSupport::ReadFileBytes(dir + "/roster.csv"));
+        EXPECT_EQ(1u, Names(dir).size());
+    }
 }

@@ -4,6 +4,8 @@
 // printed list on a recording context, and the label rows.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -15,6 +17,7 @@
 #include "model/Item.h"
 #include "model/Room.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/shell/PrinterDC.h"
 #include "platform/ui/Button.h"
@@ -489,23 +492,39 @@ TEST_F(SearchResultTest, AFileThatCannotBeMadeIsToldAndNothingWritten) {
     MarkHits(true, false);
     const int columns[] = {ColumnIndex(m_dlg, "入居者")};
     m_dlg.m_bCsv = TRUE;
-    EXPECT_FALSE(m_dlg.WriteCsv(ProgramPath(m_osData + "/none/result.csv"), columns, 1));
-    EXPECT_EQ(std::vector<CString>{"ファイルが作成できません"}, Messages());
+    const CString path = ProgramPath(m_osData + "/none/result.csv");
+    EXPECT_FALSE(m_dlg.WriteCsv(path, columns, 1));
+    EXPECT_EQ(
+        std::vector<CString>{"ファイルが作成できません\n" + UserPath(path) +
+                             "\nファイルは書きこまれていません。元のファイルは変更されていません"},
+        Messages());
 }
 
-// A disk that fills while the file is written: told once, and what was written stays.
-TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsWhatWasWritten) {
+// A disk that fills while the file is written: told once, and the list exported before
+// stays byte for byte, with nothing left beside it.
+TEST_F(SearchResultTest, AFailedWriteIsToldAndKeepsTheOldFile) {
     MarkHits(true, true);
     const int columns[] = {ColumnIndex(m_dlg, "入居者"), ColumnIndex(m_dlg, "住所")};
     const std::string header = static_cast<LPCSTR>(CString("\"入居者\",\"住所\"\r\n"));
-    const std::string path = m_osData + "/result.csv";
+    const std::string path = WriteCsv({"室番号"});
+    const std::string old = Bytes(path);
     m_dlg.m_bCsv = TRUE;
     {
         StoreTest::CWriteLimit limit(header.size() + 10);
         EXPECT_FALSE(m_dlg.WriteCsv(ProgramPath(path), columns, 2));
     }
-    EXPECT_EQ(std::vector<CString>{"データが書きこめません"}, Messages());
-    EXPECT_EQ(header, Bytes(path).substr(0, header.size()));
+    EXPECT_EQ(
+        std::vector<CString>{"データが書きこめません\n" + UserPath(ProgramPath(path)) +
+                             "\nファイルは書きこまれていません。元のファイルは変更されていません"},
+        Messages());
+    EXPECT_EQ(old, Bytes(path));
+    int nBeside = 0;
+    if (DIR* dir = opendir(m_osData.c_str())) {
+        while (dirent* entry = readdir(dir))
+            nBeside += std::string(entry->d_name).find("result.csv.") != std::string::npos;
+        closedir(dir);
+    }
+    EXPECT_EQ(0, nBeside) << "no temporary file left";
 }
 
 // The list on an A4 page: the names centred in a header row, one row per hit, and a totals
