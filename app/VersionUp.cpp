@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "model/DateText.h"
+#include "model/TextFile.h"
 #include "platform/core/Clock.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -39,20 +40,7 @@ CString ProgramReleaseKey() {
 }
 
 BOOL IsBareFileName(LPCSTR lpszName) {
-    CString name(lpszName ? lpszName : "");
-    if (name.IsEmpty() || name == "." || name == "..")
-        return FALSE;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        BYTE c = static_cast<BYTE>(name[i]);
-        // A trail byte of a double-byte character may be 0x5C; it is no separator.
-        if (IsDBCSLeadByte(c) && i + 1 < name.GetLength()) {
-            ++i;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
-            return FALSE;
-    }
-    return TRUE;
+    return IsPlainNameInFolder(lpszName ? lpszName : "");
 }
 
 BOOL CProgramFileRow::IsMainProgram() const {

@@ -81,6 +81,10 @@ BOOL ParsePackage(const std::string& text, std::vector<Section>& sections, CStri
             strWhy = "区切りの行がありません";
             return FALSE;
         }
+        if (sections.size() >= kMaxPackageEntries) {
+            strWhy.Format("ファイルが%d個を超えています", static_cast<int>(kMaxPackageEntries));
+            return FALSE;
+        }
         CString strHead(head.substr(5).c_str());
         CString strKind;
         int nComma = strHead.Find(',');
@@ -278,19 +282,7 @@ std::vector<CString> PackagesOf(const CString& strFolder) {
 } // namespace
 
 BOOL IsPlainTemplateFolderName(LPCSTR lpszName) {
-    CString strName = lpszName ? lpszName : "";
-    if (strName.IsEmpty() || strName == "." || strName == "..")
-        return FALSE;
-    for (int i = 0; i < strName.GetLength(); ++i) {
-        BYTE ch = static_cast<BYTE>(strName.GetAt(i));
-        if (IsDBCSLeadByte(ch) && i + 1 < strName.GetLength()) {
-            ++i;
-            continue;
-        }
-        if (ch < 0x20 || ch == 0x7F || ch == '\\' || ch == '/' || ch == ':')
-            return FALSE;
-    }
-    return TRUE;
+    return IsPlainNameInFolder(lpszName ? lpszName : "");
 }
 
 BOOL IsTemplateDocumentName(LPCSTR lpszName) {

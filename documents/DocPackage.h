@@ -2,10 +2,10 @@
 // Document packages ("*.UDC" of the TEMPLATE folder) as downloaded from the maker: sections
 // that carry templates, pictures and definition files, each definition also registered as
 // a document under a button. A package comes from outside: every name it writes is a plain
-// file name of the TEMPLATE folder of a kind a document uses, each section is bounded, and
-// a package that breaks any rule is refused whole (with a message naming it) before any of
-// its files is written. Files are written to new files beside their target and renamed
-// over it, so nothing is ever half unpacked.
+// file name of the TEMPLATE folder of a kind a document uses, each section and the number of
+// them are bounded, and a package that breaks any rule is refused whole (with a message
+// naming it) before any of its files is written. Files are written to new files beside their
+// target and renamed over it, so nothing is ever half unpacked.
 #include "model/Res.h"
 #include "platform/core/String.h"
 
@@ -14,6 +14,10 @@ class CDocAssignList;
 // The largest file one section may carry, and the largest package read.
 constexpr size_t kMaxPackageSectionBytes = 4u * 1024 * 1024;
 constexpr size_t kMaxPackageBytes = 64u * 1024 * 1024;
+// The most files one package may carry. Each is written and flushed on its own, so a small
+// package of many thousand tiny files would hold the program for minutes; the maker's
+// packages carry a few dozen.
+constexpr size_t kMaxPackageEntries = 2000;
 
 // A plain file name of the TEMPLATE folder: no folder part, drive, "." or "..", no control
 // characters, nothing empty.

@@ -16,6 +16,7 @@
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/MaintMaster.h"
+#include "model/TextFile.h"
 #include "model/WidthFold.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
@@ -38,18 +39,7 @@ bool StartsWith(const CString& strName, const char* pszWord) {
 // A template named by a definition is a plain file name of the TEMPLATE folder; the
 // generated document goes under the same name into the DOC folder and nowhere else.
 bool IsPlainFileName(const CString& strName) {
-    if (strName.IsEmpty() || strName == "." || strName == "..")
-        return false;
-    for (int i = 0; i < strName.GetLength(); ++i) {
-        BYTE ch = static_cast<BYTE>(strName.GetAt(i));
-        if (IsDBCSLeadByte(ch) && i + 1 < strName.GetLength()) {
-            ++i;
-            continue;
-        }
-        if (ch == '\\' || ch == '/' || ch == ':')
-            return false;
-    }
-    return true;
+    return IsPlainNameInFolder(strName) != FALSE;
 }
 
 } // namespace

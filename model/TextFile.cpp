@@ -220,6 +220,27 @@ LPCSTR GetFileNameOfPath(CString& strPath) {
     return s_szName;
 }
 
+BOOL IsPlainNameInFolder(const CString& strName) {
+    const int nLength = strName.GetLength();
+    if (nLength == 0 || strName == "." || strName == "..")
+        return FALSE;
+    for (int i = 0; i < nLength; ++i) {
+        const BYTE ch = static_cast<BYTE>(strName.GetAt(i));
+        if (IsDBCSLeadByte(ch)) {
+            // The file system sees bytes: a "/" or NUL after a lead byte is still one, so
+            // only a byte a character can end in is taken as the trail.
+            const BYTE trail = i + 1 < nLength ? static_cast<BYTE>(strName.GetAt(i + 1)) : 0;
+            if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)))
+                return FALSE;
+            ++i;
+            continue;
+        }
+        if (ch < 0x20 || ch == 0x7F || ch == '/' || ch == '\\' || ch == ':')
+            return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WriteTextFile(LPCSTR lpszPath, CString& strText) {
     for (;;) {
         CFile file;

@@ -38,6 +38,12 @@ LPCSTR MakeRtfPath(LPCSTR lpszPath);
 LPCSTR GetFolderOfPath(LPCSTR lpszPath);
 // File name with its extension.
 LPCSTR GetFileNameOfPath(CString& strPath);
+// A name from outside (a package, a server's list) that stays one file of the folder it is
+// put in: not empty, not "." or "..", no "/", "\\" or ":" as a character, no control
+// character or NUL. Read as Shift_JIS characters: a lead byte takes the next byte as its
+// trail, so 0x5C ending a kanji is part of it; a lead byte without a valid trail (at the
+// end, before NUL or before a byte no character ends in, such as "/") is refused.
+BOOL IsPlainNameInFolder(const CString& strName);
 
 // Writes the text as the whole file, other writers denied. When the file is busy or cannot
 // be written the user chooses between trying again and giving up (FALSE).

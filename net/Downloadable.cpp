@@ -1,5 +1,6 @@
 #include "net/Downloadable.h"
 
+#include "model/TextFile.h"
 #include "net/DownloadCalcKv.h"
 #include "net/ServerSettings.h"
 #include "platform/core/MessageBox.h"
@@ -24,7 +25,7 @@ const COLORREF kReservedBack = RGB(255, 255, 128);
 
 // A name the server's template folder can hold: no folder, scheme or query in it.
 BOOL IsPlainFileName(const CString& s) {
-    if (s.IsEmpty() || s[0] == '.')
+    if (!IsPlainNameInFolder(s) || s[0] == '.')
         return FALSE;
     for (int i = 0; i < s.GetLength(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);

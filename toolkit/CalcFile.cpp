@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TextFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Time.h"
 #include "platform/io/File.h"
@@ -116,7 +117,7 @@ BOOL InstallCalcFile(CCalcData& data, DWORD& dwModified, LPCSTR lpszPath, DWORD 
 
 BOOL IsSafeCalcFileName(const CString& strFileName) {
     const int nLength = strFileName.GetLength();
-    if (nLength < 5 || nLength > 64 || strFileName[0] == '.')
+    if (!IsPlainNameInFolder(strFileName) || nLength < 5 || nLength > 64 || strFileName[0] == '.')
         return FALSE;
     for (int i = 0; i < nLength; ++i) {
         const char c = strFileName[i];

@@ -234,6 +234,9 @@ TEST_F(VersionUpTest, OnlyBareFileNamesArePaths) {
         {"/etc/passwd", FALSE},
         {"C:x.dat", FALSE},
         {"a\tb", FALSE},
+        {"\x81/evil.dat", FALSE}, // a lead byte does not take "/" as its second half
+        {"\x81..", FALSE},
+        {"evil.dat\x81", FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bBare, IsBareFileName(c.name)) << c.name;
@@ -323,9 +326,11 @@ TEST_F(VersionUpTest, NamesThatLeadOutOfTheProgramFolderAreRefused) {
     Publish("files.csv", "../evil.dat,,2026/12/10 10:30\n"
                          "..\\evil.dat,,2026/12/10 10:30\n"
                          "sub/x.dat,,2026/12/10 10:30\n"
+                         "\x81/evil.dat,,2026/12/10 10:30\n"
                          "b.dat,,2026/12/10 10:31\n");
     EXPECT_EQ(CProgramUpdate::resultUpdated, RunUpdate(2026121501));
     EXPECT_TRUE(Contains(m_log, "「../evil.dat」はファイル名として使えないため，更新しません。"));
+    EXPECT_TRUE(Contains(m_log, "「\x81/evil.dat」はファイル名として使えないため，更新しません。"));
     EXPECT_FALSE(Exists(m_bin + "/../evil.dat"));
     EXPECT_EQ((std::vector<std::string>{"b.dat"}), Names(m_bin));
     EXPECT_FALSE(Contains(Requests(), "evil"));

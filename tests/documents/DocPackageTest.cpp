@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,11 @@ TEST_F(DocPackageTest, AHostilePackageIsRefusedWholeAndTheFolderIsUnchanged) {
         {"sub folder", "NAME sub\\evil.rtf,T\r\nx\r\n"},
         {"dot dot alone", "NAME ..,T\r\nx\r\n"},
         {"control character", "NAME ev\x01il.rtf,T\r\nx\r\n"},
+        // A lead byte takes no "/" or "." as its second half: they stay what they are.
+        {"slash behind a lead byte", "NAME \x81/escaped.txt,T\r\nx\r\n"},
+        {"parent behind a lead byte", "NAME \x81/../escaped.txt,T\r\nx\r\n"},
+        {"dots behind a lead byte", "NAME \x81..,T\r\nx\r\n"},
+        {"lead byte at the end", "NAME escaped.txt\x81,T\r\nx\r\n"},
         {"a program", "NAME evil.sh,T\r\nrm -rf /\r\n"},
         {"unknown kind", "NAME evil.rtf,X\r\nx\r\n"},
         {"definition not a .txt", "NAME evil.rtf\r\na,b\r\n賃貸,題,evil.rtf,,0,0\r\n"},
@@ -208,6 +214,40 @@ TEST_F(DocPackageTest, AHostilePackageIsRefusedWholeAndTheFolderIsUnchanged) {
     EXPECT_EQ(0, list.GetSize());
     EXPECT_TRUE(shell.calls.empty());
     EXPECT_NE(0, access("/tmp/outside.rtf", F_OK));
+}
+
+TEST_F(DocPackageTest, APackageOfTooManyFilesIsRefusedBeforeAnyIsWritten) {
+    auto tiny = [](size_t nFiles) {
+        std::string text;
+        for (size_t k = 0; k < nFiles; ++k)
+            text += "NAME f" + std::to_string(k) + ".txt,T\r\nx\r\n\r\n";
+        return text;
+    };
+    TestSupport::WriteFileBytes(osTemplate + "/keep.rtf", "agency's own");
+    auto expected = Snapshot(osTemplate);
+    const std::string many = tiny(kMaxPackageEntries + 1);
+    Package("many.UDC", many);
+    expected["many.UDC"] = many;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RegisterUdcFiles(list, "S", "B", nullptr, nullptr, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(expected, Snapshot(osTemplate));
+    auto shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(-1, shown[0].text.Find("many.UDC")) << shown[0].text;
+    EXPECT_NE(-1, shown[0].text.Find(std::to_string(kMaxPackageEntries).c_str())) << shown[0].text;
+    EXPECT_TRUE(shell.calls.empty());
+
+    // A package of exactly the limit is taken.
+    unlink((osTemplate + "/many.UDC").c_str());
+    AfxGetScriptedMessageBox().ClearShown();
+    Package("full.UDC", tiny(kMaxPackageEntries));
+    EXPECT_TRUE(RegisterUdcFiles(list, "S", "B", nullptr, nullptr, 0));
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    auto files = Snapshot(osTemplate);
+    EXPECT_EQ(kMaxPackageEntries + 1, files.size()); // with keep.rtf, the package put away
+    EXPECT_EQ("x\r\n", files["f0.txt"]);
+    EXPECT_EQ("x\r\n", files["f" + std::to_string(kMaxPackageEntries - 1) + ".txt"]);
 }
 
 TEST_F(DocPackageTest, BinarySectionsTakeTheLastTwoDigitsOfEachNumber) {

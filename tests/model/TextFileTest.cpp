@@ -143,6 +143,42 @@ TEST(TextFileTest, PathHelpers) {
     EXPECT_EQ(CString("表.x.rtf"), CString(GetFileNameOfPath(path)));
 }
 
+TEST(TextFileTest, APlainNameInAFolderIsReadAsCharacters) {
+    struct Case {
+        std::string name;
+        BOOL bPlain;
+    } const cases[] = {
+        {"a.rtf", TRUE},
+        {"更新案内.rtf", TRUE},
+        {"表.rtf", TRUE},         // 0x95 0x5C: the 0x5C ends the kanji, it is no separator
+        {"ソ\\x.rtf", FALSE},     // 0x83 0x5C, then a separator of its own
+        {"\x81\\x.rtf", TRUE},   // 0x81 0x5C is one character
+        {"\xE0\x40\xFC\xFC", TRUE}, // the first and last lead and trail bytes
+        {"ｱｲ.txt", TRUE},         // half-width kana are single bytes
+        {"", FALSE},
+        {".", FALSE},
+        {"..", FALSE},
+        {"sub/x.rtf", FALSE},
+        {"sub\\x.rtf", FALSE},
+        {"/x.rtf", FALSE},
+        {"C:x.rtf", FALSE},
+        {"a\tb.rtf", FALSE},
+        {"a\x7F.rtf", FALSE},
+        {std::string("a\0/x.rtf", 7), FALSE},
+        // A lead byte before a byte no character ends in is no character: the file system
+        // would still see that byte.
+        {"\x81/escaped.txt", FALSE},
+        {"\x9F/../x.txt", FALSE},
+        {"\xFC..", FALSE},
+        {"\x81\x7Fx", FALSE},
+        {std::string("\x81\0/x", 4), FALSE},
+        {"x.txt\x81", FALSE}, // a lead byte at the end
+        {"\xE0", FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.bPlain, IsPlainNameInFolder(CString(c.name))) << c.name;
+}
+
 TEST(TextFileTest, WriteTextFileWritesAndAsksWhenBusy) {
     std::string dir = TestSupport::MakeTempSubdir("write");
     CString path = ProgramPath(dir + "/out.txt");
