@@ -82,14 +82,6 @@ public:
     virtual CDocCatalog& GetDocCatalog() = 0;
     virtual void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) = 0;
 
-    // A shared list changed in memory and is not saved yet (bModified), or was saved; the
-    // bits are the lists' own (0x2 the owner list, 0x4 the formulas, 0x20 the bank master,
-    // 0x40 the document assignments ...).
-    void NoteListModified(DWORD dwList, BOOL bModified) {
-        m_dwModified = bModified ? (m_dwModified | dwList) : (m_dwModified & ~dwList);
-    }
-    BOOL IsListModified(DWORD dwList) const { return (m_dwModified & dwList) != 0; }
-
     // The folders, without a trailing backslash.
     CString m_strDataDir;     // "DATA": buildings, tenancies, BACKUP, counters, slip archives
     CString m_strOtherDir;    // "OTHER": the shared lists
@@ -105,7 +97,8 @@ public:
     BYTE m_bMyPrint;    // "MyPrint": documents are printed through the external command
     int m_nTimeWait;    // "TimeWait": seconds between two document prints
     CString m_strFbDir; // "FB_DIR": the last folder of bank files
-    // Shared lists changed in memory (NoteListModified).
+    // Shared lists changed in memory and not saved yet, a bit each (0x2 the owner list, 0x4
+    // the formulas, 0x20 the bank master, 0x40 the document assignments ...).
     DWORD m_dwModified;
     // The record a document is being made for, its kind (1 the postal debit file, 0 any
     // other) and the reference date of the documents.
