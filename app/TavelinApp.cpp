@@ -82,6 +82,7 @@ CTavelinApp::CTavelinApp()
     // The floors below the windows ask this object for folders, settings and lists from
     // here on.
     m_pAgencyBefore = SetAgency(this);
+    m_replaceDoc.SetPlaceholderSource(&m_placeholderValues);
     // Links every record class with the application object, registered before any read.
     int nClasses = 0;
     GetRecordClasses(&nClasses);

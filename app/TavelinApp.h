@@ -9,6 +9,7 @@
 #include "bank/ManagePayOutSource.h"
 #include "documents/DocAssignList.h"
 #include "documents/ReplaceDoc.h"
+#include "documents/placeholders/PlaceholderValues.h"
 #include "model/Agency.h"
 #include "model/BuildingArchive.h"
 #include "model/CustArchive.h"
@@ -136,6 +137,7 @@ public:
     CMaintMaster m_maintMaster;                        // the maintenance editors' master lists
     CInsureList m_insureList;                          // the insurers "insure.txt"
     CManageUserMail m_userMail;                        // tenant-mail rules and account
+    CPlaceholderValues m_placeholderValues; // what the generator fills documents with
     CReplaceDoc m_replaceDoc; // the document generator; the money formatters read its kind
     CBuildingArchive m_buildingArchive; // slips taken out of buildings, "ARCHIVE.DAT"
     CCustArchive m_custArchive;         // slips taken out of tenancies, "ARCHIVE.CUT"

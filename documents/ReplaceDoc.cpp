@@ -48,8 +48,9 @@ CReplaceDoc::CReplaceDoc()
     : m_nOutputKind(kRtf), m_bBuildingLevel(0), m_nDefaultFont(-1), m_nMinchoFont(-1),
       m_nGothicFont(-1), m_nFullWidth(0), m_nVertical(0), m_nRtfColorCount(0),
       m_pTransferData(nullptr), m_bForceNormalise(FALSE), m_nNextShapeId(1028), m_nShapeZ(0),
-      m_nChiefIndex(-1), m_bKeepSelection(0), m_nKeptSelection(-1), m_pSelBuilding(nullptr),
-      m_pSelCust(nullptr), m_nDocRelsPart(-1), m_pSource(&NoProviders()), m_pShell(nullptr) {
+      m_nChiefIndex(-1), m_nAccountIndex(-1), m_bKeepSelection(0), m_nKeptSelection(-1),
+      m_nXlsxDefaultRowHeight(18), m_pSelBuilding(nullptr), m_pSelCust(nullptr), m_nDocRelsPart(-1),
+      m_pSource(&NoProviders()), m_pShell(nullptr) {
     SetShell(nullptr);
     m_tableItem.SetDoc(this);
 }

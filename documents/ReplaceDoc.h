@@ -160,11 +160,31 @@ public:
     // Picture shape number and z-order counter, reset at the start of every document.
     int m_nNextShapeId;
     int m_nShapeZ;
-    // The manager or account picked for the 利用者 names; -1 asks.
+    // The licensed manager and the company account picked for the 利用者 names, each
+    // remembered apart; -1 asks.
     int m_nChiefIndex;
+    int m_nAccountIndex;
     // Caller: bulk loops choose once (set, with m_nKeptSelection = -1 before the loop).
     BYTE m_bKeepSelection;
     int m_nKeptSelection;
+    // Pictures: the picture phrases of the 物件 category ("物件の間取図大" …) and the two
+    // sales texts; 1 plain text, 0 markup. A phrase not its own gives 1 and leaves the value.
+    int GetPropertyImage(const CString& strName, CString& strValue, CCust* pCust);
+    // The markup that links the picture file into the document of the current output kind,
+    // fitted into a box of the given twips keeping its aspect; empty when the file is
+    // missing or no picture. Excel pictures go into the sheet's drawing and give "".
+    CString InsertPicture(LPCSTR lpszFile, int nBoxWidth, int nBoxHeight);
+    // Excel: the pixel widths of the columns and heights of the rows of sheet slot nSheet.
+    void ReadXlsxColumnWidths(int nSheet);
+    void ReadXlsxRowHeights(int nSheet);
+    void ComputeXlsxAnchor(int nCol, int nRow, int nWidth, int nHeight, int& nEndCol,
+                           int& nEndColOff, int& nEndRow, int& nEndRowOff, int& nX, int& nY);
+    // Excel pictures: the sheet's column widths and row heights in pixels (index = number
+    // - 1; 0 = default) and its default row height.
+    CUIntArray m_arrXlsxColWidths;
+    CUIntArray m_arrXlsxRowHeights;
+    int m_nXlsxDefaultRowHeight;
+
     // The records of the running selection.
     CBuilding* m_pSelBuilding;
     CCust* m_pSelCust;

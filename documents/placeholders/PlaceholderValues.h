@@ -1,0 +1,52 @@
+#pragma once
+// The program's placeholder values: one provider per category word, each in a file of its
+// own (agency, persons, rent and dates, bills, tenant, detail tables, property, totals). The
+// generator of the application holds one; tests put it on theirs.
+#include "documents/PlaceholderSource.h"
+
+class CPlaceholderValues : public CPlaceholderSource {
+public:
+    // 利用者 (AgencyValues.cpp)
+    int GetUserValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
+
+    // 家主, 連帯保証人, 同居人 and 退去者 (PersonValues.cpp)
+    int GetOwnerValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                      COwner* pOwner) override;
+    int GetGuarantorValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                          CCust* pCust) override;
+    int GetRoommateValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                         CCust* pCust) override;
+    int GetMovedOutValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                         CCust* pCust) override;
+
+    // 賃料, 日付, 水道, 電気 and ガス (RentValues.cpp)
+    int GetRentValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                     CCust* pCust) override;
+    int GetDateValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
+    int GetUtilityValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                        CCust* pCust) override;
+
+    // 請求 and 滞納 (BillValues.cpp)
+    int GetBillValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                     CCust* pCust) override;
+    int GetArrearsValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                        CCust* pCust) override;
+
+    // 賃借人 (TenantValues.cpp)
+    int GetTenantValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                       CCust* pCust) override;
+
+    // 明細表 of a tenancy (DetailTables.cpp)
+    int GetDetailTable(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                       CCust* pCust) override;
+
+    // 物件 of a room and of a building (PropertyValues.cpp)
+    int GetPropertyValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                         CCust* pCust) override;
+    int GetBuildingPropertyValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                                 CBuilding* pBuilding) override;
+
+    // 集計 of a building (TotalsValues.cpp)
+    int GetTotalsValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                       CBuilding* pBuilding) override;
+};
