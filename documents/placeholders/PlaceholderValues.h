@@ -3,9 +3,24 @@
 // own (agency, persons, rent and dates, bills, tenant, detail tables, property, totals). The
 // generator of the application holds one; tests put it on theirs.
 #include "documents/PlaceholderSource.h"
+#include "documents/placeholders/ValuesUi.h"
 
 class CPlaceholderValues : public CPlaceholderSource {
 public:
+    // Who answers the manager and account questions; NULL puts back the program's dialogs.
+    // Not owned.
+    void SetUi(IValuesUi* pUi) { m_pUi = pUi; }
+    IValuesUi& Ui();
+
+    // The manager and the agency account a document names: the one remembered in the
+    // generator, else the only one, else the user's choice (remembered); -1 when there is
+    // none or the user chose none. Every provider that names either asks here.
+    int PickManager(CReplaceDoc& doc);
+    int PickAccount(CReplaceDoc& doc);
+    // After the values that start a new person's block: the next manager or account value
+    // asks again.
+    static void ForgetPicks(CReplaceDoc& doc);
+
     // 利用者 (AgencyValues.cpp)
     int GetUserValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
 
@@ -49,4 +64,7 @@ public:
     // 集計 of a building (TotalsValues.cpp)
     int GetTotalsValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                        CBuilding* pBuilding) override;
+
+private:
+    IValuesUi* m_pUi = nullptr;
 };
