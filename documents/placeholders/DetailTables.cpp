@@ -391,6 +391,20 @@ void ContractMoneyInPairs(CReplaceDoc& doc, CString& strValue, CCust& cust) {
     Draw(doc, strValue, layout, rows);
 }
 
+// "1,234", whatever the output kind.
+CString GroupedYen(LONGLONG n) {
+    CString strDigits;
+    strDigits.Format("%I64d", n < 0 ? -n : n);
+    CString str;
+    const int nLen = strDigits.GetLength();
+    for (int i = 0; i < nLen; ++i) {
+        if (i > 0 && (nLen - i) % 3 == 0)
+            str += ",";
+        str += strDigits.GetAt(i);
+    }
+    return n < 0 ? "-" + str : str;
+}
+
 // --- renewal --------------------------------------------------------------------------
 
 void RentBeforeAndAfterRenewal(CReplaceDoc& doc, CString& strValue, CCust& cust) {
@@ -430,12 +444,19 @@ void RenewalNotice(CReplaceDoc& doc, CString& strValue, CCust& cust) {
     const CItemArray& after = cust.m_updating.m_arrItems;
     std::vector<bool> used(static_cast<size_t>(after.GetSize()), false);
     LONGLONG nBefore = 0, nAfter = 0;
+    const bool bWorkbook = doc.m_nOutputKind == CReplaceDoc::kXlsx;
     // A metered charge has no amount to compare: it is billed by use.
-    auto amount = [](const CItem& item, LONGLONG& nSum) {
+    auto amount = [bWorkbook](const CItem& item, LONGLONG& nSum) {
         if (item.m_nKind != 0)
             return Text("別途請求", kRight);
         nSum += item.m_nAmount;
-        return Money(item.m_nAmount, item.m_bAddTax ? "円（税別）" : "円");
+        if (!item.m_bAddTax)
+            return Money(item.m_nAmount);
+        // A workbook cell keeps only the figure of an amount whose unit is not plain yen;
+        // the reader must still see that this one is before tax.
+        if (bWorkbook)
+            return Text(GroupedYen(item.m_nAmount) + "円（税別）", kRight);
+        return Money(item.m_nAmount, "円（税別）");
     };
     for (INT_PTR i = 0; i < before.GetSize(); ++i) {
         const CItem& item = *before[i];

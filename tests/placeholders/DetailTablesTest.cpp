@@ -300,10 +300,13 @@ TEST_F(DetailTablesTest, OverfullTenancyTablesGrowWithTheirLists) {
 TEST_F(DetailTablesTest, WorkbookAmountsAreFigures) {
     TestSupport::Agency().GetReplaceDoc().m_nOutputKind = CReplaceDoc::kXlsx;
     Value(cust, "明細表の更新通知のタイプ１");
-    const CCellItem& before = *Model().GetCell(1, 2);
-    EXPECT_EQ(CString("5000"), before.m_strText);
-    EXPECT_EQ(3, before.m_nValueType);
-    EXPECT_EQ(2, Model().GetCell(1, 1)->m_nValueType);
+    const CCellItem& rent = *Model().GetCell(1, 1);
+    EXPECT_EQ(CString("80000"), rent.m_strText);
+    EXPECT_EQ(2, rent.m_nValueType);
+    // A workbook would drop the unit of an amount before tax: it stays a text.
+    const CCellItem& beforeTax = *Model().GetCell(1, 2);
+    EXPECT_EQ(CString("5,000円（税別）"), beforeTax.m_strText);
+    EXPECT_EQ(1, beforeTax.m_nAlign);
     Value(cust, "明細表の滞納のタイプ１");
     // The due date is a day number, marked as a date of the era style the settings use.
     EXPECT_EQ(11, Model().GetCell(1, 1)->m_nValueType);
