@@ -78,8 +78,8 @@ void Draw(CReplaceDoc& doc, CString& strValue, const Layout& layout, const std::
                 static_cast<size_t>(c) < rows[r].size() ? rows[r][static_cast<size_t>(c)] : empty;
             switch (cell.kind) {
             case Cell::kMoney:
-                t.SetNumber(cell.nValue, cell.strText.IsEmpty() ? nullptr : (LPCSTR)cell.strText,
-                            0);
+                t.SetNumber(cell.nValue,
+                            cell.strText.IsEmpty() ? nullptr : cell.strText.GetString(), 0);
                 break;
             case Cell::kDate:
                 t.SetDate(cell.date, cell.bEraDate, 0, 0);
