@@ -2,9 +2,12 @@
 // Tenancies with bills, receipts and meter readings for the rent, utility, bill and arrears
 // values, and the agency's accounts and invoice notes they name. Every figure here is one
 // the tests expect back, so the comments give the sums.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
+#include "documents/ReplaceDoc.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -208,10 +211,6 @@ inline void SetToday(int nYear, int nMonth, int nDay) {
 }
 
 } // namespace BillFixture
-
-#include <gtest/gtest.h>
-
-#include "documents/ReplaceDoc.h"
 
 namespace BillFixture {
 
