@@ -1,13 +1,15 @@
 // The tool bar's management reports: the documents assigned to "ツールバー" / "管理報告書".
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
+#include "documents/placeholders/PlaceholderValues.h"
 
 void CTavelinDoc::OnManagementReport() {
     CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
     CReplaceDoc& gen = app.m_replaceDoc;
     app.m_dateDocument.SetToday();
     gen.m_script.m_dateReport.SetToday();
-    gen.m_nChiefIndex = -1;
+    // The reports name the manager and the account afresh.
+    CPlaceholderValues::ForgetPicks(gen);
     // A period whose year is 0 is asked for by the first report that needs one.
     gen.m_script.m_dateFrom.m_nYear = 0;
     gen.GenerateForButton("ツールバー", "管理報告書", "*.*", nullptr, nullptr, 0, 1);

@@ -12,19 +12,23 @@ public:
     void SetUi(IValuesUi* pUi) { m_pUi = pUi; }
     IValuesUi& Ui();
 
-    // The manager and the agency account a document names: the one remembered in the
-    // generator, else the only one, else the user's choice (remembered); -1 when there is
-    // none or the user chose none. Every provider that names either asks here.
+    // The manager (doc.m_nChiefIndex) and the agency account (doc.m_nAccountIndex) a
+    // document names, each picked apart: none of an empty list (-1, the pick kept), the only
+    // one (the pick cleared), the one remembered, else the user's choice through Ui(),
+    // remembered; -1 when the user chose none. A remembered index past the end of its list
+    // is never read: the user is asked again. Every provider that names either asks here.
     int PickManager(CReplaceDoc& doc);
     int PickAccount(CReplaceDoc& doc);
     // After the values that start a new person's block: the next manager or account value
     // asks again.
     static void ForgetPicks(CReplaceDoc& doc);
 
-    // 利用者 (AgencyValues.cpp)
+    // 利用者 (AgencyValues.cpp): plain texts of the settings; "利用者の銀行口座一覧", which no
+    // template can name yet, is a table of the agency's accounts.
     int GetUserValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
 
-    // 家主, 連帯保証人, 同居人 and 退去者 (PersonValues.cpp)
+    // 家主, 連帯保証人, 同居人 and 退去者 (PersonValues.cpp): plain texts, but the owner's photo
+    // is a picture (0).
     int GetOwnerValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                       COwner* pOwner) override;
     int GetGuarantorValue(CReplaceDoc& doc, const CString& strName, CString& strValue,

@@ -1,0 +1,11 @@
+#pragma once
+// The program's answers to the placeholder values' questions: the agency's accounts through
+// the account dialog of the bank files; the managers through the candidate dialog, until the
+// manager chooser of its own is built.
+#include "documents/placeholders/ValuesUi.h"
+
+class CValuesUiDialogs : public IValuesUi {
+public:
+    BOOL ChooseManager(const CStringArray& arrNames, int& nIndex) override;
+    BOOL ChooseAccount(int& nIndex) override;
+};
