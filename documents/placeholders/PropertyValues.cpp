@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -340,6 +341,14 @@ bool DescribeFacilities(const CRes& res, bool bBuilding, const CString& n, CStri
 }
 
 // The phrases a room and a building answer alike from their terms.
+bool IsCompanyPhrase(const CString& n) {
+    static const std::vector<CString> s_names = {
+        "物件の電気の会社", "物件の電気の電話番号", "物件の水道の会社", "物件の水道の電話番号",
+        "物件のガスの会社", "物件のガスの電話番号", "物件の燃えるゴミ", "物件の燃えないゴミ",
+        "物件の資源ゴミ",   "物件の粗大ゴミ"};
+    return IsOneOf(n, s_names);
+}
+
 bool DescribeProperty(const CRes& res, bool bBuilding, const CString& n, CString& v) {
     if (n == "物件の住所")
         v = res.m_strAddress;
@@ -379,21 +388,30 @@ bool DescribeProperty(const CRes& res, bool bBuilding, const CString& n, CString
     return true;
 }
 
-// The utility companies and the refuse days come from `companies` (the building's), the
-// meter words and customer numbers from `meters` (the room's, or the building's own).
-bool DescribeUtilities(const CRes& companies, const CRes& meters, const CString& n, CString& v) {
+// The utility companies and the refuse days come from the building (its terms, asked
+// for only when a phrase reads it), the meter words and customer numbers from `meters` (the
+// room's, or the building's own).
+bool DescribeUtilities(const std::function<const CRes&()>& building, const CRes& meters,
+                       const CString& n, CString& v) {
+    if (n == "物件の電気の番号") {
+        v = MeterNumber(meters.m_nElecMode, meters.m_strElecNo);
+        return true;
+    }
+    if (n == "物件の水道の番号") {
+        v = MeterNumber(meters.m_nWaterMode, meters.m_strWaterNo);
+        return true;
+    }
+    if (!IsCompanyPhrase(n))
+        return false;
+    const CRes& companies = building();
     if (n == "物件の電気の会社")
         v = companies.m_strElecCompany;
     else if (n == "物件の電気の電話番号")
         v = companies.m_strElecPhone;
-    else if (n == "物件の電気の番号")
-        v = MeterNumber(meters.m_nElecMode, meters.m_strElecNo);
     else if (n == "物件の水道の会社")
         v = companies.m_strWaterOffice;
     else if (n == "物件の水道の電話番号")
         v = companies.m_strWaterPhone;
-    else if (n == "物件の水道の番号")
-        v = MeterNumber(meters.m_nWaterMode, meters.m_strWaterNo);
     else if (n == "物件のガスの会社")
         v = companies.m_strGasCompany;
     else if (n == "物件のガスの電話番号")
@@ -404,10 +422,8 @@ bool DescribeUtilities(const CRes& companies, const CRes& meters, const CString&
         v = companies.m_strGarbageNonBurnable;
     else if (n == "物件の資源ゴミ")
         v = companies.m_strGarbageRecyclable;
-    else if (n == "物件の粗大ゴミ")
-        v = companies.m_strGarbageOversized;
     else
-        return false;
+        v = companies.m_strGarbageOversized;
     return true;
 }
 
@@ -643,18 +659,23 @@ int CPlaceholderValues::GetPropertyValue(CReplaceDoc& doc, const CString& strNam
                                          CString& strValue, CCust* pCust) {
     // Without a tenancy the values are those of a room just made, with no building.
     std::unique_ptr<CCust> pFresh;
-    CBuilding* pBuilding = nullptr;
-    if (pCust) {
-        if (CAgency* pAgency = GetAgency())
-            pBuilding = pAgency->FindBuildingOfCust(pCust, FALSE);
-    } else {
+    if (!pCust)
         pFresh.reset(new CCust);
-    }
     const CCust& cust = pCust ? *pCust : *pFresh;
     const CRes& res = cust.m_res;
+    // The building is looked up only for the phrases that read it.
+    CBuilding* pBuilding = nullptr;
+    bool bLookedUp = false;
+    auto building = [&]() -> CBuilding* {
+        if (!bLookedUp && pCust)
+            if (CAgency* pAgency = GetAgency())
+                pBuilding = pAgency->FindBuildingOfCust(pCust, FALSE);
+        bLookedUp = true;
+        return pBuilding;
+    };
     // The building's companies and refuse days are copied into its rooms: a room whose
     // building is not loaded shows its own copies.
-    const CRes& companies = pBuilding ? pBuilding->m_res : res;
+    auto companies = [&]() -> const CRes& { return building() ? building()->m_res : res; };
 
     if (strName == "物件の契約時計算書１") {
         RenderContractStatement(doc, cust, strValue);
@@ -663,8 +684,8 @@ int CPlaceholderValues::GetPropertyValue(CReplaceDoc& doc, const CString& strNam
     if (strName == "物件の管理番号")
         strValue = cust.m_strMgmtNo;
     else if (strName == "物件の建物管理番号") {
-        if (pBuilding)
-            strValue = pBuilding->m_strMgmtNo;
+        if (building())
+            strValue = building()->m_strMgmtNo;
     } else if (strName == "物件の階部分")
         strValue = res.m_strFloor;
     else if (!DescribeProperty(res, false, strName, strValue) &&
@@ -685,7 +706,7 @@ int CPlaceholderValues::GetBuildingPropertyValue(CReplaceDoc& doc, const CString
         if (strName == "物件の管理番号")
             strValue = pBuilding->m_strMgmtNo;
         else if (!DescribeProperty(res, true, strName, strValue))
-            DescribeUtilities(res, res, strName, strValue);
+            DescribeUtilities([&]() -> const CRes& { return res; }, res, strName, strValue);
     }
     if (IsOneOf(strName, DescriptionPhrases()))
         ForgetPicks(doc);

@@ -800,6 +800,18 @@ TEST_F(PropertyValuesTest, RoomWithoutTenancyIsARoomJustMade) {
     EXPECT_EQ(2 * 2 + 3 + 7, Doc().m_tableItem.m_nRows);
 }
 
+// The building copies its companies and refuse days into its rooms: a room whose building
+// is not loaded shows its own copies.
+TEST_F(PropertyValuesTest, RoomWhoseBuildingIsNotLoadedShowsItsOwnCopies) {
+    TestSupport::FakeAgency().m_pStore = nullptr;
+    m_cust.m_res.m_strElecCompany = "東北電力古川支店";
+    m_cust.m_res.m_strGarbageBurnable = "火曜日";
+    EXPECT_EQ(CString("東北電力古川支店"), Value("物件の電気の会社"));
+    EXPECT_EQ(CString("火曜日"), Value("物件の燃えるゴミ"));
+    EXPECT_EQ(CString(), Value("物件の建物管理番号"));
+    EXPECT_EQ(CString("E-201"), Value("物件の電気の番号"));
+}
+
 // The values that start a new block forget the picked manager and account; the others keep
 // them.
 TEST_F(PropertyValuesTest, SomePhrasesForgetThePickedManagerAndAccount) {
