@@ -364,7 +364,9 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
         out.append(s.substr(p, h.nPos - p));
         Key& key = keys[h.nKey];
         const CString& strValue = key.strValue;
-        if (bDocx && key.nKind == 0) {
+        if (bDocx && key.nKind == 0 && IsWordRunMarkup(strValue)) {
+            out += WordRunMarkupAt(s, h.nPos, CStringToUtf8(strValue));
+        } else if (bDocx && key.nKind == 0) {
             if (key.bPlaced) {
                 out.append(TextView(key.strKey));
             } else {
