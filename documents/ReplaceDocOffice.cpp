@@ -364,10 +364,12 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     JoinSplitWordNames(strBody, PlaceholderNamesUtf8());
     ReplacePairsInPart(strBody);
     FillPlaceholders(strBody, pBuilding, pCust);
-    // Pictures use the VML and relationship prefixes, which a template without pictures
-    // need not declare.
+    // Pictures use the drawing and relationship prefixes, which a template without
+    // pictures need not declare.
     if (m_nShapeZ != kFirstWordShapeZ) {
-        EnsureRootNamespace(strBody, "v", "urn:schemas-microsoft-com:vml");
+        EnsureRootNamespace(
+            strBody, "wp",
+            "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
         EnsureRootNamespace(strBody, "r",
                             "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     }

@@ -333,13 +333,34 @@ CString CReplaceDoc::InsertPicture(LPCSTR lpszFile, int nBoxWidth, int nBoxHeigh
         // A picture without its relationship would name a part that is not there.
         if (nRel <= 0)
             return CString();
+        // Whole points, as Word keeps a picture's size: 12700 EMU each.
+        const LONGLONG cx = static_cast<LONGLONG>(fit.nWidth / 20) * 12700;
+        const LONGLONG cy = static_cast<LONGLONG>(fit.nHeight / 20) * 12700;
+        // A floating picture at the place of the phrase, in front of the text, as Word
+        // draws a VML shape so positioned; LibreOffice draws a linked picture only in this
+        // DrawingML form.
+        const int nId = m_nNextShapeId++;
         CString s;
-        s.Format("<w:pict><v:shape id=\"_x0000_s%d\" style=\"position:absolute;margin-left:0;"
-                 "margin-top:0;width:%dpt;height:%dpt;z-index:%d;"
-                 "mso-position-horizontal:left;mso-position-horizontal-relative:char;"
-                 "mso-position-vertical:top;mso-position-vertical-relative:line\">"
-                 "<v:imagedata r:id=\"rId%d\" /></v:shape></w:pict>",
-                 m_nNextShapeId++, fit.nWidth / 20, fit.nHeight / 20, m_nShapeZ, nRel);
+        s.Format("<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+                 "simplePos=\"0\" relativeHeight=\"%d\" behindDoc=\"0\" locked=\"0\" "
+                 "layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\" />"
+                 "<wp:positionH relativeFrom=\"character\"><wp:align>left</wp:align>"
+                 "</wp:positionH><wp:positionV relativeFrom=\"line\"><wp:align>top</wp:align>"
+                 "</wp:positionV><wp:extent cx=\"%I64d\" cy=\"%I64d\" />"
+                 "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\" /><wp:wrapNone />"
+                 "<wp:docPr id=\"%d\" name=\"Picture %d\" /><wp:cNvGraphicFramePr>"
+                 "<a:graphicFrameLocks xmlns:a=\"%s\" noChangeAspect=\"1\" />"
+                 "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"%s\"><a:graphicData "
+                 "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
+                 "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+                 "<pic:nvPicPr><pic:cNvPr id=\"%d\" name=\"Picture %d\" /><pic:cNvPicPr />"
+                 "</pic:nvPicPr><pic:blipFill><a:blip r:link=\"rId%d\" /><a:stretch>"
+                 "<a:fillRect /></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+                 "<a:off x=\"0\" y=\"0\" /><a:ext cx=\"%I64d\" cy=\"%I64d\" /></a:xfrm>"
+                 "<a:prstGeom prst=\"rect\"><a:avLst /></a:prstGeom></pic:spPr></pic:pic>"
+                 "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
+                 m_nShapeZ, cx, cy, nId, nId, kDrawingMainNamespace, kDrawingMainNamespace, nId,
+                 nId, nRel, cx, cy);
         m_nShapeZ += 2048;
         return s;
     }

@@ -218,24 +218,40 @@ TEST_F(PictureTest, WordPictureLinksItsFileThroughOneRelationship) {
     ASSERT_EQ(-1, doc.m_nDocRelsPart);
 
     const CString first = doc.InsertPicture(plan, 9900, 7500);
-    EXPECT_EQ(CString("<w:pict><v:shape id=\"_x0000_s1028\" style=\"position:absolute;"
-                      "margin-left:0;margin-top:0;width:495pt;height:371pt;z-index:251658240;"
-                      "mso-position-horizontal:left;mso-position-horizontal-relative:char;"
-                      "mso-position-vertical:top;mso-position-vertical-relative:line\">"
-                      "<v:imagedata r:id=\"rId1\" /></v:shape></w:pict>"),
-              first);
+    const char* const kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    EXPECT_EQ("<w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+              "simplePos=\"0\" relativeHeight=\"251658240\" behindDoc=\"0\" locked=\"0\" "
+              "layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\" />"
+              "<wp:positionH relativeFrom=\"character\"><wp:align>left</wp:align>"
+              "</wp:positionH><wp:positionV relativeFrom=\"line\"><wp:align>top</wp:align>"
+              "</wp:positionV><wp:extent cx=\"6286500\" cy=\"4711700\" />"
+              "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\" /><wp:wrapNone />"
+              "<wp:docPr id=\"1028\" name=\"Picture 1028\" /><wp:cNvGraphicFramePr>"
+              "<a:graphicFrameLocks xmlns:a=\"" +
+                  std::string(kA) +
+                  "\" noChangeAspect=\"1\" /></wp:cNvGraphicFramePr><a:graphic xmlns:a=\"" + kA +
+                  "\"><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                  "picture\"><pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/"
+                  "2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"1028\" name=\"Picture 1028\" />"
+                  "<pic:cNvPicPr /></pic:nvPicPr><pic:blipFill><a:blip r:link=\"rId1\" />"
+                  "<a:stretch><a:fillRect /></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+                  "<a:off x=\"0\" y=\"0\" /><a:ext cx=\"6286500\" cy=\"4711700\" /></a:xfrm>"
+                  "<a:prstGeom prst=\"rect\"><a:avLst /></a:prstGeom></pic:spPr></pic:pic>"
+                  "</a:graphicData></a:graphic></wp:anchor></w:drawing>",
+              first.str());
+    EXPECT_TRUE(CReplaceDoc::IsWordRunMarkup(first));
     // The package had no relationships part: it is made, and written from its text.
     ASSERT_GE(doc.m_nDocRelsPart, 0);
     EXPECT_EQ(CString("word/_rels/document.xml.rels"), doc.m_arrPartNames[doc.m_nDocRelsPart]);
     EXPECT_EQ(1u, doc.m_arrPartStates[doc.m_nDocRelsPart]);
 
     const CString again = doc.InsertPicture(plan, 4900, 3700);
-    EXPECT_NE(-1, again.Find("id=\"_x0000_s1029\""));
-    EXPECT_NE(-1, again.Find("z-index:251660288;"));
-    EXPECT_NE(-1, again.Find("r:id=\"rId1\""));
+    EXPECT_NE(-1, again.Find("<wp:docPr id=\"1029\""));
+    EXPECT_NE(-1, again.Find("relativeHeight=\"251660288\""));
+    EXPECT_NE(-1, again.Find("r:link=\"rId1\""));
     const CString other = doc.InsertPicture(photo, 9900, 7500);
-    EXPECT_NE(-1, other.Find("width:281pt;height:375pt;")) << other;
-    EXPECT_NE(-1, other.Find("r:id=\"rId2\""));
+    EXPECT_NE(-1, other.Find("<wp:extent cx=\"3568700\" cy=\"4762500\" />")) << other;
+    EXPECT_NE(-1, other.Find("r:link=\"rId2\""));
 
     const std::string rels = doc.m_arrPartTexts[doc.m_nDocRelsPart].str();
     EXPECT_EQ(2u, Count(rels, "<Relationship "));
@@ -556,12 +572,12 @@ TEST_F(PicturePhraseTest, EnginesPutPicturesInAsMarkupAndConvertOnlyText) {
     doc.FillPlaceholders(xml, building, &cust);
     const std::string x = xml.str();
     EXPECT_TRUE(CheckXmlWellFormed(x).IsEmpty()) << x;
-    const std::string expected =
-        "<w:r><w:rPr><w:b/></w:rPr><w:t>" + U8("前 ") +
-        "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:pict><v:shape id=\"_x0000_s1029\"";
+    const std::string expected = "<w:r><w:rPr><w:b/></w:rPr><w:t>" + U8("前 ") +
+                                 "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:drawing><wp:anchor ";
     EXPECT_NE(std::string::npos, x.find(expected)) << x;
+    EXPECT_NE(std::string::npos, x.find("<wp:docPr id=\"1029\"")) << "counted after the RTF one";
     EXPECT_NE(std::string::npos,
-              x.find("</w:pict></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> " +
+              x.find("</w:drawing></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> " +
                      U8("南向き｛角部屋｝＜ｂ＞＆") + "</w:t></w:r></w:p>"))
         << x;
 }
