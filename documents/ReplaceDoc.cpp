@@ -365,7 +365,10 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
         Key& key = keys[h.nKey];
         const CString& strValue = key.strValue;
         if (bDocx && key.nKind == 0 && IsWordRunMarkup(strValue)) {
-            out += WordRunMarkupAt(s, h.nPos, CStringToUtf8(strValue));
+            // The same picture again is a shape of its own.
+            const std::string markup = CStringToUtf8(strValue);
+            out += WordRunMarkupAt(s, h.nPos, key.bPlaced ? RenumberWordPicture(markup) : markup);
+            key.bPlaced = true;
         } else if (bDocx && key.nKind == 0) {
             if (key.bPlaced) {
                 out.append(TextView(key.strKey));

@@ -183,6 +183,9 @@ public:
     static bool IsWordRunMarkup(const CString& strValue);
     static std::string WordRunMarkupAt(std::string_view xml, size_t nPos,
                                        const std::string& markup);
+    // Word: the picture markup (UTF-8) once more as a shape of its own, with the next shape
+    // number and layer, for a phrase that stands in the document more than once.
+    std::string RenumberWordPicture(const std::string& markup);
     // Excel: the pixel widths of the columns and heights of the rows of sheet slot nSheet.
     void ReadXlsxColumnWidths(int nSheet);
     void ReadXlsxRowHeights(int nSheet);

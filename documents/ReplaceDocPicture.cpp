@@ -438,6 +438,26 @@ CString CReplaceDoc::InsertPicture(LPCSTR lpszFile, int nBoxWidth, int nBoxHeigh
     return CString();
 }
 
+std::string CReplaceDoc::RenumberWordPicture(const std::string& markup) {
+    std::string out = markup;
+    auto replaceAfter = [&](const char* pszPrefix, int nValue) {
+        const std::string prefix(pszPrefix);
+        for (size_t p = out.find(prefix); p != std::string::npos; p = out.find(prefix, p + 1)) {
+            const size_t nFrom = p + prefix.size();
+            const size_t nTo = out.find('"', nFrom);
+            if (nTo != std::string::npos)
+                out.replace(nFrom, nTo - nFrom, std::to_string(nValue));
+        }
+    };
+    const int nId = m_nNextShapeId++;
+    replaceAfter("<wp:docPr id=\"", nId);
+    replaceAfter("<pic:cNvPr id=\"", nId);
+    replaceAfter(" name=\"Picture ", nId);
+    replaceAfter(" relativeHeight=\"", m_nShapeZ);
+    m_nShapeZ += 2048;
+    return out;
+}
+
 void CReplaceDoc::ReadXlsxColumnWidths(int nSheet) {
     m_arrXlsxColWidths.RemoveAll();
     if (nSheet < 0 || nSheet > 9)

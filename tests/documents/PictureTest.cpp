@@ -576,6 +576,22 @@ TEST_F(PicturePhraseTest, EnginesPutPicturesInAsMarkupAndConvertOnlyText) {
                                  "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:drawing><wp:anchor ";
     EXPECT_NE(std::string::npos, x.find(expected)) << x;
     EXPECT_NE(std::string::npos, x.find("<wp:docPr id=\"1029\"")) << "counted after the RTF one";
+
+    // The same picture twice: the second is a shape of its own, one layer up.
+    CString twice(body.substr(0, body.find("</w:body>")) + "<w:p><w:r><w:t>" +
+                  U8("物件の間取図大") + "</w:t></w:r></w:p></w:body></w:document>");
+    doc.FillPlaceholders(twice, building, &cust);
+    const std::string t = twice.str();
+    EXPECT_TRUE(CheckXmlWellFormed(t).IsEmpty()) << t;
+    EXPECT_EQ(2u, Count(t, "<w:drawing>"));
+    for (const char* id : {"1030", "1031"}) {
+        EXPECT_EQ(1u, Count(t, std::string("<wp:docPr id=\"") + id + "\" name=\"Picture " + id))
+            << id << "\n"
+            << t;
+        EXPECT_EQ(1u, Count(t, std::string("<pic:cNvPr id=\"") + id + "\"")) << id;
+    }
+    EXPECT_EQ(1u, Count(t, "relativeHeight=\"251660288\""));
+    EXPECT_EQ(1u, Count(t, "relativeHeight=\"251662336\""));
     EXPECT_NE(std::string::npos,
               x.find("</w:drawing></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> " +
                      U8("南向き｛角部屋｝＜ｂ＞＆") + "</w:t></w:r></w:p>"))
