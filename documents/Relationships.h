@@ -1,6 +1,8 @@
 #pragma once
 // The relationships parts of Word and Excel packages: pictures are linked by file, drawings
 // hang off their sheets.
+#include <string>
+
 #include "platform/core/String.h"
 
 // One more than the largest number of the ids "rIdN" in the relationships text; 1 when none.
@@ -10,3 +12,11 @@ int GetNextRelationshipId(const CString& strRels);
 int AddImageRelationship(CString& strRels, LPCSTR lpszFile);
 // The number of the relationship to the drawing part (a target relative to the sheet).
 int AddDrawingRelationship(CString& strRels, LPCSTR lpszTarget);
+
+// The file URI of a picture path of the program ("file:///home/…"): the OS path in UTF-8
+// with every byte but the unreserved characters and "/" percent-encoded, so that it is
+// plain ASCII in any part and in RTF.
+std::string PictureFileUri(LPCSTR lpszFile);
+// Declares the namespace prefix on the root element of the part unless it is declared there
+// already: markup put in by the generator uses prefixes a template need not declare.
+void EnsureRootNamespace(CString& strXml, LPCSTR lpszPrefix, LPCSTR lpszUri);

@@ -364,7 +364,12 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
         out.append(s.substr(p, h.nPos - p));
         Key& key = keys[h.nKey];
         const CString& strValue = key.strValue;
-        if (bDocx && key.nKind == 0) {
+        if (bDocx && key.nKind == 0 && IsWordRunMarkup(strValue)) {
+            // The same picture again is a shape of its own.
+            const std::string markup = CStringToUtf8(strValue);
+            out += WordRunMarkupAt(s, h.nPos, key.bPlaced ? RenumberWordPicture(markup) : markup);
+            key.bPlaced = true;
+        } else if (bDocx && key.nKind == 0) {
             if (key.bPlaced) {
                 out.append(TextView(key.strKey));
             } else {

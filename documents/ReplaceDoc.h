@@ -2,6 +2,8 @@
 // The document generator: the entry of every document button (choice, definition, output,
 // history), the generation context shared by the engines and the placeholder providers, the
 // dispatch of placeholder names to their providers and the RTF engine.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "documents/DocShell.h"
@@ -174,6 +176,16 @@ public:
     // fitted into a box of the given twips keeping its aspect; empty when the file is
     // missing or no picture. Excel pictures go into the sheet's drawing and give "".
     CString InsertPicture(LPCSTR lpszFile, int nBoxWidth, int nBoxHeight);
+    // Word: whether a markup value is a picture that stands in a run of its own, and what
+    // puts it where a name stands in the text of a run (the text as the template holds it):
+    // the run's text ends, the picture goes in as a run with the run's properties, and the
+    // text goes on in a new run of the same look. Empty where the place is no run's text.
+    static bool IsWordRunMarkup(const CString& strValue);
+    static std::string WordRunMarkupAt(std::string_view xml, size_t nPos,
+                                       const std::string& markup);
+    // Word: the picture markup (UTF-8) once more as a shape of its own, with the next shape
+    // number and layer, for a phrase that stands in the document more than once.
+    std::string RenumberWordPicture(const std::string& markup);
     // Excel: the pixel widths of the columns and heights of the rows of sheet slot nSheet.
     void ReadXlsxColumnWidths(int nSheet);
     void ReadXlsxRowHeights(int nSheet);

@@ -9,6 +9,7 @@
 #include "documents/DocPackage.h"
 #include "documents/OfficeXml.h"
 #include "documents/PlaceholderWord.h"
+#include "documents/Relationships.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
 #include "model/Agency.h"
@@ -81,6 +82,9 @@ const std::vector<std::string>& PlaceholderNamesUtf8() {
 // of the vocabulary, so that each provider is asked once. XML 1.0 allows no U+0001 in a
 // part, and filled values never carry one, so it can part the pieces.
 const char kPieceBreak = '\x01';
+
+// The z-order of the first picture of a Word document; each further one lies 2048 above.
+const int kFirstWordShapeZ = 251658240;
 
 std::vector<std::string> SplitPieces(std::string_view text) {
     std::vector<std::string> pieces;
@@ -328,7 +332,7 @@ void CReplaceDoc::ReplacePairsInPart(CString& strPart) {
 
 BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     CWaitCursor wait;
-    m_nShapeZ = 251658240;
+    m_nShapeZ = kFirstWordShapeZ;
     CAgency* pAgency = GetAgency();
     const CString strPath =
         (pAgency ? pAgency->m_strTemplateDir : CString()) + "\\" + m_strTemplate;
@@ -360,6 +364,15 @@ BOOL CReplaceDoc::GenerateDocx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
     JoinSplitWordNames(strBody, PlaceholderNamesUtf8());
     ReplacePairsInPart(strBody);
     FillPlaceholders(strBody, pBuilding, pCust);
+    // Pictures use the drawing and relationship prefixes, which a template without
+    // pictures need not declare.
+    if (m_nShapeZ != kFirstWordShapeZ) {
+        EnsureRootNamespace(
+            strBody, "wp",
+            "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+        EnsureRootNamespace(strBody, "r",
+                            "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    }
     // A table of a provider is markup of its own: the document is checked once more.
     strWhy = CheckXmlWellFormed(TextView(strBody));
     if (!strWhy.IsEmpty()) {
@@ -639,4 +652,53 @@ void CReplaceDoc::AddDrawingContentType(int nSheet, LPCSTR lpszDrawingPart) {
                "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>" +
                strTypes.Mid(nAt);
     m_arrPartSizes[nTypes] = static_cast<UINT>(strTypes.GetLength());
+}
+
+bool CReplaceDoc::IsWordRunMarkup(const CString& strValue) {
+    return strValue.Left(8) == "<w:pict>" || strValue.Left(8) == "<w:pict " ||
+           strValue.Left(11) == "<w:drawing>";
+}
+
+std::string CReplaceDoc::WordRunMarkupAt(std::string_view xml, size_t nPos,
+                                         const std::string& markup) {
+    if (IsInsideTag(xml, nPos) || !IsInsideWordText(xml, nPos))
+        return std::string();
+    // The text of a run holds no element, so the last run start before it is its run's.
+    const size_t nPlain = xml.rfind("<w:r>", nPos);
+    const size_t nAttrs = xml.rfind("<w:r ", nPos);
+    size_t nRun = nPlain;
+    if (nRun == std::string_view::npos || (nAttrs != std::string_view::npos && nAttrs > nRun))
+        nRun = nAttrs;
+    if (nRun == std::string_view::npos)
+        return std::string();
+    const size_t nProps = xml.find('>', nRun) + 1;
+    std::string props;
+    if (xml.compare(nProps, 7, "<w:rPr>") == 0 || xml.compare(nProps, 7, "<w:rPr ") == 0) {
+        // Tracked changes of the look keep the former properties as an inner w:rPr.
+        int nDepth = 0;
+        size_t q = nProps;
+        while (q < nPos) {
+            const size_t nOpen = xml.find("<w:rPr", q);
+            const size_t nClose = xml.find("</w:rPr>", q);
+            if (nClose == std::string_view::npos)
+                break;
+            if (nOpen < nClose) {
+                const size_t nTagEnd = xml.find('>', nOpen);
+                if (nTagEnd == std::string_view::npos)
+                    break;
+                const char ch = xml[nOpen + 6];
+                if ((ch == '>' || ch == ' ') && xml[nTagEnd - 1] != '/')
+                    ++nDepth;
+                q = nTagEnd + 1;
+                continue;
+            }
+            q = nClose + 8;
+            if (--nDepth == 0) {
+                props = std::string(xml.substr(nProps, q - nProps));
+                break;
+            }
+        }
+    }
+    return "</w:t></w:r><w:r>" + props + markup + "</w:r><w:r>" + props +
+           "<w:t xml:space=\"preserve\">";
 }
