@@ -78,7 +78,7 @@ std::map<std::string, std::string> KeyedLines(const std::string& text) {
             line.erase(0, 3);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // The RTF engine keeps runs of blanks with a six-per-em space before each.
+        // LibreOffice reads a run of blanks in RTF with a six-per-em space before each.
         for (size_t p; (p = line.find("\xE2\x80\x86")) != std::string::npos;)
             line.erase(p, 3);
         if (line.size() >= 5 && line[0] == 'K' && line[4] == ':')
