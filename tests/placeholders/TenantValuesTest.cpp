@@ -11,6 +11,7 @@
 #include "documents/placeholders/TenantText.h"
 #include "model/MaintMaster.h"
 #include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/File.h"
 #include "platform/io/MemFile.h"
@@ -390,6 +391,18 @@ TEST_F(TenantValuesTest, NothingChangesTheTenancy) {
         EXPECT_EQ(0u, pCust->m_dwFlags & 0x10000000u);
         EXPECT_EQ(before, StoredBytes(*pCust));
     }
+}
+
+TEST_F(TenantValuesTest, AnUnreadablePeriodIsToldOnceAndReckonedAsTwoYears) {
+    auto pCust = Make(Current);
+    pCust->m_res.m_strContractPeriod = "いつまでも";
+    AfxGetScriptedMessageBox().ClearShown();
+    CString strValue;
+    Ask(pCust.get(), "賃借人の前契約開始日", RTF, strValue);
+    EXPECT_EQ(CString("令和4年4月1日"), strValue);
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_EQ(CString("契約期間(物件情報・基本情報)の入力が正しくありません。"),
+              AfxGetScriptedMessageBox().GetShown()[0].text);
 }
 
 TEST(TenantPrepaidMonthsTest, CountsStopWithinAYearAndRefuseMonthsOutOfRange) {
