@@ -735,6 +735,91 @@ void PutBackInlineStrings(CString& strSheet, const std::vector<std::string>& bef
     strSheet = CString(out);
 }
 
+namespace {
+
+// Sets a decimal attribute of the tag that starts at p, when the tag has it.
+void SetCountAttribute(std::string& xml, size_t p, const char* pszName, long nValue) {
+    size_t tagEnd = xml.find('>', p);
+    std::string key = std::string(" ") + pszName + "=\"";
+    size_t at = xml.find(key, p);
+    if (at == std::string::npos || at > tagEnd)
+        return;
+    size_t v = at + key.size();
+    size_t q = xml.find('"', v);
+    if (q == std::string::npos || q > tagEnd)
+        return;
+    xml.replace(v, q - v, std::to_string(nValue));
+}
+
+} // namespace
+
+int MoveInlineStringsToShared(CString& strSheet, CString& strShared) {
+    std::string shared(TextView(strShared));
+    size_t root = shared.find("<sst");
+    while (root != std::string::npos && !StartsTag(shared, root, "<sst"))
+        root = shared.find("<sst", root + 1);
+    if (root == std::string::npos)
+        return 0;
+    size_t rootEnd = shared.find('>', root);
+    if (rootEnd == std::string::npos)
+        return 0;
+    if (shared[rootEnd - 1] == '/') {
+        shared.replace(rootEnd - 1, 2, "></sst>");
+        rootEnd = shared.find('>', root);
+    }
+    size_t close = shared.rfind("</sst>");
+    if (close == std::string::npos || close < rootEnd)
+        return 0;
+    const int nItems = CountSharedStringItems(shared);
+
+    std::string_view x = TextView(strSheet);
+    std::string out, added;
+    size_t p = 0;
+    int nMoved = 0;
+    for (const auto& span : InlineStringSpans(x)) {
+        size_t isStart = x.rfind("<is", span.first);
+        size_t cell = x.rfind("<c", isStart);
+        while (cell != std::string_view::npos && cell > 0 && !StartsTag(x, cell, "<c"))
+            cell = x.rfind("<c", cell - 1);
+        if (cell == std::string_view::npos || cell < p || !StartsTag(x, cell, "<c"))
+            continue;
+        size_t cellTagEnd = x.find('>', cell);
+        size_t cellEnd = x.find("</c>", span.second);
+        if (cellTagEnd >= isStart || cellEnd == std::string_view::npos)
+            continue;
+        std::string tag(x.substr(cell, cellTagEnd + 1 - cell));
+        std::string_view before = x.substr(cellTagEnd + 1, isStart - cellTagEnd - 1);
+        std::string_view after = x.substr(span.second + 5, cellEnd - span.second - 5);
+        size_t t = tag.find(" t=\"inlineStr\"");
+        // A cell that computes keeps its string: it is the formula's last result.
+        if (t == std::string::npos || before.find("<f") != std::string_view::npos ||
+            after.find('<') != std::string_view::npos)
+            continue;
+        tag.replace(t, 14, " t=\"s\"");
+        out.append(x.substr(p, cell - p));
+        out += tag;
+        out.append(before);
+        out += "<v>" + std::to_string(nItems + nMoved) + "</v></c>";
+        added += "<si>";
+        added.append(x.substr(span.first, span.second - span.first));
+        added += "</si>";
+        p = cellEnd + 4;
+        ++nMoved;
+    }
+    if (!nMoved)
+        return 0;
+    out.append(x.substr(p));
+    strSheet = CString(out);
+    shared.insert(close, added);
+    SetCountAttribute(shared, root, "uniqueCount", nItems + nMoved);
+    size_t count = shared.find(" count=\"", root);
+    if (count != std::string::npos && count < shared.find('>', root))
+        SetCountAttribute(shared, root, "count",
+                          atol(shared.c_str() + count + 8) + static_cast<long>(nMoved));
+    strShared = CString(shared);
+    return nMoved;
+}
+
 std::vector<std::pair<std::string, std::string>>
 NamesOutsideStrings(std::string_view sheet, const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> found;

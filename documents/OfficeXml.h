@@ -73,6 +73,11 @@ std::vector<std::pair<size_t, size_t>> InlineStringSpans(std::string_view sheet)
 // number, as a shared string does.
 void PutBackInlineStrings(CString& strSheet, const std::vector<std::string>& before,
                           const std::vector<std::string>& after, bool bNumbers);
+// Moves the inline strings of a worksheet into the shared strings: each cell of type
+// "inlineStr" that does not compute becomes a shared-string cell of a new item appended to
+// strShared (an sst part), so that the cell of a name is found, filled and drawn over as any
+// other. Returns how many moved; nothing changes when strShared has no sst root.
+int MoveInlineStringsToShared(CString& strSheet, CString& strShared);
 // Cells whose formula, or text result of a formula, holds one of the names (UTF-8): the
 // cell's reference and the name, for each such cell.
 std::vector<std::pair<std::string, std::string>>

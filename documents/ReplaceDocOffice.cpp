@@ -123,6 +123,44 @@ std::string SheetTabName(const CReplaceDoc& doc, const CString& strPart) {
     return strPart.str();
 }
 
+// A workbook written with inline strings only gets an empty shared-strings part, declared in
+// its content types and its workbook's relationships: the index of the part, or -1 when the
+// package lacks either of them.
+int AddSharedStringsPart(CReplaceDoc& doc) {
+    const int nTypes = doc.FindPart("[Content_Types].xml");
+    const int nRels = doc.FindPart("xl/_rels/workbook.xml.rels");
+    if (nTypes < 0 || nRels < 0)
+        return -1;
+    CString& strTypes = doc.m_arrPartTexts[nTypes];
+    CString& strRels = doc.m_arrPartTexts[nRels];
+    const int nTypesEnd = strTypes.Find("</Types>");
+    const int nRelsEnd = strRels.Find("</Relationships>");
+    if (nTypesEnd < 0 || nRelsEnd < 0)
+        return -1;
+    if (strTypes.Find("/xl/sharedStrings.xml\"") < 0)
+        strTypes.Insert(nTypesEnd, "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\""
+                                   "application/vnd.openxmlformats-officedocument."
+                                   "spreadsheetml.sharedStrings+xml\"/>");
+    CString strRel;
+    strRel.Format("<Relationship Id=\"rId%d\" Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/sharedStrings\" "
+                  "Target=\"sharedStrings.xml\"/>",
+                  GetNextRelationshipId(strRels));
+    strRels.Insert(nRelsEnd, strRel);
+    doc.m_arrPartSizes[nTypes] = static_cast<UINT>(strTypes.GetLength());
+    doc.m_arrPartSizes[nRels] = static_cast<UINT>(strRels.GetLength());
+    doc.m_arrPartNames.Add("xl/sharedStrings.xml");
+    doc.m_arrPartSizes.Add(0);
+    doc.m_arrPartTexts.Add(
+        CString("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst xmlns=\""
+                "http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"0\" "
+                "uniqueCount=\"0\"></sst>"));
+    doc.m_arrPartStates.Add(0);
+    const int nPart = static_cast<int>(doc.m_arrPartNames.GetSize() - 1);
+    doc.m_arrPartSizes[nPart] = static_cast<UINT>(doc.m_arrPartTexts[nPart].GetLength());
+    return nPart;
+}
+
 } // namespace
 
 void CReplaceDoc::EmptyParts() {
@@ -402,7 +440,7 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
         return FALSE;
 
     // The parts that change are checked before anything is filled.
-    const int nStrings = FindPart("xl/sharedStrings.xml");
+    int nStrings = FindPart("xl/sharedStrings.xml");
     int arrSlotParts[4][10];
     static const char* const kSlotNames[4] = {
         "xl/worksheets/sheet%d.xml", "xl/worksheets/_rels/sheet%d.xml.rels",
@@ -450,6 +488,16 @@ BOOL CReplaceDoc::GenerateXlsx(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) 
         for (int n = 0; n < 10; ++n)
             if (arrSlotParts[k][n] >= 0)
                 slots[k][n] = m_arrPartTexts[arrSlotParts[k][n]];
+
+    // The inline strings of the numbered sheets become shared strings before anything is
+    // filled: tables and pictures find the cell of their name among the shared strings.
+    for (int n = 0; n < 10; ++n) {
+        if (m_strSheetXml[n].IsEmpty() || InlineStringSpans(TextView(m_strSheetXml[n])).empty())
+            continue;
+        if (nStrings < 0 && (nStrings = AddSharedStringsPart(*this)) < 0)
+            break;
+        MoveInlineStringsToShared(m_strSheetXml[n], m_arrPartTexts[nStrings]);
+    }
 
     // Every worksheet's text: slots 0-9 first, then the parts without a slot.
     const int nSheets = 10 + static_cast<int>(otherSheets.size());

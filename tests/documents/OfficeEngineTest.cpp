@@ -817,11 +817,15 @@ TEST_F(OfficeEngineTest, XlsxInlineAndRichStringsAreFilledAndFormulasNamed) {
     const std::string filledRun = "<r><rPr><b/></rPr><t>" + U8("A&amp;B不動産") + "</t></r>";
     EXPECT_NE(std::string::npos, got["xl/sharedStrings.xml"].find("<si>" + filledRun + "</si>"));
     const std::string& sheet = got["xl/worksheets/sheet1.xml"];
-    for (const std::string& cell :
-         {"<c r=\"B1\" t=\"inlineStr\"><is>" + filledRun + "</is></c>",
-          std::string("<c r=\"C1\" s=\"2\"><v>24</v></c>"),
-          "<c r=\"F1\" t=\"inlineStr\"><is><t>" + U8("番号：24") + "</t></is></c>"})
+    // The inline strings of the numbered sheets became shared strings (items 2 and 4, after
+    // the template's two); a number became a number.
+    for (const std::string& cell : {std::string("<c r=\"B1\" t=\"s\"><v>2</v></c>"),
+                                    std::string("<c r=\"C1\" s=\"2\"><v>24</v></c>"),
+                                    std::string("<c r=\"F1\" t=\"s\"><v>4</v></c>")})
         EXPECT_NE(std::string::npos, sheet.find(cell)) << cell << "\n" << sheet;
+    EXPECT_NE(std::string::npos,
+              got["xl/sharedStrings.xml"].find("<si><t>" + U8("番号：24") + "</t></si>"));
+    EXPECT_EQ(std::string::npos, sheet.find("inlineStr")) << sheet;
     EXPECT_NE(std::string::npos, got["xl/worksheets/sheet11.xml"].find(U8("A&amp;B不動産")));
     CheckPackage(out);
 }

@@ -214,7 +214,9 @@ protected:
         return Generate("t.rtf");
     }
     std::string GenerateDocx(const std::string& body);
-    void WriteXlsxTemplate(const std::string& strings, const std::string& rows);
+    // Without bSharedPart the workbook has no shared strings at all, as some writers save it.
+    void WriteXlsxTemplate(const std::string& strings, const std::string& rows,
+                           bool bSharedPart = true);
     std::string GenerateXlsx(const std::string& strings, const std::string& rows) {
         WriteXlsxTemplate(strings, rows);
         return Generate("t.xlsx");
@@ -267,7 +269,8 @@ std::string TableRenderTest::GenerateDocx(const std::string& body) {
     return Generate("t.docx");
 }
 
-void TableRenderTest::WriteXlsxTemplate(const std::string& strings, const std::string& rows) {
+void TableRenderTest::WriteXlsxTemplate(const std::string& strings, const std::string& rows,
+                                        bool bSharedPart) {
     const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     Parts parts = {
         {"[Content_Types].xml",
@@ -311,6 +314,17 @@ void TableRenderTest::WriteXlsxTemplate(const std::string& strings, const std::s
          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kSheetNs + "\">" +
              strings + "</sst>"},
     };
+    if (!bSharedPart) {
+        parts.pop_back();
+        for (auto& part : parts) {
+            for (const char* what :
+                 {"<Override PartName=\"/xl/sharedStrings.xml\"", "<Relationship Id=\"rId3\""}) {
+                size_t at = part.second.find(what);
+                if (at != std::string::npos)
+                    part.second.erase(at, part.second.find("/>", at) + 2 - at);
+            }
+        }
+    }
     WriteZip(m_osTemplate + "/t.xlsx", parts);
 }
 
@@ -557,6 +571,48 @@ TEST_F(TableRenderTest, XlsxTablesOfOneStatementFollowEachOther) {
               "(10, 'r8'), (14, 's1'), (15, 's2'), (16, 's3'), (17, 's4'), (18, 's5'), "
               "(19, 's6'), (20, 's7'), (21, 's8')]\n",
               got);
+}
+
+// A workbook that holds its texts as inline strings only (as openpyxl saves it) gets its
+// table where the name stands, and a shared-strings part of its own for the table's texts.
+TEST_F(TableRenderTest, XlsxTableOverAnInlineStringOfAWorkbookWithoutSharedStrings) {
+    source.tables[CString(kFirst).str()] = [](CReplaceDoc& doc, CString& strOut) {
+        CTableItem& t = doc.m_tableItem;
+        t.SetNewBook();
+        t.Reset(doc.m_nOutputKind);
+        t.Create(1, 3);
+        t.SetColumnRight(0, 1200);
+        for (int r = 0; r < 3; ++r) {
+            Select(t, 0, r);
+            CString s;
+            s.Format("r%d", r);
+            t.SetText(s);
+        }
+        t.Render(strOut, doc.m_nOutputKind);
+        t.CloseXlsxBook();
+    };
+    const std::string inlineName =
+        "<c r=\"B2\" t=\"inlineStr\"><is><t>" + CStringToUtf8(kFirst) + "</t></is></c>";
+    WriteXlsxTemplate("",
+                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>head</t></is></c></row>"
+                      "<row r=\"2\">" +
+                          inlineName + "</row>",
+                      false);
+    const std::string out = Generate("t.xlsx");
+    TestSupport::SaveArtifact(out, "inline-table");
+    EXPECT_NE(std::string::npos,
+              ReadZipPart(out, "[Content_Types].xml").find("/xl/sharedStrings.xml"));
+    EXPECT_NE(std::string::npos,
+              ReadZipPart(out, "xl/_rels/workbook.xml.rels").find("Target=\"sharedStrings.xml\""));
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
+    EXPECT_EQ("[(1, 'head'), (2, 'r0'), (3, 'r1'), (4, 'r2')]\n",
+              Python("import openpyxl\n"
+                     "ws = openpyxl.load_workbook('" +
+                     out +
+                     "').active\n"
+                     "print([(c.row, c.value) for c in ws['A'] if c.value] + "
+                     "[(c.row, c.value) for c in ws['B'] if c.value])\n"));
 }
 
 TEST_F(TableRenderTest, OptionsKeepTemplateWidthsAndGeneralFormats) {
