@@ -39,6 +39,8 @@ ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
 // Commands of subsystems that are not in this program yet (the main view keeps its own).
 ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
+// The subrogation claim opens CSelectHosho (documents/SelectHosho.h), which is built; the
+// command waits for the claim tables its documents fill (明細表の代弁請求).
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
 END_MESSAGE_MAP()
 

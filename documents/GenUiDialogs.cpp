@@ -1,5 +1,7 @@
 #include "documents/GenUiDialogs.h"
 
+#include "documents/SelectBox.h"
+#include "documents/SelectShimebi.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/GetTerm.h"
 #include "toolkit/InputBox.h"
@@ -25,8 +27,7 @@ protected:
 
 // Shows a question dialog with its prompt (and the value shown first) and takes its answer:
 // FALSE when cancelled, the value unchanged.
-template <class TDlg>
-BOOL Answer(TDlg& dlg, const CString& strPrompt, CString& strValue) {
+template <class TDlg> BOOL Answer(TDlg& dlg, const CString& strPrompt, CString& strValue) {
     dlg.m_strPrompt = strPrompt;
     if (dlg.DoModal() != IDOK)
         return FALSE;
@@ -83,8 +84,15 @@ BOOL CGenUiDialogs::AskNumber(const CString& strPrompt, CString& strValue) {
 
 BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrCandidates,
                               int& nChosen) {
-    nChosen = AskAmong(strPrompt, arrCandidates, "");
-    return nChosen >= 0;
+    CSelectBox dlg;
+    dlg.m_strPrompt = strPrompt;
+    // Every part ends in "|", so that an empty last candidate is not lost to the split.
+    for (INT_PTR i = 0; i < arrCandidates.GetSize(); ++i)
+        dlg.m_strCandidates += arrCandidates[i] + "|";
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    nChosen = dlg.m_nChosen;
+    return TRUE;
 }
 
 int CGenUiDialogs::ChooseDocuments(CDocSelection& selection) {
@@ -126,18 +134,13 @@ BOOL CGenUiDialogs::AskTerm(CString& strFrom, CString& strTo) {
 }
 
 BOOL CGenUiDialogs::AskDay(const std::vector<int>& days, BOOL bPayment, int& nDay) {
-    CStringArray arr;
-    for (int day : days) {
-        CString text;
-        text.Format("%d日", day);
-        arr.Add(text);
-    }
-    int n = AskAmong(bPayment ? "支払日が何日になっている建物を集計しますか？"
-                              : "清算日が何日になっている建物を集計しますか？",
-                     arr, arr.GetSize() > 0 ? arr[0] : CString());
-    if (n < 0)
+    CSelectShimebi dlg;
+    for (int day : days)
+        dlg.m_arrDays.Add(static_cast<UINT>(day));
+    dlg.m_bPaymentDay = bPayment ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
         return FALSE;
-    nDay = days[static_cast<size_t>(n)];
+    nDay = dlg.m_nDay;
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The program's answers to a definition's questions: the toolkit's input dialogs. The choice
-// of one candidate and the day of the month use the candidate dialog until the generator's
-// own choice and day dialogs exist; there an answer outside the candidates is refused.
+// The program's answers to a definition's questions: the toolkit's input dialogs, and the
+// generator's own dialogs for the choice of one candidate (CSelectBox) and the day of the
+// month (CSelectShimebi). The month uses the candidate dialog, where an answer outside the
+// candidates is refused.
 #include "documents/GenUi.h"
 
 class CGenUiDialogs : public IGenUi {

@@ -12,6 +12,7 @@
 #include "model/BuildingStore.h"
 #include "model/DateText.h"
 #include "model/Money.h"
+#include "model/TextFile.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/InputSelect.h"
@@ -368,7 +369,9 @@ int CMyScript::RunSelect() {
         return 0;
     if (nChosen < 0 || nChosen >= parts.GetSize())
         return 0;
+    // The candidate as the choice dialog hands it back: "\n" in it is a line break.
     CString value = parts[nChosen];
+    ExpandNewlineEscapes(value);
     Convert(value);
     AddPair(name, value);
     return 1;
@@ -408,6 +411,7 @@ int CMyScript::RunSelReplace() {
         return 0;
     }
     CString value = parts[nChosen];
+    ExpandNewlineEscapes(value);
     Convert(value);
     AddPair(name, value);
     CString row = rows[nChosen];

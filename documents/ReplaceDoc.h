@@ -169,6 +169,10 @@ public:
     // Caller: bulk loops choose once (set, with m_nKeptSelection = -1 before the loop).
     BYTE m_bKeepSelection;
     int m_nKeptSelection;
+    // The subrogation claim chosen in the guarantee-company dialog: the company and the
+    // district code (empty for all districts). Kept for the rest of the run.
+    CString m_strClaimCompany;
+    CString m_strClaimDistrict;
     // Pictures: the picture phrases of the 物件 category ("物件の間取図大" …) and the two
     // sales texts; 1 plain text, 0 markup. A phrase not its own gives 1 and leaves the value.
     int GetPropertyImage(const CString& strName, CString& strValue, CCust* pCust);

@@ -792,34 +792,23 @@ TEST_F(MyScriptTermTest, TermAsksForThePeriodPresetFromItsWords) {
     EXPECT_EQ("2025-4-1", Ymd(script.m_dateFrom));
 }
 
-// The one-choice stand-in refuses a typed answer that is no candidate, and the month opens
-// on this month.
-TEST_F(MyScriptTermTest, ChoiceAndMonthDialogsKeepToTheirCandidates) {
-    AfxGetDialogDriver().OnDialog(IDD_INPUT_SELECT, [](CDialog& d) {
-        d.SetDlgItemText(IDC_INPUT_TEXT, "丁");
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
-    AfxGetDialogDriver().OnDialog(IDD_INPUT_SELECT, [](CDialog& d) {
-        auto* combo = static_cast<CComboBox*>(d.GetDlgItem(IDC_INPUT_TEXT));
-        ASSERT_EQ(3, combo->GetCount());
-        combo->SetCurSel(2);
-        d.SendMessage(WM_COMMAND, IDOK);
-    });
+// The month opens on this month and refuses a typed answer that is no candidate (the
+// choice of one candidate has its own dialog: DirectiveDialogsTest).
+TEST_F(MyScriptTermTest, MonthDialogKeepsToItsCandidates) {
     CMyScript script;
-    EXPECT_EQ(1, script.ExecuteLine("#SELECT \"[s]\",\"種別？\",\"甲|乙|丙\""));
-    ASSERT_EQ(1, script.m_arrReplaces.GetSize());
-    EXPECT_EQ(CString("丙"), script.m_arrReplaces[0]->m_strReplace);
-    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
-    EXPECT_EQ(CString("候補の中から選択してください"),
-              AfxGetScriptedMessageBox().GetShown()[0].text);
-
     CString shown;
     AfxGetDialogDriver().OnDialog(IDD_INPUT_SELECT, [&](CDialog& d) {
         d.GetDlgItemText(IDC_INPUT_TEXT, shown);
+        d.SetDlgItemText(IDC_INPUT_TEXT, "13月");
         d.SendMessage(WM_COMMAND, IDOK);
     });
+    AfxGetDialogDriver().OnDialog(IDD_INPUT_SELECT,
+                                  [](CDialog& d) { d.SendMessage(WM_COMMAND, IDOK); });
     EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
     EXPECT_EQ(CString("6月"), shown);
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_EQ(CString("候補の中から選択してください"),
+              AfxGetScriptedMessageBox().GetShown()[0].text);
     EXPECT_EQ("2025-6-16", Ymd(script.m_dateReport));
 }
 
