@@ -207,12 +207,23 @@ void EnsureRootNamespace(CString& strXml, LPCSTR lpszPrefix, LPCSTR lpszUri) {
 }
 
 int GetNextRelationshipId(const CString& strRels) {
+    // Writers put the Id anywhere among the attributes (some last): every relationship's Id
+    // counts, wherever it stands in its tag.
     std::string_view s = TextView(strRels);
-    static const std::string_view kKey = "Relationship Id=\"";
+    static const std::string_view kTag = "<Relationship";
+    static const std::string_view kKey = " Id=\"";
     long long nMax = 0;
-    for (size_t p = s.find(kKey); p != std::string_view::npos; p = s.find(kKey, p + 1)) {
+    for (size_t p = s.find(kTag); p != std::string_view::npos; p = s.find(kTag, p + 1)) {
+        size_t after = p + kTag.size();
+        if (after >= s.size() ||
+            (s[after] != ' ' && s[after] != '\t' && s[after] != '\n' && s[after] != '\r'))
+            continue;
+        size_t tagEnd = s.find('>', after);
+        size_t id = s.find(kKey, p);
+        if (tagEnd == std::string_view::npos || id == std::string_view::npos || id > tagEnd)
+            continue;
         long long n = 0;
-        for (size_t q = p + kKey.size(); q < s.size() && s[q] != '"'; ++q)
+        for (size_t q = id + kKey.size(); q < tagEnd && s[q] != '"'; ++q)
             if (s[q] >= '0' && s[q] <= '9' && n < 100000000)
                 n = n * 10 + (s[q] - '0');
         if (n > nMax)

@@ -83,6 +83,10 @@ TEST(RelationshipsTest, NextIdIsOneMoreThanTheLargestNumber) {
         // Every digit of the id counts, in order, whatever stands between them.
         {"<Relationship Id=\"rId3a5\"/>", 36},
         {"<Relationship Id=\"R7\"/><Relationship Target=\"rId99\"/>", 8},
+        // Writers that put the Id last (openpyxl) are read as well; a list's own tag is not one.
+        {"<Relationships Id=\"rId50\"><Relationship Type=\"t\" Target=\"a\" Id=\"rId4\"/>"
+         "<Relationship\nId=\"rId2\"/></Relationships>",
+         5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.next, GetNextRelationshipId(c.rels)) << c.rels;
