@@ -63,13 +63,13 @@ void RunDebitDataCommand(CBuildingStore& store, const CDate& period, CWnd* pPare
             AfxMessageBox(run.m_strError, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        pApp->m_pDocRecord = &file;
-        pApp->m_nDocRecordKind = 0;
         CPullDownDetail dlg(pParent);
         dlg.m_pFbFile = &file;
         dlg.m_pStore = &store;
-        dlg.DoModal();
-        pApp->m_pDocRecord = nullptr;
+        {
+            CDocRecordScope record(pApp, docRecordDebitFile, &file);
+            dlg.DoModal();
+        }
         if (dlg.m_bSaved) {
             run.m_arrMessages.RemoveAll();
             run.MarkWritten(file);
@@ -89,13 +89,13 @@ void RunDebitDataCommand(CBuildingStore& store, const CDate& period, CWnd* pPare
         AfxMessageBox(run.m_strError, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    pApp->m_pDocRecord = &file;
-    pApp->m_nDocRecordKind = 1;
     CPullDownYubin dlg(pParent);
     dlg.m_pYubinFile = &file;
     dlg.m_pStore = &store;
-    dlg.DoModal();
-    pApp->m_pDocRecord = nullptr;
+    {
+        CDocRecordScope record(pApp, docRecordPostalDebitFile, &file);
+        dlg.DoModal();
+    }
     if (dlg.m_bSaved) {
         run.m_arrMessages.RemoveAll();
         run.MarkWritten(file);

@@ -100,13 +100,55 @@ public:
     // Shared lists changed in memory and not saved yet, a bit each (0x2 the owner list, 0x4
     // the formulas, 0x20 the bank master, 0x40 the document assignments ...).
     DWORD m_dwModified;
-    // The record a document is being made for, its kind (1 the postal debit file, 0 any
-    // other) and the reference date of the documents.
+    // The record a document is being made for and its kind (docRecord…), set only while a
+    // caller's documents are made (CDocRecordScope); providers take it through DocRecordAs,
+    // which gives NULL for no record or another kind. Then the reference date of documents.
     void* m_pDocRecord;
     BYTE m_nDocRecordKind;
     CDate m_dateDocument;
+    template <class T> T* DocRecordAs(BYTE nKind) const {
+        return m_pDocRecord && m_nDocRecordKind == nKind ? static_cast<T*>(m_pDocRecord)
+                                                         : nullptr;
+    }
     // The last failure of the picture conversion for the listing upload.
     CString m_strImageError;
+};
+
+// The kinds of record a document can be made for.
+enum : BYTE {
+    docRecordNone = 0,
+    docRecordDebitFile,       // CFbFile: a direct-debit file being built
+    docRecordPostalDebitFile, // CFbYubinFile: the postal debit file being built
+    docRecordComplaint,       // CCleme
+    docRecordEstimate,        // CDemand: an estimate or an invoice
+    docRecordTransferList,    // the transfer list of the bank-transfer dialog
+};
+
+// Hands a record to the documents made while it lives, and takes it back on every way out
+// (the record may die with its dialog right after). Restores what was there before.
+class CDocRecordScope {
+public:
+    CDocRecordScope(CAgency* pAgency, BYTE nKind, void* pRecord)
+        : m_pAgency(pAgency), m_pBefore(pAgency ? pAgency->m_pDocRecord : nullptr),
+          m_nBefore(pAgency ? pAgency->m_nDocRecordKind : docRecordNone) {
+        if (m_pAgency) {
+            m_pAgency->m_pDocRecord = pRecord;
+            m_pAgency->m_nDocRecordKind = pRecord ? nKind : BYTE(docRecordNone);
+        }
+    }
+    ~CDocRecordScope() {
+        if (m_pAgency) {
+            m_pAgency->m_pDocRecord = m_pBefore;
+            m_pAgency->m_nDocRecordKind = m_nBefore;
+        }
+    }
+    CDocRecordScope(const CDocRecordScope&) = delete;
+    CDocRecordScope& operator=(const CDocRecordScope&) = delete;
+
+private:
+    CAgency* m_pAgency;
+    void* m_pBefore;
+    BYTE m_nBefore;
 };
 
 // The agency installed now; NULL while none is (before the program made its application

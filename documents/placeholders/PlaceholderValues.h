@@ -59,6 +59,10 @@ public:
     int GetDetailTable(CReplaceDoc& doc, const CString& strName, CString& strValue,
                        CCust* pCust) override;
 
+    // 明細表 of a building (StatementTables.cpp and the block files it names)
+    int GetStatementTable(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                          CBuilding* pBuilding) override;
+
     // 物件 of a room and of a building (PropertyValues.cpp)
     int GetPropertyValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                          CCust* pCust) override;
@@ -67,6 +71,27 @@ public:
 
     // 集計 of a building (TotalsValues.cpp)
     int GetTotalsValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                       CBuilding* pBuilding) override;
+
+    // 振替 (TransferValues.cpp)
+    int GetTransferValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
+
+    // クレーム and 見積 (ComplaintValues.cpp)
+    int GetComplaintValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
+    int GetEstimateValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
+
+    // 業者 (VendorValues.cpp)
+    int GetVendorValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                       COutSource* pVendor) override;
+
+    // 振込 (RemittanceValues.cpp)
+    int GetRemittanceValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                           void* pTransferData) override;
+
+    // 管理 and 収支 (ManagementValues.cpp)
+    int GetManagementValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
+                           CBuilding* pBuilding) override;
+    int GetIncomeValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                        CBuilding* pBuilding) override;
 
 private:

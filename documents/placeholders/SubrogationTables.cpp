@@ -1,0 +1,7 @@
+#include "documents/placeholders/StatementTables.h"
+
+int GetSubrogationTables(CReplaceDoc& /*doc*/, const CString& /*strName*/, CString& strValue,
+                         CBuilding* /*pBuilding*/) {
+    strValue.Empty();
+    return 0;
+}
