@@ -321,10 +321,13 @@ void CMenuCustBasic::SaveData() {
 }
 
 // Documents see the record as last stored (a tab change, a category change or OK): the
-// page is not stored first.
+// page is not stored first. The tenancy's building goes with it, as on the other room pages:
+// the application form lists the property, whose phrases need the building.
 void CMenuCustBasic::OnMakeDocument() {
-    if (!m_pCust || !GetAgency())
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
         return;
-    GetAgency()->GetReplaceDoc().GenerateForButton("処理/入居者情報/基本情報", "書類作成", "*.txt",
-                                                   nullptr, m_pCust, 0, 0);
+    pAgency->GetReplaceDoc().GenerateForButton("処理/入居者情報/基本情報", "書類作成", "*.txt",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE),
+                                               m_pCust, 0, 0);
 }

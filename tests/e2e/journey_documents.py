@@ -22,6 +22,8 @@ CHECK = "登録されている書類がひとつの場合は、この画面を�
 # The agency's own documents under the tenant page's button: name, template base.
 OWN = [("物件と入居者の確認書", "確認書"), ("鍵の預かり証", "鍵預かり")]
 BUILT_IN = ["入居申込書", "保証人承諾書", "契約時必要書類"]
+BUILDING = "建物メニュー*"
+FLOORS = "12"
 
 
 def cp932_str(text):
@@ -188,12 +190,22 @@ def journey(run):
     log = install_opener(run)
     run.start()
 
+    run.do("give building 0001 its number of floors on its building page")
+    row = run.rows()[0]
+    run.row_menu((row[0] + row[1]) // 2, ["建物メニューを開く..."])
+    win = access.window(BUILDING)
+    run.fill(win, "*建物の階数：", FLOORS)
+    screen.key("Tab")
+    run.shot("floors")
+    screen.click_center(access.control(access.window(BUILDING), "push button", "閉じる").ext)
+    poll("the building window to close",
+         lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()), timeout=15)
+
     run.do("open the first room of building 0001 on its tenant page")
     run.expand(run.rows()[0])
     row = poll("building 0001's rooms", lambda: len(run.rows()) > 2 and run.rows())[1]
     screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
     win = tenant_page(run)
-    tenant_name = access.field_after(win, "氏名：").text() or ""
     run.shot("tenant-page")
 
     run.do("書類作成: the page's built-in documents and the agency's own are listed")
@@ -226,8 +238,8 @@ def journey(run):
     access.gone(TITLE)
     texts = made(run, log, 0, [OWN[0]])
     run.shot("one-made")
-    if tenant_name and tenant_name in texts[0]:
-        print(f"   the tenant's name {tenant_name!r} is in the document", flush=True)
+    if f"階数：{FLOORS}" not in texts[0]:
+        raise StepFailed(f"the building's floors {FLOORS} are not in the document: {texts[0]!r}")
 
     run.do("two documents chosen with the mouse, Enter: both are made, in list order")
     press_documents(run)
