@@ -328,6 +328,6 @@ void CMenuCustBasic::OnMakeDocument() {
     if (!m_pCust || !pAgency)
         return;
     pAgency->GetReplaceDoc().GenerateForButton("処理/入居者情報/基本情報", "書類作成", "*.txt",
-                                               pAgency->FindBuildingOfCust(m_pCust, FALSE),
-                                               m_pCust, 0, 0);
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }
