@@ -28,7 +28,8 @@ protected:
 
 // Shows a question dialog with its prompt (and the value shown first) and takes its answer:
 // FALSE when cancelled, the value unchanged.
-template <class TDlg> BOOL Answer(TDlg& dlg, const CString& strPrompt, CString& strValue) {
+template <class TDlg>
+BOOL Answer(TDlg& dlg, const CString& strPrompt, CString& strValue) {
     dlg.m_strPrompt = strPrompt;
     if (dlg.DoModal() != IDOK)
         return FALSE;
