@@ -1,9 +1,10 @@
-"""Documents from a room's pages: 書類作成 of the tenant page offers the page's documents in
-"書類の選択" (the built-in ones and two of the agency's own, registered in ASSIGN.LST), one and
-then two are chosen with the mouse and the keys, each is written to the DOC folder, opened
-through the desktop's opener and read by LibreOffice with its phrases filled; cancel makes
-nothing. The move-in page's single document: the check box makes it without the list, Ctrl
-with the click shows the list again."""
+"""Documents from a room's pages: the building's floors typed on its building page; 書類作成 of
+the tenant page offers the page's documents in "書類の選択" (the built-in ones and two of the
+agency's own, registered in ASSIGN.LST), one and then two are chosen with the mouse and the keys,
+each is written to the DOC folder, opened through the desktop's opener and read by LibreOffice
+with its phrases filled (the floors among them); cancel makes nothing; 雛型を修正... hands the
+template to the opener. The move-in page's single document: the check box makes it without the
+list, Ctrl with the click shows the list again."""
 import os
 import shutil
 import struct
@@ -262,6 +263,19 @@ def journey(run):
     time.sleep(2)
     if len(opened(log)) != 3:
         raise StepFailed(f"cancel made a document: {opened(log)}")
+
+    run.do("雛型を修正... opens the chosen document's template in its own program; the list stays")
+    press_documents(run)
+    selection()
+    choose(run, [OWN[0][0]])
+    screen.click_center(access.control(selection(), "push button", "雛型を修正...").ext)
+    template_path = os.path.join(run.home, "TEMPLATE", OWN[0][1] + ".rtf")
+    poll("the template handed to the opener", lambda: len(opened(log)) == 4, timeout=15)
+    if os.path.realpath(opened(log)[3]) != os.path.realpath(template_path):
+        raise StepFailed(f"the opener was given {opened(log)[3]}, not {template_path}")
+    run.shot("template-opened")
+    screen.key("Escape")
+    access.gone(TITLE)
 
     run.do("the move-in page's one document: tick the check box and make it")
     move_in_page(run)
