@@ -61,7 +61,8 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The documents host (347) joins with its subsystem; until then its button stays disabled.
+// The documents host (347) waits for the assignment editors of the documents; until then its
+// button stays disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
     {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},

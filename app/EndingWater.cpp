@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "ledger/WaterFormula.h"
+#include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Money.h"
@@ -27,6 +30,7 @@ ON_BN_CLICKED(IDC_ENDWATER_DATE_CHOICE, OnDateButton)
 ON_BN_CLICKED(IDC_ENDWATER_CALC, OnCalc)
 ON_BN_CLICKED(IDC_ENDWATER_NO_USAGE, OnNoUsage)
 ON_BN_CLICKED(IDC_ENDWATER_CHANGE, OnChangeFormula)
+ON_BN_CLICKED(IDC_ENDWATER_DOCUMENTS, OnDocuments)
 END_MESSAGE_MAP()
 
 CEndingWater::CEndingWater(CWnd*) : CDialog(IDD_ENDING_WATER, nullptr), m_pCust(nullptr) {}
@@ -60,8 +64,7 @@ BOOL CEndingWater::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_ENDWATER_DATE_CHOICE)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
-    // Documents of this dialog come with the document generator.
-    GetDlgItem(IDC_ENDWATER_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_ENDWATER_DOCUMENTS, docValuesCore);
     if (!m_pCust)
         return TRUE;
     const CCust& cust = *m_pCust;
@@ -150,4 +153,22 @@ void CEndingWater::OnChangeFormula() {
     UpdateData(FALSE);
     if (const CCalcRule* pSewer = SelectCalcRule("下水道", cust.m_res.m_strAddress, nCycle))
         m_strSewerFormula = pSewer->m_strFuncName;
+}
+
+// The receipt shows what the dialog shows: the texts go into the tenancy first.
+void CEndingWater::OnDocuments() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    UpdateData(TRUE);
+    CCust& cust = *m_pCust;
+    cust.m_dWaterPrev = ParseNumberText(m_strPrev);
+    cust.m_dWaterNow = ParseNumberText(m_strNow);
+    cust.m_nWaterCharge = ParseAmountText(m_strWater);
+    cust.m_nSewerCharge = ParseAmountText(m_strSewer);
+    ParseDateText(m_strDate, cust.m_dateWaterRead, TRUE);
+    cust.m_dateBillMonth.SetToday();
+    pAgency->GetReplaceDoc().GenerateForButton("退去時の水道料金計算", "書類作成", "*領収*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

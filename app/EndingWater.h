@@ -41,6 +41,7 @@ protected:
     afx_msg void OnDateButton();
     afx_msg void OnCalc();
     afx_msg void OnNoUsage();
+    afx_msg void OnDocuments();
     afx_msg void OnChangeFormula();
 
     DECLARE_MESSAGE_MAP()

@@ -5,6 +5,8 @@
 #include "app/ReceiptsDlg.h"
 #include "app/ShowBill.h"
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "ledger/BillPreview.h"
 #include "ledger/MeterCharge.h"
 #include "model/Cust.h"
@@ -297,8 +299,7 @@ void CMenuAccountsDetail::FillMonthCombo() {
           m_dateMonth.m_nDay == never.m_nDay);
     GetDlgItem(IDC_ACC_SET_BILLED)->EnableWindow(bSomething);
     GetDlgItem(IDC_ACC_PAYMENT)->EnableWindow(bSomething);
-    // The documents come with the document generator.
-    GetDlgItem(IDC_ACC_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_ACC_DOCUMENTS, docValuesCore);
     ShowBillFields();
     m_strDeposit = FormatMoney(cust.m_nDepositBalance);
     UpdateData(FALSE);
@@ -470,14 +471,34 @@ void CMenuAccountsDetail::OnIssue() {
     if (!pBill)
         return;
     UpdateData(FALSE);
-    // The month the documents take as the bill's; the invoice itself comes with the document
-    // generator.
+    // The month the documents take as the bill's.
     m_pCust->m_dateBillMonth = m_dateMonth;
+    MakeDocuments("請求書", "*請求書*");
+    // The bill counts as issued whatever became of its documents.
     AfterBilled(pBill);
 }
 
 void CMenuAccountsDetail::OnDocuments() {
-    // Kept disabled until the document generator is there.
+    if (!m_bReady)
+        return;
+    SaveData();
+    CDate today;
+    today.SetToday();
+    if (!MakeBill(today, "請求書が作成できません。契約日等を確認してください"))
+        return;
+    UpdateData(FALSE);
+    m_pCust->m_dateBillMonth = m_dateMonth;
+    MakeDocuments("書類作成", "*請求書*");
+    RefreshList();
+}
+
+void CMenuAccountsDetail::MakeDocuments(LPCSTR lpszButton, LPCSTR lpszPattern) {
+    CTavelinApp* pApp = App();
+    if (!pApp || !m_pCust)
+        return;
+    pApp->GetReplaceDoc().GenerateForButton("処理/家賃管理/未処理請求", lpszButton, lpszPattern,
+                                            pApp->FindBuildingOfCust(m_pCust, FALSE), m_pCust, 0,
+                                            0);
 }
 
 void CMenuAccountsDetail::OnSetBilled() {
@@ -534,6 +555,8 @@ void CMenuAccountsDetail::OnPayment() {
         cust.m_nDebitResult = 12; // receipt entered
         cust.m_dateBillMonth = m_dateMonth;
         Mark();
+        if (dlg.m_bMakeReceipt)
+            MakeDocuments("入金", "*領収書*");
         break;
     }
     FillMonthCombo();

@@ -93,6 +93,8 @@ private:
     BOOL StoreCharge(const CString& strText, int& nField);
     // The bill of the shown month, made when missing (the bill-making step).
     CBillMonth* MakeBill(const CDate& issueDate, LPCSTR lpszRefusal);
+    // The documents of the unsettled bills' button for the tenancy and its building.
+    void MakeDocuments(LPCSTR lpszButton, LPCSTR lpszPattern);
     void AfterBilled(CBillMonth* pBill);
     void OnCalendar(int nUtility);
     void OnElecOrGasCalc(int nUtility);

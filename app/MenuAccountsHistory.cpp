@@ -1,4 +1,6 @@
 #include "app/MenuAccountsHistory.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 
 #include "app/MenuAccountsGrid.h"
 #include "app/ReceiptsDlg.h"
@@ -21,6 +23,7 @@ IMPLEMENT_DIALOG_RESOURCES(CMenuAccountsHistory, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuAccountsHistory, CMenuPage)
 ON_BN_CLICKED(IDC_ACC_DETAIL, OnDetail)
+ON_BN_CLICKED(IDC_ACC_DOCUMENTS, OnDocuments)
 ON_NOTIFY(NM_DBLCLK, IDC_ACC_GRID, OnDblClkGrid)
 ON_BN_CLICKED(IDC_ACC_CANCEL, OnCancelReceipt)
 END_MESSAGE_MAP()
@@ -68,8 +71,7 @@ BOOL CMenuAccountsHistory::OnInitDialog() {
                                  : static_cast<UINT>(kDefaults[c]);
     }
     SetUp(m_grid, columns, 5);
-    // The documents come with the document generator.
-    GetDlgItem(IDC_ACC_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_ACC_DOCUMENTS, docValuesCore);
     FillList();
     return TRUE;
 }
@@ -161,4 +163,13 @@ void CMenuAccountsHistory::SaveData() {
         strKey.Format("Col%d", c + 1);
         pApp->WriteProfileInt(kSection, strKey, m_grid.GetColumnWidth(c) * kTwipsPerPixel);
     }
+}
+
+void CMenuAccountsHistory::OnDocuments() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    pAgency->GetReplaceDoc().GenerateForButton("処理/家賃管理/入金実績", "書類作成", "*入金実績*.*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

@@ -30,6 +30,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnDetail();
+    afx_msg void OnDocuments();
     afx_msg void OnDblClkGrid(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnCancelReceipt();
     DECLARE_MESSAGE_MAP()

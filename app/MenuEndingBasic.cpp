@@ -4,6 +4,8 @@
 #include "app/EndingWater.h"
 #include "app/GetItemDetail.h"
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "bank/UserAccount.h"
 #include "ledger/BillPreview.h"
 #include "ledger/MoveOutStatement.h"
@@ -30,6 +32,7 @@ IMPLEMENT_DYNAMIC(CMenuEndingBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuEndingBasic, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuEndingBasic, CMenuPage)
+ON_BN_CLICKED(IDC_END_DOCUMENTS, OnDocuments)
 ON_BN_CLICKED(IDC_END_EDIT, OnEditItem)
 ON_NOTIFY(NM_DBLCLK, IDC_END_LIST, OnDblClkList)
 ON_BN_CLICKED(IDC_END_ADD, OnAddItem)
@@ -169,8 +172,7 @@ BOOL CMenuEndingBasic::OnInitDialog() {
             if (auto* pButton = static_cast<CButton*>(GetDlgItem(nID)))
                 pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
     }
-    // Move-out documents come with the document generator; until then the button stays off.
-    GetDlgItem(IDC_END_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_END_DOCUMENTS, docValuesCore);
     AddressFields::Book().OpenIfNeeded();
 
     static const CFlxColumn kColumns[] = {
@@ -636,4 +638,15 @@ void CMenuEndingBasic::OnWater() {
     CEndingWater dlg(this);
     dlg.m_pCust = m_pCust;
     dlg.DoModal();
+}
+
+// The documents read the record: what the page shows is stored first.
+void CMenuEndingBasic::OnDocuments() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    SaveData();
+    pAgency->GetReplaceDoc().GenerateForButton("処理/退去処理/退出業務", "書類作成", "*退去*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

@@ -69,6 +69,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnEditItem();
+    afx_msg void OnDocuments();
     afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAddItem();
     afx_msg void OnDeleteItem();

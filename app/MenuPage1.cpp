@@ -146,7 +146,8 @@ BOOL CMenuPage1::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // The invoices wait for the document generator.
+    // The bulk invoices wait for the billing tables of a building and the arrears values
+    // their documents use; the issue that completes those values switches them on.
     for (UINT nID : kRightButtons)
         GetDlgItem(nID)->EnableWindow(nID != IDC_PAGE1_INVOICES);
 
@@ -495,7 +496,7 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
 // ---- invoices and the jump ------------------------------------------------------------------
 
 void CMenuPage1::OnCreateInvoices() {
-    // Stays disabled until the document generator is in the program.
+    // Disabled until the billing tables and arrears values exist (see OnInitDialog).
 }
 
 void CMenuPage1::OnJump() {

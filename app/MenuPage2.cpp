@@ -103,7 +103,8 @@ BOOL CMenuPage2::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // The documents join with the document generator.
+    // Payment statements, settlements and the billing list wait for the remittance totals
+    // and owner statements their documents use.
     GetDlgItem(IDC_PAGE2_DOCUMENTS)->EnableWindow(FALSE);
 
     m_layout.Remember(this, IDC_PAGE2_GRID, kRightButtons);

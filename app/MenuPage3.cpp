@@ -70,7 +70,7 @@ BOOL CMenuPage3::OnInitDialog() {
         if (CBulkMenu* pBulk = dynamic_cast<CBulkMenu*>(m_pHost))
             m_pStore = pBulk->m_pStore;
     }
-    // The yearly documents join with the document generator.
+    // The yearly income report waits for the owner statements' income and expense summaries.
     GetDlgItem(IDC_PAGE3_DOCUMENTS)->EnableWindow(FALSE);
     m_year.ResetContent();
     m_year.AddString("昨年");

@@ -104,7 +104,7 @@ BOOL CMenuTroubleBasic::OnInitDialog() {
         m_strOther = m_pCust->m_strTroubleNote;
     }
     UpdateData(FALSE);
-    // Documents are made with the document selection dialogs, which this build lacks.
+    // The dispute documents wait for the arrears ledger values they use.
     GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
     GetDlgItem(IDC_TROUBLE_MENU)->EnableWindow(FALSE);
     if (!m_pCust) {

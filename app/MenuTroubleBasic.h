@@ -4,7 +4,7 @@
 // ("滞納" and "その他"), which are kept in the tenancy.
 //
 // Making a document from here runs the generator on the definition directly; it waits for
-// the document selection dialogs, so its buttons stay disabled.
+// the arrears ledger values the dispute documents use, so its buttons stay disabled.
 // Reaches up to the application object for the template folder (m_strTemplateDir).
 #include "documents/DocMain.h"
 #include "editors/MenuHost.h"

@@ -1,6 +1,8 @@
 #include "app/MenuUpdateBasic.h"
 
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "editors/ItemDetail.h"
 #include "ledger/BillPreview.h"
 #include "ledger/Renewal.h"
@@ -22,6 +24,7 @@ IMPLEMENT_DYNAMIC(CMenuUpdateBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuUpdateBasic, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuUpdateBasic, CMenuPage)
+ON_BN_CLICKED(IDC_UPD_DOCUMENT, OnDocument)
 ON_BN_CLICKED(IDC_UPD_COPY, OnCopyCurrent)
 ON_BN_CLICKED(IDC_UPD_MODIFY, OnEditItem)
 ON_NOTIFY(NM_DBLCLK, IDC_UPD_AFTER, OnDblClkAfter)
@@ -83,8 +86,7 @@ BOOL CMenuUpdateBasic::OnInitDialog() {
     if (!m_pCust && m_pHost)
         m_pCust = m_pHost->m_pCust;
     SetGuide("更新時の処理を行います。");
-    // Renewal documents come with the document generator.
-    GetDlgItem(IDC_UPD_DOCUMENT)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_UPD_DOCUMENT, docValuesCore);
     if (!m_pCust) {
         for (CWnd* pChild = GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
             pChild->EnableWindow(FALSE);
@@ -360,4 +362,15 @@ void CMenuUpdateBasic::SaveData() {
     cust.m_dwFlags |= RECORD_MODIFIED;
     if (cust.m_res.m_strContractPeriod.IsEmpty())
         AfxMessageBox("契約期間が入力されていません", MB_OK);
+}
+
+// The documents read the record: what the page shows is stored first.
+void CMenuUpdateBasic::OnDocument() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    SaveData();
+    pAgency->GetReplaceDoc().GenerateForButton("処理/更新時処理/更新情報", "書類作成", "*更新*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

@@ -49,6 +49,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnCopyCurrent();
+    afx_msg void OnDocument();
     afx_msg void OnEditItem();
     afx_msg void OnDblClkAfter(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAddItem();

@@ -195,8 +195,8 @@ void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint) {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    // Documents wait for the document selection dialogs; the list goes to the printer of
-    // the page set-up dialog.
+    // The word-processor output waits for the direct-debit values its documents use; the
+    // list goes to the printer of the page set-up dialog.
     menu.AppendMenu(MF_STRING | MF_GRAYED, nWord, "ワープロ出力");
     menu.AppendMenu(MF_STRING, nPrint, "直接印刷");
     CRect rc;

@@ -1,4 +1,5 @@
 #include "app/ReceiptsDlg.h"
+#include "documents/DocButtons.h"
 
 #include "ledger/BillPreview.h"
 #include "platform/core/MessageBox.h"
@@ -42,9 +43,14 @@ BOOL CReceiptsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_bAmountLocked)
         GetDlgItem(IDC_RECEIPT_AMOUNT)->EnableWindow(FALSE);
-    // The receipt document comes with the document generator.
-    m_bMakeReceipt = FALSE;
-    GetDlgItem(IDC_RECEIPT_MAKE)->EnableWindow(FALSE);
+    if (!DocValuesBuilt(docValuesCore))
+        m_bMakeReceipt = FALSE;
+    EnableDocButton(this, IDC_RECEIPT_MAKE, docValuesCore);
+    // A receipt corrected afterwards (its amount fixed) gets no second document.
+    if (m_bAmountLocked) {
+        m_bMakeReceipt = FALSE;
+        GetDlgItem(IDC_RECEIPT_MAKE)->EnableWindow(FALSE);
+    }
     UpdateData(FALSE);
     return TRUE;
 }

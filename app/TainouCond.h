@@ -2,7 +2,7 @@
 // "滞納者の条件指定": which tenants the arrears list shows (all, or those paying by direct
 // debit from a bank, or those not paying by direct debit with an account at a bank), the days
 // in arrears, the advance-payment setting, and the document to make for each. The document
-// combo offers only "作成しない" while the program has no document generator.
+// combo offers only "作成しない" until the arrears ledger values its documents use exist.
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 

@@ -115,6 +115,7 @@ public:
     CReplaceDoc& GetReplaceDoc() override { return m_replaceDoc; }
     int GetDocOutputKind() const override { return m_replaceDoc.m_nOutputKind; }
     CDocCatalog& GetDocCatalog() override { return m_docCatalog; }
+    CDocAssignList& GetDocAssignList() override { return m_docAssignList; }
 
     // CSmtpHost: the mail client's name for this PC and its trace "SMTP.TXT".
     CString GetSmtpLocalAddress() const override { return m_strLocalAddress; }

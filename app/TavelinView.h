@@ -113,8 +113,8 @@ public:
     // disabled until then).
     static int (*s_pfnDailyUpdate)(CCust& cust);
     static INT_PTR (*s_pfnNewPropertyMenu)(CBuilding* pBuilding);
-    // The invoice documents of 請求書印刷 through the document generator (NULL until its
-    // choice dialogs are in the program: the command stays disabled until then).
+    // The invoice documents of 請求書印刷 through the document generator (NULL until the
+    // billing tables of a building exist: the command stays disabled until then).
     static CBillDocuments* s_pBillDocuments;
 
     // Commands.

@@ -4,7 +4,8 @@
 // CWaterUsageStats'). Computed once when the dialog opens; the tenancies keep the values in
 // memory afterwards, and nothing is saved when it closes. A click on a column header sorts the
 // list by that column, a second click the other way round; several rows can be selected for
-// the documents of button 1029, which stays disabled until the document generator is in.
+// the documents of button 1029, which stays disabled until the water lists' table values
+// exist.
 #include <vector>
 
 #include "ledger/WaterUsageStats.h"

@@ -1,7 +1,10 @@
 #include "documents/GenUiDialogs.h"
 
+#include "documents/ReplaceDoc.h"
 #include "documents/SelectBox.h"
+#include "documents/SelectDoc.h"
 #include "documents/SelectShimebi.h"
+#include "model/Agency.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/GetTerm.h"
 #include "toolkit/InputBox.h"
@@ -96,23 +99,33 @@ BOOL CGenUiDialogs::AskChoice(const CString& strPrompt, const CStringArray& arrC
 }
 
 int CGenUiDialogs::ChooseDocuments(CDocSelection& selection) {
-    const CStringArray& names = selection.arrNames;
-    if (names.GetSize() == 0)
-        return IDCANCEL;
-    // Two documents of one name are told apart by their definition files.
-    CStringArray shown;
-    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        int nSame = 0;
-        for (INT_PTR k = 0; k < names.GetSize(); ++k)
-            nSame += names[k] == names[i];
-        CString strDef = i < selection.arrDefFiles.GetSize() ? selection.arrDefFiles[i] : "";
-        shown.Add(nSame > 1 ? names[i] + "（" + strDef + "）" : names[i]);
+    CSelectDoc dlg;
+    dlg.m_strScreen = selection.strScreen;
+    dlg.m_strButton = selection.strButton;
+    dlg.m_strPattern = selection.strPattern;
+    dlg.m_pBuilding = selection.pBuilding;
+    dlg.m_pCust = selection.pCust;
+    dlg.m_bSkipSingle = selection.bSkipSingle;
+    dlg.m_arrNames.Copy(selection.arrNames);
+    // The generator has just collected the button's documents: their catalogue entries.
+    const CReplaceDoc* pGen = GetAgency() ? &GetAgency()->GetReplaceDoc() : nullptr;
+    const BOOL bIndexed =
+        pGen && pGen->m_arrAssignedIndex.GetSize() == selection.arrNames.GetSize();
+    for (INT_PTR i = 0; i < selection.arrNames.GetSize(); ++i)
+        dlg.m_arrCatalogIndex.Add(bIndexed ? pGen->m_arrAssignedIndex[i] : static_cast<UINT>(-1));
+    const INT_PTR nEnd = dlg.DoModal();
+    selection.bSkipSingle = dlg.m_bSkipSingle;
+    selection.bCatalogChanged = dlg.m_bCatalogChanged;
+    selection.chosen.clear();
+    if (nEnd == IDOK || nEnd == IDC_SELDOC_RENORMALISE) {
+        selection.chosen.assign(dlg.m_nSelRows, dlg.m_nSelRows + dlg.m_nSelCount);
+        return static_cast<int>(nEnd);
     }
-    int nChosen = AskAmong("作成する書類を選んでください", shown, "");
-    if (nChosen < 0)
-        return IDCANCEL;
-    selection.chosen.assign(1, nChosen);
-    return IDOK;
+    return IDCANCEL;
+}
+
+BOOL CGenUiDialogs::IsControlHeld() {
+    return CSelectDoc::IsControlHeld();
 }
 
 BOOL CGenUiDialogs::AskSeveral(const CString& strPrompt, const CString& strCandidates,

@@ -18,7 +18,7 @@ public:
     BOOL AskDay(const std::vector<int>& days, BOOL bPayment, int& nDay) override;
     BOOL AskMonth(const CString& strPrompt, const CString& strCandidates,
                   CString& strValue) override;
-    // One document of those offered, through the candidate dialog, until the selection
-    // dialog of the documents comes with its own issue.
+    // The documents to make, through "書類の選択" (documents/SelectDoc.h).
     int ChooseDocuments(CDocSelection& selection) override;
+    BOOL IsControlHeld() override;
 };

@@ -1,5 +1,7 @@
 #include "editors/BldBasic.h"
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "editors/BldMenu.h"
 #include "editors/Geocode.h"
 #include "editors/OwnerSheet.h"
@@ -20,6 +22,7 @@ IMPLEMENT_DYNAMIC(CMenuBldBasic, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuBldBasic, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuBldBasic, CMenuPage)
+ON_BN_CLICKED(IDC_BLDBASIC_OWNER_DOCS, OnOwnerDocuments)
 ON_BN_CLICKED(IDC_ADDR_FIND_CODE, OnPostCodeButton)
 ON_BN_CLICKED(IDC_ADDR_PICKER, OnAddressButton)
 ON_BN_CLICKED(IDC_ADDR_PICKER_CHOICE, OnPickerChosen)
@@ -208,8 +211,7 @@ BOOL CMenuBldBasic::OnInitDialog() {
     GetDlgItem(IDC_BASIC_PARKING_FEE)->EnableWindow(m_bParking);
     // Without a server named in the profile the address goes nowhere.
     GetDlgItem(IDC_BLDBASIC_GET_LATLNG)->EnableWindow(!CGeocodeRequest::Endpoint().IsEmpty());
-    // The owner documents come with the document generator.
-    GetDlgItem(IDC_BLDBASIC_OWNER_DOCS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_BLDBASIC_OWNER_DOCS, docValuesCore);
     return TRUE;
 }
 
@@ -414,4 +416,16 @@ void CMenuBldBasic::OnLayoutTypeKillFocus() {
     // The detail typed so far stays in the field as the first entry.
     if (!m_strLayoutDetail.IsEmpty())
         m_comboLayoutDetail.SetCurSel(0);
+}
+
+// The page's fields are neither read nor written: the documents see the building as stored.
+void CMenuBldBasic::OnOwnerDocuments() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pBuilding || !pAgency)
+        return;
+    // The first room's tenancy when the building holds it, without reading any.
+    const CCustArray& tenants = m_pBuilding->m_arrTenants.Raw();
+    CCust* pFirst = tenants.GetSize() > 0 ? tenants[0] : nullptr;
+    pAgency->GetReplaceDoc().GenerateForButton("建物/物件情報/基本情報", "関連書類", "*オーナー*",
+                                               m_pBuilding, pFirst, 0, 0);
 }

@@ -70,6 +70,7 @@ public:
     afx_msg void OnOwnerChange();
     afx_msg void OnGetLatLng();
     afx_msg void OnLayoutTypeKillFocus();
+    afx_msg void OnOwnerDocuments();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

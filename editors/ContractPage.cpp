@@ -1,5 +1,7 @@
 #include "editors/ContractPage.h"
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -20,6 +22,7 @@ IMPLEMENT_DYNAMIC(CMenuContractPrint, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractPrint, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuContractPrint, CMenuPage)
+ON_BN_CLICKED(IDC_CONTRACT_DOCUMENTS, OnDocumentButton)
 ON_BN_CLICKED(IDC_CONTRACT_CONFIRMED, OnConfirmClicked)
 ON_BN_CLICKED(IDC_CONTRACT_DATE_BUTTON, OnContractDateButton)
 ON_BN_CLICKED(IDC_CONTRACT_DEPOSIT_BUTTON, OnDepositDateButton)
@@ -111,8 +114,7 @@ BOOL CMenuContractPrint::OnInitDialog() {
             if (auto* pButton = static_cast<CButton*>(GetDlgItem(nID)))
                 pButton->SetBitmap(hBitmap);
     }
-    // The contract documents come with the document generator.
-    GetDlgItem(IDC_CONTRACT_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_CONTRACT_DOCUMENTS, docValuesCore);
     if (!m_pCust)
         return TRUE;
     const CCust& cust = *m_pCust;
@@ -413,4 +415,15 @@ void CMenuContractPrint::BuildPastLedger() {
         AfxMessageBox("物件ファイルを編集できなかったため、家主への差引費用と送金の記録の一部を"
                       "作成できませんでした。",
                       MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The documents read the record: what the page shows is stored first.
+void CMenuContractPrint::OnDocumentButton() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    SaveData();
+    pAgency->GetReplaceDoc().GenerateForButton("処理/契約時処理/契約書作成", "書類作成", "*契約書*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

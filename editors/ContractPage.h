@@ -53,6 +53,7 @@ protected:
     afx_msg void OnContractDateButton();
     afx_msg void OnDepositDateButton();
     afx_msg void OnDestroy();
+    afx_msg void OnDocumentButton();
 
 private:
     void EnableContractDate(BOOL bEnable);

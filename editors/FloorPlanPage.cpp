@@ -1,5 +1,7 @@
 #include "editors/FloorPlanPage.h"
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "editors/PictureDlg.h"
 #include "model/Agency.h"
 #include "model/Building.h"
@@ -20,6 +22,7 @@ IMPLEMENT_DYNAMIC(CMenuResMadorizuKv, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuResMadorizuKv, "tavelin", FLXGRID_CMD_RCLICK)
 
 BEGIN_MESSAGE_MAP(CMenuResMadorizuKv, CMenuPage)
+ON_BN_CLICKED(IDC_MADORI_DOCUMENT, OnDocument)
 ON_EN_KILLFOCUS(IDC_PIC_FILE, OnFloorPlanKillFocus)
 ON_BN_CLICKED(IDC_PIC_BROWSE, OnBrowseFloorPlan)
 ON_BN_CLICKED(IDC_PIC_ADD, OnAddPhoto)
@@ -89,9 +92,7 @@ BOOL CMenuResMadorizuKv::OnInitDialog() {
     SetUpPhotoGrid(m_grid);
     if (m_pCust)
         FillPhotoGrid(m_grid, m_pCust->m_res);
-    // Flyers are made by the document generator, which does not take a screen's button yet.
-    if (CWnd* pDocument = GetDlgItem(IDC_MADORI_DOCUMENT))
-        pDocument->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_MADORI_DOCUMENT, docValuesCore);
     return TRUE;
 }
 
@@ -302,4 +303,13 @@ void CMenuResMadorizuKv::SaveData() {
         m_pCust->m_dwFlags |= CCust::EDIT | RECORD_MODIFIED;
     else if (bOther)
         m_pCust->m_dwFlags |= RECORD_MODIFIED;
+}
+
+void CMenuResMadorizuKv::OnDocument() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    pAgency->GetReplaceDoc().GenerateForButton(
+        "処理/物件情報/間取図・物件案内書", "書類作成", "*チラシ*.*",
+        pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust, 0, 0);
 }

@@ -46,6 +46,7 @@ public:
     afx_msg void OnAvailableDate();
     afx_msg void OnPhotoUp();
     afx_msg void OnPhotoDown();
+    afx_msg void OnDocument();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

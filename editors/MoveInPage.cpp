@@ -1,5 +1,7 @@
 #include "editors/MoveInPage.h"
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Agency.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
@@ -19,6 +21,7 @@ IMPLEMENT_DYNAMIC(CMenuContractCalc, CMenuPage)
 IMPLEMENT_DIALOG_RESOURCES(CMenuContractCalc, "tavelin")
 
 BEGIN_MESSAGE_MAP(CMenuContractCalc, CMenuPage)
+ON_BN_CLICKED(IDC_CONTRACT_DOCUMENTS, OnDocumentButton)
 ON_BN_CLICKED(IDC_CONTRACT_MOVEIN_BUTTON, OnDateButton)
 ON_EN_KILLFOCUS(IDC_CONTRACT_MOVEIN_DATE, OnKillFocusMoveInDate)
 ON_BN_CLICKED(IDC_CONTRACT_PRORATA, OnOptionClicked)
@@ -92,8 +95,7 @@ BOOL CMenuContractCalc::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_CONTRACT_MOVEIN_BUTTON)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
-    // The calculation documents come with the document generator.
-    GetDlgItem(IDC_CONTRACT_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_CONTRACT_DOCUMENTS, docValuesCore);
     if (!m_pCust)
         return TRUE;
     CCust& cust = *m_pCust;
@@ -368,4 +370,15 @@ void CMenuContractCalc::SaveData() {
     // The inputs must reach the tenancy file even when no other page changed anything.
     if (bChanged)
         cust.m_dwFlags |= RECORD_MODIFIED;
+}
+
+// The documents read the record: what the page shows is stored first.
+void CMenuContractCalc::OnDocumentButton() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    SaveData();
+    pAgency->GetReplaceDoc().GenerateForButton("処理/契約時処理/入居金計算", "書類作成", "*計算書*",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

@@ -47,6 +47,7 @@ protected:
     afx_msg void OnOptionClicked();
     afx_msg void OnKillFocusEarnest();
     afx_msg void OnDestroy();
+    afx_msg void OnDocumentButton();
 
 private:
     // The next free row of the statement while it is being filled.

@@ -1,5 +1,7 @@
 #include "editors/TenantPage.h"
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "bank/UserAccount.h"
 #include "editors/CorpInfo.h"
 #include "model/Agency.h"
@@ -43,6 +45,7 @@ const int CMenuCustBasic::kDebitDayCount =
     static_cast<int>(sizeof kDebitDays / sizeof kDebitDays[0]);
 
 BEGIN_MESSAGE_MAP(CMenuCustBasic, CMenuPage)
+ON_BN_CLICKED(IDC_TENANT_MAKE_DOC, OnMakeDocument)
 ON_BN_CLICKED(IDC_ADDR_FIND_CODE, OnPostCodeButton)
 ON_BN_CLICKED(IDC_ADDR_PICKER, OnAddressButton)
 ON_EN_KILLFOCUS(IDC_ADDR_POSTCODE, OnKillFocusPostCode)
@@ -91,9 +94,7 @@ BOOL CMenuCustBasic::OnInitDialog() {
         for (int i = 0; i < kDebitDayCount; ++i)
             pCombo->AddString(kDebitDays[i]);
     }
-    // Documents of this screen come with the document generator; until then the button
-    // stays off.
-    GetDlgItem(IDC_TENANT_MAKE_DOC)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_TENANT_MAKE_DOC, docValuesCore);
     if (m_pCust) {
         const CCust& cust = *m_pCust;
         m_strName = cust.m_strName;
@@ -317,4 +318,16 @@ void CMenuCustBasic::SaveData() {
         cust.m_dwFlags |= RECORD_MODIFIED;
     UpdateData(FALSE);
     RememberSynced();
+}
+
+// Documents see the record as last stored (a tab change, a category change or OK): the
+// page is not stored first. The tenancy's building goes with it, as on the other room pages:
+// the application form lists the property, whose phrases need the building.
+void CMenuCustBasic::OnMakeDocument() {
+    CAgency* pAgency = GetAgency();
+    if (!m_pCust || !pAgency)
+        return;
+    pAgency->GetReplaceDoc().GenerateForButton("処理/入居者情報/基本情報", "書類作成", "*.txt",
+                                               pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
+                                               0, 0);
 }

@@ -66,6 +66,7 @@ protected:
     afx_msg void OnWorkplace();
     afx_msg void OnBankAccount();
     afx_msg void OnDestroy();
+    afx_msg void OnMakeDocument();
 
     DECLARE_MESSAGE_MAP()
 

@@ -125,8 +125,8 @@ BOOL CClemeDetail::OnInitDialog() {
     FillTemplates();
     master.ReloadOutSourcesIfChanged(agency.m_strOtherDir);
     FillVendorLists();
-    // Complaint documents come from the document generator's selection dialogs, which this
-    // program does not have yet: the button keeps its place but offers nothing.
+    // Complaint documents wait for the complaint values they use: the button keeps its place
+    // but offers nothing that would pretend to work.
     GetDlgItem(IDC_CLMD_DOCUMENT)->EnableWindow(FALSE);
     UpdateData(FALSE);
     return TRUE;

@@ -105,8 +105,8 @@ BOOL CDemandDlg::OnInitDialog() {
     m_grid.SetRedraw(TRUE);
     RefillGrid();
 
-    // Documents come from the document generator, which this program does not have yet:
-    // the button keeps its place but offers nothing that would pretend to work.
+    // Estimates and bills wait for the estimate values they use: the button keeps its place
+    // but offers nothing that would pretend to work.
     GetDlgItem(IDC_DEMAND_DOCUMENT)->EnableWindow(FALSE);
     return TRUE;
 }
@@ -260,7 +260,7 @@ BOOL CDemandDlg::StoreBoxes() {
 }
 
 void CDemandDlg::OnMakeDocument() {
-    // Left disabled until the document generator exists (see OnInitDialog).
+    // Left disabled until the estimate values exist (see OnInitDialog).
 }
 
 void CDemandDlg::OnOK() {

@@ -22,6 +22,7 @@ class CBuildingStore;
 class CCalcData;
 class CCust;
 class CCustArchive;
+class CDocAssignList;
 class CFurikomiList;
 class CGenItem;
 class CInsureList;
@@ -81,6 +82,8 @@ public:
     virtual int GetDocOutputKind() const = 0;
     virtual CDocCatalog& GetDocCatalog() = 0;
     virtual void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) = 0;
+    // The agency's own assignments "ASSIGN.LST", which the selection of documents changes.
+    virtual CDocAssignList& GetDocAssignList() = 0;
 
     // The folders, without a trailing backslash.
     CString m_strDataDir;     // "DATA": buildings, tenancies, BACKUP, counters, slip archives

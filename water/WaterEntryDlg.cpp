@@ -90,7 +90,8 @@ BOOL CWaterEntryDlg::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_WATER_DATE_CHOICE)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
-    // Bills and documents come with the document generator.
+    // Bills and water lists wait for the billing tables of a building and the water
+    // readings' table values.
     for (UINT nID : {IDC_WATER_PRINT, IDC_WATER_DOCUMENTS})
         if (CWnd* pButton = GetDlgItem(nID))
             pButton->EnableWindow(FALSE);

@@ -1,6 +1,7 @@
 #include "platform/wx/WxBackend.h"
 
 #include "platform/wx/WxBackendImpl.h"
+#include "platform/ui/Keyboard.h"
 
 #include "platform/ui/Activation.h"
 
@@ -424,7 +425,19 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
             shownPictures[h] = PictureMark(pPicture);
             if (k == BS_DEFPUSHBUTTON)
                 b->SetDefault();
-            b->Bind(wxEVT_BUTTON, [this, h](wxCommandEvent&) { Deliver(h, [h] { Click(h); }); });
+            // Ctrl held as a button is pressed changes what some buttons do (a document
+            // button then always shows its list): the program reads it through GetKeyState.
+            b->Bind(wxEVT_BUTTON, [this, h](wxCommandEvent&) {
+                const BOOL bCtrl = wxGetKeyState(WXK_CONTROL) ? TRUE : FALSE;
+                Deliver(h, [h, bCtrl] {
+                    const BOOL bWasDown = GetKeyState(VK_CONTROL) < 0;
+                    if (bCtrl && !bWasDown)
+                        AfxSetKeyDown(VK_CONTROL, TRUE);
+                    Click(h);
+                    if (bCtrl && !bWasDown)
+                        AfxSetKeyDown(VK_CONTROL, FALSE);
+                });
+            });
             w = b;
         }
     } else if (h->IsClass("Static") && PaintsItself(h)) {

@@ -284,7 +284,7 @@ TEST_F(MenuAccountsPagesTest, PaymentHistoryCorrectsAndCancelsReceipts) {
                           "を取り消してよろしいですか"),
                   Shown().back().text);
         EXPECT_EQ(1, p.m_grid.m_nRows);
-        EXPECT_FALSE(p.GetDlgItem(IDC_ACC_DOCUMENTS)->IsWindowEnabled());
+        EXPECT_TRUE(p.GetDlgItem(IDC_ACC_DOCUMENTS)->IsWindowEnabled());
         p.m_grid.SetColumnWidth(0, 150);
     });
     EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize());

@@ -22,10 +22,12 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/support/ProgramResources.h"
 #include "tests/support/TestEnvironment.h"
@@ -171,7 +173,7 @@ TEST_F(MenuAccountsTest, ReadingsChargeTheMonthAndIssuingMakesTheBillThePreviewS
         EXPECT_EQ(7, p.m_dateMonth.m_nMonth);
         EXPECT_TRUE(p.GetDlgItem(IDC_ACC_ELEC_NOW)->IsWindowEnabled());
         EXPECT_FALSE(p.GetDlgItem(IDC_ACC_WATER_NOW)->IsWindowEnabled());
-        EXPECT_FALSE(p.GetDlgItem(IDC_ACC_DOCUMENTS)->IsWindowEnabled());
+        EXPECT_TRUE(p.GetDlgItem(IDC_ACC_DOCUMENTS)->IsWindowEnabled());
         EXPECT_EQ(CString("2025年7月分の電気料金の計算"), Text(p, IDC_ACC_METER_TITLE));
         // 123.4 - 100 = 23.4: table entry 23 = 1,000 + 23 x 25.
         Type(p, IDC_ACC_ELEC_NOW, "123.4");
@@ -186,6 +188,13 @@ TEST_F(MenuAccountsTest, ReadingsChargeTheMonthAndIssuingMakesTheBillThePreviewS
         EXPECT_EQ(CString("50,000"), Text(p, IDC_ACC_TOTAL));
         EXPECT_EQ(CString("未"), Cell(p.m_grid, 1, 0));
 
+        // The invoice is offered; cancelled, the bill is issued all the same.
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [](CDialog& d) {
+            CString strFirst;
+            static_cast<CListBox*>(d.GetDlgItem(IDC_SELDOC_LIST))->GetText(0, strFirst);
+            EXPECT_EQ(CString("家賃請求書"), strFirst);
+            d.EndDialog(IDCANCEL);
+        });
         Click(p, IDC_ACC_ISSUE);
         issued = Rows(p.m_grid);
         EXPECT_EQ(CString("50,000"), Text(p, IDC_ACC_TOTAL));
@@ -251,7 +260,8 @@ TEST_F(MenuAccountsTest, APaymentThroughTheReceiptDialogSettlesTheBill) {
     Run([&](CMenuAccountsDetail& p) {
         AfxGetDialogDriver().OnDialog(IDD_RECEIPTS, [&](CDialog& d) {
             EXPECT_EQ(CString("50,000"), Text(d, IDC_RECEIPT_AMOUNT));
-            EXPECT_EQ(CString(FormatDateText(CDate(2025, 6, 16), FALSE)), Text(d, IDC_RECEIPT_DATE));
+            EXPECT_EQ(CString(FormatDateText(CDate(2025, 6, 16), FALSE)),
+                      Text(d, IDC_RECEIPT_DATE));
             static_cast<CButton*>(d.GetDlgItem(IDC_RECEIPT_METHOD))->SetCheck(0);
             static_cast<CButton*>(d.GetDlgItem(IDC_RECEIPT_METHOD_TRANSFER))->SetCheck(1);
             Type(d, IDC_RECEIPT_NOTE, "7月分");

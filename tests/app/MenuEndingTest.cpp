@@ -153,7 +153,7 @@ TEST_F(MenuEndingTest, TheStatementIsSeededRebuiltAndEditedThroughTheItemDialogs
     Run([&](CMenuEndingBasic& p) {
         EXPECT_EQ(CString("退去時の処理を行います。"),
                   static_cast<CMenuWindow*>(p.m_pHost->m_pWindow)->m_guide.m_strText);
-        EXPECT_FALSE(p.GetDlgItem(IDC_END_DOCUMENTS)->IsWindowEnabled());
+        EXPECT_TRUE(p.GetDlgItem(IDC_END_DOCUMENTS)->IsWindowEnabled());
         // Generated rows, then the default cost items of the master list.
         const std::vector<std::string> seeded = Rows(p);
         ASSERT_LE(5u, seeded.size());

@@ -194,7 +194,7 @@ TEST_F(MenuUpdateTest, OpensOnCopiesOfTheMonthlyItemsWithTotalsAndTheTextsForRef
         // Not a fixed-term lease: nothing to tell the tenant.
         EXPECT_FALSE(p.GetDlgItem(IDC_UPD_NOTIFIED)->IsWindowEnabled());
         EXPECT_FALSE(p.GetDlgItem(IDC_UPD_SHORTFALL)->IsWindowEnabled());
-        EXPECT_FALSE(p.GetDlgItem(IDC_UPD_DOCUMENT)->IsWindowEnabled());
+        EXPECT_TRUE(p.GetDlgItem(IDC_UPD_DOCUMENT)->IsWindowEnabled());
         EXPECT_FALSE(p.IsDlgButtonChecked(IDC_UPD_COLLECT_SHORTFALL));
         EXPECT_FALSE(p.IsDlgButtonChecked(IDC_UPD_COLLECT_PRORATA));
     });

@@ -148,9 +148,9 @@ TEST_F(BldBasicTest, ShowsTheBuildingWithItsListsAndChangesNothingWhenLeftAlone)
             EXPECT_TRUE(Entries(page, IDC_BASIC_LAYOUT_DETAIL).empty());
             EXPECT_TRUE(page.GetDlgItem(IDC_BASIC_OWNER)->GetStyle() & ES_READONLY);
             EXPECT_TRUE(Enabled(page, IDC_BASIC_PARKING_FEE));
-            // No map server named and no document generator yet.
+            // No map server named; the owner documents have their values.
             EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_GET_LATLNG));
-            EXPECT_FALSE(Enabled(page, IDC_BLDBASIC_OWNER_DOCS));
+            EXPECT_TRUE(Enabled(page, IDC_BLDBASIC_OWNER_DOCS));
             // Unticking the parking disables the fee at once.
             Click(page, IDC_BASIC_PARKING);
             EXPECT_FALSE(Enabled(page, IDC_BASIC_PARKING_FEE));

@@ -390,7 +390,7 @@ TEST_F(ContractPageTest, TheFieldsOpenFromTheRecordEnabledByTheRoomAndStoreWhatD
         EXPECT_FALSE(Enabled(page, IDC_CONTRACT_ELECTRIC));
         EXPECT_TRUE(Enabled(page, IDC_CONTRACT_GAS));
         EXPECT_TRUE(Enabled(page, IDC_CONTRACT_DATE));
-        EXPECT_FALSE(Enabled(page, IDC_CONTRACT_DOCUMENTS)) << "documents come later";
+        EXPECT_TRUE(Enabled(page, IDC_CONTRACT_DOCUMENTS));
 
         Type(page, IDC_CONTRACT_KEYS, "3本 No.12");
         Type(page, IDC_CONTRACT_GAS, "12.25");

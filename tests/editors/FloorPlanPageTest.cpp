@@ -152,7 +152,7 @@ TEST_F(FloorPlanPageTest, OpensOnTheRecordWithTheDocumentButtonWaitingForTheGene
         EXPECT_EQ(BST_UNCHECKED, page.IsDlgButtonChecked(IDC_MADORI_NO_WEB_AD));
         EXPECT_EQ(2, page.m_grid.m_nRows);
         EXPECT_EQ(CString("洋室"), page.m_grid.m_arrCells[3]->m_strText);
-        EXPECT_FALSE(page.GetDlgItem(IDC_MADORI_DOCUMENT)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_MADORI_DOCUMENT)->IsWindowEnabled());
         EXPECT_FALSE(page.GetDlgItem(IDC_MADORI_UP)->IsWindowVisible());
     });
     EXPECT_EQ(CString("物件の写真や間取図・セールスポイント等の情報を入力してください"), guide);

@@ -46,7 +46,7 @@ protected:
 TEST_F(TenantPageTest, OpensWithTheTenancyInEveryField) {
     CString guide;
     std::vector<CString> days;
-    BOOL bDocEnabled = TRUE;
+    BOOL bDocEnabled = FALSE;
     struct Shown {
         UINT nID;
         const char* text;
@@ -84,7 +84,7 @@ TEST_F(TenantPageTest, OpensWithTheTenancyInEveryField) {
     EXPECT_EQ((std::vector<CString>{"1日", "2日", "3日", "4日", "5日", "6日", "7日", "8日", "9日",
                                     "10日", "20日", "25日", "26日", "27日", "28日", "月末"}),
               days);
-    EXPECT_FALSE(bDocEnabled) << "documents come with the generator";
+    EXPECT_TRUE(bDocEnabled) << "the tenant's documents have their values";
     EXPECT_FALSE(m_cust.m_dwFlags & kModified) << "nothing edited: the record is untouched";
 }
 

@@ -140,7 +140,7 @@ TEST_F(PicturePagesScreenTest, TheRoomFloorPlanAndUtilitiesPagesShowTheRoom) {
     dlg.m_nStartTab = 3;
     CString tab, file, shortPr, longPr, toBuilding, gas, waterNo;
     int nRows = -1;
-    BOOL bDocumentEnabled = TRUE;
+    BOOL bDocumentEnabled = FALSE;
     Box plan;
     bool bRan = false;
     Wx().After(300, [&] {
@@ -175,7 +175,7 @@ TEST_F(PicturePagesScreenTest, TheRoomFloorPlanAndUtilitiesPagesShowTheRoom) {
     EXPECT_EQ(CString("南東角部屋、日当たり良好。駅まで徒歩３分。"), longPr);
     EXPECT_EQ(CString("設定を建物の画像メモリへコピー"), toBuilding);
     EXPECT_EQ(1, nRows);
-    EXPECT_FALSE(bDocumentEnabled);
+    EXPECT_TRUE(bDocumentEnabled);
     EXPECT_TRUE(plan.redTopLeft);
     EXPECT_TRUE(plan.greyBottomRight);
     EXPECT_EQ(CString("北海道瓦斯株式会社"), gas);

@@ -20,6 +20,8 @@ public:
         BuildDocCatalog(m_docCatalog, m_docAssignList, pBuilding, pCust);
     }
 
+    CDocAssignList& GetDocAssignList() override { return m_docAssignList; }
+
     CReplaceDoc m_replaceDoc;
     CDocAssignList m_docAssignList;
 };

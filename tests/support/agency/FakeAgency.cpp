@@ -93,6 +93,10 @@ void CFakeAgency::LoadDocCatalog(CBuilding*, CCust*) {
     NoList("document assignment list (CDocAssignList)");
 }
 
+CDocAssignList& CFakeAgency::GetDocAssignList() {
+    NoList("document assignment list (CDocAssignList)");
+}
+
 bool SetTestAgencyFactory(std::function<CFakeAgency*()> pfnMake) {
     const bool bFirst = !Factory();
     Factory() = std::move(pfnMake);

@@ -49,6 +49,7 @@ public:
     CReplaceDoc& GetReplaceDoc() override;
     int GetDocOutputKind() const override { return m_nDocOutputKind; }
     void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) override;
+    CDocAssignList& GetDocAssignList() override;
 
     CBuildingStore* m_pStore = nullptr;
     COwnerList m_ownerList;
