@@ -208,6 +208,8 @@ def journey(run):
     screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
     win = tenant_page(run)
     run.shot("tenant-page")
+    # The name as the clerk reads it on the page; the document must carry the same.
+    tenant_name = access.field_after(win, "氏名：").text() or ""
 
     run.do("書類作成: the page's built-in documents and the agency's own are listed")
     press_documents(run)
@@ -241,6 +243,8 @@ def journey(run):
     run.shot("one-made")
     if f"階数：{FLOORS}" not in texts[0]:
         raise StepFailed(f"the building's floors {FLOORS} are not in the document: {texts[0]!r}")
+    if not tenant_name or f"氏名：{tenant_name}" not in texts[0]:
+        raise StepFailed(f"the tenant's name {tenant_name!r} is not in the document: {texts[0]!r}")
 
     run.do("two documents chosen with the mouse, Enter: both are made, in list order")
     press_documents(run)

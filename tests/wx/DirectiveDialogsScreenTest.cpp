@@ -164,6 +164,7 @@ public:
     CReplaceDoc& GetReplaceDoc() override { return theApp.GetReplaceDoc(); }
     int GetDocOutputKind() const override { return theApp.GetDocOutputKind(); }
     CDocCatalog& GetDocCatalog() override { return theApp.GetDocCatalog(); }
+    CDocAssignList& GetDocAssignList() override { return theApp.GetDocAssignList(); }
     void LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) override {
         theApp.LoadDocCatalog(pBuilding, pCust);
     }
