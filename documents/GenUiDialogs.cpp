@@ -1,6 +1,7 @@
 #include "documents/GenUiDialogs.h"
 
 #include "documents/SelectBox.h"
+#include "documents/SelectMonth.h"
 #include "documents/SelectShimebi.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/GetTerm.h"
@@ -153,5 +154,14 @@ BOOL CGenUiDialogs::AskMonth(const CString& strPrompt, const CString& strCandida
     if (n < 0)
         return FALSE;
     strValue = arr[n];
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskTotalsMonth(int& nYear, int& nMonth) {
+    CSelectMonth dlg;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    nYear = dlg.m_nYear;
+    nMonth = dlg.m_nMonth;
     return TRUE;
 }

@@ -21,4 +21,6 @@ public:
     // One document of those offered, through the candidate dialog, until the selection
     // dialog of the documents comes with its own issue.
     int ChooseDocuments(CDocSelection& selection) override;
+    // "集計月の選択" (CSelectMonth).
+    BOOL AskTotalsMonth(int& nYear, int& nMonth) override;
 };
