@@ -29,10 +29,10 @@ std::vector<const CBillMonth*> COwnerStatementSlips::OpenSlipsOf(DWORD nCustId) 
 
 bool IsManagementFeeName(const CString& strName) {
     static const char kSuffix[] = "の管理手数料";
-    const size_t nSuffix = std::strlen(kSuffix);
-    const size_t nLen = static_cast<size_t>(strName.GetLength());
+    const int nSuffix = static_cast<int>(std::strlen(kSuffix));
+    const int nStart = strName.GetLength() - nSuffix;
     if (strName == "管理手数料")
         return true;
-    return nLen >= nSuffix &&
-           std::memcmp(static_cast<LPCSTR>(strName) + nLen - nSuffix, kSuffix, nSuffix) == 0;
+    // Found from a character boundary only: the last bytes of a longer character do not count.
+    return nStart >= 0 && strName.Find(kSuffix, nStart) == nStart;
 }

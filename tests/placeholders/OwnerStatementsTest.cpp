@@ -233,4 +233,19 @@ TEST_F(OwnerStatementsTest, BuildingFileUnchangedByTheStatements) {
     EXPECT_TRUE(before == TestSupport::ReadFileBytes(osFile)) << "the building file changed";
 }
 
+// A slip that holds nothing but the fee: "合計金額" 0, the fee in its row, nothing else.
+TEST_F(OwnerStatementsTest, PaymentStatementSlipWithoutIncome) {
+    CBuilding b;
+    AddRoom(b, 1, "101", "山田　太郎", {});
+    b.m_arrOwnerSlips.Add(Slip("1", 1, 0, {Line("管理手数料", -3000)}, "手数料のみ"));
+    const auto rows = Cells(Table(b, "明細表の支払のタイプ２"));
+    ASSERT_EQ(29u, rows.size());
+    CString strRow;
+    for (size_t c = 0; c < rows[2].size(); ++c)
+        strRow += (c ? "|" : "") + rows[2][c];
+    EXPECT_EQ(CString(">101|<山田　太郎|") + Blank(10) + "|>0|<手数料のみ", strRow);
+    EXPECT_EQ(CString(">3,000"), rows[23][10]);
+    EXPECT_EQ(CString(">-3,000"), rows[28][12]);
+}
+
 } // namespace
