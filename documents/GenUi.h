@@ -56,4 +56,7 @@ public:
     virtual int ChooseDocuments(CDocSelection& selection);
     // Whether Ctrl is held as the button is pressed: it always shows the selection.
     virtual BOOL IsControlHeld();
+    // The month the remittance totals are for, one of the last twelve; a port without the
+    // dialog answers as if it had been closed.
+    virtual BOOL AskTotalsMonth(int& /*nYear*/, int& /*nMonth*/) { return FALSE; }
 };

@@ -3,6 +3,7 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/SelectBox.h"
 #include "documents/SelectDoc.h"
+#include "documents/SelectMonth.h"
 #include "documents/SelectShimebi.h"
 #include "model/Agency.h"
 #include "platform/core/MessageBox.h"
@@ -166,5 +167,14 @@ BOOL CGenUiDialogs::AskMonth(const CString& strPrompt, const CString& strCandida
     if (n < 0)
         return FALSE;
     strValue = arr[n];
+    return TRUE;
+}
+
+BOOL CGenUiDialogs::AskTotalsMonth(int& nYear, int& nMonth) {
+    CSelectMonth dlg;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    nYear = dlg.m_nYear;
+    nMonth = dlg.m_nMonth;
     return TRUE;
 }

@@ -21,4 +21,6 @@ public:
     // The documents to make, through "書類の選択" (documents/SelectDoc.h).
     int ChooseDocuments(CDocSelection& selection) override;
     BOOL IsControlHeld() override;
+    // "集計月の選択" (CSelectMonth).
+    BOOL AskTotalsMonth(int& nYear, int& nMonth) override;
 };
