@@ -194,9 +194,9 @@ void SimpleList(CReplaceDoc& doc, CString& strValue, CBuilding& building, bool b
         }
         g.Text(nFirst - 2, nRow, room.m_strRoomNo, kCentre);
         CString strName = room.m_strName;
-        if (strName.IsEmpty() && !bE4)
+        if (strName.IsEmpty())
             strName = MovedOutName(building, i);
-        if (strName.IsEmpty() && !bE4)
+        if (strName.IsEmpty())
             strName = "空室";
         g.Text(nFirst - 1, nRow, strName, kLeft);
         const Slips mine = slips.Of(room.m_nCustId);
