@@ -5,6 +5,7 @@
 // for every room without one), so the table always holds what it lists; the forms' row
 // counts are only the least a table gets.
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
@@ -68,46 +69,73 @@ bool NamedIn(const CString& strName, const char* pszNames) {
 class WorkingSlips {
 public:
     WorkingSlips(CBuilding& building, bool bMergeRefunds) : m_building(building) {
-        if (!bMergeRefunds)
-            return;
-        CBillMonthArray& slips = building.m_arrOwnerSlips;
-        for (INT_PTR i = 0; i < slips.GetSize(); ++i)
-            m_saved.Add(slips[i]);
+        try {
+            if (bMergeRefunds)
+                CopyAndMerge();
+            Index();
+        } catch (...) {
+            Restore();
+            throw;
+        }
+    }
+    ~WorkingSlips() { Restore(); }
+    WorkingSlips(const WorkingSlips&) = delete;
+    WorkingSlips& operator=(const WorkingSlips&) = delete;
+
+    // The open slips of one tenancy record, in list order.
+    const Slips& Of(DWORD nCustId) const {
+        static const Slips kNone;
+        const auto it = m_byTenancy.find(nCustId);
+        return it == m_byTenancy.end() ? kNone : it->second;
+    }
+
+private:
+    void CopyAndMerge() {
+        CBillMonthArray& slips = m_building.m_arrOwnerSlips;
+        CBillMonthArray copies;
+        try {
+            for (INT_PTR i = 0; i < slips.GetSize(); ++i) {
+                CBillMonth* pCopy = new CBillMonth;
+                copies.Add(pCopy);
+                *pCopy = *slips[i];
+            }
+        } catch (...) {
+            for (INT_PTR i = 0; i < copies.GetSize(); ++i)
+                delete copies[i];
+            throw;
+        }
         for (INT_PTR i = 0; i < slips.GetSize(); ++i) {
-            CBillMonth* pCopy = new CBillMonth;
-            *pCopy = *slips[i];
-            slips[i] = pCopy;
+            m_saved.Add(slips[i]);
+            slips[i] = copies[i];
         }
         m_bCopied = true;
-        MergeStatementRefunds(building);
+        MergeStatementRefunds(m_building);
     }
-    ~WorkingSlips() {
+    // Each tenancy's open slips, gathered once: a building may hold thousands of slips.
+    void Index() {
+        const CBillMonthArray& all = m_building.m_arrOwnerSlips;
+        for (INT_PTR i = 0; i < all.GetSize(); ++i)
+            if (!IsClosed(*all[i]))
+                m_byTenancy[static_cast<DWORD>(all[i]->m_nCustNo)].push_back(all[i]);
+    }
+    // Puts the stored slips back in place of the copies.
+    void Restore() {
         if (!m_bCopied)
             return;
+        m_bCopied = false;
         CBillMonthArray& slips = m_building.m_arrOwnerSlips;
         for (INT_PTR i = 0; i < slips.GetSize(); ++i)
             delete slips[i];
         slips.RemoveAll();
         for (INT_PTR i = 0; i < m_saved.GetSize(); ++i)
             slips.Add(m_saved[i]);
-    }
-    WorkingSlips(const WorkingSlips&) = delete;
-    WorkingSlips& operator=(const WorkingSlips&) = delete;
-
-    // The open slips of one tenancy record, in list order.
-    Slips Of(DWORD nCustId) const {
-        Slips slips;
-        const CBillMonthArray& all = m_building.m_arrOwnerSlips;
-        for (INT_PTR i = 0; i < all.GetSize(); ++i)
-            if (!IsClosed(*all[i]) && static_cast<DWORD>(all[i]->m_nCustNo) == nCustId)
-                slips.push_back(all[i]);
-        return slips;
+        m_saved.RemoveAll();
     }
 
-private:
     CBuilding& m_building;
     CBillMonthArray m_saved;
     bool m_bCopied = false;
+    std::unordered_map<DWORD, Slips> m_byTenancy;
 };
 
 // The tenancy of a room's slot; NULL when it is not loaded.
@@ -199,7 +227,7 @@ void SimpleList(CReplaceDoc& doc, CString& strValue, CBuilding& building, bool b
         if (strName.IsEmpty())
             strName = "空室";
         g.Text(nFirst - 1, nRow, strName, kLeft);
-        const Slips mine = slips.Of(room.m_nCustId);
+        const Slips& mine = slips.Of(room.m_nCustId);
         for (size_t k = 0; k < mine.size(); ++k) {
             const CBillMonth& slip = *mine[k];
             if (k > 0)
@@ -374,7 +402,7 @@ void MergedList(CReplaceDoc& doc, CString& strValue, CBuilding& building, Merged
             }
         }
 
-        const Slips mine = slips.Of(room.m_nCustId);
+        const Slips& mine = slips.Of(room.m_nCustId);
         const CBillMonth* pMoveIn = nullptr;
         for (const CBillMonth* p : mine)
             if (!pMoveIn && p->m_strTitle == "入居契約金")

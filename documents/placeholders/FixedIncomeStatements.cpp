@@ -427,6 +427,8 @@ void FourColumns(CReplaceDoc& doc, CString& strValue, CBuilding& building) {
     t.SetBottomBorder(kDouble);
     g.Text(2, nRemitRow + 2, "差額お支払額(A-B)", kCentre);
     t.SetTopBorder(kDouble);
+    // The right frame keeps its left line where the left side ends in an open row.
+    t.SetLeftBorder(kThick);
     g.Money(3, nRemitRow + 2, f.nA - nB);
     g.Finish(doc, strValue);
 }
