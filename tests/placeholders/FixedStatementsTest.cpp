@@ -278,6 +278,32 @@ TEST_F(FixedStatementsTest, OverfullBuildingGrowsEveryStatement) {
         EXPECT_EQ(2122380, Amount(t, bG5 ? 3 : 1, nLast));
         ExpectStatementAddsUp(t, bG5, std::string(c.pszPhrase) != "明細表の収支Ｅ５");
     }
+    // Ｂ５: two rows more, the refunds running into "その他" and the expenses into the fee.
+    EXPECT_EQ(CString("^返金7|>700|<|<修繕14|>14,000\n"
+                      "^返金8|>800|<|<修繕15|>15,000\n"
+                      "^そ　　　の　　　他|>4,000|<|<修繕16|>16,000\n"
+                      "^敷　　　　　　　金|>0|<|^管理手数料(　%)|>0\n"
+                      "^合　　 　　計　(A)|>2,258,380|^経費|^|>\n"
+                      "<|<|<|^送金手数料|>0\n"
+                      "^差額お支払額(A-B)|>2,122,380|<|^合　　　計　(B)|>136,000\n"),
+              Dump(Draw(big, "明細表の収支Ｂ５"), 14));
+}
+
+// Forty rooms and a room of six slips: the list has a row for each and its total under
+// the last.
+TEST_F(FixedStatementsTest, OverfullBuildingGrowsTheLists) {
+    CBuilding big;
+    FillOverfull(big);
+    CTableItem& t = Draw(big, "明細表の収入Ｃ４");
+    ASSERT_EQ(47, t.m_nRows);
+    EXPECT_EQ(CString("^0001|^201|<入居者1|<|<|>50,000|<|<|<|<|<|<|>100|>50,100\n"
+                      "<|<|<|<|<|>50,000|<|<|<|<|<|<|<|>50,000\n"),
+              Dump(t, 1, 3));
+    EXPECT_EQ(CString("^0002|^202|<入居者2|<|<|>50,001|<|<|<|<|<|<|>100|>50,101\n"), Dump(t, 7, 8));
+    EXPECT_EQ(CString("^0040|^240|<入居者40|<|<|>50,039|<|<|<|<|<|<|>100|>50,139\n"
+                      "^|^|^＊＊＊合　計＊＊＊|>0|>0|>2,250,780|>0|>0|>0|>0|>0|>0|>4,000|"
+                      ">2,254,780\n"),
+              Dump(t, 45));
 }
 
 // --- the income lists -------------------------------------------------------------------
