@@ -82,6 +82,19 @@ public:
         return t.ok;
     }
 
+    BOOL AskTotalsMonth(int& nYear, int& nMonth) override {
+        ++nMonthsAsked;
+        if (months.empty())
+            return Unexpected();
+        Month m = months.front();
+        months.pop_front();
+        if (m.ok) {
+            nYear = m.nYear;
+            nMonth = m.nMonth;
+        }
+        return m.ok;
+    }
+
 private:
     BOOL Unexpected() {
         ADD_FAILURE() << "a question the script does not answer";
