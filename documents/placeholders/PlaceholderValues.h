@@ -72,6 +72,10 @@ public:
     // 集計 of a building (TotalsValues.cpp)
     int GetTotalsValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                        CBuilding* pBuilding) override;
+    // The month the totals are for, asked once and kept for the rest of the run (0: not
+    // asked yet, or the question was cancelled).
+    int m_nTotalsYear = 0;
+    int m_nTotalsMonth = 0;
 
     // 振替 (TransferValues.cpp)
     int GetTransferValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;
