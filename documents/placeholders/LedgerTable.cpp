@@ -9,10 +9,13 @@
 #include "model/BillMonth.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/CheckRetry.h"
 #include "model/Cust.h"
 #include "model/Money.h"
 #include "model/Obvention.h"
+#include "model/TenancyBatch.h"
 #include "platform/core/MessageBox.h"
+#include "resources/tavelin/store_ids.h"
 
 namespace {
 
@@ -84,8 +87,36 @@ LedgerRow MakeRow(CReplaceDoc& doc, CCust& cust, CBillMonth& merged) {
     return row;
 }
 
+// A tenancy's edit lock taken into the batch; another PC's lock brings up the data model's
+// busy prompt. NULL when it stays locked (the user gave up) or cannot be read; with the
+// read-only answer the record as its file holds it, not held (bReadOnly set).
+CCust* LockForLedger(CTenancyBatch& batch, CBuilding& building, int nRoom, const CString& strName,
+                     BOOL& bReadOnly) {
+    bReadOnly = FALSE;
+    for (;;) {
+        BOOL bBusy = FALSE;
+        if (CCust* pCust = batch.Lock(nRoom, FALSE, nullptr, &bBusy))
+            return pCust;
+        if (!bBusy)
+            return nullptr;
+        CCheckRetry dlg;
+        dlg.m_strName = strName;
+        const INT_PTR nAnswer = dlg.DoModal();
+        if (nAnswer == IDC_OPEN_READONLY) {
+            bReadOnly = TRUE;
+            return building.m_arrTenants[nRoom];
+        }
+        if (nAnswer != IDOK)
+            return nullptr;
+    }
+}
+
+// Locks held at once before they are written together: the disk's syncs are paid once per
+// group, and a large building does not hold a file open for every room.
+const INT_PTR kBatchSize = 64;
+
 // One pass over every tenancy of the store, each locked once. A tenancy another PC holds
-// (the user gave up on the busy prompt) is named in pLeftOut; so is one opened read-only
+// (the user gave up on the busy prompt) is named in leftOut; so is one opened read-only
 // that still lacks its bill, since a bill issued into a copy that is never written would
 // show figures nobody keeps.
 std::vector<LedgerRow> CollectRows(CReplaceDoc& doc, const char* pszKindWord,
@@ -103,20 +134,25 @@ std::vector<LedgerRow> CollectRows(CReplaceDoc& doc, const char* pszKindWord,
         CBuilding* pBuilding = pStore->m_arrBuildings[b];
         if (!pBuilding)
             continue;
+        // Saves the bills issued here when the building is done.
+        CTenancyBatch batch(pBuilding);
         for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
             const CCust* pCached = pBuilding->m_arrTenants[r];
             if (!pCached)
                 continue;
             const CString strName =
                 pCached->m_res.m_strBuildingName + ":" + pCached->m_res.m_strRoomNo;
-            CCust* pCust = pBuilding->LockTenant(static_cast<int>(r));
+            if (batch.GetCount() >= kBatchSize)
+                batch.Commit();
+            BOOL bReadOnly = FALSE;
+            CCust* pCust =
+                LockForLedger(batch, *pBuilding, static_cast<int>(r), strName, bReadOnly);
             if (!pCust) {
                 leftOut.push_back(strName);
                 continue;
             }
             if (pCust->m_bContracted && !pCust->FindBillOfMonth(target)) {
-                if (pCust->m_bReadOnly) {
-                    pBuilding->UnlockTenant(pCust);
+                if (bReadOnly) {
                     leftOut.push_back(strName);
                     continue;
                 }
@@ -127,7 +163,6 @@ std::vector<LedgerRow> CollectRows(CReplaceDoc& doc, const char* pszKindWord,
             MergeBillsOfMonth(*pCust, target, merged);
             if (HasLineNamed(merged, pszKindWord))
                 rows.push_back(MakeRow(doc, *pCust, merged));
-            pBuilding->UnlockTenant(pCust);
         }
     }
     return rows;

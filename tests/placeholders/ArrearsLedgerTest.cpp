@@ -174,34 +174,58 @@ TEST_F(ArrearsLedgerTest, TargetMonthFollowsTheSixteenth) {
     }
 }
 
-TEST_F(ArrearsLedgerTest, TenancyHeldElsewhereIsNamedAndLeftOut) {
-    OtherPc other(m_store.TenancyOsPath(kKato));
-    ASSERT_TRUE(other.Holds());
+TEST_F(ArrearsLedgerTest, TenancyHeldElsewhereAsTheBusyPromptIsAnswered) {
     AfxGetResources().Clear();
     const std::string file = __FILE__;
     CString error;
     ASSERT_TRUE(AfxGetResources().ParseFile(
         file.substr(0, file.rfind("/tests/")) + "/resources/tavelin/tavelin.rc", &error))
         << error;
-    m_store.Load();
-    int nAsked = 0;
-    AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [&](CDialog& d) {
-        ++nAsked;
-        ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click());
-    });
-    Make("滞納分");
-    EXPECT_EQ(1, nAsked);
-    ASSERT_EQ(5, Rows()) << "captions, 佐藤, 鈴木, totals, the note";
-    EXPECT_EQ(CString("A-102"), Cell(0, 2));
-    EXPECT_EQ(CString("132,100"), Cell(10, 3));
-    EXPECT_EQ(CString("※この表は不完全です。使用中で読めなかった部屋：緑荘:201"), Cell(0, 4));
-    EXPECT_EQ(1, Doc().m_tableItem.GetCell(12, 4)->m_bMerged);
-
-    // Once the other PC lets go, the next ledger is whole again.
-    other.LetGo();
-    Make("滞納分");
-    EXPECT_EQ(5, Rows());
-    EXPECT_EQ(CString("B-201"), Cell(0, 3));
+    const struct {
+        const char* what;
+        DWORD held;
+        UINT button;
+        std::vector<CString> codes; // column 0 of the rows between captions and totals
+        const char* note;           // the row under the totals, NULL for none
+    } cases[] = {
+        {"given up", kKato, IDCANCEL, {"A-101", "A-102"}, "緑荘:201"},
+        {"read as it stands", kKato, IDC_OPEN_READONLY, {"A-101", "A-102", "B-201"}, nullptr},
+        {"tried again once the other let go", kKato, IDOK, {"A-101", "A-102", "B-201"}, nullptr},
+        // A bill issued into a copy nobody writes would be a bill nobody keeps.
+        {"read, but its bill is missing",
+         kTanaka,
+         IDC_OPEN_READONLY,
+         {"A-101", "A-102", "B-201"},
+         "青葉荘:103"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LedgerStore store;
+        OtherPc other(store.TenancyOsPath(c.held));
+        ASSERT_TRUE(other.Holds());
+        store.Load();
+        int nAsked = 0;
+        AfxGetDialogDriver().OnDialog(IDD_CHECK_RETRY, [&](CDialog& d) {
+            ++nAsked;
+            if (c.button == IDOK)
+                other.LetGo();
+            ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(c.button))->Click());
+        });
+        Make("滞納分");
+        EXPECT_EQ(1, nAsked);
+        const int nRows = static_cast<int>(c.codes.size());
+        ASSERT_EQ(nRows + 2 + (c.note ? 1 : 0), Rows());
+        for (int i = 0; i < nRows; ++i)
+            EXPECT_EQ(c.codes[static_cast<size_t>(i)], Cell(0, i + 1));
+        if (c.note) {
+            EXPECT_EQ(CString("※この表は不完全です。使用中で読めなかった部屋：") + c.note,
+                      Cell(0, nRows + 2));
+            EXPECT_EQ(1, Doc().m_tableItem.GetCell(12, nRows + 2)->m_bMerged);
+        }
+        other.LetGo();
+        EXPECT_EQ(c.held == kTanaka ? 0 : 1, store.OnDisk(kTanaka)->m_arrBills.GetSize());
+        EXPECT_EQ(1, store.OnDisk(kKato)->m_arrBills.GetSize());
+    }
     AfxGetResources().Clear();
 }
 
