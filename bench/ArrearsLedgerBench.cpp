@@ -1,9 +1,10 @@
 // The arrears ledger over the 1,000-building and 20,000-tenancy folder (every tenancy locked,
-// read and let go once; the first run also issues the month's missing bills), beside a plain
-// read of the same tenancy files' bytes. The ledger writes, so it runs on a copy of the
-// shared folder.
+// read and let go once; the first run also issues the month's missing bills, its time the
+// counter first_s), beside a plain read of the same tenancy files' bytes. The ledger writes, so it
+// runs on a copy of the shared folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ void BM_ArrearsLedgerAllBuildings(benchmark::State& state) {
     CReplaceDoc& doc = theApp.GetReplaceDoc();
     doc.m_nOutputKind = CReplaceDoc::kRtf;
     CString strValue;
+    // The first ledger of the month also issues and saves every missing bill; the timed
+    // runs show the walk a user meets afterwards.
+    const auto start = std::chrono::steady_clock::now();
+    GetLedgerTable(doc, strValue, "滞納分");
+    state.counters["first_s"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         GetLedgerTable(doc, strValue, "滞納分");
         benchmark::DoNotOptimize(strValue);
