@@ -246,6 +246,8 @@ BOOL CDebitRun::Build(CFbFile& file) {
         pRecord->m_strAccountNumber = debit.m_strAccountNo;
         pRecord->m_nAmount = nAmount;
         pRecord->m_pBill = c.pBill;
+        // The debit list of the documents names the tenancy of each record.
+        pRecord->m_dwData = reinterpret_cast<DWORD_PTR>(c.pCust);
         pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
         if (m_bOneFile) {
             pRecord->m_strCustomerCode1 = m_account.m_strCustomerNo;

@@ -159,6 +159,12 @@ public:
     // The table every table provider fills and renders, and the text it renders into.
     CTableItem m_tableItem;
     CString m_strTableText;
+    // The billing month of the last bill a monthly line was classified from, and whether
+    // the room's water charge goes to the owner (ClassifySubject); the payment tables show
+    // both beside the amounts they classified.
+    int m_nClassifiedYear = 0;
+    int m_nClassifiedMonth = 0;
+    BYTE m_bWaterToOwner = 0;
     // Picture shape number and z-order counter, reset at the start of every document.
     int m_nNextShapeId;
     int m_nShapeZ;

@@ -57,8 +57,9 @@ CBillMonth* FindMonthItemByName(CBuilding* pBuilding, const char* pszSlipNumber)
 void EnsureTermSelected(CReplaceDoc& doc);
 
 // Shared with the billing tables (ArrearsClassify.cpp).
-// A copy of the receipt that paid the bill, with later partial payments added; NULL when no
-// receipt names the bill. The caller deletes it.
+// A copy of the first receipt whose bill-number list holds the bill's number (as text), with
+// the receipts applied to no bill from the bill's month on added as partial payments (or
+// the first of those alone); NULL when there is neither. The caller deletes it.
 CObvention* CollectBillPayment(CCust* pCust, CBillMonth* pBill);
 // Adds each line of the bill into one of 21 slots by kind and name.
 void ClassifySubject(CReplaceDoc& doc, CCust* pCust, CBillMonth* pBill, int* pSlots);

@@ -1,0 +1,272 @@
+// The arrears ledger and the direct-debit values filled into an RTF, a DOCX and an XLSX
+// template by the generator, and read back by LibreOffice, python-docx and openpyxl. A
+// reader that is not installed skips its test, saying which.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bank/FbFile.h"
+#include "documents/RtfText.h"
+#include "documents/WholeFile.h"
+#include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "print/ZipWriter.h"
+#include "tests/documents/ScriptedDocShell.h"
+#include "tests/placeholders/ArrearsFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/PlaceholdersAgency.h"
+
+namespace {
+
+using namespace ArrearsFixture;
+
+void NoPause(DWORD) {}
+
+std::string U8(const char* cp932) {
+    return CStringToUtf8(CString(cp932));
+}
+
+bool Have(const char* command) {
+    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool HavePythonModule(const char* module) {
+    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
+                           .c_str()) == 0;
+}
+
+std::string Python(const std::string& script) {
+    const std::string file = TestSupport::TempDir() + "/arrears-check.py";
+    const std::string out = TestSupport::TempDir() + "/arrears-check.out";
+    TestSupport::WriteFileBytes(file, script);
+    const int code = std::system(("/usr/bin/python3 '" + file + "' >'" + out + "' 2>&1").c_str());
+    const std::string text = TestSupport::ReadFileBytes(out);
+    EXPECT_EQ(0, code) << text;
+    return text;
+}
+
+// The names every template holds: two plain values, the debit list and the ledger.
+const char* const kNames[] = {"振替の名義", "振替の合計", "振替の明細表", "明細表の延滞のタイプ１"};
+
+// What each reader must find, in the document's text (UTF-8 of these).
+const char* const kRtfDocxExpected[] = {"V0=ｱｵﾊﾞﾌﾄﾞｳｻﾝ", "V1=30,000", "ﾔﾏﾀﾞ",    "合計件数",
+                                        "佐藤一郎",      "43,800",    "217,100", "現在延滞額"};
+
+class ArrearsRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHook = SetDocumentPauseHook(NoPause);
+        Doc().SetShell(&m_shell);
+        m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
+        m_osDoc = TestSupport::MakeTempSubdir("DOC");
+        Agency().m_strTemplateDir = Utf8ToCString(m_osTemplate);
+        Agency().m_strDocDir = Utf8ToCString(m_osDoc);
+        m_store.Load();
+        // A bank debit file of one record for 佐藤.
+        m_file.m_header.m_strRequesterName = "ｱｵﾊﾞﾌﾄﾞｳｻﾝ";
+        m_file.m_trailer.m_nCount = 1;
+        m_file.m_trailer.m_nTotal = 30000;
+        CFbDataRecord* p = new CFbDataRecord;
+        p->m_strName = "ﾔﾏﾀﾞ ﾀﾛｳ";
+        p->m_nAmount = 30000;
+        m_file.m_arrRecords.Add(p);
+    }
+    void TearDown() override {
+        SetDocumentPauseHook(m_oldHook);
+        Doc().SetShell(nullptr);
+        Doc().m_bBuildingLevel = 0;
+    }
+    static TestSupport::CPlaceholdersAgency& Agency() {
+        return static_cast<TestSupport::CPlaceholdersAgency&>(TestSupport::Agency());
+    }
+    static CReplaceDoc& Doc() { return Agency().m_replaceDoc; }
+
+    // Made as a building's document from the debit dialog's button.
+    std::string Generate(const char* pszTemplate) {
+        CDocRecordScope scope(&Agency(), docRecordDebitFile, &m_file);
+        Doc().m_strTemplate = pszTemplate;
+        Doc().m_bBuildingLevel = 1;
+        CBuilding* pBuilding = TestSupport::FakeAgency().m_pStore->m_arrBuildings[0];
+        const auto& shown = AfxGetScriptedMessageBox().GetShown();
+        EXPECT_TRUE(Doc().Generate(pBuilding, nullptr, 0))
+            << (shown.empty() ? CString() : shown.back().text);
+        const std::string out = m_osDoc + "/" + pszTemplate;
+        TestSupport::SaveArtifact(out, "arrears");
+        return out;
+    }
+    void ExpectAll(const std::string& text, const char* const* expected, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NE(std::string::npos, text.find(U8(expected[i]))) << U8(expected[i]) << "\n"
+                                                                     << text;
+        for (const char* name : kNames)
+            EXPECT_EQ(std::string::npos, text.find(U8(name))) << "name left: " << U8(name);
+    }
+
+    LedgerStore m_store;
+    CFbFile m_file;
+    ScriptedDocShell m_shell;
+    DocumentPauseHook m_oldHook = nullptr;
+    std::string m_osTemplate, m_osDoc;
+};
+
+TEST_F(ArrearsRoundTripTest, RtfReadByLibreOffice) {
+    std::string body;
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        body += "\\pard V" + std::to_string(i) + "=" + std::string(EscapeRtfText(kNames[i])) +
+                "\\par\r\n";
+    TestSupport::WriteFileBytes(
+        m_osTemplate + "/arrears.rtf",
+        "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 " +
+            std::string(EscapeRtfText("ＭＳ 明朝")) + ";}}\r\n" + body + "}");
+    const std::string out = Generate("arrears.rtf");
+    if (!Have("soffice"))
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
+    const std::string cmd = "cd '" + m_osDoc +
+                            "' && timeout 240 soffice -env:UserInstallation=file://" +
+                            TestSupport::TempDir() +
+                            "/lo-profile --headless --norestore --convert-to "
+                            "'txt:Text (encoded):UTF8' --outdir '" +
+                            m_osDoc + "' arrears.rtf >/dev/null 2>&1";
+    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ExpectAll(TestSupport::ReadFileBytes(m_osDoc + "/arrears.txt"), kRtfDocxExpected,
+              std::size(kRtfDocxExpected));
+}
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+void WriteZip(const std::string& osPath, const Parts& parts) {
+    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
+    ASSERT_NE(nullptr, h);
+    for (const auto& part : parts)
+        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
+                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
+    ASSERT_EQ(0u, ZipClose(h));
+}
+
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string ContentTypes(const std::string& overrides) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+           overrides + "</Types>";
+}
+
+std::string Rels(const std::string& items) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           items + "</Relationships>";
+}
+
+std::string Rel(const char* id, const char* type, const char* target) {
+    return std::string("<Relationship Id=\"") + id + "\" Type=\"" + kRelNs + "/" + type +
+           "\" Target=\"" + target + "\"/>";
+}
+
+TEST_F(ArrearsRoundTripTest, DocxReadByPythonDocx) {
+    std::string body;
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">V" + std::to_string(i) + "=" +
+                U8(kNames[i]) + "</w:t></w:r></w:p>";
+    WriteZip(m_osTemplate + "/arrears.docx",
+             {{"[Content_Types].xml",
+               ContentTypes("<Override PartName=\"/word/document.xml\" "
+                            "ContentType=\"application/vnd.openxmlformats-officedocument."
+                            "wordprocessingml.document.main+xml\"/>")},
+              {"_rels/.rels", Rels(Rel("rId1", "officeDocument", "word/document.xml"))},
+              {"word/document.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+               "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+               "<w:body>" +
+                   body + "<w:sectPr/></w:body></w:document>"}});
+    const std::string out = Generate("arrears.docx");
+    if (!HavePythonModule("docx"))
+        GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
+    const std::string got = Python("import docx\n"
+                                   "d = docx.Document('" +
+                                   out +
+                                   "')\n"
+                                   "for p in d.paragraphs: print(p.text)\n"
+                                   "for t in d.tables:\n"
+                                   "    print('table', len(t.rows), len(t.columns))\n"
+                                   "    for row in t.rows:\n"
+                                   "        print('|'.join(c.text for c in row.cells))\n");
+    ExpectAll(got, kRtfDocxExpected, std::size(kRtfDocxExpected));
+    EXPECT_NE(std::string::npos, got.find("table 17 15")) << got;
+    EXPECT_NE(std::string::npos, got.find("table 5 14")) << got;
+}
+
+TEST_F(ArrearsRoundTripTest, XlsxReadByOpenpyxl) {
+    // The plain values in column A, each table on a row of its own far enough apart.
+    const int kRows[] = {1, 2, 5, 40};
+    std::string strings, rows;
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        strings += "<si><t>" + U8(kNames[i]) + "</t></si>";
+        const std::string r = std::to_string(kRows[i]);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + std::to_string(i) +
+                "</v></c></row>";
+    }
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    WriteZip(
+        m_osTemplate + "/arrears.xlsx",
+        {{"[Content_Types].xml",
+          ContentTypes(
+              "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
+              "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
+              "ContentType=\"" +
+              ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" + ct +
+              "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
+              "ContentType=\"" +
+              ct + "sharedStrings+xml\"/>")},
+         {"_rels/.rels", Rels(Rel("rId1", "officeDocument", "xl/workbook.xml"))},
+         {"xl/workbook.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+                                         "xmlns=\"") +
+                                 kSheetNs + "\" xmlns:r=\"" + kRelNs +
+                                 "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
+                                 "r:id=\"rId1\"/></sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels", Rels(Rel("rId1", "worksheet", "worksheets/sheet1.xml") +
+                                             Rel("rId2", "styles", "styles.xml") +
+                                             Rel("rId3", "sharedStrings", "sharedStrings.xml"))},
+         {"xl/styles.xml",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"") + kSheetNs +
+              "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
+              "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
+              "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+              "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
+              "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
+              "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+              "</styleSheet>"},
+         {"xl/worksheets/sheet1.xml",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
+              "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" + rows +
+              "</sheetData></worksheet>"},
+         {"xl/sharedStrings.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+                                              "xmlns=\"") +
+                                      kSheetNs + "\">" + strings + "</sst>"}});
+    const std::string out = Generate("arrears.xlsx");
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
+    const std::string got = Python("import openpyxl\n"
+                                   "ws = openpyxl.load_workbook('" +
+                                   out +
+                                   "').active\n"
+                                   "for row in ws.iter_rows():\n"
+                                   "    for c in row:\n"
+                                   "        if c.value is not None:\n"
+                                   "            print(c.coordinate, repr(c.value))\n");
+    // Amounts are plain digits in a workbook.
+    const char* const expected[] = {"A1 'ｱｵﾊﾞﾌﾄﾞｳｻﾝ'", "A2 30000", "ﾔﾏﾀﾞ",   "合計件数",
+                                    "佐藤一郎",        "43800",    "217100", "現在延滞額"};
+    ExpectAll(got, expected, std::size(expected));
+    EXPECT_EQ(std::string::npos, got.find("43,800")) << got;
+}
+
+} // namespace
