@@ -110,8 +110,7 @@ public:
     BYTE m_nDocRecordKind;
     CDate m_dateDocument;
     template <class T> T* DocRecordAs(BYTE nKind) const {
-        return m_pDocRecord && m_nDocRecordKind == nKind ? static_cast<T*>(m_pDocRecord)
-                                                         : nullptr;
+        return m_pDocRecord && m_nDocRecordKind == nKind ? static_cast<T*>(m_pDocRecord) : nullptr;
     }
     // The last failure of the picture conversion for the listing upload.
     CString m_strImageError;
@@ -133,7 +132,7 @@ class CDocRecordScope {
 public:
     CDocRecordScope(CAgency* pAgency, BYTE nKind, void* pRecord)
         : m_pAgency(pAgency), m_pBefore(pAgency ? pAgency->m_pDocRecord : nullptr),
-          m_nBefore(pAgency ? pAgency->m_nDocRecordKind : docRecordNone) {
+          m_nBefore(pAgency ? pAgency->m_nDocRecordKind : BYTE(docRecordNone)) {
         if (m_pAgency) {
             m_pAgency->m_pDocRecord = pRecord;
             m_pAgency->m_nDocRecordKind = pRecord ? nKind : BYTE(docRecordNone);
