@@ -11,6 +11,7 @@ void CTavelinDoc::OnVendorPaySchedule() {
     // One choice of documents serves every vendor of a run.
     dlg.m_makeDocuments = [&gen](const CString& strVendor, CBuilding* pBuilding, BOOL bFirst) {
         if (bFirst) {
+            gen.m_script.m_dateReport.SetToday();
             gen.m_bKeepSelection = 1;
             gen.m_nKeptSelection = -1;
         }
