@@ -7,6 +7,7 @@
 #include "app/Menu2Report.h"
 #include "app/TavelinApp.h"
 #include "bank/FurikomiKv.h"
+#include "documents/ReplaceDoc.h"
 #include "ledger/SendOwner.h"
 #include "ledger/SettlementRedo.h"
 #include "model/Building.h"
@@ -82,8 +83,7 @@ const char kBusy[] = "次の物件は他のパソコンで使用中のため、�
 } // namespace
 
 CMenuPage2::CMenuPage2(CMenuHost* pHost)
-    : CMenuPage(IDD_MENU_PAGE2, pHost), m_pStore(nullptr), m_nDay(0),
-      m_strArea(kAll) {}
+    : CMenuPage(IDD_MENU_PAGE2, pHost), m_pStore(nullptr), m_nDay(0), m_strArea(kAll) {}
 
 void CMenuPage2::DoDataExchange(CDataExchange* pDX) {
     CMenuPage::DoDataExchange(pDX);
@@ -240,6 +240,11 @@ void CMenuPage2::OnRemit() {
     if (!pApp || !(pApp->m_env.m_dwOptions2 & ENV2_OWNER_TRANSFER_FB))
         return;
     CFurikomiKv dlg(this);
+    dlg.m_makeDocuments = [pApp](CFbFile& file) {
+        CDocRecordScope record(pApp, docRecordTransferList, &file);
+        pApp->GetReplaceDoc().GenerateForButton("振込依頼", "書類作成", "*振込*", nullptr, nullptr,
+                                                0, 0);
+    };
     dlg.DoModal();
     DropWrittenRequests();
 }

@@ -30,6 +30,7 @@ BEGIN_MESSAGE_MAP(CFurikomiKv, CDialog)
 ON_BN_CLICKED(IDC_FKV_DATE_CHOICE, OnDateChoice)
 ON_BN_CLICKED(IDC_FKV_SELECT_BANKS, OnSelectBanks)
 ON_BN_CLICKED(IDC_FKV_OUTPUT, OnOutputFile)
+ON_BN_CLICKED(IDC_FKV_DOCUMENTS, OnMakeDocuments)
 ON_NOTIFY(NM_DBLCLK, IDC_FKV_GRID, OnEditRequest)
 END_MESSAGE_MAP()
 
@@ -209,6 +210,17 @@ BOOL CFurikomiKv::BuildTransferFile(CTransferFileBuilder& builder, CFbFile& file
     for (INT_PTR i = 0; i < builder.m_arrMessages.GetSize(); ++i)
         AfxMessageBox(builder.m_arrMessages[i], MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
+}
+
+// The transfer request documents are made from the file as it would be built now; the
+// requests are not marked written.
+void CFurikomiKv::OnMakeDocuments() {
+    CTransferFileBuilder builder(List());
+    CFbFile file;
+    const BOOL bBuilt = BuildTransferFile(builder, file, FALSE, TRUE);
+    FillList();
+    if (bBuilt && m_makeDocuments)
+        m_makeDocuments(file);
 }
 
 void CFurikomiKv::OnOutputFile() {

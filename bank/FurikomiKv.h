@@ -6,6 +6,8 @@
 //
 // Asks the running agency (model/Agency.h) for the settings (company accounts), the transfer
 // list, the owner list and the profile ("FB_DIR").
+#include <functional>
+
 #include "platform/core/StringArray.h"
 #include "platform/core/UIntArray.h"
 #include "platform/gdi/Bitmap.h"
@@ -41,12 +43,16 @@ public:
     CString m_strDate;
     CFlxGrid m_grid;
     CString m_strBanks;
+    // Makes the documents of "書類作成" from the file built for them; set by the window
+    // that opens the dialog, which reaches the document generator.
+    std::function<void(CFbFile& file)> m_makeDocuments;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnDateChoice();
     afx_msg void OnSelectBanks();
     afx_msg void OnOutputFile();
+    afx_msg void OnMakeDocuments();
     afx_msg void OnEditRequest(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 

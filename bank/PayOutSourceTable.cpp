@@ -199,8 +199,33 @@ void CPayOutSourceTable::OnDelete() {
     RefreshList();
 }
 
+// The documents of each selected vendor once: after its documents the vendor's run of
+// payments counts as documented, and its other selected rows are passed over.
 void CPayOutSourceTable::OnDocuments() {
-    // Left disabled until the document generator exists (see OnInitDialog).
+    CManagePayOutSource& book = Book();
+    const CPayOutSourceArray& pending = book.m_arrPending;
+    for (INT_PTR i = 0; i < pending.GetSize(); ++i)
+        if (pending[i]->m_nState & CManagePayOutSource::stateInRun)
+            book.MarkPayment(pending[i], 0, CManagePayOutSource::stateInRun);
+    BOOL bTaken = FALSE;
+    POSITION pos = m_grid.GetFirstSelectedItemPosition();
+    while (pos && m_makeDocuments) {
+        const int nItem = m_grid.GetNextSelectedItem(pos);
+        if (nItem < 0 || nItem >= pending.GetSize() ||
+            (pending[nItem]->m_nState & CManagePayOutSource::stateInRun))
+            continue;
+        const CString strVendor = pending[nItem]->m_strVendor;
+        const BOOL bFirst = !bTaken;
+        bTaken = TRUE;
+        if (!m_makeDocuments(strVendor, FindBuilding(pending[nItem]->m_nBuildingId), bFirst))
+            break;
+        for (INT_PTR j = nItem; j < pending.GetSize() && pending[j]->m_strVendor == strVendor; ++j)
+            book.MarkPayment(pending[j],
+                             CManagePayOutSource::stateDocumented | CManagePayOutSource::stateInRun,
+                             0);
+    }
+    if (!bTaken)
+        AfxMessageBox("書類を作成したい業者を選択してください");
 }
 
 void CPayOutSourceTable::OnRClickList() {

@@ -9,6 +9,8 @@
 //
 // Asks the running agency (model/Agency.h) for the payment book (m_payOutSource), the grid row
 // height and the profile; the document gives the buildings.
+#include <functional>
+
 #include "platform/ui/Dialog.h"
 #include "toolkit/FlxGrid.h"
 
@@ -33,6 +35,10 @@ public:
     void SelectedPayments(CTypedPtrArray<CObArray, CPayOutSource*>& arr) const;
 
     CBuildingStore* m_pStore; // the document's buildings: names and owners of the rows
+    // Makes the documents of "書類作成" for one vendor (bFirst at the first vendor of a
+    // run); 0 when the user cancelled. Set by the command that opens the table, which
+    // reaches the document generator.
+    std::function<int(const CString& strVendor, CBuilding* pBuilding, BOOL bFirst)> m_makeDocuments;
     CFlxGrid m_grid;
 
 protected:

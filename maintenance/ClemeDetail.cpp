@@ -1,5 +1,6 @@
 #include "maintenance/ClemeDetail.h"
 
+#include "documents/ReplaceDoc.h"
 #include "maintenance/SelectKouho.h"
 #include "model/Agency.h"
 #include "model/Building.h"
@@ -25,6 +26,7 @@ ON_CBN_CLOSEUP(IDC_CLMD_CONTENT, OnContentCloseUp)
 ON_BN_CLICKED(IDC_CLMD_REGISTER, OnRegisterTemplate)
 ON_BN_CLICKED(IDC_CLMD_PAST_STATES, OnPastSiteStates)
 ON_BN_CLICKED(IDC_CLMD_PAST_PROCESSES, OnPastProcesses)
+ON_BN_CLICKED(IDC_CLMD_DOCUMENT, OnMakeDocument)
 END_MESSAGE_MAP()
 
 namespace {
@@ -217,6 +219,26 @@ BOOL CClemeDetail::VoucherPlace(CString& strPlace, CString& strContent) {
     strPlace = m_nRoom < RoomCount() ? m_pBuilding->m_arrRooms[m_nRoom]->m_strRoomNo : CString();
     strContent = m_strContent;
     return TRUE;
+}
+
+// The documents show the complaint as the editor holds it now, saved or not.
+void CClemeDetail::OnMakeDocument() {
+    if (!UpdateData(TRUE) || !CheckDates())
+        return;
+    CCleme cleme;
+    CopyTo(cleme);
+    auto* pRoom = static_cast<CComboBox*>(GetDlgItem(IDC_CLMD_ROOM));
+    const int nRoom = pRoom ? pRoom->GetCurSel() : m_nRoom;
+    if (nRoom >= RoomCount())
+        cleme.m_strRoomNo = "家主";
+    else if (nRoom >= 0)
+        cleme.m_strRoomNo = m_pBuilding->m_arrRooms[nRoom]->m_strRoomNo;
+    if (m_pBuilding)
+        cleme.m_strBuildingName = m_pBuilding->m_res.m_strBuildingName;
+    CAgency& agency = Agency();
+    CDocRecordScope record(&agency, docRecordComplaint, &cleme);
+    agency.GetReplaceDoc().GenerateForButton("クレームの詳細", "書類作成", "*クレーム*",
+                                             m_pBuilding, nullptr, 0, 0);
 }
 
 void CClemeDetail::OnOK() {

@@ -65,6 +65,7 @@ protected:
     afx_msg void OnRegisterTemplate();
     afx_msg void OnPastSiteStates();
     afx_msg void OnPastProcesses();
+    afx_msg void OnMakeDocument();
 
     DECLARE_MESSAGE_MAP()
 };

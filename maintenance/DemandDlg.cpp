@@ -1,5 +1,6 @@
 #include "maintenance/DemandDlg.h"
 
+#include "documents/ReplaceDoc.h"
 #include "ledger/BillPreview.h"
 #include "maintenance/DemandItemDlg.h"
 #include "model/Agency.h"
@@ -259,8 +260,16 @@ BOOL CDemandDlg::StoreBoxes() {
     return TRUE;
 }
 
+// The documents show the boxes as they stand, with the total typed in its box.
 void CDemandDlg::OnMakeDocument() {
-    // Left disabled until the estimate values exist (see OnInitDialog).
+    if (!StoreBoxes())
+        return;
+    CAgency* pAgency = Agency();
+    if (!pAgency)
+        return;
+    CDocRecordScope record(pAgency, docRecordEstimate, &m_edit.m_work);
+    pAgency->GetReplaceDoc().GenerateForButton("請求書または見積書作成", "書類作成", "管理*",
+                                               m_pBuilding, nullptr, 0, 0);
 }
 
 void CDemandDlg::OnOK() {

@@ -1,7 +1,6 @@
 #pragma once
 // The program's answers to the placeholder values' questions: the agency's accounts through
-// the account dialog of the bank files; the managers through the candidate dialog, until the
-// manager chooser of its own is built.
+// the account dialog of the bank files, the managers through the manager chooser.
 #include "documents/placeholders/ValuesUi.h"
 
 class CValuesUiDialogs : public IValuesUi {

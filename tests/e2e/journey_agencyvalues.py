@@ -1,8 +1,8 @@
 """The agency's manager and account on a document: two managers entered on the company sheet
 (会社情報 > 宅地建物取引主任者 > 追加), a management report made from the tool bar (管理報告書) whose
-template names a manager and an account; the manager is asked with the candidate dialog (the
-first offered), the second typed in, then the account asked on its own (口座の選択, the third
-chosen), and the document made holds the second manager and the third account. While the tool
+template names a manager and an account; the manager is asked in the manager chooser
+(宅地建物取引主任者の選択, the second clicked), then the account on its own (口座の選択, the
+third chosen), and the document made holds the second manager and the third account. While the tool
 bar's reports are not switched on, the journey ends after the managers are stored."""
 import os
 import re
@@ -18,6 +18,7 @@ from screen import StepFailed, poll
 SHEET = "会社情報"
 LEADER = "宅地建物取引主任者"
 CHOICE = "入力（候補付）"
+MANAGER_CHOOSER = "宅地建物取引主任者の選択"
 SELECT = "口座の選択"
 MANAGERS = [("佐藤　花子", "東京第012345号"), ("鈴木　次郎", "東京第023456号")]
 TEMPLATE = "AGENCYVALUES.RTF"
@@ -138,8 +139,16 @@ def journey(run):
     screen.click_center(buttons[8].ext)
     answer_choice(run, "作成する書類を選んでください", DOCUMENT, "document-choice")
 
-    run.do("the manager asked in the candidate dialog, the first offered; the second typed in")
-    answer_choice(run, "書類に入れる宅地建物取引主任者を選択してください。", MANAGERS[1][0], "manager-chooser")
+    run.do("the manager asked in the manager chooser: the second clicked, then OK")
+    chooser = access.window(MANAGER_CHOOSER)
+    run.shot("manager-chooser")
+    row = poll("the row of the second manager", lambda: next(
+        (n for n in access.window(MANAGER_CHOOSER).walk()
+         if n.name == MANAGERS[1][0] and n.ext[2] > 0), None), timeout=10)
+    screen.click_center(row.ext)
+    time.sleep(0.3)
+    screen.click_center(access.control(chooser, "push button", "OK").ext)
+    access.gone(MANAGER_CHOOSER)
 
     run.do("the account asked on its own (口座の選択): the third chosen")
     sel = access.window(SELECT)
