@@ -310,19 +310,23 @@ BOOL TemplateFromEditedText(const CString& strFilled, const std::vector<CFilledS
 }
 
 BOOL CheckTenantMailAddress(const CCust& cust, CString& strError) {
-    const CString& strAddress = cust.m_strMail;
+    return CheckTenantMailAddress(cust.m_strMail, TenantMailName(cust), strError);
+}
+
+BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError) {
+    const CString strAddress(lpszAddress);
     for (int i = 0; i < strAddress.GetLength(); ++i) {
         const unsigned char c = static_cast<unsigned char>(strAddress[i]);
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '<' || c == '>' || c >= 0x80) {
             strError.Format("%sのメールアドレスに使えない文字（空白、改行、山括弧など）が"
                             "含まれているので送信しません。",
-                            (LPCSTR)TenantMailName(cust));
+                            lpszTenant);
             return FALSE;
         }
     }
     if (!IsPlainAddrSpec(strAddress)) {
-        strError.Format("%sのメールアドレス「%s」は正しくないので送信しません。",
-                        (LPCSTR)TenantMailName(cust), (LPCSTR)strAddress);
+        strError.Format("%sのメールアドレス「%s」は正しくないので送信しません。", lpszTenant,
+                        (LPCSTR)strAddress);
         return FALSE;
     }
     return TRUE;

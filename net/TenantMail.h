@@ -64,6 +64,8 @@ BOOL TemplateFromEditedText(const CString& strFilled, const std::vector<CFilledS
 // blanks or angle brackets (they would start header lines or commands of their own), and a
 // plain address. FALSE with the reason naming the tenant.
 BOOL CheckTenantMailAddress(const CCust& cust, CString& strError);
+// The same for an address and the tenant's name as the messages give it.
+BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError);
 
 // Sends one tenant mail through the account of the settings, over the account's port. FALSE
 // with the SMTP client's error text ("Must be connected" when no connection was made).

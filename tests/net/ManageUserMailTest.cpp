@@ -190,15 +190,15 @@ TEST_F(ManageUserMailTest, AFailedSaveKeepsTheEditsForTheNextTry) {
     CManageUserMail mail;
     mail.SetDefaultRules();
     mail.AddRule(CMailRule(0, 0, 0, "残す規則", "本文"));
-    ASSERT_EQ(0, chmod(m_os.c_str(), 0500));
-    const BOOL bSaved = mail.Save();
-    chmod(m_os.c_str(), 0700);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
-    EXPECT_FALSE(bSaved);
+    // A folder in the list's place cannot be replaced by a file, not even by root.
+    ASSERT_EQ(0, mkdir(FilePath().c_str(), 0700));
+    TestSupport::WriteFileBytes(FilePath() + "/keep", "x");
+    EXPECT_FALSE(mail.Save());
     EXPECT_TRUE(mail.HasUnsavedEdits());
     // Reopening the window reads the file again: the edits are still there.
     mail.Load();
+    unlink((FilePath() + "/keep").c_str());
+    rmdir(FilePath().c_str());
     EXPECT_EQ(CString("残す規則"), mail.m_arrRules[4]->m_strSubject);
     ASSERT_TRUE(mail.Save());
     EXPECT_FALSE(mail.HasUnsavedEdits());
