@@ -110,11 +110,13 @@ BOOL CMailUser::OnInitDialog() {
     for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
         store.m_arrBuildings[b]->LoadTenantsAndRepair();
 
+    // The address column is wider than the others need: an address cut short on the screen
+    // cannot be checked before mail goes to it.
     static const CFlxColumn kColumns[] = {{3000, "物件名"},
                                           {1000, "部屋番号"},
                                           {1500, "入居者名"},
                                           {800, "状態"},
-                                          {2000, "メールアドレス"}};
+                                          {3200, "メールアドレス"}};
     m_grid.SetRedraw(FALSE);
     m_grid.SetCols(5);
     m_grid.SetRows(1);
