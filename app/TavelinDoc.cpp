@@ -38,6 +38,7 @@ ON_COMMAND(ID_CHECK_DEBIT_NUMBERS, OnCheckDebitContractNo)
 // Commands for all buildings whose subsystems are not in this program yet.
 ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_LISTING_SEND, OnUpdateNotYet)
+// Mail to tenants by rule.
 ON_COMMAND(ID_MAIL, OnSendMail)
 ON_COMMAND(ID_VENDOR_SCHEDULE, OnVendorPaySchedule)
 ON_COMMAND(ID_COMPLAINTS, OnClemeList)
@@ -101,8 +102,9 @@ void CTavelinDoc::SetModifiedFlag(BOOL bModified) {
 BOOL CTavelinDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument())
         return FALSE;
-    if (GetKeyState(VK_CONTROL) < 0 && AfxMessageBox("バージョンアップ版をダウンロードしますか？",
-                                                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (GetKeyState(VK_CONTROL) < 0 &&
+        AfxMessageBox("バージョンアップ版をダウンロードしますか？", MB_YESNO | MB_ICONQUESTION) ==
+            IDYES) {
         // The updater's "-2" picks the second download site. Its start is not checked: without
         // it the program still closes, as the user asked for the update.
         CString strFolder = ProgramFileFolder();
