@@ -269,6 +269,9 @@ void CMailUser::OnViewRule() {
     CMailRule values(static_cast<WORD>(dlg.m_nTarget), static_cast<WORD>(dlg.m_nBank),
                      static_cast<WORD>(dlg.m_nArrears), dlg.m_strName, dlg.m_strBody);
     Settings().ChangeRule(m_nRule, values);
+    // What the user just wrote is what the next send should use, not an older template
+    // of this run.
+    pRule->ResetWork();
     NoteChanged();
     FillRuleCombo();
     FillList();

@@ -251,6 +251,16 @@ TEST_F(MailUserTest, ThePreviewsTemplateKeepsItsPlaceholdersForTheOthers) {
         EXPECT_EQ(CString("いつもお世話になっております。\r\n今回振替額：＠振替額\r\n"),
                   rule.m_strWorkBody);
         EXPECT_EQ(1u, Messages().size());
+
+        // The rule edited through 設定を見る is what the next send uses.
+        AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
+            EXPECT_EQ(CString("今回振替額：＠振替額\r\n"), Text(d, IDC_TMAIL_RULE_BODY));
+            d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "延滞額：＠滞納額\r\n");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_VIEW_RULE, BN_CLICKED));
+        EXPECT_EQ(CString("延滞額：＠滞納額\r\n"), rule.m_strWorkBody);
+        EXPECT_EQ(CString("ご請求額"), rule.m_strWorkSubject);
         w.SendMessage(WM_COMMAND, IDCANCEL);
     });
 }
