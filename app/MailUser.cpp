@@ -266,8 +266,13 @@ void CMailUser::OnViewRule() {
     dlg.m_strBody = pRule->m_strBody;
     if (dlg.DoModal() != IDOK)
         return;
-    CMailRule values(static_cast<WORD>(dlg.m_nTarget), static_cast<WORD>(dlg.m_nBank),
-                     static_cast<WORD>(dlg.m_nArrears), dlg.m_strName, dlg.m_strBody);
+    // A value the combo does not offer (a bank another PC's list had) shows no choice and
+    // is kept as it was.
+    auto keep = [](int nIndex, WORD wBefore) {
+        return nIndex < 0 ? wBefore : static_cast<WORD>(nIndex);
+    };
+    CMailRule values(keep(dlg.m_nTarget, pRule->m_wTarget), keep(dlg.m_nBank, pRule->m_wBank),
+                     keep(dlg.m_nArrears, pRule->m_wArrears), dlg.m_strName, dlg.m_strBody);
     Settings().ChangeRule(m_nRule, values);
     // What the user just wrote is what the next send should use, not an older template
     // of this run.
@@ -282,8 +287,9 @@ void CMailUser::OnAddRule() {
     dlg.m_banks = m_banks;
     if (dlg.DoModal() != IDOK)
         return;
-    Settings().AddRule(CMailRule(static_cast<WORD>(dlg.m_nTarget), static_cast<WORD>(dlg.m_nBank),
-                                 static_cast<WORD>(dlg.m_nArrears), dlg.m_strName, dlg.m_strBody));
+    auto index = [](int nIndex) { return static_cast<WORD>(nIndex < 0 ? 0 : nIndex); };
+    Settings().AddRule(CMailRule(index(dlg.m_nTarget), index(dlg.m_nBank), index(dlg.m_nArrears),
+                                 dlg.m_strName, dlg.m_strBody));
     NoteChanged();
     // The new rule is the one the user wants to look at next.
     m_nRule = static_cast<int>(Settings().m_arrRules.GetSize() - 1);

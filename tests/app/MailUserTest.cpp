@@ -354,3 +354,21 @@ TEST(MailUserSettingTest, TargetAllDisablesTheConditionsButKeepsTheirValues) {
     EXPECT_EQ(1, dlg.m_nArrears);
     AfxGetResources().Clear();
 }
+
+TEST_F(MailUserTest, ABankTheListDoesNotOfferIsKeptWhenTheRuleIsViewed) {
+    theApp.m_userMail.AddRule(CMailRule(1, 7, 0, "旧銀行の方へ", "本文"));
+    ASSERT_TRUE(theApp.m_userMail.Save());
+    Window([&](CMailUser& w) {
+        AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "新しい本文");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_VIEW_RULE, BN_CLICKED));
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    CManageUserMail stored;
+    ASSERT_TRUE(stored.Load());
+    ASSERT_EQ(1, stored.m_arrRules.GetSize());
+    EXPECT_EQ(7, stored.m_arrRules[0]->m_wBank);
+    EXPECT_EQ(CString("新しい本文"), stored.m_arrRules[0]->m_strBody);
+}
