@@ -39,6 +39,7 @@
 #include "model/Rule.h"
 #include "model/Settlement.h"
 #include "model/Updating.h"
+#include "net/ManageUserMail.h"
 #include "search/Detail.h"
 #include "search/Header.h"
 #include "search/Index1.h"
@@ -49,8 +50,7 @@
 namespace {
 
 // The link order of the sources. Classes of subsystems not built yet take their places as
-// they arrive: CLabel after CAccount; CGood and CGoodMaster after CGenItem;
-// CMailRule and CManageUserMail after CManagePayOutSource; CPocketCust,
+// they arrive: CLabel after CAccount; CGood and CGoodMaster after CGenItem; CPocketCust,
 // CPocketBuilding, CAndroidCust and CAndroidBuilding after CPenaltyFee.
 CRuntimeClass* const kRecordClasses[] = {
     RUNTIME_CLASS(CAccount),
@@ -84,6 +84,8 @@ CRuntimeClass* const kRecordClasses[] = {
     RUNTIME_CLASS(COutSource),
     RUNTIME_CLASS(CPayOutSource),
     RUNTIME_CLASS(CManagePayOutSource),
+    RUNTIME_CLASS(CMailRule),
+    RUNTIME_CLASS(CManageUserMail),
     RUNTIME_CLASS(CObvention),
     RUNTIME_CLASS(COwner),
     RUNTIME_CLASS(CPayBuilding),

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/DocDialogs.h"
+#include "app/MailUser.h"
 #include "app/TavelinApp.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -37,7 +38,8 @@ ON_COMMAND(ID_CHECK_DEBIT_NUMBERS, OnCheckDebitContractNo)
 // Commands for all buildings whose subsystems are not in this program yet.
 ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateNotYet)
 ON_UPDATE_COMMAND_UI(ID_LISTING_SEND, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_MAIL, OnUpdateNotYet)
+// Mail to tenants by rule.
+ON_COMMAND(ID_MAIL, OnSendMail)
 ON_COMMAND(ID_VENDOR_SCHEDULE, OnVendorPaySchedule)
 ON_COMMAND(ID_COMPLAINTS, OnClemeList)
 ON_COMMAND(ID_MGMT_REPORT, OnManagementReport)
@@ -194,4 +196,8 @@ void CTavelinDoc::OnReplaceImageFolder() {
 
 void CTavelinDoc::OnUpdateNotYet(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
+}
+
+void CTavelinDoc::OnSendMail() {
+    RunTenantMailWindow(*this, AfxGetMainWnd());
 }

@@ -298,7 +298,7 @@ TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
 }
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
-    for (UINT nID : {ID_MGMT_REPORT, ID_LISTING_SEND, ID_MAIL, ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
+    for (UINT nID : {ID_MGMT_REPORT, ID_LISTING_SEND, ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
         EXPECT_FALSE(State(nID).first) << nID;
     for (UINT nID : {ID_BACKUP, ID_NEXT_JOB, ID_COMPANY_INFO, ID_MGMT_STATUS,
                      ID_REPLACE_IMAGE_FOLDER, ID_SORT_BY_ROOM, ID_SORT_BY_TENANT,
@@ -307,7 +307,7 @@ TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnable
                      ID_ARREARS_FEE, ID_CANCEL_RECEIPTS, ID_CANCEL_BILLS, ID_RENAME_ITEMS,
                      ID_CLEAN_SLIPS, ID_CHECK_DEBIT_NUMBERS, ID_CHECK_UPDATE, ID_AUTO_UPDATE,
                      ID_BATCH, ID_SEARCH, ID_WATER_TOTALS, ID_MOBILE_EXPORT, ID_COMPLAINTS,
-                     ID_METER_TERMINAL})
+                     ID_METER_TERMINAL, ID_MAIL})
         EXPECT_TRUE(State(nID).first) << nID;
 }
 

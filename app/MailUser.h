@@ -1,0 +1,61 @@
+#pragma once
+// "入居者に電子メールを送る": the tenants a rule of the tenant-mail settings chooses, each
+// "未送信" or "送信済" in this run, the rules and the account to edit, a preview of one
+// tenant's mail and the send to all of them. The send shows its progress, can be stopped
+// between two mails, goes on past a tenant it could not mail and lists every such tenant
+// with the cause at the end; the window stays open then, and a second send mails only
+// those still "未送信".
+#include <vector>
+
+#include "net/TenantMail.h"
+#include "platform/core/DWordArray.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Dialog.h"
+#include "toolkit/FlxGrid.h"
+
+class CCust;
+class CTavelinDoc;
+
+class CMailUser : public CDialog {
+    DECLARE_DYNAMIC(CMailUser)
+public:
+    explicit CMailUser(CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    BOOL IsTarget(const CCust& cust) const;
+    void FillList();
+    // The tenancy of list row nRow (from 0), NULL when there is none.
+    CCust* TenantOfRow(int nRow) const;
+
+    CTavelinDoc* m_pDoc;
+    CDWordArray m_arrRowMap; // tenancy index << 16 | building index, one per row
+    CFlxGrid m_grid;
+    int m_nRule;
+    CComboBox m_comboRule;
+    CMailBankChoices m_banks;
+    std::vector<CTenantMailFailure> m_failures; // of the last send
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void FillRuleCombo();
+    CMailRule* Rule() const;
+    void NoteChanged();
+    afx_msg void OnRuleCloseUp();
+    afx_msg void OnViewRule();
+    afx_msg void OnAddRule();
+    afx_msg void OnDeleteRule();
+    afx_msg void OnPreview();
+    afx_msg void OnMailAccount();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    static void OnTenantSent(void* pContext, CCust* pCust);
+};
+
+// The mail command: loads the settings (the default rules when there are none), reloads the
+// tenancies and clears their sent marks, runs the window and saves the settings when they
+// changed; a save that fails is said, and the user may try it again (the changes stay in
+// memory either way).
+void RunTenantMailWindow(CTavelinDoc& doc, CWnd* pParent);

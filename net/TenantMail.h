@@ -1,0 +1,123 @@
+#pragma once
+// Mail to tenants by rule, without windows: which tenancies a rule chooses, the three
+// placeholders of a rule's body filled per tenancy, one mail composed and sent over its own
+// SMTP connection, and the bulk run over the chosen tenancies with progress, a stop and
+// every failure kept with its tenant. The tenant-mail window (app/MailUser.h) stands on it.
+#include <vector>
+
+#include "net/ManageUserMail.h"
+#include "platform/core/String.h"
+
+class CBuildingStore;
+class CCust;
+class CJobProgress;
+class CSmtpHost;
+
+// Bits of a tenancy's m_dwFlags that tenant mail reads or owns.
+const DWORD kTenantArrearsFlag = 0x00100000;  // set by the main view's arrears list
+const DWORD kTenantMailSentFlag = 0x00020000; // mailed in this window's run
+
+// The banks a rule may name. They are the agency's own data: "mailbank.txt" in the settings
+// folder, one "name,bank code" a line; without that file only the postal bank is offered.
+// Choice 0 is always "全て" (any bank).
+struct CMailBankChoice {
+    CString strText;   // the combo's text
+    CString strPrefix; // what the rule's composed name starts with
+    int nCode;         // the bank code as a number; -1 for any
+};
+
+class CMailBankChoices {
+public:
+    CMailBankChoices(); // the defaults
+    // Reads the settings folder's file; the defaults when it is missing or holds no bank.
+    static CMailBankChoices Load();
+    static CString FilePath();
+    // Replaces the banks after choice 0 by the lines of a text ("name,code" a line).
+    void ParseLines(LPCSTR lpszText);
+
+    std::vector<CMailBankChoice> m_arr;
+};
+
+// Whether rule R chooses the tenancy: it has a mail address and meets the payment-method,
+// bank and arrears conditions.
+BOOL IsTenantMailTarget(const CMailRule& rule, const CCust& cust, const CMailBankChoices& banks);
+
+// Where each placeholder's value went in a filled text, for making a template again out of
+// a filled text the user edited.
+struct CFilledSpan {
+    int nStart;
+    int nLength;
+    CString strPlaceholder;
+};
+
+// Replaces every "＠振替額", "＠振替結果" and "＠滞納額" of the text with the tenancy's values.
+// pSpans, when given, receives where the values went.
+void ExpandTenantMailPlaceholders(CString& strText, const CCust& cust,
+                                  std::vector<CFilledSpan>* pSpans = nullptr);
+// The template behind a filled text that the user edited: the values put back as their
+// placeholders. FALSE when an edit touched a filled value: that text belongs to one tenant
+// and must not go to the others.
+BOOL TemplateFromEditedText(const CString& strFilled, const std::vector<CFilledSpan>& spans,
+                            const CString& strEdited, CString& strTemplate);
+
+// A tenant's mail address as it may go into a header and RCPT TO: no control characters,
+// blanks or angle brackets (they would start header lines or commands of their own), and a
+// plain address. FALSE with the reason naming the tenant.
+BOOL CheckTenantMailAddress(const CCust& cust, CString& strError);
+// The same for an address and the tenant's name as the messages give it.
+BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError);
+
+// Sends one tenant mail through the account of the settings, over the account's port. FALSE
+// with the SMTP client's error text ("Must be connected" when no connection was made).
+class CTenantMailSender {
+public:
+    explicit CTenantMailSender(const CManageUserMail& settings) : m_settings(settings) {}
+
+    BOOL Send(LPCSTR lpszTo, LPCSTR lpszSubject, LPCSTR lpszBody, CString& strError);
+
+    CSmtpHost* m_pHost = nullptr; // trace and HELO name
+    DWORD m_dwConnectTimeout = 30000;
+    DWORD m_dwReplyTimeout = 120000;
+    // The last message as sent, for the tests.
+    CString m_strLastHeader;
+
+private:
+    const CManageUserMail& m_settings;
+};
+
+// One tenancy that a bulk run did not mail, and why.
+struct CTenantMailFailure {
+    CString strTenant; // building, room and name
+    CString strCause;
+};
+
+// The bulk send of one rule over the store's tenancies (buildings in store order, each
+// building's tenancies in cache order) whose sent flag is clear: one mail each with the
+// rule's working subject and body filled for the tenancy. A failure does not stop the run:
+// it is kept and the run goes on with the next tenancy; the stop of the progress box ends
+// it between two mails. Mailed tenancies get the sent flag, so a second run sends only
+// to the rest.
+class CTenantMailRun {
+public:
+    CTenantMailRun(const CMailRule& rule, const CMailBankChoices& banks)
+        : m_rule(rule), m_banks(banks) {}
+
+    // FALSE when the rule's working body is empty: nothing is sent.
+    BOOL Run(CBuildingStore& store, CTenantMailSender& sender, CJobProgress* pProgress);
+    // Called after each mailed tenancy (the window marks its row).
+    void (*m_pfnSent)(void* pContext, CCust* pCust) = nullptr;
+    void* m_pContext = nullptr;
+
+    int m_nSent = 0;
+    BOOL m_bStopped = FALSE;
+    std::vector<CTenantMailFailure> m_failures;
+
+private:
+    const CMailRule& m_rule;
+    const CMailBankChoices& m_banks;
+};
+
+// "物件名 部屋番号 入居者名" of a tenancy, for the messages.
+CString TenantMailName(const CCust& cust);
+// "1,234,567円" whatever the document generator's output kind.
+CString TenantMailYen(LONGLONG nValue);

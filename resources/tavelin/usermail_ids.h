@@ -1,0 +1,26 @@
+// Ids of the tenant-mail window, its rule editor and the mail preview.
+#pragma once
+
+#define IDD_MAIL_USER 461
+#define IDD_MAIL_USER_SETTING 462
+#define IDD_PREVIEW_MAIL 464
+
+#define IDC_TMAIL_LIST 1013
+#define IDC_TMAIL_DELETE_RULE 1142
+#define IDC_TMAIL_RULE 1591
+#define IDC_TMAIL_VIEW_RULE 1592
+#define IDC_TMAIL_ACCOUNT 1594
+#define IDC_TMAIL_ADD_RULE 1595
+#define IDC_TMAIL_PREVIEW 1596
+
+#define IDC_TMAIL_RULE_NAME 1012
+#define IDC_TMAIL_RULE_BODY 1552
+#define IDC_TMAIL_TARGET 1597
+#define IDC_TMAIL_BANK 1598
+#define IDC_TMAIL_ARREARS 1599
+
+#define IDC_TMAIL_SUBJECT 1001
+#define IDC_TMAIL_BODY 1003
+#define IDC_TMAIL_SEND 1556
+#define IDC_TMAIL_FROM 1602
+#define IDC_TMAIL_TO 1603
