@@ -1,6 +1,9 @@
 #include "net/SendKorvane.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <string>
 
 #include "model/Agency.h"
 #include "model/Building.h"
@@ -11,11 +14,15 @@
 #include "model/TextFile.h"
 #include "model/WidthFold.h"
 #include "net/HttpPostRequest.h"
+#include "net/MIMEMessage.h"
+#include "net/SMTP.h"
 #include "net/ListingTexts.h"
 #include "net/SendProcessKv.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/FileSystem.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScreenPump.h"
 #include "toolkit/PictureConvert.h"
 
 namespace {
@@ -34,6 +41,7 @@ CString Decimal(unsigned long n) {
 
 int CSendKorvane::s_bTestUpload = 0;
 long CSendKorvane::s_nGeocodeTimeout = 30;
+DWORD CSendKorvane::s_nSmtpTimeoutMs = 0;
 
 CSendKorvane::CSendKorvane()
     : m_pList(nullptr), m_nMode(0), m_pDoc(nullptr), m_pProgress(nullptr), m_bClearFirst(1),
@@ -42,6 +50,7 @@ CSendKorvane::CSendKorvane()
 CSendKorvane::~CSendKorvane() {
     if (m_fileOut.IsOpen())
         m_fileOut.Close();
+    DeleteMadeFiles();
 }
 
 void CSendKorvane::InitDataPath() {
@@ -149,7 +158,23 @@ CString CSendKorvane::ConvertPicture(LPCSTR lpszPath) {
     const CString strError = GetAgency()->m_strImageError;
     if (!strError.IsEmpty())
         AddLog(strError);
-    return strConverted;
+    if (strConverted.IsEmpty() || strConverted == lpszPath)
+        return strConverted;
+    // A converted copy leaves the shared temporary folder at once for this run's own one,
+    // where only this run deletes it.
+    const CString strDir = PrivateTempDir();
+    if (strDir.IsEmpty()) {
+        m_arrMadeFiles.Add(strConverted);
+        return strConverted;
+    }
+    CString strName = strConverted;
+    const CString strTarget = strDir + "\\" + GetFileNameOfPath(strName);
+    if (!MoveFile(strConverted, strTarget)) {
+        m_arrMadeFiles.Add(strConverted);
+        return strConverted;
+    }
+    m_arrMadeFiles.Add(strTarget);
+    return strTarget;
 }
 
 void CSendKorvane::QueryCoordinates(CBuilding* pBuilding, CCust* pCust) {
@@ -438,6 +463,34 @@ BOOL CSendKorvane::PrepareData() {
     return TRUE;
 }
 
+void CSendKorvane::RunMailing() {
+    m_nAccepted = 0;
+    m_nFailed = 0;
+    // Read from the file's start again: the same dialog may upload more than once.
+    if (m_file.IsOpen())
+        m_file.Close();
+    m_nBufPos = -1;
+    m_nBufLen = 0;
+    m_bDone = 0;
+    SetProgressRange(m_nCount);
+    if (IsCancelled())
+        return;
+    AddLog("サーバーに空室物件情報を送信します。");
+    if (ReadLine() == 1)
+        return;
+    for (;;) {
+        const BOOL bStop = SendNext();
+        const BOOL bDone = m_bDone;
+        AfxPumpScreen();
+        if (IsCancelled()) {
+            AddLog("送信を中止します。");
+            break;
+        }
+        if (bStop || bDone)
+            break;
+    }
+}
+
 const std::vector<CListingChange>& CSendKorvane::BlockChanges(int nBlock) const {
     static const std::vector<CListingChange> kNone;
     if (nBlock < 0 || static_cast<size_t>(nBlock) >= m_arrBlockChanges.size())
@@ -457,9 +510,122 @@ void CSendKorvane::ApplyBlockChanges(int nBlock) {
 }
 
 BOOL CSendKorvane::SendNext() {
-    return TRUE; // nothing is mailed by this build yet: the loop stops at once
+    if (m_strLine != "XML") {
+        if (m_strLine.IsEmpty()) {
+            m_bDone = 1;
+            return FALSE;
+        }
+        return TRUE; // not a block: the file is not ours to mail
+    }
+    if (ReadLine() == 1)
+        return TRUE;
+    m_strBody.Empty();
+    m_arrAttach.RemoveAll();
+    while (!m_strLine.IsEmpty()) {
+        if (m_strLine == "ATTACHEMENT") {
+            if (ReadLine() == 1)
+                return TRUE;
+            m_arrAttach.Add(m_strLine);
+        } else {
+            m_strBody += m_strLine + "\r\n";
+        }
+        if (ReadLine() == 1)
+            break;
+    }
+    const int nBlock = m_nSent;
+    ++m_nSent;
+    SetProgressPos(m_nSent);
+    ReadLine();
+    if (SendMail()) {
+        ++m_nAccepted;
+        ApplyBlockChanges(nBlock);
+    } else {
+        ++m_nFailed;
+    }
+    return FALSE;
 }
 
 BOOL CSendKorvane::SendMail() {
-    return FALSE;
+    const CEnv& env = GetAgency()->m_env;
+    CString strSubject, strBody;
+    const int nLf = m_strBody.Find('\n');
+    if (nLf >= 0) {
+        strSubject = m_strBody.Left(nLf);
+        strSubject.TrimRight();
+        strBody = m_strBody.Mid(nLf + 1);
+    } else {
+        strBody = m_strBody;
+    }
+    CMIMEMessage message;
+    message.m_nCharset = 3;
+    message.m_sFrom.Format("<%s>", (LPCSTR)env.m_strListingUser);
+    message.m_sSubject = strSubject;
+    message.m_body.Append(static_cast<LPCSTR>(strBody));
+    message.AddRecipientList(env.m_strListingMailbox);
+    for (INT_PTR i = 0; i < m_arrAttach.GetSize(); ++i)
+        message.AddPart(m_arrAttach[i], CMIMEMessage::APPLICATION_OCTETSTREAM, 0, TRUE);
+
+    // The port the account names, with a login or without one.
+    UINT nPort = static_cast<UINT>(atoi(env.m_strListingPort));
+    if (nPort == 0 || nPort > 65535)
+        nPort = 25;
+    CSMTP smtp(env.m_strListingSmtpServer);
+    if (!env.m_strListingPassword.IsEmpty())
+        smtp.SetAccount(env.m_strListingUser, env.m_strListingPassword, env.m_strListingSmtpServer,
+                        nPort);
+    else
+        smtp.SetAccount("", "", env.m_strListingSmtpServer, nPort);
+    if (s_nSmtpTimeoutMs)
+        smtp.SetTimeouts(s_nSmtpTimeoutMs, s_nSmtpTimeoutMs);
+    BOOL bSent = FALSE;
+    CString strText;
+    if (!smtp.FormatMailMessage(&message)) {
+        strText.Format("送信できません。(%s)", (LPCSTR)smtp.m_sError);
+    } else if (!smtp.Connect()) {
+        strText.Format("接続できません(%s)", (LPCSTR)smtp.m_sError);
+    } else {
+        if (!smtp.m_bConnected)
+            smtp.m_sError = "Must be connected";
+        else
+            bSent = smtp.transmit_message(&message);
+        if (!bSent)
+            strText.Format("送信できません。(%s)", (LPCSTR)smtp.m_sError);
+        smtp.Disconnect();
+    }
+    // One line per failure in the log; the upload ends with one summary instead of a box
+    // per mail.
+    if (!bSent)
+        AddLog(strText);
+    m_arrAttach.RemoveAll();
+    return bSent;
+}
+
+CString CSendKorvane::PrivateTempDir() {
+    if (!m_strTempDir.IsEmpty())
+        return m_strTempDir;
+    char szTemp[MAX_PATH + 1];
+    const DWORD n = GetTempPath(sizeof szTemp, szTemp);
+    if (n == 0 || n >= sizeof szTemp)
+        return CString();
+    std::string pattern = OsPath(szTemp);
+    while (!pattern.empty() && pattern.back() == '/')
+        pattern.pop_back();
+    pattern += "/TavelinListing.XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    // mkdtemp makes the folder 0700 under a name nobody can guess or take first.
+    if (!mkdtemp(buf.data()))
+        return CString();
+    m_strTempDir = ProgramPath(buf.data());
+    return m_strTempDir;
+}
+
+void CSendKorvane::DeleteMadeFiles() {
+    for (INT_PTR i = 0; i < m_arrMadeFiles.GetSize(); ++i)
+        DeleteFile(m_arrMadeFiles[i]);
+    m_arrMadeFiles.RemoveAll();
+    if (!m_strTempDir.IsEmpty()) {
+        RemoveDirectory(m_strTempDir);
+        m_strTempDir.Empty();
+    }
 }

@@ -42,8 +42,13 @@ public:
     void WriteAgent();
     void WriteRemove(CCust* pCust);
     BOOL WriteRent(CBuilding* pBuilding, CCust* pCust);
-    // Mails m_strBody with m_arrAttach; TRUE when the server accepted it.
+    // Mails m_strBody with m_arrAttach; TRUE when the server accepted it. A failure goes to
+    // the log (the caller counts and sums up).
     BOOL SendMail();
+
+    // Mails the blocks of the prepared file one by one until the end, a line that starts no
+    // block, or the progress window's 中止; m_nAccepted and m_nFailed count the mails.
+    void RunMailing();
 
     // Applies the listing changes of block nBlock (0 = the first of the file), once.
     void ApplyBlockChanges(int nBlock);
@@ -72,6 +77,13 @@ public:
     static int s_bTestUpload;
     // Seconds the coordinate query may take in all.
     static long s_nGeocodeTimeout;
+    // Time limit of each SMTP step in milliseconds; 0 keeps the client's own.
+    static DWORD s_nSmtpTimeoutMs;
+
+    // The converted pictures this sender made (in its private folder), deleted with the
+    // folder; nothing else in the temporary folder is touched.
+    void DeleteMadeFiles();
+    CStringArray m_arrMadeFiles;
 
     // A value as it stands in the message: control characters dropped, and "&", "<", ">"
     // as entities so that no typed text can close an element or open another.
@@ -87,6 +99,9 @@ private:
     CString ConvertPicture(LPCSTR lpszPath);
     void QueryCoordinates(CBuilding* pBuilding, CCust* pCust);
     BOOL IsCancelled() const;
+    // This run's own folder for converted pictures, made 0700 on first use; "" when none.
+    CString PrivateTempDir();
+    CString m_strTempDir;
     void SetProgressRange(int nMax);
     void SetProgressPos(int nPos);
 

@@ -1,12 +1,15 @@
-// The listing feed's preparation: which rooms each upload mode sends and how, the message
+// The listing feed: which rooms each upload mode sends and how, the message
 // text byte for byte and as an XML reader sees it, the listing bits kept with their blocks
-// until a mail is accepted, and the coordinate query against a fake of the maker's server.
+// until a mail is accepted (against a local aiosmtpd), and the coordinate query against a
+// fake of the maker's server.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +24,11 @@
 #include "net/SendKorvane.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/ListBox.h"
+#include "tests/net/MailServers.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
@@ -570,4 +576,160 @@ TEST_F(SendKorvaneGeocodeTest, AnswerErrorAndStallOnlyDecideWhetherCoordinatesAr
     const std::string requests = TestSupport::ReadFileBytes(m_osServer + "/requests.log");
     EXPECT_NE(std::string::npos, requests.find("name=\"A\"\r\n\r\n4711\r\n")) << requests;
     EXPECT_NE(std::string::npos, requests.find("name=\"C\"\r\n\r\n49\r\n")) << requests;
+}
+
+namespace {
+
+// A 2 x 2 picture in 24-bit BMP: not sent as it is, so it is converted to a JPEG.
+std::string TinyBmp() {
+    std::string b = "BM";
+    auto le32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto le16 = [&b](uint16_t v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+    };
+    le32(54 + 16);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(2);
+    le32(2);
+    le16(1);
+    le16(24);
+    le32(0);
+    le32(16);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
+    for (int row = 0; row < 2; ++row)
+        b += std::string("\x20\x40\xC0\xFF\xFF\xFF\x00\x00", 8);
+    return b;
+}
+
+// The upload's mailing against a local aiosmtpd that refuses the mails it is told to.
+class SendKorvaneMailTest : public SendKorvaneTest {
+protected:
+    void StartServer(std::vector<std::string> refused) {
+        m_osMail = TestSupport::MakeTempSubdir("smtpd");
+        refused.insert(refused.begin(), m_osMail);
+        ASSERT_TRUE(m_mailServer.Start("listing_mail_server.py", refused));
+        CEnv& env = TestSupport::Agency().m_env;
+        env.m_strListingSmtpServer = "127.0.0.1";
+        env.m_strListingUser = "kv4711@example.jp";
+        env.m_strListingMailbox = "listing@example.jp";
+        env.m_strListingPort.Format("%u", m_mailServer.Port());
+        CSendKorvane::s_nSmtpTimeoutMs = 10000;
+    }
+    void TearDown() override { CSendKorvane::s_nSmtpTimeoutMs = 0; }
+    std::map<std::string, std::string> Mail(int n) {
+        return MailTest::ReadMail(m_osMail + "/" + std::to_string(n) + ".eml");
+    }
+    MailTest::ServerProcess m_mailServer;
+    std::string m_osMail;
+};
+
+} // namespace
+
+TEST_F(SendKorvaneMailTest, ARefusedMailLeavesItsRoomAsItWasAndTheOthersAreApplied) {
+    StartServer({"2"});
+    const std::string osPictures = TestSupport::MakeTempSubdir("pictures");
+    TestSupport::WriteFileBytes(osPictures + "/plan.bmp", TinyBmp());
+    std::vector<CCust*> custs = {Room(1, kAdd), Room(2, kListed | kEdit), Room(3, kAdd)};
+    custs[0]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/plan.bmp");
+    AddBuilding(custs);
+    Select({0, 1, 2});
+    m_sender.m_nMode = 1;
+    ASSERT_TRUE(m_sender.PrepareData());
+    ASSERT_EQ(4, m_sender.m_nCount); // three blocks and the one the progress adds
+    m_sender.RunMailing();
+    EXPECT_EQ(2, m_sender.m_nAccepted);
+    EXPECT_EQ(1, m_sender.m_nFailed);
+    EXPECT_EQ(3, m_sender.m_nSent);
+    EXPECT_EQ(1, m_sender.m_bDone);
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[0]->m_dwFlags);
+    EXPECT_EQ(kListed | kEdit, custs[1]->m_dwFlags);
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[2]->m_dwFlags);
+    // The refusal is in the log, not in a box of its own.
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    bool bLogged = false;
+    for (INT_PTR i = 0; i < m_sender.m_arrLog.GetSize(); ++i)
+        bLogged |= m_sender.m_arrLog[i].Find("送信できません。(") == 0;
+    EXPECT_TRUE(bLogged);
+
+    // The first mail: the subject line, the Shift_JIS message and the converted floor plan.
+    auto first = Mail(1);
+    EXPECT_EQ("Tavelin Data", first["subject"]);
+    EXPECT_EQ("kv4711@example.jp", first["from"]);
+    EXPECT_EQ("listing@example.jp", first["to"]);
+    EXPECT_EQ("multipart/mixed", first["part0.type"]);
+    EXPECT_EQ("text/plain", first["part1.type"]);
+    EXPECT_EQ("shift-jis", first["part1.charset"]);
+    EXPECT_NE(std::string::npos, first["part1.text"].find("<RENT ID=1 ACTION=ADD>"))
+        << first["part1.text"];
+    EXPECT_EQ(0u, first["part2.filename"].find("TAVE04"));
+    EXPECT_EQ("0", first["defects"]);
+    auto third = Mail(3);
+    EXPECT_NE(std::string::npos, third["part0.text"].find("<RENT ID=3 ACTION=ADD>"));
+    EXPECT_EQ("text/plain", third["part0.type"]); // no picture: the text alone
+}
+
+TEST_F(SendKorvaneMailTest, ConvertedPicturesStayInAPrivateFolderAndOnlyTheyAreDeleted) {
+    StartServer({});
+    const std::string osPictures = TestSupport::MakeTempSubdir("pictures");
+    TestSupport::WriteFileBytes(osPictures + "/plan.bmp", TinyBmp());
+    char szTemp[MAX_PATH + 1];
+    ASSERT_GT(GetTempPath(sizeof szTemp, szTemp), 0u);
+    std::string osShared = OsPath(szTemp);
+    if (osShared.back() != '/')
+        osShared += '/';
+    TestSupport::WriteFileBytes(osShared + "TAVE04beef.jpg", "someone else's");
+    std::vector<CCust*> custs = {Room(1, kAdd)};
+    custs[0]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/plan.bmp");
+    AddBuilding(custs);
+    Select({0});
+    m_sender.m_nMode = 2;
+    ASSERT_TRUE(m_sender.PrepareData());
+    ASSERT_EQ(1, m_sender.m_arrMadeFiles.GetSize());
+    const std::string made = OsPath(m_sender.m_arrMadeFiles[0]);
+    const std::string dir = made.substr(0, made.rfind('/'));
+    struct stat st {};
+    ASSERT_EQ(0, stat(dir.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777u);
+    EXPECT_NE(osShared, dir + "/");
+    m_sender.RunMailing();
+    EXPECT_EQ(1, m_sender.m_nAccepted);
+    m_sender.DeleteMadeFiles();
+    EXPECT_NE(0, access(made.c_str(), F_OK));
+    EXPECT_NE(0, access(dir.c_str(), F_OK));
+    EXPECT_EQ("someone else's", TestSupport::ReadFileBytes(osShared + "TAVE04beef.jpg"));
+}
+
+TEST_F(SendKorvaneMailTest, BlockFileEdgesStillMailWhatIsWhole) {
+    StartServer({});
+    struct Case {
+        const char* what;
+        std::string file;
+        int nMails;
+    } const cases[] = {
+        {"last block without its empty line",
+         "XML\r\nTavelin Data\r\nA\r\n\r\nXML\r\nTavelin Data\r\nB", 2},
+        {"attachment line last", "XML\r\nTavelin Data\r\nA\r\nATTACHEMENT", 0},
+        {"not a block", "XML\r\nTavelin Data\r\nA\r\n\r\nJUNK\r\n", 1},
+    };
+    int nBefore = 0;
+    for (const Case& c : cases) {
+        TestSupport::WriteFileBytes(m_osOther + "/KORVANE.txt", c.file);
+        m_sender.m_nCount = 3;
+        m_sender.m_nSent = 0;
+        m_sender.RunMailing();
+        EXPECT_EQ(c.nMails, m_sender.m_nAccepted) << c.what;
+        nBefore += c.nMails;
+        // Nothing more reached the server than the whole blocks.
+        EXPECT_NE(0, access((m_osMail + "/" + std::to_string(nBefore + 1) + ".eml").c_str(), F_OK))
+            << c.what;
+    }
 }
