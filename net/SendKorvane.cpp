@@ -374,8 +374,12 @@ BOOL CSendKorvane::PrepareData() {
         }
         const BOOL bWritten = WriteBlock(FALSE);
         m_fileOut.Close();
+        if (!bWritten) {
+            AfxMessageBox("サーバーへの送信ファイルが作成できません");
+            return FALSE;
+        }
         m_nSent = 0;
-        return bWritten;
+        return TRUE;
     }
 
     // A full upload starts the partner's list anew: every room is unlisted along with the
