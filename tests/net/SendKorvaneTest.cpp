@@ -22,12 +22,16 @@
 #include "model/Room.h"
 #include "net/ListingTexts.h"
 #include "net/SendKorvane.h"
+#include "net/SendProcessKv.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScreenPump.h"
+#include "resources/tavelin/listing_ids.h"
+#include "tests/support/ProgramResources.h"
 #include "tests/net/MailServers.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -732,4 +736,61 @@ TEST_F(SendKorvaneMailTest, BlockFileEdgesStillMailWhatIsWhole) {
         EXPECT_NE(0, access((m_osMail + "/" + std::to_string(nBefore + 1) + ".eml").c_str(), F_OK))
             << c.what;
     }
+}
+
+namespace {
+
+// Stands in for the user's 中止: the click is taken the next time the screen is pumped once
+// the first mail went out.
+class CCancelAfterFirstMail : public CScreenPump {
+public:
+    CCancelAfterFirstMail(CSendKorvane& sender, CSendProcessKv& window)
+        : m_sender(sender), m_window(window) {
+        m_pBefore = AfxSetScreenPump(this);
+    }
+    ~CCancelAfterFirstMail() override { AfxSetScreenPump(m_pBefore); }
+    void PumpScreen() override {
+        if (m_sender.m_nSent >= 1)
+            m_window.m_bCancel = 1;
+    }
+
+private:
+    CSendKorvane& m_sender;
+    CSendProcessKv& m_window;
+    CScreenPump* m_pBefore;
+};
+
+} // namespace
+
+TEST_F(SendKorvaneMailTest, StopStopsAfterTheMailInProgressAndLogsIt) {
+    ASSERT_TRUE(TestSupport::LoadProgramResources());
+    StartServer({});
+    std::vector<CCust*> custs = {Room(1, kAdd), Room(2, kAdd), Room(3, kAdd)};
+    AddBuilding(custs);
+    Select({0, 1, 2});
+    m_sender.m_nMode = 2;
+    CSendProcessKv* pWindow = new CSendProcessKv(nullptr);
+    ASSERT_TRUE(pWindow->Create());
+    m_sender.m_pProgress = pWindow;
+    ASSERT_TRUE(m_sender.PrepareData());
+    {
+        CCancelAfterFirstMail stop(m_sender, *pWindow);
+        m_sender.RunMailing();
+    }
+    EXPECT_EQ(1, m_sender.m_nAccepted);
+    EXPECT_EQ(0, m_sender.m_nFailed);
+    EXPECT_EQ(CCust::LISTED | RECORD_MODIFIED, custs[0]->m_dwFlags);
+    EXPECT_EQ(kAdd, custs[1]->m_dwFlags);
+    EXPECT_EQ(kAdd, custs[2]->m_dwFlags);
+    CString strLog;
+    pWindow->GetDlgItemText(IDC_SEND_LOG, strLog);
+    EXPECT_EQ(
+        CString("サーバー送信用データを準備します。\r\nサーバーに空室物件情報を送信します。\r\n"
+                "送信を中止します。\r\n"),
+        strLog);
+    pWindow->DestroyWindow();
+    m_sender.m_pProgress = nullptr;
+    // The log file holds the same lines, in the settings folder.
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(strLog)),
+              TestSupport::ReadFileBytes(m_osOther + "/SendWebLog.txt"));
 }
