@@ -337,6 +337,9 @@ BOOL CSendKorvane::PrepareData() {
     m_bWriteFailed = FALSE;
     if (m_fileOut.IsOpen())
         m_fileOut.Close();
+    // The reader of an earlier upload in the same dialog lets go of the file first: it is
+    // made anew, and the next mailing reads it from its start.
+    CloseReader();
     if (!m_fileOut.Open(m_strDataPath, CFile::modeCreate | CFile::modeWrite)) {
         AfxMessageBox("サーバーへの送信ファイルが作成できません");
         return FALSE;
@@ -471,11 +474,7 @@ void CSendKorvane::RunMailing() {
     m_nAccepted = 0;
     m_nFailed = 0;
     // Read from the file's start again: the same dialog may upload more than once.
-    if (m_file.IsOpen())
-        m_file.Close();
-    m_nBufPos = -1;
-    m_nBufLen = 0;
-    m_bDone = 0;
+    CloseReader();
     SetProgressRange(m_nCount);
     if (IsCancelled())
         return;

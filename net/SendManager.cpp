@@ -10,6 +10,14 @@ CSendManager::~CSendManager() {
         m_file.Close();
 }
 
+void CSendManager::CloseReader() {
+    if (m_file.IsOpen())
+        m_file.Close();
+    m_nBufPos = -1;
+    m_nBufLen = 0;
+    m_bDone = 0;
+}
+
 BOOL CSendManager::Refill() {
     UINT nRead = 0;
     try {

@@ -18,6 +18,8 @@ public:
     // The next line into m_strLine: 0 when a line was read (possibly empty), 1 at the end of
     // the file or when it cannot be opened (m_strLine empty then).
     int ReadLine();
+    // Closes the data file and starts the next ReadLine at the file's beginning.
+    void CloseReader();
 
     CFile m_file;
     int m_nCount;

@@ -7,7 +7,9 @@ buildings once the dialog is closed."""
 import glob
 import json
 import os
+import socket
 import subprocess
+import threading
 import time
 
 import access
@@ -34,6 +36,30 @@ def button(win, label):
     screen.click_center(access.control(win, "push button", label).ext)
 
 
+def slow_mail_server():
+    """A listener on the account's port 587 that takes each connection, says nothing for three
+    seconds and hangs up: every mail fails, slowly enough to press 中止 during one. None when
+    the port cannot be had (not root, or a mail server of the machine holds it)."""
+    try:
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        sock.bind(("127.0.0.1", 587))
+        sock.listen(8)
+    except OSError:
+        return None
+
+    def serve():
+        while True:
+            try:
+                conn, _ = sock.accept()
+            except OSError:
+                return
+            time.sleep(3)
+            conn.close()
+    threading.Thread(target=serve, daemon=True).start()
+    return sock
+
+
 def journey(run):
     site = os.path.join(run.root, "site")
     os.makedirs(site)
@@ -49,28 +75,67 @@ def journey(run):
         run.env["NO_PROXY"] = run.env["no_proxy"] = "127.0.0.1,localhost"
         profile = os.path.join(run.env["XDG_CONFIG_HOME"], "VOR")
         os.makedirs(profile, exist_ok=True)
-        # The account's mail server is this machine on port 587, where nothing listens: every
+        # The account's mail server is this machine on port 587, where no mail is taken: every
         # mail fails, which is what the summary is about.
         with open(os.path.join(profile, "Tavelin.ini"), "w") as f:
             f.write("[Server]\nAllowLocalHttp=1\nListingMailServer=127.0.0.1\n"
                     "ListingMailDomain=kv.example.jp\nListingMailbox=listing@example.jp\n")
-        run.make_fixture(2, 12)
+        run.make_fixture(3, 40)
+        slow = slow_mail_server()
         run.start()
-        drive(run, site)
+        drive(run, site, slow is not None)
         run.end()
     finally:
         server.terminate()
         server.wait(10)
+        if slow is not None:
+            slow.close()
 
 
-def drive(run, site):
+def progress_on_screen():
+    hits = [w for w in screen.top_windows() if w[1] == PROGRESS and w[4] > 100]
+    return hits[0] if hits else None
+
+
+def read_log(run):
+    path = found(run, "SendWebLog.txt")
+    if not path:
+        raise StepFailed("SendWebLog.txt was not written")
+    with open(path, "rb") as f:
+        return f.read().decode("cp932")
+
+
+def stop_upload(run):
+    run.do("送信, then 中止 while the first mail waits on its server")
+    win = access.window(UPLOAD)
+    button(win, "全てを選択")
+    screen.click_center(access.control(win, "radio button", "選択した物件のみを送信（追加）").ext)
+    button(win, "送信")
+    progress = poll(f'the window "{PROGRESS}"', progress_on_screen, timeout=60)
+    run.shot("progress-before-stop")
+    # The window is busy with the mail: 中止 is clicked where its layout puts it and taken
+    # once the mail in progress has ended.
+    _, _, x, y, w, h = progress
+    screen.click(x + w * 268 // 300, y + h * 166 // 180)
+    box = run.box("送信を中止しました", timeout=60)
+    run.shot("stopped")
+    if "送信を中止します。" not in read_log(run):
+        raise StepFailed("the log does not say that the upload stopped")
+    if "件中0件を送信しました" not in " ".join(lab.name for lab in box.find_all("label")):
+        raise StepFailed("the summary of the stopped upload counts mails that did not go out")
+    run.answer(box, "OK")
+    if access.window(UPLOAD) is None:
+        raise StepFailed("the dialog closed although the upload was stopped")
+
+
+def drive(run, site, slow):
     run.do("open 編集 > 空室物件送信...")
     run.menu("編集(E)", "空室物件送信...")
     win = access.window(UPLOAD)
     run.shot("upload-dialog")
     rooms = [n for n in win.walk() if n.role in ("list item", "table cell") and n.name.strip()]
-    if not rooms:
-        raise StepFailed("the dialog lists no vacant room:\n" + "\n".join(access.dump(win)))
+    if len(rooms) < 2:
+        raise StepFailed("the dialog lists fewer than two vacant rooms:\n" + "\n".join(access.dump(win)))
     if access.control(win, "push button", "送信").enabled:
         raise StepFailed("送信 is enabled although no account is configured")
     if not access.control(win, "radio button", "低速更新（全部ゼロから送信し直す）").checked:
@@ -112,6 +177,11 @@ def drive(run, site):
     button(options, "キャンセル")
     access.gone(OPTIONS)
 
+    if slow:
+        stop_upload(run)
+    else:
+        print("NOTE: port 587 could not be had here; 中止 is not pressed on the screen", flush=True)
+
     run.do("全てを選択, 高速更新, 送信: the progress window logs the upload")
     win = access.window(UPLOAD)
     button(win, "全てを選択")
@@ -120,12 +190,9 @@ def drive(run, site):
     run.shot("all-selected")
     button(win, "送信")
 
-    def progress_on_screen():
-        hits = [w for w in screen.top_windows() if w[1] == PROGRESS and w[4] > 100]
-        return hits[0] if hits else None
     poll(f'the window "{PROGRESS}"', progress_on_screen, timeout=60)
     run.shot("progress")
-    box = run.box("送信できませんでした", timeout=120)
+    box = run.box("送信できませんでした", timeout=180)
     run.shot("summary")
     text = " ".join(lab.name for lab in box.find_all("label"))
     if "件中0件を送信しました" not in text:

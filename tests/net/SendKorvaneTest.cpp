@@ -679,6 +679,17 @@ TEST_F(SendKorvaneMailTest, ARefusedMailLeavesItsRoomAsItWasAndTheOthersAreAppli
     auto third = Mail(3);
     EXPECT_NE(std::string::npos, third["part0.text"].find("<RENT ID=3 ACTION=ADD>"));
     EXPECT_EQ("text/plain", third["part0.type"]); // no picture: the text alone
+
+    // The next upload from the same dialog sends the refused room again; the two accepted
+    // ones are only extended.
+    ASSERT_TRUE(m_sender.PrepareData());
+    m_sender.RunMailing();
+    EXPECT_EQ(2, m_sender.m_nAccepted);
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[1]->m_dwFlags);
+    EXPECT_NE(std::string::npos, Mail(4)["part0.text"].find("<RENT ID=2 ACTION=EDIT>"));
+    EXPECT_NE(std::string::npos, Mail(5)["part0.text"].find("  <RENT ID=1 ACTION=EXTEND></RENT>\\n"
+                                                            "  <RENT ID=3 ACTION=EXTEND></RENT>"))
+        << Mail(5)["part0.text"];
 }
 
 TEST_F(SendKorvaneMailTest, ConvertedPicturesStayInAPrivateFolderAndOnlyTheyAreDeleted) {
