@@ -37,12 +37,12 @@ ON_COMMAND(ID_CLEAN_SLIPS, OnArchiveOldSlips)
 ON_COMMAND(ID_CHECK_DEBIT_NUMBERS, OnCheckDebitContractNo)
 // Commands for all buildings whose subsystems are not in this program yet.
 ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateNotYet)
-ON_UPDATE_COMMAND_UI(ID_LISTING_SEND, OnUpdateNotYet)
 // Mail to tenants by rule.
 ON_COMMAND(ID_MAIL, OnSendMail)
 ON_COMMAND(ID_VENDOR_SCHEDULE, OnVendorPaySchedule)
 ON_COMMAND(ID_COMPLAINTS, OnClemeList)
 ON_COMMAND(ID_MGMT_REPORT, OnManagementReport)
+ON_COMMAND(ID_LISTING_SEND, OnSendListing)
 ON_COMMAND(ID_WATER_TOTALS, OnWaterStatistics)
 ON_COMMAND(ID_MOBILE_EXPORT, OnSorvikExport)
 ON_COMMAND(ID_METER_TERMINAL, OnWaterMeter)

@@ -40,6 +40,7 @@ public:
     // tool bar, at building level, dated today and asking for their period. Its update
     // handler keeps it disabled until the reports' values exist.
     void OnManagementReport();
+    void OnSendListing(); // app/SendListingCommand.cpp
 
     // Backup and restore (app/BackupCommand.cpp).
     void OnBackup();

@@ -5,8 +5,7 @@
 const char g_strBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-UINT CBase64::ReadBits(int nWanted, int* pnCount)
-{
+UINT CBase64::ReadBits(int nWanted, int* pnCount) {
     while (m_nBitCount < nWanted && m_nDataLength > 0) {
         m_dwBits = (m_dwBits << 8) | *m_pData++;
         --m_nDataLength;
@@ -24,8 +23,7 @@ UINT CBase64::ReadBits(int nWanted, int* pnCount)
     return (m_dwBits >> m_nBitCount) & mask;
 }
 
-CString CBase64::Encode(LPCSTR lpszData, int nLength)
-{
+CString CBase64::Encode(LPCSTR lpszData, int nLength) {
     CString result;
     if (!lpszData || nLength <= 0)
         return result;
@@ -47,8 +45,7 @@ CString CBase64::Encode(LPCSTR lpszData, int nLength)
     return CString(out);
 }
 
-int CBase64::Decode(LPCSTR lpszText, LPSTR lpszOutput)
-{
+int CBase64::Decode(LPCSTR lpszText, LPSTR lpszOutput) {
     if (!lpszText || !lpszOutput)
         return 0;
     size_t len = strlen(lpszText);
