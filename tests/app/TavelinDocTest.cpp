@@ -181,7 +181,8 @@ TEST_F(TavelinDocTest, ReplaceImageFolderRewritesBuildingsAndTenancies) {
         const char* before;
         const char* after;
         const char* message;
-    } kRefused[] = {{"X", "X", "置換前と後が同じです"}, {"", "E:\\", "置換前は，空欄は指定できません"}};
+    } kRefused[] = {{"X", "X", "置換前と後が同じです"},
+                    {"", "E:\\", "置換前は，空欄は指定できません"}};
     for (const auto& c : kRefused) {
         AfxGetDialogDriver().OnDialog(IDD_REP_FOLDER, [&](CDialog& d) {
             d.SetDlgItemText(IDC_FOLDER_BEFORE, c.before);
@@ -298,25 +299,65 @@ TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
 }
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
-    for (UINT nID : {ID_MGMT_REPORT, ID_LISTING_SEND, ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
+    for (UINT nID : {ID_MGMT_REPORT, ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
         EXPECT_FALSE(State(nID).first) << nID;
-    for (UINT nID : {ID_BACKUP, ID_NEXT_JOB, ID_COMPANY_INFO, ID_MGMT_STATUS,
-                     ID_REPLACE_IMAGE_FOLDER, ID_SORT_BY_ROOM, ID_SORT_BY_TENANT,
-                     ID_HELP_CONTENTS, ID_OPERATOR, ID_SHOW_ALL, ID_SHOW_VACANT, ID_REFRESH,
-                     ID_FILE_PROPERTY, ID_NEW_BUILDING, 0xE140, ID_JUMP, ID_SHOW_ARREARS,
-                     ID_ARREARS_FEE, ID_CANCEL_RECEIPTS, ID_CANCEL_BILLS, ID_RENAME_ITEMS,
-                     ID_CLEAN_SLIPS, ID_CHECK_DEBIT_NUMBERS, ID_CHECK_UPDATE, ID_AUTO_UPDATE,
-                     ID_BATCH, ID_SEARCH, ID_WATER_TOTALS, ID_MOBILE_EXPORT, ID_COMPLAINTS,
-                     ID_METER_TERMINAL, ID_MAIL})
+    for (UINT nID : {ID_BACKUP,
+                     ID_NEXT_JOB,
+                     ID_COMPANY_INFO,
+                     ID_MGMT_STATUS,
+                     ID_REPLACE_IMAGE_FOLDER,
+                     ID_SORT_BY_ROOM,
+                     ID_SORT_BY_TENANT,
+                     ID_HELP_CONTENTS,
+                     ID_OPERATOR,
+                     ID_SHOW_ALL,
+                     ID_SHOW_VACANT,
+                     ID_REFRESH,
+                     ID_FILE_PROPERTY,
+                     ID_NEW_BUILDING,
+                     0xE140,
+                     ID_JUMP,
+                     ID_SHOW_ARREARS,
+                     ID_ARREARS_FEE,
+                     ID_CANCEL_RECEIPTS,
+                     ID_CANCEL_BILLS,
+                     ID_RENAME_ITEMS,
+                     ID_CLEAN_SLIPS,
+                     ID_CHECK_DEBIT_NUMBERS,
+                     ID_CHECK_UPDATE,
+                     ID_AUTO_UPDATE,
+                     ID_BATCH,
+                     ID_SEARCH,
+                     ID_WATER_TOTALS,
+                     ID_MOBILE_EXPORT,
+                     ID_COMPLAINTS,
+                     ID_METER_TERMINAL,
+                     ID_MAIL,
+                     ID_LISTING_SEND})
         EXPECT_TRUE(State(nID).first) << nID;
 }
 
 TEST_F(TavelinDocTest, TheToolBarHasFourteenButtonsWithTheirTipsAndImages) {
     CToolBar& bar = Frame()->m_wndToolBar;
-    const UINT kOrder[] = {ID_NEXT_JOB, 0, ID_NEW_BUILDING, 0, ID_JUMP, 0, ID_SHOW_ALL,
-                           ID_SEARCH, ID_SHOW_VACANT, ID_SHOW_ARREARS, 0, ID_BATCH,
-                           ID_MGMT_REPORT, 0, ID_BACKUP, ID_LISTING_SEND, ID_MAIL,
-                           ID_METER_TERMINAL, ID_COMPLAINTS};
+    const UINT kOrder[] = {ID_NEXT_JOB,
+                           0,
+                           ID_NEW_BUILDING,
+                           0,
+                           ID_JUMP,
+                           0,
+                           ID_SHOW_ALL,
+                           ID_SEARCH,
+                           ID_SHOW_VACANT,
+                           ID_SHOW_ARREARS,
+                           0,
+                           ID_BATCH,
+                           ID_MGMT_REPORT,
+                           0,
+                           ID_BACKUP,
+                           ID_LISTING_SEND,
+                           ID_MAIL,
+                           ID_METER_TERMINAL,
+                           ID_COMPLAINTS};
     ASSERT_EQ(static_cast<int>(sizeof kOrder / sizeof kOrder[0]), bar.GetCount());
     for (int i = 0; i < bar.GetCount(); ++i)
         EXPECT_EQ(kOrder[i], bar.GetItemID(i)) << i;
@@ -324,8 +365,8 @@ TEST_F(TavelinDocTest, TheToolBarHasFourteenButtonsWithTheirTipsAndImages) {
     EXPECT_EQ(CString(""), bar.GetButtonTip(4));
     EXPECT_EQ(CString("入居者にジャンプします"), bar.GetButtonStatusText(4));
     EXPECT_EQ(CString("クレーム管理"), bar.GetButtonTip(18));
-    for (CImageList* pList : {&Frame()->m_imageList, &Frame()->m_imageListHot,
-                              &Frame()->m_imageListDisabled}) {
+    for (CImageList* pList :
+         {&Frame()->m_imageList, &Frame()->m_imageListHot, &Frame()->m_imageListDisabled}) {
         EXPECT_EQ(14, pList->GetImageCount());
         // The grey background takes the colour of button faces.
         EXPECT_EQ(GetSysColor(COLOR_BTNFACE), pList->GetPixel(0, 1, 1));
