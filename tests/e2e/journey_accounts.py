@@ -77,8 +77,8 @@ def journey(run):
     win = choose_tab(run, "入金実績", "入金取消")
     grid = page_grid(win, "入金取消")
     before = len(poll("the receipt rows", lambda: rows_of(grid, RECEIPT_ROWS), timeout=10))
-    if access.control(win, "push button", "書類作成").enabled:
-        raise StepFailed("書類作成 is enabled before the document generator exists")
+    if not access.control(win, "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 of 入金実績 is disabled although its documents can be made")
 
     run.do("back on 未処理請求, enter a payment of 30,000 through 入金")
     choose_tab(run, "未処理請求", "入金")

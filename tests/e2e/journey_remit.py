@@ -272,7 +272,7 @@ def journey(run):
     poll("the five building rows", lambda: len(colour_rows(grid_ext(bulk_window()), REMIT_ROWS)) == 5, timeout=30)
     run.shot("444")
     if access.control(bulk_window(), "push button", "書類作成").enabled:
-        raise StepFailed("書類作成 is enabled before the document generator is in the program")
+        raise StepFailed("書類作成 is enabled before the statement values of its documents are built")
 
     run.do("最新状態 brings every building's settlement up to date")
     before = run.files(".BLD")

@@ -128,6 +128,11 @@ def journey(run):
 
     run.do("issue the bill (請求書作成)")
     screen.click_center(access.control(room_window(run), "push button", "請求書作成").ext)
+    # The bill is issued, then the invoice documents are offered: none is made here.
+    choice = access.window("書類の選択")
+    run.shot("invoice-documents")
+    screen.click_center(access.control(choice, "push button", "キャンセル").ext)
+    access.gone("書類の選択")
     number = poll("the new bill's number", lambda: field_text(run, "伝票番号："), timeout=10)
     poll("the reading fields disabled once the month has a bill",
          lambda: not access.field_after(room_window(run), "今回メータ値：").enabled, timeout=10)

@@ -76,7 +76,7 @@ def statistics(run):
         raise StepFailed(f"the single count shows {count!r}")
     doc = access.control(win, "push button", "書類作成")
     if doc.enabled:
-        raise StepFailed("書類作成 is enabled before the document generator exists")
+        raise StepFailed("書類作成 is enabled before the water values of its documents are built")
 
     run.do("click the header 使用量, then again: the rows are re-sorted")
     x, y, w, h = ext
