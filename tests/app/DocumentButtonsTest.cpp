@@ -15,8 +15,10 @@
 #include "app/MenuTrouble.h"
 #include "app/MenuUpdate.h"
 #include "app/PullDownDetail.h"
+#include "app/PullDownYubin.h"
 #include "app/TavelinApp.h"
 #include "bank/FbFile.h"
+#include "bank/FbYubinFile.h"
 #include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "editors/BldMenu.h"
@@ -264,6 +266,8 @@ TEST_F(DocumentButtonsTest, TheComplaintEstimateAndDebitWindowsOfferTheirDocumen
     store.m_arrBuildings.Add(pDebitBuilding);
     CFbFile debits;
     debits.m_header.m_date = CDate(2025, 7, 28);
+    CFbYubinFile postal;
+    postal.m_header.m_dateDebit = CDate(2025, 7, 28);
     const struct {
         const char* what;
         std::function<Pressed(DocumentButtonsTest&)> press;
@@ -289,6 +293,14 @@ TEST_F(DocumentButtonsTest, TheComplaintEstimateAndDebitWindowsOfferTheirDocumen
              dlg.m_pFbFile = &debits;
              dlg.m_pStore = &store;
              return t.Open(dlg, IDD_PULLDOWN_DETAIL, IDC_PULL_DOCUMENTS, ID_PULL_WORD_OUTPUT);
+         },
+         {"口座引落リスト"}},
+        {"postal debit list 書類作成 → ワープロ出力",
+         [&](DocumentButtonsTest& t) {
+             CPullDownYubin dlg;
+             dlg.m_pYubinFile = &postal;
+             dlg.m_pStore = &store;
+             return t.Open(dlg, IDD_PULLDOWN_YUBIN, IDC_PULL_DOCUMENTS, ID_PULL_WORD_OUTPUT);
          },
          {"口座引落リスト"}},
     };
