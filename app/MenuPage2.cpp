@@ -7,6 +7,7 @@
 #include "app/Menu2Report.h"
 #include "app/TavelinApp.h"
 #include "bank/FurikomiKv.h"
+#include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "ledger/SendOwner.h"
 #include "ledger/SettlementRedo.h"
@@ -240,11 +241,12 @@ void CMenuPage2::OnRemit() {
     if (!pApp || !(pApp->m_env.m_dwOptions2 & ENV2_OWNER_TRANSFER_FB))
         return;
     CFurikomiKv dlg(this);
-    dlg.m_makeDocuments = [pApp](CFbFile& file) {
-        CDocRecordScope record(pApp, docRecordTransferList, &file);
-        pApp->GetReplaceDoc().GenerateForButton("振込依頼", "書類作成", "*振込*", nullptr, nullptr,
-                                                0, 0);
-    };
+    if (DocValuesBuilt(docValuesCore | docValuesMaintenance))
+        dlg.m_makeDocuments = [pApp](CFbFile& file) {
+            CDocRecordScope record(pApp, docRecordTransferList, &file);
+            pApp->GetReplaceDoc().GenerateForButton("振込依頼", "書類作成", "*振込*", nullptr,
+                                                    nullptr, 0, 0);
+        };
     dlg.DoModal();
     DropWrittenRequests();
 }

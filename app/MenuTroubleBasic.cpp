@@ -104,7 +104,8 @@ BOOL CMenuTroubleBasic::OnInitDialog() {
         m_strOther = m_pCust->m_strTroubleNote;
     }
     UpdateData(FALSE);
-    // The dispute documents wait for the arrears ledger values they use.
+    // The dispute documents run their definition straight from this page, not through a
+    // button's documents; that way of making them is not built yet, so both buttons stay off.
     GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
     GetDlgItem(IDC_TROUBLE_MENU)->EnableWindow(FALSE);
     if (!m_pCust) {

@@ -3,8 +3,8 @@
 // category their first line names, and the two texts on the course of the dispute so far
 // ("滞納" and "その他"), which are kept in the tenancy.
 //
-// Making a document from here runs the generator on the definition directly; it waits for
-// the arrears ledger values the dispute documents use, so its buttons stay disabled.
+// Making a document from here runs the generator on the definition directly; that is not
+// built yet, so its buttons stay disabled.
 // Reaches up to the application object for the template folder (m_strTemplateDir).
 #include "documents/DocMain.h"
 #include "editors/MenuHost.h"

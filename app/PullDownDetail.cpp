@@ -8,6 +8,8 @@
 #include "bank/BankNames.h"
 #include "bank/FbFile.h"
 #include "bank/ListPrint.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -195,13 +197,28 @@ void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint) {
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
-    // The word-processor output waits for the direct-debit values its documents use; the
-    // list goes to the printer of the page set-up dialog.
-    menu.AppendMenu(MF_STRING | MF_GRAYED, nWord, "ワープロ出力");
+    // The list goes to the printer of the page set-up dialog.
+    menu.AppendMenu(MF_STRING | (DocValuesBuilt(docValuesCore | docValuesArrears) ? 0 : MF_GRAYED),
+                    nWord, "ワープロ出力");
     menu.AppendMenu(MF_STRING, nPrint, "直接印刷");
     CRect rc;
     pDialog->GetDlgItem(nButton)->GetWindowRect(&rc);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, pDialog);
+}
+
+int MakeDebitDocuments(CBuildingStore* pStore) {
+    auto* pApp = static_cast<CTavelinApp*>(AfxGetApp());
+    if (!pApp)
+        return 0;
+    pApp->m_dateDocument.SetToday();
+    if (!pStore || pStore->m_arrBuildings.GetSize() < 1)
+        return 0;
+    CBuilding* pBuilding = pStore->m_arrBuildings[0];
+    if (!pBuilding || pBuilding->m_arrRooms.GetSize() < 1)
+        return 0;
+    CCust* pCust = pBuilding->m_arrTenants.GetSize() > 0 ? pBuilding->m_arrTenants[0] : nullptr;
+    return pApp->GetReplaceDoc().GenerateForButton("一括/口座引落", "書類作成", "口座*.*",
+                                                   pBuilding, pCust, FALSE, TRUE);
 }
 
 } // namespace DebitDialogs
@@ -356,7 +373,17 @@ void CPullDownDetail::OnDocuments() {
                                 ID_PULL_PRINT_DIRECT);
 }
 
-void CPullDownDetail::OnWordOutput() {}
+// The documents read the debit file through the document record, with the date as edited.
+void CPullDownDetail::OnWordOutput() {
+    if (!m_pFbFile)
+        return;
+    UpdateData(TRUE);
+    CDate date = m_pFbFile->m_header.m_date;
+    if (!DebitDialogs::ReadDate(m_strDate, date))
+        return;
+    m_pFbFile->m_header.m_date = date;
+    DebitDialogs::MakeDebitDocuments(m_pStore);
+}
 
 // On the printer, paper and orientation chosen in the page set-up dialog.
 void CPullDownDetail::PrintList() {

@@ -103,4 +103,8 @@ private:
 BOOL PrintDebitList(CDC* pDC, CListPrint& print);
 // The popup of 書類作成 under its button: documents and the printed list.
 void DocumentsMenu(CDialog* pDialog, UINT nButton, UINT nWord, UINT nPrint);
+// The documents of "一括/口座引落" over the store's first building and its first tenancy,
+// dated today; the caller has the debit file in the document record. 0 when the store has no
+// building with a room.
+int MakeDebitDocuments(CBuildingStore* pStore);
 } // namespace DebitDialogs

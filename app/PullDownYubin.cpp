@@ -191,8 +191,7 @@ void CPullDownYubin::OnSaveFile() {
     const CTavelinApp* pApp = App();
     const CString strName =
         pApp && !pApp->m_env.m_strYubinFile.IsEmpty() ? pApp->m_env.m_strYubinFile : "YUBIN.TXT";
-    const CString strPath =
-        DebitDialogs::ChooseFileToWrite(this, strName, "ﾃｷｽﾄ ﾌｧｲﾙ|*.txt||");
+    const CString strPath = DebitDialogs::ChooseFileToWrite(this, strName, "ﾃｷｽﾄ ﾌｧｲﾙ|*.txt||");
     if (strPath.IsEmpty() || !m_pYubinFile->Write(strPath, m_nTarget == 1))
         return;
     m_bSaved = TRUE;
@@ -205,7 +204,17 @@ void CPullDownYubin::OnDocuments() {
                                 ID_PULL_PRINT_DIRECT);
 }
 
-void CPullDownYubin::OnWordOutput() {}
+// The documents read the postal file through the document record, with the date as edited.
+void CPullDownYubin::OnWordOutput() {
+    if (!m_pYubinFile)
+        return;
+    UpdateData(TRUE);
+    CDate date = m_pYubinFile->m_header.m_dateDebit;
+    if (!DebitDialogs::ReadDate(m_strDate, date))
+        return;
+    m_pYubinFile->m_header.m_dateDebit = date;
+    DebitDialogs::MakeDebitDocuments(m_pStore);
+}
 
 // On the printer, paper and orientation chosen in the page set-up dialog.
 void CPullDownYubin::PrintList() {

@@ -2,6 +2,7 @@
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "bank/PayOutSourceTable.h"
+#include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 
 void CTavelinDoc::OnVendorPaySchedule() {
@@ -9,16 +10,17 @@ void CTavelinDoc::OnVendorPaySchedule() {
     CPayOutSourceTable dlg(&m_buildingStore, AfxGetMainWnd());
     CReplaceDoc& gen = static_cast<CTavelinApp*>(AfxGetApp())->GetReplaceDoc();
     // One choice of documents serves every vendor of a run.
-    dlg.m_makeDocuments = [&gen](const CString& strVendor, CBuilding* pBuilding, BOOL bFirst) {
-        if (bFirst) {
-            gen.m_script.m_dateReport.SetToday();
-            gen.m_bKeepSelection = 1;
-            gen.m_nKeptSelection = -1;
-        }
-        gen.m_strVendorName = strVendor;
-        return gen.GenerateForButton("業者支払予定表", "書類作成", "業者*.*", pBuilding, nullptr, 0,
-                                     1);
-    };
+    if (DocValuesBuilt(docValuesCore | docValuesMaintenance))
+        dlg.m_makeDocuments = [&gen](const CString& strVendor, CBuilding* pBuilding, BOOL bFirst) {
+            if (bFirst) {
+                gen.m_script.m_dateReport.SetToday();
+                gen.m_bKeepSelection = 1;
+                gen.m_nKeptSelection = -1;
+            }
+            gen.m_strVendorName = strVendor;
+            return gen.GenerateForButton("業者支払予定表", "書類作成", "業者*.*", pBuilding,
+                                         nullptr, 0, 1);
+        };
     book.ReloadPaymentsIfChanged();
     dlg.DoModal();
     gen.m_bKeepSelection = 0;

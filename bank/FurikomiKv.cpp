@@ -67,8 +67,8 @@ BOOL CFurikomiKv::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpDate))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_FKV_DATE_CHOICE)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpDate.GetSafeHandle()));
-    // Documents from the requests join with the document generator.
-    GetDlgItem(IDC_FKV_DOCUMENTS)->EnableWindow(FALSE);
+    // The caller hands a document maker over only when the documents' values are built.
+    GetDlgItem(IDC_FKV_DOCUMENTS)->EnableWindow(m_makeDocuments ? TRUE : FALSE);
 
     const CAgency& agency = Agency();
     m_grid.SetRedraw(FALSE);

@@ -78,9 +78,8 @@ BOOL CPayOutSourceTable::OnInitDialog() {
                                                  {1000, "金額（円）"}, {3000, "備考"}};
     m_grid.SetHeaderColumns(kHeader, kColumns);
     m_grid.SetRedraw(TRUE);
-    // Documents for vendors come from the document generator, which this program does not
-    // have yet: the button stays for its place but does nothing that would pretend to work.
-    GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->EnableWindow(FALSE);
+    // The caller hands a document maker over only when the documents' values are built.
+    GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->EnableWindow(m_makeDocuments ? TRUE : FALSE);
     RefreshList();
     PlaceWindowOnDesktop(this, kSection);
     return TRUE;

@@ -3,7 +3,7 @@
 #include "platform/ui/Wnd.h"
 
 DWORD GetBuiltDocValues() {
-    return docValuesCore;
+    return docValuesCore | docValuesArrears | docValuesMaintenance;
 }
 
 BOOL DocValuesBuilt(DWORD dwNeeded) {

@@ -1,5 +1,6 @@
 #include "maintenance/ClemeDetail.h"
 
+#include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "maintenance/SelectKouho.h"
 #include "model/Agency.h"
@@ -127,9 +128,7 @@ BOOL CClemeDetail::OnInitDialog() {
     FillTemplates();
     master.ReloadOutSourcesIfChanged(agency.m_strOtherDir);
     FillVendorLists();
-    // Complaint documents wait for the complaint values they use: the button keeps its place
-    // but offers nothing that would pretend to work.
-    GetDlgItem(IDC_CLMD_DOCUMENT)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_CLMD_DOCUMENT, docValuesCore | docValuesMaintenance);
     UpdateData(FALSE);
     return TRUE;
 }

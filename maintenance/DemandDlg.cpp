@@ -1,5 +1,6 @@
 #include "maintenance/DemandDlg.h"
 
+#include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "ledger/BillPreview.h"
 #include "maintenance/DemandItemDlg.h"
@@ -106,9 +107,7 @@ BOOL CDemandDlg::OnInitDialog() {
     m_grid.SetRedraw(TRUE);
     RefillGrid();
 
-    // Estimates and bills wait for the estimate values they use: the button keeps its place
-    // but offers nothing that would pretend to work.
-    GetDlgItem(IDC_DEMAND_DOCUMENT)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_DEMAND_DOCUMENT, docValuesCore | docValuesMaintenance);
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 // Every document button switched on: pressed on its page inside its host, it opens "書類の選択"
 // with the documents its screen and button are assigned (the built-in ones, over the hand-worked
 // tenancy of the ledger tests and its building); a button whose screen has none says so first.
-// The buttons still waiting for their values stay off.
+// The complaint, estimate and debit windows offer theirs the same way; the dispute page stays
+// off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,19 +14,30 @@
 #include "app/MenuEnding.h"
 #include "app/MenuTrouble.h"
 #include "app/MenuUpdate.h"
+#include "app/PullDownDetail.h"
+#include "app/PullDownYubin.h"
 #include "app/TavelinApp.h"
+#include "bank/FbFile.h"
+#include "bank/FbYubinFile.h"
 #include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "editors/BldMenu.h"
+#include "maintenance/ClemeDetail.h"
+#include "maintenance/DemandDlg.h"
+#include "model/BuildingStore.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/building_ids.h"
 #include "resources/tavelin/contract_ids.h"
+#include "resources/tavelin/debit_ids.h"
+#include "resources/tavelin/demand_ids.h"
+#include "resources/tavelin/maintenance_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/moveout_ids.h"
 #include "resources/tavelin/picture_ids.h"
@@ -122,6 +134,34 @@ public:
         dlg.DoModal();
         return seen;
     }
+    // Opens a window of its own and asks for its documents: with nCommand, through that
+    // entry of the button's pop-up menu, which must be on.
+    Pressed Open(CDialog& dlg, UINT nDialog, int nButton, UINT nCommand) {
+        Pressed seen;
+        AfxGetDialogDriver().OnDialog(nDialog, [&](CDialog& d) {
+            auto* pButton = static_cast<CButton*>(d.GetDlgItem(nButton));
+            ASSERT_NE(nullptr, pButton);
+            seen.bEnabled = pButton->IsWindowEnabled() != FALSE;
+            if (seen.bEnabled) {
+                AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+                    seen.bOpened = true;
+                    auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
+                    for (int i = 0; i < pList->GetCount(); ++i) {
+                        CString strRow;
+                        pList->GetText(i, strRow);
+                        seen.offered.push_back(strRow);
+                    }
+                    static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+                });
+                if (nCommand)
+                    AfxGetPopupMenuDriver().Choose(nCommand);
+                pButton->Click();
+            }
+            d.EndDialog(IDCANCEL);
+        });
+        dlg.DoModal();
+        return seen;
+    }
     static std::vector<CString> Shown() {
         std::vector<CString> out;
         for (const auto& m : AfxGetScriptedMessageBox().GetShown())
@@ -206,8 +246,71 @@ TEST_F(DocumentButtonsTest, ButtonsWithoutBuiltInDocumentsSaySoAndStillOfferTheL
     }
 }
 
-TEST_F(DocumentButtonsTest, TheDisputePageWaitsForTheArrearsValues) {
-    ASSERT_FALSE(DocValuesBuilt(docValuesArrears));
+// The dispute page makes its documents from the definition chosen on it, a way in that is
+// not built yet.
+TEST_F(DocumentButtonsTest, TheDisputePageStaysOff) {
     Pressed seen = Press<CMenuTrouble>(0, IDC_TROUBLE_MAKE);
     EXPECT_FALSE(seen.bEnabled);
+}
+
+// The windows of a maintenance job and of the debit data are opened on their own, over the
+// fixture's building; the debit list offers its documents as ワープロ出力 of 書類作成.
+TEST_F(DocumentButtonsTest, TheComplaintEstimateAndDebitWindowsOfferTheirDocuments) {
+    ASSERT_TRUE(DocValuesBuilt(docValuesCore | docValuesMaintenance | docValuesArrears));
+    CBuildingStore store;
+    CBuilding* pDebitBuilding = new CBuilding;
+    CRoom* pRoom = new CRoom;
+    pRoom->m_nCustId = m_cust.m_nCustId;
+    pRoom->m_strRoomNo = "101";
+    pDebitBuilding->m_arrRooms.Add(pRoom);
+    store.m_arrBuildings.Add(pDebitBuilding);
+    CFbFile debits;
+    debits.m_header.m_date = CDate(2025, 7, 28);
+    CFbYubinFile postal;
+    postal.m_header.m_dateDebit = CDate(2025, 7, 28);
+    const struct {
+        const char* what;
+        std::function<Pressed(DocumentButtonsTest&)> press;
+        std::vector<CString> offered;
+    } cases[] = {
+        {"complaint 書類作成",
+         [&](DocumentButtonsTest& t) {
+             CClemeDetail dlg;
+             dlg.m_pBuilding = &m_building;
+             return t.Open(dlg, IDD_CLEME_DETAIL, IDC_CLMD_DOCUMENT, 0);
+         },
+         {"クレーム処理手続き表"}},
+        {"estimate 書類作成",
+         [&](DocumentButtonsTest& t) {
+             CDemandDlg dlg;
+             dlg.m_pBuilding = &m_building;
+             return t.Open(dlg, IDD_DEMAND, IDC_DEMAND_DOCUMENT, 0);
+         },
+         {"管理見積書", "管理請求書"}},
+        {"debit list 書類作成 → ワープロ出力",
+         [&](DocumentButtonsTest& t) {
+             CPullDownDetail dlg;
+             dlg.m_pFbFile = &debits;
+             dlg.m_pStore = &store;
+             return t.Open(dlg, IDD_PULLDOWN_DETAIL, IDC_PULL_DOCUMENTS, ID_PULL_WORD_OUTPUT);
+         },
+         {"口座引落リスト"}},
+        {"postal debit list 書類作成 → ワープロ出力",
+         [&](DocumentButtonsTest& t) {
+             CPullDownYubin dlg;
+             dlg.m_pYubinFile = &postal;
+             dlg.m_pStore = &store;
+             return t.Open(dlg, IDD_PULLDOWN_YUBIN, IDC_PULL_DOCUMENTS, ID_PULL_WORD_OUTPUT);
+         },
+         {"口座引落リスト"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AfxGetScriptedMessageBox().ClearShown();
+        Pressed seen = c.press(*this);
+        EXPECT_TRUE(seen.bEnabled);
+        EXPECT_TRUE(seen.bOpened);
+        EXPECT_EQ(c.offered, seen.offered);
+        EXPECT_EQ(std::vector<CString>{}, Shown());
+    }
 }

@@ -120,7 +120,7 @@ TEST_F(MenuTroubleTest, DefinitionsAreGroupedByTheCategoryOfTheirFirstLine) {
 
         ASSERT_TRUE(p.m_listKinds.ClickItem(1));
         EXPECT_EQ((std::vector<CString>{"注意書", "警告書"}), Lines(p.m_listDocs));
-        // Documents wait for the document selection dialogs.
+        // Making the documents from this page is not built yet.
         EXPECT_FALSE(p.GetDlgItem(IDC_TROUBLE_MAKE)->IsWindowEnabled());
     });
 }

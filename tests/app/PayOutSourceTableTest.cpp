@@ -168,8 +168,8 @@ TEST_F(PayOutSourceTableTest, TheGridShowsEachPendingPaymentInItsColour) {
         EXPECT_EQ(RGB(255, 255, 192), Back(d, 1));
         EXPECT_EQ(RGB(255, 255, 255), Back(d, 2));
         EXPECT_EQ(RGB(192, 192, 192), Back(d, 3));
-        // No document generator yet: the button is there, and off.
-        EXPECT_FALSE(d.GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->IsWindowEnabled());
+        // The vendors' documents are made from the command's schedule.
+        EXPECT_TRUE(d.GetDlgItem(IDC_PAYTABLE_DOCUMENTS)->IsWindowEnabled());
         EXPECT_FALSE(d.GetDlgItem(IDC_PAYTABLE_UNPAID)->IsWindowVisible());
     });
 }

@@ -145,7 +145,7 @@ TEST_F(DemandScreenTest, TheInvoiceAndItsLineShowTheirTextsAndTakeAQuantity) {
     EXPECT_EQ(CString("ヴェルクイスト　エリザベート"), seen.person);
     // 54,000 + 99,999,999 + 3,000 = 100,056,999 and 10 % tax cut: 110,062,698.
     EXPECT_EQ(CString("110,062,698"), seen.total);
-    EXPECT_FALSE(seen.bDocument) << "documents wait for the document generator";
+    EXPECT_TRUE(seen.bDocument) << "the estimate's documents are made from here";
     EXPECT_GT(seen.nameInk, 20) << "a line's product is drawn";
     EXPECT_GT(seen.totalInk, 20) << "the total row's amount is drawn";
     EXPECT_EQ(0, seen.blankInk) << "the blank row stays blank";
