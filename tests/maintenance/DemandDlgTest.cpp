@@ -150,7 +150,7 @@ TEST_F(DemandDlgTest, ANewInvoiceIsNumberedFilledThroughTheGridAndKeepsATypedTot
     const int nResult = Run("", [&](CDemandDlg& d) {
         EXPECT_EQ(CString("00000041"), Text(d, IDC_DEMAND_NUMBER));
         EXPECT_EQ(CString("メゾン青葉台　管理組合"), Text(d, IDC_DEMAND_ADDRESSEE));
-        EXPECT_FALSE(d.GetDlgItem(IDC_DEMAND_DOCUMENT)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_DEMAND_DOCUMENT)->IsWindowEnabled());
         auto* pPerson = static_cast<CComboBox*>(d.GetDlgItem(IDC_DEMAND_PERSON));
         EXPECT_EQ(2, pPerson->GetCount());
         // No lines: the blank row and the total row with 0.

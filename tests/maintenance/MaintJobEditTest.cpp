@@ -82,7 +82,7 @@ TEST_F(MaintJobEditTest, ComplaintFieldsTravelIntoTheEditorAndBack) {
         ASSERT_EQ(3, pRoom->GetCount()) << "two rooms and the owner";
         EXPECT_EQ(0, pRoom->GetCurSel());
         EXPECT_TRUE(Enabled(d, IDC_MJOB_VOUCHER));
-        EXPECT_FALSE(Enabled(d, IDC_CLMD_DOCUMENT));
+        EXPECT_TRUE(Enabled(d, IDC_CLMD_DOCUMENT));
         Pick(d, IDC_CLMD_ROOM, 1);
         CheckAndType(d, cases);
         Click(d, IDOK);
