@@ -1,0 +1,47 @@
+#pragma once
+// What the round-trip tests of generated documents share: finding the real readers
+// (LibreOffice, python-docx, openpyxl), running them, and building the small DOCX and XLSX
+// templates they fill. A test whose reader is missing skips, saying which package it lacks.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestSupport {
+
+// Whether a command is on PATH, and whether the system Python imports a module.
+bool HaveCommand(const char* command);
+bool HavePythonModule(const char* module);
+
+// Runs a shell command, stdout and stderr together into a file whose text is returned; the
+// exit status goes to *pCode when given.
+std::string RunCommand(const std::string& command, int* pCode = nullptr);
+// Runs a script with /usr/bin/python3 and returns its output; the test fails when it fails.
+std::string RunPython(const std::string& script);
+
+// The parts of an Open XML package, name and bytes, in the order they are written.
+using PackageParts = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a ZIP package (the test fails when it cannot) and reads every part of one back.
+void WritePackage(const std::string& osPath, const PackageParts& parts);
+std::map<std::string, std::string> ReadPackage(const std::string& osPath);
+
+extern const char kWordNs[];
+extern const char kSheetNs[];
+extern const char kRelNs[];
+extern const char kPkgRelNs[];
+
+// "[Content_Types].xml" with the defaults for .rels and .xml and the given overrides.
+std::string ContentTypes(const std::string& overrides);
+// A relationships part holding the given <Relationship> items.
+std::string Rels(const std::string& items);
+
+// A one-document DOCX: body is the inside of <w:body> before its <w:sectPr/>.
+PackageParts MinimalDocx(const std::string& body);
+// A one-sheet XLSX with one plain style: strings the <si> items of the shared strings,
+// rows the <row> items of the sheet.
+PackageParts MinimalXlsx(const std::string& strings, const std::string& rows);
+// A cell holding shared string n.
+std::string StringCell(const std::string& ref, int n);
+
+} // namespace TestSupport
