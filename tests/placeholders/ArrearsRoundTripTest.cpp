@@ -21,12 +21,13 @@
 
 namespace {
 
+using TestSupport::ConvertWithLibreOffice;
 using TestSupport::HaveCommand;
 using TestSupport::HavePythonModule;
-using TestSupport::RunPython;
-using TestSupport::WritePackage;
 using TestSupport::MinimalDocx;
 using TestSupport::MinimalXlsx;
+using TestSupport::RunPython;
+using TestSupport::WritePackage;
 
 using namespace ArrearsFixture;
 
@@ -112,13 +113,7 @@ TEST_F(ArrearsRoundTripTest, RtfReadByLibreOffice) {
     const std::string out = Generate("arrears.rtf");
     if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' arrears.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "arrears.rtf", "txt:Text (encoded):UTF8"));
     ExpectAll(TestSupport::ReadFileBytes(m_osDoc + "/arrears.txt"), kRtfDocxExpected,
               std::size(kRtfDocxExpected));
 }

@@ -23,14 +23,15 @@
 
 namespace {
 
+using TestSupport::ConvertWithLibreOffice;
 using TestSupport::HaveCommand;
 using TestSupport::HavePythonModule;
-using TestSupport::RunPython;
-using TestSupport::PackageParts;
-using TestSupport::WritePackage;
 using TestSupport::MinimalDocx;
 using TestSupport::MinimalXlsx;
+using TestSupport::PackageParts;
+using TestSupport::RunPython;
 using TestSupport::StringCell;
+using TestSupport::WritePackage;
 
 using namespace BillFixture;
 using Parts = PackageParts;
@@ -262,13 +263,7 @@ TEST_F(BillRoundTripTest, RtfReadByLibreOffice) {
     EXPECT_NE(std::string::npos, rtf.find("\\trowd")) << "the history is a table";
     if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' bill.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "bill.rtf", "txt:Text (encoded):UTF8"));
     std::string text = TestSupport::ReadFileBytes(m_osDoc + "/bill.txt");
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);

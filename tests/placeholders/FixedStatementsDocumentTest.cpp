@@ -22,12 +22,13 @@
 
 namespace {
 
+using TestSupport::ConvertWithLibreOffice;
 using TestSupport::HaveCommand;
 using TestSupport::HavePythonModule;
-using TestSupport::RunPython;
-using TestSupport::WritePackage;
 using TestSupport::MinimalDocx;
 using TestSupport::MinimalXlsx;
+using TestSupport::RunPython;
+using TestSupport::WritePackage;
 
 using namespace FixedStatementFixture;
 
@@ -180,13 +181,7 @@ TEST_F(FixedStatementsDocumentTest, RtfReadByLibreOffice) {
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'docx:MS Word 2007 XML' --outdir '" +
-                            m_osDoc + "' t.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "t.rtf", "docx:MS Word 2007 XML"));
     EXPECT_EQ(m_expected, RunPython(DocxTablesScript(m_osDoc + "/t.docx")));
 }
 

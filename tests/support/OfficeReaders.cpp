@@ -27,12 +27,38 @@ std::string RunCommand(const std::string& command, int* pCode) {
     return ReadFileBytes(out);
 }
 
-std::string RunPython(const std::string& script) {
+std::string RunPython(const std::string& script, const std::string& arg) {
     const std::string file = TempDir() + "/check.py";
     WriteFileBytes(file, script);
     int code = 0;
-    const std::string out = RunCommand("/usr/bin/python3 '" + file + "'", &code);
+    const std::string out = RunCommand(
+        "/usr/bin/python3 '" + file + "'" + (arg.empty() ? "" : " '" + arg + "'"), &code);
     EXPECT_EQ(0, code) << out;
+    return out;
+}
+
+bool ConvertWithLibreOffice(const std::string& dir, const std::string& file,
+                            const std::string& filter) {
+    const std::string cmd = "cd '" + dir +
+                            "' && timeout 240 soffice -env:UserInstallation=file://" + TempDir() +
+                            "/lo-profile --headless --norestore --convert-to '" + filter +
+                            "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+std::string LibreOfficeReading(const std::string& dir, const std::string& file,
+                               const std::string& filter, const std::string& ext) {
+    EXPECT_TRUE(ConvertWithLibreOffice(dir, file, filter)) << file << " -> " << filter;
+    return ReadFileBytes(dir + "/" + file.substr(0, file.rfind('.')) + "." + ext);
+}
+
+std::string PlainLines(std::string text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
     return out;
 }
 

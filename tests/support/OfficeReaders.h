@@ -16,8 +16,20 @@ bool HavePythonModule(const char* module);
 // Runs a shell command, stdout and stderr together into a file whose text is returned; the
 // exit status goes to *pCode when given.
 std::string RunCommand(const std::string& command, int* pCode = nullptr);
-// Runs a script with /usr/bin/python3 and returns its output; the test fails when it fails.
-std::string RunPython(const std::string& script);
+// Runs a script with /usr/bin/python3 (arg, when given, as its one argument) and returns its
+// output; the test fails when the script fails.
+std::string RunPython(const std::string& script, const std::string& arg = std::string());
+
+// Converts dir/file with LibreOffice under the test's own profile (a four-minute limit); the
+// output lands beside the file. False when LibreOffice failed or took too long.
+bool ConvertWithLibreOffice(const std::string& dir, const std::string& file,
+                            const std::string& filter);
+// The same conversion, the test failing when it fails; the converted file's bytes, read
+// from the file's name with the extension ext.
+std::string LibreOfficeReading(const std::string& dir, const std::string& file,
+                               const std::string& filter, const std::string& ext);
+// LibreOffice's text export without its byte-order mark and carriage returns.
+std::string PlainLines(std::string text);
 
 // The parts of an Open XML package, name and bytes, in the order they are written.
 using PackageParts = std::vector<std::pair<std::string, std::string>>;
