@@ -23,9 +23,7 @@
 
 namespace {
 
-using TestSupport::ConvertWithLibreOffice;
-using TestSupport::HaveCommand;
-using TestSupport::RunCommand;
+using namespace TestSupport::Office;
 
 void NoPause(DWORD) {}
 

@@ -28,17 +28,8 @@
 
 namespace {
 
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::kRelNs;
-using TestSupport::kSheetNs;
-using TestSupport::kWordNs;
-using TestSupport::LibreOfficeReading;
-using TestSupport::ReadPackage;
-using TestSupport::RunCommand;
-using TestSupport::RunPython;
-using TestSupport::WritePackage;
-using Parts = TestSupport::PackageParts;
+using namespace TestSupport::Office;
+using Parts = PackageParts;
 
 void NoPause(DWORD) {}
 

@@ -25,14 +25,7 @@
 
 namespace {
 
-using TestSupport::HaveCommand;
-using TestSupport::kRelNs;
-using TestSupport::kSheetNs;
-using TestSupport::kWordNs;
-using TestSupport::ReadPackage;
-using TestSupport::RunCommand;
-using TestSupport::RunPython;
-using TestSupport::WritePackage;
+using namespace TestSupport::Office;
 
 void NoPause(DWORD) {}
 

@@ -27,16 +27,7 @@
 
 namespace {
 
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::LibreOfficeReading;
-using TestSupport::MinimalDocx;
-using TestSupport::MinimalXlsx;
-using TestSupport::PackageParts;
-using TestSupport::RunCommand;
-using TestSupport::RunPython;
-using TestSupport::StringCell;
-using TestSupport::WritePackage;
+using namespace TestSupport::Office;
 
 using Parts = PackageParts;
 void NoPause(DWORD) {}

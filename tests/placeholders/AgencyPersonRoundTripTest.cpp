@@ -19,11 +19,7 @@
 namespace {
 
 using TestSupport::Agency;
-using TestSupport::ConvertWithLibreOffice;
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::PlainLines;
-using TestSupport::RunPython;
+using namespace TestSupport::Office;
 
 struct Expected {
     const char* name;

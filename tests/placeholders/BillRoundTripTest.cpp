@@ -23,15 +23,7 @@
 
 namespace {
 
-using TestSupport::ConvertWithLibreOffice;
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::MinimalDocx;
-using TestSupport::MinimalXlsx;
-using TestSupport::PackageParts;
-using TestSupport::RunPython;
-using TestSupport::StringCell;
-using TestSupport::WritePackage;
+using namespace TestSupport::Office;
 
 using namespace BillFixture;
 using Parts = PackageParts;

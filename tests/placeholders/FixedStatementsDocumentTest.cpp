@@ -22,13 +22,7 @@
 
 namespace {
 
-using TestSupport::ConvertWithLibreOffice;
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::MinimalDocx;
-using TestSupport::MinimalXlsx;
-using TestSupport::RunPython;
-using TestSupport::WritePackage;
+using namespace TestSupport::Office;
 
 using namespace FixedStatementFixture;
 

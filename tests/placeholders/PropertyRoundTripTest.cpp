@@ -17,11 +17,7 @@
 
 namespace {
 
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::LibreOfficeReading;
-using TestSupport::RunCommand;
-using TestSupport::RunPython;
+using namespace TestSupport::Office;
 
 using TestSupport::SetItems;
 

@@ -27,9 +27,7 @@
 
 namespace {
 
-using TestSupport::HaveCommand;
-using TestSupport::HavePythonModule;
-using TestSupport::RunCommand;
+using namespace TestSupport::Office;
 
 using namespace TenantFixture;
 

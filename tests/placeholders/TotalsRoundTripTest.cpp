@@ -21,8 +21,7 @@
 
 namespace {
 
-using TestSupport::ConvertWithLibreOffice;
-using TestSupport::HaveCommand;
+using namespace TestSupport::Office;
 
 void NoPause(DWORD) {}
 

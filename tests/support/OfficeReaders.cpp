@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace TestSupport {
+namespace Office {
 
 bool HaveCommand(const char* command) {
     return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
@@ -182,4 +183,5 @@ std::string StringCell(const std::string& ref, int n) {
     return "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(n) + "</v></c>";
 }
 
+} // namespace Office
 } // namespace TestSupport

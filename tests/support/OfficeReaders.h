@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace TestSupport {
+namespace Office {
 
 // Whether a command is on PATH, and whether the system Python imports a module.
 bool HaveCommand(const char* command);
@@ -56,4 +57,5 @@ PackageParts MinimalXlsx(const std::string& strings, const std::string& rows);
 // A cell holding shared string n.
 std::string StringCell(const std::string& ref, int n);
 
+} // namespace Office
 } // namespace TestSupport
