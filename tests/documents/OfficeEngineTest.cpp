@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <minizip/unzip.h>
 
 #include <cstdlib>
 #include <fstream>
