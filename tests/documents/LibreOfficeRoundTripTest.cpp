@@ -17,33 +17,15 @@
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
 #include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
 void NoPause(DWORD) {}
-
-bool HaveSoffice() {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
-}
-
-// Converts one file with the test's own LibreOffice profile (made on first use) and a time
-// limit; the output lands in the file's folder. FALSE when LibreOffice failed or took too
-// long.
-bool Convert(const std::string& dir, const std::string& file, const std::string& filter) {
-    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
-                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Runs a command; its output, the exit code in *pCode.
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
 
 CString Esc(const char* text) {
     return EscapeRtfText(text);
@@ -100,7 +82,7 @@ public:
 class LibreOfficeRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveSoffice())
+        if (!HaveCommand("soffice"))
             GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
         m_oldHook = SetDocumentPauseHook(NoPause);
         m_savedTemplate = TestSupport::Agency().m_strTemplateDir;
@@ -118,7 +100,7 @@ protected:
         source.values[CString("請求の年月").str()] = CString("令和7年6月").str();
     }
     void TearDown() override {
-        if (!HaveSoffice())
+        if (!HaveCommand("soffice"))
             return;
         SetDocumentPauseHook(m_oldHook);
         TestSupport::Agency().m_strTemplateDir = m_savedTemplate;
@@ -129,7 +111,7 @@ protected:
         doc.m_strTemplate = "t.rtf";
         EXPECT_TRUE(doc.GenerateRtf(nullptr, nullptr, 0));
         TestSupport::SaveArtifact(m_osDoc + "/t.rtf", pszKind);
-        EXPECT_TRUE(Convert(m_osDoc, "t.rtf", "txt:Text (encoded):UTF8"));
+        EXPECT_TRUE(ConvertWithLibreOffice(m_osDoc, "t.rtf", "txt:Text (encoded):UTF8"));
         return TestSupport::ReadFileBytes(m_osDoc + "/t.txt");
     }
 
@@ -176,7 +158,7 @@ TEST_F(LibreOfficeRoundTripTest, TemplateSavedByLibreOfficeIsFilled) {
 </office:text></office:body></office:document>
 )");
     TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
-    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "rtf"));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osTemplate, "t.fodt", "rtf"));
     std::string saved = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
     ASSERT_NE(std::string::npos, saved.find("\\u29289")) << "LibreOffice wrote 物 otherwise";
 
@@ -224,7 +206,7 @@ TEST_F(LibreOfficeRoundTripTest, TableInTemplateSavedByLibreOfficeHasJapaneseCel
 </office:text></office:body></office:document>
 )");
     TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
-    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "rtf"));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osTemplate, "t.fodt", "rtf"));
     std::string saved = TestSupport::ReadFileBytes(m_osTemplate + "/t.rtf");
     ASSERT_EQ(std::string::npos, saved.find(CString(Esc("ＭＳ 明朝")).str()));
     NormaliseTemplate(TestSupport::Agency().m_strTemplateDir + "\\t.rtf", FALSE);
@@ -292,7 +274,7 @@ TEST_F(LibreOfficeRoundTripTest, WordTemplateSavedByLibreOfficeIsReadWholeByEver
 </office:text></office:body></office:document>
 )");
     TestSupport::WriteFileBytes(m_osTemplate + "/t.fodt", fodt);
-    ASSERT_TRUE(Convert(m_osTemplate, "t.fodt", "docx"));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osTemplate, "t.fodt", "docx"));
     std::string saved =
         RunCommand("unzip -p '" + m_osTemplate + "/t.docx' word/document.xml", &code);
     ASSERT_EQ(0, code) << saved;
@@ -321,7 +303,7 @@ TEST_F(LibreOfficeRoundTripTest, WordTemplateSavedByLibreOfficeIsReadWholeByEver
     std::string byPython = RunCommand(
         "/usr/bin/python3 '" + TestSupport::TempDir() + "/read.py' '" + out + "'", &code);
     EXPECT_EQ(0, code) << byPython;
-    EXPECT_TRUE(Convert(m_osDoc, "t.docx", "txt:Text (encoded):UTF8"));
+    EXPECT_TRUE(ConvertWithLibreOffice(m_osDoc, "t.docx", "txt:Text (encoded):UTF8"));
     const std::pair<const char*, std::string> readings[] = {
         {"python-docx", byPython}, {"LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/t.txt")}};
     for (const auto& [reader, text] : readings) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <minizip/unzip.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,12 +20,15 @@
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace {
+
+using namespace TestSupport::Office;
+using Parts = PackageParts;
 
 void NoPause(DWORD) {}
 
@@ -38,94 +40,24 @@ std::string U8(const char* cp932) {
 const char kEnSpace[] = "\xE2\x80\x82";
 const char kOutsideCp932[] = "\xF0\xA0\xAE\xB7"; // a kanji CP932 lacks
 
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-std::map<std::string, std::string> ReadZip(const std::string& osPath) {
-    std::map<std::string, std::string> parts;
-    unzFile z = unzOpen64(osPath.c_str());
-    EXPECT_NE(nullptr, z) << osPath;
-    if (!z)
-        return parts;
-    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
-        char name[512];
-        unz_file_info64 info;
-        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        std::string data(info.uncompressed_size, '\0');
-        unzOpenCurrentFile(z);
-        if (!data.empty())
-            unzReadCurrentFile(z, &data[0], static_cast<unsigned>(data.size()));
-        EXPECT_EQ(UNZ_OK, unzCloseCurrentFile(z)) << name;
-        parts[name] = data;
-    }
-    unzClose(z);
-    return parts;
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a command, its output into a file that comes back as the result; "" with the exit
-// code in *pCode.
-std::string Run(const std::string& command, int* pCode = nullptr) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    int code = std::system((command + " >'" + out + "' 2>&1").c_str());
-    if (pCode)
-        *pCode = code;
-    return TestSupport::ReadFileBytes(out);
-}
-
 // Every check of a real reader that does not depend on the kind of the package.
 void CheckPackage(const std::string& osPath) {
     int code = 0;
-    std::string out = Run("unzip -t '" + osPath + "'", &code);
+    std::string out = RunCommand("unzip -t '" + osPath + "'", &code);
     EXPECT_EQ(0, code) << out;
     std::string folder = TestSupport::MakeTempSubdir("unpacked");
     ASSERT_EQ(0, std::system(("cd '" + folder + "' && unzip -qo '" + osPath + "'").c_str()));
-    for (const auto& part : ReadZip(osPath)) {
+    for (const auto& part : ReadPackage(osPath)) {
         const std::string& name = part.first;
         if (name.size() < 4 ||
             (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
             continue;
         EXPECT_TRUE(CheckXmlWellFormed(part.second).IsEmpty()) << name;
-        if (Have("xmllint")) {
-            out = Run("xmllint --noout '" + folder + "/" + name + "'", &code);
+        if (HaveCommand("xmllint")) {
+            out = RunCommand("xmllint --noout '" + folder + "/" + name + "'", &code);
             EXPECT_EQ(0, code) << name << ": " << out;
         }
     }
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-std::string Python(const std::string& script) {
-    std::string file = TestSupport::TempDir() + "/check.py";
-    TestSupport::WriteFileBytes(file, script);
-    int code = 0;
-    std::string out = Run("/usr/bin/python3 '" + file + "'", &code);
-    EXPECT_EQ(0, code) << out;
-    return out;
-}
-
-// LibreOffice's reading of a document, converted with the test's own profile.
-std::string LibreOffice(const std::string& dir, const std::string& file, const char* filter,
-                        const char* ext) {
-    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
-                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
-    EXPECT_EQ(0, std::system(cmd.c_str()));
-    return TestSupport::ReadFileBytes(dir + "/" + file.substr(0, file.rfind('.')) + "." + ext);
 }
 
 bool FolderIsEmpty(const std::string& osPath) {
@@ -165,10 +97,6 @@ public:
         return Answer(n, v);
     }
 };
-
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 Parts DocxTemplate(const std::string& body) {
     std::string doc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -224,7 +152,7 @@ protected:
         source.entries[CString(name).str()] = TableSource::Entry{value, kind};
     }
     BOOL Generate(const char* pszTemplate, const Parts& parts) {
-        WriteZip(m_osTemplate + "/" + pszTemplate, parts);
+        WritePackage(m_osTemplate + "/" + pszTemplate, parts);
         return GenerateFile(pszTemplate);
     }
     // A template already in the TEMPLATE folder.
@@ -399,7 +327,7 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
 
     const std::string out = m_osDoc + "/t.docx";
     TestSupport::SaveArtifact(out, "filled");
-    auto parts = ReadZip(out);
+    auto parts = ReadPackage(out);
     ASSERT_EQ(3u, parts.size());
     const std::string& xml = parts["word/document.xml"];
     EXPECT_NE(std::string::npos, xml.find(U8("名称：A&amp;B不動産&lt;本店&gt;です")));
@@ -421,19 +349,19 @@ TEST_F(OfficeEngineTest, DocxIsFilledEscapedAndKeepsEveryCharacter) {
 
     CheckPackage(out);
     if (HavePythonModule("docx")) {
-        std::string text = Python("import docx\n"
-                                  "d = docx.Document('" +
-                                  out +
-                                  "')\n"
-                                  "for p in d.paragraphs: print(p.text)\n"
-                                  "for t in d.tables: print(t.cell(0, 0).text)\n");
+        std::string text = RunPython("import docx\n"
+                                     "d = docx.Document('" +
+                                     out +
+                                     "')\n"
+                                     "for p in d.paragraphs: print(p.text)\n"
+                                     "for t in d.tables: print(t.cell(0, 0).text)\n");
         for (const char* line : {"名称：A&B不動産<本店>です", "<A&B不動産<本店>>", "物件の\t名称",
                                  "構造：鉄骨造\n3階建", "家賃表　　以上", "表のセル"})
             EXPECT_NE(std::string::npos, text.find(U8(line))) << text;
         EXPECT_NE(std::string::npos, text.find(kEnSpace + U8("∂") + kOutsideCp932));
     }
-    if (Have("soffice")) {
-        std::string text = LibreOffice(m_osDoc, "t.docx", "txt:Text (encoded):UTF8", "txt");
+    if (HaveCommand("soffice")) {
+        std::string text = LibreOfficeReading(m_osDoc, "t.docx", "txt:Text (encoded):UTF8", "txt");
         for (const char* line :
              {"名称：A&B不動産<本店>です", "3階建", "表のセル", "家賃表　　以上"})
             EXPECT_NE(std::string::npos, text.find(U8(line))) << text;
@@ -453,7 +381,7 @@ TEST_F(OfficeEngineTest, DocxReplacePairsIgnoredNamesAndAttributes) {
                        "<w:sdt><w:sdtPr><w:alias w:val=\"" + U8("物件の名称") +
                        "\"/></w:sdtPr></w:sdt>";
     ASSERT_TRUE(Generate("r.docx", DocxTemplate(body)));
-    const std::string xml = ReadZip(m_osDoc + "/r.docx")["word/document.xml"];
+    const std::string xml = ReadPackage(m_osDoc + "/r.docx")["word/document.xml"];
     EXPECT_NE(std::string::npos, xml.find(U8("物件の郵便番号 様&amp;殿")));
     // In an attribute a line break cannot be a break of the word processor.
     EXPECT_NE(std::string::npos, xml.find(U8("w:val=\"&quot;東&quot;荘\n二号\"")));
@@ -472,7 +400,7 @@ TEST_F(OfficeEngineTest, HostileTemplatesAreRefusedAndTheDocFolderStaysEmpty) {
          [&](const std::string& p) {
              Parts parts = DocxTemplate(Paragraph(Run1("x")));
              parts.push_back({"word/media/zeros.bin", std::string((64u << 20) + 1, '\0')});
-             WriteZip(p, parts);
+             WritePackage(p, parts);
          },
          "が大きすぎます"},
         {"many.docx",
@@ -480,20 +408,20 @@ TEST_F(OfficeEngineTest, HostileTemplatesAreRefusedAndTheDocFolderStaysEmpty) {
              Parts parts = DocxTemplate(Paragraph(Run1("x")));
              for (int i = 0; i < 70000; ++i)
                  parts.push_back({"p/" + std::to_string(i), "x"});
-             WriteZip(p, parts);
+             WritePackage(p, parts);
          },
          "部品の数が多すぎます"},
         {"broken.docx",
          [&](const std::string& p) {
-             WriteZip(p, DocxTemplate(Paragraph(Run1(U8("物件の名称"))) + "<w:p>"));
+             WritePackage(p, DocxTemplate(Paragraph(Run1(U8("物件の名称"))) + "<w:p>"));
          },
          "word/document.xml: 終わりのタグ w:body が開始のタグと合いません"},
         {"amp.docx",
-         [&](const std::string& p) { WriteZip(p, DocxTemplate(Paragraph(Run1("A&B")))); },
+         [&](const std::string& p) { WritePackage(p, DocxTemplate(Paragraph(Run1("A&B")))); },
          "word/document.xml: 要素 w:t の中に正しくない「&」があります"},
         {"nobody.docx",
          [&](const std::string& p) {
-             WriteZip(p, {{"word/other.xml", ok}});
+             WritePackage(p, {{"word/other.xml", ok}});
          },
          "DOCXファイルには'word/document.xml'は存在しません"},
         {"notzip.docx",
@@ -615,7 +543,7 @@ TEST_F(OfficeEngineTest, XlsxFillsSharedStringsAndMakesNumbersOfDigits) {
     ASSERT_TRUE(Generate("t.xlsx", parts));
     const std::string out = m_osDoc + "/t.xlsx";
     TestSupport::SaveArtifact(out, "filled");
-    auto got = ReadZip(out);
+    auto got = ReadPackage(out);
     ASSERT_EQ(parts.size(), got.size());
     for (const auto& part : parts)
         if (part.first.find("sheet1.xml") == std::string::npos &&
@@ -642,20 +570,20 @@ TEST_F(OfficeEngineTest, XlsxFillsSharedStringsAndMakesNumbersOfDigits) {
 
     CheckPackage(out);
     if (HavePythonModule("openpyxl")) {
-        std::string text = Python("import openpyxl\n"
-                                  "ws = openpyxl.load_workbook('" +
-                                  out +
-                                  "')['A']\n"
-                                  "for r in ws.iter_rows():\n"
-                                  "    for c in r: print(c.coordinate, repr(c.value))\n");
+        std::string text = RunPython("import openpyxl\n"
+                                     "ws = openpyxl.load_workbook('" +
+                                     out +
+                                     "')['A']\n"
+                                     "for r in ws.iter_rows():\n"
+                                     "    for c in r: print(c.coordinate, repr(c.value))\n");
         for (const char* line :
              {"C1 24\n", "A2 24\n", "B1 '24戸'", "D1 '0123456'", "E1 '1234567890123456'",
               "F1 'マンション'", "B2 '=A2*2'", "E2 5\n", "A1 'A&B不動産'"})
             EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
     }
-    if (Have("soffice")) {
-        std::string csv =
-            LibreOffice(m_osDoc, "t.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
+    if (HaveCommand("soffice")) {
+        std::string csv = LibreOfficeReading(m_osDoc, "t.xlsx",
+                                             "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
         EXPECT_NE(std::string::npos, csv.find(U8("A&B不動産,24戸,24,0123456,1234567890123456,"
                                                  "マンション")))
             << csv;
@@ -668,7 +596,7 @@ TEST_F(OfficeEngineTest, XlsxWithoutSharedStringsAndBrokenSheetsOrStrings) {
     Parts parts = XlsxTemplate("", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>", "");
     parts.erase(parts.begin() + 6);
     ASSERT_TRUE(Generate("plain.xlsx", parts));
-    EXPECT_EQ(parts[4].second, ReadZip(m_osDoc + "/plain.xlsx")["xl/worksheets/sheet1.xml"]);
+    EXPECT_EQ(parts[4].second, ReadPackage(m_osDoc + "/plain.xlsx")["xl/worksheets/sheet1.xml"]);
 
     for (int nBroken : {4, 6}) {
         unlink((m_osDoc + "/bad.xlsx").c_str());
@@ -813,7 +741,7 @@ TEST_F(OfficeEngineTest, XlsxInlineAndRichStringsAreFilledAndFormulasNamed) {
 
     const std::string out = m_osDoc + "/inline.xlsx";
     TestSupport::SaveArtifact(out, "inline");
-    auto got = ReadZip(out);
+    auto got = ReadPackage(out);
     const std::string filledRun = "<r><rPr><b/></rPr><t>" + U8("A&amp;B不動産") + "</t></r>";
     EXPECT_NE(std::string::npos, got["xl/sharedStrings.xml"].find("<si>" + filledRun + "</si>"));
     const std::string& sheet = got["xl/worksheets/sheet1.xml"];
@@ -840,7 +768,7 @@ TEST_F(OfficeEngineTest, TemplatesOfOtherWritersComeOutFilledForTheirReaders) {
     const std::string xlsx = m_osTemplate + "/other.xlsx";
     const std::string docxPath = m_osTemplate + "/other.docx";
     // The rich runs are put in afterwards: openpyxl writes none of its own.
-    Python(
+    RunPython(
         "# -*- coding: utf-8 -*-\n"
         "import openpyxl, zipfile, docx\n"
         "wb = openpyxl.Workbook()\n"
@@ -925,12 +853,12 @@ TEST_F(OfficeEngineTest, TemplatesOfOtherWritersComeOutFilledForTheirReaders) {
     const std::string outXlsx = m_osDoc + "/other.xlsx";
     TestSupport::SaveArtifact(outXlsx, "openpyxl");
     CheckPackage(outXlsx);
-    std::string cells = Python("import openpyxl\n"
-                               "ws = openpyxl.load_workbook('" +
-                               outXlsx +
-                               "').active\n"
-                               "for r in ws.iter_rows():\n"
-                               "    for c in r: print(c.coordinate, repr(c.value))\n");
+    std::string cells = RunPython("import openpyxl\n"
+                                  "ws = openpyxl.load_workbook('" +
+                                  outXlsx +
+                                  "').active\n"
+                                  "for r in ws.iter_rows():\n"
+                                  "    for c in r: print(c.coordinate, repr(c.value))\n");
     for (const char* line : {"A1 'A&B不動産'", "B1 'A&B不動産'", "C1 24\n", "D1 'A&B不動産'",
                              "A2 '所在：A&B不動産様'", "B2 '=LEN(\"物件の名称\")'"})
         EXPECT_NE(std::string::npos, cells.find(U8(line))) << line << "\n" << cells;
@@ -943,13 +871,13 @@ TEST_F(OfficeEngineTest, TemplatesOfOtherWritersComeOutFilledForTheirReaders) {
     const std::string outDocx = m_osDoc + "/other.docx";
     TestSupport::SaveArtifact(outDocx, "python-docx");
     CheckPackage(outDocx);
-    std::string text = Python("import docx\n"
-                              "d = docx.Document('" +
-                              outDocx +
-                              "')\n"
-                              "for p in d.paragraphs: print(p.text, [(r.text, r.bold, r.italic) "
-                              "for r in p.runs])\n"
-                              "print(d.tables[0].cell(0, 0).text)\n");
+    std::string text = RunPython("import docx\n"
+                                 "d = docx.Document('" +
+                                 outDocx +
+                                 "')\n"
+                                 "for p in d.paragraphs: print(p.text, [(r.text, r.bold, r.italic) "
+                                 "for r in p.runs])\n"
+                                 "print(d.tables[0].cell(0, 0).text)\n");
     for (const char* line : {"A&B不動産 [('A&B不動産', True, None)]", "管理：24", "\nA&B不動産\n"})
         EXPECT_NE(std::string::npos, text.find(U8(line))) << line << "\n" << text;
     EXPECT_EQ(std::string::npos, text.find(U8("物件の"))) << text;
@@ -974,7 +902,7 @@ TEST_F(OfficeEngineTest, EntriesNamedOutsideThePackageAreDroppedFromEveryOutput)
         for (const char* name : hostile)
             EXPECT_NE(-1, LastMessage().Find(name)) << kind.first << ": " << LastMessage();
         const std::string out = m_osDoc + "/" + kind.first;
-        auto got = ReadZip(out);
+        auto got = ReadPackage(out);
         EXPECT_EQ(kind.second->size() - 5, got.size()) << kind.first;
         for (const auto& part : got) {
             const std::string& name = part.first;

@@ -2,7 +2,6 @@
 // Word documents through python-docx, workbooks through openpyxl, and all three kinds
 // through LibreOffice to PDF, whose first page is rendered to see the pictures drawn.
 #include <gtest/gtest.h>
-#include <minizip/unzip.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -19,59 +18,19 @@
 #include "platform/core/Codepage.h"
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
 void NoPause(DWORD) {}
 
 std::string U8(const char* cp932) {
     return CStringToUtf8(CString(cp932));
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-std::map<std::string, std::string> ReadZip(const std::string& osPath) {
-    std::map<std::string, std::string> parts;
-    unzFile z = unzOpen64(osPath.c_str());
-    EXPECT_NE(nullptr, z) << osPath;
-    if (!z)
-        return parts;
-    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
-        char name[512];
-        unz_file_info64 info;
-        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-        std::string data(info.uncompressed_size, '\0');
-        unzOpenCurrentFile(z);
-        if (!data.empty())
-            unzReadCurrentFile(z, &data[0], static_cast<unsigned>(data.size()));
-        unzCloseCurrentFile(z);
-        parts[name] = data;
-    }
-    unzClose(z);
-    return parts;
 }
 
 // Pixels of page 1 of a PDF, rendered at 30 dots per inch: how many are near the colour.
@@ -130,9 +89,6 @@ public:
     }
 };
 
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char kTypesHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                           "<Default Extension=\"rels\" ContentType=\"application/"
@@ -149,7 +105,7 @@ std::string RootRels(const char* target) {
 class PictureRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Have("soffice") || !Have("pdftoppm"))
+        if (!HaveCommand("soffice") || !HaveCommand("pdftoppm"))
             GTEST_SKIP() << "soffice or pdftoppm is not installed "
                             "(libreoffice-writer-nogui, libreoffice-calc-nogui, poppler-utils)";
         m_oldHook = SetDocumentPauseHook(NoPause);
@@ -218,11 +174,11 @@ protected:
     }
     // Every XML part of the package passes xmllint.
     void LintEveryPart(const std::string& osPath) {
-        if (!Have("xmllint"))
+        if (!HaveCommand("xmllint"))
             return;
         const std::string folder = TestSupport::MakeTempSubdir("unpacked");
         ASSERT_EQ(0, std::system(("cd '" + folder + "' && unzip -qo '" + osPath + "'").c_str()));
-        for (const auto& part : ReadZip(osPath)) {
+        for (const auto& part : ReadPackage(osPath)) {
             const std::string& name = part.first;
             const size_t dot = name.rfind('.');
             const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
@@ -232,14 +188,6 @@ protected:
             std::string lint = RunCommand("xmllint --noout '" + folder + "/" + name + "'", &code);
             EXPECT_EQ(0, code) << name << ": " << lint;
         }
-    }
-    std::string Python(const std::string& script, const std::string& arg) {
-        const std::string file = TestSupport::TempDir() + "/read.py";
-        TestSupport::WriteFileBytes(file, script);
-        int code = 0;
-        std::string out = RunCommand("/usr/bin/python3 '" + file + "' '" + arg + "'", &code);
-        EXPECT_EQ(0, code) << out;
-        return out;
     }
     std::string PlanUri() { return PictureFileUri(source.strPlan); }
     std::string PhotoUri() { return PictureFileUri(source.strPhoto); }
@@ -284,18 +232,18 @@ TEST_F(PictureRoundTripTest, WordPicturesAreReadByEveryReader) {
         "</w:t></w:r></w:p><w:p><w:r><w:t>" + U8("物件の写真１中") +
         "</w:t></w:r></w:p><w:sectPr/></w:body></w:document>";
     // No relationships part of its own: the first picture makes it.
-    WriteZip(m_osTemplate + "/pictures.docx",
-             {{"[Content_Types].xml",
-               std::string(kTypesHead) +
-                   "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                   "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                   "</Types>"},
-              {"_rels/.rels", RootRels("word/document.xml")},
-              {"word/document.xml", body}});
+    WritePackage(m_osTemplate + "/pictures.docx",
+                 {{"[Content_Types].xml",
+                   std::string(kTypesHead) +
+                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                       "</Types>"},
+                  {"_rels/.rels", RootRels("word/document.xml")},
+                  {"word/document.xml", body}});
     Generate("pictures.docx");
     const std::string out = m_osDoc + "/pictures.docx";
     LintEveryPart(out);
-    auto parts = ReadZip(out);
+    auto parts = ReadPackage(out);
     const std::string& rels = parts["word/_rels/document.xml.rels"];
     for (const std::string& uri : {PlanUri(), PhotoUri()})
         EXPECT_NE(std::string::npos,
@@ -310,14 +258,14 @@ TEST_F(PictureRoundTripTest, WordPicturesAreReadByEveryReader) {
     EXPECT_NE(std::string::npos, xml.find("<a:blip r:link=\"rId2\" />"));
 
     if (std::system("/usr/bin/python3 -c 'import docx' >/dev/null 2>&1") == 0) {
-        const std::string text = Python("import sys, docx\n"
-                                        "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                        "d = docx.Document(sys.argv[1])\n"
-                                        "for p in d.paragraphs: print(p.text)\n"
-                                        "print(len(d.part.rels), 'relationships')\n"
-                                        "for r in d.part.rels.values():\n"
-                                        "    if r.is_external: print(r.target_ref)\n",
-                                        out);
+        const std::string text = RunPython("import sys, docx\n"
+                                           "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                           "d = docx.Document(sys.argv[1])\n"
+                                           "for p in d.paragraphs: print(p.text)\n"
+                                           "print(len(d.part.rels), 'relationships')\n"
+                                           "for r in d.part.rels.values():\n"
+                                           "    if r.is_external: print(r.target_ref)\n",
+                                           out);
         EXPECT_NE(std::string::npos, text.find(U8("青葉荘 <北棟>\n前  後\n"))) << text;
         EXPECT_NE(std::string::npos, text.find(PlanUri() + "\n")) << text;
     }
@@ -338,7 +286,7 @@ TEST_F(PictureRoundTripTest, ExcelPicturesAreReadByEveryReader) {
         "<row r=\"12\"><c r=\"B12\" t=\"s\"><v>2</v></c></row></sheetData>"
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
         "footer=\"0.3\"/></worksheet>";
-    WriteZip(
+    WritePackage(
         m_osTemplate + "/pictures.xlsx",
         {{"[Content_Types].xml",
           std::string(kTypesHead) + "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
@@ -366,7 +314,7 @@ TEST_F(PictureRoundTripTest, ExcelPicturesAreReadByEveryReader) {
     Generate("pictures.xlsx");
     const std::string out = m_osDoc + "/pictures.xlsx";
     LintEveryPart(out);
-    auto parts = ReadZip(out);
+    auto parts = ReadPackage(out);
     EXPECT_NE(std::string::npos,
               parts["[Content_Types].xml"].find(
                   "<Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"application/"
@@ -383,11 +331,11 @@ TEST_F(PictureRoundTripTest, ExcelPicturesAreReadByEveryReader) {
     EXPECT_EQ(std::string::npos, parts["xl/sharedStrings.xml"].find(U8("間取図")));
 
     if (std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0) {
-        const std::string text = Python("import sys, openpyxl\n"
-                                        "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                        "print(ws['A1'].value, repr(ws['B2'].value))\n",
-                                        out);
+        const std::string text = RunPython("import sys, openpyxl\n"
+                                           "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                           "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                           "print(ws['A1'].value, repr(ws['B2'].value))\n",
+                                           out);
         EXPECT_NE(std::string::npos, text.find(U8("青葉荘 <北棟> ''"))) << text;
     }
 

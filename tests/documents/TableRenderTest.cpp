@@ -20,28 +20,20 @@
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
+using Parts = PackageParts;
 void NoPause(DWORD) {}
 
 std::string U8(const char* cp932) {
     return CStringToUtf8(CString(cp932));
-}
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
 }
 
 std::string ReadZipPart(const std::string& osPath, const char* pszName) {
@@ -60,41 +52,6 @@ std::string ReadZipPart(const std::string& osPath, const char* pszName) {
     }
     unzClose(z);
     return data;
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
-
-// A Python check: its output, the test failing when the script fails.
-std::string Python(const std::string& script) {
-    std::string file = TestSupport::TempDir() + "/check.py";
-    TestSupport::WriteFileBytes(file, script);
-    int code = 0;
-    std::string out = RunCommand("/usr/bin/python3 '" + file + "'", &code);
-    EXPECT_EQ(0, code) << out;
-    return out;
-}
-
-// LibreOffice's conversion of a file in its folder; the converted file's bytes.
-std::string LibreOffice(const std::string& dir, const std::string& file, const char* filter,
-                        const char* ext) {
-    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
-                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
-    EXPECT_EQ(0, std::system(cmd.c_str()));
-    return TestSupport::ReadFileBytes(dir + "/" + file.substr(0, file.rfind('.')) + "." + ext);
 }
 
 const char kFirst[] = "明細表の賃料のタイプ１";
@@ -234,86 +191,15 @@ protected:
     std::string m_osTemplate, m_osDoc;
 };
 
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-std::string ContentTypes(const std::string& overrides) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           overrides + "</Types>";
-}
-
-std::string Rels(const std::string& items) {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
-           kPkgRelNs + "\">" + items + "</Relationships>";
-}
-
 std::string TableRenderTest::GenerateDocx(const std::string& body) {
-    Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"word/document.xml\"/>")},
-        {"word/document.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                     "<w:document xmlns:w=\"") +
-             kWordNs + "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>"},
-    };
-    WriteZip(m_osTemplate + "/t.docx", parts);
+    const Parts parts = MinimalDocx(body);
+    WritePackage(m_osTemplate + "/t.docx", parts);
     return Generate("t.docx");
 }
 
 void TableRenderTest::WriteXlsxTemplate(const std::string& strings, const std::string& rows,
                                         bool bSharedPart) {
-    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
-                      "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                      "ContentType=\"" +
-                      ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" +
-                      ct +
-                      "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
-                      "ContentType=\"" +
-                      ct + "sharedStrings+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"xl/workbook.xml\"/>")},
-        {"xl/workbook.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                                        "xmlns=\"") +
-                                kSheetNs + "\" xmlns:r=\"" + kRelNs +
-                                "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
-                                "r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-              "Type=\"" +
-              kRelNs + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-              kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>")},
-        {"xl/styles.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"") + kSheetNs +
-             "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-             "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
-             "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
-             "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-             "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
-             "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
-             "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-             "</styleSheet>"},
-        {"xl/worksheets/sheet1.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
-             "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" + rows +
-             "</sheetData></worksheet>"},
-        {"xl/sharedStrings.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kSheetNs + "\">" +
-             strings + "</sst>"},
-    };
+    Parts parts = MinimalXlsx(strings, rows);
     if (!bSharedPart) {
         parts.pop_back();
         for (auto& part : parts) {
@@ -325,11 +211,7 @@ void TableRenderTest::WriteXlsxTemplate(const std::string& strings, const std::s
             }
         }
     }
-    WriteZip(m_osTemplate + "/t.xlsx", parts);
-}
-
-std::string StringCell(const char* ref, int n) {
-    return std::string("<c r=\"") + ref + "\" t=\"s\"><v>" + std::to_string(n) + "</v></c>";
+    WritePackage(m_osTemplate + "/t.xlsx", parts);
 }
 
 std::string Item(const char* cp932) {
@@ -407,22 +289,23 @@ TEST_F(TableRenderTest, RtfTableReadByLibreOfficeKeepsRowsCellsAndMerges) {
     EXPECT_EQ(std::string::npos, rtf.find(EscapeRtfText(kFirst))) << "the name is replaced";
     EXPECT_NE(std::string::npos, rtf.find("2,147,483,648")) << rtf;
     TestSupport::SaveArtifact(out, "table");
-    if (!Have("soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    LibreOffice(m_osDoc, "t.rtf", "docx:MS Word 2007 XML", "docx");
-    std::string got = Python("import docx\n"
-                             "d = docx.Document('" +
-                             m_osDoc +
-                             "/t.docx')\n"
-                             "t = d.tables[0]\n"
-                             "print(len(d.tables), len(t.rows))\n"
-                             "print(t.cell(0, 0)._tc is t.cell(0, 2)._tc, t.cell(0, 0).text)\n"
-                             "print(t.cell(0, 3).text)\n"
-                             "print(t.cell(1, 0)._tc is t.cell(2, 0)._tc, t.cell(1, 0).text[:1])\n"
-                             "print(t.cell(3, 0).text, t.cell(1, 1).text, t.cell(2, 2).text)\n"
-                             "print(t.cell(1, 3).paragraphs[0].runs[0].bold)\n");
+    LibreOfficeReading(m_osDoc, "t.rtf", "docx:MS Word 2007 XML", "docx");
+    std::string got =
+        RunPython("import docx\n"
+                  "d = docx.Document('" +
+                  m_osDoc +
+                  "/t.docx')\n"
+                  "t = d.tables[0]\n"
+                  "print(len(d.tables), len(t.rows))\n"
+                  "print(t.cell(0, 0)._tc is t.cell(0, 2)._tc, t.cell(0, 0).text)\n"
+                  "print(t.cell(0, 3).text)\n"
+                  "print(t.cell(1, 0)._tc is t.cell(2, 0)._tc, t.cell(1, 0).text[:1])\n"
+                  "print(t.cell(3, 0).text, t.cell(1, 1).text, t.cell(2, 2).text)\n"
+                  "print(t.cell(1, 3).paragraphs[0].runs[0].bold)\n");
     EXPECT_EQ(U8("1 4\nTrue ABC\n見出し<&>\"\nTrue 縦\n独立 2,147,483,648円 R01.05.01\nTrue\n"),
               got);
 }
@@ -443,7 +326,7 @@ TEST_F(TableRenderTest, DocxTableIsValidAndReadByPythonDocx) {
           "a &amp; b &lt; c", "w:eastAsia=\"IPAMincho\""})
         EXPECT_NE(std::string::npos, xml.find(piece)) << piece;
     EXPECT_EQ(std::string::npos, xml.find("\\b")) << "style codes become run properties";
-    if (Have("xmllint")) {
+    if (HaveCommand("xmllint")) {
         const std::string file = TestSupport::TempDir() + "/document.xml";
         TestSupport::WriteFileBytes(file, xml);
         int code = 0;
@@ -452,20 +335,20 @@ TEST_F(TableRenderTest, DocxTableIsValidAndReadByPythonDocx) {
     }
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    std::string got = Python("import docx\n"
-                             "d = docx.Document('" +
-                             out +
-                             "')\n"
-                             "t = d.tables[0]\n"
-                             "print(len(d.tables), len(t.rows), len(t.columns))\n"
-                             "print(t.cell(0, 0)._tc is t.cell(0, 2)._tc, t.cell(0, 0).text)\n"
-                             "print(t.cell(0, 3).text, t.cell(1, 2).text)\n"
-                             "print(t.cell(1, 0)._tc is t.cell(2, 0)._tc, t.cell(1, 0).text)\n"
-                             "print(t.cell(3, 0)._tc is t.cell(2, 0)._tc, t.cell(3, 0).text)\n"
-                             "r = t.cell(1, 3).paragraphs[0].runs\n"
-                             "print([(x.text, x.bold, x.underline) for x in r])\n"
-                             "print(repr(t.cell(1, 3).text), t.cell(2, 2).text)\n"
-                             "print(d.paragraphs[0].text)\n");
+    std::string got = RunPython("import docx\n"
+                                "d = docx.Document('" +
+                                out +
+                                "')\n"
+                                "t = d.tables[0]\n"
+                                "print(len(d.tables), len(t.rows), len(t.columns))\n"
+                                "print(t.cell(0, 0)._tc is t.cell(0, 2)._tc, t.cell(0, 0).text)\n"
+                                "print(t.cell(0, 3).text, t.cell(1, 2).text)\n"
+                                "print(t.cell(1, 0)._tc is t.cell(2, 0)._tc, t.cell(1, 0).text)\n"
+                                "print(t.cell(3, 0)._tc is t.cell(2, 0)._tc, t.cell(3, 0).text)\n"
+                                "r = t.cell(1, 3).paragraphs[0].runs\n"
+                                "print([(x.text, x.bold, x.underline) for x in r])\n"
+                                "print(repr(t.cell(1, 3).text), t.cell(2, 2).text)\n"
+                                "print(d.paragraphs[0].text)\n");
     EXPECT_EQ(U8("1 4 4\nTrue ABC\n見出し<&>\" a & b < c\nTrue 縦\nFalse 独立\n"
                  "[('1,200', True, True), ('\\n34', None, None)]\n'1,200\\n34' R01.05.01\n前\n"),
               got);
@@ -498,7 +381,7 @@ TEST_F(TableRenderTest, XlsxTableReadByOpenpyxlAndLibreOffice) {
     EXPECT_TRUE(LastMessage().IsEmpty()) << LastMessage();
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    std::string got = Python(
+    std::string got = RunPython(
         "import openpyxl\n"
         "ws = openpyxl.load_workbook('" +
         out +
@@ -524,10 +407,10 @@ TEST_F(TableRenderTest, XlsxTableReadByOpenpyxlAndLibreOffice) {
                  "thick thin IPAMincho\n"
                  "15.0 #,##0\"円\"\n"),
               got);
-    if (!Have("soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc-nogui)";
     std::string csv =
-        LibreOffice(m_osDoc, "t.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
+        LibreOfficeReading(m_osDoc, "t.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
     EXPECT_NE(std::string::npos, csv.find(U8(",ABC,,,\"見出し<&>\"\"\""))) << csv;
     EXPECT_NE(std::string::npos, csv.find(U8(",縦,\"2,147,483,648円\",a & b < c,"))) << csv;
     EXPECT_NE(std::string::npos, csv.find(U8(",二つ目,42円"))) << csv;
@@ -562,11 +445,11 @@ TEST_F(TableRenderTest, XlsxTablesOfOneStatementFollowEachOther) {
     TestSupport::SaveArtifact(out, "statement");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    std::string got = Python("import openpyxl\n"
-                             "ws = openpyxl.load_workbook('" +
-                             out +
-                             "').active\n"
-                             "print([(c.row, c.value) for c in ws['B'] if c.value])\n");
+    std::string got = RunPython("import openpyxl\n"
+                                "ws = openpyxl.load_workbook('" +
+                                out +
+                                "').active\n"
+                                "print([(c.row, c.value) for c in ws['B'] if c.value])\n");
     EXPECT_EQ("[(3, 'r1'), (4, 'r2'), (5, 'r3'), (6, 'r4'), (7, 'r5'), (8, 'r6'), (9, 'r7'), "
               "(10, 'r8'), (14, 's1'), (15, 's2'), (16, 's3'), (17, 's4'), (18, 's5'), "
               "(19, 's6'), (20, 's7'), (21, 's8')]\n",
@@ -607,12 +490,12 @@ TEST_F(TableRenderTest, XlsxTableOverAnInlineStringOfAWorkbookWithoutSharedStrin
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
     EXPECT_EQ("[(1, 'head'), (2, 'r0'), (3, 'r1'), (4, 'r2')]\n",
-              Python("import openpyxl\n"
-                     "ws = openpyxl.load_workbook('" +
-                     out +
-                     "').active\n"
-                     "print([(c.row, c.value) for c in ws['A'] if c.value] + "
-                     "[(c.row, c.value) for c in ws['B'] if c.value])\n"));
+              RunPython("import openpyxl\n"
+                        "ws = openpyxl.load_workbook('" +
+                        out +
+                        "').active\n"
+                        "print([(c.row, c.value) for c in ws['A'] if c.value] + "
+                        "[(c.row, c.value) for c in ws['B'] if c.value])\n"));
 }
 
 TEST_F(TableRenderTest, OptionsKeepTemplateWidthsAndGeneralFormats) {
@@ -624,11 +507,11 @@ TEST_F(TableRenderTest, OptionsKeepTemplateWidthsAndGeneralFormats) {
     EXPECT_EQ(std::string::npos, sheet.find("<cols>")) << "the template's widths stay";
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    EXPECT_EQ("2147483648 General\n", Python("import openpyxl\n"
-                                             "ws = openpyxl.load_workbook('" +
-                                             out +
-                                             "').active\n"
-                                             "print(ws['C3'].value, ws['C3'].number_format)\n"));
+    EXPECT_EQ("2147483648 General\n", RunPython("import openpyxl\n"
+                                                "ws = openpyxl.load_workbook('" +
+                                                out +
+                                                "').active\n"
+                                                "print(ws['C3'].value, ws['C3'].number_format)\n"));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,11 +13,13 @@
 #include "platform/ui/WinApp.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using TestSupport::Agency;
+using namespace TestSupport::Office;
 
 struct Expected {
     const char* name;
@@ -145,45 +147,14 @@ std::string Label(size_t i) {
 
 void NoPause(DWORD) {}
 
-bool HaveSoffice() {
-    return std::system("command -v soffice >/dev/null 2>&1") == 0;
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
-
 bool HavePythonModules() {
-    int code = 0;
-    RunCommand("/usr/bin/python3 -c 'import docx, openpyxl'", &code);
-    return code == 0;
-}
-
-// Converts one file with the test's own LibreOffice profile; the output lands beside it.
-bool Convert(const std::string& dir, const std::string& file, const std::string& filter) {
-    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
-                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// The text without carriage returns and without LibreOffice's byte-order mark.
-std::string PlainLines(std::string text) {
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    std::string out;
-    for (char c : text)
-        if (c != '\r')
-            out += c;
-    return out;
+    return HavePythonModule("docx") && HavePythonModule("openpyxl");
 }
 
 class AgencyPersonRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!HaveSoffice())
+        if (!HaveCommand("soffice"))
             GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
         if (!HavePythonModules())
             GTEST_SKIP() << "python-docx or openpyxl is not installed (python3-docx, "
@@ -234,15 +205,6 @@ protected:
         }
     }
 
-    std::string Python(const std::string& script, const std::string& arg) {
-        const std::string path = TestSupport::TempDir() + "/read.py";
-        TestSupport::WriteFileBytes(path, script);
-        int code = 0;
-        std::string out = RunCommand("/usr/bin/python3 '" + path + "' '" + arg + "'", &code);
-        EXPECT_EQ(0, code) << out;
-        return out;
-    }
-
     CWinApp m_program{"Tavelin"};
     TestSupport::ScriptedValuesUi m_ui;
     ScriptedDocShell m_shell;
@@ -260,7 +222,7 @@ TEST_F(AgencyPersonRoundTripTest, RtfShowsEveryValue) {
     rtf += "}\r\n";
     TestSupport::WriteFileBytes(m_osTemplate + "/values.rtf", rtf.str());
     Generate("values.rtf");
-    ASSERT_TRUE(Convert(m_osDoc, "values.rtf", "txt:Text (encoded):UTF8"));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "values.rtf", "txt:Text (encoded):UTF8"));
     ExpectEveryValue("LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/values.txt"), false);
 }
 
@@ -269,15 +231,15 @@ TEST_F(AgencyPersonRoundTripTest, WordDocumentShowsEveryValue) {
     for (size_t i = 0; i < sizeof kExpected / sizeof kExpected[0]; ++i)
         script += "d.add_paragraph('" + Label(i) + U8(kExpected[i].name) + "')\n";
     script += "d.save(sys.argv[1])\n";
-    Python(script, m_osTemplate + "/values.docx");
+    RunPython(script, m_osTemplate + "/values.docx");
     const std::string out = Generate("values.docx");
     ExpectEveryValue("python-docx",
-                     Python("import sys, docx\n"
-                            "sys.stdout.reconfigure(encoding='utf-8')\n"
-                            "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)\n",
-                            out),
+                     RunPython("import sys, docx\n"
+                               "sys.stdout.reconfigure(encoding='utf-8')\n"
+                               "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)\n",
+                               out),
                      false);
-    ASSERT_TRUE(Convert(m_osDoc, "values.docx", "txt:Text (encoded):UTF8"));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "values.docx", "txt:Text (encoded):UTF8"));
     ExpectEveryValue("LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/values.txt"), false);
 }
 
@@ -288,16 +250,18 @@ TEST_F(AgencyPersonRoundTripTest, WorkbookShowsEveryValue) {
         script += "ws.cell(row=" + std::to_string(i + 1) + ", column=1, value='" + Label(i) +
                   U8(kExpected[i].name) + "')\n";
     script += "wb.save(sys.argv[1])\n";
-    Python(script, m_osTemplate + "/values.xlsx");
+    RunPython(script, m_osTemplate + "/values.xlsx");
     const std::string out = Generate("values.xlsx");
-    ExpectEveryValue("openpyxl",
-                     Python("import sys, openpyxl\n"
-                            "sys.stdout.reconfigure(encoding='utf-8')\n"
-                            "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
-                            "    print(row[0].value)\n",
-                            out),
-                     true);
-    ASSERT_TRUE(Convert(m_osDoc, "values.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76"));
+    ExpectEveryValue(
+        "openpyxl",
+        RunPython("import sys, openpyxl\n"
+                  "sys.stdout.reconfigure(encoding='utf-8')\n"
+                  "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                  "    print(row[0].value)\n",
+                  out),
+        true);
+    ASSERT_TRUE(
+        ConvertWithLibreOffice(m_osDoc, "values.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76"));
     ExpectEveryValue("LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/values.csv"), true);
 }
 

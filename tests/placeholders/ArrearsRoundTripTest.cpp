@@ -13,13 +13,15 @@
 #include "documents/WholeFile.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/ArrearsFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/PlaceholdersAgency.h"
 
 namespace {
+
+using namespace TestSupport::Office;
 
 using namespace ArrearsFixture;
 
@@ -27,25 +29,6 @@ void NoPause(DWORD) {}
 
 std::string U8(const char* cp932) {
     return CStringToUtf8(CString(cp932));
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-std::string Python(const std::string& script) {
-    const std::string file = TestSupport::TempDir() + "/arrears-check.py";
-    const std::string out = TestSupport::TempDir() + "/arrears-check.out";
-    TestSupport::WriteFileBytes(file, script);
-    const int code = std::system(("/usr/bin/python3 '" + file + "' >'" + out + "' 2>&1").c_str());
-    const std::string text = TestSupport::ReadFileBytes(out);
-    EXPECT_EQ(0, code) << text;
-    return text;
 }
 
 // The names every template holds: two plain values, the debit list and the ledger.
@@ -122,50 +105,11 @@ TEST_F(ArrearsRoundTripTest, RtfReadByLibreOffice) {
         "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 " +
             std::string(EscapeRtfText("ＭＳ 明朝")) + ";}}\r\n" + body + "}");
     const std::string out = Generate("arrears.rtf");
-    if (!Have("soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' arrears.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "arrears.rtf", "txt:Text (encoded):UTF8"));
     ExpectAll(TestSupport::ReadFileBytes(m_osDoc + "/arrears.txt"), kRtfDocxExpected,
               std::size(kRtfDocxExpected));
-}
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-std::string ContentTypes(const std::string& overrides) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           overrides + "</Types>";
-}
-
-std::string Rels(const std::string& items) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
-           items + "</Relationships>";
-}
-
-std::string Rel(const char* id, const char* type, const char* target) {
-    return std::string("<Relationship Id=\"") + id + "\" Type=\"" + kRelNs + "/" + type +
-           "\" Target=\"" + target + "\"/>";
 }
 
 TEST_F(ArrearsRoundTripTest, DocxReadByPythonDocx) {
@@ -173,29 +117,19 @@ TEST_F(ArrearsRoundTripTest, DocxReadByPythonDocx) {
     for (size_t i = 0; i < std::size(kNames); ++i)
         body += "<w:p><w:r><w:t xml:space=\"preserve\">V" + std::to_string(i) + "=" +
                 U8(kNames[i]) + "</w:t></w:r></w:p>";
-    WriteZip(m_osTemplate + "/arrears.docx",
-             {{"[Content_Types].xml",
-               ContentTypes("<Override PartName=\"/word/document.xml\" "
-                            "ContentType=\"application/vnd.openxmlformats-officedocument."
-                            "wordprocessingml.document.main+xml\"/>")},
-              {"_rels/.rels", Rels(Rel("rId1", "officeDocument", "word/document.xml"))},
-              {"word/document.xml",
-               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
-               "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-               "<w:body>" +
-                   body + "<w:sectPr/></w:body></w:document>"}});
+    WritePackage(m_osTemplate + "/arrears.docx", MinimalDocx(body));
     const std::string out = Generate("arrears.docx");
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    const std::string got = Python("import docx\n"
-                                   "d = docx.Document('" +
-                                   out +
-                                   "')\n"
-                                   "for p in d.paragraphs: print(p.text)\n"
-                                   "for t in d.tables:\n"
-                                   "    print('table', len(t.rows), len(t.columns))\n"
-                                   "    for row in t.rows:\n"
-                                   "        print('|'.join(c.text for c in row.cells))\n");
+    const std::string got = RunPython("import docx\n"
+                                      "d = docx.Document('" +
+                                      out +
+                                      "')\n"
+                                      "for p in d.paragraphs: print(p.text)\n"
+                                      "for t in d.tables:\n"
+                                      "    print('table', len(t.rows), len(t.columns))\n"
+                                      "    for row in t.rows:\n"
+                                      "        print('|'.join(c.text for c in row.cells))\n");
     ExpectAll(got, kRtfDocxExpected, std::size(kRtfDocxExpected));
     EXPECT_NE(std::string::npos, got.find("table 17 15")) << got;
     EXPECT_NE(std::string::npos, got.find("table 5 14")) << got;
@@ -211,57 +145,18 @@ TEST_F(ArrearsRoundTripTest, XlsxReadByOpenpyxl) {
         rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>" + std::to_string(i) +
                 "</v></c></row>";
     }
-    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    WriteZip(
-        m_osTemplate + "/arrears.xlsx",
-        {{"[Content_Types].xml",
-          ContentTypes(
-              "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
-              "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-              "ContentType=\"" +
-              ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" + ct +
-              "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
-              "ContentType=\"" +
-              ct + "sharedStrings+xml\"/>")},
-         {"_rels/.rels", Rels(Rel("rId1", "officeDocument", "xl/workbook.xml"))},
-         {"xl/workbook.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                                         "xmlns=\"") +
-                                 kSheetNs + "\" xmlns:r=\"" + kRelNs +
-                                 "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
-                                 "r:id=\"rId1\"/></sheets></workbook>"},
-         {"xl/_rels/workbook.xml.rels", Rels(Rel("rId1", "worksheet", "worksheets/sheet1.xml") +
-                                             Rel("rId2", "styles", "styles.xml") +
-                                             Rel("rId3", "sharedStrings", "sharedStrings.xml"))},
-         {"xl/styles.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"") + kSheetNs +
-              "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
-              "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
-              "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-              "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
-              "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
-              "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-              "</styleSheet>"},
-         {"xl/worksheets/sheet1.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
-              "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" + rows +
-              "</sheetData></worksheet>"},
-         {"xl/sharedStrings.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-                                              "xmlns=\"") +
-                                      kSheetNs + "\">" + strings + "</sst>"}});
+    WritePackage(m_osTemplate + "/arrears.xlsx", MinimalXlsx(strings, rows));
     const std::string out = Generate("arrears.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = Python("import openpyxl\n"
-                                   "ws = openpyxl.load_workbook('" +
-                                   out +
-                                   "').active\n"
-                                   "for row in ws.iter_rows():\n"
-                                   "    for c in row:\n"
-                                   "        if c.value is not None:\n"
-                                   "            print(c.coordinate, repr(c.value))\n");
+    const std::string got = RunPython("import openpyxl\n"
+                                      "ws = openpyxl.load_workbook('" +
+                                      out +
+                                      "').active\n"
+                                      "for row in ws.iter_rows():\n"
+                                      "    for c in row:\n"
+                                      "        if c.value is not None:\n"
+                                      "            print(c.coordinate, repr(c.value))\n");
     // Amounts are plain digits in a workbook.
     const char* const expected[] = {"A1 'ｱｵﾊﾞﾌﾄﾞｳｻﾝ'", "A2 30000", "ﾔﾏﾀﾞ",   "合計件数",
                                     "佐藤一郎",        "43800",    "217100", "現在延滞額"};

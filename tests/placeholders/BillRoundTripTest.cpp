@@ -15,44 +15,23 @@
 #include "documents/placeholders/ValuesUi.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/BillFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/PlaceholdersAgency.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
 using namespace BillFixture;
+using Parts = PackageParts;
 
 void NoPause(DWORD) {}
 
 std::string U8(const char* cp932) {
     return CStringToUtf8(CString(cp932));
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
-
-std::string Python(const std::string& script) {
-    std::string file = TestSupport::TempDir() + "/check.py";
-    TestSupport::WriteFileBytes(file, script);
-    int code = 0;
-    std::string out = RunCommand("/usr/bin/python3 '" + file + "'", &code);
-    EXPECT_EQ(0, code) << out;
-    return out;
 }
 
 // The answers of the account chooser: the first account.
@@ -274,15 +253,9 @@ TEST_F(BillRoundTripTest, RtfReadByLibreOffice) {
     const std::string rtf = TestSupport::ReadFileBytes(out);
     EXPECT_EQ(std::string::npos, rtf.find(EscapeRtfText(kHistory)));
     EXPECT_NE(std::string::npos, rtf.find("\\trowd")) << "the history is a table";
-    if (!Have("soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' bill.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "bill.rtf", "txt:Text (encoded):UTF8"));
     std::string text = TestSupport::ReadFileBytes(m_osDoc + "/bill.txt");
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
@@ -290,36 +263,6 @@ TEST_F(BillRoundTripTest, RtfReadByLibreOffice) {
     // The history table's caption and June's running balance.
     EXPECT_NE(std::string::npos, text.find(U8("入金合計"))) << text;
     EXPECT_NE(std::string::npos, text.find("66,620")) << text;
-}
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-std::string ContentTypes(const std::string& overrides) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           overrides + "</Types>";
-}
-
-std::string Rels(const std::string& items) {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
-           kPkgRelNs + "\">" + items + "</Relationships>";
 }
 
 std::string Paragraph(const std::string& text) {
@@ -331,41 +274,27 @@ TEST_F(BillRoundTripTest, DocxReadByPythonDocx) {
     for (int i = 0; i < kCount; ++i)
         body += Paragraph(Key(i) + "=" + U8(kValues[i].first));
     body += Paragraph(U8(kHistory));
-    const Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"word/document.xml\"/>")},
-        {"word/document.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                     "<w:document xmlns:w=\"") +
-             kWordNs + "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>"},
-    };
-    WriteZip(m_osTemplate + "/bill.docx", parts);
+    const Parts parts = MinimalDocx(body);
+    WritePackage(m_osTemplate + "/bill.docx", parts);
     const std::string out = Generate("bill.docx");
     TestSupport::SaveArtifact(out, "bill");
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    const std::string got = Python("import docx\n"
-                                   "d = docx.Document('" +
-                                   out +
-                                   "')\n"
-                                   "for p in d.paragraphs:\n"
-                                   "    lines = p.text.splitlines()\n"
-                                   "    print(lines[0] if lines else '')\n"
-                                   "t = d.tables[0]\n"
-                                   "print('rows', len(t.rows), len(t.columns))\n"
-                                   "print('head', t.cell(0, 8).text)\n"
-                                   "print('june', t.cell(4, 10).text)\n");
+    const std::string got = RunPython("import docx\n"
+                                      "d = docx.Document('" +
+                                      out +
+                                      "')\n"
+                                      "for p in d.paragraphs:\n"
+                                      "    lines = p.text.splitlines()\n"
+                                      "    print(lines[0] if lines else '')\n"
+                                      "t = d.tables[0]\n"
+                                      "print('rows', len(t.rows), len(t.columns))\n"
+                                      "print('head', t.cell(0, 8).text)\n"
+                                      "print('june', t.cell(4, 10).text)\n");
     CheckValues(got, ReadKeyed(got), false);
     EXPECT_NE(std::string::npos, got.find("rows 15 13")) << got;
     EXPECT_NE(std::string::npos, got.find("head " + U8("入金合計"))) << got;
     EXPECT_NE(std::string::npos, got.find("june 66,620")) << got;
-}
-
-std::string StringCell(const std::string& ref, int n) {
-    return "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(n) + "</v></c>";
 }
 
 TEST_F(BillRoundTripTest, XlsxReadByOpenpyxl) {
@@ -381,55 +310,13 @@ TEST_F(BillRoundTripTest, XlsxReadByOpenpyxl) {
     }
     strings += "<si><t>" + U8(kHistory) + "</t></si>";
     rows += "<row r=\"200\">" + StringCell("A200", n) + "</row>";
-    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
-                      "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                      "ContentType=\"" +
-                      ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" +
-                      ct +
-                      "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
-                      "ContentType=\"" +
-                      ct + "sharedStrings+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"xl/workbook.xml\"/>")},
-        {"xl/workbook.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                                        "xmlns=\"") +
-                                kSheetNs + "\" xmlns:r=\"" + kRelNs +
-                                "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
-                                "r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-              "Type=\"" +
-              kRelNs + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-              kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>")},
-        {"xl/styles.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"") + kSheetNs +
-             "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-             "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
-             "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
-             "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-             "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
-             "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
-             "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-             "</styleSheet>"},
-        {"xl/worksheets/sheet1.xml",
-         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
-             "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" + rows +
-             "</sheetData></worksheet>"},
-        {"xl/sharedStrings.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
-                                             "xmlns=\"") +
-                                     kSheetNs + "\">" + strings + "</sst>"},
-    };
-    WriteZip(m_osTemplate + "/bill.xlsx", parts);
+    const Parts parts = MinimalXlsx(strings, rows);
+    WritePackage(m_osTemplate + "/bill.xlsx", parts);
     const std::string out = Generate("bill.xlsx");
     TestSupport::SaveArtifact(out, "bill");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = Python(
+    const std::string got = RunPython(
         "import openpyxl\n"
         "ws = openpyxl.load_workbook('" +
         out +

@@ -16,11 +16,15 @@
 #include "model/MaintMaster.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/ComplaintFixture.h"
+#include "tests/support/OfficeReaders.h"
 
 namespace {
+
+using namespace TestSupport::Office;
+
+using Parts = PackageParts;
 
 using namespace ComplaintFixture;
 
@@ -28,25 +32,6 @@ void NoPause(DWORD) {}
 
 std::string U8(const char* cp932) {
     return CStringToUtf8(CString(cp932));
-}
-
-bool Have(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-std::string Python(const std::string& script) {
-    const std::string file = TestSupport::TempDir() + "/check.py";
-    const std::string out = TestSupport::TempDir() + "/check.out";
-    TestSupport::WriteFileBytes(file, script);
-    const int code = std::system(("/usr/bin/python3 '" + file + "' >'" + out + "' 2>&1").c_str());
-    const std::string text = TestSupport::ReadFileBytes(out);
-    EXPECT_EQ(0, code) << text;
-    return text;
 }
 
 // Each name of a template with the value its reader must show ("K1nn=value" lines).
@@ -81,43 +66,8 @@ void CheckKeyed(const Expected& expected, const std::string& got) {
     }
 }
 
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
-const char kXml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-
-std::string ContentTypes(const std::string& overrides) {
-    return std::string(kXml) +
-           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           overrides + "</Types>";
-}
-
-std::string Rels(const std::string& items) {
-    return std::string(kXml) + "<Relationships xmlns=\"" + kPkgRelNs + "\">" + items +
-           "</Relationships>";
-}
-
 std::string Paragraph(const std::string& text) {
     return "<w:p><w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r></w:p>";
-}
-
-std::string StringCell(const std::string& ref, int n) {
-    return "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(n) + "</v></c>";
 }
 
 class ComplaintRoundTripTest : public ::testing::Test {
@@ -178,15 +128,9 @@ TEST_F(ComplaintRoundTripTest, EstimateInRtfReadByLibreOffice) {
     }
     TestSupport::SaveArtifact(out, "estimate");
     EXPECT_NE(std::string::npos, TestSupport::ReadFileBytes(out).find("\\trowd"));
-    if (!Have("soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' estimate.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "estimate.rtf", "txt:Text (encoded):UTF8"));
     std::string text = TestSupport::ReadFileBytes(m_osDoc + "/estimate.txt");
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
@@ -214,16 +158,8 @@ TEST_F(ComplaintRoundTripTest, ComplaintAndVendorInDocxReadByPythonDocx) {
     for (size_t i = 0; i < expected.size(); ++i)
         body += Paragraph(Key(i) + "=" + U8(expected[i].first));
     body += Paragraph(U8("業者の支払明細"));
-    const Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"word/document.xml\"/>")},
-        {"word/document.xml", std::string(kXml) + "<w:document xmlns:w=\"" + kWordNs +
-                                  "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>"},
-    };
-    WriteZip(m_osTemplate + "/complaint.docx", parts);
+    const Parts parts = MinimalDocx(body);
+    WritePackage(m_osTemplate + "/complaint.docx", parts);
 
     // The vendor is read from the vendor list of the settings folder, as the program keeps it.
     Agency().m_strOtherDir = Utf8ToCString(TestSupport::MakeTempSubdir("OTHER"));
@@ -245,16 +181,17 @@ TEST_F(ComplaintRoundTripTest, ComplaintAndVendorInDocxReadByPythonDocx) {
     TestSupport::SaveArtifact(out, "complaint");
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    const std::string got = Python("import docx\n"
-                                   "d = docx.Document('" +
-                                   out +
-                                   "')\n"
-                                   "for p in d.paragraphs:\n"
-                                   "    print(p.text)\n"
-                                   "t = d.tables[0]\n"
-                                   "print('rows', len(t.rows), len(t.columns))\n"
-                                   "print('first', '|'.join(c.text for c in t.rows[1].cells))\n"
-                                   "print('total', '|'.join(c.text for c in t.rows[-1].cells))\n");
+    const std::string got =
+        RunPython("import docx\n"
+                  "d = docx.Document('" +
+                  out +
+                  "')\n"
+                  "for p in d.paragraphs:\n"
+                  "    print(p.text)\n"
+                  "t = d.tables[0]\n"
+                  "print('rows', len(t.rows), len(t.columns))\n"
+                  "print('first', '|'.join(c.text for c in t.rows[1].cells))\n"
+                  "print('total', '|'.join(c.text for c in t.rows[-1].cells))\n");
     CheckKeyed(expected, got);
     EXPECT_NE(std::string::npos, got.find("rows 22 8")) << got;
     EXPECT_NE(std::string::npos,
@@ -282,47 +219,8 @@ TEST_F(ComplaintRoundTripTest, TransferRequestInXlsxReadByOpenpyxl) {
     }
     strings += "<si><t>" + U8("振込のデータ一覧") + "</t></si>";
     rows += "<row r=\"100\">" + StringCell("A100", n) + "</row>";
-    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const Parts parts = {
-        {"[Content_Types].xml",
-         ContentTypes("<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
-                      "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                      "ContentType=\"" +
-                      ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" +
-                      ct +
-                      "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
-                      "ContentType=\"" +
-                      ct + "sharedStrings+xml\"/>")},
-        {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                             "/officeDocument\" Target=\"xl/workbook.xml\"/>")},
-        {"xl/workbook.xml", std::string(kXml) + "<workbook xmlns=\"" + kSheetNs + "\" xmlns:r=\"" +
-                                kRelNs +
-                                "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
-                                "r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-              "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-              "Type=\"" +
-              kRelNs + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-              kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>")},
-        {"xl/styles.xml",
-         std::string(kXml) + "<styleSheet xmlns=\"" + kSheetNs +
-             "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-             "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
-             "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
-             "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-             "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
-             "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
-             "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-             "</styleSheet>"},
-        {"xl/worksheets/sheet1.xml", std::string(kXml) + "<worksheet xmlns=\"" + kSheetNs +
-                                         "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" +
-                                         rows + "</sheetData></worksheet>"},
-        {"xl/sharedStrings.xml",
-         std::string(kXml) + "<sst xmlns=\"" + kSheetNs + "\">" + strings + "</sst>"},
-    };
-    WriteZip(m_osTemplate + "/transfer.xlsx", parts);
+    const Parts parts = MinimalXlsx(strings, rows);
+    WritePackage(m_osTemplate + "/transfer.xlsx", parts);
     TransferList transfers;
     std::string out;
     {
@@ -332,20 +230,20 @@ TEST_F(ComplaintRoundTripTest, TransferRequestInXlsxReadByOpenpyxl) {
     TestSupport::SaveArtifact(out, "transfer");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = Python("import openpyxl\n"
-                                   "ws = openpyxl.load_workbook('" +
-                                   out +
-                                   "').active\n"
-                                   "def show(v):\n"
-                                   "    if v is None: return ''\n"
-                                   "    if isinstance(v, float) and v == int(v): v = int(v)\n"
-                                   "    return str(v)\n"
-                                   "for r in range(1, 100):\n"
-                                   "    k = ws.cell(r, 1).value\n"
-                                   "    if k: print(str(k) + '=' + show(ws.cell(r, 2).value))\n"
-                                   "for r in range(100, 106):\n"
-                                   "    print('row', r, '|'.join(show(ws.cell(r, c).value) "
-                                   "for c in range(1, 9)))\n");
+    const std::string got = RunPython("import openpyxl\n"
+                                      "ws = openpyxl.load_workbook('" +
+                                      out +
+                                      "').active\n"
+                                      "def show(v):\n"
+                                      "    if v is None: return ''\n"
+                                      "    if isinstance(v, float) and v == int(v): v = int(v)\n"
+                                      "    return str(v)\n"
+                                      "for r in range(1, 100):\n"
+                                      "    k = ws.cell(r, 1).value\n"
+                                      "    if k: print(str(k) + '=' + show(ws.cell(r, 2).value))\n"
+                                      "for r in range(100, 106):\n"
+                                      "    print('row', r, '|'.join(show(ws.cell(r, c).value) "
+                                      "for c in range(1, 9)))\n");
     CheckKeyed(expected, got);
     const char* const rowsExpected[] = {
         "row 100 オーナー||銀　行|支　店|種別|口座番号|口座名義人|振込金額",

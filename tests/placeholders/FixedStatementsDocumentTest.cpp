@@ -15,12 +15,14 @@
 #include "documents/WholeFile.h"
 #include "model/Env.h"
 #include "platform/core/Codepage.h"
-#include "print/ZipWriter.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/FixedStatementFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
+
+using namespace TestSupport::Office;
 
 using namespace FixedStatementFixture;
 
@@ -28,25 +30,6 @@ void NoPause(DWORD) {}
 
 std::string U8(const CString& cp932) {
     return CStringToUtf8(cp932);
-}
-
-bool HaveCommand(const char* command) {
-    return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HavePythonModule(const char* module) {
-    return std::system((std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1")
-                           .c_str()) == 0;
-}
-
-// A Python check: its output, the test failing when the script fails.
-std::string Python(const std::string& script) {
-    const std::string file = TestSupport::TempDir() + "/check.py";
-    const std::string out = TestSupport::TempDir() + "/check.out";
-    TestSupport::WriteFileBytes(file, script);
-    const int code = std::system(("/usr/bin/python3 '" + file + "' >'" + out + "' 2>&1").c_str());
-    EXPECT_EQ(0, code) << TestSupport::ReadFileBytes(out);
-    return TestSupport::ReadFileBytes(out);
 }
 
 // What a reader is compared on: the text without surrounding spaces (half- or full-width),
@@ -124,36 +107,6 @@ std::string DocxTablesScript(const std::string& path) {
            "    print('--')\n";
 }
 
-const char kWordNs[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const char kSheetNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
-
-using Parts = std::vector<std::pair<std::string, std::string>>;
-
-void WriteZip(const std::string& osPath, const Parts& parts) {
-    CZipHandle* h = ZipCreate(Utf8ToCString(osPath));
-    ASSERT_NE(nullptr, h);
-    for (const auto& part : parts)
-        ASSERT_EQ(0u, ZipAdd(h, part.first.c_str(), part.second.data(),
-                             static_cast<UINT>(part.second.size()), ZIP_SOURCE_MEMORY));
-    ASSERT_EQ(0u, ZipClose(h));
-}
-
-std::string ContentTypes(const std::string& overrides) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" "
-           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-           overrides + "</Types>";
-}
-
-std::string Rels(const std::string& items) {
-    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"") +
-           kPkgRelNs + "\">" + items + "</Relationships>";
-}
-
 // The rows of the workbook template: phrase k stands in B(1 + 40k), more than the tallest
 // table of the small building needs.
 const int kXlsxSpacing = 40;
@@ -222,36 +175,19 @@ TEST_F(FixedStatementsDocumentTest, RtfReadByLibreOffice) {
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'docx:MS Word 2007 XML' --outdir '" +
-                            m_osDoc + "' t.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
-    EXPECT_EQ(m_expected, Python(DocxTablesScript(m_osDoc + "/t.docx")));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "t.rtf", "docx:MS Word 2007 XML"));
+    EXPECT_EQ(m_expected, RunPython(DocxTablesScript(m_osDoc + "/t.docx")));
 }
 
 TEST_F(FixedStatementsDocumentTest, DocxReadByPythonDocx) {
     std::string body;
     for (const CString& phrase : m_phrases)
         body += "<w:p><w:r><w:t>" + U8(phrase) + "</w:t></w:r></w:p>";
-    WriteZip(
-        m_osTemplate + "/t.docx",
-        {{"[Content_Types].xml",
-          ContentTypes("<Override PartName=\"/word/document.xml\" "
-                       "ContentType=\"application/"
-                       "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>")},
-         {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                              "/officeDocument\" Target=\"word/document.xml\"/>")},
-         {"word/document.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                      "<w:document xmlns:w=\"") +
-              kWordNs + "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>"}});
+    WritePackage(m_osTemplate + "/t.docx", MinimalDocx(body));
     const std::string out = Generate("t.docx");
     if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (Debian package python3-docx)";
-    EXPECT_EQ(m_expected, Python(DocxTablesScript(out)));
+    EXPECT_EQ(m_expected, RunPython(DocxTablesScript(out)));
 }
 
 TEST_F(FixedStatementsDocumentTest, XlsxReadByOpenpyxl) {
@@ -264,67 +200,28 @@ TEST_F(FixedStatementsDocumentTest, XlsxReadByOpenpyxl) {
         blocks += "(" + row + ", " + std::to_string(m_sizes[k].first) + ", " +
                   std::to_string(m_sizes[k].second) + "), ";
     }
-    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    WriteZip(
-        m_osTemplate + "/t.xlsx",
-        {{"[Content_Types].xml",
-          ContentTypes(
-              "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct +
-              "sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" "
-              "ContentType=\"" +
-              ct + "worksheet+xml\"/><Override PartName=\"/xl/styles.xml\" ContentType=\"" + ct +
-              "styles+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct +
-              "sharedStrings+xml\"/>")},
-         {"_rels/.rels", Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-                              "/officeDocument\" Target=\"xl/workbook.xml\"/>")},
-         {"xl/workbook.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
-                                         "xmlns=\"") +
-                                 kSheetNs + "\" xmlns:r=\"" + kRelNs +
-                                 "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
-                                 "r:id=\"rId1\"/></sheets></workbook>"},
-         {"xl/_rels/workbook.xml.rels",
-          Rels("<Relationship Id=\"rId1\" Type=\"" + std::string(kRelNs) +
-               "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
-               kRelNs + "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3\" Type=\"" +
-               kRelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>")},
-         {"xl/styles.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"") + kSheetNs +
-              "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill>"
-              "<patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
-              "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-              "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
-              "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles "
-              "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-              "</styleSheet>"},
-         {"xl/worksheets/sheet1.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kSheetNs +
-              "\"><sheetFormatPr defaultRowHeight=\"15\"/><sheetData>" + rows +
-              "</sheetData></worksheet>"},
-         {"xl/sharedStrings.xml",
-          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"") + kSheetNs +
-              "\">" + strings + "</sst>"}});
+    WritePackage(m_osTemplate + "/t.xlsx", MinimalXlsx(strings, rows));
     const std::string out = Generate("t.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
     // Amounts are figures; their text is the figure itself.
-    EXPECT_EQ(m_expected, Python(std::string("import openpyxl\n") + kPythonNormalise +
-                                 "ws = openpyxl.load_workbook('" + out +
-                                 "').active\n"
-                                 "def text(v):\n"
-                                 "    if v is None:\n"
-                                 "        return ''\n"
-                                 "    if isinstance(v, float) and v == int(v):\n"
-                                 "        v = int(v)\n"
-                                 "    return str(v)\n"
-                                 "for top, n, w in [" +
-                                 blocks +
-                                 "]:\n"
-                                 "    for r in range(top, top + n):\n"
-                                 "        show([text(ws.cell(row=r, column=2 + i).value) for i in "
-                                 "range(w)])\n"
-                                 "    print('--')\n"));
+    EXPECT_EQ(m_expected,
+              RunPython(std::string("import openpyxl\n") + kPythonNormalise +
+                        "ws = openpyxl.load_workbook('" + out +
+                        "').active\n"
+                        "def text(v):\n"
+                        "    if v is None:\n"
+                        "        return ''\n"
+                        "    if isinstance(v, float) and v == int(v):\n"
+                        "        v = int(v)\n"
+                        "    return str(v)\n"
+                        "for top, n, w in [" +
+                        blocks +
+                        "]:\n"
+                        "    for r in range(top, top + n):\n"
+                        "        show([text(ws.cell(row=r, column=2 + i).value) for i in "
+                        "range(w)])\n"
+                        "    print('--')\n"));
 }
 
 // No statement or list writes the building: the file is the same before and after a

@@ -12,50 +12,16 @@
 #include "platform/core/Codepage.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/PropertyFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
 using TestSupport::SetItems;
 
 void NoPause(DWORD) {}
-
-bool Have(const std::string& check) {
-    return std::system((check + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool HaveSoffice() {
-    return Have("command -v soffice");
-}
-
-bool HavePythonModule(const char* module) {
-    return Have(std::string("/usr/bin/python3 -c 'import ") + module + "'");
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
-
-std::string Python(const std::string& script) {
-    std::string file = TestSupport::TempDir() + "/property.py";
-    TestSupport::WriteFileBytes(file, script);
-    int code = 0;
-    std::string out = RunCommand("/usr/bin/python3 '" + file + "'", &code);
-    EXPECT_EQ(0, code) << out;
-    return out;
-}
-
-// LibreOffice's reading of a document, with the test's own profile.
-std::string LibreOffice(const std::string& dir, const std::string& file, const char* filter,
-                        const char* ext) {
-    std::string cmd = "cd '" + dir + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                      TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to '" +
-                      filter + "' --outdir '" + dir + "' '" + file + "' >/dev/null 2>&1";
-    EXPECT_EQ(0, std::system(cmd.c_str()));
-    return TestSupport::ReadFileBytes(dir + "/" + file.substr(0, file.rfind('.')) + "." + ext);
-}
 
 std::string U8(const CString& cp932) {
     return CStringToUtf8(cp932);
@@ -83,7 +49,7 @@ const char kTable[] = "物件の契約時計算書１";
 class PropertyRoundTripTest : public TestSupport::PropertyFixture {
 protected:
     void SetUp() override {
-        if (!HaveSoffice())
+        if (!HaveCommand("soffice"))
             GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
         m_oldHook = SetDocumentPauseHook(NoPause);
         m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
@@ -98,7 +64,7 @@ protected:
         ASSERT_GT(m_names.size(), 150u);
     }
     void TearDown() override {
-        if (!HaveSoffice())
+        if (!HaveCommand("soffice"))
             return;
         Doc().SetShell(nullptr);
         SetDocumentPauseHook(m_oldHook);
@@ -251,7 +217,7 @@ TEST_F(PropertyRoundTripTest, RtfTemplateWithEveryName) {
     Doc().m_strTemplate = "p.rtf";
     ASSERT_TRUE(Doc().Generate(m_pBuilding, &m_cust, 0));
     TestSupport::SaveArtifact(m_osDoc + "/p.rtf", "property-names");
-    const std::string text = LibreOffice(m_osDoc, "p.rtf", "txt:Text (encoded):UTF8", "txt");
+    const std::string text = LibreOfficeReading(m_osDoc, "p.rtf", "txt:Text (encoded):UTF8", "txt");
     ExpectValues(text, values, "LibreOffice");
     ExpectTable(text, "LibreOffice");
     // The figures a reader sees.
@@ -268,30 +234,31 @@ TEST_F(PropertyRoundTripTest, DocxTemplateWithEveryName) {
         script += "d.add_paragraph(" + PyText(Label(i) + m_names[i]) + ")\n";
     script += "d.add_paragraph(" + PyText(kTable) + ")\n";
     script += "d.save('" + m_osTemplate + "/p.docx')\n";
-    Python(script);
+    RunPython(script);
 
     Doc().m_strTemplate = "p.docx";
     ASSERT_TRUE(Doc().Generate(m_pBuilding, &m_cust, 0));
     const std::string out = m_osDoc + "/p.docx";
     TestSupport::SaveArtifact(out, "property-names");
 
-    const std::string byPython = Python("import sys, docx\n"
-                                        "from docx.oxml.ns import qn\n"
-                                        "from docx.table import Table\n"
-                                        "from docx.text.paragraph import Paragraph\n"
-                                        "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                        "d = docx.Document('" +
-                                        out +
-                                        "')\n"
-                                        "for e in d.element.body.iterchildren():\n"
-                                        "    if e.tag == qn('w:tbl'):\n"
-                                        "        for row in Table(e, d).rows:\n"
-                                        "            for c in row.cells: print(c.text)\n"
-                                        "    elif e.tag == qn('w:p'):\n"
-                                        "        print(Paragraph(e, d).text)\n");
+    const std::string byPython = RunPython("import sys, docx\n"
+                                           "from docx.oxml.ns import qn\n"
+                                           "from docx.table import Table\n"
+                                           "from docx.text.paragraph import Paragraph\n"
+                                           "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                           "d = docx.Document('" +
+                                           out +
+                                           "')\n"
+                                           "for e in d.element.body.iterchildren():\n"
+                                           "    if e.tag == qn('w:tbl'):\n"
+                                           "        for row in Table(e, d).rows:\n"
+                                           "            for c in row.cells: print(c.text)\n"
+                                           "    elif e.tag == qn('w:p'):\n"
+                                           "        print(Paragraph(e, d).text)\n");
     ExpectValues(byPython, values, "python-docx");
     ExpectTable(byPython, "python-docx");
-    const std::string byOffice = LibreOffice(m_osDoc, "p.docx", "txt:Text (encoded):UTF8", "txt");
+    const std::string byOffice =
+        LibreOfficeReading(m_osDoc, "p.docx", "txt:Text (encoded):UTF8", "txt");
     ExpectValues(byOffice, values, "LibreOffice");
     ExpectTable(byOffice, "LibreOffice");
 }
@@ -313,7 +280,7 @@ TEST_F(PropertyRoundTripTest, XlsxTemplateWithEveryName) {
     // the table finds its cell among them.
     const std::string osSource = TestSupport::MakeTempSubdir("openpyxl");
     script += "wb.save('" + osSource + "/p.xlsx')\n";
-    Python(script);
+    RunPython(script);
     int code = 0;
     std::string log =
         RunCommand("cd '" + osSource + "' && timeout 240 soffice -env:UserInstallation=file://" +
@@ -332,20 +299,20 @@ TEST_F(PropertyRoundTripTest, XlsxTemplateWithEveryName) {
     // Each row as the label and the value joined, numbers as their digits; then the table's
     // rows cell by cell.
     const std::string byPython =
-        Python("import sys, openpyxl\n"
-               "sys.stdout.reconfigure(encoding='utf-8')\n"
-               "ws = openpyxl.load_workbook('" +
-               out +
-               "').active\n"
-               "for row in ws.iter_rows():\n"
-               "    cells = ['' if c.value is None else str(c.value) for c in row]\n"
-               "    print(''.join(cells))\n");
+        RunPython("import sys, openpyxl\n"
+                  "sys.stdout.reconfigure(encoding='utf-8')\n"
+                  "ws = openpyxl.load_workbook('" +
+                  out +
+                  "').active\n"
+                  "for row in ws.iter_rows():\n"
+                  "    cells = ['' if c.value is None else str(c.value) for c in row]\n"
+                  "    print(''.join(cells))\n");
     ExpectValues(byPython, values, "openpyxl");
     ExpectTable(byPython, "openpyxl");
     EXPECT_NE(std::string::npos, byPython.find(U8("残　金321220"))) << byPython;
 
     const std::string byOffice =
-        LibreOffice(m_osDoc, "p.xlsx", "csv:Text - txt - csv (StarCalc):9,34,76", "csv");
+        LibreOfficeReading(m_osDoc, "p.xlsx", "csv:Text - txt - csv (StarCalc):9,34,76", "csv");
     std::string joined;
     for (char ch : byOffice)
         if (ch != '\t' && ch != '"')

@@ -21,22 +21,15 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "tests/placeholders/TenantFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace {
 
+using namespace TestSupport::Office;
+
 using namespace TenantFixture;
-
-bool Have(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command, int* pCode) {
-    std::string out = TestSupport::TempDir() + "/run.out";
-    *pCode = std::system((command + " >'" + out + "' 2>&1").c_str());
-    return TestSupport::ReadFileBytes(out);
-}
 
 std::string U8(const char* pszCp932) {
     return CStringToUtf8(CString(pszCp932));
@@ -198,7 +191,7 @@ protected:
 };
 
 TEST_F(TenantRoundTripTest, RtfReadByLibreOffice) {
-    if (!Have("command -v soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
     CString rtf = CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
                   EscapeRtfText("ＭＳ 明朝") + ";}}\r\n\\pard\\f0 ";
@@ -228,7 +221,7 @@ TEST_F(TenantRoundTripTest, RtfReadByLibreOffice) {
 }
 
 TEST_F(TenantRoundTripTest, WordDocumentReadByPythonDocx) {
-    if (!Have("/usr/bin/python3 -c 'import docx'"))
+    if (!HavePythonModule("docx"))
         GTEST_SKIP() << "python-docx is not installed (python3-docx)";
     // One paragraph a name, a table's name alone in its paragraph, then the end marker.
     std::string names;
@@ -275,11 +268,11 @@ TEST_F(TenantRoundTripTest, WordDocumentReadByPythonDocx) {
 }
 
 TEST_F(TenantRoundTripTest, WorkbookReadByOpenpyxl) {
-    if (!Have("/usr/bin/python3 -c 'import openpyxl'"))
+    if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (python3-openpyxl)";
     // openpyxl writes its strings inline; the workbook is saved again by LibreOffice, as a
     // spreadsheet program saves it, with the shared strings that tables are placed by.
-    if (!Have("command -v soffice"))
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-calc-nogui)";
     // Key in column A, name in column B; the tables far below, each with room to grow.
     std::string names;

@@ -5,7 +5,6 @@
 // Without soffice the reading is skipped, saying so.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,12 @@
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
+#include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
+
+using namespace TestSupport::Office;
 
 void NoPause(DWORD) {}
 
@@ -104,15 +106,9 @@ TEST_F(TotalsRoundTripTest, RtfStatementReadByLibreOffice) {
     const std::string rtf = TestSupport::ReadFileBytes(out);
     EXPECT_NE(std::string::npos, rtf.find("\\trowd")) << "the debit results are a table";
 
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    if (!HaveCommand("soffice"))
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    const std::string cmd = "cd '" + m_osDoc +
-                            "' && timeout 240 soffice -env:UserInstallation=file://" +
-                            TestSupport::TempDir() +
-                            "/lo-profile --headless --norestore --convert-to "
-                            "'txt:Text (encoded):UTF8' --outdir '" +
-                            m_osDoc + "' totals.rtf >/dev/null 2>&1";
-    ASSERT_EQ(0, std::system(cmd.c_str()));
+    ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "totals.rtf", "txt:Text (encoded):UTF8"));
     std::string text = TestSupport::ReadFileBytes(m_osDoc + "/totals.txt");
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string line = "V" + std::to_string(100 + i) + "=" + values[i].second + "\n";
