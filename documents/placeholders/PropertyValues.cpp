@@ -283,7 +283,7 @@ CString MeterNumber(int nMode, const CString& strNumber) {
     return nMode == 2 ? "子メーター" : "割当";
 }
 
-// The facilities, meters and specifications of a room or a building.
+// The facilities, meters and fittings of a room or a building.
 bool DescribeFacilities(const CRes& res, bool bBuilding, const CString& n, CString& v) {
     const bool bPumped = res.m_nSewerMethod == 3;
     if (n == "物件の施設の水道")
