@@ -24,6 +24,7 @@ Body lines:
     ; text        a comment, not written
 """
 import os
+import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -38,6 +39,34 @@ PAPERS = {  # width, height in twips, landscape
     "B5": (10318, 14570, False),
 }
 MARGIN = 1134
+
+
+def vocabulary():
+    """The placeholder names (every phrase the program fills) and their first words."""
+    names, stack = set(), []
+    path = os.path.join(ROOT, "documents", "PlaceholderWords.inc")
+    for line in open(path, encoding="utf-8"):
+        m = re.match(r'\s*\{(\d+), "([^"]*)", (\d)\}', line)
+        if not m:
+            continue
+        level, word, is_name = int(m[1]), m[2], int(m[3])
+        stack = stack[:level] + [word]
+        if is_name:
+            names.add("の".join(stack))
+    return names, {n.split("の")[0] for n in names}
+
+
+NAMES, FIRST_WORDS = vocabulary()
+
+
+def check_names(path, text):
+    """A phrase that starts like a placeholder but is none is a typo the program would print."""
+    for first in FIRST_WORDS:
+        start = 0
+        while (i := text.find(first + "の", start)) >= 0:
+            start = i + 1
+            if not any(text.startswith(n, i) for n in NAMES):
+                sys.exit(f"{path}: not a placeholder: {text[i:i + 20]}")
 
 
 def rtf_text(text):
@@ -97,6 +126,9 @@ def build(path):
     for key in ("file", "define", "paper"):
         if key not in header:
             sys.exit(f"{path}: no '{key}:' line")
+    for line in body:
+        if not line.startswith(";"):
+            check_names(path, line)
     width, height, landscape = PAPERS[header["paper"]]
     text_width = width - 2 * MARGIN
     rtf = ("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 "
