@@ -19,7 +19,8 @@ Body lines:
     ^^ text       centred
     text          a plain paragraph; an empty line or "." is an empty paragraph
     [cols 30 70]  column widths in per cent for the table rows that follow
-    | a | b |     a table row with ruled cells ("||" inside a row is an empty cell)
+    | a | b |     a table row with ruled cells ("||" inside a row is an empty cell); a cell
+                  starting with ">" is right-aligned, with "^" centred
     ~~~           page break
     ; text        a comment, not written
 """
@@ -61,12 +62,15 @@ NAMES, FIRST_WORDS = vocabulary()
 
 def check_names(path, text):
     """A phrase that starts like a placeholder but is none is a typo the program would print."""
-    for first in FIRST_WORDS:
-        start = 0
-        while (i := text.find(first + "の", start)) >= 0:
-            start = i + 1
-            if not any(text.startswith(n, i) for n in NAMES):
-                sys.exit(f"{path}: not a placeholder: {text[i:i + 20]}")
+    i = 0
+    while i < len(text):
+        found = [n for n in NAMES if text.startswith(n, i)]
+        if found:
+            i += max(len(n) for n in found)
+        elif any(text.startswith(w + "の", i) for w in FIRST_WORDS):
+            sys.exit(f"{path}: not a placeholder: {text[i:i + 20]}")
+        else:
+            i += 1
 
 
 def rtf_text(text):
@@ -75,7 +79,10 @@ def rtf_text(text):
         if ch in "\\{}":
             out.append("\\" + ch)
             continue
-        raw = ch.encode("cp932")
+        try:
+            raw = ch.encode("cp932")
+        except UnicodeEncodeError:
+            sys.exit(f"{CURRENT}: {ch!r} has no CP932 code: the program cannot print it")
         if len(raw) > 1 or raw[0] > 0x7F:
             out.append("".join(f"\\'{b:02x}" for b in raw))
         else:
@@ -105,11 +112,21 @@ def table_row(cells, widths, text_width):
                 "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
                 f"\\cellx{int(round(edge))}")
     out += "\r\n\\pard\\intbl "
-    out += "".join(rtf_text(c.strip()) + "\\cell " for c in cells)
+    for cell in cells:
+        cell = cell.strip()
+        align = {">": "\\qr ", "^": "\\qc "}.get(cell[:1], "")
+        if align:
+            cell = cell[1:].strip()
+        out += align + rtf_text(cell) + ("\\cell\\ql " if align else "\\cell ")
     return out + "\\row\r\n"
 
 
+CURRENT = ""
+
+
 def build(path):
+    global CURRENT
+    CURRENT = path
     header, body, in_body = {}, [], False
     directives = []
     with open(path, encoding="utf-8") as f:
