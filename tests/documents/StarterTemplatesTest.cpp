@@ -4,7 +4,9 @@
 #include <sstream>
 #include <string>
 
+#include "documents/DocCatalog.h"
 #include "documents/StarterTemplates.h"
+#include "model/TextFile.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -82,4 +84,18 @@ TEST(StarterTemplatesTest, AFolderThatCannotBeWrittenIsReportedByTheFileItStoppe
     CString strError;
     EXPECT_EQ(-1, InstallStarterTemplates(ProgramPath("/nonexistent-folder/TEMPLATE"), &strError));
     EXPECT_NE(-1, strError.Find(g_starterFiles[0].pszName));
+}
+
+TEST(StarterTemplatesTest, EveryBuiltInDocumentHasItsDefinitionAndTemplate) {
+    auto inSet = [](const CString& strName) {
+        for (int j = 0; j < g_nStarterFiles; ++j)
+            if (strName == g_starterFiles[j].pszName)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < g_nDefaultDocAssigns; ++i) {
+        const CDefaultDocAssign& row = g_defaultDocAssigns[i];
+        EXPECT_TRUE(inSet(row.pszDefFile)) << row.pszDefFile;
+        EXPECT_TRUE(inSet(CString(MakeRtfPath(row.pszDefFile)))) << row.pszDefFile;
+    }
 }
