@@ -9,7 +9,8 @@ source and commit what it writes:  tools/templates/make_templates.py
 Source format:
     file: 入居申込書.TXT                  the definition's file name (the template is <base>.rtf)
     define: 賃貸,入居申込書,入居申込書.rtf,入居申込書,0,0   the definition's first line
-    #TERM 先月,今月                        any line starting with "#" is a directive line
+    #TERM "先月","今月"                    any line starting with "#" is a directive line
+                                           (arguments are expressions: quote texts)
     paper: A4                              A4 | A4横 | B4 | B4横 | B5
     ----                                   the body starts after this line
 Body lines:

@@ -1,6 +1,6 @@
 file: 家賃支払総括表.TXT
 define: 賃貸,家賃支払総括表,家賃支払総括表.rtf,家賃支払総括表,0,0
-#SEND_DATE
+#CLOSE_DATE
 paper: A4横
 ----
 >> 日付の今日　利用者の商号
