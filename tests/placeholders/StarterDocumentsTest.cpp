@@ -158,6 +158,10 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentIsMadeWithEveryNameFilled) {
     RunCommand("cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
                TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to " +
                "'txt:Text (encoded):UTF8' --outdir '" + m_osDoc + "'" + list);
+    // And printed: every document gives a PDF.
+    RunCommand("cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
+               TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to pdf " +
+               "--outdir '" + m_osDoc + "'" + list);
     std::vector<std::string> names;
     for (const CString& name : GetPlaceholderNames())
         names.push_back(CStringToUtf8(name));
@@ -167,6 +171,10 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentIsMadeWithEveryNameFilled) {
         const std::string text = PlainLines(
             TestSupport::ReadFileBytes(m_osDoc + "/" + file.substr(0, file.rfind('.')) + ".txt"));
         ASSERT_FALSE(text.empty()) << file;
+        EXPECT_EQ(
+            0u, TestSupport::ReadFileBytes(m_osDoc + "/" + file.substr(0, file.rfind('.')) + ".pdf")
+                    .rfind("%PDF", 0))
+            << file;
         for (const std::string& name : names)
             EXPECT_EQ(std::string::npos, text.find(name)) << file << " still says " << name;
         // The record's own values.
