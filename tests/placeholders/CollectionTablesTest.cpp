@@ -7,6 +7,7 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/DebitLabels.h"
 #include "model/Agency.h"
+#include "model/Env.h"
 #include "tests/placeholders/CollectionFixture.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
@@ -149,6 +150,31 @@ TEST_F(CollectionTablesTest, DebitWordsComeFromTheSettingsList) {
         WriteDebitLabels(c.file);
         EXPECT_EQ(CString(c.word), GetDebitLabel(c.code));
     }
+}
+
+// With "日割家賃を徴収したことにする", a move-out refund on an open owner slip is folded into
+// the rent it pays back: 101's June slip counts 50,000 − 20,000 as collected. The building's
+// slips are as loaded afterwards.
+TEST_F(CollectionTablesTest, RefundsFoldIntoTheRentCollectedOnlyForTheTable) {
+    WriteDebitLabels(nullptr);
+    for (INT_PTR i = 0; i < b.m_arrOwnerSlips.GetSize(); ++i)
+        b.m_arrOwnerSlips[i]->m_nCustNo = i < 2 ? 0x101 : 0x102;
+    CBillMonth& may = *b.m_arrOwnerSlips[0];
+    may.m_arrLines.Add(Line("家賃返還", -20000, 0, CBill::kindMoveOut));
+    may.m_nTotal = may.GetTotal(CBillMonth::totalAll);
+    TestSupport::Agency().m_env.m_dwOptions |= ENV_PRORATA_COLLECTED;
+
+    std::vector<CString> rows = Rows("明細表の支払のタイプ３");
+    EXPECT_EQ(CString("^101|<山田　太郎|>80,000|>60,000|>3,300|>5,500|>100|>120|>20|>2,200|"
+                      ">-100|>2,100|<|<|>151,000|>71,000|>80,000|^口座引落"),
+              rows[2]);
+    EXPECT_EQ(2, may.m_arrLines.GetSize());
+    EXPECT_EQ(CString("家賃"), b.m_arrOwnerSlips[1]->m_arrLines[0]->m_strName);
+    EXPECT_EQ(50000, b.m_arrOwnerSlips[1]->m_arrLines[0]->m_nAmount);
+
+    TestSupport::Agency().m_env.m_dwOptions &= ~ENV_PRORATA_COLLECTED;
+    rows = Rows("明細表の支払のタイプ３");
+    EXPECT_NE(-1, rows[2].Find("|>91,000|")) << "without the option the slip counts whole";
 }
 
 } // namespace
