@@ -241,7 +241,8 @@ def journey(run):
     access.gone(CYCLE)
 
     run.do("書類作成: the built-in water list chosen, made and read back with the readings")
-    make_water_list(run, log, ["950", "957"])
+    # The readings typed, and the charges' total: the parent meter's bill shared out above.
+    make_water_list(run, log, ["950", "957", "30,000"])
     run.shot("water-list-made")
     close_window(run, MONTHLY)
 
