@@ -34,7 +34,7 @@ tavelin_floor(tavelin_placeholders FOLDERS documents/placeholders
 # The windows: the editors, the maintenance and water windows, and the application shell.
 tavelin_floor(tavelin_editors FOLDERS editors USES tavelin_search tavelin_bank tavelin_net)
 tavelin_floor(tavelin_maintenance FOLDERS maintenance USES tavelin_editors)
-tavelin_floor(tavelin_water FOLDERS water USES tavelin_ledger tavelin_net)
+tavelin_floor(tavelin_water FOLDERS water USES tavelin_ledger tavelin_net tavelin_documents)
 tavelin_floor(tavelin_app FOLDERS app
               USES tavelin_placeholders tavelin_maintenance tavelin_water release_signature)
 

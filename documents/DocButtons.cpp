@@ -3,7 +3,7 @@
 #include "platform/ui/Wnd.h"
 
 DWORD GetBuiltDocValues() {
-    return docValuesCore | docValuesArrears | docValuesMaintenance;
+    return docValuesCore | docValuesArrears | docValuesMaintenance | docValuesWater;
 }
 
 BOOL DocValuesBuilt(DWORD dwNeeded) {
