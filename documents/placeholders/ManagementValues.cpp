@@ -488,7 +488,7 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
     } else if (strName == "管理の退去件数") {
         const CTerm term = TermOf(doc);
         strValue = CountText(countTenancies([&](const CCust& c) {
-            return !IsEmptyDate(MovedOutOn(c)) && term.Holds(MovedOutOn(c));
+            return term.Holds(MovedOutOn(c));
         }));
     } else if (strName == "管理の苦情件数") {
         strValue = CountText(CountComplaints(doc, [](const CCleme&) { return TRUE; }));
