@@ -193,10 +193,6 @@ void CTavelinDoc::OnReplaceImageFolder() {
     }
 }
 
-void CTavelinDoc::OnUpdateNotYet(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-}
-
 void CTavelinDoc::OnSendMail() {
     RunTenantMailWindow(*this, AfxGetMainWnd());
 }

@@ -29,7 +29,6 @@ public:
     void OnUpdateSortByTenant(CCmdUI* pCmdUI);
     void OnManagementStatus();
     void OnReplaceImageFolder();
-    void OnUpdateNotYet(CCmdUI* pCmdUI);
     void OnSendMail();
     // "業者支払予定表..." (app/VendorScheduleCommand.cpp): the vendor payment schedule; what
     // it changed and did not write yet is saved when it ends, however it was closed.
