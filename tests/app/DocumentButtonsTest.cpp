@@ -1,8 +1,8 @@
 // Every document button switched on: pressed on its page inside its host, it opens "書類の選択"
 // with the documents its screen and button are assigned (the built-in ones, over the hand-worked
 // tenancy of the ledger tests and its building); a button whose screen has none says so first.
-// The complaint, estimate, debit and water entry windows offer theirs the same way; the dispute
-// page stays off.
+// The complaint, estimate, debit and water entry windows offer theirs the same way, as does the
+// tool bar's 管理報告書; the dispute page stays off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +17,7 @@
 #include "app/PullDownDetail.h"
 #include "app/PullDownYubin.h"
 #include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
 #include "bank/FbFile.h"
 #include "bank/FbYubinFile.h"
 #include "documents/DocButtons.h"
@@ -249,6 +250,28 @@ TEST_F(DocumentButtonsTest, ButtonsWithoutBuiltInDocumentsSaySoAndStillOfferTheL
         EXPECT_TRUE(seen.offered.empty());
         EXPECT_EQ(std::vector<CString>{kNone}, Shown());
     }
+}
+
+// The tool bar's 管理報告書 offers the management reports of the catalogue, over no building.
+TEST_F(DocumentButtonsTest, TheToolBarsManagementReportOffersTheReports) {
+    ASSERT_TRUE(DocValuesBuilt(docValuesCore | docValuesReports));
+    std::vector<CString> offered;
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+        auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString strRow;
+            pList->GetText(i, strRow);
+            offered.push_back(strRow);
+        }
+        static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+    });
+    CTavelinDoc doc;
+    doc.OnManagementReport();
+    EXPECT_EQ((std::vector<CString>{"月間管理報告書", "家賃管理報告書（家賃管理報告書.txt）",
+                                    "家賃管理報告書（建物請求一覧表.txt）", "入金一覧表",
+                                    "家賃支払総括表"}),
+              offered);
+    EXPECT_EQ(std::vector<CString>{}, Shown());
 }
 
 // The dispute page makes its documents from the definition chosen on it, a way in that is
