@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "documents/DocumentCancelled.h"
 #include "documents/GenUi.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
@@ -236,8 +237,9 @@ CMonthRow MonthRowOf(const CCust& cust, const std::vector<CString>& items, const
 
 int MonthlyBilling(CReplaceDoc& doc, CString& strValue, CBuilding& building) {
     int nYear = 0, nMonth = 0;
+    // Without its month the table would be no table: the document is not made.
     if (!MonthOfTable(doc, nYear, nMonth))
-        return 1;
+        throw CDocumentCancelled();
     // The bills of the month before the chosen one.
     CDate from(static_cast<short>(nMonth == 1 ? nYear - 1 : nYear),
                static_cast<short>(nMonth == 1 ? 12 : nMonth - 1), 1);

@@ -10,6 +10,7 @@
 
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
+#include "documents/WholeFile.h"
 #include "model/BuildingStore.h"
 #include "model/Item.h"
 #include "platform/core/Clock.h"
@@ -144,8 +145,6 @@ protected:
         Doc().m_script.m_pUi = nullptr;
         Doc().m_bBuildingLevel = 0;
         Agency().m_pStore = nullptr;
-        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-            delete store.m_arrBuildings[i];
         Clock::Release();
     }
 
@@ -162,9 +161,9 @@ protected:
             p->m_arrOwnerSlips.Add(Slip("00000101", 1, 0,
                                         {Line("家賃", 60000 + 1000 * b), Line("共益費", 5000, 500),
                                          Line("管理手数料", -3000)}));
-            p->m_arrSettlements.Add(Slip(
-                "00000501", 0, 0,
-                {Line("清掃費", 8000, 800), Line("送金手数料", 440), Line("水道料（５月分）", -1000)}));
+            p->m_arrSettlements.Add(Slip("00000501", 0, 0,
+                                         {Line("清掃費", 8000, 800), Line("送金手数料", 440),
+                                          Line("水道料（５月分）", -1000)}));
             for (int r = 0; r < 3; ++r) {
                 CCust* pCust = new CCust;
                 pCust->m_strMgmtNo.Format("T-%d0%d", b + 1, r + 1);
@@ -172,8 +171,8 @@ protected:
                 pCust->m_res.m_strRoomNo.Format("%d0%d", b + 1, r + 1);
                 pCust->m_bContracted = TRUE;
                 pCust->m_strGuaranteeCompany = "株式会社ＡＢ保証";
-                CBillMonth* pMay =
-                    Slip("00000201", 0, 0, {Line("賃貸料", 50000 + 1000 * r), Line("共益費", 3000)});
+                CBillMonth* pMay = Slip("00000201", 0, 0,
+                                        {Line("賃貸料", 50000 + 1000 * r), Line("共益費", 3000)});
                 pMay->m_dateBill = CDate(2025, 5, 1);
                 pCust->m_arrBills.Add(pMay);
                 CBillMonth* pJune = Slip("00000301", 0, 0,

@@ -3,14 +3,21 @@
 // building, against cells worked out by hand.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 
+#include "documents/DocumentCancelled.h"
 #include "documents/ReplaceDoc.h"
+#include "documents/RtfText.h"
 #include "model/BuildingStore.h"
 #include "model/Item.h"
+#include "platform/core/Codepage.h"
+#include "platform/core/MessageBox.h"
+#include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/OwnerStatementFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/PlaceholdersAgency.h"
 
 namespace {
@@ -462,13 +469,32 @@ TEST_F(MonthlyBillingTest, EveryRoomPastTheThirtiethHasItsRowAndCountsInTheTotal
     EXPECT_EQ(CString("31,000"), t.GetCell(12, 32)->m_strText);
 }
 
-TEST_F(MonthlyBillingTest, ACancelledMonthLeavesThePhraseEmpty) {
+// Leaving the month question ends the document: nothing is written and the month stays
+// unasked, so the next document asks again.
+TEST_F(MonthlyBillingTest, ACancelledMonthEndsTheDocumentWithNothingWritten) {
     Bill(AddRoom("101", "山田　太郎"), CDate(2025, 5, 10), {Line("賃料", 1000)});
     ui.months.push_back({FALSE, 0, 0});
-    int nResult = -1;
-    EXPECT_EQ(CString(), Value("明細表の月別のタイプ１", &building, &nResult));
-    EXPECT_EQ(1, nResult);
+    EXPECT_THROW(Value("明細表の月別のタイプ１", &building), CDocumentCancelled);
     EXPECT_EQ(0, Agency().m_values.m_nTotalsMonth);
+
+    const std::string osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
+    const std::string osDoc = TestSupport::MakeTempSubdir("DOC");
+    Agency().m_strTemplateDir = Utf8ToCString(osTemplate);
+    Agency().m_strDocDir = Utf8ToCString(osDoc);
+    TestSupport::WriteFileBytes(osTemplate + "/m.rtf",
+                                "{\\rtf1\\ansi\\ansicpg932 " +
+                                    std::string(EscapeRtfText("明細表の月別のタイプ１")) + "}");
+    ScriptedDocShell shell;
+    Doc().SetShell(&shell);
+    Doc().m_strTemplate = "m.rtf";
+    Doc().m_bBuildingLevel = 1;
+    ui.months.push_back({FALSE, 0, 0});
+    AfxGetScriptedMessageBox().ClearShown();
+    EXPECT_FALSE(Doc().Generate(&building, nullptr, 0));
+    Doc().SetShell(nullptr);
+    EXPECT_FALSE(std::ifstream(osDoc + "/m.rtf").good());
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty()) << "leaving a question is no fault";
+    EXPECT_EQ(2, ui.nMonthsAsked);
 }
 
 } // namespace
