@@ -36,6 +36,15 @@ def write_template(run):
         f.write(template([f"【{name}】", "明細表の月別のタイプ１", "【終わり】"]))
 
 
+def tenancy_bytes(run):
+    out = {}
+    for name in sorted(os.listdir(run.data)):
+        if name.upper().endswith(".TVL"):
+            with open(os.path.join(run.data, name), "rb") as f:
+                out[name] = f.read()
+    return out
+
+
 def yearly_tab(run):
     screen.click_center(access.control(bulk_window(), "page tab", "収益計算").ext)
     return poll("the building rows of 収益計算",
@@ -63,6 +72,9 @@ def journey(run):
     run.shot("choose-buildings")
     run.answer(box, "OK")
 
+    tenancies = tenancy_bytes(run)
+    if not tenancies:
+        raise StepFailed("the fixture has no tenancy file")
     run.do("the first building's row clicked, 書類作成: the selection offers 年間収支報告書")
     ext = grid_ext(bulk_window())
     screen.click(*centre(ext, rows[0]))
@@ -101,6 +113,8 @@ def journey(run):
     if not names or dated != len(names):
         raise StepFailed(f"the table shows {len(names)} tenants and {dated} May bills: {text!r}")
     print(f"   {len(names)} tenants with their May bills", flush=True)
+    if tenancy_bytes(run) != tenancies:
+        raise StepFailed("making the document changed a tenancy file")
     dismiss_boxes(run, 2)
     screen.click_center(access.control(bulk_window(), "push button", "閉じる").ext)
     access.gone("一括処理")
