@@ -5,6 +5,8 @@
 #include "app/VersionCheck.h"
 #include "app/VersionUp.h"
 #include "app/VersionUpDlg.h"
+#include "documents/DocButtons.h"
+#include "documents/SelectHosho.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -24,8 +26,7 @@ const char kHelpAddress[] = "https://www.velquist.example/support/manual/";
 
 namespace {
 
-const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                            ID_INDICATOR_SCRL};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 const char kPlaceSection[] = "MainFrame";
 const int kButtons = 14;
 const int kButtonSize = 50;
@@ -39,9 +40,8 @@ ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
 // Commands of subsystems that are not in this program yet (the main view keeps its own).
 ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
-// The subrogation claim opens CSelectHosho (documents/SelectHosho.h), which is built; the
-// command waits for the claim tables its documents fill (明細表の代弁請求).
-ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
+ON_COMMAND(ID_PRINT_SUBROGATION, OnPrintSubrogation)
+ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdatePrintSubrogation)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -124,6 +124,18 @@ void CMainFrame::OnHelpContents() {
 
 void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {
     pCmdUI->Enable(FALSE);
+}
+
+// The claim dialog does the rest: it hands the company and district to the generator and
+// makes the documents assigned to that company.
+void CMainFrame::OnPrintSubrogation() {
+    CSelectHosho dlg(this);
+    dlg.DoModal();
+}
+
+// The claim documents are filled from the tables over all buildings.
+void CMainFrame::OnUpdatePrintSubrogation(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesAllBuildings));
 }
 
 void CMainFrame::OnVersionUp() {

@@ -5,6 +5,10 @@
 #include "app/BulkMenu.h"
 #include "app/Menu3Report.h"
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/placeholders/PlaceholderValues.h"
+#include "platform/core/MessageBox.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Money.h"
@@ -19,6 +23,7 @@ IMPLEMENT_DIALOG_RESOURCES(CMenuPage3, "tavelin")
 BEGIN_MESSAGE_MAP(CMenuPage3, CMenuPage)
 ON_CBN_CLOSEUP(IDC_PAGE3_YEAR, OnYearChanged)
 ON_NOTIFY(NM_DBLCLK, IDC_PAGE3_GRID, OnShowRemittances)
+ON_BN_CLICKED(IDC_PAGE3_DOCUMENTS, OnMakeDocuments)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -70,8 +75,7 @@ BOOL CMenuPage3::OnInitDialog() {
         if (CBulkMenu* pBulk = dynamic_cast<CBulkMenu*>(m_pHost))
             m_pStore = pBulk->m_pStore;
     }
-    // The yearly income report waits for the owner statements' income and expense summaries.
-    GetDlgItem(IDC_PAGE3_DOCUMENTS)->EnableWindow(FALSE);
+    EnableDocButton(this, IDC_PAGE3_DOCUMENTS, docValuesCore | docValuesAllBuildings);
     m_year.ResetContent();
     m_year.AddString("昨年");
     m_year.AddString("今年");
@@ -145,6 +149,45 @@ void CMenuPage3::OnShowRemittances(NMHDR*, LRESULT* pResult) {
     dlg.m_pArchive = &Archive();
     dlg.m_nYear = YearOfChoice();
     dlg.DoModal();
+}
+
+void CMenuPage3::OnMakeDocuments() {
+    CTavelinApp* pApp = App();
+    if (!pApp || !m_pStore)
+        return;
+    const char kChooseBuildings[] = "書類を作成したい物件を選択状態にしてください";
+    std::vector<INT_PTR> selected;
+    for (int i = 0; i + 1 < m_grid.m_nRows && i < m_pStore->m_arrBuildings.GetSize(); ++i)
+        if (m_grid.GetItemState(i, LVIS_SELECTED))
+            selected.push_back(i);
+    if (selected.empty()) {
+        AfxMessageBox(kChooseBuildings, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CReplaceDoc& gen = pApp->GetReplaceDoc();
+    gen.m_script.m_dateReport.SetToday();
+    // The documents are chosen once, at the first building, and made for every one; a month
+    // asked for is asked afresh for this run.
+    gen.m_bKeepSelection = TRUE;
+    gen.m_nKeptSelection = -1;
+    if (auto* pValues = dynamic_cast<CPlaceholderValues*>(gen.GetPlaceholderSource())) {
+        pValues->m_nTotalsYear = 0;
+        pValues->m_nTotalsMonth = 0;
+    }
+    const BYTE bPrint = selected.size() > 1 ? 1 : 0;
+    for (INT_PTR nIndex : selected) {
+        CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
+        if (!pBuilding)
+            continue;
+        int nDone = 1;
+        if (pBuilding->m_arrTenants.GetSize() > 0)
+            nDone = gen.GenerateForButton("一括/収益計算", "書類作成", "*.*", pBuilding,
+                                          pBuilding->m_arrTenants[0], bPrint, 1);
+        m_pStore->UnlockBuilding(pBuilding);
+        if (!nDone)
+            break;
+    }
+    gen.m_bKeepSelection = FALSE;
 }
 
 void CMenuPage3::Arrange(int cx, int cy) {

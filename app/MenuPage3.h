@@ -3,7 +3,8 @@
 // owner was paid over last year or this year (ledger/YearlyIncome), from the buildings in
 // memory and the settlement archive, loaded once in the page's life; the last row holds the
 // sums over every building. A double click shows the year's remittances of a building with
-// their slips. The tab changes no stored data.
+// their slips; 書類作成 makes the page's documents for the selected buildings. The tab changes
+// no stored data.
 //
 // Reaches up to the application object for the settlement archive and the grid font size.
 #include <vector>
@@ -45,6 +46,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnYearChanged();
     afx_msg void OnShowRemittances(NMHDR* pNMHDR, LRESULT* pResult);
+    // 書類作成: the page's documents for each selected building, chosen once.
+    afx_msg void OnMakeDocuments();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 

@@ -8,6 +8,7 @@
 
 #include "documents/DocCatalog.h"
 #include "documents/DocPackage.h"
+#include "documents/DocumentCancelled.h"
 #include "documents/GenUiDialogs.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfNormalise.h"
@@ -361,6 +362,11 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
             m_nOutputKind = kXlsx;
             return GenerateXlsx(pBuilding, pCust, bPrint);
         }
+    } catch (const CDocumentCancelled&) {
+        // The user left a question the document needs: nothing to say, nothing written.
+        m_tableItem.DiscardXlsxBook();
+        EmptyParts();
+        return FALSE;
     } catch (CInvalidArgException* pError) {
         pError->Delete();
         m_tableItem.DiscardXlsxBook();

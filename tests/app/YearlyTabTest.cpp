@@ -23,9 +23,12 @@
 #include "model/Money.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/core/MessageBox.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/remit_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 
 extern CTavelinApp theApp;
@@ -197,7 +200,7 @@ TEST_F(YearlyTabTest, TheRowsAreTheLedgersYearlyFiguresForEitherYear) {
     Run([&](CBulkMenu& bulk, CMenuPage3& page) {
         ASSERT_EQ(2, page.m_year.GetCount());
         EXPECT_EQ(0, page.m_year.GetCurSel());
-        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE3_DOCUMENTS)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_PAGE3_DOCUMENTS)->IsWindowEnabled());
         EXPECT_EQ(CString("物件名"), Cell(page.m_grid, 0, 0));
         EXPECT_EQ(CString("振込金額"), Cell(page.m_grid, 0, 8));
         // Last year: the archived December of the first building, remitted before the slips
@@ -309,6 +312,41 @@ TEST_F(YearlyTabTest, ADoubleClickShowsTheYearsRemittancesWithEverySlipEachPaidO
         // The sums row and the empty space below open nothing.
         DoubleClick(page, page.m_grid, 3);
     });
+    EXPECT_EQ(before, Bytes(OsFile("10.BLD")));
+}
+
+// 書類作成 asks for the buildings first, then offers the tab's documents once for the
+// selected ones; leaving the choice makes nothing and writes nothing.
+TEST_F(YearlyTabTest, DocumentsAreOfferedForTheSelectedBuildings) {
+    MakeBuilding(0x30, "三番館", "B30", {{0x301, "101", "山田　太郎"}});
+    const std::string before = Bytes(OsFile("10.BLD"));
+    AfxGetScriptedMessageBox().ClearShown();
+    std::vector<CString> offered;
+    Run([&](CBulkMenu&, CMenuPage3& page) {
+        int nRow = 0;
+        for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i)
+            if (m_store.m_arrBuildings[i]->m_nBuildingId == 0x30)
+                nRow = static_cast<int>(i) + 1;
+        ASSERT_NE(0, nRow);
+        auto* pButton = static_cast<CButton*>(page.GetDlgItem(IDC_PAGE3_DOCUMENTS));
+        pButton->Click();
+        ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+        EXPECT_EQ(CString("書類を作成したい物件を選択状態にしてください"),
+                  AfxGetScriptedMessageBox().GetShown()[0].text);
+        page.m_grid.SelectRow(nRow);
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+            auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
+            for (int i = 0; i < pList->GetCount(); ++i) {
+                CString strRow;
+                pList->GetText(i, strRow);
+                offered.push_back(strRow);
+            }
+            static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+        });
+        pButton->Click();
+    });
+    EXPECT_EQ(std::vector<CString>{"年間収支報告書"}, offered);
+    EXPECT_FALSE(theApp.GetReplaceDoc().m_bKeepSelection);
     EXPECT_EQ(before, Bytes(OsFile("10.BLD")));
 }
 

@@ -208,8 +208,8 @@ def yearly(run):
     screen.click_center(access.control(bulk_window(), "page tab", "収益計算").ext)
     poll("the building rows and the sums",
          lambda: len(colour_rows(grid_ext(bulk_window()), {WHITE}, NAME_GAP)) == 6, timeout=30)
-    if access.control(bulk_window(), "push button", "書類作成").enabled:
-        raise StepFailed("書類作成 is enabled before the document selection dialogs are in the program")
+    if not access.control(bulk_window(), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 of the yearly income tab is disabled")
     run.shot("547-last-year")
     combo = access.field_after(bulk_window(), "集計する年：", "combo box")
     screen.click_center(combo.ext)
