@@ -1,7 +1,7 @@
 """The document assignment editors: 補助 > 書類の割当表... lists every property's documents;
 a row added beside 入居申込書 takes the template its definition names (a DOCX) and lands in
 ASSIGN.LST; 修正 opens "書類の指定" with the row's texts and its 定義ファイル... the definition
-editor; 特殊追加 warns first and opens its own dialog; a built-in document deleted is written
+editor, whose OK writes the first line and keeps the directive lines; 特殊追加 warns first and opens its own dialog; a built-in document deleted is written
 as a delete row. Then the その他 category of building 0001's menu window and of a room's
 window: the page lists the catalogue, a row added through the right-click menu is written
 with the building when its window closes, a row modified with 修正 with the tenancy."""
@@ -150,9 +150,16 @@ def table_steps(run):
     title = access.field_after(ed, "書類名：").text()
     if title != "入居申込書":
         raise StepFailed(f'the definition editor shows the title {title!r}')
+    fill(ed, "備考：", "申込書（改）")
     run.shot("definition-editor")
-    press(DEFINITION, "キャンセル")
+    press(DEFINITION, "OK")
     access.gone(DEFINITION)
+    path = os.path.join(run.home, "TEMPLATE", "入居申込書.txt")
+    want = "賃貸,入居申込書,入居申込書.rtf,申込書（改）,0,0\r\n#入居申込書の指示\r\n".encode("cp932")
+    with open(path, "rb") as f:
+        have = f.read()
+    if have != want:
+        raise StepFailed(f"the definition reads {have!r} after OK")
     press(DOC, "キャンセル")
     access.gone(DOC)
 
