@@ -335,6 +335,7 @@ TEST_F(DocAssignEditorsTest, TwoPcsChangingTheListAtOnceLoseNothing) {
     ASSERT_EQ(1u, saved.size());
     EXPECT_NE(std::string::npos, saved[0].find("|他の PC の書類|"));
     EXPECT_GE(IndexOf(Catalogue(), "|他の PC の書類|"), 0);
+    TestSupport::SaveArtifact(OsPathExisting(CDocAssignList::GetPath()), "assignlist");
 }
 
 // ---- a building's and a room's own lists (levels 2 and 3) --------------------------------------
@@ -465,6 +466,7 @@ TEST_F(DocAssignEditorsTest, TheDefinitionIsEditedBesideATemplateAndWrittenWithC
     dlg.DoModal();
     EXPECT_EQ("総務,案内改,案内.rtf,案内状,0,1\r\n一行目\r\n二行目\r\n三行目\r\n",
               Read("案内.txt"));
+    TestSupport::SaveArtifact(osTemplate + "/" + Os("案内.txt"), "definition");
     ASSERT_EQ(1u, Messages().size());
     EXPECT_EQ(0u, Messages()[0].find("書類名（タイトル）にカンマ（,）は使えません。"));
 }
