@@ -16,6 +16,7 @@
 #include "editors/FloorPlanPage.h"
 #include "editors/LifePage.h"
 #include "editors/EquipPage.h"
+#include "editors/MenuEtc.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -61,8 +62,6 @@ template <size_t N> int CountOf(const MENU_TAB (&)[N]) {
     return static_cast<int>(N);
 }
 
-// The documents host (347) waits for the assignment editors of the documents; until then its
-// button stays disabled.
 const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuRes>},
     {IDC_MENU_CAT_TENANT, CreateMenuHost<CMenuCust>},
@@ -71,7 +70,7 @@ const MENU_CATEGORY kCategories[CDlgMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_RENEWAL, CreateMenuHost<CMenuUpdate>},
     {IDC_MENU_CAT_MOVEOUT, CreateMenuHost<CMenuEnding>},
     {IDC_MENU_CAT_TROUBLE, CreateMenuHost<CMenuTrouble>},
-    {IDC_MENU_CAT_ETC, nullptr},
+    {IDC_MENU_CAT_ETC, CMenuEtc::CreateForRoom},
 };
 
 const DWORD kCheckFlag = 0x20000000;

@@ -37,10 +37,7 @@ void CMenuTroubleBasic::DoDataExchange(CDataExchange* pDX) {
 
 void CMenuTroubleBasic::RemoveKinds() {
     for (INT_PTR i = 0; i < m_arrKinds.GetSize(); ++i) {
-        CDocMain* pKind = m_arrKinds[i];
-        for (INT_PTR k = 0; k < pKind->m_arrSubs.GetSize(); ++k)
-            delete pKind->m_arrSubs[k];
-        delete pKind;
+        delete m_arrKinds[i];
     }
     m_arrKinds.RemoveAll();
 }
@@ -76,14 +73,21 @@ void CMenuTroubleBasic::ScanDefinitions(LPCSTR lpszFolder) {
             continue;
         CDocMain* pKind = nullptr;
         for (INT_PTR i = 0; i < m_arrKinds.GetSize() && !pKind; ++i)
-            if (m_arrKinds[i]->m_strName == strCategory)
+            if (m_arrKinds[i]->m_strCategory == strCategory)
                 pKind = m_arrKinds[i];
         if (!pKind) {
-            pKind = new CDocMain(strCategory);
+            pKind = new CDocMain;
+            pKind->m_strCategory = strCategory;
             m_arrKinds.Add(pKind);
         }
-        pKind->m_arrSubs.Add(
-            new CDocSub(strTitle, strRemark, strTemplate, find.GetFileName(), nFirst, nSecond));
+        auto* pDoc = new CDocSub;
+        pDoc->m_strTitle = strTitle;
+        pDoc->m_strRemark = strRemark;
+        pDoc->m_strTemplate = strTemplate;
+        pDoc->m_strDefFile = find.GetFileName();
+        pDoc->m_nFullWidth = nFirst;
+        pDoc->m_nVertical = nSecond;
+        pKind->m_arrDocs.Add(pDoc);
     }
 }
 
@@ -96,7 +100,7 @@ BOOL CMenuTroubleBasic::OnInitDialog() {
     if (pApp)
         ScanDefinitions(pApp->m_strTemplateDir);
     for (INT_PTR i = 0; i < m_arrKinds.GetSize(); ++i)
-        m_listKinds.AddString(m_arrKinds[i]->m_strName);
+        m_listKinds.AddString(m_arrKinds[i]->m_strCategory);
     m_listDocs.ResetContent();
     m_strHint = "トラブルの種類を選択してください";
     if (m_pCust) {
@@ -121,8 +125,8 @@ void CMenuTroubleBasic::OnKindChange() {
         return;
     m_listDocs.ResetContent();
     const CDocMain* pKind = m_arrKinds[nKind];
-    for (INT_PTR k = 0; k < pKind->m_arrSubs.GetSize(); ++k)
-        m_listDocs.AddString(pKind->m_arrSubs[k]->m_strTitle);
+    for (INT_PTR k = 0; k < pKind->m_arrDocs.GetSize(); ++k)
+        m_listDocs.AddString(pKind->m_arrDocs[k]->m_strTitle);
     GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
 }
 
@@ -130,9 +134,9 @@ void CMenuTroubleBasic::OnDocChange() {
     const int nKind = m_listKinds.GetCurSel();
     const int nDoc = m_listDocs.GetCurSel();
     if (nKind < 0 || nKind >= m_arrKinds.GetSize() || nDoc < 0 ||
-        nDoc >= m_arrKinds[nKind]->m_arrSubs.GetSize())
+        nDoc >= m_arrKinds[nKind]->m_arrDocs.GetSize())
         return;
-    m_strHint = m_arrKinds[nKind]->m_arrSubs[nDoc]->m_strRemark;
+    m_strHint = m_arrKinds[nKind]->m_arrDocs[nDoc]->m_strRemark;
     SetDlgItemText(IDC_TROUBLE_HINT, m_strHint);
 }
 

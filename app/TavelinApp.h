@@ -87,6 +87,8 @@ public:
     afx_msg void OnOptions();
     // The command "会社情報..." (32805): the company information sheet over the live settings.
     afx_msg void OnCompanyInfo();
+    // "書類の割当表..." (32803): the documents of every property and the agency's list.
+    afx_msg void OnDocAssignTable();
     // "銀行コード...": the bank list; 閉じる saves the bank master when it was changed.
     afx_msg void OnBankCodes();
     // The command "計算式..." (32816): the formula library over the store, read again first

@@ -1,5 +1,6 @@
 // The application's document catalogue, rebuilt by the generator before every use.
 #include "app/TavelinApp.h"
+#include "documents/DocAssignTable.h"
 #include "documents/DocCatalog.h"
 
 void CTavelinApp::LoadDocCatalog(CBuilding* pBuilding, CCust* pCust) {
@@ -14,4 +15,11 @@ CGenItem* CTavelinApp::FindDocItem(LPCSTR lpszScreen, LPCSTR lpszDocName, int* p
 
 CGenItem* CTavelinApp::FindDocItemByName(LPCSTR lpszDocName, LPCSTR lpszDefFile, int* pnIndex) {
     return FindDocItemByNameIn(m_docCatalog, lpszDocName, lpszDefFile, pnIndex);
+}
+
+void CTavelinApp::OnDocAssignTable() {
+    // The table shows every property's documents: no building's or room's own rows.
+    LoadDocCatalog(nullptr, nullptr);
+    CDocAssignTable dlg(m_pMainWnd);
+    dlg.DoModal();
 }

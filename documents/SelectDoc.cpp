@@ -7,6 +7,7 @@
 #include "documents/DocAssignList.h"
 #include "documents/DocCatalog.h"
 #include "documents/DocPackage.h"
+#include "documents/EditDefFile.h"
 #include "documents/ReplaceDoc.h"
 #include "model/Agency.h"
 #include "model/Building.h"
@@ -237,8 +238,13 @@ INT_PTR CSelectDoc::ShowSearchDialog(CSearchAnswer&) {
     return IDCANCEL;
 }
 
-BOOL CSelectDoc::ShowDefinitionEditor(CDefinitionText&) {
-    return FALSE;
+BOOL CSelectDoc::ShowDefinitionEditor(CDefinitionText& def) {
+    CEditDefFile dlg(this);
+    dlg.SetFrom(def);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    dlg.CopyTo(def);
+    return TRUE;
 }
 
 // ---- register ---------------------------------------------------------------------------------

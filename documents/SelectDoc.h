@@ -80,13 +80,13 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-    // The template search and the definition editor, each its own dialog; neither is in this
-    // build: the commands that need them stay off through their update handlers, and these
-    // answer IDCANCEL and FALSE.
+    // The template search and the definition editor, each its own dialog. The search is not
+    // in this build: its command stays off through its update handler, and it answers
+    // IDCANCEL. The definition editor answers FALSE when cancelled.
     virtual INT_PTR ShowSearchDialog(CSearchAnswer& answer);
     virtual BOOL ShowDefinitionEditor(CDefinitionText& def);
     virtual BOOL HasSearchDialog() const { return FALSE; }
-    virtual BOOL HasDefinitionEditor() const { return FALSE; }
+    virtual BOOL HasDefinitionEditor() const { return TRUE; }
 
     afx_msg void OnMoreMenu();
     afx_msg void OnReplaceAndOpen();

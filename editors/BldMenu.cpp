@@ -7,6 +7,7 @@
 #include "editors/BldLifePage.h"
 #include "editors/BldPicturePage.h"
 #include "editors/BldEquipPage.h"
+#include "editors/MenuEtc.h"
 #include "model/Building.h"
 #include "model/RecordFile.h"
 #include "platform/ui/DialogRegistry.h"
@@ -31,14 +32,14 @@ const MENU_TAB kBuildingTabs[] = {
     {"建物外観写真", 343, CreateMenuPage<CMenuBldPicture>, MENU_STORE_PAGE},
 };
 
-// The printouts (344), maintenance (358) and documents (347) hosts join with their
-// subsystems (CBldMenu::JoinCategory: print/MenuDoc.cpp, maintenance/MenuMaintenance.cpp);
-// until then their buttons stay disabled.
+// The printouts (344) and maintenance (358) hosts join with their subsystems
+// (CBldMenu::JoinCategory: print/MenuDoc.cpp, maintenance/MenuMaintenance.cpp); until then
+// their buttons stay disabled.
 MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuBld>},
     {IDC_BLDMENU_CAT_PRINT, nullptr},
     {IDC_BLDMENU_CAT_MAINTENANCE, nullptr},
-    {IDC_BLDMENU_CAT_ETC, nullptr},
+    {IDC_BLDMENU_CAT_ETC, CMenuEtc::CreateForBuilding},
 };
 
 const DWORD kCheckFlag = 0x20000000;

@@ -246,8 +246,9 @@ TEST_F(DlgMenuTest, AnIncompleteRoomIsPutBackToRegistrationAndOffersOnlyItsPrope
         Click(d, IDOK);
     });
     EXPECT_TRUE(enabled[CDlgMenu::CAT_PROPERTY]);
-    for (int i = CDlgMenu::CAT_TENANT; i < CDlgMenu::CAT_COUNT; ++i)
+    for (int i = CDlgMenu::CAT_TENANT; i <= CDlgMenu::CAT_TROUBLE; ++i)
         EXPECT_FALSE(enabled[i]) << i;
+    EXPECT_TRUE(enabled[CDlgMenu::CAT_ETC]) << "the room's documents are always offered";
     EXPECT_EQ(CDlgMenu::CAT_PROPERTY, nFirst);
     EXPECT_EQ(0u, Stage(OnDisk()->m_dwFlags));
     EXPECT_EQ(0u, Stage(RoomOnDisk().m_dwFlags));

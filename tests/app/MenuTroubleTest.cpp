@@ -112,11 +112,11 @@ TEST_F(MenuTroubleTest, DefinitionsAreGroupedByTheCategoryOfTheirFirstLine) {
         ASSERT_TRUE(p.m_listDocs.ClickItem(1));
         p.GetDlgItemText(IDC_TROUBLE_HINT, hint);
         EXPECT_EQ(CString("契約解除の予告"), hint);
-        const CDocSub& sub = *p.m_arrKinds[0]->m_arrSubs[1];
+        const CDocSub& sub = *p.m_arrKinds[0]->m_arrDocs[1];
         EXPECT_EQ(CString("SAIKOKU.RTF"), sub.m_strTemplate);
-        EXPECT_EQ(CString("A3.TXT"), sub.m_strFileName);
-        EXPECT_EQ(2, sub.m_nFirst);
-        EXPECT_EQ(1, sub.m_nSecond);
+        EXPECT_EQ(CString("A3.TXT"), sub.m_strDefFile);
+        EXPECT_EQ(2, sub.m_nFullWidth);
+        EXPECT_EQ(1, sub.m_nVertical);
 
         ASSERT_TRUE(p.m_listKinds.ClickItem(1));
         EXPECT_EQ((std::vector<CString>{"注意書", "警告書"}), Lines(p.m_listDocs));

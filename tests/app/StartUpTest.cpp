@@ -276,11 +276,10 @@ TEST_F(StartUpTest, OperatorDialogShowsTheRightsAndOkKeepsOnlyTheTickedBoxes) {
     EXPECT_EQ(pRights[nRights - 1].nBit, theApp.m_nRights);
 }
 
-TEST_F(StartUpTest, CommandsOfSubsystemsNotBuiltStayDisabled) {
+TEST_F(StartUpTest, TheCommandsOfTheBuiltSubsystemsAreEnabled) {
     ASSERT_TRUE(theApp.InitInstance());
-    for (UINT nID : {32803u})
-        EXPECT_FALSE(Enabled(nID)) << nID;
-    for (UINT nID : {32807u, 32814u, 32816u, 32818u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
+    for (UINT nID :
+         {32803u, 32807u, 32814u, 32816u, 32818u, 32844u, static_cast<UINT>(ID_APP_ABOUT)})
         EXPECT_TRUE(Enabled(nID)) << nID;
 }
 

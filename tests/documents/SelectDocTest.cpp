@@ -7,6 +7,7 @@
 
 #include "documents/DocAssignList.h"
 #include "documents/DocCatalog.h"
+#include "documents/EditDefFile.h"
 #include "documents/GenUiDialogs.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/SelectDoc.h"
@@ -296,19 +297,27 @@ TEST_F(SelectDocTest, OKReportsAtMostNinetyNineRowsInListOrder) {
         EXPECT_EQ(i, dlg.m_nSelRows[i]);
 }
 
-TEST_F(SelectDocTest, RegisterAndDefinitionStayOffUntilTheirDialogsExist) {
+TEST_F(SelectDocTest, RegisterStaysOffUntilTheSearchExistsAndTheDefinitionOpensItsEditor) {
     TenantDocuments();
     CSelectDoc dlg;
     Fill(dlg, kTenant);
+    AfxGetDialogDriver().OnDialog(IDD_EDIT_DEF_FILE, [](CDialog& d) {
+        d.SetDlgItemText(IDC_DEFFILE_REMARK, "書き直した備考");
+        Click(d, IDOK);
+    });
     OnSelection([&](CSelectDoc& d) {
         EXPECT_FALSE(d.GetDlgItem(IDC_SELDOC_REGISTER)->IsWindowEnabled());
-        EXPECT_FALSE(d.GetDlgItem(IDC_SELDOC_EDIT_DEF)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_SELDOC_EDIT_DEF)->IsWindowEnabled());
+        List(d).ClickItem(0);
+        Click(d, IDC_SELDOC_EDIT_DEF);
         EXPECT_TRUE(d.GetDlgItem(IDC_SELDOC_EDIT_TEMPLATE)->IsWindowEnabled());
         EXPECT_TRUE(d.GetDlgItem(IDC_SELDOC_DELETE)->IsWindowEnabled());
         EXPECT_FALSE(d.GetDlgItem(IDC_SELDOC_RENORMALISE)->IsWindowVisible());
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(std::string(CString("賃貸,申込書,入居申込書.rtf,書き直した備考,0,0\r\n")),
+              TestSupport::ReadFileBytes(osTemplate + "/" + U("入居申込書.TXT")));
 }
 
 TEST_F(SelectDocTest, OnlyWordProcessorAndSpreadsheetTemplatesAreOpenedAndNeverThroughAShell) {

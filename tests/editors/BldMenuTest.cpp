@@ -98,10 +98,10 @@ TEST_F(BldMenuTest, OpensOnTheBuildingTabsWithOnlyTheBuiltCategoryEnabled) {
     EXPECT_TRUE(bPageShown) << "the basic page";
     EXPECT_TRUE(enabled[0]);
     // A category joins the window with the subsystem that builds its host (printouts,
-    // maintenance, documents); until then it stays disabled.
+    // maintenance); until then it stays disabled.
     for (int i = 1; i < 4; ++i)
         EXPECT_EQ(built[i], enabled[i]) << i;
-    EXPECT_FALSE(built[3]) << "no document category yet";
+    EXPECT_TRUE(built[3]) << "the documents category";
     // Nothing edited: no change, and the building is not marked for writing.
     EXPECT_EQ(0, m_bChanged);
     EXPECT_EQ(0u, m_dwChangeBits);
