@@ -10,6 +10,7 @@
 #include "documents/MyScript.h"
 #include "documents/TableItem.h"
 #include "model/Agency.h"
+#include "platform/core/Exception.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"
@@ -22,6 +23,10 @@ class IGenUi;
 // Asks whether to stop when the temporary folder's file system has 4 MiB or less free:
 // FALSE when the user chose to stop.
 BOOL CheckTempDiskSpace();
+
+// Thrown (as a pointer, like the framework's exceptions) by a provider whose question the
+// user cancelled: the document ends without a message and nothing is written.
+class CDocumentCancelled : public CException {};
 
 class CReplaceDoc {
 public:

@@ -346,8 +346,8 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     m_nShapeZ = 0;
     if (!CheckTempDiskSpace())
         return FALSE;
-    // A provider that addresses a cell outside its table ends this document, not the
-    // program; nothing is written.
+    // A provider that addresses a cell outside its table, or whose question was cancelled,
+    // ends this document, not the program; nothing is written.
     try {
         if (EndsWithNoCase(m_strTemplate, ".rtf")) {
             m_nOutputKind = kRtf;
@@ -361,6 +361,11 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
             m_nOutputKind = kXlsx;
             return GenerateXlsx(pBuilding, pCust, bPrint);
         }
+    } catch (CDocumentCancelled* pCancel) {
+        pCancel->Delete();
+        m_tableItem.DiscardXlsxBook();
+        EmptyParts();
+        return FALSE;
     } catch (CInvalidArgException* pError) {
         pError->Delete();
         m_tableItem.DiscardXlsxBook();
