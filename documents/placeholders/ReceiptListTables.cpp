@@ -13,8 +13,8 @@
 
 namespace {
 
-COwnerTableLayout ListLayout(int nRows) {
-    return {5, nRows, 99, -99, {1119, 4111, 6636, 8080, 10773}, 21};
+CTableItem& BeginList(CReplaceDoc& doc, int nRows) {
+    return BeginOwnerTable(doc, {5, nRows, 99, -99, {1119, 4111, 6636, 8080, 10773}, 21});
 }
 
 // A summary row: the caption in column 1, the amount in column 3, the rest empty.
@@ -51,7 +51,7 @@ int StoreOrderList(CReplaceDoc& doc, CString& strValue) {
     });
 
     const int n = static_cast<int>(rows.size());
-    CTableItem& t = BeginOwnerTable(doc, ListLayout(n + 6));
+    CTableItem& t = BeginList(doc, n + 6);
     static const char* const kHeads[] = {"建物番号", "入居者名", "内容", "入金額", "備考"};
     for (int c = 0; c < 5; ++c)
         PutText(t, 0, c, kHeads[c], kAlignCentre);
@@ -104,7 +104,7 @@ int EnteredOrderList(CReplaceDoc& doc, CString& strValue) {
                      [](const Row& a, const Row& b) { return a.timeEntered < b.timeEntered; });
 
     const int n = static_cast<int>(rows.size());
-    CTableItem& t = BeginOwnerTable(doc, ListLayout(n + 4));
+    CTableItem& t = BeginList(doc, n + 4);
     static const char* const kHeads[] = {"入居者№", "アパート部屋№", "入居者名", "入金額", "備考"};
     for (int c = 0; c < 5; ++c)
         PutText(t, 0, c, kHeads[c], kAlignCentre);
