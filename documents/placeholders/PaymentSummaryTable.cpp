@@ -12,6 +12,7 @@
 #include "documents/placeholders/StoreReceipts.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "platform/core/MessageBox.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ int GetPaymentSummaryTable(CReplaceDoc& doc, const CString& strName, CString& st
     strValue.Empty();
     if (strName != "明細表の支払総括")
         return 0;
+    CWaitCursor wait;
     // One pass: the rows are collected first, so no building is read twice.
     std::vector<SummaryRow> rows;
     if (CBuildingStore* pStore = StatementStore(doc)) {

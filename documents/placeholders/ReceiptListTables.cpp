@@ -10,6 +10,7 @@
 #include "documents/placeholders/TenantText.h"
 #include "model/Building.h"
 #include "model/Money.h"
+#include "platform/core/MessageBox.h"
 
 namespace {
 
@@ -51,20 +52,26 @@ int StoreOrderList(CReplaceDoc& doc, CString& strValue) {
     });
 
     const int n = static_cast<int>(rows.size());
-    CTableItem& t = BeginList(doc, n + 6);
+    const int nShown = ShownListRows(n, 6);
+    const int nMore = n - nShown;
+    const int nBody = nShown + (nMore > 0 ? 1 : 0);
+    CTableItem& t = BeginList(doc, nBody + 6);
     static const char* const kHeads[] = {"建物番号", "入居者名", "内容", "入金額", "備考"};
     for (int c = 0; c < 5; ++c)
         PutText(t, 0, c, kHeads[c], kAlignCentre);
     // The way is read from the note: "持参" first, since a note may name both.
-    LONGLONG nTotal = 0, nBrought = 0, nTransfer = 0, nDebit = 0, nOther = 0;
+    LONGLONG nTotal = 0, nBrought = 0, nTransfer = 0, nDebit = 0, nOther = 0, nMoreAmount = 0;
     for (int i = 0; i < n; ++i) {
         const Row& row = rows[static_cast<size_t>(i)];
         const int nRow = i + 1;
-        PutText(t, nRow, 0, row.strBuildingNo, kAlignCentre);
-        PutText(t, nRow, 1, row.strTenant, kAlignLeft);
-        PutText(t, nRow, 2, row.strContent, kAlignCentre);
-        PutAmount(t, nRow, 3, row.nAmount);
-        PutText(t, nRow, 4, row.strNote, kAlignLeft);
+        if (i < nShown) {
+            PutText(t, nRow, 0, row.strBuildingNo, kAlignCentre);
+            PutText(t, nRow, 1, row.strTenant, kAlignLeft);
+            PutText(t, nRow, 2, row.strContent, kAlignCentre);
+            PutAmount(t, nRow, 3, row.nAmount);
+            PutText(t, nRow, 4, row.strNote, kAlignLeft);
+        } else
+            nMoreAmount += row.nAmount;
         nTotal += row.nAmount;
         const CString& strMemo = row.strMemo;
         if (NameContains(strMemo, "持参"))
@@ -76,11 +83,13 @@ int StoreOrderList(CReplaceDoc& doc, CString& strValue) {
         else
             nOther += row.nAmount;
     }
-    PutSummary(t, n + 1, "＊＊ 合計 ＊＊", nTotal);
-    PutSummary(t, n + 2, "（うち　持参合計）", nBrought);
-    PutSummary(t, n + 3, "（うち　振込合計）", nTransfer);
-    PutSummary(t, n + 4, "（うち　口座引落合計）", nDebit);
-    PutSummary(t, n + 5, "（その他合計）", nOther);
+    if (nMore > 0)
+        PutSummary(t, nBody, MoreRowsCaption(nMore), nMoreAmount);
+    PutSummary(t, nBody + 1, "＊＊ 合計 ＊＊", nTotal);
+    PutSummary(t, nBody + 2, "（うち　持参合計）", nBrought);
+    PutSummary(t, nBody + 3, "（うち　振込合計）", nTransfer);
+    PutSummary(t, nBody + 4, "（うち　口座引落合計）", nDebit);
+    PutSummary(t, nBody + 5, "（その他合計）", nOther);
     return EndOwnerTable(doc, strValue);
 }
 
@@ -104,24 +113,32 @@ int EnteredOrderList(CReplaceDoc& doc, CString& strValue) {
                      [](const Row& a, const Row& b) { return a.timeEntered < b.timeEntered; });
 
     const int n = static_cast<int>(rows.size());
-    CTableItem& t = BeginList(doc, n + 4);
+    const int nShown = ShownListRows(n, 4);
+    const int nMore = n - nShown;
+    const int nBody = nShown + (nMore > 0 ? 1 : 0);
+    CTableItem& t = BeginList(doc, nBody + 4);
     static const char* const kHeads[] = {"入居者№", "アパート部屋№", "入居者名", "入金額", "備考"};
     for (int c = 0; c < 5; ++c)
         PutText(t, 0, c, kHeads[c], kAlignCentre);
-    LONGLONG nCash = 0, nTransfer = 0;
+    LONGLONG nCash = 0, nTransfer = 0, nMoreAmount = 0;
     for (int i = 0; i < n; ++i) {
         const Row& row = rows[static_cast<size_t>(i)];
         const int nRow = i + 1;
-        PutText(t, nRow, 0, row.strTenantNo, kAlignCentre);
-        PutText(t, nRow, 1, row.strRoom, kAlignLeft);
-        PutText(t, nRow, 2, row.strTenant, kAlignCentre);
-        PutAmount(t, nRow, 3, row.nAmount);
-        PutText(t, nRow, 4, row.bTransfer ? "振込" : "", kAlignLeft);
+        if (i < nShown) {
+            PutText(t, nRow, 0, row.strTenantNo, kAlignCentre);
+            PutText(t, nRow, 1, row.strRoom, kAlignLeft);
+            PutText(t, nRow, 2, row.strTenant, kAlignCentre);
+            PutAmount(t, nRow, 3, row.nAmount);
+            PutText(t, nRow, 4, row.bTransfer ? "振込" : "", kAlignLeft);
+        } else
+            nMoreAmount += row.nAmount;
         (row.bTransfer ? nTransfer : nCash) += row.nAmount;
     }
-    PutSummary(t, n + 1, "現金", nCash);
-    PutSummary(t, n + 2, "振込", nTransfer);
-    PutSummary(t, n + 3, "＊＊ 合計 ＊＊", nCash + nTransfer);
+    if (nMore > 0)
+        PutSummary(t, nBody, MoreRowsCaption(nMore), nMoreAmount);
+    PutSummary(t, nBody + 1, "現金", nCash);
+    PutSummary(t, nBody + 2, "振込", nTransfer);
+    PutSummary(t, nBody + 3, "＊＊ 合計 ＊＊", nCash + nTransfer);
     return EndOwnerTable(doc, strValue);
 }
 
@@ -134,5 +151,6 @@ int GetReceiptListTables(CReplaceDoc& doc, const CString& strName, CString& strV
     if (!bFirst && strName != "明細表の入金のタイプ２")
         return 0;
     RequirePeriod(doc);
+    CWaitCursor wait;
     return bFirst ? StoreOrderList(doc, strValue) : EnteredOrderList(doc, strValue);
 }

@@ -18,6 +18,7 @@
 #include "documents/placeholders/TenantText.h"
 #include "model/Building.h"
 #include "model/Money.h"
+#include "platform/core/MessageBox.h"
 
 namespace {
 
@@ -56,16 +57,27 @@ int ReceiptsByDate(CReplaceDoc& doc, CString& strValue) {
                      [](const Row& a, const Row& b) { return a.nDay < b.nDay; });
 
     const int n = static_cast<int>(rows.size());
-    CTableItem& t = BeginOwnerTable(doc, {5, n + 7, 99, -99, {1119, 4111, 6636, 8080, 10773}, 21});
+    const int nShown = ShownListRows(n, 7);
+    const int nMore = n - nShown;
+    const int nBody = nShown + (nMore > 0 ? 1 : 0);
+    CTableItem& t =
+        BeginOwnerTable(doc, {5, nBody + 7, 99, -99, {1119, 4111, 6636, 8080, 10773}, 21});
     static const char* const kHeads[] = {"入居者№", "アパート部屋№", "入居者名", "入金額",
                                          "入金区分"};
     for (int c = 0; c < 5; ++c)
         PutText(t, 0, c, kHeads[c], kAlignCentre);
-    LONGLONG nTotal = 0;
+    LONGLONG nTotal = 0, nMoreAmount = 0;
     std::array<LONGLONG, 6> byMethod{};
     for (int i = 0; i < n; ++i) {
         const Row& row = rows[static_cast<size_t>(i)];
         const int nRow = i + 1;
+        nTotal += row.nAmount;
+        if (row.nMethod >= 1 && row.nMethod <= 5)
+            byMethod[row.nMethod] += row.nAmount;
+        if (i >= nShown) {
+            nMoreAmount += row.nAmount;
+            continue;
+        }
         PutText(t, nRow, 0, row.strTenantNo, kAlignCentre);
         PutText(t, nRow, 1, row.strRoom, kAlignLeft);
         PutText(t, nRow, 2, row.strTenant, kAlignCentre);
@@ -75,16 +87,21 @@ int ReceiptsByDate(CReplaceDoc& doc, CString& strValue) {
         strMethod.Format("%s(%02d/%02d/%02d)", MethodWord(row.nMethod, false),
                          row.date.GetYear() % 100, row.date.GetMonth(), row.date.GetDay());
         PutText(t, nRow, 4, strMethod, kAlignLeft);
-        nTotal += row.nAmount;
-        if (row.nMethod >= 1 && row.nMethod <= 5)
-            byMethod[row.nMethod] += row.nAmount;
     }
     static const struct {
         const char* pszCaption;
         int nMethod; // -1 every method
     } kSummary[] = {{"振替", 2}, {"持参", 1},     {"振込", 5},
                     {"代弁", 3}, {"家主徴収", 4}, {"＊＊ 合計 ＊＊", -1}};
-    int nRow = n + 1;
+    if (nMore > 0) {
+        const int nMoreRow = nBody;
+        PutText(t, nMoreRow, 0, "", kAlignLeft);
+        PutText(t, nMoreRow, 1, MoreRowsCaption(nMore), kAlignCentre);
+        PutText(t, nMoreRow, 2, "", kAlignRight);
+        PutAmount(t, nMoreRow, 3, nMoreAmount);
+        PutText(t, nMoreRow, 4, "", kAlignLeft);
+    }
+    int nRow = nBody + 1;
     for (const auto& s : kSummary) {
         PutText(t, nRow, 0, "", kAlignLeft);
         PutText(t, nRow, 1, s.pszCaption, kAlignCentre);
@@ -124,9 +141,9 @@ struct LedgerRow {
     CString strCode, strDate, strNames, strMethod;
     bool bTied = false;
     bool bWaterToOwner = false;
-    std::array<int, kLedgerSlots> slots{};
+    std::array<LONGLONG, kLedgerSlots> slots{};
     LONGLONG nSum = 0;
-    int nDeposit = 0;
+    LONGLONG nDeposit = 0;
 };
 
 LedgerRow MakeLedgerRow(CReplaceDoc& doc, CBuilding& building, CCust& cust, const CObvention& r,
@@ -185,6 +202,24 @@ int ReceiptLedger(CReplaceDoc& doc, CString& strValue) {
         }
     });
 
+    // Past the table's rows the rest of the receipts add up into one row "他n件".
+    const int nShown = ShownListRows(static_cast<int>(rows.size()), 2);
+    const int nMore = static_cast<int>(rows.size()) - nShown;
+    if (nMore > 0) {
+        LedgerRow more;
+        more.bTied = true;
+        more.strDate = "\r\n";
+        more.strNames = MoreRowsCaption(nMore) + "\r\n";
+        more.strCode = more.strMethod = "\r\n";
+        for (size_t i = static_cast<size_t>(nShown); i < rows.size(); ++i) {
+            for (int k = 0; k < kLedgerSlots; ++k)
+                more.slots[static_cast<size_t>(k)] += rows[i].slots[static_cast<size_t>(k)];
+            more.nSum += rows[i].nSum;
+            more.nDeposit += rows[i].nDeposit;
+        }
+        rows.resize(static_cast<size_t>(nShown));
+        rows.push_back(more);
+    }
     const int n = static_cast<int>(rows.size());
     CTableItem& t = BeginOwnerTable(doc, {15,
                                           n + 2,
@@ -428,10 +463,12 @@ int GetReceiptPaymentTables(CReplaceDoc& doc, const CString& strName, CString& s
         return pBuilding ? BuildingPaymentStatement(doc, strValue, *pBuilding) : 0;
     if (strName == "明細表の入金のタイプ３") {
         RequirePeriod(doc);
+        CWaitCursor wait;
         return ReceiptsByDate(doc, strValue);
     }
     if (strName == "明細表の入金のタイプ４") {
         RequirePeriod(doc);
+        CWaitCursor wait;
         return ReceiptLedger(doc, strValue);
     }
     return 0;

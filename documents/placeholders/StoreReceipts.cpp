@@ -56,3 +56,14 @@ void ForEachReceiptInPeriod(CReplaceDoc& doc,
         }
     });
 }
+
+int ShownListRows(int n, int nFixed) {
+    const int nRoom = 0x7FFF - nFixed;
+    return n <= nRoom ? n : nRoom - 1;
+}
+
+CString MoreRowsCaption(int nMore) {
+    CString s;
+    s.Format("他%d件", nMore);
+    return s;
+}

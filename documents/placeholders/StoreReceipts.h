@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/Date.h"
+#include "platform/core/String.h"
 
 class CBuilding;
 class CBuildingStore;
@@ -30,3 +31,10 @@ void ForEachStoredTenancy(CBuildingStore* pStore,
 // Every receipt of the period, in store, room and list order.
 void ForEachReceiptInPeriod(CReplaceDoc& doc,
                             const std::function<void(CBuilding&, CCust&, const CObvention&)>& fn);
+
+// The table model holds at most 32,767 rows: a list longer than that shows its first rows and
+// one row "他n件" for the rest, whose amounts still count in every total. The rows shown of n,
+// beside nFixed rows of heading and totals.
+int ShownListRows(int n, int nFixed);
+// "他n件".
+CString MoreRowsCaption(int nMore);

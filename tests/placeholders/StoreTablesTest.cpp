@@ -28,27 +28,31 @@ using StoreTablesFixture::kClosed;
 using StoreTablesFixture::Line;
 using StoreTablesFixture::Slip;
 
-// The cells of a Dump, row by row (alignment mark first).
+// The cells of a Dump, row by row (alignment mark first). A two-line cell holds "\r\n": a
+// row ends at a "\n" not preceded by "\r".
 std::vector<std::vector<CString>> Cells(const CString& strDump) {
+    const std::string text(static_cast<LPCSTR>(strDump));
     std::vector<std::vector<CString>> rows;
-    CString rest = strDump;
-    int nEnd;
-    while ((nEnd = rest.Find('\n', 0)) >= 0) {
-        // A two-line cell holds "\r\n": a row ends at a "\n" not preceded by "\r".
-        while (nEnd > 0 && rest[nEnd - 1] == '\r')
-            nEnd = rest.Find('\n', nEnd + 1);
-        if (nEnd < 0)
-            break;
-        CString strRow = rest.Left(nEnd);
-        rest = rest.Mid(nEnd + 1);
-        std::vector<CString> cells;
-        int nBar;
-        while ((nBar = strRow.Find('|')) >= 0) {
-            cells.push_back(strRow.Left(nBar));
-            strRow = strRow.Mid(nBar + 1);
+    std::vector<CString> cells;
+    std::string cell;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (((u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC)) && i + 1 < text.size()) {
+            // A CP932 trail byte may be '|' (the "ポ" of コーポ).
+            cell += c;
+            cell += text[++i];
+            continue;
         }
-        cells.push_back(strRow);
-        rows.push_back(cells);
+        if (c == '|' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            cells.push_back(cell.c_str());
+            cell.clear();
+            if (c == '\n') {
+                rows.push_back(cells);
+                cells.clear();
+            }
+        } else
+            cell += c;
     }
     return rows;
 }
@@ -227,6 +231,38 @@ TEST_F(StoreTablesTest, PeriodIsAskedOnceWhenTheDefinitionSetNone) {
     EXPECT_EQ(13u, Cells(Table("明細表の入金のタイプ１")).size());
     EXPECT_EQ(12u, Cells(Table("明細表の入金のタイプ３")).size());
     EXPECT_EQ(1u, genUi.termsAsked.size());
+}
+
+// A year of a large agency's receipts passes the table's 32,767 rows: the rest go into one
+// row "他n件" and every total still counts them.
+TEST_F(StoreTablesTest, ListsLongerThanTheTableCarryTheRestIntoOneRow) {
+    CCust& yamada = *store.m_arrBuildings[0]->m_arrTenants[0];
+    const int kExtra = 32770;
+    for (int i = 0; i < kExtra; ++i)
+        StoreTablesFixture::Receive(yamada, {"", 1, 5, 2026, 1, 10, 12, "振込"});
+    const struct {
+        const char* pszPhrase;
+        int nFixed;
+        size_t nAmountCol;
+        const char* pszMoreAmount;
+        const char* pszTotal;
+    } kCases[] = {
+        // 5 receipts of the store and 32,770 of 1 yen, 32,762 of them shown.
+        {"明細表の入金のタイプ２", 4, 3, ">13", ">162,770"},
+        // 6 and 32,770, 32,764 shown: the rest are 8 of 1 yen and the receipts of 佐藤 and
+        // 鈴木 (67,000, 2,000 to the deposit).
+        {"明細表の入金のタイプ４", 2, 13, ">67,008\r\n2,000", ">202,770\r\n2,000"},
+    };
+    for (const auto& c : kCases) {
+        const auto rows = Cells(Table(c.pszPhrase));
+        ASSERT_EQ(32767u, rows.size()) << U8(c.pszPhrase);
+        const size_t nMoreRow = 32767u - static_cast<size_t>(c.nFixed);
+        const std::string strMore = U8(rows[nMoreRow][c.nAmountCol == 3 ? 1 : 2]);
+        EXPECT_NE(std::string::npos, strMore.find("他")) << U8(c.pszPhrase) << " " << strMore;
+        EXPECT_EQ(std::string(c.pszMoreAmount), U8(rows[nMoreRow][c.nAmountCol]))
+            << U8(c.pszPhrase);
+        EXPECT_EQ(std::string(c.pszTotal), U8(rows[32766][c.nAmountCol])) << U8(c.pszPhrase);
+    }
 }
 
 // The payment statement of one building: eight item columns by size with the negative one
