@@ -14,6 +14,7 @@
 #include "bench/DataFolder.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/StatementTables.h"
+#include "documents/placeholders/StoreReceipts.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 
@@ -50,6 +51,8 @@ void RunYear(benchmark::State& state, const char* pszPhrase) {
     doc.m_script.m_dateFrom = CDate(2024, 6, 1);
     doc.m_script.m_dateTo = CDate(2025, 5, 31);
     doc.m_nOutputKind = CReplaceDoc::kRtf;
+    int nReceipts = 0;
+    ForEachReceiptInPeriod(doc, [&](CBuilding&, CCust&, const CObvention&) { ++nReceipts; });
     CString strValue;
     for (auto _ : state) {
         GetBuildingStatementTable(doc, pszPhrase, strValue, nullptr);
@@ -58,6 +61,7 @@ void RunYear(benchmark::State& state, const char* pszPhrase) {
     int nChanged = 0;
     for (const std::string& file : files)
         nChanged += bench::ReadWhole(file) != before[file];
+    state.counters["receipts"] = nReceipts;
     state.counters["rows"] = doc.m_tableItem.m_nRows;
     state.counters["bytes"] = strValue.GetLength();
     state.counters["changed"] = nChanged;
