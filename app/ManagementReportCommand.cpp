@@ -1,7 +1,9 @@
 // The tool bar's management reports: the documents assigned to "ツールバー" / "管理報告書".
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
+#include "documents/DocButtons.h"
 #include "documents/placeholders/PlaceholderValues.h"
+#include "platform/ui/CmdUI.h"
 
 void CTavelinDoc::OnManagementReport() {
     CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
@@ -13,4 +15,8 @@ void CTavelinDoc::OnManagementReport() {
     // A period whose year is 0 is asked for by the first report that needs one.
     gen.m_script.m_dateFrom.m_nYear = 0;
     gen.GenerateForButton("ツールバー", "管理報告書", "*.*", nullptr, nullptr, 0, 1);
+}
+
+void CTavelinDoc::OnUpdateManagementReport(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesReports));
 }

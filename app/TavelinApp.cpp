@@ -10,6 +10,7 @@
 #include "app/Tantousha.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "documents/StarterTemplates.h"
 #include "editors/BldMenu.h"
 #include "ledger/WaterFormula.h"
 #include "model/Building.h"
@@ -147,6 +148,11 @@ BOOL CTavelinApp::InitInstance() {
         WriteProfileString(kSection, "DOC", m_strDocDir);
     }
     MakeProgramFolders(m_nEnvVersion == 0);
+    // The starter documents the folder lacks; an agency's own files of the same names stay.
+    // A folder the user may not write to keeps what it has: a document whose template is
+    // missing says so when it is made.
+    if (GetFileAttributes(m_strTemplateDir) != INVALID_FILE_ATTRIBUTES)
+        InstallStarterTemplates(m_strTemplateDir);
     m_calcData.SetFolder(m_strOtherDir);
     // From now on a room whose formula is not in the store asks which one to use.
     SetCalcRulePicker(SelectCalcRule);

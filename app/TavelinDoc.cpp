@@ -35,8 +35,7 @@ ON_COMMAND(ID_CANCEL_BILLS, OnCancelNextMonthBills)
 ON_COMMAND(ID_RENAME_ITEMS, OnRenameItem)
 ON_COMMAND(ID_CLEAN_SLIPS, OnArchiveOldSlips)
 ON_COMMAND(ID_CHECK_DEBIT_NUMBERS, OnCheckDebitContractNo)
-// Commands for all buildings whose subsystems are not in this program yet.
-ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateNotYet)
+ON_UPDATE_COMMAND_UI(ID_MGMT_REPORT, OnUpdateManagementReport)
 // Mail to tenants by rule.
 ON_COMMAND(ID_MAIL, OnSendMail)
 ON_COMMAND(ID_VENDOR_SCHEDULE, OnVendorPaySchedule)
@@ -192,10 +191,6 @@ void CTavelinDoc::OnReplaceImageFolder() {
             pBuilding->m_dwFlags |= RECORD_MODIFIED;
         m_buildingStore.UnlockBuilding(pBuilding);
     }
-}
-
-void CTavelinDoc::OnUpdateNotYet(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
 }
 
 void CTavelinDoc::OnSendMail() {

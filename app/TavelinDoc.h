@@ -29,7 +29,6 @@ public:
     void OnUpdateSortByTenant(CCmdUI* pCmdUI);
     void OnManagementStatus();
     void OnReplaceImageFolder();
-    void OnUpdateNotYet(CCmdUI* pCmdUI);
     void OnSendMail();
     // "業者支払予定表..." (app/VendorScheduleCommand.cpp): the vendor payment schedule; what
     // it changed and did not write yet is saved when it ends, however it was closed.
@@ -37,9 +36,10 @@ public:
     // "クレーム管理": the complaint reception list over every building.
     void OnClemeList();
     // "管理報告書" (32792, app/ManagementReportCommand.cpp): the management reports of the
-    // tool bar, at building level, dated today and asking for their period. Its update
-    // handler keeps it disabled until the reports' values exist.
+    // tool bar, at building level, dated today and asking for their period. On once the
+    // reports' values are built.
     void OnManagementReport();
+    void OnUpdateManagementReport(CCmdUI* pCmdUI);
     void OnSendListing(); // app/SendListingCommand.cpp
 
     // Backup and restore (app/BackupCommand.cpp).

@@ -4,6 +4,9 @@
 
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
+#include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Money.h"
@@ -17,6 +20,7 @@ IMPLEMENT_DIALOG_RESOURCES(CWaterStat, "tavelin", FLXGRID_CMD_HEADERCLICK)
 
 BEGIN_MESSAGE_MAP(CWaterStat, CDialog)
 ON_COMMAND(FLXGRID_CMD_HEADERCLICK, OnHeaderClick)
+ON_BN_CLICKED(IDC_WSTAT_DOCUMENT, OnDocuments)
 END_MESSAGE_MAP()
 
 namespace {
@@ -85,6 +89,7 @@ BOOL CWaterStat::OnInitDialog() {
     m_strFamilyMinimum = FigureText(family, family.nMinimum);
     m_strFamilyMaximum = FigureText(family, family.nMaximum);
     UpdateData(FALSE);
+    EnableDocButton(this, IDC_WSTAT_DOCUMENT, docValuesCore | docValuesWater);
 
     static const CFlxColumn kHeader[kColumns] = {{2100, "アパート名"},
                                                  {2100, "入居者名"},
@@ -170,6 +175,36 @@ void CWaterStat::SortByColumn(int nCol) {
         return bDown ? nCompare > 0 : nCompare < 0;
     });
     FillList();
+}
+
+// One chosen row opens its documents; several, or none (every tenancy counted), are printed
+// one after the other until a document is not made.
+void CWaterStat::OnDocuments() {
+    CAgency* pAgency = GetAgency();
+    if (!pAgency || !m_pDoc)
+        return;
+    std::vector<std::pair<CBuilding*, CCust*>> chosen;
+    GetSelectedTenancies(chosen);
+    const BOOL bOne = chosen.size() == 1;
+    if (chosen.empty()) {
+        for (const CWaterUsageStats::Row& row : m_stats.m_rows) {
+            if (row.nBuilding >= m_pDoc->m_buildingStore.m_arrBuildings.GetSize())
+                continue;
+            CBuilding* pBuilding = m_pDoc->m_buildingStore.m_arrBuildings[row.nBuilding];
+            if (pBuilding && row.nCust < pBuilding->m_arrTenants.GetSize() &&
+                pBuilding->m_arrTenants[row.nCust])
+                chosen.emplace_back(pBuilding, pBuilding->m_arrTenants[row.nCust]);
+        }
+    }
+    CDate today;
+    today.SetToday();
+    for (const auto& one : chosen) {
+        one.second->m_dateBillMonth = today;
+        if (!pAgency->GetReplaceDoc().GenerateForButton("水道料金の集計", "書類作成", "*水道料金*",
+                                                        one.first, one.second,
+                                                        static_cast<BYTE>(!bOne), 0))
+            break;
+    }
 }
 
 void CWaterStat::OnHeaderClick() {

@@ -4,8 +4,7 @@
 // CWaterUsageStats'). Computed once when the dialog opens; the tenancies keep the values in
 // memory afterwards, and nothing is saved when it closes. A click on a column header sorts the
 // list by that column, a second click the other way round; several rows can be selected for
-// the documents of button 1029, which stays disabled until the water lists' table values
-// exist.
+// the documents of button 1029.
 #include <vector>
 
 #include "ledger/WaterUsageStats.h"
@@ -48,6 +47,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnHeaderClick();
+    afx_msg void OnDocuments();
     void FillList();
 
     std::vector<size_t> m_order; // list row - 1 -> index into m_stats.m_rows

@@ -34,9 +34,23 @@ tavelin_floor(tavelin_placeholders FOLDERS documents/placeholders
 # The windows: the editors, the maintenance and water windows, and the application shell.
 tavelin_floor(tavelin_editors FOLDERS editors USES tavelin_search tavelin_bank tavelin_net)
 tavelin_floor(tavelin_maintenance FOLDERS maintenance USES tavelin_editors)
-tavelin_floor(tavelin_water FOLDERS water USES tavelin_ledger tavelin_net)
+tavelin_floor(tavelin_water FOLDERS water USES tavelin_ledger tavelin_net tavelin_documents)
 tavelin_floor(tavelin_app FOLDERS app
               USES tavelin_placeholders tavelin_maintenance tavelin_water release_signature)
+
+# The starter documents a new agency is given (resources/templates), built into the generator's
+# floor so that the program and the tests install the same set.
+set(starter_dir ${CMAKE_SOURCE_DIR}/resources/templates)
+file(GLOB starter_inputs CONFIGURE_DEPENDS ${starter_dir}/*.TXT ${starter_dir}/*.txt
+     ${starter_dir}/*.rtf)
+set(starter_output ${CMAKE_BINARY_DIR}/starter_templates.cpp)
+add_custom_command(
+    OUTPUT ${starter_output}
+    COMMAND ${CMAKE_COMMAND} -DDIR=${starter_dir} -DOUTPUT=${starter_output}
+            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedTemplates.cmake
+    DEPENDS ${starter_inputs} ${CMAKE_SOURCE_DIR}/cmake/EmbedTemplates.cmake
+    COMMENT "Embedding the starter documents")
+target_sources(tavelin_documents PRIVATE ${starter_output})
 
 # The ZIP archive writer deflates with zlib.
 find_package(ZLIB REQUIRED)

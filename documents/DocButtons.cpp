@@ -3,7 +3,8 @@
 #include "platform/ui/Wnd.h"
 
 DWORD GetBuiltDocValues() {
-    return docValuesCore | docValuesArrears | docValuesMaintenance;
+    return docValuesCore | docValuesArrears | docValuesReports | docValuesMaintenance |
+           docValuesWater;
 }
 
 BOOL DocValuesBuilt(DWORD dwNeeded) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -37,6 +39,7 @@ IMPLEMENT_DYNAMIC(CWaterEntryDlg, CDialog)
 BEGIN_MESSAGE_MAP(CWaterEntryDlg, CDialog)
 ON_BN_CLICKED(IDC_WATER_DATE_CHOICE, OnDateButton)
 ON_BN_CLICKED(IDC_WATER_CLOSE, OnCloseButton)
+ON_BN_CLICKED(IDC_WATER_DOCUMENTS, OnDocuments)
 ON_NOTIFY(NM_CLICK, IDC_WATER_GRID, OnGridClick)
 ON_MESSAGE(CWaterEntryDlg::WM_CELL_KILLFOCUS, OnCellKillFocus)
 ON_WM_SIZE()
@@ -90,11 +93,14 @@ BOOL CWaterEntryDlg::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_WATER_DATE_CHOICE)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
-    // Bills and water lists wait for the billing tables of a building and the water
-    // readings' table values.
-    for (UINT nID : {IDC_WATER_PRINT, IDC_WATER_DOCUMENTS})
-        if (CWnd* pButton = GetDlgItem(nID))
-            pButton->EnableWindow(FALSE);
+    // Bills wait for the billing tables of a building; the six-monthly window has no
+    // documents of its own.
+    if (CWnd* pButton = GetDlgItem(IDC_WATER_PRINT))
+        pButton->EnableWindow(FALSE);
+    if (DocumentScreen())
+        EnableDocButton(this, IDC_WATER_DOCUMENTS, docValuesCore | docValuesWater);
+    else if (CWnd* pButton = GetDlgItem(IDC_WATER_DOCUMENTS))
+        pButton->EnableWindow(FALSE);
     if (!m_pBuilding) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -389,4 +395,35 @@ void CWaterEntryDlg::OnParentMeter() {
         building.m_dwFlags |= RECORD_MODIFIED;
     // The adjustments were written whatever the end: show them.
     FillGrid();
+}
+
+LPCSTR CWaterEntryDlg::DocumentScreen() const {
+    switch (m_nKind) {
+    case CWaterEntry::kindMonthly:
+        return "一括/水道料金一括入力";
+    case CWaterEntry::kindBimonthly:
+        return "一括/水道料金一括入力(隔月検針)";
+    case CWaterEntry::kindAllocated:
+        // Spelt so in the catalogue of built-in documents too.
+        return "一括/水道料金括入力(割当)";
+    default:
+        return nullptr;
+    }
+}
+
+// The building's documents of the month being entered, with the first room's tenancy.
+void CWaterEntryDlg::OnDocuments() {
+    CommitEdit();
+    CAgency* pAgency = Agency();
+    const LPCSTR lpszScreen = DocumentScreen();
+    if (!pAgency || !m_pBuilding || !m_pEntry || !lpszScreen ||
+        m_pBuilding->m_arrRooms.GetSize() == 0)
+        return;
+    for (INT_PTR i = 0; i < m_pBuilding->m_arrTenants.GetSize(); ++i)
+        if (CCust* pCust = m_pBuilding->m_arrTenants[i])
+            pCust->m_dateBillMonth = m_pEntry->m_dateMonth;
+    CCust* pFirst =
+        m_pBuilding->m_arrTenants.GetSize() > 0 ? m_pBuilding->m_arrTenants[0] : nullptr;
+    pAgency->GetReplaceDoc().GenerateForButton(lpszScreen, "書類作成", "水道料金*", m_pBuilding,
+                                               pFirst, 0, 1);
 }

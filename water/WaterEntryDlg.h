@@ -76,6 +76,9 @@ protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnDateButton();
     afx_msg void OnCloseButton();
+    afx_msg void OnDocuments();
+    // The screen path of the window's documents in the catalogue; NULL when it has none.
+    LPCSTR DocumentScreen() const;
     afx_msg void OnGridClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnCellKillFocus(WPARAM wParam, LPARAM lParam);
     afx_msg void OnClear();

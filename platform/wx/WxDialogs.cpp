@@ -3,6 +3,9 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
+#include <cctype>
+#include <cstring>
+
 wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     wxString in = ToWx(filter), out;
     bool bPattern = false;
@@ -208,13 +211,30 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
         pButtons->Add(b, 0, wxALL, 6);
     }
     pMain->Add(pButtons, 0, wxEXPAND | wxALL, 6);
-    dlg.Bind(wxEVT_CHAR_HOOK, [&dlg, &nAnswer, nEscape](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && nEscape > 0) {
+    // The letter of a button's "(&Y)" answers it alone or with Alt, as on Windows.
+    std::vector<std::pair<int, int>> mnemonics;
+    for (const Choice& c : buttons) {
+        const char* pAmp = strchr(c.label, '&');
+        if (pAmp && isalpha(static_cast<unsigned char>(pAmp[1])))
+            mnemonics.emplace_back(toupper(static_cast<unsigned char>(pAmp[1])), c.id);
+    }
+    dlg.Bind(wxEVT_CHAR_HOOK, [&dlg, &nAnswer, nEscape, mnemonics](wxKeyEvent& e) {
+        const int nKey = e.GetKeyCode();
+        if (nKey == WXK_ESCAPE && nEscape > 0) {
             nAnswer = nEscape;
             dlg.EndModal(nEscape);
-        } else {
-            e.Skip();
+            return;
         }
+        if (!e.ControlDown() && nKey < 128 && isalpha(nKey)) {
+            for (const auto& m : mnemonics) {
+                if (m.first == toupper(nKey)) {
+                    nAnswer = m.second;
+                    dlg.EndModal(m.second);
+                    return;
+                }
+            }
+        }
+        e.Skip();
     });
     dlg.Bind(wxEVT_CLOSE_WINDOW, [&dlg, &nAnswer, nEscape](wxCloseEvent& e) {
         if (nEscape > 0) {

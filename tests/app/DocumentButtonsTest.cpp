@@ -1,8 +1,8 @@
 // Every document button switched on: pressed on its page inside its host, it opens "書類の選択"
 // with the documents its screen and button are assigned (the built-in ones, over the hand-worked
 // tenancy of the ledger tests and its building); a button whose screen has none says so first.
-// The complaint, estimate and debit windows offer theirs the same way; the dispute page stays
-// off.
+// The complaint, estimate, debit and water entry windows offer theirs the same way, as does the
+// tool bar's 管理報告書; the dispute page stays off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +17,7 @@
 #include "app/PullDownDetail.h"
 #include "app/PullDownYubin.h"
 #include "app/TavelinApp.h"
+#include "app/TavelinDoc.h"
 #include "bank/FbFile.h"
 #include "bank/FbYubinFile.h"
 #include "documents/DocButtons.h"
@@ -45,10 +46,15 @@
 #include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/tenant_ids.h"
 #include "resources/tavelin/trouble_ids.h"
+#include "resources/tavelin/water_ids.h"
 #include "tests/app/OneCategoryWindow.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/support/ProgramResources.h"
 #include "tests/support/TestEnvironment.h"
+#include "water/WaterHensoku2.h"
+#include "water/WaterHensoku6.h"
+#include "water/WaterIkkatsu.h"
+#include "water/WaterWariate.h"
 
 using namespace ledgertest;
 
@@ -246,6 +252,28 @@ TEST_F(DocumentButtonsTest, ButtonsWithoutBuiltInDocumentsSaySoAndStillOfferTheL
     }
 }
 
+// The tool bar's 管理報告書 offers the management reports of the catalogue, over no building.
+TEST_F(DocumentButtonsTest, TheToolBarsManagementReportOffersTheReports) {
+    ASSERT_TRUE(DocValuesBuilt(docValuesCore | docValuesReports));
+    std::vector<CString> offered;
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+        auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            CString strRow;
+            pList->GetText(i, strRow);
+            offered.push_back(strRow);
+        }
+        static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+    });
+    CTavelinDoc doc;
+    doc.OnManagementReport();
+    EXPECT_EQ((std::vector<CString>{"月間管理報告書", "家賃管理報告書（家賃管理報告書.txt）",
+                                    "家賃管理報告書（建物請求一覧表.txt）", "入金一覧表",
+                                    "家賃支払総括表"}),
+              offered);
+    EXPECT_EQ(std::vector<CString>{}, Shown());
+}
+
 // The dispute page makes its documents from the definition chosen on it, a way in that is
 // not built yet.
 TEST_F(DocumentButtonsTest, TheDisputePageStaysOff) {
@@ -313,4 +341,45 @@ TEST_F(DocumentButtonsTest, TheComplaintEstimateAndDebitWindowsOfferTheirDocumen
         EXPECT_EQ(c.offered, seen.offered);
         EXPECT_EQ(std::vector<CString>{}, Shown());
     }
+}
+
+// The water entry windows of the building offer its water lists; the two-monthly one has no
+// built-in document and says so; the six-monthly one has none to make.
+TEST_F(DocumentButtonsTest, TheWaterEntryWindowsOfferTheBuildingsWaterLists) {
+    ASSERT_TRUE(DocValuesBuilt(docValuesCore | docValuesWater));
+    // A building without rooms has no water list to make: the fixture's tenancy is its room.
+    CRoom* pRoom = new CRoom;
+    pRoom->m_nCustId = m_cust.m_nCustId;
+    pRoom->m_strRoomNo = "101";
+    m_building.m_arrRooms.Add(pRoom);
+    CCust* pCopy = new CCust;
+    *pCopy = m_cust;
+    m_building.m_arrTenants.Add(pCopy);
+    CWaterIkkatsu monthly;
+    CWaterWariate allocated;
+    CWaterHensoku2 bimonthly;
+    const struct {
+        const char* what;
+        CWaterEntryDlg* pDlg;
+        UINT nDialog;
+        std::vector<CString> offered;
+    } cases[] = {
+        {"monthly", &monthly, IDD_WATER_IKKATSU, {"水道検針一覧表"}},
+        {"allocated", &allocated, IDD_WATER_WARIATE, {"水道検針一覧表(割当)"}},
+        {"two-monthly", &bimonthly, IDD_WATER_HENSOKU2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AfxGetScriptedMessageBox().ClearShown();
+        c.pDlg->m_pBuilding = &m_building;
+        Pressed seen = Open(*c.pDlg, c.nDialog, IDC_WATER_DOCUMENTS, 0);
+        EXPECT_TRUE(seen.bEnabled);
+        EXPECT_TRUE(seen.bOpened);
+        EXPECT_EQ(c.offered, seen.offered);
+        EXPECT_EQ(c.offered.empty() ? std::vector<CString>{kNone} : std::vector<CString>{},
+                  Shown());
+    }
+    CWaterHensoku6 fixed;
+    fixed.m_pBuilding = &m_building;
+    EXPECT_FALSE(Open(fixed, IDD_WATER_HENSOKU6, IDC_WATER_DOCUMENTS, 0).bEnabled);
 }

@@ -299,9 +299,10 @@ TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
 }
 
 TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
-    for (UINT nID : {ID_MGMT_REPORT, ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
+    for (UINT nID : {ID_PRINT_BILLS, ID_PRINT_SUBROGATION})
         EXPECT_FALSE(State(nID).first) << nID;
-    for (UINT nID : {ID_BACKUP,
+    for (UINT nID : {ID_MGMT_REPORT,
+                     ID_BACKUP,
                      ID_NEXT_JOB,
                      ID_COMPANY_INFO,
                      ID_MGMT_STATUS,

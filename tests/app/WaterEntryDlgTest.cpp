@@ -17,7 +17,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
+#include "platform/core/MessageBox.h"
 #include "resources/tavelin/bulk_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/water_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/CalcData.h"
@@ -149,11 +152,21 @@ TEST_F(WaterEntryDlgTest, TheRowOpensTheWindowOfTheBuildingsTerms) {
         std::function<void(CRes&)> shape;
         UINT nTemplate;
         int nCols;
+        // The built-in documents 書類作成 offers; none: the button says so first.
+        std::vector<CString> offered;
     } cases[] = {
-        {"monthly", [](CRes&) {}, IDD_WATER_IKKATSU, 9},
-        {"monthly with a parent meter", [](CRes& r) { r.m_nFlag13h = 1; }, IDD_WATER_IKKATSU, 10},
-        {"allocated", [](CRes& r) { r.m_nWaterMode = 3; }, IDD_WATER_WARIATE, 7},
-        {"two-month", [](CRes& r) { r.m_bReadBimonthly = TRUE; }, IDD_WATER_HENSOKU2, 12},
+        {"monthly", [](CRes&) {}, IDD_WATER_IKKATSU, 9, {"水道検針一覧表"}},
+        {"monthly with a parent meter",
+         [](CRes& r) { r.m_nFlag13h = 1; },
+         IDD_WATER_IKKATSU,
+         10,
+         {"水道検針一覧表"}},
+        {"allocated",
+         [](CRes& r) { r.m_nWaterMode = 3; },
+         IDD_WATER_WARIATE,
+         7,
+         {"水道検針一覧表(割当)"}},
+        {"two-month", [](CRes& r) { r.m_bReadBimonthly = TRUE; }, IDD_WATER_HENSOKU2, 12, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,6 +177,29 @@ TEST_F(WaterEntryDlgTest, TheRowOpensTheWindowOfTheBuildingsTerms) {
             EXPECT_EQ(RGB(255, 255, 255), Back(d, 1, 4));
             EXPECT_EQ(RGB(192, 192, 192), Back(d, 3, 4)); // no contract
             EXPECT_FALSE(d.GetDlgItem(IDC_WATER_PRINT)->IsWindowEnabled());
+
+            AfxGetScriptedMessageBox().ClearShown();
+            std::vector<CString> offered;
+            bool bAsked = false;
+            AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+                bAsked = true;
+                auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
+                for (int i = 0; i < pList->GetCount(); ++i) {
+                    CString strRow;
+                    pList->GetText(i, strRow);
+                    offered.push_back(strRow);
+                }
+                static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+            });
+            auto* pDocuments = static_cast<CButton*>(d.GetDlgItem(IDC_WATER_DOCUMENTS));
+            ASSERT_TRUE(pDocuments->IsWindowEnabled());
+            pDocuments->Click();
+            EXPECT_TRUE(bAsked);
+            EXPECT_EQ(c.offered, offered);
+            EXPECT_EQ(c.offered.empty() ? 1u : 0u, AfxGetScriptedMessageBox().GetShown().size());
+            // The documents are made for the month whose readings the window enters.
+            const CCust& first = *d.m_pBuilding->m_arrTenants[0];
+            EXPECT_EQ(7, first.m_dateBillMonth.m_nMonth);
         });
     }
 }

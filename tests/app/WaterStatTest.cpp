@@ -25,6 +25,7 @@
 #include "platform/ui/UiState.h"
 #include "print/SorvikWriter.h"
 #include "resources/tavelin/dialogs_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/waterstat_ids.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,6 +52,7 @@ CCust* Tenant(const char* name, const char* layout, double dUsage, BOOL bFixed =
 
 class WaterStatTest : public ::testing::Test {
 protected:
+    static void BillFixtureToday() { Clock::Freeze(CTime(2025, 7, 3, 10, 0, 0).GetTime()); }
     void SetUp() override {
         AfxResetUiState();
         AfxGetResources().Clear();
@@ -142,7 +144,7 @@ TEST_F(WaterStatTest, TheDialogShowsBothGroupsAndOneColouredRowPerCountedTenant)
         };
         for (const auto& f : figures)
             EXPECT_EQ(CString(f.text), Text(d, f.nID)) << f.nID;
-        EXPECT_FALSE(d.GetDlgItem(IDC_WSTAT_DOCUMENT)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_WSTAT_DOCUMENT)->IsWindowEnabled());
 
         ASSERT_EQ(4, d.m_list.GetItemCount());
         EXPECT_EQ(4, d.m_nRowCount);
@@ -203,6 +205,34 @@ TEST_F(WaterStatTest, AHeaderClickSortsAndASecondReversesAndTheSelectionFollowsT
         EXPECT_EQ(CString("けやき荘"), chosen[0].first->m_res.m_strBuildingName);
         EXPECT_EQ(CString("山田太郎"), chosen[1].second->m_strName);
     });
+}
+
+// 書類作成 asks for the documents of the chosen row, made for this month; with no row chosen
+// it goes through every listed tenant and stops at the first that makes none.
+TEST_F(WaterStatTest, DocumentsAreMadeForTheChosenRowsOrForEveryListedTenant) {
+    BillFixtureToday();
+    for (bool bChoose : {true, false}) {
+        SCOPED_TRACE(bChoose ? "one row chosen" : "none chosen");
+        AfxGetScriptedMessageBox().ClearShown();
+        int nAsked = 0;
+        OpenStatistics([&](CWaterStat& d) {
+            if (bChoose)
+                ASSERT_TRUE(d.m_list.ClickItem(1));
+            AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+                ++nAsked;
+                static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+            });
+            ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_WSTAT_DOCUMENT))->Click());
+        });
+        EXPECT_EQ(1, nAsked);
+        ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+        EXPECT_EQ(CString("このボタンには、まだ書類が割り当てられていません。\n"),
+                  AfxGetScriptedMessageBox().GetShown()[0].text);
+        const CCust& chosen =
+            *m_doc.m_buildingStore.m_arrBuildings[0]->m_arrTenants[bChoose ? 1 : 0];
+        EXPECT_EQ(2025, chosen.m_dateBillMonth.m_nYear);
+        EXPECT_EQ(7, chosen.m_dateBillMonth.m_nMonth);
+    }
 }
 
 TEST_F(WaterStatTest, AnEmptyGroupShowsNoFiguresToDivide) {

@@ -2,8 +2,8 @@
 (会社情報 > 宅地建物取引主任者 > 追加), a management report made from the tool bar (管理報告書) whose
 template names a manager and an account; the manager is asked in the manager chooser
 (宅地建物取引主任者の選択, the second clicked), then the account on its own (口座の選択, the
-third chosen), and the document made holds the second manager and the third account. While the tool
-bar's reports are not switched on, the journey ends after the managers are stored."""
+third chosen), and the document made holds the second manager and the third account. The report
+is chosen in "書類の選択" with the mouse."""
 import os
 import re
 import stat
@@ -12,14 +12,14 @@ import time
 
 import access
 import screen
-from journey import note
+from journey_documents import rows_of
 from screen import StepFailed, poll
 
 SHEET = "会社情報"
 LEADER = "宅地建物取引主任者"
-CHOICE = "入力（候補付）"
 MANAGER_CHOOSER = "宅地建物取引主任者の選択"
 SELECT = "口座の選択"
+SELECTION = "書類の選択"
 MANAGERS = [("佐藤　花子", "東京第012345号"), ("鈴木　次郎", "東京第023456号")]
 TEMPLATE = "AGENCYVALUES.RTF"
 # The document of the tool bar's reports whose definition the journey supplies.
@@ -92,29 +92,6 @@ def add_managers(run):
     poll("user.env holding both managers", stored)
 
 
-def choice_dialog(prompt):
-    """The candidate dialog that shows the prompt."""
-    def look():
-        for w in access.windows():
-            if w.name == CHOICE and any(prompt in (n.name or "") for n in w.walk()):
-                return w
-        return None
-    return poll(f'the candidate dialog asking "{prompt}"', look, timeout=20)
-
-
-def answer_choice(run, prompt, text, shot):
-    dlg = choice_dialog(prompt)
-    combo = dlg.find("combo box")
-    run.shot(shot)
-    field = combo.find("text") or combo
-    screen.click_center(field.ext)
-    screen.key("ctrl+a")
-    screen.paste(text)
-    time.sleep(0.3)
-    screen.click_center(access.control(dlg, "push button", "OK").ext)
-    return dlg
-
-
 def journey(run):
     run.make_fixture(2, 4)
     r = subprocess.run([run.fixture_tool, "--debit", run.data, run.home, "2"], capture_output=True,
@@ -132,12 +109,17 @@ def journey(run):
     if len(buttons) < 9:
         raise StepFailed("the tool bar's 管理報告書 button is missing")
     if not buttons[8].enabled:
-        # The tool bar's reports are switched on with the choice of documents on screen.
-        note("管理報告書 is not switched on yet: the document is not made")
-        run.end()
-        return
+        raise StepFailed("the tool bar's 管理報告書 is disabled")
     screen.click_center(buttons[8].ext)
-    answer_choice(run, "作成する書類を選んでください", DOCUMENT, "document-choice")
+    win = access.window(SELECTION, timeout=30)
+    time.sleep(0.5)
+    row = poll(f"{DOCUMENT} in the selection", lambda: next(
+        (n for n in rows_of(access.window(SELECTION)) if n.name == DOCUMENT), None), timeout=10)
+    screen.click_center(row.ext)
+    time.sleep(0.3)
+    run.shot("document-choice")
+    screen.click_center(access.control(win, "push button", "OK").ext)
+    access.gone(SELECTION)
 
     run.do("the manager asked in the manager chooser: the second clicked, then OK")
     chooser = access.window(MANAGER_CHOOSER)

@@ -3,12 +3,17 @@ rows of four buildings (monthly with a parent meter, one bill allocated, read ev
 months, a fixed charge trued up every six months) each opened with a double click into its
 own window; readings typed into the grid with Enter moving on, the parent meter's bill shared
 out (調整金計算), the reading cycle shown, the allocated bill worked out (計算), and each
-window closed. Every typed reading is written to its tenancy file at once."""
+window closed. Every typed reading is written to its tenancy file at once. 書類作成 of the
+monthly window offers the built-in 水道検針一覧表 in "書類の選択"; chosen with the mouse, it is
+made from the agency's template and read back by LibreOffice with the readings typed."""
+import os
 import subprocess
 import time
 
 import access
 import screen
+from journey_documents import choose, install_opener, opened, read_with_libreoffice, rows_of, \
+    selection, template
 from screen import StepFailed, poll
 
 # Day 10 of July: the readings typed are for August, an even month.
@@ -141,6 +146,47 @@ def close_window(run, title):
     dismiss_boxes(run, 1)
 
 
+WATER_LIST = "水道検針一覧表"
+
+
+def write_water_list(run):
+    """The agency's template of the built-in water list: the building's table and unit price."""
+    folder = os.path.join(run.home, "TEMPLATE")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, WATER_LIST + ".TXT"), "wb") as f:
+        f.write(f"賃貸,{WATER_LIST},{WATER_LIST}.rtf,水道料金,0,0\r\n".encode("cp932"))
+    with open(os.path.join(folder, WATER_LIST + ".rtf"), "wb") as f:
+        f.write(template([f"【{WATER_LIST}】", "単価：明細表の水道単価円", "明細表の水道検針"]))
+
+
+def make_water_list(run, log, typed):
+    count = len(opened(log))
+    if not access.control(access.window(MONTHLY), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 of the water entry is disabled")
+    button(MONTHLY, "書類作成")
+    win = selection()
+    time.sleep(0.5)
+    listed = [n.name for n in rows_of(win)]
+    if listed != [WATER_LIST]:
+        raise StepFailed(f"the water entry offers {listed}")
+    choose(run, [WATER_LIST])
+    run.shot("water-list-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+    poll("the water list opened", lambda: len(opened(log)) > count, timeout=60)
+    path = opened(log)[count]
+    if os.path.basename(path) != WATER_LIST + ".rtf":
+        raise StepFailed(f"{path} is not the water list")
+    text = read_with_libreoffice(run, path)
+    print(f"   read back: {text[:600]!r}", flush=True)
+    for want in [f"【{WATER_LIST}】", "コード", "ルーム№", "検針日", "＊　合計　＊"] + typed:
+        if want not in text:
+            raise StepFailed(f"{want!r} is not in the water list: {text!r}")
+    for phrase in ("明細表の水道検針", "明細表の水道単価"):
+        if phrase in text:
+            raise StepFailed(f'"{phrase}" is left unfilled: {text!r}')
+
+
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture(4, 12)
@@ -148,6 +194,8 @@ def journey(run):
                        timeout=60, env=run.env)
     if r.returncode != 0:
         raise StepFailed(f"the water fixture failed: {r.stderr}")
+    write_water_list(run)
+    log = install_opener(run)
     run.start()
 
     run.do("open 一括処理 from the tool bar")
@@ -191,6 +239,11 @@ def journey(run):
         raise StepFailed(f"the cycle shows {combo.name!r}, not 毎月検針")
     button(CYCLE, "OK")
     access.gone(CYCLE)
+
+    run.do("書類作成: the built-in water list chosen, made and read back with the readings")
+    # The readings typed, and the charges' total: the parent meter's bill shared out above.
+    make_water_list(run, log, ["950", "957", "30,000"])
+    run.shot("water-list-made")
     close_window(run, MONTHLY)
 
     run.do("opened again, a reading below the previous one is questioned; いいえ changes nothing")

@@ -1,8 +1,7 @@
 """The water usage statistics and the Sorvik export on a fixture, each reached through its
 menu with real input: 補助 > 全建物に対して > 水道料金の集計 shows its figures and coloured rows,
-a header click re-sorts the list and a second reverses it, a row is chosen, 書類作成 waits for
-the document generator; ファイル > Sorvik用データ作成... refuses a password with a blank, then takes
-one, the save chooser names the file, and the file written is JSON with the buildings."""
+a header click re-sorts the list and a second reverses it, a row is chosen, 書類作成 is on;
+ファイル > Sorvik用データ作成... refuses a password with a blank, then takes one, the save chooser names the file, and the file written is JSON with the buildings."""
 import json
 import os
 import time
@@ -75,8 +74,8 @@ def statistics(run):
     if not count or not count.isdigit() or int(count) == 0:
         raise StepFailed(f"the single count shows {count!r}")
     doc = access.control(win, "push button", "書類作成")
-    if doc.enabled:
-        raise StepFailed("書類作成 is enabled before the water values of its documents are built")
+    if not doc.enabled:
+        raise StepFailed("書類作成 is disabled, though the water values of its documents are built")
 
     run.do("click the header 使用量, then again: the rows are re-sorted")
     x, y, w, h = ext

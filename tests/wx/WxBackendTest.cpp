@@ -39,8 +39,7 @@ public:
     int m_nTicks = 0;
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         CComboBox* pCity = static_cast<CComboBox*>(GetDlgItem(IDC_CITY));
         pCity->AddString("東京");
         pCity->AddString("大阪");
@@ -49,20 +48,17 @@ protected:
         SetTimer(7, 20);
         return TRUE;
     }
-    void DoDataExchange(CDataExchange* pDX) override
-    {
+    void DoDataExchange(CDataExchange* pDX) override {
         DDX_Text(pDX, IDC_NAME, m_strName);
         DDX_Text(pDX, IDC_MEMO, m_strMemo);
         DDX_Check(pDX, IDC_MEMBER, m_bMember);
     }
-    afx_msg void OnClear()
-    {
+    afx_msg void OnClear() {
         ++m_nClears;
         SetDlgItemText(IDC_NAME, "");
         SetDlgItemText(IDC_COUNT, "消去しました");
     }
-    afx_msg void OnTimer(UINT_PTR nIDEvent)
-    {
+    afx_msg void OnTimer(UINT_PTR nIDEvent) {
         if (nIDEvent == 7)
             ++m_nTicks;
     }
@@ -71,14 +67,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPersonDialog, CDialog)
-    ON_BN_CLICKED(IDC_CLEAR, OnClear)
-    ON_WM_TIMER()
+ON_BN_CLICKED(IDC_CLEAR, OnClear)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 // A user types into a real edit (ASCII through the keyboard, Japanese through the widget's
 // input, as an input method delivers it) and clicks OK: the model holds the text.
-TEST_F(WxBackendTest, TypedTextReachesTheModelAndOkEndsTheDialog)
-{
+TEST_F(WxBackendTest, TypedTextReachesTheModelAndOkEndsTheDialog) {
     CPersonDialog dlg;
     CString shownName, shownCity;
     bool bRan = false;
@@ -121,14 +116,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CFocusDialog, CPersonDialog)
-    ON_EN_KILLFOCUS(IDC_NAME, OnNameKill)
-    ON_EN_SETFOCUS(IDC_MEMO, OnMemoSet)
+ON_EN_KILLFOCUS(IDC_NAME, OnNameKill)
+ON_EN_SETFOCUS(IDC_MEMO, OnMemoSet)
 END_MESSAGE_MAP()
 
 // A click into another field moves the model's focus with the screen's, so the field left
 // runs its leaving logic; a click on a button the dialog's code never touched reaches it.
-TEST_F(WxBackendTest, TheModelsFocusFollowsClicksAndUntouchedButtonsTakeClicks)
-{
+TEST_F(WxBackendTest, TheModelsFocusFollowsClicksAndUntouchedButtonsTakeClicks) {
     CFocusDialog dlg;
     bool bMemoFocused = false;
     Wx().After(200, [&] {
@@ -139,8 +133,8 @@ TEST_F(WxBackendTest, TheModelsFocusFollowsClicksAndUntouchedButtonsTakeClicks)
         ASSERT_TRUE(Wx().ClickAt(hMemo, CPoint(10, 5)));
         bMemoFocused = AfxGetUiState().hFocus == hMemo;
         CRect r;
-        ASSERT_TRUE(Wx().GetWidgetRect(dlg.GetDlgItem(IDC_CLEAR)->GetSafeHwnd(),
-                                       dlg.GetSafeHwnd(), &r));
+        ASSERT_TRUE(
+            Wx().GetWidgetRect(dlg.GetDlgItem(IDC_CLEAR)->GetSafeHwnd(), dlg.GetSafeHwnd(), &r));
         ASSERT_TRUE(Wx().ClickAt(dlg.GetSafeHwnd(), r.CenterPoint()));
         Wx().ClickButton(dlg.GetDlgItem(IDCANCEL)->GetSafeHwnd());
     });
@@ -155,8 +149,7 @@ TEST_F(WxBackendTest, TheModelsFocusFollowsClicksAndUntouchedButtonsTakeClicks)
 }
 
 // What the dialog's code changes in the model shows on the screen; Cancel ends it.
-TEST_F(WxBackendTest, ModelChangesShowAndCancelEnds)
-{
+TEST_F(WxBackendTest, ModelChangesShowAndCancelEnds) {
     CPersonDialog dlg;
     dlg.m_strName = "山田";
     CString before, after, label;
@@ -182,8 +175,7 @@ TEST_F(WxBackendTest, ModelChangesShowAndCancelEnds)
 }
 
 // A modeless dialog appears when the model shows it and goes when the model destroys it.
-TEST_F(WxBackendTest, ModelessDialogFollowsTheModel)
-{
+TEST_F(WxBackendTest, ModelessDialogFollowsTheModel) {
     CPersonDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_WX_PERSON));
     Wx().Sync();
@@ -214,8 +206,7 @@ public:
     int m_nSizes = 0;
 
 protected:
-    afx_msg void OnSize(UINT nType, int cx, int cy)
-    {
+    afx_msg void OnSize(UINT nType, int cx, int cy) {
         CDialog::OnSize(nType, cx, cy);
         ++m_nSizes;
         if (CWnd* pName = GetDlgItem(IDC_NAME))
@@ -225,14 +216,13 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CSizingDialog, CDialog)
-    ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 // The user drags a sizable dialog's border: the model gets the size in its own pixels, lays
 // its controls out again, and the screen shows them where the model put them; a dialog only
 // shown is not told of a size it already has.
-TEST_F(WxBackendTest, AResizedDialogLaysItsControlsOutAgain)
-{
+TEST_F(WxBackendTest, AResizedDialogLaysItsControlsOutAgain) {
     CSizingDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_WX_SIZING));
     dlg.ShowWindow(SW_SHOW);
@@ -264,8 +254,7 @@ TEST_F(WxBackendTest, AResizedDialogLaysItsControlsOutAgain)
 
 // Message boxes show the program's question with Japanese buttons and answer with the
 // button the user clicked.
-TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
-{
+TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick) {
     CString yes, no, cancel, ok;
     Wx().After(200, [&] {
         yes = Wx().GetMessageBoxButton(IDYES);
@@ -282,10 +271,26 @@ TEST_F(WxBackendTest, MessageBoxHasJapaneseButtonsAndAnswersTheClick)
     EXPECT_EQ(ok, "");
 }
 
+// The letter of a button answers the box alone, as a Windows clerk types it: N for いいえ,
+// Y for はい; a letter no button carries does nothing.
+TEST_F(WxBackendTest, MessageBoxAnswersTheLetterOfAButton) {
+    const struct {
+        const char* keys;
+        int nAnswer;
+    } cases[] = {{"n", IDNO}, {"Y", IDYES}, {"qn", IDNO}};
+    for (const auto& c : cases) {
+        Wx().After(300, [&] { Wx().PressKeys(c.keys); });
+        Wx().After(20000, [&] { Wx().AnswerMessageBox(IDCANCEL); });
+        EXPECT_EQ(c.nAnswer,
+                  AfxMessageBox("変更を保存しますか？", MB_YESNOCANCEL | MB_ICONQUESTION))
+            << c.keys;
+        Wx().CancelAfter();
+    }
+}
+
 // A long job's pump brings the screen up to date and runs what was posted, but leaves the
 // quit message to the main loop.
-TEST_F(WxBackendTest, ScreenPumpDispatchesButKeepsTheQuit)
-{
+TEST_F(WxBackendTest, ScreenPumpDispatchesButKeepsTheQuit) {
     CPersonDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_WX_PERSON));
     dlg.ShowWindow(SW_SHOW);
@@ -306,16 +311,14 @@ public:
     CStatusBar m_wndStatusBar;
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpcs)
-    {
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
         static const UINT kPanes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
         if (CFrameWnd::OnCreate(lpcs) == -1 || !m_wndStatusBar.Create(this) ||
             !m_wndStatusBar.SetIndicators(kPanes, 2))
             return -1;
         return 0;
     }
-    afx_msg void OnBills()
-    {
+    afx_msg void OnBills() {
         ++m_nBills;
         SetMessageText("請求書を印刷しました");
         PostQuitMessage(3);
@@ -325,15 +328,14 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
-    ON_WM_CREATE()
-    ON_COMMAND(ID_PRINT_BILLS, OnBills)
-    ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateBills)
+ON_WM_CREATE()
+ON_COMMAND(ID_PRINT_BILLS, OnBills)
+ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateBills)
 END_MESSAGE_MAP()
 
 // The main frame gets its menu from the resources; a chosen item runs the model's command,
 // the status line follows the model, and the model's quit message ends the loop.
-TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
-{
+TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit) {
     WxTest::CTestApp app;
     CTestFrame* pFrame = new CTestFrame;
     ASSERT_TRUE(pFrame->LoadFrame(IDR_WX_MAIN));
@@ -363,8 +365,7 @@ TEST_F(WxBackendTest, MainFrameMenuRunsCommandsUntilQuit)
 // A frame with no kept place opens at three quarters of the work area (the main list's
 // columns are wider than the model's first size), never below what it asks, never past
 // the work area.
-TEST(WxFirstFrameSizeTest, ThreeQuartersOfTheWorkAreaWithinTheAskedAndTheScreen)
-{
+TEST(WxFirstFrameSizeTest, ThreeQuartersOfTheWorkAreaWithinTheAskedAndTheScreen) {
     struct Case {
         wxSize asked, work, expected;
     } cases[] = {
@@ -380,27 +381,29 @@ TEST(WxFirstFrameSizeTest, ThreeQuartersOfTheWorkAreaWithinTheAskedAndTheScreen)
 
 // The screen surface draws what the device context asks for: fills, lines and Japanese
 // text where the mapping puts them, and measures text with the real font.
-TEST(WxDCBackendTest, DrawsFillsLinesAndTextWhereAsked)
-{
+TEST(WxDCBackendTest, DrawsFillsLinesAndTextWhereAsked) {
     CBitmap bitmap;
     CSize extent;
     TEXTMETRIC tm{};
-    ASSERT_TRUE(AfxWxDrawToBitmap(200, 100, [&](CDC* pDC) {
-        pDC->FillSolidRect(10, 10, 30, 20, RGB(255, 0, 0));
-        CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
-        CPen* pOldPen = pDC->SelectObject(&pen);
-        pDC->MoveTo(0, 50);
-        pDC->LineTo(200, 50);
-        pDC->SelectObject(pOldPen);
-        CFont font;
-        font.CreatePointFont(120, "ＭＳ ゴシック", pDC);
-        CFont* pOld = pDC->SelectObject(&font);
-        pDC->SetBkMode(TRANSPARENT);
-        pDC->TextOut(60, 60, "賃料");
-        extent = pDC->GetTextExtent("賃料");
-        pDC->GetTextMetrics(&tm);
-        pDC->SelectObject(pOld);
-    }, &bitmap));
+    ASSERT_TRUE(AfxWxDrawToBitmap(
+        200, 100,
+        [&](CDC* pDC) {
+            pDC->FillSolidRect(10, 10, 30, 20, RGB(255, 0, 0));
+            CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+            CPen* pOldPen = pDC->SelectObject(&pen);
+            pDC->MoveTo(0, 50);
+            pDC->LineTo(200, 50);
+            pDC->SelectObject(pOldPen);
+            CFont font;
+            font.CreatePointFont(120, "ＭＳ ゴシック", pDC);
+            CFont* pOld = pDC->SelectObject(&font);
+            pDC->SetBkMode(TRANSPARENT);
+            pDC->TextOut(60, 60, "賃料");
+            extent = pDC->GetTextExtent("賃料");
+            pDC->GetTextMetrics(&tm);
+            pDC->SelectObject(pOld);
+        },
+        &bitmap));
     EXPECT_EQ(bitmap.GetPixelColor(20, 20), RGB(255, 0, 0));
     EXPECT_EQ(bitmap.GetPixelColor(9, 9), RGB(255, 255, 255));
     EXPECT_EQ(bitmap.GetPixelColor(40, 30), RGB(255, 255, 255)); // right and bottom excluded

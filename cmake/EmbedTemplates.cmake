@@ -1,0 +1,22 @@
+# Script mode: writes OUTPUT, a C++ source holding the starter documents of a folder (every
+# definition .TXT/.txt and template .rtf in it) as the table g_starterFiles.
+# Run as: cmake -DDIR=<folder> -DOUTPUT=<file.cpp> -P EmbedTemplates.cmake
+file(GLOB files RELATIVE ${DIR} ${DIR}/*.TXT ${DIR}/*.txt ${DIR}/*.rtf)
+list(SORT files)
+set(body "// Generated from ${DIR}; do not edit.\n#include \"documents/StarterTemplates.h\"\n\nnamespace {\n")
+set(rows "")
+set(index 0)
+foreach(name ${files})
+    file(READ ${DIR}/${name} hex HEX)
+    string(LENGTH "${hex}" hexlen)
+    math(EXPR size "${hexlen} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND body "const unsigned char kFile${index}[] = {${bytes}0};\n")
+    string(APPEND rows "    {\"${name}\", kFile${index}, ${size}u},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nconst CStarterFile g_starterFiles[] = {\n${rows}    {nullptr, nullptr, 0u},\n};\n")
+string(APPEND body "const int g_nStarterFiles = ${index};\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

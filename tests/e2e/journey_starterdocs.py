@@ -1,0 +1,185 @@
+"""The starter documents of a new agency: the first start writes the set into the TEMPLATE folder
+and leaves the agency's own file of the same name as it was; then, with real input, 入居申込書 from
+the tenant page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
+領収書を作成する ticked and 敷金清算書 from the move-out page are made, each read back by
+LibreOffice (the record's values in it, no placeholder left) and its first page looked at."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import access
+import screen
+from journey import first_room_of_0001, room_window
+from journey_documents import install_opener, opened, rows_of, selection, tenant_page
+from journey_moveout import moveout_page
+from journey_rent import NOW, choose_month, field_text, rent_page
+from screen import StepFailed, poll
+
+# The agency's own cover page, there before the first start.
+OWN_FILE = "契約書表紙.rtf"
+OWN_BYTES = b"{\\rtf1\\ansi agency's own cover\\par}"
+# First words of the vocabulary: a phrase starting with one of them and "の" is a name the
+# generator should have filled.
+PDF_LABELS = {"入居申込書": "application", "家賃請求書": "bill", "入金領収書": "receipt",
+              "敷金清算書": "deposit-settlement", "物件管理報告書": "management-report"}
+NAME_STARTS = ("利用者の", "賃借人の", "家主の", "連帯保証人の", "退去者の", "請求の", "物件の")
+
+
+def pdf_page(run, path, label):
+    """The document's first page as LibreOffice prints it, kept beside the screenshots."""
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    out = tempfile.mkdtemp(dir=run.root)
+    work = os.path.join(out, "doc" + os.path.splitext(path)[1])
+    shutil.copy(path, work)
+    subprocess.run([office, f"-env:UserInstallation=file://{out}/profile", "--headless",
+                    "--convert-to", "pdf", "--outdir", out, work], capture_output=True, timeout=180)
+    pdf = os.path.join(out, "doc.pdf")
+    if not os.path.exists(pdf):
+        raise StepFailed(f"LibreOffice made no PDF of {path}")
+    target = os.path.join(run.shots.folder, f"{run.name}-pdf-{label}")
+    subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, target],
+                   capture_output=True, timeout=60)
+
+
+def read_text(run, path):
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    if office is None:
+        raise StepFailed("LibreOffice (soffice) is not installed")
+    out = tempfile.mkdtemp(dir=run.root)
+    work = os.path.join(out, "in" + os.path.splitext(path)[1])
+    shutil.copy(path, work)
+    subprocess.run([office, f"-env:UserInstallation=file://{out}/profile", "--headless",
+                    "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out, work],
+                   capture_output=True, timeout=180)
+    with open(os.path.join(out, "in.txt"), encoding="utf-8-sig") as f:
+        return f.read()
+
+
+def made(run, log, before, base, must):
+    """The one document written and opened since `before`: it is base.rtf of the DOC folder, holds
+    every text of `must` and no placeholder; its first page is kept."""
+    poll(f"{base} opened", lambda: len(opened(log)) > before, timeout=60)
+    path = opened(log)[before]
+    if os.path.basename(path) != base + ".rtf":
+        raise StepFailed(f"{path} is not the document {base}.rtf")
+    text = read_text(run, path)
+    for part in must:
+        if part not in text:
+            raise StepFailed(f"{part!r} is not in {base}: {text!r}")
+    for start in NAME_STARTS:
+        i = text.find(start)
+        if i >= 0:
+            raise StepFailed(f"{base} still says {text[i:i + 16]!r}")
+    pdf_page(run, path, PDF_LABELS.get(base, "doc"))
+    return text
+
+
+def choose_and_make(run, name):
+    win = selection()
+    row = next((n for n in rows_of(win) if n.name == name), None)
+    if row is None:
+        raise StepFailed(f'"{name}" is not listed: {[n.name for n in rows_of(win)]}')
+    screen.click_center(row.ext)
+    time.sleep(0.3)
+    run.shot(f"{name}-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+
+
+def journey(run):
+    run.env["TAVELIN_NOW"] = NOW
+    run.make_fixture()
+    templates = os.path.join(run.home, "TEMPLATE")
+    os.makedirs(templates, exist_ok=True)
+    with open(os.path.join(templates, OWN_FILE), "wb") as f:
+        f.write(OWN_BYTES)
+    log = install_opener(run)
+    run.start()
+
+    run.do("the first start wrote the starter set and kept the agency's own file")
+    for name in ("入居申込書.TXT", "入居申込書.rtf", "家賃請求書.TXT", "敷金清算書.rtf",
+                 "物件管理報告書.TXT", "振込データ一覧.txt"):
+        if not os.path.exists(os.path.join(templates, name)):
+            raise StepFailed(f"{name} is not in the TEMPLATE folder: {sorted(os.listdir(templates))}")
+    with open(os.path.join(templates, OWN_FILE), "rb") as f:
+        if f.read() != OWN_BYTES:
+            raise StepFailed(f"the agency's own {OWN_FILE} was overwritten")
+
+    run.do("open the first room of building 0001: 入居申込書 from the tenant page")
+    row = first_room_of_0001(run)
+    screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+    win = tenant_page(run)
+    tenant = access.field_after(win, "氏名：").text() or ""
+    if not tenant:
+        raise StepFailed("the tenant page shows no name")
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    choose_and_make(run, "入居申込書")
+    made(run, log, before, "入居申込書", [tenant, "入居申込書"])
+    run.shot("application-made")
+
+    run.do("家賃請求書 from 請求書作成 of next month's bill")
+    rent_page(run)
+    choose_month(run, "8月")
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "請求書作成").ext)
+    choose_and_make(run, "家賃請求書")
+    number = poll("the new bill's number", lambda: field_text(run, "伝票番号："), timeout=10)
+    made(run, log, before, "家賃請求書", [tenant, "家賃請求書"])
+    run.shot("bill-made")
+
+    run.do("入金領収書 from a payment with 領収書を作成する ticked")
+    screen.click_center(access.control(room_window(run), "push button", "入金").ext)
+    pay = access.window("入金")
+    amount = access.field_after(pay, "金額：").text()
+    screen.click_center(access.control(pay, "radio button", "振込").ext)
+    box = access.control(pay, "check box", "領収書を作成する")
+    if not box.checked:
+        screen.click_center(box.ext)
+        poll("領収書を作成する ticked", lambda: access.control(access.window("入金"), "check box",
+                                                              "領収書を作成する").checked, timeout=5)
+    run.shot("payment")
+    before = len(opened(log))
+    screen.click_center(access.control(pay, "push button", "OK").ext)
+    access.gone("入金")
+    deadline = time.time() + 30
+    while time.time() < deadline and len(opened(log)) == before:
+        if any(w.name == "書類の選択" for w in access.windows()):
+            choose_and_make(run, "入金領収書")
+            break
+        try:
+            told = run.box("", timeout=1)
+        except StepFailed:
+            continue
+        run.shot("payment-told")
+        run.answer(told, "OK")
+    made(run, log, before, "入金領収書", [tenant, "領"])
+    run.shot("receipt-made")
+    del number, amount
+
+    run.do("敷金清算書 from the move-out page once the move-out date is typed")
+    win = moveout_page(run)
+    run.fill(win, "退去日：", "2025/7/20")
+    screen.key("Tab")
+    time.sleep(1)
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    choose_and_make(run, "敷金清算書")
+    made(run, log, before, "敷金清算書", [tenant, "敷金"])
+    run.shot("settlement-made")
+    # The move-out typed only for the document is not kept.
+    screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
+    deadline = time.time() + 20
+    while time.time() < deadline and any(w.name.startswith("処理メニュー") for w in access.windows()):
+        try:
+            asked = run.box("", timeout=2)
+        except StepFailed:
+            continue
+        run.shot("closing-asked")
+        labels = [b.name for b in asked.find_all("push button")]
+        run.answer(asked, next((l for l in labels if l.startswith("いいえ")), labels[0]))
+    if any(w.name.startswith("処理メニュー") for w in access.windows()):
+        raise StepFailed("the room window did not close")
+    run.end()
