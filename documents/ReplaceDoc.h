@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "documents/DocumentCancelled.h"
 #include "documents/DocShell.h"
 #include "documents/MyScript.h"
 #include "documents/TableItem.h"
 #include "model/Agency.h"
+#include "platform/core/Exception.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
 #include "platform/core/UIntArray.h"

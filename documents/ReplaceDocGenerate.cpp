@@ -347,8 +347,8 @@ BOOL CReplaceDoc::Generate(CBuilding* pBuilding, CCust* pCust, BYTE bPrint) {
     m_nShapeZ = 0;
     if (!CheckTempDiskSpace())
         return FALSE;
-    // A provider that addresses a cell outside its table ends this document, not the
-    // program; nothing is written.
+    // A provider that addresses a cell outside its table, or whose question was cancelled,
+    // ends this document, not the program; nothing is written.
     try {
         if (EndsWithNoCase(m_strTemplate, ".rtf")) {
             m_nOutputKind = kRtf;

@@ -146,7 +146,7 @@ void CTableItem::SetNumber(LONGLONG nValue, LPCSTR lpszUnit, BYTE /*bFlag*/) {
     SetNumberText(strText, !bUnit ? 1 : strcmp(lpszUnit, "円") == 0 ? 2 : 3);
 }
 
-void CTableItem::SetTwoNumbers(int a, int b, BYTE bBoldFirst) {
+void CTableItem::SetTwoNumbers(LONGLONG a, LONGLONG b, BYTE bBoldFirst) {
     CString strText;
     if (bBoldFirst && m_nKind != CReplaceDoc::kXlsx)
         strText = "\\b \\ul " + MoneyText(a, m_nKind) + "\\b0 \\ul0 ";

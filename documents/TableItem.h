@@ -48,7 +48,7 @@ public:
     void SetText(LPCSTR lpszText);
     // The amount with grouping and the unit; a workbook gets the whole figure, no unit.
     void SetNumber(LONGLONG nValue, LPCSTR lpszUnit = nullptr, BYTE bFlag = 0);
-    void SetTwoNumbers(int a, int b, BYTE bBoldFirst);
+    void SetTwoNumbers(LONGLONG a, LONGLONG b, BYTE bBoldFirst);
     void SetNumberLine(int a);
     void SetSumAndParts(int a, int b);
     void SetNumberTwice(int a);
