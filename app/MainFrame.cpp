@@ -5,6 +5,7 @@
 #include "app/VersionCheck.h"
 #include "app/VersionUp.h"
 #include "app/VersionUpDlg.h"
+#include "documents/DocButtons.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -24,8 +25,7 @@ const char kHelpAddress[] = "https://www.velquist.example/support/manual/";
 
 namespace {
 
-const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                            ID_INDICATOR_SCRL};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 const char kPlaceSection[] = "MainFrame";
 const int kButtons = 14;
 const int kButtonSize = 50;
@@ -37,8 +37,8 @@ ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
-// Commands of subsystems that are not in this program yet (the main view keeps its own).
-ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
+// The invoices are made from the document templates once their values are built.
+ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdatePrintBills)
 // The subrogation claim opens CSelectHosho (documents/SelectHosho.h), which is built; the
 // command waits for the claim tables its documents fill (明細表の代弁請求).
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdateNotYet)
@@ -120,6 +120,10 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnHelpContents() {
     ShellExecute(m_hWnd, "open", kHelpAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnUpdatePrintBills(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesStatements));
 }
 
 void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {

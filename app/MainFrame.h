@@ -35,6 +35,7 @@ protected:
     afx_msg void OnHelpContents();
     afx_msg void OnVersionUp();
     afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePrintBills(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
 

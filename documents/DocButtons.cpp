@@ -3,7 +3,7 @@
 #include "platform/ui/Wnd.h"
 
 DWORD GetBuiltDocValues() {
-    return docValuesCore | docValuesArrears | docValuesMaintenance;
+    return docValuesCore | docValuesStatements | docValuesArrears | docValuesMaintenance;
 }
 
 BOOL DocValuesBuilt(DWORD dwNeeded) {

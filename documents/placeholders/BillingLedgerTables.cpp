@@ -76,7 +76,7 @@ CString WithoutProRata(const CString& strName) {
 }
 
 // One tenancy's figures for the month: every line of its bills lands in exactly one place
-// (the carried arrears line excepted: it is last month's money, not this month's bill).
+// (the carried "滞納分" excepted: it is last month's money, not this month's bill).
 struct LedgerFigures {
     LONGLONG credit = 0; // 繰越額: the credit carried in, positive
     LONGLONG items[4] = {0, 0, 0, 0};
@@ -96,7 +96,7 @@ LedgerFigures Figure(const CBillMonth& bill) {
             f.credit -= nValue;
             continue;
         }
-        if (line.m_nKind == CBill::kindArrears)
+        if (line.m_nKind == CBill::kindArrears && CompareNames(line.m_strName, "滞納分") == 0)
             continue;
         const CString strBase = WithoutProRata(line.m_strName);
         bool bPlaced = false;
@@ -257,9 +257,11 @@ int BuildingBillTotals(CReplaceDoc& doc, CString& strValue) {
     LONGLONG grand = 0;
     int nRow = 0;
     for (int b = 0; b < nBuildings; ++b) {
-        const CBuilding* pBuilding = pStore->m_arrBuildings[b];
+        CBuilding* pBuilding = pStore->m_arrBuildings[b];
         if (!pBuilding)
             continue;
+        // Only the slots not read yet: a reading load, no lock and no copy into BACKUP.
+        pBuilding->LoadTenants();
         LONGLONG sum = 0;
         for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
             const CCust* pCust = pBuilding->m_arrTenants[r];

@@ -112,6 +112,8 @@ int BillingList(CReplaceDoc& doc, CString& strValue, CBuilding& building, const 
     for (int i = 1; i < lay.nCaptions && i - 1 < items.GetSize(); ++i)
         captions[static_cast<size_t>(i)] = items[i - 1]->m_strName;
 
+    // Only the slots not read yet: a reading load, no lock and no copy into BACKUP.
+    building.LoadTenants();
     const int nSlots = static_cast<int>(building.m_arrTenants.GetSize());
     t.Reset(doc.m_nOutputKind);
     t.SetDefaultFontSize(lay.nFontSize);

@@ -1,6 +1,7 @@
-"""ファイル > 印刷 on the real program: its two commands, 請求書 and 代位弁済請求書, stand in the
-menu but are disabled, so that nothing claims to print invoices before the document generator
-can; the menu closes with Escape and the program ends cleanly."""
+"""ファイル > 印刷 on the real program: its two commands stand in the menu. 請求書 is on, the
+invoices' values being built: it opens its conditions (請求書印刷), which キャンセル closes without
+printing. 代位弁済請求書 stays disabled until the subrogation claims are built; a click on it opens
+nothing, the menu closes with Escape and the program ends cleanly."""
 import time
 
 import access
@@ -28,16 +29,34 @@ def journey(run):
         items[name] = poll(f'the menu item "{name}"', lambda n=name: run.shown_item("menu item", n),
                            timeout=10)
     run.shot("print-menu")
-    for name, item in items.items():
-        if item.enabled:
-            raise StepFailed(f'the menu item "{name}" is enabled before invoices can be printed')
+    if not items["請求書"].enabled:
+        raise StepFailed('the menu item "請求書" is disabled, though the invoices can be printed')
+    if items["代位弁済請求書"].enabled:
+        raise StepFailed('the menu item "代位弁済請求書" is enabled before the claims are built')
 
-    run.do("click the disabled 請求書: no window opens")
-    screen.click_center(items["請求書"].ext)
+    run.do("click the disabled 代位弁済請求書: no window opens")
+    screen.click_center(items["代位弁済請求書"].ext)
     time.sleep(1)
     screen.key("Escape", "Escape")
     for w in access.windows():
-        if w.name in ("請求書印刷", "家賃保証会社選択"):
+        if w.name == "家賃保証会社選択":
             raise StepFailed(f'the window "{w.name}" opened from a disabled command')
+
+    run.do("ファイル > 印刷 > 請求書: its conditions open, キャンセル prints nothing")
+    files_before = run.files(".TVL")
+    screen.click_center(access.control(win, "menu", "ファイル(F)").ext)
+    printing = poll('the menu "印刷"', lambda: run.shown_item("menu", "印刷"), timeout=10)
+    screen.xdo("mousemove", "--sync", printing.ext[0] + 10, printing.ext[1] + printing.ext[3] // 2)
+    time.sleep(0.2)
+    screen.xdo("mousemove", "--sync", *printing.center())
+    time.sleep(1.0)
+    bills = poll('the menu item "請求書"', lambda: run.shown_item("menu item", "請求書"), timeout=10)
+    screen.click_center(bills.ext)
+    cond = access.window("請求書印刷", 20)
+    run.shot("conditions")
+    screen.click_center(access.control(cond, "push button", "キャンセル").ext)
+    access.gone("請求書印刷")
+    if run.files(".TVL") != files_before:
+        raise StepFailed("a cancelled invoice run wrote a tenancy")
     run.shot("menu-closed")
     run.end()
