@@ -110,6 +110,13 @@ def journey(run):
     if not issued:
         raise StepFailed("the ledger issued no July bill, though the fixture has none")
 
+    run.do("the statements opened and closed without printing: the tab settles what it owns")
+    win = open_statements(run)
+    click_button(win, "閉じる")
+    access.gone(STATEMENTS)
+    dismiss_boxes(run, 2)
+    tenancies_after = run.files(".TVL")
+
     run.do("the statement printed again: the bills are issued already, no tenancy is written")
     path = print_statement(run, log)
     again = run.files(".TVL")
