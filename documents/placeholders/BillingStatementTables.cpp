@@ -156,8 +156,8 @@ int BillingList(CReplaceDoc& doc, CString& strValue, CBuilding& building, const 
         ListCell(t, 2, nRow, cust.m_strName, kLeft);
         ListCell(t, 3, nRow, pCached ? Phones(cust) : CString(), kLeft);
 
-        std::unique_ptr<CBillMonth> pBill(pCached ? cust.BuildBillForDocument(doc.m_script.m_dateReport)
-                                                  : nullptr);
+        std::unique_ptr<CBillMonth> pBill(
+            pCached ? cust.BuildBillForDocument(doc.m_script.m_dateReport) : nullptr);
         const INT_PTR nLines = pBill ? pBill->m_arrLines.GetSize() : 0;
         std::vector<BYTE> shown(static_cast<size_t>(nLines), 0);
         LONGLONG rowTotal = 0, arrears = 0;
