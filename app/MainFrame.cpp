@@ -38,8 +38,8 @@ ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
 ON_COMMAND(ID_AUTO_UPDATE, OnVersionUp)
-// Commands of subsystems that are not in this program yet (the main view keeps its own).
-ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdateNotYet)
+// The invoices are made from the document templates once their values are built.
+ON_UPDATE_COMMAND_UI(ID_PRINT_BILLS, OnUpdatePrintBills)
 ON_COMMAND(ID_PRINT_SUBROGATION, OnPrintSubrogation)
 ON_UPDATE_COMMAND_UI(ID_PRINT_SUBROGATION, OnUpdatePrintSubrogation)
 END_MESSAGE_MAP()
@@ -120,6 +120,10 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnHelpContents() {
     ShellExecute(m_hWnd, "open", kHelpAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CMainFrame::OnUpdatePrintBills(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesStatements));
 }
 
 void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {

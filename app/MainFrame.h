@@ -38,6 +38,7 @@ protected:
     // ファイル → 印刷 → 代位弁済請求書: the guarantee company's subrogation claim.
     afx_msg void OnPrintSubrogation();
     afx_msg void OnUpdatePrintSubrogation(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePrintBills(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
 

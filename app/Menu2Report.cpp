@@ -5,6 +5,8 @@
 #include "app/BillMonthEdit.h"
 #include "app/MenuAccountsGrid.h"
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Money.h"
@@ -21,6 +23,7 @@ IMPLEMENT_DIALOG_RESOURCES(CMenu2Report, "tavelin", FLXGRID_CMD_RCLICK)
 
 BEGIN_MESSAGE_MAP(CMenu2Report, CDialog)
 ON_BN_CLICKED(IDC_M2R_DETAIL, OnDetail)
+ON_BN_CLICKED(IDC_M2R_PRINT, OnPrint)
 ON_BN_CLICKED(IDC_M2R_DELETE, OnDelete)
 ON_BN_CLICKED(IDC_M2R_UP, OnUp)
 ON_BN_CLICKED(IDC_M2R_DOWN, OnDown)
@@ -75,8 +78,8 @@ void CMenu2Report::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CMenu2Report::OnInitDialog() {
     CDialog::OnInitDialog();
-    // The statement is printed from the document templates, which come with their window.
-    GetDlgItem(IDC_M2R_PRINT)->EnableWindow(FALSE);
+    // The payment statements fill owner statements, remittance totals and billing tables.
+    EnableDocButton(this, IDC_M2R_PRINT, docValuesStatements);
     AccountsGrid::SetUp(m_grid, kColumns, kCols);
     if (m_pBuilding) {
         BeginWaitCursor();
@@ -221,6 +224,19 @@ void CMenu2Report::OnDetail() {
     building.m_dwFlags |= RECORD_MODIFIED;
     Fill();
     SelectSlip(pSlip);
+}
+
+void CMenu2Report::OnPrint() {
+    CAgency* pAgency = GetAgency();
+    if (!pAgency || !m_pBuilding || m_pBuilding->m_arrRooms.GetSize() == 0)
+        return;
+    CCust* pFirst =
+        m_pBuilding->m_arrTenants.GetSize() > 0 ? m_pBuilding->m_arrTenants[0] : nullptr;
+    CReplaceDoc& gen = pAgency->GetReplaceDoc();
+    // The statements are of today, as the remittance tab's documents are.
+    gen.m_script.m_dateReport.SetToday();
+    gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*明細書*.*", m_pBuilding,
+                          pFirst, 0, 1);
 }
 
 void CMenu2Report::OnDelete() {

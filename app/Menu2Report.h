@@ -32,6 +32,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnDetail();
+    afx_msg void OnPrint();
     afx_msg void OnDelete();
     afx_msg void OnUp();
     afx_msg void OnDown();

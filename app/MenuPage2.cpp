@@ -33,6 +33,7 @@ ON_CBN_CLOSEUP(IDC_PAGE2_DAY, OnDayCloseUp)
 ON_CBN_CLOSEUP(IDC_PAGE2_AREA, OnAreaCloseUp)
 ON_BN_CLICKED(IDC_PAGE2_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_PAGE2_REMIT, OnRemit)
+ON_BN_CLICKED(IDC_PAGE2_DOCUMENTS, OnDocuments)
 ON_BN_CLICKED(IDC_PAGE2_JUMP, OnJump)
 ON_NOTIFY(NM_DBLCLK, IDC_PAGE2_GRID, OnGridDblClk)
 ON_COMMAND(FLXGRID_CMD_RCLICK, OnGridRClick)
@@ -104,9 +105,9 @@ BOOL CMenuPage2::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // Payment statements, settlements and the billing list wait for the remittance totals
-    // and owner statements their documents use.
-    GetDlgItem(IDC_PAGE2_DOCUMENTS)->EnableWindow(FALSE);
+    // Payment statements, settlements and the billing lists fill owner statements, remittance
+    // totals and the building's billing tables.
+    EnableDocButton(this, IDC_PAGE2_DOCUMENTS, docValuesStatements);
 
     m_layout.Remember(this, IDC_PAGE2_GRID, kRightButtons);
 
@@ -249,6 +250,38 @@ void CMenuPage2::OnRemit() {
         };
     dlg.DoModal();
     DropWrittenRequests();
+}
+
+void CMenuPage2::OnDocuments() {
+    CTavelinApp* pApp = App();
+    if (!pApp || !m_pStore)
+        return;
+    CReplaceDoc& gen = pApp->GetReplaceDoc();
+    gen.m_script.m_dateReport.SetToday();
+    gen.m_script.m_bMonthAsked = 0;
+    std::vector<INT_PTR> indexes;
+    GetSelectedBuildings(indexes);
+    if (indexes.empty()) {
+        AfxMessageBox("書類を作成したい物件を選択状態にしてください");
+        return;
+    }
+    // One choice of documents for every selected building; several are printed straight.
+    gen.m_bKeepSelection = 1;
+    gen.m_nKeptSelection = -1;
+    const BYTE bPrint = indexes.size() > 1 ? 1 : 0;
+    for (INT_PTR nIndex : indexes) {
+        CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
+        if (!pBuilding)
+            continue;
+        CCust* pFirst =
+            pBuilding->m_arrTenants.GetSize() > 0 ? pBuilding->m_arrTenants[0] : nullptr;
+        const int nDone = gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*.*",
+                                                pBuilding, pFirst, bPrint, 1);
+        m_pStore->UnlockBuilding(pBuilding);
+        if (!nDone)
+            break;
+    }
+    gen.m_bKeepSelection = 0;
 }
 
 void CMenuPage2::DropWrittenRequests() {

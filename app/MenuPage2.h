@@ -54,6 +54,7 @@ protected:
     afx_msg void OnAreaCloseUp();
     afx_msg void OnRefresh();
     afx_msg void OnRemit();
+    afx_msg void OnDocuments();
     afx_msg void OnJump();
     afx_msg void OnGridDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnGridRClick();

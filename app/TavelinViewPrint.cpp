@@ -1,11 +1,15 @@
 // 請求書印刷 (ファイル > 印刷 > 請求書): the conditions, then the invoice run over the
 // document's buildings under a progress box that can stop it, and a closing note naming the
 // rooms another PC held.
+#include <memory>
+
 #include "app/DemandCond.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "documents/ReplaceDoc.h"
 #include "ledger/BillDocuments.h"
 #include "ledger/BillPrintRun.h"
+#include "model/Agency.h"
 #include "model/Date.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FrameWnd.h"
@@ -13,10 +17,36 @@
 
 CBillDocuments* CTavelinView::s_pBillDocuments = nullptr;
 
+namespace {
+
+// The invoices through the program's document generator: the screen's 請求書 documents,
+// chosen once for the whole run and printed for each tenancy.
+class CGeneratorBillDocuments : public CBillDocuments {
+public:
+    explicit CGeneratorBillDocuments(CReplaceDoc& gen) : m_gen(gen) {}
+    void BeginRun() override {
+        m_gen.m_bKeepSelection = 1;
+        m_gen.m_nKeptSelection = -1;
+        m_gen.m_script.m_bMonthAsked = 0;
+    }
+    int PrintInvoices(CBuilding& building, CCust& cust) override {
+        return m_gen.GenerateForButton("処理/家賃管理/未処理請求", "請求書", "*請求書*.*",
+                                       &building, &cust, 1, 0);
+    }
+    void EndRun() override { m_gen.m_bKeepSelection = 0; }
+
+private:
+    CReplaceDoc& m_gen;
+};
+
+} // namespace
+
 void CTavelinView::OnPrintBills() {
     CTavelinDoc* pDoc = GetDocument();
-    if (!pDoc || !s_pBillDocuments)
+    CAgency* pAgency = GetAgency();
+    if (!pDoc || (!s_pBillDocuments && !pAgency))
         return;
+
     CDemandCond dlg(this);
     dlg.LoadConditions();
     if (dlg.DoModal() != IDOK)
@@ -28,7 +58,14 @@ void CTavelinView::OnPrintBills() {
                              "請求書印刷", TRUE);
     CDate today;
     today.SetToday();
-    CBillPrintRun run(pDoc->m_buildingStore, *s_pBillDocuments, today, &progress);
+    // Tests hand in their own documents; the program makes them with its generator.
+    std::unique_ptr<CGeneratorBillDocuments> pGenerated;
+    CBillDocuments* pDocuments = s_pBillDocuments;
+    if (!pDocuments) {
+        pGenerated = std::make_unique<CGeneratorBillDocuments>(pAgency->GetReplaceDoc());
+        pDocuments = pGenerated.get();
+    }
+    CBillPrintRun run(pDoc->m_buildingStore, *pDocuments, today, &progress);
     run.m_nFirst = dlg.m_nStart;
     run.m_nLast = dlg.m_nEnd;
     run.m_nSendTo = dlg.m_nSendTo;

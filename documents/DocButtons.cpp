@@ -3,8 +3,8 @@
 #include "platform/ui/Wnd.h"
 
 DWORD GetBuiltDocValues() {
-    return docValuesCore | docValuesAllBuildings | docValuesArrears | docValuesReports |
-           docValuesMaintenance | docValuesWater;
+    return docValuesCore | docValuesStatements | docValuesAllBuildings | docValuesArrears |
+           docValuesReports | docValuesMaintenance | docValuesWater;
 }
 
 BOOL DocValuesBuilt(DWORD dwNeeded) {

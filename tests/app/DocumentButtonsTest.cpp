@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DlgMenu.h"
+#include "app/Menu2Report.h"
 #include "app/MenuAccounts.h"
 #include "app/MenuEnding.h"
 #include "app/MenuTrouble.h"
@@ -42,6 +43,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/moveout_ids.h"
 #include "resources/tavelin/picture_ids.h"
+#include "resources/tavelin/remit_ids.h"
 #include "resources/tavelin/renewal_ids.h"
 #include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/tenant_ids.h"
@@ -382,4 +384,23 @@ TEST_F(DocumentButtonsTest, TheWaterEntryWindowsOfferTheBuildingsWaterLists) {
     CWaterHensoku6 fixed;
     fixed.m_pBuilding = &m_building;
     EXPECT_FALSE(Open(fixed, IDD_WATER_HENSOKU6, IDC_WATER_DOCUMENTS, 0).bEnabled);
+}
+
+// The payment statements print the building's statement documents: owner statements, remittance
+// totals and billing tables, all built.
+TEST_F(DocumentButtonsTest, ThePaymentStatementsPrintTheirDocuments) {
+    ASSERT_TRUE(DocValuesBuilt(docValuesStatements));
+    // 印刷 makes nothing for a building without rooms.
+    CRoom* pRoom = new CRoom;
+    pRoom->m_nCustId = m_cust.m_nCustId;
+    pRoom->m_strRoomNo = "101";
+    m_building.m_arrRooms.Add(pRoom);
+    CMenu2Report dlg;
+    dlg.m_pBuilding = &m_building;
+    Pressed seen = Open(dlg, IDD_MENU2_REPORT, IDC_M2R_PRINT, 0);
+    EXPECT_TRUE(seen.bEnabled);
+    EXPECT_TRUE(seen.bOpened);
+    // Every document of the screen is offered; the pattern only guides the search for more.
+    EXPECT_EQ((std::vector<CString>{"支払明細書", "清算書", "請求一覧表", "管理レポート"}),
+              seen.offered);
 }

@@ -21,6 +21,7 @@
 #include "model/Env.h"
 #include "model/RecordList.h"
 #include "platform/shell/FileDialog.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "resources/tavelin/bill_ids.h"
@@ -200,7 +201,13 @@ TEST_F(RemitTabTest, TheRowsShowEachBuildingsSettlement) {
         page.m_grid.m_nRow = 1;
         page.m_grid.m_nCol = 0;
         EXPECT_EQ(RGB(255, 255, 153), page.m_grid.GetCell()->m_crBack);
-        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE2_DOCUMENTS)->IsWindowEnabled());
+        // The settlement documents' values are built: 書類作成 asks for a building first.
+        EXPECT_TRUE(page.GetDlgItem(IDC_PAGE2_DOCUMENTS)->IsWindowEnabled());
+        AfxGetScriptedMessageBox().ClearShown();
+        static_cast<CButton*>(page.GetDlgItem(IDC_PAGE2_DOCUMENTS))->Click();
+        ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+        EXPECT_EQ(CString("書類を作成したい物件を選択状態にしてください"),
+                  AfxGetScriptedMessageBox().GetShown()[0].text);
     });
 }
 

@@ -1,7 +1,7 @@
-"""ファイル > 印刷 on the real program: its two commands stand in the menu; 請求書 is disabled, so
-that nothing claims to print invoices before its tables are built, and 代位弁済請求書 opens the
-choice of the rent guarantee company (家賃保証会社選択), which Escape closes; the program ends
-cleanly."""
+"""ファイル > 印刷 on the real program: its two commands stand in the menu and are on, their values
+being built. 請求書 opens its conditions (請求書印刷), which キャンセル closes without printing or
+writing a tenancy; 代位弁済請求書 opens the choice of the rent guarantee company (家賃保証会社選択),
+which Escape closes; the program ends cleanly."""
 import time
 
 import access
@@ -29,18 +29,27 @@ def journey(run):
         items[name] = poll(f'the menu item "{name}"', lambda n=name: run.shown_item("menu item", n),
                            timeout=10)
     run.shot("print-menu")
-    if items["請求書"].enabled:
-        raise StepFailed('the menu item "請求書" is enabled before invoices can be printed')
-    if not items["代位弁済請求書"].enabled:
-        raise StepFailed('the menu item "代位弁済請求書" is disabled')
-
-    run.do("click the disabled 請求書: no window opens")
-    screen.click_center(items["請求書"].ext)
-    time.sleep(1)
+    for name in ("請求書", "代位弁済請求書"):
+        if not items[name].enabled:
+            raise StepFailed(f'the menu item "{name}" is disabled, though its documents can be made')
     screen.key("Escape", "Escape")
-    for w in access.windows():
-        if w.name in ("請求書印刷", "家賃保証会社選択"):
-            raise StepFailed(f'the window "{w.name}" opened from a disabled command')
+
+    run.do("ファイル > 印刷 > 請求書: its conditions open, キャンセル prints nothing")
+    files_before = run.files(".TVL")
+    screen.click_center(access.control(win, "menu", "ファイル(F)").ext)
+    printing = poll('the menu "印刷"', lambda: run.shown_item("menu", "印刷"), timeout=10)
+    screen.xdo("mousemove", "--sync", printing.ext[0] + 10, printing.ext[1] + printing.ext[3] // 2)
+    time.sleep(0.2)
+    screen.xdo("mousemove", "--sync", *printing.center())
+    time.sleep(1.0)
+    bills = poll('the menu item "請求書"', lambda: run.shown_item("menu item", "請求書"), timeout=10)
+    screen.click_center(bills.ext)
+    cond = access.window("請求書印刷", 20)
+    run.shot("conditions")
+    screen.click_center(access.control(cond, "push button", "キャンセル").ext)
+    access.gone("請求書印刷")
+    if run.files(".TVL") != files_before:
+        raise StepFailed("a cancelled invoice run wrote a tenancy")
     run.shot("menu-closed")
 
     run.do("代位弁済請求書 opens the choice of the guarantee company; Escape closes it")

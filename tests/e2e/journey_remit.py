@@ -1,8 +1,8 @@
 """The remittance tab of the bulk-processing window on 5 buildings: the transfer-data option
 ticked in the settings, a room's rent received on the billing tab, the tab 差引費用および送金処理
 with its rows, 最新状態, a building's deductions (差引費用) opened from its row with a line added,
-the row menu, the jump, a building's payment statements (支払明細書, 詳細 of the row menu) with one
-slip's details and an unreadable month refused, and 送金処理 for every building, which opens the
+the row menu, the jump, a building's payment statements (支払明細書, 詳細 of the row menu, its 印刷
+on) with one slip's details and an unreadable month refused, and 送金処理 for every building, which opens the
 owner transfer dialog (振込依頼): a request corrected in 振込データ with an amount of 0 refused, and
 ファイル出力 without a source account refused. Then the tab 収益計算 with this year's figures, a
 building's remittances of the year (送金伝票の詳細) opened with a double click, one remittance and
@@ -174,8 +174,8 @@ def statements(run):
                  timeout=10)
     screen.click_center(entry.ext)
     win = access.window(STATEMENTS)
-    if access.control(win, "push button", "印刷").enabled:
-        raise StepFailed("印刷 is enabled before the document selection dialogs are in the program")
+    if not access.control(win, "push button", "印刷").enabled:
+        raise StepFailed("印刷 is disabled, though the statement values of its documents are built")
     gext = grid_ext(win, 100)
     rows = poll("the rooms of the statement", lambda: line_rows(gext, {WHITE, NO_SLIP_ROW}, 400), timeout=10)
     print(f"   statement rows: {[r[2] for r in rows]}", flush=True)
@@ -271,8 +271,8 @@ def journey(run):
     screen.click_center(access.control(bulk_window(), "page tab", "差引費用および送金処理").ext)
     poll("the five building rows", lambda: len(colour_rows(grid_ext(bulk_window()), REMIT_ROWS)) == 5, timeout=30)
     run.shot("444")
-    if access.control(bulk_window(), "push button", "書類作成").enabled:
-        raise StepFailed("書類作成 is enabled before the statement values of its documents are built")
+    if not access.control(bulk_window(), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 is disabled, though the statement values of its documents are built")
 
     run.do("最新状態 brings every building's settlement up to date")
     before = run.files(".BLD")
