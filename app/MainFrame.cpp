@@ -126,10 +126,6 @@ void CMainFrame::OnUpdatePrintBills(CCmdUI* pCmdUI) {
     pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesStatements));
 }
 
-void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-}
-
 // The claim dialog does the rest: it hands the company and district to the generator and
 // makes the documents assigned to that company.
 void CMainFrame::OnPrintSubrogation() {

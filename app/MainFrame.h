@@ -34,7 +34,6 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnHelpContents();
     afx_msg void OnVersionUp();
-    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
     // ファイル → 印刷 → 代位弁済請求書: the guarantee company's subrogation claim.
     afx_msg void OnPrintSubrogation();
     afx_msg void OnUpdatePrintSubrogation(CCmdUI* pCmdUI);

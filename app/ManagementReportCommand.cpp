@@ -18,5 +18,7 @@ void CTavelinDoc::OnManagementReport() {
 }
 
 void CTavelinDoc::OnUpdateManagementReport(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesReports));
+    // Its documents also list the store's receipts, payments and billing totals.
+    pCmdUI->Enable(DocValuesBuilt(docValuesCore | docValuesReports | docValuesStatements |
+                                  docValuesAllBuildings));
 }

@@ -262,10 +262,6 @@ void CTavelinApp::OnFormulas() {
     dlg.DoModal();
 }
 
-void CTavelinApp::OnUpdateNotYet(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-}
-
 void CTavelinApp::ClearDocCatalog() {
     for (INT_PTR i = 0; i < m_docCatalog.GetSize(); ++i)
         delete m_docCatalog[i];

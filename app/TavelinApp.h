@@ -164,8 +164,6 @@ protected:
     afx_msg void OnAppAbout();
     afx_msg void OnOperator();
     afx_msg void OnSmtpLog();
-    // Commands whose dialogs come with their subsystems stay disabled until then.
-    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

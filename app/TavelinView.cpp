@@ -627,10 +627,6 @@ void CTavelinView::OnUpdateRowCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pRefreshBox == nullptr && CurrentItem() != nullptr);
 }
 
-void CTavelinView::OnUpdateNotYet(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
-}
-
 CBuilding* CTavelinView::LockForChange(CBuilding* pBuilding) {
     CBuildingStore& store = GetDocument()->m_buildingStore;
     INT_PTR nIndex = store.IndexOf(pBuilding);

@@ -156,8 +156,6 @@ protected:
     afx_msg void OnUpdateNewProperty(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRefresh(CCmdUI* pCmdUI);
     afx_msg void OnUpdateRowCommand(CCmdUI* pCmdUI);
-    // Commands of subsystems that are not in the program yet.
-    afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
