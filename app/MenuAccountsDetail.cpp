@@ -300,7 +300,15 @@ void CMenuAccountsDetail::FillMonthCombo() {
     GetDlgItem(IDC_ACC_SET_BILLED)->EnableWindow(bSomething);
     GetDlgItem(IDC_ACC_PAYMENT)->EnableWindow(bSomething);
     EnableDocButton(this, IDC_ACC_DOCUMENTS, docValuesCore);
-    ShowBillFields();
+    if (bSomething) {
+        ShowBillFields();
+    } else {
+        // No month is left to bill: no due date, number or debit belongs to any bill.
+        m_strStatus.Empty();
+        m_strNumber.Empty();
+        m_strDue.Empty();
+        m_strDebit.Empty();
+    }
     m_strDeposit = FormatMoney(cust.m_nDepositBalance);
     UpdateData(FALSE);
 }

@@ -101,6 +101,43 @@ CBillMonth* MakePeriodBill(CCust& cust, const CDate& period, const CDate& issueD
     return PeriodBill(cust, period);
 }
 
+// Everything the unpaid bills ask, office fees included (the arrears lines only repeat
+// other bills).
+int UnpaidTotal(const CCust& cust) {
+    int nAmount = 0;
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& bill = *cust.m_arrBills[i];
+        if (!(bill.m_nState & CBillMonth::statePaid))
+            nAmount += bill.GetTotal(CBillMonth::totalWithoutArrears);
+    }
+    return nAmount;
+}
+
+// One forced receipt is one receipt: when it was entered in two steps (the arrears, then the
+// bill made after them) the second joins the first, so that its cancel gives back both.
+void JoinLastReceipts(CCust& cust, INT_PTR nBefore) {
+    if (cust.m_arrReceipts.GetSize() != nBefore + 2)
+        return;
+    CObvention& first = *cust.m_arrReceipts[nBefore];
+    CObvention* pSecond = cust.m_arrReceipts[nBefore + 1];
+    first.m_nAmount += pSecond->m_nAmount;
+    first.m_nAppliedBills += pSecond->m_nAppliedBills;
+    first.m_nAppliedAdvances += pSecond->m_nAppliedAdvances;
+    first.m_nToDeposit += pSecond->m_nToDeposit;
+    if (!pSecond->m_strBillNumbers.IsEmpty()) {
+        if (!first.m_strBillNumbers.IsEmpty())
+            first.m_strBillNumbers += ",";
+        first.m_strBillNumbers += pSecond->m_strBillNumbers;
+    }
+    if (!pSecond->m_strContent.IsEmpty() && first.m_strContent.Find(pSecond->m_strContent) < 0) {
+        if (!first.m_strContent.IsEmpty())
+            first.m_strContent += ",";
+        first.m_strContent += pSecond->m_strContent;
+    }
+    cust.m_arrReceipts.RemoveAt(nBefore + 1);
+    delete pSecond;
+}
+
 // Shows a list of rooms under a heading once, at the end of a run.
 void TellRooms(LPCSTR lpszHeading, const CStringArray& arrRooms) {
     if (arrRooms.GetSize() == 0)
@@ -264,16 +301,23 @@ BOOL CMenuPage1::ForcedReceipt(CCust& cust) {
     }
     if (cust.m_res.m_bBrokerageOnly)
         return TRUE;
-    MakePeriodBill(cust, m_datePeriod, m_dateReceipt);
-    int nAmount = 0;
-    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
-        const CBillMonth& bill = *cust.m_arrBills[i];
-        if (!(bill.m_nState & CBillMonth::statePaid))
-            nAmount += bill.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+    // What is owed is paid before the period's bill is made, so that the bill carries no
+    // arrears line (nor its office fee) for months this same receipt pays: such a line would
+    // keep the bill unpaid and the held money out of the next debit.
+    const INT_PTR nReceipts = cust.m_arrReceipts.GetSize();
+    const int nOwed = UnpaidTotal(cust);
+    if (nOwed > 0)
+        cust.ApplyPayment(m_dateReceipt, nOwed, m_nMethod, m_strMethod, "", FALSE);
+    if (!PeriodBill(cust, m_datePeriod)) {
+        MakePeriodBill(cust, m_datePeriod, m_dateReceipt);
+        const int nNew = UnpaidTotal(cust);
+        if (nNew > 0) {
+            cust.ApplyPayment(m_dateReceipt, nNew, m_nMethod, m_strMethod, "", FALSE);
+            JoinLastReceipts(cust, nReceipts);
+        }
     }
-    if (nAmount == 0)
+    if (cust.m_arrReceipts.GetSize() == nReceipts)
         return TRUE;
-    cust.ApplyPayment(m_dateReceipt, nAmount, m_nMethod, m_strMethod, "", FALSE);
     cust.AddHistory("入金確認をした");
     cust.m_nDebitResult = kPayResultReceipt;
     cust.m_dwFlags |= RECORD_MODIFIED;

@@ -143,6 +143,22 @@ BOOL CDebitRun::Collect() {
     return TRUE;
 }
 
+namespace {
+
+// Whether a bill of an earlier month (or the move-in bill) is still unpaid.
+BOOL HasUnpaidBefore(const CCust& cust, const CBillMonth& bill) {
+    const int nMonth = bill.m_dateMonth.m_nYear * 12 + bill.m_dateMonth.m_nMonth;
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& other = *cust.m_arrBills[i];
+        if (&other != &bill && !(other.m_nState & CBillMonth::statePaid) &&
+            other.m_dateMonth.m_nYear * 12 + other.m_dateMonth.m_nMonth < nMonth)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
 int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
     const CCust& cust = *c.pCust;
     const CBillMonth& bill = *c.pBill;
@@ -159,7 +175,9 @@ int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
                 nAmount += later.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
         }
     }
-    if (!bill.HasArrears())
+    // An arrears line netted the money held when the bill was made; once the months it
+    // carried are paid it stands for nothing, and the money held pays this bill.
+    if (!bill.HasArrears() || !HasUnpaidBefore(cust, bill))
         nAmount -= cust.m_nDepositBalance;
     // Nothing left but the per-bill charges (the transfer fee itself): no debit. Any
     // amount counts, not only one below 100 yen: a fee of 300 yen alone is not debited.

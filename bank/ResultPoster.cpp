@@ -165,6 +165,9 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     // Matched in file order, posted building by building so that each building is locked
     // and written once.
     std::map<int, std::vector<Job>> jobs;
+    // Receipts a redo found standing while matching, per tenancy, day and amount: what they
+    // paid is already off what the tenancy owes.
+    std::map<std::tuple<const CCust*, int, int>, int> standing;
     auto match = [&](int nRecord, LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, int nAmount,
                      const CDate& date, int nResult) {
         int nBuilding = -1, nTenancy = -1;
@@ -175,7 +178,15 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             return;
         }
         const BOOL bFailed = nResult != 0 && !bNotice;
-        if (!bFailed)
+        BOOL bStands = FALSE;
+        if (bRedo && !bFailed) {
+            int nStanding = 0;
+            for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r)
+                nStanding += IsDebitReceipt(*pCust->m_arrReceipts[r], date, nAmount);
+            int& nSeen = standing[std::make_tuple(pCust, date.GetDayNumber(), nAmount)];
+            bStands = nSeen++ < nStanding;
+        }
+        if (!bFailed && !bStands)
             matcher.NotePayment(pCust, nAmount);
         jobs[nBuilding].push_back(
             {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, bFailed});
@@ -255,7 +266,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                 skip(job);
                 continue;
             }
-            BOOL bPost = FALSE, bDone = FALSE;
+            BOOL bPost = FALSE, bDone = FALSE, bRefused = FALSE;
             if (job.bFailed) {
                 // Only a receipt of this debit goes: its day, its amount, by direct debit.
                 for (INT_PTR r = pCust->m_arrReceipts.GetSize() - 1; r >= 0; --r) {
@@ -264,6 +275,8 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                     if (pCust->CancelReceipt(r)) {
                         pCust->AddHistory("FB入金の取消");
                         bDone = TRUE;
+                    } else {
+                        bRefused = TRUE; // the owner was paid: the receipt stays
                     }
                     break;
                 }
@@ -290,6 +303,8 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             }
             if (job.bFailed) {
                 m_nCancelled += bDone;
+                if (bRefused)
+                    skip(job);
                 continue;
             }
             if (bNotice)

@@ -85,10 +85,12 @@ const CBillMonth* MoveOutSlip(const CCust& cust, const CBuilding* pBuilding) {
 void FillOwedCells(CBillingRows::Row& row, const CCust& cust, const CBuilding* pBuilding,
                    const CBillMonth* pBill, const CDate& period, BOOL bWithDue) {
     const int nBillTotal = pBill ? pBill->GetTotal(CBillMonth::totalAll) : 0;
-    if (cust.m_nDepositBalance > 0 && cust.m_nDepositBalance > nBillTotal)
+    // Money held beyond what is owed is credit, not a negative debt: nothing is owed.
+    const int nUnpaid = cust.GetUnpaidTotal(period, pBuilding);
+    if ((cust.m_nDepositBalance > 0 && cust.m_nDepositBalance > nBillTotal) || nUnpaid < 0)
         row.strCells[2] = "0";
     else
-        row.strCells[2] = FormatMoney(cust.GetUnpaidTotal(period, pBuilding));
+        row.strCells[2] = FormatMoney(nUnpaid);
     if (bWithDue && pBill)
         row.strCells[3] = FormatDateText(pBill->m_dateDue, FALSE);
 }

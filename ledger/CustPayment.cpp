@@ -411,10 +411,15 @@ BOOL CancelOneReceipt(CCust& cust, INT_PTR r, CBuilding* pBuilding, BOOL& bBuild
                 }
                 list.RemoveAt(i);
                 bBuildingChanged = TRUE;
-                if (pSlip->m_nState & CBillMonth::stateAdvanceSlip) {
+                // The settlement marks the tenancy's own slip, not the copy it gives the
+                // building: while the tenancy still holds a marked slip of the number, the
+                // building's one is that copy and must not come back beside it.
+                const INT_PTR s = FindNumbered(*ownLists[l], strNumber);
+                const BOOL bOwnMarked =
+                    s >= 0 && (ownLists[l]->GetAt(s)->m_nState & CBillMonth::stateAdvanceSlip);
+                if ((pSlip->m_nState & CBillMonth::stateAdvanceSlip) || bOwnMarked) {
                     // An advance copy goes; the tenancy's slip may be advanced again.
                     delete pSlip;
-                    const INT_PTR s = FindNumbered(*ownLists[l], strNumber);
                     if (s >= 0)
                         ownLists[l]->GetAt(s)->m_nState &= ~CBillMonth::stateAdvanceSlip;
                     continue;
@@ -542,6 +547,20 @@ void RejoinSplitBill(CCust& cust, const CString& strNumber, CBuilding* pBuilding
         InsertInMonthOrder(*ownLists[l], slips[l]);
 }
 
+// Whether a slip of any of the numbers stands in the tenancy or in its building.
+BOOL AnySlipOf(const CCust& cust, const CBuilding* pBuilding, const std::vector<CString>& numbers) {
+    std::vector<const CBillMonthArray*> lists = {&cust.m_arrOwnerSlips, &cust.m_arrFeeSlips};
+    if (pBuilding) {
+        lists.push_back(&pBuilding->m_arrOwnerSlips);
+        lists.push_back(&pBuilding->m_arrFeeSlips);
+    }
+    for (const CString& strNumber : numbers)
+        for (const CBillMonthArray* pList : lists)
+            if (FindNumbered(*pList, strNumber) >= 0)
+                return TRUE;
+    return FALSE;
+}
+
 } // namespace
 
 BOOL CancelReceiptOfTenancy(CCust& cust, INT_PTR nIndex) {
@@ -559,8 +578,25 @@ BOOL CancelReceiptOfTenancy(CCust& cust, INT_PTR nIndex) {
             return FALSE;
         }
     }
-    const std::vector<CString> numbers =
-        SplitBillNumbers(cust.m_arrReceipts[nIndex]->m_strBillNumbers);
+    CObvention* pReceipt = cust.m_arrReceipts[nIndex];
+    const std::vector<CString> numbers = SplitBillNumbers(pReceipt->m_strBillNumbers);
+    if (!numbers.empty() && pReceipt->m_nAmount != 0 && !AnySlipOf(cust, pBuilding, numbers)) {
+        // The receipt's slips are in neither the tenancy nor the building (archived, or lost
+        // to an earlier fault): reopening its bills now would leave the owner's account
+        // without them. They are made again first; the user then cancels once more.
+        BOOL bRemoved = FALSE;
+        if (cust.RebuildSlips(pReceipt->m_strBillNumbers)) {
+            AfxMessageBox("データを修復しました。もう一度取り消しを行ってください", MB_OK);
+        } else if (AfxMessageBox("データは修復できませんでした。この伝票を取り消しますか？",
+                                 MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            cust.m_arrReceipts.RemoveAt(nIndex);
+            delete pReceipt;
+            cust.m_dwFlags |= RECORD_MODIFIED;
+            bRemoved = TRUE;
+        }
+        cust.EndBuildingEdit(pBuilding);
+        return bRemoved;
+    }
     BOOL bBuildingChanged = FALSE;
     const BOOL bRemoved = CancelOneReceipt(cust, nIndex, pBuilding, bBuildingChanged);
     // A payment splits at most its last bill.

@@ -436,6 +436,11 @@ CBuilding* LockForSlips(const CCust& cust, LPCSTR lpszWhat, BOOL* pbNone) {
 // Takes the building's first slip of the number (an advance copy stays: the owner was paid
 // it ahead) into the tenancy's list with its paid bits cleared.
 BOOL TakeSlipBack(CBillMonthArray& from, CBillMonthArray& to, const CString& strNumber) {
+    // The settlement marks the tenancy's slip, not its copy: while the tenancy holds a
+    // marked slip of the number, the building's one is the copy.
+    for (INT_PTR i = 0; i < to.GetSize(); ++i)
+        if (to[i]->m_strNumber == strNumber && (to[i]->m_nState & CBillMonth::stateAdvanceSlip))
+            return FALSE;
     for (INT_PTR i = 0; i < from.GetSize(); ++i) {
         CBillMonth* pSlip = from[i];
         if (pSlip->m_strNumber != strNumber || (pSlip->m_nState & CBillMonth::stateAdvanceSlip))

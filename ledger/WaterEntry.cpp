@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "model/BillMonth.h"
 #include "model/Building.h"
@@ -10,6 +11,7 @@
 #include "model/Item.h"
 #include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/TenancyBatch.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 
@@ -550,13 +552,31 @@ BOOL CWaterEntry::ShareParentBill(CBuilding& building, const CDate& month, int n
     auto counts = [&month](const CCust& cust) {
         return cust.m_bContracted && cust.IsWaterBilledInMonth(month);
     };
+    // Every room is read again under its lock before anything is computed: the usages the
+    // shares are taken from are those they are written to, even when another PC entered a
+    // reading since the rooms were read. All are held together and written together.
+    const int nRooms = RoomCount(building);
+    CTenancyBatch batch(&building);
+    std::vector<CCust*> locked(static_cast<size_t>(nRooms), nullptr);
+    for (int i = 0; i < nRooms; ++i) {
+        if (!building.m_arrTenants[i])
+            continue;
+        BOOL bBusy = FALSE;
+        locked[static_cast<size_t>(i)] = batch.Lock(i, FALSE, nullptr, &bBusy);
+        if (!locked[static_cast<size_t>(i)]) {
+            CString strMessage;
+            strMessage.Format("%s号室が他のパソコンで使用中のため、調整金を計算できません。\n"
+                              "調整金は変更していません。",
+                              static_cast<LPCSTR>(building.m_arrRooms[i]->m_strRoomNo));
+            AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE; // nothing was changed: the batch lets go without writing
+        }
+    }
     LONGLONG nCharges = 0;
     double dUsageTotal = 0;
     double dLargest = 0;
-    int nLargest = -1;
-    const int nRooms = RoomCount(building);
-    for (int i = 0; i < nRooms; ++i) {
-        const CCust* pCust = building.m_arrTenants[i];
+    CCust* pLargest = nullptr;
+    for (CCust* pCust : locked) {
         if (!pCust || !counts(*pCust))
             continue;
         nCharges += ChargeWithTax(*pCust, pCust->m_nWaterCharge, pCust->m_nSewerCharge);
@@ -564,7 +584,7 @@ BOOL CWaterEntry::ShareParentBill(CBuilding& building, const CDate& month, int n
         dUsageTotal += dUsage;
         if (dUsage > dLargest) {
             dLargest = dUsage;
-            nLargest = i;
+            pLargest = pCust;
         }
     }
     // Shares by usage need some usage to share by.
@@ -576,26 +596,18 @@ BOOL CWaterEntry::ShareParentBill(CBuilding& building, const CDate& month, int n
     }
     const LONGLONG nDifference = nBill - nCharges;
     LONGLONG nShared = 0;
-    for (int i = 0; i < nRooms; ++i) {
-        CCust* pCust = LockForChange(building, i);
-        if (!pCust)
+    for (CCust* pCust : locked) {
+        if (!pCust || !counts(*pCust))
             continue;
-        if (counts(*pCust)) {
-            const double dShare = static_cast<double>(nDifference) * Usage(*pCust) / dUsageTotal;
-            const int nShare = static_cast<int>(std::trunc(dShare));
-            pCust->m_nWaterAdjust = nShare;
-            nShared += nShare;
-            pCust->m_dwFlags |= RECORD_MODIFIED;
-        }
-        building.UnlockTenant(pCust);
+        const double dShare = static_cast<double>(nDifference) * Usage(*pCust) / dUsageTotal;
+        const int nShare = static_cast<int>(std::trunc(dShare));
+        pCust->m_nWaterAdjust = nShare;
+        nShared += nShare;
+        pCust->m_dwFlags |= RECORD_MODIFIED;
     }
-    if (nLargest >= 0 && nShared != nDifference) {
-        if (CCust* pCust = LockForChange(building, nLargest)) {
-            pCust->m_nWaterAdjust += static_cast<int>(nDifference - nShared);
-            pCust->m_dwFlags |= RECORD_MODIFIED;
-            building.UnlockTenant(pCust);
-        }
-    }
+    if (pLargest && nShared != nDifference)
+        pLargest->m_nWaterAdjust += static_cast<int>(nDifference - nShared);
+    batch.Commit();
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "ledger/YearlyIncome.h"
 
 #include <map>
+#include <vector>
 
 #include "model/Building.h"
 #include "model/BuildingArchive.h"
@@ -67,6 +68,26 @@ void CountDeductions(const std::vector<CBillMonth*>* pSlips, BOOL bArchived, Sum
     }
 }
 
+// The owner's deduction slip a remittance closed: every line was taken off what the owner
+// was paid, so each goes into a column (a negative line raised the payment).
+void CountSettlement(CBillMonth& slip, Sums& sums) {
+    for (INT_PTR l = 0; l < slip.m_arrLines.GetSize(); ++l) {
+        const CBill& line = *slip.m_arrLines[l];
+        const int nValue = line.GetValue();
+        if (line.m_strName == "送金手数料")
+            sums.nTransfer += nValue;
+        else if (line.m_strName == "管理手数料" || EndsWith(line.m_strName, "の管理手数料"))
+            sums.nFee += nValue;
+        else if (line.m_strName == "管理手数料の消費税")
+            sums.nFeeTax += nValue;
+        else if (nValue >= 0)
+            sums.nOther += nValue;
+        else
+            sums.nIncome -= nValue;
+    }
+    slip.m_nState |= kCounted;
+}
+
 int ToInt(long long n) {
     return n > 0x7FFFFFFF ? 0x7FFFFFFF : n < -0x7FFFFFFF ? -0x7FFFFFFF : static_cast<int>(n);
 }
@@ -100,15 +121,18 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
 
         ClearCounted(building.m_arrOwnerSlips);
         ClearCounted(building.m_arrDeductionSlips);
+        ClearCounted(building.m_arrSettlements);
         if (pArchived) {
             ClearCounted(pArchived->m_arrOwnerSlips);
             ClearCounted(pArchived->m_arrDeductionSlips);
+            ClearCounted(pArchived->m_arrSettlements);
         }
 
         // What the remittances of each month of the year closed, the building's before the
         // archive's: by slip number where they name them, else by title.
         CClosedSlips closed[13];
         bool bRemitted[13] = {};
+        std::vector<const CObvention*> numbered[13]; // the remittances that name their slips
         auto addClosed = [&](const CObventionArray& remittances) {
             for (INT_PTR i = 0; i < remittances.GetSize(); ++i) {
                 const CObvention& r = *remittances[i];
@@ -116,6 +140,8 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
                     r.m_dateReceived.m_nMonth <= 12) {
                     closed[r.m_dateReceived.m_nMonth].Add(r);
                     bRemitted[r.m_dateReceived.m_nMonth] = true;
+                    if (!r.m_strClosedSlips.IsEmpty())
+                        numbered[r.m_dateReceived.m_nMonth].push_back(&r);
                 }
             }
         };
@@ -134,6 +160,32 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
         for (int m = 1; m <= 12; ++m) {
             if (!bRemitted[m])
                 continue;
+            auto namedInMonth = [&](const CString& strNumber) {
+                if (strNumber.IsEmpty())
+                    return false;
+                for (const CObvention* r : numbered[m])
+                    if (r->HasClosedSlip(strNumber))
+                        return true;
+                return false;
+            };
+            // An older remittance names titles only: it closed the owner's deduction slips of
+            // the months of the owner slips it paid.
+            auto countSettlementsOfMonth = [&](const CDate& month) {
+                for (CBillMonthArray* pList :
+                     {&building.m_arrSettlements,
+                      pArchived ? &pArchived->m_arrSettlements : nullptr}) {
+                    if (!pList)
+                        continue;
+                    for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+                        CBillMonth& slip = *pList->GetAt(i);
+                        if ((slip.m_nState & kCounted) ||
+                            !(slip.m_nState & CBillMonth::statePaid) ||
+                            MonthKey(slip.m_dateMonth) != MonthKey(month))
+                            continue;
+                        CountSettlement(slip, sums);
+                    }
+                }
+            };
             auto walk = [&](CBillMonthArray& slips, BOOL bArchived) {
                 for (INT_PTR i = 0; i < slips.GetSize(); ++i) {
                     CBillMonth& slip = *slips[i];
@@ -150,6 +202,8 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
                     sums.nDeposit += nDeposit;
                     sums.nRenewal += nRenewal;
                     slip.m_nState |= kCounted;
+                    if (!namedInMonth(slip.m_strNumber))
+                        countSettlementsOfMonth(slip.m_dateMonth);
                     const int nMonth = MonthKey(slip.m_dateMonth);
                     const auto* pOwn = bucket(ownDeductions, nMonth);
                     const auto* pOld = bucket(archivedDeductions, nMonth);
@@ -165,6 +219,18 @@ BOOL CYearlyIncome::Recalculate(int nYear) {
             walk(building.m_arrOwnerSlips, FALSE);
             if (pArchived)
                 walk(pArchived->m_arrOwnerSlips, TRUE);
+            // The owner's deduction slips the month's remittances named by number.
+            for (CBillMonthArray* pList :
+                 {&building.m_arrSettlements, pArchived ? &pArchived->m_arrSettlements : nullptr}) {
+                if (!pList)
+                    continue;
+                for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+                    CBillMonth& slip = *pList->GetAt(i);
+                    if (!(slip.m_nState & kCounted) && namedInMonth(slip.m_strNumber) &&
+                        closed[m].Claim(slip.m_strNumber, CString()))
+                        CountSettlement(slip, sums);
+                }
+            }
         }
 
         CYearlyIncomeRow row;

@@ -15,8 +15,10 @@
 #include "app/MenuPage1.h"
 #include "app/MenuPage3.h"
 #include "app/TavelinApp.h"
+#include "ledger/BillingRows.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
+#include "model/PenaltyFee.h"
 #include "model/RecordList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -353,6 +355,59 @@ TEST_F(BulkMenuTest, AForcedReceiptAsksTheDateOnceAndRefusesAnUnreadableOne) {
         EXPECT_EQ(12, cust.m_nDebitResult);
         EXPECT_NE(-1, cust.m_strHistory.Find("入金確認をした"));
     }
+}
+
+// 103 owes May (50,000, due 27 May) and pays a late fee of 1,000 by its rules. The forced
+// receipt pays May and then July's bill, made after it: one receipt of 100,000, every bill
+// paid, July without an arrears line or a fee for the months this receipt paid, nothing
+// held or owed, and the row shows the room done.
+TEST_F(BulkMenuTest, AForcedReceiptOnARoomInArrearsSettlesEveryBillItPays) {
+    {
+        const auto pCust = Read(0x103);
+        CBillMonth* pMay = JulyBill("B103M", CBillMonth::stateIssued);
+        pMay->m_strTitle = "5月分の家賃等";
+        pMay->m_dateMonth = CDate(2025, 5, 1);
+        pMay->m_dateBill = CDate(2025, 4, 1);
+        pMay->m_dateDue = CDate(2025, 5, 27);
+        CBillMonth* pOwner = new CBillMonth;
+        CBillMonth* pFee = new CBillMonth;
+        pCust->BuildSlipsOfBill(pMay, pOwner, pFee);
+        pCust->m_arrBills.Add(pMay);
+        pCust->m_arrOwnerSlips.Add(pOwner);
+        pCust->m_arrFeeSlips.Add(pFee);
+        CPenaltyFee* pRule = new CPenaltyFee;
+        pRule->m_nDays = 1;
+        pRule->m_nFee = 1000;
+        pCust->m_res.m_arrPenaltyFees.Add(pRule);
+        ASSERT_TRUE(pCust->SaveToFile());
+    }
+    LoadStore();
+    AfxGetDialogDriver().OnDialog(
+        IDD_DEFAULT_NYUKIN, [](CDialog& d) { static_cast<CButton*>(d.GetDlgItem(IDOK))->Click(); });
+    Run([&](CBulkMenu&, CMenuPage1& page) {
+        Select(page, {4});
+        page.SendMessage(WM_COMMAND, ID_PAGE1_SET_PAID);
+        EXPECT_EQ(CString("0"), Cell(page, 4, 2));
+        EXPECT_EQ(CBillingRows::ColorOf(CBillingRows::stateDone), Colour(page, 4));
+    });
+    const auto pCust = Read(0x103);
+    const CCust& cust = *pCust;
+    ASSERT_EQ(1, cust.m_arrReceipts.GetSize());
+    EXPECT_EQ(100000, cust.m_arrReceipts[0]->m_nAmount);
+    EXPECT_EQ(CString("B103M,") + cust.FindBillOfMonth(CDate(2025, 7, 1))->m_strNumber,
+              cust.m_arrReceipts[0]->m_strBillNumbers);
+    ASSERT_EQ(2, cust.m_arrBills.GetSize());
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& bill = *cust.m_arrBills[i];
+        SCOPED_TRACE(static_cast<LPCSTR>(bill.m_strNumber));
+        EXPECT_TRUE(bill.m_nState & CBillMonth::statePaid);
+        for (INT_PTR n = 0; n < bill.m_arrLines.GetSize(); ++n) {
+            EXPECT_NE(CBill::kindArrears, bill.m_arrLines[n]->m_nKind);
+            EXPECT_NE(CBill::kindOfficeFee, bill.m_arrLines[n]->m_nKind);
+        }
+    }
+    EXPECT_EQ(0, cust.m_nDepositBalance);
+    EXPECT_EQ(0, cust.GetUnpaidTotal(CDate(2025, 7, 1), nullptr));
 }
 
 TEST_F(BulkMenuTest, TheBillDetailWindowWritesTheTenancyOnlyWhenItChanged) {

@@ -22,6 +22,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
@@ -275,6 +276,32 @@ TEST_F(MenuAccountsTest, APaymentThroughTheReceiptDialogSettlesTheBill) {
     EXPECT_FALSE(pBill->m_nState & CBillMonth::stateIssued);
     ASSERT_EQ(1, m_cust.m_arrReceipts.GetSize());
     EXPECT_EQ(12, m_cust.m_nDebitResult);
+}
+
+// Once the last bill is paid nothing is left to bill: the page shows no due date, number or
+// debit amount of a bill that does not exist, neither right after the payment nor when it
+// is opened again.
+TEST_F(MenuAccountsTest, NothingLeftToBillShowsNoDueDateOrDebit) {
+    m_cust.m_res.m_bAutoDebit = TRUE;
+    Run([&](CMenuAccountsDetail& p) {
+        Click(p, IDC_ACC_SET_BILLED);
+        ASSERT_EQ(CString("50,000"), Text(p, IDC_ACC_DEBIT));
+        AfxGetDialogDriver().OnDialog(IDD_RECEIPTS, [&](CDialog& d) { Click(d, IDOK); });
+        Click(p, IDC_ACC_PAYMENT);
+        EXPECT_EQ(0, static_cast<CComboBox*>(p.GetDlgItem(IDC_ACC_MONTH))->GetCount());
+        for (int nID : {IDC_ACC_DUE, IDC_ACC_DEBIT, IDC_ACC_NUMBER, IDC_ACC_STATUS})
+            EXPECT_EQ(CString(), Text(p, nID)) << nID;
+    });
+    const CBillMonth* pBill = m_cust.FindBillOfMonth(CDate(2025, 7, 1));
+    ASSERT_NE(nullptr, pBill);
+    ASSERT_TRUE(pBill->m_nState & CBillMonth::statePaid);
+    AfxGetScriptedMessageBox().ClearShown();
+    Run([&](CMenuAccountsDetail& p) {
+        for (int nID : {IDC_ACC_DUE, IDC_ACC_DEBIT, IDC_ACC_NUMBER})
+            EXPECT_EQ(CString(), Text(p, nID)) << nID;
+    });
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("請求するものはありません"), Shown()[0].text);
 }
 
 TEST_F(MenuAccountsTest, AMistypedDueDateIsRefusedAndTheOldOneKept) {

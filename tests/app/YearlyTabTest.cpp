@@ -214,15 +214,16 @@ TEST_F(YearlyTabTest, TheRowsAreTheLedgersYearlyFiguresForEitherYear) {
         ChooseYear(page, 1);
         EXPECT_EQ(LedgerRows(2025), GridRows(page.m_grid, 2));
         // Both rooms' May slips and June's: 190,000 with the key money apart, less the fees
-        // 4,000 + 7,000 and the transfer fee 440.
-        EXPECT_EQ((std::vector<CString>{"一番館", "190,000", "11,000", "440", "0", "100,000", "0",
-                                        "0", "278,560"}),
+        // 4,000 + 7,000, the transfer fee 440 and the cleaning 3,000 of the owner's deduction
+        // slip the May remittance closed.
+        EXPECT_EQ((std::vector<CString>{"一番館", "190,000", "11,000", "440", "3,000", "100,000",
+                                        "0", "0", "275,560"}),
                   Row(page.m_grid, 1));
         // The archive's negative line raises the income of the second building.
         EXPECT_EQ(
             (std::vector<CString>{"二番館", "51,000", "300", "0", "0", "0", "0", "0", "50,700"}),
             Row(page.m_grid, 2));
-        EXPECT_EQ(CString("329,260"), Cell(page.m_grid, 3, 8));
+        EXPECT_EQ(CString("326,260"), Cell(page.m_grid, 3, 8));
 
         // The nine columns fill the list, the last in view; a wider window gives the list all
         // of it and the names the extra width, and the button keeps to the right.

@@ -280,4 +280,41 @@ TEST_F(DebitRunTest, ATenancyThatCannotBeLockedIsNamedAndLeftOut) {
     EXPECT_NE(nullptr, OnDisk(0x62000012)->FindBillOfMonth(CDate(2025, 6, 1)));
 }
 
+// A bill made while earlier months were owed carries their arrears line, which nets the held
+// money; once a receipt has paid those months the line is history, and the money held pays
+// the bill: the debit asks nothing the held money covers. While they are still owed the
+// arrears line stands and the month is debited as before.
+TEST_F(DebitRunTest, HeldMoneyCoversABillWhoseArrearsWerePaidSince) {
+    WriteBuilding(kAoba, "青葉荘",
+                  {// May paid by a receipt after June's bill was made; June's money held.
+                   {0x62000021, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "21", 88000, 88000},
+                   // Part of June held.
+                   {0x62000022, "102", "鈴木花子", "ｽｽﾞｷ ﾊﾅｺ", "0005", "22", 88000, 8000},
+                   // May still owed.
+                   {0x62000023, "103", "佐藤次郎", "ｻﾄｳ ｼﾞﾛｳ", "0005", "23", 88000, 0}},
+                  [](CCust& cust) {
+                      const BOOL bMayPaid = cust.m_nCustId != 0x62000023;
+                      CString strNumber;
+                      strNumber.Format("M%07lX", static_cast<unsigned long>(cust.m_nCustId));
+                      AddBill(cust, strNumber, CDate(2025, 5, 1), CDate(2025, 5, 27),
+                              CBillMonth::stateIssued | (bMayPaid ? CBillMonth::statePaid : 0));
+                      CBill* pLine = new CBill;
+                      pLine->m_nKind = CBill::kindArrears;
+                      pLine->m_strName = "滞納分";
+                      pLine->m_nAmount = 88000;
+                      cust.m_arrBills[0]->m_arrLines.Add(pLine);
+                  });
+    LoadStore();
+
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
+    CFbFile file;
+    ASSERT_TRUE(run.Build(file)) << run.m_strError;
+    ASSERT_EQ(2, file.m_arrRecords.GetSize());
+    EXPECT_EQ(nullptr, RecordOf(file, "0000000021"));
+    ASSERT_NE(nullptr, RecordOf(file, "0000000022"));
+    EXPECT_EQ(80000, RecordOf(file, "0000000022")->m_nAmount);
+    ASSERT_NE(nullptr, RecordOf(file, "0000000023"));
+    EXPECT_EQ(88000, RecordOf(file, "0000000023")->m_nAmount);
+}
+
 } // namespace

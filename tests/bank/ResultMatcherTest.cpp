@@ -464,4 +464,76 @@ TEST_F(ReconcileTest, TwoNoticesFromOneNamePayBothBills) {
     EXPECT_EQ(10000, tanaka->m_nDepositBalance);
 }
 
+// Two tenancies of one holder, told apart by their contract numbers: 302 has paid June by
+// the debit of an earlier run whose flag never reached the file, and owes July. A redo over
+// that record and a second one carrying no number finds 302 owing July, not June twice: the
+// receipt that already stands is not taken off what it owes a second time, and the second
+// record pays 302's July rather than 301's June.
+TEST_F(ReconcileTest, ARedoCountsAReceiptThatStandsOnceWhenMatchingByName) {
+    const DWORD kKimura1 = 0x63000031, kKimura2 = 0x63000032;
+    WriteBuilding(0x63000030, "楓荘",
+                  {{kKimura1, "301", "木村一", "ｷﾑﾗ ﾊｼﾞﾒ", "0005", "901", 50000},
+                   {kKimura2, "302", "木村二", "ｷﾑﾗ ﾊｼﾞﾒ", "0005", "902", 30000}},
+                  [](CCust& cust) {
+                      if (cust.m_nCustId == 0x63000032)
+                          AddBill(cust, "J302", CDate(2025, 7, 1), CDate(2025, 7, 27));
+                  });
+    m_store.RemoveAll();
+    LoadStore();
+    CBankResult first;
+    ASSERT_TRUE(first.Load(WriteResult("OLD.TXT", {{"0005", "ｷﾑﾗ ﾊｼﾞﾒ", "0000000902", 30000, 0}}),
+                           nullptr));
+    ASSERT_TRUE(CResultPoster(m_store, first, FALSE).Post());
+    ASSERT_EQ(1, DebitReceipts(*OnDisk(kKimura2), 30000));
+
+    CBankResult result;
+    ASSERT_TRUE(result.Load(WriteResult("R.TXT", {{"0005", "ｷﾑﾗ ﾊｼﾞﾒ", "0000000902", 30000, 0},
+                                                  {"0005", "ｷﾑﾗ ﾊｼﾞﾒ", "0000000000", 30000, 0}}),
+                            nullptr));
+    CResultPoster redo(m_store, result, FALSE);
+    EXPECT_TRUE(redo.Redo());
+    EXPECT_EQ(1, redo.m_nPosted);
+    EXPECT_EQ(0, DebitReceipts(*OnDisk(kKimura1), 30000));
+    auto kimura2 = OnDisk(kKimura2);
+    EXPECT_EQ(2, DebitReceipts(*kimura2, 30000));
+    // June paid, July's money received (held until the month is settled): nothing owed.
+    EXPECT_EQ(0, GetUnpaidForMatch(*kimura2));
+    EXPECT_EQ(50000, GetUnpaidForMatch(*OnDisk(kKimura1)));
+}
+
+// A failed debit whose money already went to the owner cannot be taken back: the redo
+// leaves the receipt standing and counts the record as skipped, so the summary says so.
+TEST_F(ReconcileTest, ARedoCountsATakeBackTheOwnersPaymentRefusedAsSkipped) {
+    CBankResult first;
+    ASSERT_TRUE(first.Load(WriteResult("OLD.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0}}),
+                           nullptr));
+    ASSERT_TRUE(CResultPoster(m_store, first, FALSE).Post());
+    {
+        // The settlement took 山田's slips into the building; the owner was paid them.
+        CBuilding* pBuilding = m_store.LockBuilding(0, TRUE, FALSE);
+        ASSERT_NE(nullptr, pBuilding);
+        ASSERT_GT(pBuilding->m_arrOwnerSlips.GetSize(), 0);
+        CObvention* pRemittance = new CObvention;
+        pRemittance->m_dateReceived = CDate(2025, 7, 10);
+        pRemittance->m_strBillNumbers = "R1";
+        for (INT_PTR i = 0; i < pBuilding->m_arrOwnerSlips.GetSize(); ++i) {
+            pBuilding->m_arrOwnerSlips[i]->m_nState |= CBillMonth::statePaid;
+            pRemittance->AddClosedSlip(pBuilding->m_arrOwnerSlips[i]->m_strNumber);
+        }
+        pBuilding->m_arrRemittances.Add(pRemittance);
+        pBuilding->m_dwFlags |= RECORD_MODIFIED;
+        m_store.UnlockBuilding(pBuilding);
+    }
+    CBankResult result;
+    ASSERT_TRUE(
+        result.Load(WriteResult("R.TXT", {{"0005", "ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 1}}), nullptr));
+    CResultPoster redo(m_store, result, FALSE);
+    redo.Redo();
+    EXPECT_EQ(0, redo.m_nCancelled);
+    EXPECT_EQ(1, redo.m_nSkipped);
+    ASSERT_EQ(1, redo.m_arrSkipped.GetSize());
+    EXPECT_NE(-1, redo.m_arrSkipped[0].Find("101号室"));
+    EXPECT_EQ(1, DebitReceipts(*OnDisk(kYamada), 50000));
+}
+
 } // namespace

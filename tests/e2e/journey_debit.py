@@ -3,7 +3,9 @@ through the post office): 引落データ作成 with the company account chosen 
 debit date refused and nothing written, the bank file saved through the chooser and checked as the
 bank reads it, the postal file saved from 郵便自動払込; then a result file made from the bank file
 with one failed debit, read through 入金消し込み and posted, a second post posting nothing, and the
-bank's later word that the first debit failed too taken back with 消込やり直し."""
+bank's later word that the first debit failed too taken back with 消込やり直し. Before the run a room
+in arrears (every fixture room owes May) is paid with 入金済みにする: the bank file asks nothing of
+it."""
 import os
 import subprocess
 import time
@@ -11,7 +13,7 @@ import time
 import access
 import screen
 from journey import StepFailed, choose_path, poll, save_as
-from journey_bulk import BULK, dismiss_boxes, grid_ext, grid_rows
+from journey_bulk import BULK, RECEIPT, billed_rows, dismiss_boxes, grid_ext, grid_rows, row_centre
 
 NOW = "2025-07-10 10:00"
 SELECT = "口座の選択"
@@ -102,8 +104,32 @@ def journey(run):
         f.write("[Print]\nFolder=" + prints.replace("/", "\\") + "\n")
     run.start()
 
-    run.do("open 一括処理 and click 引落データ作成: the company account is asked")
+    run.do("入金済みにする on a room in arrears: everything it owes is received")
     open_bulk(run)
+    before = run.files(".TVL")
+    ext, rows = billed_rows(run)
+    row = rows[0]
+    x, y = row_centre(ext, row)
+    screen.click(x, y)
+    screen.click(x, y, button=3)
+    entry = poll('"入金済みにする" in the row menu', lambda: run.shown_item("menu item", "入金済みにする"),
+                 timeout=10)
+    screen.click_center(entry.ext)
+    dlg = access.window(RECEIPT)
+    run.fill(dlg, "入金日：", "2025/7/10")
+    screen.click_center(access.control(dlg, "push button", "OK").ext)
+    access.gone(RECEIPT)
+    # The ledger may keep the coming month's money as a deposit, and says so.
+    dismiss_boxes(run)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if len(changed) != 1:
+        raise StepFailed(f"the forced receipt should write one tenancy file; written: {changed}")
+    contract = "%010d" % (int(os.path.basename(changed[0])[:-4], 16) & 0xFFFFFF)
+    print(f"   the room paid up is {changed[0]} (contract {contract})", flush=True)
+    run.shot("forced-receipt")
+
+    run.do("click 引落データ作成: the company account is asked")
     choose_account(run, "(1122334455)")
 
     run.do("the debit data window lists the rooms; a date that is no day is refused")
@@ -131,6 +157,9 @@ def journey(run):
     with open(path, "rb") as f:
         recs = check_request(f.read())
     print(f"   the bank file holds {len(recs) - 3} records", flush=True)
+    asked = [r for r in recs[1:-2] if r[101:111] == contract.encode()]
+    if asked:
+        raise StepFailed(f"the bank file asks the room paid up for {[int(r[80:90]) for r in asked]} yen")
     if len(recs) - 3 != int(count):
         raise StepFailed(f"the window listed {count} records, the file holds {len(recs) - 3}")
     run.shot("514-saved")

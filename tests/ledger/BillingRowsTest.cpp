@@ -160,6 +160,25 @@ TEST_F(BillingRowsTest, EachBillingStateHasItsColourAndCells) {
              c.m_res.m_bAutoDebit = TRUE;
          },
          kJuly, R::stateDebit, {"53,100", "2025年6月27日", "50,000", "3,100"}},
+        // Credit is shown as nothing owed, never as a negative amount.
+        {"paid bill and as much again held",
+         [](CCust& c) {
+             c.m_nDepositBalance = 88000;
+             Bill(c, kJuly, 88000, CBillMonth::statePaid | 1);
+         },
+         kJuly, R::stateDone, {"0", "2025年6月27日", "", ""}},
+        {"paid bill and less held than it",
+         [](CCust& c) {
+             c.m_nDepositBalance = 1000;
+             Bill(c, kJuly, 88000, CBillMonth::statePaid | 1);
+         },
+         kJuly, R::stateDone, {"0", "2025年6月27日", "", ""}},
+        {"deposit as large as the bill",
+         [](CCust& c) {
+             c.m_nDepositBalance = 40000;
+             Bill(c, kJuly, 40000, 0);
+         },
+         kJuly, R::stateWaiting, {"0", "2025年6月27日", "", ""}},
         {"deposit covers next month",
          [](CCust& c) { c.m_nDepositBalance = 60000; }, kJuly, R::stateWaiting,
          {"0", "2025年6月30日", "50,000", ""}},

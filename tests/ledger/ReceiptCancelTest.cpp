@@ -9,6 +9,7 @@
 #include "ledger/CustSlips.h"
 #include "model/BuildingStore.h"
 #include "model/RecordFile.h"
+#include "model/Room.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiState.h"
@@ -345,6 +346,136 @@ TEST_F(ReceiptCancelTest, MoneyIsConservedOverPaymentsAndCancels) {
     EXPECT_GT(nCancels, 0);
     EXPECT_GT(nJoined, 0);
     EXPECT_GT(nReturned, 0);
+}
+
+// A tenancy that pays in advance: the settlement leaves its own slip (marked) and puts an
+// unmarked copy into the building. Over every run of settlements, payments and cancels,
+// no list ever holds a number twice, the copy never comes back into the tenancy, and once
+// everything is paid and settled each month stands once in the building and nowhere else.
+TEST_F(ReceiptCancelTest, AnAdvancePayingTenancysSlipsStandOnceOverPaysCancelsAndSettlements) {
+    struct Room {
+        CBuilding& b;
+        explicit Room(CBuilding& building, CCust& cust) : b(building) {
+            b.m_arrRooms.Add(new CRoom);
+            b.m_arrTenants.Add(&cust);
+        }
+        ~Room() { // the fixture owns the tenancy
+            b.m_arrTenants.RemoveAll();
+            DeleteRecords(b.m_arrRooms);
+        }
+    };
+    auto expectOnce = [](const char* what, const CBillMonthArray& list, const std::string& step) {
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            for (INT_PTR j = i + 1; j < list.GetSize(); ++j)
+                EXPECT_NE(list[i]->m_strNumber, list[j]->m_strNumber)
+                    << what << " after " << step << ": " << Describe(list[i]);
+    };
+    const char ops[] = {'s', 'p', 'c'}; // settle, pay a month, cancel the newest receipt
+    for (bool bBuildingAdvance : {true, false}) {
+        for (int n = 0; n < 81; ++n) {
+            std::string run;
+            for (int k = 0, v = n; k < 4; ++k, v /= 3)
+                run += ops[v % 3];
+            SCOPED_TRACE(run + (bBuildingAdvance ? " (building advance)" : " (room advance)"));
+            Reset();
+            m_building.m_bAdvancePayment = bBuildingAdvance;
+            m_cust.m_bAdvance = !bBuildingAdvance;
+            Room room(m_building, m_cust);
+            std::string done;
+            for (char op : run + "s") {
+                done += op;
+                if (op == 's')
+                    m_building.UpdateSettlement(FALSE);
+                else if (op == 'p')
+                    m_cust.ApplyPayment(kPayDay, 53000, 1, "", "", FALSE);
+                else if (m_cust.m_arrReceipts.GetSize() > 0)
+                    EXPECT_TRUE(CancelReceiptOfTenancy(m_cust, m_cust.m_arrReceipts.GetSize() - 1));
+                expectOnce("tenancy owner", m_cust.m_arrOwnerSlips, done);
+                expectOnce("tenancy fee", m_cust.m_arrFeeSlips, done);
+                expectOnce("building owner", m_building.m_arrOwnerSlips, done);
+                expectOnce("building fee", m_building.m_arrFeeSlips, done);
+                if (testing::Test::HasFailure())
+                    return;
+            }
+            // Paid up and settled: no slip is left in the tenancy for good.
+            m_cust.ApplyPayment(kPayDay, 106000, 1, "", "", FALSE);
+            m_building.UpdateSettlement(FALSE);
+            EXPECT_EQ(0, m_cust.m_arrOwnerSlips.GetSize()) << Snapshot(m_cust, m_building);
+            EXPECT_EQ(0, m_cust.m_arrFeeSlips.GetSize()) << Snapshot(m_cust, m_building);
+            for (const char* number : {"00000101", "00000102"}) {
+                EXPECT_NE(nullptr, Numbered(m_building.m_arrOwnerSlips, number)) << number;
+                EXPECT_NE(nullptr, Numbered(m_building.m_arrFeeSlips, number)) << number;
+            }
+            expectOnce("building owner", m_building.m_arrOwnerSlips, "the last settlement");
+            expectOnce("building fee", m_building.m_arrFeeSlips, "the last settlement");
+        }
+    }
+}
+
+// A receipt whose slips are in neither the tenancy nor the building (archived, or lost to an
+// earlier fault) is not cancelled as it stands, or the reopened bills would have no slips:
+// the slips are made again first and the user cancels once more. When they cannot be made,
+// the user is asked whether to drop the receipt.
+TEST_F(ReceiptCancelTest, ACancelWhoseSlipsAreGoneRepairsThemFirst) {
+    auto countOf = [](const CBillMonthArray& list, const char* number) {
+        int n = 0;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            n += list[i]->m_strNumber == number;
+        return n;
+    };
+    m_cust.ApplyPayment(kPayDay, 106000, 1, "", "", FALSE);
+    SettleIntoBuilding();
+    DeleteRecords(m_building.m_arrOwnerSlips);
+    DeleteRecords(m_building.m_arrFeeSlips);
+    ASSERT_EQ(0, m_cust.m_arrOwnerSlips.GetSize());
+
+    EXPECT_FALSE(CancelReceiptOfTenancy(m_cust, 0));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("データを修復しました。もう一度取り消しを行ってください"), Shown()[0].text);
+    ASSERT_EQ(1, m_cust.m_arrReceipts.GetSize());
+    EXPECT_TRUE(m_cust.m_arrBills[0]->m_nState & CBillMonth::statePaid);
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+    for (const char* number : {"00000101", "00000102"}) {
+        EXPECT_EQ(1, countOf(m_cust.m_arrOwnerSlips, number)) << number;
+        EXPECT_EQ(1, countOf(m_cust.m_arrFeeSlips, number)) << number;
+    }
+    EXPECT_EQ(0, s_nHeld);
+
+    EXPECT_TRUE(CancelReceiptOfTenancy(m_cust, 0));
+    EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize());
+    EXPECT_EQ(0, m_cust.m_nDepositBalance);
+    for (INT_PTR i = 0; i < m_cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& bill = *m_cust.m_arrBills[i];
+        EXPECT_FALSE(bill.m_nState & CBillMonth::statePaid);
+        EXPECT_EQ(1, countOf(m_cust.m_arrOwnerSlips, bill.m_strNumber));
+    }
+    EXPECT_EQ(1u, Shown().size());
+
+    // A bill whose lines no slip can be made of: the user decides.
+    Reset();
+    AddBill("00000103", CDate(2025, 6, 1), CDate(2025, 6, 30),
+            {{CBill::kindMoveOut, "原状回復費", 20000, 0}});
+    m_cust.ApplyPayment(kPayDay, 126000, 1, "", "", FALSE);
+    ASSERT_EQ(CString("00000101,00000102,00000103"), m_cust.m_arrReceipts[0]->m_strBillNumbers);
+    SettleIntoBuilding();
+    DeleteRecords(m_building.m_arrOwnerSlips);
+    DeleteRecords(m_building.m_arrFeeSlips);
+    DeleteRecords(m_cust.m_arrOwnerSlips);
+    DeleteRecords(m_cust.m_arrFeeSlips);
+    const CString kQuestion("データは修復できませんでした。この伝票を取り消しますか？");
+    AfxGetScriptedMessageBox().Answer(IDNO);
+    EXPECT_FALSE(CancelReceiptOfTenancy(m_cust, 0));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(kQuestion, Shown()[0].text);
+    EXPECT_EQ(1, m_cust.m_arrReceipts.GetSize());
+    DeleteRecords(m_cust.m_arrOwnerSlips); // what the first attempt could make
+    DeleteRecords(m_cust.m_arrFeeSlips);
+    AfxGetScriptedMessageBox().Answer(IDYES);
+    EXPECT_TRUE(CancelReceiptOfTenancy(m_cust, 0));
+    ASSERT_EQ(2u, Shown().size());
+    EXPECT_EQ(kQuestion, Shown()[1].text);
+    EXPECT_EQ(0, m_cust.m_arrReceipts.GetSize());
+    EXPECT_EQ(0, s_nHeld);
 }
 
 } // namespace

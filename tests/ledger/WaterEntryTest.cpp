@@ -395,6 +395,55 @@ TEST_F(WaterEntryTest, TheParentMetersBillIsSharedByUsage) {
     }
 }
 
+// Another PC entered 512's reading (7 → 17, charge 4,000) after the window read the rooms.
+// The shares are computed from the readings they are written to, so the charges and the
+// adjustments add up to the parent meter's bill; a room held elsewhere refuses the whole
+// sharing with a message and nothing is written.
+TEST_F(WaterEntryTest, TheParentMetersShareIsTakenFromTheReadingItIsWrittenTo) {
+    MakeBuilding({{0x2A1, "511", 0, 10, "", "", FALSE, TRUE, 3000, 0, 0},
+                  {0x2A2, "512", 0, 7, "", "", FALSE, TRUE, 2500, 0, 0},
+                  {0x2A3, "513", 0, 3, "", "", FALSE, TRUE, 2000, 0, 0}},
+                 [](CBuilding& b) { b.m_res.m_nFlag13h = 1; });
+    CWaterEntry& entry = Open(CWaterEntry::kindMonthly);
+    {
+        auto p = OnDisk(0x2A2);
+        p->m_dWaterNow = 17;
+        p->m_nWaterCharge = 4000;
+        ASSERT_TRUE(p->SaveToFile());
+    }
+    // 12,500 − 9,000 = 3,500 by 10 : 17 : 3 of 30 → 1,166, 1,983 + the cut yen, 350.
+    ASSERT_TRUE(CWaterEntry::ShareParentBill(*m_pBuilding, entry.m_dateMonth, 12500));
+    long total = 0;
+    const std::pair<DWORD, int> expected[] = {{0x2A1, 1166}, {0x2A2, 1984}, {0x2A3, 350}};
+    for (const auto& e : expected) {
+        auto p = OnDisk(e.first);
+        EXPECT_EQ(e.second, p->m_nWaterAdjust) << std::hex << e.first;
+        total += p->m_nWaterCharge + p->m_nWaterAdjust;
+    }
+    EXPECT_EQ(12500, total);
+    EXPECT_TRUE(Shown().empty());
+
+    CPeer peer([](CPeer& self) {
+        CFile file;
+        if (!file.Open(TestSupport::Agency().m_strDataDir + "\\2A3.TVL", RECORD_OPEN_LOCK))
+            _exit(2);
+        self.Tell('L');
+        self.Hear();
+    });
+    ASSERT_EQ('L', peer.Hear());
+    std::vector<std::string> before;
+    for (const auto& e : expected)
+        before.push_back(FileBytes(e.first));
+    EXPECT_FALSE(CWaterEntry::ShareParentBill(*m_pBuilding, entry.m_dateMonth, 20000));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("513号室が他のパソコンで使用中のため、調整金を計算できません。\n"
+                      "調整金は変更していません。"),
+              Shown()[0]);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i], FileBytes(expected[i].first)) << i;
+    peer.Exit();
+}
+
 TEST_F(WaterEntryTest, TheAdjustmentIsTaxFreeAndNeedsSomeUsage) {
     MakeBuilding({{0x251, "601", 10, 10, "", "", TRUE, TRUE, 1000, 0, -30}},
                  [](CBuilding& b) { b.m_res.m_nFlag13h = 1; });

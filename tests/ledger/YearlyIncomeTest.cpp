@@ -162,4 +162,68 @@ TEST_F(YearlyIncomeTest, ARemittanceNamingItsSlipsCountsEveryRoomsSlip) {
     EXPECT_EQ(223000, income.m_arrRows[0].nIncome);
 }
 
+// Every figure of a building is what its remittances paid, slip for slip: the owner's
+// deduction slips the remittances closed (named by number, or, for an older remittance
+// that lists titles only, those of the months it paid) go into the columns, so the amount
+// transferred is the sum of the remittances.
+TEST_F(YearlyIncomeTest, TheAmountTransferredIsWhatTheRemittancesPaid) {
+    CBuilding* d = new CBuilding;
+    d->m_nBuildingId = 0x40;
+    d->m_res.m_strBuildingName = "楓マンション";
+    auto slip = [](CBillMonthArray& list, const char* number, const char* title, int month,
+                   std::vector<L> lines) {
+        CBillMonth* p = Slip(title, 2025, month, lines);
+        p->m_nState = 0;
+        p->m_strNumber = number;
+        p->m_dateDue = CDate(2025, static_cast<short>(month + 1), 10);
+        list.Add(p);
+        return p;
+    };
+    // May as the clerk saw it: 25,806 less the fee 1,290 less cleaning 3,000 + tax 300.
+    slip(d->m_arrOwnerSlips, "501", "5月分の家賃等", 5,
+         {{"賃貸料", 25806, 0}, {"管理手数料", -1290, 0}});
+    slip(d->m_arrSettlements, "S05", "2025年5月分の差引費用", 5, {{"清掃費", 3000, 300}});
+    d->CreateOwnerTransfer(CDate(2025, 6, 10), FALSE, FALSE, nullptr);
+    ASSERT_EQ(1, d->m_arrRemittances.GetSize());
+    ASSERT_EQ(21216, d->m_arrRemittances[0]->m_nAmount);
+    // June: every kind of line of a deduction slip, a refund among them.
+    slip(d->m_arrOwnerSlips, "601", "6月分の家賃等", 6,
+         {{"賃貸料", 60000, 0}, {"礼金", 100000, 0}, {"管理手数料", -3000, 0}});
+    slip(d->m_arrSettlements, "S06", "2025年6月分の差引費用", 6,
+         {{"送金手数料", 440, 0},
+          {"管理手数料", 1000, 0},
+          {"管理手数料の消費税", 400, 0},
+          {"修繕費", 5500, 0},
+          {"返金", -2000, 0}});
+    d->CreateOwnerTransfer(CDate(2025, 7, 10), FALSE, FALSE, nullptr);
+    // August, remitted by an older version that listed titles only.
+    slip(d->m_arrOwnerSlips, "", "8月分の家賃等", 8, {{"賃貸料", 40000, 0}})->m_nState =
+        CBillMonth::statePaid;
+    slip(d->m_arrSettlements, "", "2025年8月分の差引費用", 8, {{"清掃費", 2000, 200}})->m_nState =
+        CBillMonth::statePaid;
+    CObvention* pOld = Remittance(2025, 9, "8月分の家賃等");
+    pOld->m_nAmount = 40000 - 2200;
+    d->m_arrRemittances.Add(pOld);
+    // An open deduction slip of September was paid by nobody yet.
+    slip(d->m_arrSettlements, "S09", "2025年9月分の差引費用", 9, {{"清掃費", 9999, 0}});
+    m_store.m_arrBuildings.Add(d);
+
+    CYearlyIncome income(m_store, m_archive);
+    for (int pass = 0; pass < 2; ++pass) { // the transient marks of a count hide nothing
+        ASSERT_TRUE(income.Recalculate(2025));
+        ASSERT_EQ(3u, income.m_arrRows.size());
+        const CYearlyIncomeRow& row = income.m_arrRows[2];
+        long paid = 0;
+        for (INT_PTR i = 0; i < d->m_arrRemittances.GetSize(); ++i)
+            paid += d->m_arrRemittances[i]->m_nAmount;
+        EXPECT_EQ(21216 + 151660 + 37800, paid);
+        EXPECT_EQ(paid, row.nTransferred);
+        EXPECT_EQ(25806 + 60000 + 2000 + 40000, row.nIncome);
+        EXPECT_EQ(1290 + 3000 + 1000 + 400, row.nManagementFee);
+        EXPECT_EQ(440, row.nTransferFee);
+        EXPECT_EQ(3300 + 5500 + 2200, row.nOtherDeductions);
+        EXPECT_EQ(100000, row.nKeyMoney);
+    }
+}
+
 } // namespace
