@@ -5,6 +5,8 @@
 #include "app/VersionCheck.h"
 #include "app/VersionUp.h"
 #include "app/VersionUpDlg.h"
+#include "net/ServerSettings.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -20,12 +22,9 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
-const char kHelpAddress[] = "https://www.velquist.example/support/manual/";
-
 namespace {
 
-const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
-                            ID_INDICATOR_SCRL};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 const char kPlaceSection[] = "MainFrame";
 const int kButtons = 14;
 const int kButtonSize = 50;
@@ -119,7 +118,14 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnHelpContents() {
-    ShellExecute(m_hWnd, "open", kHelpAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    // The manual lies where the agency's profile says, as every address of the maker's
+    // services does; without one the user learns which setting to write.
+    CString strUrl, strError;
+    if (!MakeServerUrl(serverManual, "", strUrl, strError)) {
+        AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ShellExecute(m_hWnd, "open", strUrl, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnUpdateNotYet(CCmdUI* pCmdUI) {

@@ -37,6 +37,3 @@ protected:
     afx_msg void OnUpdateNotYet(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
-
-// Where the help pages of the program are.
-extern const char kHelpAddress[];
