@@ -400,6 +400,12 @@ BOOL CWaterEntry::Commit(const CString& strText, const CString& strReadingDate) 
     if (!m_pCust)
         return FALSE;
     CCust& cust = *m_pCust;
+    // A cell left as it opened (passed with Enter, or open when the window closes) changes
+    // nothing: storing it would date an unread room's reading today.
+    if (strText == GetEditText()) {
+        Cancel();
+        return TRUE;
+    }
     double dValue = 0;
     if (!ReadMeterText(strText, dValue)) {
         CString strMessage;

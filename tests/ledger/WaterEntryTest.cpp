@@ -484,6 +484,24 @@ TEST_F(WaterEntryTest, APreviousReadingAboveTheCurrentOneIsAskedAboutFirst) {
     }
 }
 
+// Enter passes a room by, and a window closes over an open cell: the text the cell opened
+// with stores nothing, so a room not read this period is not dated today nor charged.
+TEST_F(WaterEntryTest, ACellLeftAsItOpenedChangesNothing) {
+    MakeBuilding({{0x263, "703", 138, 138, "flat", "", FALSE, TRUE, 0, 0, 0}}, nullptr,
+                 [](CCust& c) { c.m_dateWaterRead = CDate(); });
+    Open(CWaterEntry::kindMonthly);
+    const std::string before = FileBytes(0x263);
+    for (int nCol : {CWaterEntry::colNow, CWaterEntry::colPrev}) {
+        SCOPED_TRACE(nCol);
+        ASSERT_EQ(CWaterEntry::beginEditing, m_pEntry->Begin(RowOf("703"), nCol));
+        EXPECT_TRUE(m_pEntry->Commit(m_pEntry->GetEditText(), ""));
+        EXPECT_FALSE(m_pEntry->IsEditing());
+        EXPECT_EQ(before, FileBytes(0x263));
+    }
+    EXPECT_TRUE(OnDisk(0x263)->m_dateWaterRead.IsSame(CDate()));
+    EXPECT_TRUE(Shown().empty());
+}
+
 // The cell's tenancy is locked from the click to the commit; while a second process holds
 // it the busy prompt offers retry, cancel and read-only, and only the retry writes.
 TEST_F(WaterEntryTest, ACellOfATenancyHeldElsewhereIsWrittenOnlyAfterARetry) {
