@@ -198,11 +198,8 @@ def journey(run):
         raise StepFailed("いいえ unticked the confirmation all the same")
     if access.field_after(room_window(run), "名前：").text() != name:
         raise StepFailed("いいえ emptied the contact all the same")
-    row = open_last_row(run, "徴収する項目の詳細")
-    if access.field_after(row, "項目名：").text() != "クリーニング代":
-        raise StepFailed("いいえ dropped the statement rows all the same")
-    screen.click_center(access.control(row, "push button", "キャンセル").ext)
-    access.gone("徴収する項目の詳細")
+    if access.field_after(room_window(run), "名前：").enabled:
+        raise StepFailed("いいえ made the contact editable as after a withdrawal")
     run.shot("withdraw-refused")
 
     run.do("withdraw the cancellation: the contact is emptied and the name can be typed again")
