@@ -7,6 +7,8 @@
 #include "app/VersionUpDlg.h"
 #include "documents/DocButtons.h"
 #include "documents/SelectHosho.h"
+#include "net/ServerSettings.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -21,8 +23,6 @@
 #include "resources/tavelin/resource.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
-
-const char kHelpAddress[] = "https://www.velquist.example/support/manual/";
 
 namespace {
 
@@ -119,7 +119,14 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnHelpContents() {
-    ShellExecute(m_hWnd, "open", kHelpAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    // The manual lies where the agency's profile says, as every address of the maker's
+    // services does; without one the user learns which setting to write.
+    CString strUrl, strError;
+    if (!MakeServerUrl(serverManual, "", strUrl, strError)) {
+        AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ShellExecute(m_hWnd, "open", strUrl, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CMainFrame::OnUpdatePrintBills(CCmdUI* pCmdUI) {

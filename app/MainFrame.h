@@ -40,6 +40,3 @@ protected:
     afx_msg void OnUpdatePrintBills(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
-
-// Where the help pages of the program are.
-extern const char kHelpAddress[];

@@ -66,6 +66,9 @@ const DWORD kRightTenant = 0x4;
 const DWORD kRightReceipts = 0x40;
 const DWORD kRightMoveOut = 0x100;
 const char kNoRight[] = "操作許可がありません";
+const char kWithdrawQuestion[] =
+    "解約の確定を取り消すと、入力した退去時の費用と転居先の情報が消去されます。\n"
+    "取り消してもよろしいですか？";
 
 // The controls that stay fixed once the settlement money has been paid.
 const UINT kPaidLocked[] = {IDC_END_CONFIRMED,        IDC_END_REFUND,    IDC_END_MOVEOUT,
@@ -493,6 +496,14 @@ void CMenuEndingBasic::OnConfirmCancellation() {
         AfxMessageBox(kNoRight, MB_OK);
         // The check goes back to what the tenancy holds: nothing changed.
         static_cast<CButton*>(GetDlgItem(IDC_END_CONFIRMED))->SetCheck(m_bConfirmed);
+        return;
+    }
+    // Withdrawing throws away the statement's costs and the forwarding address: only on a
+    // yes, and a no leaves the check, the page and the tenancy as they were.
+    auto* pCheck = static_cast<CButton*>(GetDlgItem(IDC_END_CONFIRMED));
+    if (pCheck->GetCheck() == BST_UNCHECKED &&
+        AfxMessageBox(kWithdrawQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+        pCheck->SetCheck(BST_CHECKED);
         return;
     }
     SaveData();

@@ -224,10 +224,14 @@ void CTavelinApp::MakeProgramFolders(BOOL bFirstRun) {
     // place to go. Later a missing folder is made again only inside the program folder: a
     // data folder elsewhere is the user's (a share not mounted yet must not be replaced by
     // an empty local folder).
+    // The folders are looked for under exactly the names the program writes to: a "data"
+    // beside a missing "DATA" is no place for the first building.
     CString strHome = ProgramFolder();
     const CString* folders[] = {&m_strDataDir, &m_strOtherDir, &m_strTemplateDir};
     for (const CString* pFolder : folders) {
-        if (pFolder->IsEmpty() || GetFileAttributes(*pFolder) != INVALID_FILE_ATTRIBUTES)
+        CFileStatus status;
+        if (pFolder->IsEmpty() || (CFile::GetStatus(*pFolder, status, CFile::modeExactName) &&
+                                   (status.m_attribute & CFile::directory)))
             continue;
         BOOL bInside = pFolder->GetLength() >= strHome.GetLength() &&
                        pFolder->Left(strHome.GetLength()).CompareNoCase(strHome) == 0;

@@ -93,7 +93,7 @@ ON_BN_CLICKED(IDC_VERSIONUP_MORE, OnMoreInfo)
 END_MESSAGE_MAP()
 
 CVersionUpDlg::CVersionUpDlg(CWnd* pParent)
-    : CDialog(IDD_VERSION_UP, pParent), m_nUpdateCount(-1) {}
+    : CDialog(IDD_VERSION_UP, pParent), m_nUpdateCount(-1), m_bFailureTold(FALSE) {}
 
 CVersionUpDlg::~CVersionUpDlg() {
     DeleteItems();
@@ -118,6 +118,7 @@ void CVersionUpDlg::QueryUpdateInfo() {
     if (app.m_nBuildNumber == 0) {
         AfxMessageBox("別のパソコンでバージョンアップを実行してください",
                       MB_OK | MB_ICONEXCLAMATION);
+        m_bFailureTold = TRUE;
         return;
     }
     CHttpPostRequest request;
@@ -131,6 +132,7 @@ void CVersionUpDlg::QueryUpdateInfo() {
         CString text;
         text.Format("送信できませんでした(%d)(%s)", request.m_nStatus, (LPCSTR)request.m_strResult);
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        m_bFailureTold = TRUE;
         return;
     }
     if (request.m_nStatus != 200 || request.m_strResult.Find('\n') < 0)
@@ -148,8 +150,14 @@ CString CVersionUpDlg::Descriptions(INT_PTR nCount) const {
 BOOL CVersionUpDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     QueryUpdateInfo();
+    if (m_bFailureTold) {
+        // The message said it all: a window with nothing to update would only pretend.
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
     if (m_nUpdateCount == -1) {
         m_strInfo = "更新情報の取得に失敗しました。電話で問い合わせるか，後でやり直してください。";
+        GetDlgItem(IDOK)->EnableWindow(FALSE);
     } else if (m_nUpdateCount == 0) {
         m_strInfo = "現在お使いのバージョンは最新バージョンです。";
         GetDlgItem(IDOK)->EnableWindow(FALSE);

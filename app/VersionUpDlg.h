@@ -37,6 +37,9 @@ public:
     int m_nUpdateCount;
     CVerupItemArray m_arrItems;
     CString m_strInfo;
+    // The query told the user why it failed (no server set, nothing sent): the window then
+    // ends before it is shown, with IDCANCEL.
+    BOOL m_bFailureTold;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -402,6 +402,12 @@ BOOL CWaterEntry::Commit(const CString& strText, const CString& strReadingDate) 
     if (!m_pCust)
         return FALSE;
     CCust& cust = *m_pCust;
+    // A cell left as it opened (passed with Enter, or open when the window closes) changes
+    // nothing: storing it would date an unread room's reading today.
+    if (strText == GetEditText()) {
+        Cancel();
+        return TRUE;
+    }
     double dValue = 0;
     if (!ReadMeterText(strText, dValue)) {
         CString strMessage;
@@ -414,7 +420,21 @@ BOOL CWaterEntry::Commit(const CString& strText, const CString& strReadingDate) 
         return FALSE;
     }
     if (m_nEditCol == colPrev) {
-        // A new previous reading waits for the current one before anything is charged.
+        // A previous reading above the current one is checked as a current reading below
+        // the previous one is: a meter that went round, or a reading typed into the wrong
+        // cell. A new previous reading waits for the current one before anything is charged.
+        if (dValue > cust.m_dWaterNow && dValue != cust.m_dWaterPrev) {
+            CString strMessage;
+            strMessage.Format("%s号室の前回指針（%s）", static_cast<LPCSTR>(cust.m_res.m_strRoomNo),
+                              FormatDecimal4(dValue));
+            strMessage += CString("が今回指針（") + FormatDecimal4(cust.m_dWaterNow) +
+                          "）より大きくなっています。\nメーターが一回りしたものとして計算しますか？"
+                          "\n「いいえ」を選ぶと、指針も料金も変更しません。";
+            if (AfxMessageBox(strMessage, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
+                Cancel();
+                return FALSE;
+            }
+        }
         if (cust.m_dWaterPrev != dValue) {
             cust.m_dWaterPrev = dValue;
             cust.m_dwFlags |= RECORD_MODIFIED;

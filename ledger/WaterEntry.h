@@ -76,10 +76,12 @@ public:
     BeginResult Begin(int nRow, int nCol);
     // The text the cell editor starts with.
     CString GetEditText() const;
-    // Stores what was typed and lets the tenancy go (written when changed). A reading with
-    // letters, an unreadable reading date, or a current reading below the previous one that
-    // the user does not confirm as a meter that went round, is refused with a message and
-    // leaves the tenancy as it was. TRUE when the reading was stored.
+    // Stores what was typed and lets the tenancy go (written when changed); the text the
+    // cell opened with stores nothing and charges nothing. A reading with
+    // letters, an unreadable reading date, or a current reading below the previous one (a
+    // previous reading above the current one) that the user does not confirm as a meter that
+    // went round, is refused with a message and leaves the tenancy as it was. TRUE when the
+    // reading was stored.
     BOOL Commit(const CString& strText, const CString& strReadingDate);
     // Lets the tenancy go without a change.
     void Cancel();

@@ -114,6 +114,8 @@ BOOL CChangeDetail::OnInitDialog() {
     SetCalendarButtons(kCalendars, 3);
     CAgency& agency = Agency();
     CMaintMaster& master = agency.GetMaintMaster();
+    // No start reads the staff: the first editor after a start would offer none.
+    master.ReloadEmployeesIfChanged(agency.m_strOtherDir);
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CHGD_STAFF)), m_strStaff);
     FillStaffCombo(static_cast<CComboBox*>(GetDlgItem(IDC_CHGD_RECEIVER)), m_strReceiver);
     m_nRoom = FillRoomCombo(IDC_CHGD_ROOM, m_strRoom);

@@ -3,12 +3,15 @@
 // need beyond the record files: a lock that PCs take for the short time they reload,
 // change and write a list, and a way to tell whether somebody wrote a list since we last
 // read or wrote it.
+#include <string>
+
 #include "platform/core/String.h"
 #include "platform/io/File.h"
 
 // The exclusive lock of one list: the side file "<list>.lck" held open without sharing.
 // The lock is the open file, not the file's existence, so a PC that dies leaves no stale
-// lock behind.
+// lock behind; the holder removes the file before it lets go, so a clean end leaves none
+// at all.
 class CSharedListLock {
 public:
     CSharedListLock() = default;
@@ -25,6 +28,7 @@ public:
 
 private:
     CFile m_file;
+    std::string m_osPath;
 };
 
 // Who last wrote a list file: every write puts a new file in place, so the file's identity

@@ -23,6 +23,7 @@ const SettingInfo kSettings[] = {
     {"ListingMailServer", "物件送信用のメールサーバー", nullptr},
     {"SupportMailbox", "サポート係のメールアドレス", nullptr},
     {"ListingSupportMailbox", "物件送信サービスのサポート係のメールアドレス", nullptr},
+    {"ManualAddress", "操作説明のページのアドレス", nullptr},
 };
 
 // The profile of the running program; before the application has chosen its profile (a

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program reaches the maker's services: the web server, its second host used by
-// the start-up version check, the listing mail host and the two support mailboxes. Each is
+// the start-up version check, the listing mail host, the two support mailboxes and the
+// manual's page. Each is
 // a value of the profile's [Server] section, empty until the agency sets it; nothing is
 // sent while it is empty, and a message then names the value to set.
 //
@@ -16,6 +17,7 @@ enum EServerSetting {
     serverListingMail,        // [Server] ListingMailServer (an SMTP host name)
     serverSupportMail,        // [Server] SupportMailbox
     serverListingSupportMail, // [Server] ListingSupportMailbox
+    serverManual,             // [Server] ManualAddress (the manual's page, ヘルプ → 目次)
 };
 
 // The value as the profile (or the environment) holds it, blanks trimmed; "" when unset.

@@ -317,8 +317,9 @@ void CWaterEntryDlg::OnOK() {
         }
         if (nNext == 0)
             return;
+        // Down the current readings, as a clerk reads the meters one room after another: a
+        // reading typed into the next 前回指針 would replace the previous one.
         nRow = nNext;
-        nCol = CWaterEntry::colPrev;
     } else {
         return;
     }

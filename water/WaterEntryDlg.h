@@ -64,7 +64,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    // Enter commits and moves on to the next reading; it never closes the window.
+    // Enter commits and moves on: from a 前回指針 to the room's 今回指針, from a 今回指針
+    // to the next billable room's 今回指針. It never closes the window.
     void OnOK() override;
     void OnCancel() override;
     BOOL DestroyWindow() override;

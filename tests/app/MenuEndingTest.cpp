@@ -254,6 +254,7 @@ TEST_F(MenuEndingTest, ConfirmingAndWithdrawingTheCancellationMovesTheSlipsAndTh
         EXPECT_FALSE(m_cust.m_bRecruiting);
         EXPECT_EQ(0, m_cust.m_strNote.Find("入居者の情報を転記します"));
 
+        AfxGetScriptedMessageBox().Answer(IDYES);
         Click(p, IDC_END_CONFIRMED); // withdrawn
         EXPECT_EQ(before, Ledger());
         EXPECT_TRUE(Text(p, IDC_PERSON_NAME).IsEmpty());
@@ -266,7 +267,34 @@ TEST_F(MenuEndingTest, ConfirmingAndWithdrawingTheCancellationMovesTheSlipsAndTh
     EXPECT_EQ(0, m_cust.m_nMoveOut);
     EXPECT_EQ(CString("7654321"), m_cust.m_account.m_strAccountNo);
     EXPECT_TRUE(m_cust.m_settlement.m_dateMoveOut.IsSame(CDate(2025, 6, 20)));
-    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(1u, Shown().size()); // the question before the withdrawal
+    EXPECT_EQ(0, Shown()[0].text.Find("解約の確定を取り消すと"));
+}
+
+// Unticking asks first: いいえ keeps the check, the statement with its costs, the slips and
+// the forwarding address typed, in the window and in the tenancy.
+TEST_F(MenuEndingTest, UntickingTheConfirmationAsksFirstAndNoKeepsEverything) {
+    AddMonth("101", 5, 27);
+    Run([&](CMenuEndingBasic& p) {
+        Click(p, IDC_END_CHARGE);
+        Click(p, IDC_END_CONFIRMED);
+        Type(p, IDC_ADDR_ADDRESS, "大阪府大阪市北区梅田1-1");
+        const std::string confirmed = Ledger();
+        const std::vector<std::string> rows = Rows(p);
+        AfxGetScriptedMessageBox().Answer(IDNO);
+        Click(p, IDC_END_CONFIRMED);
+        EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED));
+        EXPECT_EQ(confirmed, Ledger());
+        EXPECT_EQ(rows, Rows(p));
+        EXPECT_EQ(1, m_cust.m_nMoveOut);
+        ASSERT_EQ(2, m_cust.m_arrOwnerSlips.GetSize());
+        EXPECT_EQ(CString("大阪府大阪市北区梅田1-1"), Text(p, IDC_ADDR_ADDRESS));
+        EXPECT_FALSE(p.GetDlgItem(IDC_PERSON_NAME)->IsWindowEnabled());
+    });
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    EXPECT_EQ(CString("大阪府大阪市北区梅田1-1"), m_cust.m_settlement.m_strAddress);
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(0, Shown()[0].text.Find("解約の確定を取り消すと"));
 }
 
 TEST_F(MenuEndingTest, CompletingThePaymentSettlesAndLocksThePage) {

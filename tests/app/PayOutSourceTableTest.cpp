@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
@@ -290,6 +291,9 @@ TEST_F(PayOutSourceTableTest, MarksAndDeletionsAreSavedAndPaidOnesArchivedOnClos
     EXPECT_EQ("ガラスの森:0 ", FileDump(FALSE));
     EXPECT_EQ("水野設備:5 水野設備:4 ", FileDump(TRUE));
     TestSupport::SaveArtifact(m_other.Os("PAYED.LST"), "payedlst");
+    // Every save let go of the lists' locks: no "PAYMENT.LST.lck" is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(m_other.folder.os))
+        EXPECT_NE(".lck", entry.path().extension().string()) << entry.path();
 }
 
 // The window takes its kept place when it lies on the desktop and is large enough, else the

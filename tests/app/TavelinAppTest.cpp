@@ -119,6 +119,33 @@ TEST_F(TavelinAppTest, FirstRunWritesTheDefaultFoldersAndTheNextStartReadsThem) 
     EXPECT_FALSE(Exists("/server"));
 }
 
+// A program folder that already holds "data" and "template" (copied from elsewhere, made by
+// hand): the program's own folders are still made under exactly their names, and the first
+// record goes into DATA.
+TEST_F(TavelinAppTest, FirstRunMakesItsFoldersBesideOnesNamedInAnotherCase) {
+    const std::string savedHome = getenv("TAVELIN_HOME");
+    const std::string osHome = TestSupport::MakeTempSubdir("home-with-data");
+    setenv("TAVELIN_HOME", osHome.c_str(), 1);
+    ASSERT_EQ(0, mkdir((osHome + "/data").c_str(), 0777));
+    ASSERT_EQ(0, mkdir((osHome + "/template").c_str(), 0777));
+    const BOOL bStarted = theApp.InitInstance();
+    setenv("TAVELIN_HOME", savedHome.c_str(), 1);
+    ASSERT_TRUE(bStarted);
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    EXPECT_EQ(ProgramPath(osHome) + "\\DATA", theApp.m_strDataDir);
+    EXPECT_TRUE(Exists(osHome + "/DATA"));
+    EXPECT_TRUE(Exists(osHome + "/TEMPLATE"));
+
+    CFile file;
+    CFileException e;
+    ASSERT_TRUE(
+        file.Open(theApp.m_strDataDir + "\\1.BLD", CFile::modeCreate | CFile::modeWrite, &e))
+        << e.m_cause;
+    file.Close();
+    EXPECT_TRUE(Exists(osHome + "/DATA/1.BLD"));
+    EXPECT_FALSE(Exists(osHome + "/data/1.BLD"));
+}
+
 TEST_F(TavelinAppTest, ALaterStartMakesAMissingFolderOfTheProgramAndNamesOneItCannotMake) {
     const std::string osHome = getenv("TAVELIN_HOME");
     const CString home = ProgramPath(osHome);

@@ -2,6 +2,12 @@
 // update handlers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
 #include "app/TavelinApp.h"
@@ -12,6 +18,7 @@
 #include "model/Cust.h"
 #include "model/Env.h"
 #include "model/MaintMaster.h"
+#include "platform/core/MessageBox.h"
 #include "platform/io/Profile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialog.h"
@@ -20,6 +27,7 @@
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/resource.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -337,6 +345,36 @@ TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnable
                      ID_MAIL,
                      ID_LISTING_SEND})
         EXPECT_TRUE(State(nID).first) << nID;
+}
+
+// ヘルプ → 目次 opens the manual's page the profile names ([Server] ManualAddress); unset, it
+// says which setting to write and opens nothing.
+TEST_F(TavelinDocTest, HelpContentsOpensTheManualTheProfileNamesOrSaysWhatIsMissing) {
+    const std::string bin = TestSupport::MakeTempSubdir("help-bin");
+    const std::string log = bin + "/xdg-open.args";
+    TestSupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" > '" + log +
+                                                       ".new' && mv '" + log + ".new' '" + log +
+                                                       "'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    CProfile profile(theApp.GetProfilePath());
+    AfxGetScriptedMessageBox().ClearShown();
+
+    Command(ID_HELP_CONTENTS);
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_GE(shown[0].text.Find("[Server] ManualAddress"), 0) << shown[0].text;
+    EXPECT_GE(shown[0].text.Find("設定されていません"), 0) << shown[0].text;
+
+    profile.WriteString("Server", "ManualAddress", "https://manual.example.jp/tavelin/");
+    Command(ID_HELP_CONTENTS);
+    for (int i = 0; i < 100 && access(log.c_str(), F_OK) != 0; ++i)
+        usleep(50000);
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ("https://manual.example.jp/tavelin\n", TestSupport::ReadFileBytes(log));
+    EXPECT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    profile.WriteString("Server", "ManualAddress", nullptr);
 }
 
 TEST_F(TavelinDocTest, TheToolBarHasFourteenButtonsWithTheirTipsAndImages) {

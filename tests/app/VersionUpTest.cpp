@@ -496,7 +496,7 @@ TEST_F(VersionUpTest, TheDialogShowsWhatTheServerSaysAndKeepsADeclinedBuild) {
         {5, 5, IDCANCEL, "変更1\r\n\r\n変更2\r\n\r\n変更3\r\n\r\n", TRUE, TRUE, 2026121601},
         {3, 3, IDOK, "変更1\r\n\r\n変更2\r\n\r\n変更3\r\n\r\n", TRUE, FALSE, 0},
         {0, 0, IDCANCEL, "現在お使いのバージョンは最新バージョンです。", FALSE, FALSE, 0},
-        {-1, 0, IDCANCEL, "更新情報の取得に失敗しました。", TRUE, FALSE, 0},
+        {-1, 0, IDCANCEL, "更新情報の取得に失敗しました。", FALSE, FALSE, 0},
     };
     for (const Case& c : cases) {
         WriteFileBytes(m_folder + "/update_info.txt", Blocks(c.nResult, c.nBlocks));
@@ -525,4 +525,18 @@ TEST_F(VersionUpTest, TheDialogShowsWhatTheServerSaysAndKeepsADeclinedBuild) {
     CEnv stored;
     ASSERT_TRUE(stored.Load());
     EXPECT_EQ(2026121601, stored.m_nSkipBuild);
+}
+
+// ヘルプ → 自動バージョンアップ without a server: the message names the setting, and then
+// no window opens that would offer a version-up it cannot make.
+TEST_F(VersionUpTest, WithoutAServerTheMessageIsAllAndNoWindowOpens) {
+    Profile().WriteString("Server", "WebServer", nullptr);
+    AfxGetScriptedMessageBox().ClearShown();
+    CVersionUpDlg dlg;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_TRUE(AfxGetDialogDriver().GetOpened().empty());
+    const auto& shown = AfxGetScriptedMessageBox().GetShown();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_GE(shown[0].text.Find("[Server] WebServer"), 0) << CStringToUtf8(shown[0].text);
+    EXPECT_EQ(0u, theApp.m_env.m_nSkipBuild); // a window never shown declines nothing
 }

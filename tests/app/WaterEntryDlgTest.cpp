@@ -205,8 +205,9 @@ TEST_F(WaterEntryDlgTest, TheRowOpensTheWindowOfTheBuildingsTerms) {
 }
 
 // A click opens the editor over the cell with the reading; Enter commits it (written at
-// once), goes on to the next room's 前回指針, then to its 今回指針.
-TEST_F(WaterEntryDlgTest, ReadingsAreTypedInPlaceAndEnterMovesOn) {
+// once) and goes down the 今回指針 column to the next billable room, so that the next
+// reading typed is that room's current one; from a 前回指針 Enter goes to the room's 今回指針.
+TEST_F(WaterEntryDlgTest, ReadingsAreTypedInPlaceAndEnterGoesDownTheCurrentReadings) {
     Make([](CRes&) {});
     OpenFromRow(IDD_WATER_IKKATSU, [&](CWaterEntryDlg& d) {
         Click(d, 1, 4);
@@ -219,20 +220,28 @@ TEST_F(WaterEntryDlgTest, ReadingsAreTypedInPlaceAndEnterMovesOn) {
         d.SendMessage(WM_COMMAND, IDOK, 0);
         EXPECT_EQ(1200, ChargeOnDisk(0x301));
         EXPECT_EQ(CString("1,200"), Cell(d, 1, 6));
-        ASSERT_NE(nullptr, d.m_pEditor); // 前回指針 of room 102
+        ASSERT_NE(nullptr, d.m_pEditor); // 今回指針 of room 102
         EXPECT_EQ(2, d.m_pEntry->m_nEditRow);
-        EXPECT_EQ(3, d.m_pEntry->m_nEditCol);
-        d.SendMessage(WM_COMMAND, IDOK, 0);
         EXPECT_EQ(4, d.m_pEntry->m_nEditCol);
         d.m_pEditor->SetWindowText("103");
         // Room 103 has no contract: Enter ends there.
         d.SendMessage(WM_COMMAND, IDOK, 0);
         EXPECT_EQ(nullptr, d.m_pEditor);
         EXPECT_EQ(300, ChargeOnDisk(0x302));
+        EXPECT_EQ(CString("100"), Cell(d, 2, 3)); // the previous reading stands
         EXPECT_EQ(CString("1,500"), Cell(d, 4, 6));
         // A room without a contract opens no editor.
         Click(d, 3, 4);
         EXPECT_EQ(nullptr, d.m_pEditor);
+
+        // From a 前回指針 Enter goes on to the same room's 今回指針.
+        Click(d, 2, 3);
+        ASSERT_NE(nullptr, d.m_pEditor);
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_NE(nullptr, d.m_pEditor);
+        EXPECT_EQ(2, d.m_pEntry->m_nEditRow);
+        EXPECT_EQ(4, d.m_pEntry->m_nEditCol);
+        EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
     });
 }
 

@@ -435,12 +435,18 @@ def journey(run, fixture):
     """New building, rooms added and moved, rooms opened, a tenant entered, the program ended."""
     if fixture:
         run.make_fixture()
+    else:
+        # A program folder that already holds a "data" folder (copied from a Windows PC, made
+        # by hand): the program makes its own DATA beside it, and the first building goes there.
+        os.makedirs(os.path.join(run.home, "data"))
     run.start()
     buildings = len(run.rows())
     if fixture and buildings != 5:
         raise StepFailed(f"the fixture's 5 buildings are not listed ({buildings} rows)")
     saved = register_building(run, through_menu=fixture)
     run.shot("building-registered")
+    if not fixture and os.listdir(os.path.join(run.home, "data")):
+        raise StepFailed("the first building went into the \"data\" folder, not into DATA")
     if not saved:
         note("the rest of this journey needs the first building saved: it ends here")
         run.end()

@@ -188,8 +188,23 @@ def journey(run):
     screen.click_center(access.control(row, "push button", "キャンセル").ext)
     access.gone("徴収する項目の詳細")
 
+    run.do("untick the confirmation and answer いいえ: everything stays")
+    screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
+    box = run.box("解約の確定を取り消すと")
+    run.shot("withdraw-question")
+    run.answer(box, "いいえ(N)")
+    time.sleep(0.5)
+    if not check_box(run, "解約が確定した（清算伝票を作成する）").checked:
+        raise StepFailed("いいえ unticked the confirmation all the same")
+    if access.field_after(room_window(run), "名前：").text() != name:
+        raise StepFailed("いいえ emptied the contact all the same")
+    if access.field_after(room_window(run), "名前：").enabled:
+        raise StepFailed("いいえ made the contact editable as after a withdrawal")
+    run.shot("withdraw-refused")
+
     run.do("withdraw the cancellation: the contact is emptied and the name can be typed again")
     screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
+    run.answer(run.box("解約の確定を取り消すと"), "はい(Y)")
     poll("the contact emptied", lambda: not access.field_after(room_window(run), "名前：").text(), timeout=10)
     poll("the contact name editable", lambda: access.field_after(room_window(run), "名前：").enabled, timeout=10)
     time.sleep(0.5)

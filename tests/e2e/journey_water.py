@@ -1,7 +1,8 @@
 """A building's water readings for the month, from the billing tab of 一括処理: the building
 rows of four buildings (monthly with a parent meter, one bill allocated, read every two
 months, a fixed charge trued up every six months) each opened with a double click into its
-own window; readings typed into the grid with Enter moving on, the parent meter's bill shared
+own window; readings typed into the grid with Enter moving down to the next room's current
+reading (both checked in the tenancy files), the parent meter's bill shared
 out (調整金計算), the reading cycle shown, the allocated bill worked out (計算), and each
 window closed. Every typed reading is written to its tenancy file at once. 書類作成 of the
 monthly window offers the built-in 水道検針一覧表 in "書類の選択"; chosen with the mouse, it is
@@ -94,9 +95,26 @@ def reading_rows(title):
     return now[pick][0], now[pick][1]
 
 
+def readings(run, building):
+    """(number, room, previous, current) of every tenancy of a building, as stored."""
+    r = subprocess.run([run.fixture_tool, "--readings", run.data, str(building)], capture_output=True,
+                       text=True, timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the readings could not be listed: {r.stderr}")
+    return [tuple(line.split(" ")) for line in r.stdout.splitlines() if line]
+
+
+def typed_readings(before, after, count):
+    """The current readings that changed, in room order; no previous reading may change."""
+    moved = [(b[1], b[2], a[2]) for b, a in zip(before, after) if b[2] != a[2]]
+    if moved:
+        raise StepFailed(f"previous readings were overwritten (room, before, after): {moved}")
+    return [a[3] for b, a in zip(before, after) if b[3] != a[3]]
+
+
 def type_readings(run, title, count):
-    """Clicks the first white 今回指針, types a reading and goes on with Enter through the
-    next rooms' 前回指針 (kept) and 今回指針."""
+    """Clicks the first white 今回指針, then types the readings as a clerk does: a reading,
+    Enter, the next room's reading, Enter."""
     before = run.files(".TVL")
     now_x, rows = poll(f"white reading cells in {title}", lambda: (lambda r: r if r[1] else None)(reading_rows(title)),
                        timeout=15)
@@ -104,14 +122,10 @@ def type_readings(run, title, count):
     time.sleep(0.8)
     run.shot(f"{title}-editor")
     for k in range(count):
-        screen.key("ctrl+a")
         screen.type_ascii(str(950 + 7 * k))
         screen.key("Return")
         time.sleep(0.6)
         dismiss_boxes(run, 1)
-        if k + 1 < count:
-            screen.key("Return")  # past 前回指針 to 今回指針 of the next room
-            time.sleep(0.6)
     screen.key("Tab")
     time.sleep(0.5)
     dismiss_boxes(run, 1)
@@ -208,9 +222,14 @@ def journey(run):
     run.shot("billing-tab")
 
     run.do("double-click the first building: the monthly entry with its parent meter")
+    stored = readings(run, 0)
     win = open_building(run, 0, MONTHLY)
     run.shot("507")
     type_readings(run, MONTHLY, 2)
+    run.do("the two readings typed are the two rooms' current readings")
+    typed = typed_readings(stored, readings(run, 0), 2)
+    if typed != ["950", "957"]:
+        raise StepFailed(f"typing 950 Enter 957 Enter stored the current readings {typed}")
 
     run.do("親メーター（調整金計算）: the meter's bill shared out over the rooms read")
     before = run.files(".TVL")

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/TavelinApp.h"
@@ -62,7 +63,8 @@ protected:
         // the places used here.
         const char* npm = getenv("TAVELIN_POSTCODE_DIR");
         if (npm && *npm) {
-            ASSERT_TRUE(theApp.m_postCodeBook.Open(ProgramPath(std::string(npm) + "/PostCode.IDX")));
+            ASSERT_TRUE(
+                theApp.m_postCodeBook.Open(ProgramPath(std::string(npm) + "/PostCode.IDX")));
         } else {
             CPostCodeBuilder builder;
             std::string csv = Row("13113", "1500000", "東京都", "渋谷区", "以下に掲載がない場合") +
@@ -70,7 +72,8 @@ protected:
                               Row("13113", "1500001", "東京都", "渋谷区", "神宮前") +
                               Row("27127", "5300001", "大阪府", "大阪市北区", "梅田");
             ASSERT_TRUE(builder.AddCsv(csv)) << builder.GetError();
-            ASSERT_TRUE(builder.WriteFiles(ProgramPath(os) + "\\PostCode.IDX")) << builder.GetError();
+            ASSERT_TRUE(builder.WriteFiles(ProgramPath(os) + "\\PostCode.IDX"))
+                << builder.GetError();
             ASSERT_TRUE(theApp.m_postCodeBook.Open(ProgramPath(os) + "\\PostCode.IDX"));
         }
         // This test's dictionary, whatever an earlier test opened; the pages' own first
@@ -270,6 +273,9 @@ TEST_F(OwnerEditors, TheOwnerChoiceListsPicksAddsAndDeletesAndSavesAtOnce) {
     EXPECT_EQ(2u, other[0]->m_nOwnerId);
     EXPECT_EQ("青木一郎", other[1]->m_strName);
     EXPECT_EQ(3u, other[1]->m_nOwnerId);
+    // Every save let go of the list's lock: no "OOYA.LST.lck" is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(os))
+        EXPECT_NE(".lck", entry.path().extension().string()) << entry.path();
 }
 
 TEST_F(OwnerEditors, ThePickersCompleteTheAddressStepByStep) {
@@ -345,7 +351,7 @@ TEST_F(OwnerEditors, TheOwnerSheetStoresOnlyWithTheRightToChangeBuildings) {
                 d.GetWindowText(caption);
                 EXPECT_EQ("オーナー情報", caption);
                 static_cast<CPropertySheet&>(d).GetPage(0)->SetDlgItemText(IDC_PERSON_TEL,
-                                                                          "090-1111-2222");
+                                                                           "090-1111-2222");
                 d.GetDlgItem(IDOK)->SetFocus();
                 Click(d, IDOK);
             });

@@ -492,6 +492,65 @@ TEST_F(WaterEntryTest, ReadingsThatCannotBeRightChangeNothing) {
     EXPECT_EQ(2000, OnDisk(0x261)->m_nWaterCharge);
 }
 
+// A 前回指針 above the 今回指針 (a next reading typed into the wrong cell, 138 → 150 over
+// 144) is asked about as a current reading below the previous one is; いいえ keeps the
+// reading as it was, and a previous reading never charges anything by itself.
+TEST_F(WaterEntryTest, APreviousReadingAboveTheCurrentOneIsAskedAboutFirst) {
+    MakeBuilding({{0x262, "702", 138, 144, "flat", "", FALSE, TRUE, 600, 0, 0}});
+    Open(CWaterEntry::kindMonthly);
+    struct Case {
+        const char* what;
+        const char* text;
+        int answer; // 0: no question is asked
+        BOOL bStored;
+        double dPrevAfter;
+    } cases[] = {{"above, refused", "150", IDNO, FALSE, 138},
+                 {"below the current reading", "140", 0, TRUE, 140},
+                 {"equal to the current reading", "144", 0, TRUE, 144},
+                 {"above, confirmed as a meter that went round", "150", IDYES, TRUE, 150},
+                 {"the same again", "150", 0, TRUE, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AfxGetScriptedMessageBox().ClearShown();
+        const std::string before = FileBytes(0x262);
+        if (c.answer)
+            AfxGetScriptedMessageBox().Answer(c.answer);
+        EXPECT_EQ(c.bStored, Type("702", CWaterEntry::colPrev, c.text));
+        EXPECT_FALSE(m_pEntry->IsEditing());
+        if (c.answer) {
+            ASSERT_EQ(1u, Shown().size());
+            EXPECT_GE(Shown()[0].Find("702号室の前回指針（150）が今回指針（144）より大きく"), 0)
+                << Shown()[0];
+        } else {
+            EXPECT_TRUE(Shown().empty());
+        }
+        if (!c.bStored)
+            EXPECT_EQ(before, FileBytes(0x262));
+        auto onDisk = OnDisk(0x262);
+        EXPECT_EQ(c.dPrevAfter, onDisk->m_dWaterPrev);
+        EXPECT_EQ(144, onDisk->m_dWaterNow);
+        EXPECT_EQ(600, onDisk->m_nWaterCharge);
+    }
+}
+
+// Enter passes a room by, and a window closes over an open cell: the text the cell opened
+// with stores nothing, so a room not read this period is not dated today nor charged.
+TEST_F(WaterEntryTest, ACellLeftAsItOpenedChangesNothing) {
+    MakeBuilding({{0x263, "703", 138, 138, "flat", "", FALSE, TRUE, 0, 0, 0}}, nullptr,
+                 [](CCust& c) { c.m_dateWaterRead = CDate(); });
+    Open(CWaterEntry::kindMonthly);
+    const std::string before = FileBytes(0x263);
+    for (int nCol : {CWaterEntry::colNow, CWaterEntry::colPrev}) {
+        SCOPED_TRACE(nCol);
+        ASSERT_EQ(CWaterEntry::beginEditing, m_pEntry->Begin(RowOf("703"), nCol));
+        EXPECT_TRUE(m_pEntry->Commit(m_pEntry->GetEditText(), ""));
+        EXPECT_FALSE(m_pEntry->IsEditing());
+        EXPECT_EQ(before, FileBytes(0x263));
+    }
+    EXPECT_TRUE(OnDisk(0x263)->m_dateWaterRead.IsSame(CDate()));
+    EXPECT_TRUE(Shown().empty());
+}
+
 // The cell's tenancy is locked from the click to the commit; while a second process holds
 // it the busy prompt offers retry, cancel and read-only, and only the retry writes.
 TEST_F(WaterEntryTest, ACellOfATenancyHeldElsewhereIsWrittenOnlyAfterARetry) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "maintenance/ClemeDetail.h"
+#include "model/Cleaning.h"
+#include "model/Change.h"
+#include "model/Cleme.h"
 #include "maintenance/MaintJobEdit.h"
 #include "maintenance/SelectClemeKind.h"
 #include "maintenance/SelectKouho.h"
@@ -139,6 +142,55 @@ TEST_F(MaintJobPickersTest, EarlierTextsOfTheSameContentArePicked) {
     });
     ASSERT_EQ(IDOK, pick.DoModal());
     EXPECT_EQ(CString("天井に染み"), pick.m_strChosen);
+}
+
+// The staff lists of every job editor come from "EMPLOYEE.TXT" as it stands: the first editor
+// after a start (nothing read yet) offers the staff, and one opened after another PC saved the
+// file offers the new list.
+TEST_F(MaintJobPickersTest, EveryEditorOffersTheStaffFileAsItStandsNow) {
+    m_pBuilding->m_maintenance.m_arrCleme.Add(new CCleme);
+    m_pBuilding->m_maintenance.m_arrChange.Add(new CChange);
+    m_pBuilding->m_maintenance.m_arrCleaning.Add(new CCleaning);
+    const struct {
+        const char* what;
+        int nKind;
+        UINT nDialog;
+        std::vector<int> combos;
+    } cases[] = {
+        {"交換品の詳細", MAINT_KIND_CHANGE, IDD_CHANGE_DETAIL, {IDC_CHGD_RECEIVER, IDC_CHGD_STAFF}},
+        {"苦情の詳細",
+         MAINT_KIND_CLEME,
+         IDD_CLEME_DETAIL,
+         {IDC_CLMD_RECEIVER, IDC_CLMD_SITE_CHECKER}},
+        {"清掃の詳細", MAINT_KIND_CLEANING, IDD_CLEANING_DETAIL, {IDC_CLND_CLEANER}},
+    };
+    const std::string file = m_osOther + "/EMPLOYEE.TXT";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As a start leaves it: nothing read, the file written by the options of some PC.
+        TestSupport::Agency().GetMaintMaster().m_arrEmployees.RemoveAll();
+        TestSupport::WriteFileBytes(file, "山田　太郎\r\n佐藤　花子\r\n");
+        std::vector<std::vector<CString>> offered;
+        for (int nOpen = 0; nOpen < 2; ++nOpen) {
+            OnDialog(c.nDialog, [&](CDialog& d) {
+                for (int nID : c.combos)
+                    offered.push_back(Items(d, nID));
+                Click(d, IDCANCEL);
+            });
+            EXPECT_FALSE(EditMaintenanceJob(nullptr, m_pBuilding, c.nKind, 0));
+            // Another PC adds a name between the two openings.
+            TestSupport::WriteFileBytes(file, "山田　太郎\r\n佐藤　花子\r\n鈴木　一郎\r\n");
+        }
+        ASSERT_EQ(2 * c.combos.size(), offered.size());
+        for (size_t i = 0; i < offered.size(); ++i) {
+            if (i < c.combos.size())
+                EXPECT_EQ((std::vector<CString>{"山田　太郎", "佐藤　花子"}), offered[i]);
+            else
+                EXPECT_EQ((std::vector<CString>{"山田　太郎", "佐藤　花子", "鈴木　一郎"}),
+                          offered[i]);
+        }
+    }
+    EXPECT_TRUE(Box().GetShown().empty());
 }
 
 TEST_F(MaintJobPickersTest, TheKindChoiceNumbersTheJobsAsTheListsDo) {
