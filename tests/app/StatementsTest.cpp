@@ -171,7 +171,7 @@ TEST_F(StatementsTest, RowsGoRoomByRoomAndARemovedRoomsSlipsStayUntilTheUserAgre
         CString strCaption;
         dlg.GetWindowText(strCaption);
         EXPECT_EQ(CString("支払明細書"), strCaption);
-        EXPECT_FALSE(dlg.GetDlgItem(IDC_M2R_PRINT)->IsWindowEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_M2R_PRINT)->IsWindowEnabled());
         // Room 101's two open slips, 102's move-out under its former tenant, 103 empty.
         EXPECT_EQ((std::vector<CString>{"101", "101", "102", "103", ""}), Column(dlg.m_grid, 0));
         EXPECT_EQ((std::vector<CString>{"青木一郎", "青木一郎", "江藤五郎", "上田三郎", "合計"}),

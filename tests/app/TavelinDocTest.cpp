@@ -306,10 +306,9 @@ TEST_F(TavelinDocTest, TheRoomOrderKeepsWhatAnotherPcSavedSince) {
     EXPECT_EQ(30, onDisk.m_nArrearsDays);
 }
 
-TEST_F(TavelinDocTest, CommandsOfMissingSubsystemsAreDisabledAndTheOwnOnesEnabled) {
-    for (UINT nID : {ID_PRINT_BILLS})
-        EXPECT_FALSE(State(nID).first) << nID;
-    for (UINT nID : {ID_MGMT_REPORT,
+TEST_F(TavelinDocTest, TheProgramsCommandsAreEnabled) {
+    for (UINT nID : {ID_PRINT_BILLS,
+                     ID_MGMT_REPORT,
                      ID_PRINT_SUBROGATION,
                      ID_BACKUP,
                      ID_NEXT_JOB,

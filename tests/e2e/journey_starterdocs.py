@@ -2,7 +2,8 @@
 and leaves the agency's own file of the same name as it was; then, with real input, 入居申込書 from
 the tenant page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
 領収書を作成する ticked and 敷金清算書 from the move-out page are made, each read back by
-LibreOffice (the record's values in it, no placeholder left) and its first page looked at."""
+LibreOffice (the record's values in it, no placeholder left) and its first page looked at; last,
+管理レポート from 書類作成 of the bulk window's 差引費用および送金処理 for the first building."""
 import os
 import shutil
 import subprocess
@@ -14,6 +15,7 @@ import screen
 from journey import first_room_of_0001, room_window
 from journey_documents import install_opener, opened, rows_of, selection, tenant_page
 from journey_moveout import moveout_page
+from journey_remit import bulk_window, centre, dismiss_boxes, remit_rows
 from journey_rent import NOW, choose_month, field_text, rent_page
 from screen import StepFailed, poll
 
@@ -182,4 +184,34 @@ def journey(run):
         run.answer(asked, next((l for l in labels if l.startswith("いいえ")), labels[0]))
     if any(w.name.startswith("処理メニュー") for w in access.windows()):
         raise StepFailed("the room window did not close")
+
+    run.do("管理レポート from 書類作成 of 差引費用および送金処理 for the first building")
+    bar = run.main().find("tool bar")
+    batch = poll("the 一括処理 button of the tool bar enabled",
+                 lambda: (lambda b: b[7] if len(b) >= 8 and b[7].enabled else None)(
+                     list(bar.find_all("push button"))), timeout=180)
+    screen.click_center(batch.ext)
+    tab = poll("the remittance tab", lambda: bulk_window().find("page tab", "差引費用および送金処理"),
+               timeout=30)
+    screen.click_center(tab.ext)
+    def building_rows():
+        try:
+            return remit_rows(run)
+        except StepFailed:
+            return None
+    ext, rows = poll("the building rows", building_rows, timeout=30)
+    screen.click(*centre(ext, rows[0]))
+    building = access.control(bulk_window(), "push button", "書類作成")
+    before = len(opened(log))
+    screen.click_center(building.ext)
+    choose_and_make(run, "管理レポート")
+    # The report's period is asked once; the one proposed is taken.
+    term = access.window("期間の設定", timeout=30)
+    run.shot("report-period")
+    screen.click_center(access.control(term, "push button", "OK").ext)
+    access.gone("期間の設定")
+    made(run, log, before, "物件管理報告書", ["物件管理報告書", "令和"])
+    dismiss_boxes(run, 2)
+    run.shot("report-made")
+    screen.key("Escape")
     run.end()
