@@ -542,6 +542,34 @@ TEST(ServerListTest, ColumnsAreReadAsTheMakerWritesThem) {
     EXPECT_FALSE(CSearchDoc::ReadServerList(ProgramPath(path + ".none"), offers, refused));
 }
 
+TEST(ServerListTest, OnlyPlainNamesOfTheDocumentKindsMayComeFromTheServer) {
+    const struct {
+        const char* name;
+        BOOL bTaken;
+    } cases[] = {
+        {"renew.UDC", TRUE},
+        {"tokusoku.rtf", TRUE},
+        {"契約書.DOCX", TRUE},
+        {"一覧.xlsx", TRUE},
+        {"定義.txt", TRUE},
+        {"印.png", TRUE},
+        // Both halves of ソ and 表 end in the byte of a backslash: still one plain name.
+        {"ソ表.rtf", TRUE},
+        {"../x.rtf", FALSE},
+        {"..\\x.rtf", FALSE},
+        {"/tmp/abs.rtf", FALSE},
+        {"C:\\abs.rtf", FALSE},
+        {"sub/x.rtf", FALSE},
+        {"..", FALSE},
+        {"", FALSE},
+        {"evil.sh", FALSE},
+        {"evil.exe", FALSE},
+        {"noext", FALSE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bTaken, CSearchDoc::IsServerFileName(c.name)) << c.name;
+}
+
 // ---- from the selection dialog ----------------------------------------------------------------
 
 TEST_F(SearchDocTest, TheSelectionsRegisterCommandAddsWhatTheSearchChose) {
