@@ -286,6 +286,7 @@ TEST_F(SearchDocTest, AFileNamedDirectlyIsRegisteredWithItsDefinition) {
     EXPECT_EQ(std::string(CString("賃貸,賃貸借契約書,契約書.rtf,本契約,0,0\r\n")),
               Read("契約書.txt"));
     EXPECT_EQ(std::string(CString("賃貸,督促状,督促状.docx,督促状,0,0\r\n")), Read("督促状.txt"));
+    TestSupport::SaveArtifact(osTemplate + "/" + U("督促状.txt"), "definition");
     EXPECT_EQ(CString("推奨定義ファイル1|契約*|推奨定義ファイル2|督促*|全ての定義ファイル|*.txt|"
                       "RTFファイル|*.rtf|ワード文書|*.docx|エクセル文書|*.xlsx"),
               m_strFilter);
@@ -409,6 +410,7 @@ TEST_F(ServerSearchTest, ChosenFilesAreFetchedIntoTheFolderAndThePackageRegister
     EXPECT_EQ(CString("処理/入居者情報/基本情報"), list[0]->m_strScreen);
     EXPECT_EQ(CString("書類作成"), list[0]->m_strButton);
     EXPECT_EQ(CString("更新案内.txt"), list[0]->m_strDefFile);
+    TestSupport::SaveArtifact(OsPathExisting(CDocAssignList::GetPath()), "assignlist");
 }
 
 TEST_F(ServerSearchTest, APackageGoesToTheLevelChosen) {
