@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,9 +26,11 @@
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/Profile.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/ScreenPump.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/download_ids.h"
 #include "tests/documents/ScriptedDocShell.h"
@@ -513,6 +516,53 @@ TEST_F(ServerSearchTest, AnAgencyWithoutACustomerNumberAsksWithAnEmptyKey) {
     ServeList("1,書類,0,,a.rtf,処理/入居者情報/基本情報,書類作成,,,,,,\r\n");
     Download({});
     EXPECT_NE(std::string::npos, Requests().find("GET /tavelin_kv/shorui.php?A=\n"));
+}
+
+// Presses "中止" of the search's notice on the first breath the transfer takes.
+class CStopPump : public CScreenPump {
+public:
+    void PumpScreen() override {
+        AfxDispatchPostedUntilQuit();
+        CConnectShorui* pNotice = m_pSearch ? m_pSearch->m_pNotice : nullptr;
+        if (pNotice && !pNotice->IsStopped()) {
+            ++m_nStops;
+            Click(*pNotice, IDC_CONNECT_STOP);
+        }
+    }
+    CSearchDoc* m_pSearch = nullptr;
+    int m_nStops = 0;
+};
+
+TEST_F(SearchDocTest, StopEndsAListTheServerDripsWithoutAWord) {
+    // The shared test server drips this list a byte at a time (plain http, allowed to this
+    // machine for the test only).
+    const std::string site = TestSupport::MakeTempSubdir("drip");
+    mkdir((site + "/tavelin_kv").c_str(), 0700);
+    TestSupport::WriteFileBytes(site + "/tavelin_kv/shorui.php", "x");
+    TestSupport::WriteFileBytes(site + "/tavelin_kv/shorui.php.hostile", "drip");
+    CLocalHttpServer server(site);
+    TestSupport::ScopedEnv web("TAVELIN_WEB_SERVER", server.Base().c_str());
+    const std::string ini = CProfile::PathFor("VOR", "Tavelin");
+    mkdir(ini.substr(0, ini.rfind('/')).c_str(), 0700);
+    CProfile(ini).WriteString("Server", "AllowLocalHttp", "1");
+
+    CStopPump pump;
+    CScreenPump* pOld = AfxSetScreenPump(&pump);
+    const time_t tStart = time(nullptr);
+    CSearchDoc dlg;
+    BOOL bStayed = FALSE;
+    Open(dlg, "*.txt", [&](CSearchDoc& d) {
+        pump.m_pSearch = &d;
+        Click(d, IDC_SEARCHDOC_DOWNLOAD);
+        bStayed = !d.IsEnded() && !d.m_pNotice && d.IsWindowEnabled();
+        Click(d, IDCANCEL);
+    });
+    AfxSetScreenPump(pOld);
+    CProfile(ini).WriteString("Server", nullptr, nullptr);
+    EXPECT_EQ(1, pump.m_nStops);
+    EXPECT_TRUE(bStayed);
+    EXPECT_LT(time(nullptr) - tStart, 10) << "the whole list takes 500 seconds";
+    EXPECT_EQ(std::vector<CString>{}, Shown());
 }
 
 TEST(ServerListTest, ColumnsAreReadAsTheMakerWritesThem) {
