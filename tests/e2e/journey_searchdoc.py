@@ -12,7 +12,7 @@ import access
 import screen
 from journey_documents import (TITLE, press_documents, rows_of, selection, tenant_page,
                                write_templates)
-from journey import close_room
+from journey import choose_path, close_room
 from screen import StepFailed, poll
 
 SEARCH = "書類の追加"
@@ -130,6 +130,8 @@ def journey(run):
             f.write(f"賃貸,{NEW_TITLE},更新のお知らせ.rtf,更新の三か月前,0,0\r\n".encode("cp932"))
         with open(os.path.join(run.home, "TEMPLATE", "更新のお知らせ.rtf"), "wb") as f:
             f.write(b"{\\rtf1 notice}")
+        with open(os.path.join(run.home, "TEMPLATE", "tokusoku.docx"), "wb") as f:
+            f.write(b"PK")
         run.start()
         before = files_under(run.root)
         drive(run, site)
@@ -193,6 +195,20 @@ def drive(run, site):
     poll(f'"{NEW_TITLE}" in the selection',
          lambda: NEW_TITLE in [n.name for n in rows_of(selection())], timeout=15)
     run.shot("registered")
+
+    run.do("新規登録... > 直接指定...: a Word template of the folder gets its definition and joins the list")
+    screen.click_center(access.control(selection(), "push button", "新規登録...").ext)
+    win = access.window(SEARCH)
+    screen.click_center(access.control(win, "push button", "直接指定...").ext)
+    choose_path(run, os.path.join(run.home, "TEMPLATE", "tokusoku.docx"), skip=(TITLE, SEARCH))
+    access.gone(SEARCH)
+    poll('"tokusoku" in the selection', lambda: "tokusoku" in [n.name for n in rows_of(selection())],
+         timeout=15)
+    run.shot("specified")
+    with open(os.path.join(run.home, "TEMPLATE", "tokusoku.txt"), "rb") as f:
+        made = f.read()
+    if made != "賃貸,tokusoku,tokusoku.docx,tokusoku,0,0\r\n".encode("cp932"):
+        raise StepFailed(f"the definition made for tokusoku.docx holds {made!r}")
 
     run.do("新規登録... > ダウンロード: the list comes over https; the row naming ../ is refused")
     screen.click_center(access.control(selection(), "push button", "新規登録...").ext)
