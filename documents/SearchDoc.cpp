@@ -421,9 +421,16 @@ BOOL CSearchDoc::ChooseOffers(CDownloadable& dlg) {
 }
 
 BOOL CSearchDoc::DownloadOffer(const CKouho& offer) {
-    // Read from the list already; asked again here because this is where a name would write.
-    if (!IsServerFileName(offer.m_strFile))
+    // Checked as the list was read; asked again here because this is where a name would write.
+    if (!IsServerFileName(offer.m_strFile)) {
+        CloseNotice();
+        CString strMsg;
+        strMsg.Format("書類「%s」のファイル名「%s」はテンプレートフォルダの中のファイル名では"
+                      "ないため、ダウンロードしません。",
+                      (LPCSTR)offer.m_strName, (LPCSTR)offer.m_strFile);
+        AfxMessageBox(strMsg, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
     CString strUrl, strError;
     if (!MakeServerUrl(serverMakerWeb, "/tavelin_kv/shorui/" + UrlSegment(offer.m_strFile), strUrl,
                        strError)) {
