@@ -27,7 +27,7 @@ tavelin_floor(tavelin_print FOLDERS print USES tavelin_toolkit)
 tavelin_floor(tavelin_net FOLDERS net USES tavelin_print)
 tavelin_floor(tavelin_ledger FOLDERS ledger USES tavelin_toolkit)
 tavelin_floor(tavelin_bank FOLDERS bank USES tavelin_ledger tavelin_print)
-tavelin_floor(tavelin_documents FOLDERS documents USES tavelin_ledger tavelin_print)
+tavelin_floor(tavelin_documents FOLDERS documents USES tavelin_ledger tavelin_print tavelin_net)
 tavelin_floor(tavelin_search FOLDERS search USES tavelin_documents)
 tavelin_floor(tavelin_placeholders FOLDERS documents/placeholders
               USES tavelin_documents tavelin_bank)

@@ -9,6 +9,7 @@
 #include "documents/DocPackage.h"
 #include "documents/EditDefFile.h"
 #include "documents/ReplaceDoc.h"
+#include "documents/SearchDoc.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -234,8 +235,24 @@ void CSelectDoc::OnUpdateEditDefinition(CCmdUI* pCmdUI) {
     pCmdUI->Enable(HasDefinitionEditor());
 }
 
-INT_PTR CSelectDoc::ShowSearchDialog(CSearchAnswer&) {
-    return IDCANCEL;
+INT_PTR CSelectDoc::ShowSearchDialog(CSearchAnswer& answer) {
+    CSearchDoc dlg(this);
+    dlg.m_strScreen = m_strScreen;
+    dlg.m_strButton = m_strButton;
+    dlg.m_strPattern = m_strPattern;
+    dlg.m_pBuilding = m_pBuilding;
+    dlg.m_pCust = m_pCust;
+    dlg.m_nLevel = 0;
+    const INT_PTR nEnd = dlg.DoModal();
+    if (nEnd == IDOK) {
+        answer.nLevel = dlg.m_nLevel;
+        answer.strButton = dlg.m_strButton;
+        answer.strDocName = dlg.m_strTitle;
+        answer.strDefFile = dlg.m_strDefFile;
+        answer.strRemark = dlg.m_strRemark;
+        answer.strTemplate = dlg.m_strTemplate;
+    }
+    return nEnd;
 }
 
 BOOL CSelectDoc::ShowDefinitionEditor(CDefinitionText& def) {

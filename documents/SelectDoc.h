@@ -80,12 +80,13 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-    // The template search and the definition editor, each its own dialog. The search is not
-    // in this build: its command stays off through its update handler, and it answers
-    // IDCANCEL. The definition editor answers FALSE when cancelled.
+    // The template search and the definition editor, each its own dialog (tests answer them
+    // from a script). The search answers IDOK with what to register, IDC_SEARCHDOC_DOWNLOAD
+    // after registering downloads itself, or IDCANCEL. The definition editor answers FALSE
+    // when cancelled.
     virtual INT_PTR ShowSearchDialog(CSearchAnswer& answer);
     virtual BOOL ShowDefinitionEditor(CDefinitionText& def);
-    virtual BOOL HasSearchDialog() const { return FALSE; }
+    virtual BOOL HasSearchDialog() const { return TRUE; }
     virtual BOOL HasDefinitionEditor() const { return TRUE; }
 
     afx_msg void OnMoreMenu();

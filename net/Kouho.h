@@ -3,10 +3,15 @@
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 
+class CCsvFile;
+
 class CKouho : public CObject {
     DECLARE_DYNAMIC(CKouho)
 public:
     CKouho();
+
+    // Takes the fields of a line of the server list just read.
+    void ReadFields(const CCsvFile& csv);
 
     enum { kReserved = 0x1 }; // m_bFlag: made for this customer alone
 

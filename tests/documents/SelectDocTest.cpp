@@ -297,7 +297,7 @@ TEST_F(SelectDocTest, OKReportsAtMostNinetyNineRowsInListOrder) {
         EXPECT_EQ(i, dlg.m_nSelRows[i]);
 }
 
-TEST_F(SelectDocTest, RegisterStaysOffUntilTheSearchExistsAndTheDefinitionOpensItsEditor) {
+TEST_F(SelectDocTest, RegisterIsOnAndTheDefinitionOpensItsEditor) {
     TenantDocuments();
     CSelectDoc dlg;
     Fill(dlg, kTenant);
@@ -306,7 +306,7 @@ TEST_F(SelectDocTest, RegisterStaysOffUntilTheSearchExistsAndTheDefinitionOpensI
         Click(d, IDOK);
     });
     OnSelection([&](CSelectDoc& d) {
-        EXPECT_FALSE(d.GetDlgItem(IDC_SELDOC_REGISTER)->IsWindowEnabled());
+        EXPECT_TRUE(d.GetDlgItem(IDC_SELDOC_REGISTER)->IsWindowEnabled());
         EXPECT_TRUE(d.GetDlgItem(IDC_SELDOC_EDIT_DEF)->IsWindowEnabled());
         List(d).ClickItem(0);
         Click(d, IDC_SELDOC_EDIT_DEF);

@@ -219,10 +219,7 @@ def journey(run):
     listed = [n.name for n in rows_of(win)]
     if sorted(listed) != sorted(BUILT_IN + [n for n, _ in OWN]):
         raise StepFailed(f"the dialog lists {listed}")
-    for label in ("新規登録...", "定義ﾌｧｲﾙ修正"):
-        if access.control(win, "push button", label).enabled:
-            raise StepFailed(f'"{label}" is enabled, but its dialog is not in the program')
-    for label in ("雛型を修正...", "削除...", "OK", "キャンセル", "↓"):
+    for label in ("新規登録...", "雛型を修正...", "定義ﾌｧｲﾙ修正", "削除...", "OK", "キャンセル", "↓"):
         if not access.control(win, "push button", label).enabled:
             raise StepFailed(f'"{label}" is disabled')
 
