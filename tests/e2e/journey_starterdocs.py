@@ -3,7 +3,8 @@ and leaves the agency's own file of the same name as it was; then, with real inp
 the tenant page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
 領収書を作成する ticked and 敷金清算書 from the move-out page are made, each read back by
 LibreOffice (the record's values in it, no placeholder left) and its first page looked at; last,
-管理レポート from 書類作成 of the bulk window's 差引費用および送金処理 for the first building."""
+支払明細書 and 管理レポート together from 書類作成 of the bulk window's 差引費用および送金処理 for
+the first building."""
 import os
 import shutil
 import subprocess
@@ -25,7 +26,8 @@ OWN_BYTES = b"{\\rtf1\\ansi agency's own cover\\par}"
 # First words of the vocabulary: a phrase starting with one of them and "の" is a name the
 # generator should have filled.
 PDF_LABELS = {"入居申込書": "application", "家賃請求書": "bill", "入金領収書": "receipt",
-              "敷金清算書": "deposit-settlement", "物件管理報告書": "management-report"}
+              "敷金清算書": "deposit-settlement", "物件管理報告書": "management-report",
+              "支払明細書B4": "owner-statement"}
 NAME_STARTS = ("利用者の", "賃借人の", "家主の", "連帯保証人の", "退去者の", "請求の", "物件の")
 
 
@@ -185,7 +187,7 @@ def journey(run):
     if any(w.name.startswith("処理メニュー") for w in access.windows()):
         raise StepFailed("the room window did not close")
 
-    run.do("管理レポート from 書類作成 of 差引費用および送金処理 for the first building")
+    run.do("支払明細書 and 管理レポート from 書類作成 of 差引費用および送金処理, first building")
     bar = run.main().find("tool bar")
     batch = poll("the 一括処理 button of the tool bar enabled",
                  lambda: (lambda b: b[7] if len(b) >= 8 and b[7].enabled else None)(
@@ -201,16 +203,35 @@ def journey(run):
             return None
     ext, rows = poll("the building rows", building_rows, timeout=30)
     screen.click(*centre(ext, rows[0]))
-    building = access.control(bulk_window(), "push button", "書類作成")
     before = len(opened(log))
-    screen.click_center(building.ext)
-    choose_and_make(run, "管理レポート")
-    # The report's period is asked once; the one proposed is taken.
-    term = access.window("期間の設定", timeout=30)
-    run.shot("report-period")
-    screen.click_center(access.control(term, "push button", "OK").ext)
-    access.gone("期間の設定")
-    made(run, log, before, "物件管理報告書", ["物件管理報告書", "令和"])
+    screen.click_center(access.control(bulk_window(), "push button", "書類作成").ext)
+    # Both the owner's statement and the management report, made in list order.
+    win = selection()
+    for name in ("支払明細書", "管理レポート"):
+        row = next((n for n in rows_of(win) if n.name == name), None)
+        if row is None:
+            raise StepFailed(f'"{name}" is not listed: {[n.name for n in rows_of(win)]}')
+        screen.click_center(row.ext)
+        time.sleep(0.3)
+    run.shot("statement-and-report-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+    # The questions the two documents put (the report's period, the totals' month) take what
+    # they propose.
+    deadline = time.time() + 120
+    while time.time() < deadline and len(opened(log)) < before + 2:
+        for title in ("期間の設定", "集計月の選択"):
+            if any(w.name == title for w in access.windows()):
+                run.shot(f"asked-{len(opened(log)) - before}")
+                screen.click_center(access.control(access.window(title), "push button", "OK").ext)
+                access.gone(title)
+        box, _ = run.any_box()
+        if box is not None:
+            run.shot("told")
+            run.answer(box, "OK")
+        time.sleep(0.5)
+    made(run, log, before, "支払明細書B4", ["家賃送金明細書", "入居者別の入金状況"])
+    made(run, log, before + 1, "物件管理報告書", ["物件管理報告書", "令和"])
     dismiss_boxes(run, 2)
     run.shot("report-made")
     screen.key("Escape")
