@@ -1,6 +1,7 @@
 #include "app/MenuTroubleBasic.h"
 
 #include "app/TavelinApp.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "model/TextFile.h"
@@ -8,6 +9,7 @@
 #include "platform/io/StdioFile.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
 #include "resources/tavelin/trouble_ids.h"
 
@@ -17,6 +19,9 @@ IMPLEMENT_DIALOG_RESOURCES(CMenuTroubleBasic, "tavelin")
 BEGIN_MESSAGE_MAP(CMenuTroubleBasic, CMenuPage)
 ON_LBN_SELCHANGE(IDC_TROUBLE_KINDS, OnKindChange)
 ON_LBN_SELCHANGE(IDC_TROUBLE_DOCS, OnDocChange)
+ON_BN_CLICKED(IDC_TROUBLE_MAKE, OnMakeDocument)
+ON_BN_CLICKED(IDC_TROUBLE_MENU, OnMenuButton)
+ON_COMMAND(IDC_TROUBLE_RESEARCH, OnResearchAndMake)
 END_MESSAGE_MAP()
 
 CMenuTroubleBasic::CMenuTroubleBasic(CMenuHost* pHost)
@@ -108,10 +113,8 @@ BOOL CMenuTroubleBasic::OnInitDialog() {
         m_strOther = m_pCust->m_strTroubleNote;
     }
     UpdateData(FALSE);
-    // The dispute documents run their definition straight from this page, not through a
-    // button's documents; that way of making them is not built yet, so both buttons stay off.
+    // A document is made once one is chosen.
     GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(FALSE);
-    GetDlgItem(IDC_TROUBLE_MENU)->EnableWindow(FALSE);
     if (!m_pCust) {
         GetDlgItem(IDC_TROUBLE_ARREARS)->EnableWindow(FALSE);
         GetDlgItem(IDC_TROUBLE_OTHER)->EnableWindow(FALSE);
@@ -138,6 +141,51 @@ void CMenuTroubleBasic::OnDocChange() {
         return;
     m_strHint = m_arrKinds[nKind]->m_arrDocs[nDoc]->m_strRemark;
     SetDlgItemText(IDC_TROUBLE_HINT, m_strHint);
+    GetDlgItem(IDC_TROUBLE_MAKE)->EnableWindow(TRUE);
+}
+
+void CMenuTroubleBasic::OnMakeDocument() {
+    const int nKind = m_listKinds.GetCurSel();
+    const int nDoc = m_listDocs.GetCurSel();
+    CTavelinApp* pApp = dynamic_cast<CTavelinApp*>(AfxGetApp());
+    if (!pApp || !m_pCust || nKind < 0 || nKind >= m_arrKinds.GetSize() || nDoc < 0 ||
+        nDoc >= m_arrKinds[nKind]->m_arrDocs.GetSize())
+        return;
+    const CDocSub& doc = *m_arrKinds[nKind]->m_arrDocs[nDoc];
+    // The course of the dispute as typed is what the document reads.
+    SaveData();
+    CBuilding* pBuilding = pApp->FindBuildingOfCust(m_pCust, FALSE);
+    CReplaceDoc& gen = pApp->GetReplaceDoc();
+    gen.m_bBuildingLevel = 0;
+    if (!gen.LoadDefinition(doc.m_strDefFile, pBuilding, m_pCust))
+        return;
+    // The generator reports its own failures; the page then keeps everything as it was.
+    gen.m_bForceNormalise = m_bResearch ? TRUE : FALSE;
+    const BOOL bMade = gen.Generate(pBuilding, m_pCust, 0);
+    gen.m_bForceNormalise = FALSE;
+    if (!bMade)
+        return;
+    m_pCust->AddHistory(doc.m_strTitle + "を作成しました");
+    m_strArrears = m_pCust->m_strArrearsNote;
+    m_strOther = m_pCust->m_strTroubleNote;
+    SetDlgItemText(IDC_TROUBLE_ARREARS, m_strArrears);
+    SetDlgItemText(IDC_TROUBLE_OTHER, m_strOther);
+    m_bResearch = 0;
+}
+
+void CMenuTroubleBasic::OnMenuButton() {
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return;
+    menu.AppendMenu(MF_STRING, IDC_TROUBLE_RESEARCH, "置換文字列を再検索して開く");
+    CRect rc;
+    GetDlgItem(IDC_TROUBLE_MAKE)->GetWindowRect(&rc);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, rc.left, rc.bottom, this);
+}
+
+void CMenuTroubleBasic::OnResearchAndMake() {
+    m_bResearch = 1;
+    OnMakeDocument();
 }
 
 void CMenuTroubleBasic::SaveData() {

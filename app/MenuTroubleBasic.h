@@ -2,9 +2,8 @@
 // The dispute page "書類作成": the document definitions of the template folder grouped by the
 // category their first line names, and the two texts on the course of the dispute so far
 // ("滞納" and "その他"), which are kept in the tenancy.
-//
-// Making a document from here runs the generator on the definition directly; that is not
-// built yet, so its buttons stay disabled.
+// A document is made from here by running the generator on the chosen definition directly,
+// without the catalogue of the buttons.
 // Reaches up to the application object for the template folder (m_strTemplateDir).
 #include "documents/DocMain.h"
 #include "editors/MenuHost.h"
@@ -43,5 +42,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     afx_msg void OnKindChange();
     afx_msg void OnDocChange();
+    afx_msg void OnMakeDocument();
+    afx_msg void OnMenuButton();
+    afx_msg void OnResearchAndMake();
     DECLARE_MESSAGE_MAP()
 };

@@ -21,6 +21,7 @@
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/trouble_ids.h"
 #include "tests/app/OneCategoryWindow.h"
+#include "tests/documents/ScriptedDocShell.h"
 #include "tests/support/TestEnvironment.h"
 
 extern CTavelinApp theApp;
@@ -120,8 +121,10 @@ TEST_F(MenuTroubleTest, DefinitionsAreGroupedByTheCategoryOfTheirFirstLine) {
 
         ASSERT_TRUE(p.m_listKinds.ClickItem(1));
         EXPECT_EQ((std::vector<CString>{"注意書", "警告書"}), Lines(p.m_listDocs));
-        // Making the documents from this page is not built yet.
+        // A new kind chosen: no document of it yet.
         EXPECT_FALSE(p.GetDlgItem(IDC_TROUBLE_MAKE)->IsWindowEnabled());
+        ASSERT_TRUE(p.m_listDocs.ClickItem(0));
+        EXPECT_TRUE(p.GetDlgItem(IDC_TROUBLE_MAKE)->IsWindowEnabled());
     });
 }
 
@@ -153,6 +156,34 @@ TEST_F(MenuTroubleTest, TheTwoTextsAreStoredInTheTenancyOnlyWhenChanged) {
     Run([](CMenuTroubleBasic& p) { p.SetDlgItemText(IDC_TROUBLE_OTHER, "取り消される"); }, false);
     EXPECT_EQ(CString("夜間の騒音で苦情2件"), m_cust.m_strTroubleNote) << "closed without OK";
     EXPECT_FALSE(m_cust.m_dwFlags & RECORD_MODIFIED);
+}
+
+// 書類作成 runs the chosen definition for the tenancy, without the buttons' catalogue: the
+// document is written and opened, noted in the tenancy's history, with the course of the
+// dispute as typed on the page.
+TEST_F(MenuTroubleTest, TheChosenDocumentIsMadeForTheTenancyAndNoted) {
+    Definition("A1.TXT", "賃料滞納,督促状,TOKUSOKU.rtf,1回目の督促,0,0");
+    TestSupport::WriteFileBytes(m_osTemplates + "/TOKUSOKU.rtf",
+                                "{\\rtf1\\ansi\\ansicpg932 TOKUSOKU\\par}");
+    const std::string osDoc = TestSupport::MakeTempSubdir("DOC");
+    const CString savedDoc = theApp.m_strDocDir;
+    theApp.m_strDocDir = ProgramPath(osDoc);
+    ScriptedDocShell shell;
+    theApp.GetReplaceDoc().SetShell(&shell);
+    Run([](CMenuTroubleBasic& p) {
+        p.SetDlgItemText(IDC_TROUBLE_OTHER, "督促状を送付予定");
+        ASSERT_TRUE(p.m_listKinds.ClickItem(0));
+        ASSERT_TRUE(p.m_listDocs.ClickItem(0));
+        static_cast<CButton*>(p.GetDlgItem(IDC_TROUBLE_MAKE))->Click();
+        EXPECT_EQ(0, p.m_bResearch);
+    });
+    theApp.GetReplaceDoc().SetShell(nullptr);
+    theApp.m_strDocDir = savedDoc;
+    ASSERT_EQ(1u, shell.calls.size());
+    EXPECT_EQ("open", shell.calls[0].what);
+    EXPECT_EQ(osDoc + "/TOKUSOKU.rtf", OsPath(shell.calls[0].path.c_str()));
+    EXPECT_NE(-1, m_cust.m_strHistory.Find("督促状を作成しました"));
+    EXPECT_EQ(CString("督促状を送付予定"), m_cust.m_strTroubleNote);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 """The starter documents of a new agency: the first start writes the set into the TEMPLATE folder
 and leaves the agency's own file of the same name as it was; then, with real input, 入居申込書 from
 the tenant page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
-領収書を作成する ticked and 敷金清算書 from the move-out page are made, each read back by
+領収書を作成する ticked, 敷金清算書 from the move-out page and an agency's own 督促状 from the
+dispute page are made, each read back by
 LibreOffice (the record's values in it, no placeholder left) and its first page looked at; last,
 支払明細書 and 管理レポート together from 書類作成 of the bulk window's 差引費用および送金処理 for
 the first building."""
@@ -14,7 +15,7 @@ import time
 import access
 import screen
 from journey import first_room_of_0001, room_window
-from journey_documents import install_opener, opened, rows_of, selection, tenant_page
+from journey_documents import install_opener, opened, rows_of, selection, template, tenant_page
 from journey_moveout import moveout_page
 from journey_remit import bulk_window, centre, dismiss_boxes, remit_rows
 from journey_rent import NOW, choose_month, field_text, rent_page
@@ -27,7 +28,7 @@ OWN_BYTES = b"{\\rtf1\\ansi agency's own cover\\par}"
 # generator should have filled.
 PDF_LABELS = {"入居申込書": "application", "家賃請求書": "bill", "入金領収書": "receipt",
               "敷金清算書": "deposit-settlement", "物件管理報告書": "management-report",
-              "支払明細書B4": "owner-statement"}
+              "支払明細書B4": "owner-statement", "督促状": "dispute-reminder"}
 NAME_STARTS = ("利用者の", "賃借人の", "家主の", "連帯保証人の", "退去者の", "請求の", "物件の")
 
 
@@ -99,6 +100,11 @@ def journey(run):
     os.makedirs(templates, exist_ok=True)
     with open(os.path.join(templates, OWN_FILE), "wb") as f:
         f.write(OWN_BYTES)
+    # An agency's own dispute document: a reminder of the rent owed.
+    with open(os.path.join(templates, "督促状.TXT"), "wb") as f:
+        f.write("賃料滞納,督促状,督促状.rtf,１回目の督促,0,0\r\n".encode("cp932"))
+    with open(os.path.join(templates, "督促状.rtf"), "wb") as f:
+        f.write(template(["【督促状】", "賃借人の氏名　様", "滞納額：賃借人の滞納額円"]))
     log = install_opener(run)
     run.start()
 
@@ -123,6 +129,24 @@ def journey(run):
     choose_and_make(run, "入居申込書")
     made(run, log, before, "入居申込書", [tenant, "入居申込書"])
     run.shot("application-made")
+
+    run.do("督促状 from the dispute page: its kind, the document, 書類作成")
+    screen.click_center(access.control(room_window(run), "toggle button", "紛争処理").ext)
+    kind = poll('the kind "賃料滞納" listed',
+                lambda: next((n for n in rows_of(room_window(run)) if n.name == "賃料滞納"), None),
+                timeout=15)
+    screen.click_center(kind.ext)
+    doc = poll('the document "督促状" listed',
+               lambda: next((n for n in rows_of(room_window(run)) if n.name == "督促状"), None),
+               timeout=15)
+    screen.click_center(doc.ext)
+    make = poll("書類作成 enabled", lambda: (lambda b: b if b.enabled else None)(
+        access.control(room_window(run), "push button", "書類作成")), timeout=10)
+    run.shot("dispute-page")
+    before = len(opened(log))
+    screen.click_center(make.ext)
+    made(run, log, before, "督促状", ["【督促状】", tenant])
+    run.shot("dispute-made")
 
     run.do("家賃請求書 from 請求書作成 of next month's bill")
     rent_page(run)
