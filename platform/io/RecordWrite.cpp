@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -13,8 +15,10 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -230,6 +234,41 @@ bool SyncsNewNameWithFile(int fd) {
     default:
         return false;
     }
+}
+
+// Whether syncfs reports the write-back errors of the file system's files since the
+// descriptor it is given was opened (Linux 5.8 on); before that it said nothing of them.
+bool SyncfsReportsErrors() {
+    static const bool bReports = [] {
+        struct utsname name;
+        int nMajor = 0, nMinor = 0;
+        if (uname(&name) != 0 || sscanf(name.release, "%d.%d", &nMajor, &nMinor) != 2)
+            return false;
+        return nMajor > 5 || (nMajor == 5 && nMinor >= 8);
+    }();
+    return bReports;
+}
+
+// A descriptor of the folder through which one syncfs puts every new file of a group on the
+// disk, data and names alike, in place of a sync of each file and one of the folder: for a
+// local file system that commits its journal and flushes the disk in syncfs (those that
+// SyncsNewNameWithFile names) on a kernel that reports errors there. Opened before the files
+// are written, so that an error in writing any of them is reported. -1 elsewhere (a share
+// syncs each file to its server, which syncfs would not).
+int OpenFolderForWholeSync(const std::string& osFolder) {
+    if (!SyncfsReportsErrors())
+        return -1;
+    int fd;
+    do {
+        fd = open(osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (!SyncsNewNameWithFile(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // A byte far past any content (and past the file layer's share-mode bytes) that a writer
@@ -514,26 +553,113 @@ bool SameFolder(const CString& a, const CString& b) {
     return x.substr(0, x.rfind('/') + 1) == y.substr(0, y.rfind('/') + 1);
 }
 
+// The threads that run a group's changes of the folder side by side, made once and kept for
+// every later group (a refresh writes hundreds of groups). A process made by fork has none
+// of its parent's threads: it makes its own.
+class FolderWorkers {
+public:
+    static const size_t kHelpers = 3; // with the caller, four at once
+
+    static FolderWorkers& Shared() {
+        static std::mutex creating;
+        static FolderWorkers* pWorkers = nullptr;
+        static pid_t owner = 0;
+        std::lock_guard<std::mutex> lock(creating);
+        if (!pWorkers || owner != getpid()) {
+            // A parent's pool is left as it is: its threads are not in this process.
+            pWorkers = new FolderWorkers;
+            owner = getpid();
+        }
+        return *pWorkers;
+    }
+
+    // Runs work(0) … work(n - 1), dealt out among the helpers and the caller, and returns
+    // when all are done. One group at a time.
+    void Run(size_t n, const std::function<void(size_t)>& work) {
+        std::lock_guard<std::mutex> one(m_running);
+        StartHelpers();
+        size_t nHelpers;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            nHelpers = m_threads.size();
+        }
+        const size_t nShares = std::min(nHelpers + 1, n);
+        if (nShares <= 1) {
+            for (size_t i = 0; i < n; ++i)
+                work(i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pWork = &work;
+            m_n = n;
+            m_nShares = nShares;
+            m_nDone = 0;
+            ++m_nGeneration;
+        }
+        m_wake.notify_all();
+        for (size_t i = 0; i < n; i += nShares)
+            work(i);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_nDone == m_threads.size(); });
+        m_pWork = nullptr;
+    }
+
+private:
+    FolderWorkers() = default;
+
+    // Each helper starts waiting for the groups after those already run.
+    void StartHelpers() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_threads.size() < kHelpers) {
+            const size_t nShare = m_threads.size() + 1;
+            const unsigned long nSeen = m_nGeneration;
+            try {
+                m_threads.emplace_back([this, nShare, nSeen] { Serve(nShare, nSeen); });
+            } catch (const std::system_error&) {
+                return; // fewer helpers: the caller takes the rest
+            }
+        }
+    }
+
+    // Each group is taken up by every helper exactly once: the next cannot start before all
+    // of them have said they are done with this one.
+    void Serve(size_t nShare, unsigned long nSeen) {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_nGeneration != nSeen; });
+            nSeen = m_nGeneration;
+            const std::function<void(size_t)>* pWork = m_pWork;
+            const size_t n = m_n, nShares = m_nShares;
+            lock.unlock();
+            for (size_t i = nShare; pWork && nShare < nShares && i < n; i += nShares)
+                (*pWork)(i);
+            lock.lock();
+            if (++m_nDone == m_threads.size())
+                m_finished.notify_one();
+        }
+    }
+
+    std::mutex m_running;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    std::vector<std::thread> m_threads;
+    const std::function<void(size_t)>* m_pWork = nullptr;
+    size_t m_n = 0, m_nShares = 1, m_nDone = 0;
+    unsigned long m_nGeneration = 0;
+};
+
 // Runs work(0) … work(n - 1) on a few threads at once and returns when all are done. For
 // changes of the folder that wait on the disk one by one (a removed file's blocks are freed,
 // and on some disks discarded, before the call returns), which overlap when several run.
 // The work must not throw.
-template <class Work>
-void RunTogether(size_t n, const Work& work) {
-    const size_t nThreads = std::min<size_t>(4, n);
-    if (nThreads <= 1) {
+template <class Work> void RunTogether(size_t n, const Work& work) {
+    if (n <= 1) {
         for (size_t i = 0; i < n; ++i)
             work(i);
         return;
     }
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < nThreads; ++t)
-        threads.emplace_back([&work, t, n, nThreads] {
-            for (size_t i = t; i < n; i += nThreads)
-                work(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    FolderWorkers::Shared().Run(n, std::function<void(size_t)>(work));
 }
 
 CString ErrnoMessage(int nErrno, LPCSTR lpszPath) {
@@ -563,6 +689,24 @@ int CRecordWriteBatch::Commit() {
     });
     m_copiesFirst.clear();
 
+    // The group's folders, each with the descriptor of its one whole sync where it takes one
+    // (OpenFolderForWholeSync), opened before any copy is written.
+    std::vector<std::string> folders;
+    std::vector<int> wholeSync;
+    std::vector<size_t> folderOf(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string os = OsPath(RedoCopyPath(m_entries[i].pFile->GetFilePath()));
+        const std::string folder = os.substr(0, os.rfind('/') + 1);
+        size_t f = 0;
+        while (f < folders.size() && folders[f] != folder)
+            ++f;
+        if (f == folders.size()) {
+            folders.push_back(folder);
+            wholeSync.push_back(OpenFolderForWholeSync(folder.empty() ? "." : folder));
+        }
+        folderOf[i] = f;
+    }
+
     // Every redo copy, unsynced. A copy left by an earlier failure on the same open file is
     // finished first, as a single write does.
     std::vector<int> copies(n, -1);
@@ -579,17 +723,36 @@ int CRecordWriteBatch::Commit() {
         }
     }
 
-    // The copies reach the disk together, and their names with them (a folder is synced once
-    // where the file system does not log a new name with its file).
+    // The copies reach the disk, and their names with them: in a folder synced whole, all by
+    // its one sync (an error fails every copy there, none of whose files is touched yet);
+    // elsewhere together but each synced on its own, the folder once where the file system
+    // does not log a new name with its file.
     std::vector<int> errors;
-    SyncTogether(copies, errors);
+    std::vector<int> synced(copies);
+    for (size_t i = 0; i < n; ++i)
+        if (wholeSync[folderOf[i]] >= 0)
+            synced[i] = -1;
+    SyncTogether(synced, errors);
+    std::vector<int> folderErrors(folders.size(), 0);
+    for (size_t f = 0; f < folders.size(); ++f) {
+        if (wholeSync[f] < 0)
+            continue;
+        bool bAny = false;
+        for (size_t i = 0; i < n && !bAny; ++i)
+            bAny = copies[i] >= 0 && folderOf[i] == f;
+        if (bAny && syncfs(wholeSync[f]) != 0)
+            folderErrors[f] = errno ? errno : EIO;
+        close(wholeSync[f]);
+    }
     std::vector<CString> foldersToSync;
     for (size_t i = 0; i < n; ++i) {
         if (copies[i] < 0)
             continue;
         Entry& entry = m_entries[i];
         CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
-        if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
+        if (synced[i] < 0)
+            errors[i] = folderErrors[folderOf[i]];
+        else if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
             bool bListed = false;
             for (const CString& folder : foldersToSync)
                 bListed = bListed || SameFolder(folder, copyPath);
