@@ -75,8 +75,9 @@ protected:
                 PutTenancy(b, r, NameOf(b, r));
             }
             pBuilding->LoadTenantsAndRepair();
-            if (b != nOpen)
+            if (b != nOpen) {
                 ASSERT_TRUE(pBuilding->ReleaseTenants());
+            }
             store.m_arrBuildings.Add(pBuilding);
         }
     }

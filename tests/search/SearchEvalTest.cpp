@@ -676,8 +676,9 @@ TEST_F(SearchEvalTest, ASearchOverGivenBackTenanciesHoldsOnlyTheBuildingsWithHit
         }
         // The next search starts from what the start left.
         for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-            if (!store.m_arrBuildings[i]->m_arrTenants.IsReleased())
+            if (!store.m_arrBuildings[i]->m_arrTenants.IsReleased()) {
                 ASSERT_TRUE(store.m_arrBuildings[i]->ReleaseTenants());
+            }
     }
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
