@@ -80,6 +80,18 @@ void CTenancyWalk::Load(INT_PTR nIndex) {
     m_nNext = std::max(m_nNext, nIndex + 1);
 }
 
+BOOL CTenancyWalk::GiveBack(INT_PTR nIndex) {
+    const size_t i = static_cast<size_t>(nIndex);
+    if (nIndex < 0 || i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
+        return FALSE;
+    CBuilding* pBuilding = m_buildings[nIndex];
+    if (pBuilding->m_arrTenants.IsReleased() || !pBuilding->ReleaseTenants())
+        return FALSE;
+    // Read again, it is the walk's to give back again.
+    m_loaded[i] = false;
+    return TRUE;
+}
+
 int CTenancyWalk::End(const std::function<bool(const CBuilding&)>& pfnKeep) {
     m_bEnded = TRUE;
     // The threads stop before anything is given back: none reads for a building any more.
@@ -89,11 +101,9 @@ int CTenancyWalk::End(const std::function<bool(const CBuilding&)>& pfnKeep) {
         const size_t i = static_cast<size_t>(b);
         if (i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
             continue;
-        CBuilding* pBuilding = m_buildings[b];
-        if (pfnKeep && pfnKeep(*pBuilding))
+        if (pfnKeep && pfnKeep(*m_buildings[b]))
             continue;
-        if (!pBuilding->m_arrTenants.IsReleased() && pBuilding->ReleaseTenants())
-            ++nGiven;
+        nGiven += GiveBack(b) ? 1 : 0;
     }
     return nGiven;
 }

@@ -38,6 +38,11 @@ public:
 
     // Building nIndex's tenancies in memory, read through the read-ahead.
     void Load(INT_PTR nIndex);
+    // Gives back building nIndex's tenancies now when the walk read them and the building
+    // lets go of them (ReleaseTenants): for a walk that is done with a building as soon as
+    // it is past it, so that the next buildings' records are made in the memory this one's
+    // leave. TRUE when given back.
+    BOOL GiveBack(INT_PTR nIndex);
     // Gives back the tenancies of the buildings the walk read, but for those pfnKeep keeps
     // and those holding a lock or unsaved changes (CBuilding::ReleaseTenants refuses them).
     // The number of buildings given back.

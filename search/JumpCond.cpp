@@ -80,7 +80,7 @@ void CJumpCond::OnOK() {
     }
     if (m_arrBuildingIndex.GetSize() > 0 || m_bBuildingsOnly)
         return;
-    // The list holds copies of the names: what the walk read goes back when it ends.
+    // The list holds copies of the names: what the walk read goes back once it is past it.
     CTenancyWalk walk(m_pStore->m_arrBuildings, CTenancyWalk::readGivenBack);
     for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
         walk.Load(b);
@@ -101,6 +101,7 @@ void CJumpCond::OnOK() {
                 m_list.AddString(strLine);
             }
         }
+        walk.GiveBack(b);
     }
 }
 

@@ -107,9 +107,11 @@ int CSearchEval::Run(CJobProgress* pProgress) {
         switch (m_cond.m_nKind) {
         case CSearchCond::kindVacant:
             WalkVacant(*pWalk, i);
+            GiveBackUnlessHit(*pWalk, i);
             break;
         case CSearchCond::kindTenant:
             WalkTenants(*pWalk, i);
+            GiveBackUnlessHit(*pWalk, i);
             if (pProgress) {
                 pProgress->Step(i + 1);
                 m_bCancelled = pProgress->IsCancelled();
@@ -123,11 +125,18 @@ int CSearchEval::Run(CJobProgress* pProgress) {
             break;
         }
     }
-    // The tree shows the buildings with hits, and the outputs read their marked tenancies.
+    // A building with hits keeps what it shows (the walk's own end would give it back).
     if (pWalk)
         pWalk->End(
             [](const CBuilding& building) { return (building.m_dwFlags & hitInBuilding) != 0; });
     return m_nHits;
+}
+
+void CSearchEval::GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex) {
+    // The tree shows the buildings with hits, and the outputs read their marked tenancies;
+    // the others' records go at once, so that the next buildings' are made in their memory.
+    if (!(m_store.m_arrBuildings[nIndex]->m_dwFlags & hitInBuilding))
+        walk.GiveBack(nIndex);
 }
 
 void CSearchEval::ClearHits(CBuilding& building) const {

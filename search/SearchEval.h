@@ -64,6 +64,7 @@ public:
 private:
     void WalkVacant(CTenancyWalk& walk, INT_PTR nIndex);
     void WalkTenants(CTenancyWalk& walk, INT_PTR nIndex);
+    void GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex);
     void RereadChanged(CBuilding& building);
     void ClearHits(CBuilding& building) const;
     void NoteUnread(const CBuilding& building, INT_PTR nRoom);

@@ -121,8 +121,14 @@ TEST_F(TenancyWalkTest, AWalkReadsWhatWasGivenBackAndGivesItBackWhenItEnds) {
         }
         EXPECT_EQ(4 * kRooms, CountTenanciesHeld(store.m_arrBuildings));
 
+        // A walk done with a building as soon as it is past it gives it back at once; the
+        // open building is never the walk's to give back.
+        EXPECT_TRUE(walk.GiveBack(0));
+        EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+        EXPECT_FALSE(walk.GiveBack(0));
+        EXPECT_FALSE(walk.GiveBack(1));
         // Building 3 has something to show (a search hit): it keeps its tenancies too.
-        EXPECT_EQ(2, walk.End([&](const CBuilding& b) { return &b == &Building(3); }));
+        EXPECT_EQ(1, walk.End([&](const CBuilding& b) { return &b == &Building(3); }));
         EXPECT_EQ(nHeldBefore + kRooms, CountTenanciesHeld(store.m_arrBuildings));
         EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
         EXPECT_TRUE(Building(2).m_arrTenants.IsReleased());
