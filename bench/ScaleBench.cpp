@@ -231,17 +231,27 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
         state.counters["refresh_ms"] = dRefresh * 1000.0;
         SetRatio(state, "x_plain_refresh", dRefresh, dPlain);
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
-        CSearchEval eval(cond, theApp.GetTavelinDoc()->m_buildingStore);
-        eval.Prepare();
-        eval.Run();
-        const double dSearch = bench::SecondsSince(start);
+        // A search that finds nothing keeps nothing; 山田 is found in most buildings, each
+        // then open in the result tree with its tenancies.
+        CSearchCond none = cond;
+        none.m_strName = "該当者なし";
+        double dSearch = 0;
+        for (const CSearchCond* pCond : {&none, &cond}) {
+            start = std::chrono::steady_clock::now();
+            CSearchEval eval(*pCond, theApp.GetTavelinDoc()->m_buildingStore);
+            eval.Prepare();
+            eval.Run();
+            dSearch = bench::SecondsSince(start);
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            const bool bNone = pCond == &none;
+            state.counters[bNone ? "rss_search_none_mb" : "rss_search_mb"] = ResidentMb();
+            state.counters[bNone ? "search_none_ms" : "search_ms"] = dSearch * 1000.0;
+            SetRatio(state, bNone ? "x_plain_search_none" : "x_plain_search", dSearch, dPlain);
+            state.ResumeTiming();
+        }
         state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        state.counters["rss_search_mb"] = ResidentMb();
-        state.counters["search_ms"] = dSearch * 1000.0;
         state.counters["plain_ms"] = dPlain * 1000.0;
-        SetRatio(state, "x_plain_search", dSearch, dPlain);
         End();
         state.ResumeTiming();
     }
