@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <ctime>
@@ -18,7 +17,6 @@
 #include <system_error>
 #include <thread>
 #include <sys/statfs.h>
-#include <sys/utsname.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -234,41 +232,6 @@ bool SyncsNewNameWithFile(int fd) {
     default:
         return false;
     }
-}
-
-// Whether syncfs reports the write-back errors of the file system's files since the
-// descriptor it is given was opened (Linux 5.8 on); before that it said nothing of them.
-bool SyncfsReportsErrors() {
-    static const bool bReports = [] {
-        struct utsname name;
-        int nMajor = 0, nMinor = 0;
-        if (uname(&name) != 0 || sscanf(name.release, "%d.%d", &nMajor, &nMinor) != 2)
-            return false;
-        return nMajor > 5 || (nMajor == 5 && nMinor >= 8);
-    }();
-    return bReports;
-}
-
-// A descriptor of the folder through which one syncfs puts every new file of a group on the
-// disk, data and names alike, in place of a sync of each file and one of the folder: for a
-// local file system that commits its journal and flushes the disk in syncfs (those that
-// SyncsNewNameWithFile names) on a kernel that reports errors there. Opened before the files
-// are written, so that an error in writing any of them is reported. -1 elsewhere (a share
-// syncs each file to its server, which syncfs would not).
-int OpenFolderForWholeSync(const std::string& osFolder) {
-    if (!SyncfsReportsErrors())
-        return -1;
-    int fd;
-    do {
-        fd = open(osFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
-    if (!SyncsNewNameWithFile(fd)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // A byte far past any content (and past the file layer's share-mode bytes) that a writer
@@ -689,24 +652,6 @@ int CRecordWriteBatch::Commit() {
     });
     m_copiesFirst.clear();
 
-    // The group's folders, each with the descriptor of its one whole sync where it takes one
-    // (OpenFolderForWholeSync), opened before any copy is written.
-    std::vector<std::string> folders;
-    std::vector<int> wholeSync;
-    std::vector<size_t> folderOf(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const std::string os = OsPath(RedoCopyPath(m_entries[i].pFile->GetFilePath()));
-        const std::string folder = os.substr(0, os.rfind('/') + 1);
-        size_t f = 0;
-        while (f < folders.size() && folders[f] != folder)
-            ++f;
-        if (f == folders.size()) {
-            folders.push_back(folder);
-            wholeSync.push_back(OpenFolderForWholeSync(folder.empty() ? "." : folder));
-        }
-        folderOf[i] = f;
-    }
-
     // Every redo copy, unsynced. A copy left by an earlier failure on the same open file is
     // finished first, as a single write does.
     std::vector<int> copies(n, -1);
@@ -723,36 +668,17 @@ int CRecordWriteBatch::Commit() {
         }
     }
 
-    // The copies reach the disk, and their names with them: in a folder synced whole, all by
-    // its one sync (an error fails every copy there, none of whose files is touched yet);
-    // elsewhere together but each synced on its own, the folder once where the file system
-    // does not log a new name with its file.
+    // The copies reach the disk together, and their names with them (a folder is synced once
+    // where the file system does not log a new name with its file).
     std::vector<int> errors;
-    std::vector<int> synced(copies);
-    for (size_t i = 0; i < n; ++i)
-        if (wholeSync[folderOf[i]] >= 0)
-            synced[i] = -1;
-    SyncTogether(synced, errors);
-    std::vector<int> folderErrors(folders.size(), 0);
-    for (size_t f = 0; f < folders.size(); ++f) {
-        if (wholeSync[f] < 0)
-            continue;
-        bool bAny = false;
-        for (size_t i = 0; i < n && !bAny; ++i)
-            bAny = copies[i] >= 0 && folderOf[i] == f;
-        if (bAny && syncfs(wholeSync[f]) != 0)
-            folderErrors[f] = errno ? errno : EIO;
-        close(wholeSync[f]);
-    }
+    SyncTogether(copies, errors);
     std::vector<CString> foldersToSync;
     for (size_t i = 0; i < n; ++i) {
         if (copies[i] < 0)
             continue;
         Entry& entry = m_entries[i];
         CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
-        if (synced[i] < 0)
-            errors[i] = folderErrors[folderOf[i]];
-        else if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
+        if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
             bool bListed = false;
             for (const CString& folder : foldersToSync)
                 bListed = bListed || SameFolder(folder, copyPath);

@@ -50,12 +50,10 @@ std::string RecordImage(CObject& record, int nBufSize = 4096);
 
 // Several record files written as one group, each through its own open file held for
 // writing (an edit lock, whose open finished any interrupted write): every redo copy is
-// made, then all reach the disk with one sync of their file system where it is local and
-// reports the errors of that sync (else each is synced, and the folder once); every file is
-// then written in place and all synced together, one data sync each; then the copies are
-// removed. Each file keeps the promise of a single write (a kill anywhere leaves its old
-// record or its new one, and a complete copy is finished by the next writer), while the
-// group costs the disk about two flushes instead of two per file.
+// made, then all are synced together; every file is then written in place and all synced
+// together; then the copies are removed. Each file keeps the promise of a single write (a
+// kill anywhere leaves its old record or its new one, and a complete copy is finished by
+// the next writer), while the group costs the disk about two syncs instead of two per file.
 // The files stay open and the caller's; the step hook below is called for each file at
 // each step, as for a single write.
 class CRecordWriteBatch {
