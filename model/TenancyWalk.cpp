@@ -7,23 +7,17 @@
 #include "model/RecordFile.h"
 #include "platform/io/RecordWrite.h"
 
-namespace {
-
-// Whether a building's tenancies are out of memory as the start leaves a closed one: given
-// back, or never read at all. A building whose rows are open holds them.
-bool IsOutOfMemory(const CBuilding& building) {
+BOOL HoldsNoTenancies(const CBuilding& building) {
     if (building.m_arrTenants.IsReleased())
-        return true;
+        return TRUE;
     if (building.m_arrRooms.GetSize() == 0)
-        return false;
+        return FALSE;
     const CCustArray& cache = building.m_arrTenants.Raw();
     for (INT_PTR i = 0; i < cache.GetSize(); ++i)
         if (cache.GetAt(i))
-            return false;
-    return true;
+            return FALSE;
+    return TRUE;
 }
-
-} // namespace
 
 CTenancyWalk::CTenancyWalk(CBuildingArray& buildings, Kind kind)
     : m_buildings(buildings), m_kind(kind) {
@@ -34,7 +28,7 @@ CTenancyWalk::CTenancyWalk(CBuildingArray& buildings, Kind kind)
     std::vector<CString> paths;
     for (size_t b = 0; b < nCount; ++b) {
         const CBuilding& building = *buildings[static_cast<INT_PTR>(b)];
-        m_toRead[b] = IsOutOfMemory(building);
+        m_toRead[b] = HoldsNoTenancies(building) != FALSE;
         std::vector<CString>& mine = m_paths[b];
         if (m_kind != readGivenBack) {
             building.AddTenancyFilesToRead(mine);

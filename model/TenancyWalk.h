@@ -59,6 +59,10 @@ private:
     std::unique_ptr<CRecordReadAhead> m_pAhead;
 };
 
+// Whether the building's tenancies are out of memory, as the start leaves a closed
+// building's: given back, or never read. A building whose rows are open holds them.
+BOOL HoldsNoTenancies(const CBuilding& building);
+
 // How many tenancy records the buildings hold in memory now (slots as they stand, nothing
 // read): what a walk's giving back is checked by.
 INT_PTR CountTenanciesHeld(const CBuildingArray& buildings);
