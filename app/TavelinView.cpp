@@ -1113,11 +1113,8 @@ void CTavelinView::OnJump() {
     if (!GetDocument()->CheckHasBuildings())
         return;
     CBuildingStore& store = GetDocument()->m_buildingStore;
-    {
-        // Rooms are found through their tenancies; one no row has shown yet is read now.
-        CWaitCursor wait;
-        store.LoadTenantsOfAll();
-    }
+    // Rooms are found through their tenancies: the dialog's search reads those no row has
+    // shown, and gives them back as it goes.
     CJumpCond dlg;
     dlg.m_pStore = &store;
     if (dlg.DoModal() != IDOK || dlg.m_nBuilding < 0 ||

@@ -81,7 +81,7 @@ void CJumpCond::OnOK() {
     if (m_arrBuildingIndex.GetSize() > 0 || m_bBuildingsOnly)
         return;
     // The list holds copies of the names: what the walk read goes back once it is past it.
-    CTenancyWalk walk(m_pStore->m_arrBuildings, CTenancyWalk::readGivenBack);
+    CTenancyWalk walk(m_pStore->m_arrBuildings, CTenancyWalk::readEmpty);
     for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
         walk.Load(b);
         const CBuilding* pBuilding = buildings[b];
