@@ -529,7 +529,11 @@ public:
         static pid_t owner = 0;
         std::lock_guard<std::mutex> lock(creating);
         if (!pWorkers || owner != getpid()) {
-            // A parent's pool is left as it is: its threads are not in this process.
+            // A parent's pool is left as it is (its threads are not in this process), and
+            // kept reachable: it is no leak.
+            static std::vector<FolderWorkers*> parents;
+            if (pWorkers)
+                parents.push_back(pWorkers);
             pWorkers = new FolderWorkers;
             owner = getpid();
         }
