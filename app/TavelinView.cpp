@@ -428,11 +428,7 @@ void CTavelinView::OnTimer(UINT_PTR nIDEvent) {
         // A settings file that cannot be read leaves the settings as they were.
         App().m_env.Load();
         App().m_docAssignList.Load();
-        // A dialog opened before the timer fired disables the frame and may hold tenancies.
-        CWnd* pFrame = GetParentFrame();
-        m_bReleaseClosed = !pFrame || pFrame->IsWindowEnabled();
         OnRefresh();
-        m_bReleaseClosed = FALSE;
         if (!(App().m_nMySetting & 0x1))
             CheckLatestVersion();
     }
@@ -446,7 +442,12 @@ void CTavelinView::OnCheckVersion() {
 void CTavelinView::OnRefresh() {
     if (m_pRefreshBox)
         return; // a refresh is running already (the box pumps the window's messages)
+    // Closed buildings give their tenancies back at the end, after the start's refresh as
+    // after 最新の状態; a dialog open meanwhile disables the frame and may hold some.
+    CWnd* pFrame = GetParentFrame();
+    m_bReleaseClosed = !pFrame || pFrame->IsWindowEnabled();
     RefreshAllTenancies();
+    m_bReleaseClosed = FALSE;
     FillTree();
 }
 
@@ -1108,11 +1109,8 @@ void CTavelinView::OnJump() {
     if (!GetDocument()->CheckHasBuildings())
         return;
     CBuildingStore& store = GetDocument()->m_buildingStore;
-    {
-        // Rooms are found through their tenancies; one no row has shown yet is read now.
-        CWaitCursor wait;
-        store.LoadTenantsOfAll();
-    }
+    // Rooms are found through their tenancies: the dialog's search reads those no row has
+    // shown, and gives them back as it goes.
     CJumpCond dlg;
     dlg.m_pStore = &store;
     if (dlg.DoModal() != IDOK || dlg.m_nBuilding < 0 ||

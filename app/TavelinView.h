@@ -172,7 +172,7 @@ private:
     void MoveRoomTo(CBuilding* pSource, CCust* pCust, CBuilding* pTarget);
 
     CProcessDlg* m_pRefreshBox;
-    // Set for the start-up refresh when no window over the view can hold a tenancy: each
-    // closed building then gives its tenancies back once they are brought up to date.
+    // Set for a refresh (the start's, 最新の状態) when no window over the view can hold a
+    // tenancy: each closed building then gives its tenancies back once they are up to date.
     BOOL m_bReleaseClosed = FALSE;
 };

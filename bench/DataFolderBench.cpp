@@ -1,7 +1,7 @@
 // The file layer on the 1,000-building / 20,000-tenancy data folder, each figure beside its
-// plain counterpart: the load as a whole process beside `cat` of the same files; the load
-// while another process writes a file into the folder every half second beside the settled
-// load; tenancy saves in the 21,000-file folder beside a plain synced write of the same
+// plain counterpart: the load as a whole process beside a plain read of the same files as a
+// process; the load while another process writes a file into the folder every half second beside
+// the settled load; tenancy saves in the 21,000-file folder beside a plain synced write of the same
 // bytes; the memory every cached tenancy takes beside its file's bytes; the fixture tool at
 // two sizes (linear when the time per building stays put).
 #include <benchmark/benchmark.h>
@@ -42,17 +42,6 @@ std::string OsDataFolder() {
     return OsPath(DataFolder());
 }
 
-// Every building and tenancy file of the folder (OS spelling), buildings first.
-std::vector<std::string> DataFiles() {
-    std::vector<std::string> files;
-    std::string dir = OsDataFolder();
-    for (int b = 0; b < kBuildings; ++b)
-        files.push_back(OsPath(DataFixtureBuildingPath(DataFolder(), b)));
-    for (int t = 0; t < kTenancies; ++t)
-        files.push_back(dir + "/" + OsPath(TenancyFileName(0x70000000 + DWORD(t))));
-    return files;
-}
-
 bool FolderReady(benchmark::State& state) {
     if (DataFolder().IsEmpty()) {
         state.SkipWithError("the data folder could not be written");
@@ -61,7 +50,7 @@ bool FolderReady(benchmark::State& state) {
     return true;
 }
 
-// ---- the load as a whole process beside cat ----
+// ---- the load as a whole process beside a plain read ----
 
 void BM_WholeProcessLoad(benchmark::State& state) {
     if (!FolderReady(state))
@@ -77,20 +66,18 @@ void BM_WholeProcessLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeProcessLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_WholeProcessCat(benchmark::State& state) {
+// The plain reader (open/read/close of every record file) as a process of its own.
+void BM_WholeProcessPlainRead(benchmark::State& state) {
     if (!FolderReady(state))
         return;
-    std::vector<std::string> args = {"cat"};
-    for (const std::string& f : DataFiles())
-        args.push_back(f);
     for (auto _ : state) {
-        if (RunQuietly(args) != 0) {
-            state.SkipWithError("cat failed");
+        if (RunQuietly({TAVELIN_PLAINREAD_TOOL, OsDataFolder()}) != 0) {
+            state.SkipWithError("the plain read failed");
             return;
         }
     }
 }
-BENCHMARK(BM_WholeProcessCat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WholeProcessPlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // ---- the load while another process writes into the folder ----
 

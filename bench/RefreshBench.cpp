@@ -1,9 +1,11 @@
 // The main list's start-up refresh on 1,000 buildings and 20,000 tenancies, a second time on
 // the same day, beside a plain read of the same files. The first refresh of the day brings
 // every record up to today and writes it; the second finds nothing to do and writes no file,
-// so it should cost little more than reading the folder.
+// so it should cost little more than reading the folder: "x_plain" is its time over a plain
+// open/read/close of the same files, timed in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "app/TavelinApp.h"
 #include "app/TavelinView.h"
 #include "bench/DataFolder.h"
+#include "bench/PlainRead.h"
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
@@ -57,22 +60,24 @@ void RefreshAll(std::vector<std::unique_ptr<CBuilding>>& buildings) {
             view.RefreshTenancy(pBuilding.get(), static_cast<int>(k));
 }
 
+// The files the load reads (buildings, then tenancies), OS paths.
+std::vector<std::string> RefreshedFiles() {
+    return bench::RecordFilesOf(OsPath(RefreshedFolder()));
+}
+
+// The plain counterpart: each building and tenancy file opened, read whole and closed.
 void BM_RefreshPlainRead(benchmark::State& state) {
     if (RefreshedFolder().IsEmpty()) {
         state.SkipWithError("the data folder could not be copied");
         return;
     }
-    std::vector<std::unique_ptr<CBuilding>> buildings;
-    for (auto _ : state) {
-        // The last round's records go outside the timing: the next load makes no such pass.
-        state.PauseTiming();
-        buildings.clear();
-        state.ResumeTiming();
-        if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
-            state.SkipWithError("a building file is missing");
+    const std::vector<std::string> files = RefreshedFiles();
+    for (auto _ : state)
+        if (bench::PlainReadSeconds(files) < 0) {
+            state.SkipWithError("a file could not be read");
             return;
         }
-    }
+    state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_RefreshPlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -90,16 +95,28 @@ void BM_RefreshSecondOnTheSameDay(benchmark::State& state) {
     }
     RefreshAll(buildings); // the first start of the day
     FreezeAt("2026-12-15 15:00");
+    const std::vector<std::string> files = RefreshedFiles();
+    double dRefresh = 0, dPlain = 0;
     for (auto _ : state) {
         state.PauseTiming();
         buildings.clear();
+        const double dRead = bench::PlainReadSeconds(files);
         state.ResumeTiming();
+        if (dRead < 0) {
+            state.SkipWithError("a file could not be read");
+            return;
+        }
+        dPlain += dRead;
+        const auto start = std::chrono::steady_clock::now();
         if (!bench::LoadAllWithTenancies(buildings, RefreshedFolder())) {
             state.SkipWithError("a building file is missing");
             return;
         }
         RefreshAll(buildings);
+        dRefresh += bench::SecondsSince(start);
     }
+    if (dPlain > 0)
+        state.counters["x_plain"] = dRefresh / dPlain;
     Clock::Release();
     if (!AfxGetScriptedMessageBox().GetShown().empty())
         state.SkipWithError("the refresh asked or reported something");

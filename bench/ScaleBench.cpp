@@ -1,16 +1,19 @@
 // A large agency's day at the size the environment names: TAVELIN_SCALE_DATA is a data
 // folder made by the fixture tool (tavelin-fixture FOLDER BUILDINGS TENANCIES), loaded,
-// refreshed and restored as the program does it, each figure beside its plain counterpart
-// on the same files: the start with its refresh when there is nothing to write beside
-// `cat`; the refresh writing every tenancy beside one plain synced write of each file; the
-// restore of a backup of the folder beside `unzip` of the same archive; the load as a
-// whole process beside `cat`; the day's first search after the start, which reads the
-// tenancies the start gave back, beside a second one. Without the variable every figure is
+// refreshed, searched and restored as the program does it, each figure beside its plain
+// counterpart timed in the same run ("x_plain" is the ratio): the start with its refresh
+// when there is nothing to write, 最新の状態 and the day's first search beside a plain
+// open/read/close of the same files in this process; the load as a whole process beside
+// the plain reader as a process (tavelin-plainread); the refresh writing every tenancy
+// beside one plain synced write of each file; the restore of a backup of the folder beside
+// `unzip` of the same archive. The memory held after the start, after 最新の状態 and after
+// a search (10 s after each walk) are counters. Without the variable every figure is
 // skipped. The refreshes write into that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -25,6 +28,7 @@
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "bench/DataFolder.h"
+#include "bench/PlainRead.h"
 #include "bench/ProgramStart.h"
 #include "bench/Spawn.h"
 #include "model/BuildingStore.h"
@@ -44,27 +48,9 @@ std::string OsFolder() {
     return folder && *folder ? folder : "";
 }
 
-bool HasExtension(const std::string& name, const char* ext) {
-    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ext) == 0;
-}
-
 // The building and tenancy files of the folder (OS paths), buildings first.
 std::vector<std::string> DataFiles(int* pnBuildings = nullptr) {
-    std::vector<std::string> buildings, tenancies;
-    if (DIR* dir = opendir(OsFolder().c_str())) {
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (HasExtension(name, ".BLD"))
-                buildings.push_back(OsFolder() + "/" + name);
-            else if (HasExtension(name, ".TVL"))
-                tenancies.push_back(OsFolder() + "/" + name);
-        }
-        closedir(dir);
-    }
-    if (pnBuildings)
-        *pnBuildings = static_cast<int>(buildings.size());
-    buildings.insert(buildings.end(), tenancies.begin(), tenancies.end());
-    return buildings;
+    return bench::RecordFilesOf(OsFolder(), pnBuildings);
 }
 
 bool Ready(benchmark::State& state) {
@@ -75,31 +61,25 @@ bool Ready(benchmark::State& state) {
     return true;
 }
 
-// `cat` of the files, in as few processes as the argument limit allows.
-bool CatFiles(const std::vector<std::string>& files) {
-    const size_t kPerProcess = 2000;
-    for (size_t i = 0; i < files.size(); i += kPerProcess) {
-        std::vector<std::string> args = {"cat"};
-        args.insert(args.end(), files.begin() + static_cast<std::ptrdiff_t>(i),
-                    files.begin() + static_cast<std::ptrdiff_t>(std::min(files.size(), i + kPerProcess)));
-        if (RunQuietly(args) != 0)
-            return false;
+// The plain read of the folder's files in this process, timed with the benchmark paused:
+// its seconds are added to *pdPlain.
+bool PlainReadPaused(benchmark::State& state, const std::vector<std::string>& files,
+                     double* pdPlain) {
+    state.PauseTiming();
+    const double dSeconds = bench::PlainReadSeconds(files);
+    state.ResumeTiming();
+    if (dSeconds < 0) {
+        state.SkipWithError("a plain read failed");
+        return false;
     }
+    *pdPlain += dSeconds;
     return true;
 }
 
-void BM_ScaleCat(benchmark::State& state) {
-    if (!Ready(state))
-        return;
-    const std::vector<std::string> files = DataFiles();
-    for (auto _ : state)
-        if (!CatFiles(files)) {
-            state.SkipWithError("cat failed");
-            return;
-        }
-    state.counters["files"] = static_cast<double>(files.size());
+void SetRatio(benchmark::State& state, const char* lpszName, double dSeconds, double dPlain) {
+    if (dPlain > 0)
+        state.counters[lpszName] = dSeconds / dPlain;
 }
-BENCHMARK(BM_ScaleCat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the start with its refresh ----
 
@@ -115,22 +95,32 @@ double ResidentMb() {
            (1024.0 * 1024.0);
 }
 
-// The program started on the folder, its one-shot timer's refresh of every tenancy run,
-// and the program ended (the ending not timed when bTimed). The memory it holds once the
-// refresh is over is the "rss_mb" counter.
-bool StartAndRefresh(benchmark::State& state, bool bTimed = true) {
+// The program started on the folder and its one-shot timer's refresh of every tenancy run.
+CTavelinView* Start(benchmark::State& state) {
     if (!theApp.InitInstance()) {
         state.SkipWithError("the program did not start");
-        return false;
+        return nullptr;
     }
     CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
     CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
     pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    return pView;
+}
+
+void End() {
+    theApp.GetTavelinDoc()->OnCloseDocument();
+    theApp.ExitInstance();
+}
+
+// The start and its refresh, then the program ended (the ending not timed when bTimed). The
+// memory it holds once the refresh is over is the "rss_mb" counter.
+bool StartAndRefresh(benchmark::State& state, bool bTimed = true) {
+    if (!Start(state))
+        return false;
     if (bTimed)
         state.PauseTiming();
     state.counters["rss_mb"] = ResidentMb();
-    theApp.GetTavelinDoc()->OnCloseDocument();
-    theApp.ExitInstance();
+    End();
     if (bTimed)
         state.ResumeTiming();
     return true;
@@ -142,64 +132,133 @@ void BM_ScaleStartWithRefreshNothingToWrite(benchmark::State& state) {
     // The first start of the day brings every tenancy up to it.
     if (!StartAndRefresh(state, false))
         return;
-    for (auto _ : state)
-        if (!StartAndRefresh(state))
+    const std::vector<std::string> files = DataFiles();
+    double dStart = 0, dPlain = 0;
+    for (auto _ : state) {
+        if (!PlainReadPaused(state, files, &dPlain))
             return;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Start(state))
+            return;
+        dStart += bench::SecondsSince(start);
+        state.PauseTiming();
+        state.counters["rss_mb"] = ResidentMb();
+        End();
+        state.ResumeTiming();
+    }
+    const double dRuns = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = dPlain * 1000.0 / dRuns;
+    SetRatio(state, "x_plain", dStart, dPlain);
 }
 BENCHMARK(BM_ScaleStartWithRefreshNothingToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A tenant search over every building of the started program, right after its start-up
-// refresh (the day's first search) and then once more (every tenancy then in memory). The
-// started program keeps only what its window shows, so the first search reads the tenancy
-// files again; "first" and "again" are the two figures, beside BM_ScaleCat.
+// refresh (the day's first search) and then once more. The started program keeps only what
+// its window shows, so the first search reads the tenancy files again, and gives them back
+// when it ends; "first" and "again" are the two figures, beside a plain read of the files.
 void BM_ScaleSearchAfterStart(benchmark::State& state) {
     if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
         return;
     if (!StartAndRefresh(state, false))
         return;
+    const std::vector<std::string> files = DataFiles();
     CSearchCond cond;
     cond.m_nKind = CSearchCond::kindTenant;
     cond.m_nSubKind = CSearchCond::tenantName;
     cond.m_strName = "山田";
-    double dFirst = 0, dAgain = 0;
+    double dFirst = 0, dAgain = 0, dPlain = 0;
     int nHits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!theApp.InitInstance()) {
-            state.SkipWithError("the program did not start");
+        if (!Start(state))
             return;
-        }
-        CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
-        CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
-        pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
         CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
         state.ResumeTiming();
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
         for (int nPass = 0; nPass < 2; ++nPass) {
             const auto start = std::chrono::steady_clock::now();
             CSearchEval eval(cond, store);
             eval.Prepare();
             eval.Run();
-            const double dSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            (nPass == 0 ? dFirst : dAgain) += dSeconds;
+            (nPass == 0 ? dFirst : dAgain) += bench::SecondsSince(start);
             nHits = eval.m_nHits;
             if (eval.m_arrUnread.GetSize() > 0)
                 state.SkipWithError("a tenancy could not be read");
         }
         state.PauseTiming();
-        theApp.GetTavelinDoc()->OnCloseDocument();
-        theApp.ExitInstance();
+        End();
         state.ResumeTiming();
     }
-    // The start's memory is BM_ScaleStartWithRefreshNothingToWrite's figure; after a search
-    // every tenancy is in memory again.
     state.counters.erase("rss_mb");
     const double dRuns = static_cast<double>(state.iterations());
     state.counters["first_ms"] = dFirst * 1000.0 / dRuns;
     state.counters["again_ms"] = dAgain * 1000.0 / dRuns;
+    state.counters["plain_ms"] = dPlain * 1000.0 / dRuns;
+    SetRatio(state, "x_plain_first", dFirst, dPlain);
     state.counters["hits"] = nHits;
 }
 BENCHMARK(BM_ScaleSearchAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The memory the program holds after its start, after 最新の状態 and after the day's first
+// tenant search, each taken 10 s after the walk ended; both walks beside a plain read.
+void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false))
+        return;
+    const std::vector<std::string> files = DataFiles();
+    CSearchCond cond;
+    cond.m_nKind = CSearchCond::kindTenant;
+    cond.m_nSubKind = CSearchCond::tenantName;
+    cond.m_strName = "山田";
+    for (auto _ : state) {
+        CTavelinView* pView = Start(state);
+        if (!pView)
+            return;
+        state.PauseTiming();
+        state.counters["rss_start_mb"] = ResidentMb();
+        double dPlain = 0;
+        state.ResumeTiming();
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
+        auto start = std::chrono::steady_clock::now();
+        pView->OnRefresh();
+        const double dRefresh = bench::SecondsSince(start);
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["rss_refresh_mb"] = ResidentMb();
+        state.counters["refresh_ms"] = dRefresh * 1000.0;
+        SetRatio(state, "x_plain_refresh", dRefresh, dPlain);
+        state.ResumeTiming();
+        // A search that finds nothing keeps nothing; 山田 is found in most buildings, each
+        // then open in the result tree with its tenancies.
+        CSearchCond none = cond;
+        none.m_strName = "該当者なし";
+        double dSearch = 0;
+        for (const CSearchCond* pCond : {&none, &cond}) {
+            start = std::chrono::steady_clock::now();
+            CSearchEval eval(*pCond, theApp.GetTavelinDoc()->m_buildingStore);
+            eval.Prepare();
+            eval.Run();
+            dSearch = bench::SecondsSince(start);
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            const bool bNone = pCond == &none;
+            state.counters[bNone ? "rss_search_none_mb" : "rss_search_mb"] = ResidentMb();
+            state.counters[bNone ? "search_none_ms" : "search_ms"] = dSearch * 1000.0;
+            SetRatio(state, bNone ? "x_plain_search_none" : "x_plain_search", dSearch, dPlain);
+            state.ResumeTiming();
+        }
+        state.PauseTiming();
+        state.counters["plain_ms"] = dPlain * 1000.0;
+        End();
+        state.ResumeTiming();
+    }
+    if (!AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("a walk asked or reported something");
+}
+BENCHMARK(BM_ScaleMemoryAfterWalks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The run's note differs from any earlier process's too, so that every run writes.
 int g_nRun = 0;
@@ -211,6 +270,22 @@ int ChangeEveryTenancy(CCust& cust) {
         cust.m_dwFlags |= RECORD_MODIFIED;
     }
     return 1;
+}
+
+// Each tenancy file's bytes written over it and synced once, as plain a save as there is;
+// negative when one failed.
+double PlainSyncedWriteSeconds() {
+    int nBuildings = 0;
+    std::vector<std::string> files = DataFiles(&nBuildings);
+    files.erase(files.begin(), files.begin() + nBuildings);
+    std::vector<std::string> images;
+    for (const std::string& path : files)
+        images.push_back(bench::ReadWhole(path));
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!bench::WriteSynced(files[i], images[i]))
+            return -1.0;
+    return bench::SecondsSince(start);
 }
 
 // Every tenancy changes, so each is locked, read, backed up and written. Long at the large
@@ -225,11 +300,24 @@ void BM_ScaleStartWithRefreshWritingEvery(benchmark::State& state) {
     int (*pfnSaved)(CCust&) = CTavelinView::s_pfnDailyUpdate;
     CTavelinView::s_pfnDailyUpdate = ChangeEveryTenancy;
     int nTenancies = 0;
+    double dRefresh = 0, dPlain = 0;
     for (auto _ : state) {
         ++g_nRun;
+        const auto start = std::chrono::steady_clock::now();
         if (!StartAndRefresh(state))
             break;
+        dRefresh += bench::SecondsSince(start);
+        state.PauseTiming();
+        const double dWrites = PlainSyncedWriteSeconds();
+        state.ResumeTiming();
+        if (dWrites < 0) {
+            state.SkipWithError("a plain write failed");
+            break;
+        }
+        dPlain += dWrites;
     }
+    state.counters["plain_ms"] = dPlain * 1000.0 / static_cast<double>(state.iterations());
+    SetRatio(state, "x_plain_writes", dRefresh, dPlain);
     CTavelinView::s_pfnDailyUpdate = pfnSaved;
     int nBuildings = 0;
     nTenancies = static_cast<int>(DataFiles(&nBuildings).size()) - nBuildings;
@@ -241,27 +329,6 @@ BENCHMARK(BM_ScaleStartWithRefreshWritingEvery)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-
-// Its plain counterpart: each tenancy file's bytes written over it and synced once.
-void BM_ScalePlainSyncedWrites(benchmark::State& state) {
-    if (!Ready(state))
-        return;
-    int nBuildings = 0;
-    std::vector<std::string> files = DataFiles(&nBuildings);
-    files.erase(files.begin(), files.begin() + nBuildings);
-    std::vector<std::string> images;
-    for (const std::string& path : files)
-        images.push_back(bench::ReadWhole(path));
-    for (auto _ : state) {
-        for (size_t i = 0; i < files.size(); ++i)
-            if (!bench::WriteSynced(files[i], images[i])) {
-                state.SkipWithError("a plain write failed");
-                return;
-            }
-    }
-    state.counters["writes"] = static_cast<double>(files.size());
-}
-BENCHMARK(BM_ScalePlainSyncedWrites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // ---- the restore ----
 
@@ -327,17 +394,39 @@ BENCHMARK(BM_ScaleUnzipSameArchive)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // ---- the load as a whole process ----
 
+// Each run times the program's load and the plain reader, both as processes of their own.
 void BM_ScaleWholeProcessLoad(benchmark::State& state) {
     if (!Ready(state))
         return;
     int nBuildings = 0;
     DataFiles(&nBuildings);
-    for (auto _ : state)
-        if (RunQuietly({TAVELIN_FIXTURE_TOOL, "--load", OsFolder(), std::to_string(nBuildings)}) !=
-            0) {
-            state.SkipWithError("the load failed");
+    double dLoad = 0, dPlain = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        const int nPlain = RunQuietly({TAVELIN_PLAINREAD_TOOL, OsFolder()});
+        dPlain += bench::SecondsSince(start);
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        long nPeakKb = 0;
+        const int nLoad = RunQuietly(
+            {TAVELIN_FIXTURE_TOOL, "--load", OsFolder(), std::to_string(nBuildings)}, &nPeakKb);
+        dLoad += bench::SecondsSince(start);
+        state.counters["peak_mb"] = static_cast<double>(nPeakKb) / 1024.0;
+        if (nPlain != 0 || nLoad != 0) {
+            state.SkipWithError("the load or the plain read failed");
             return;
         }
+    }
+    state.counters["plain_ms"] = dPlain * 1000.0 / static_cast<double>(state.iterations());
+    SetRatio(state, "x_plain", dLoad, dPlain);
+    // The bytes of the files it keeps in memory.
+    double dBytes = 0;
+    struct stat st;
+    for (const std::string& path : DataFiles())
+        if (stat(path.c_str(), &st) == 0)
+            dBytes += static_cast<double>(st.st_size);
+    state.counters["folder_mb"] = dBytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ScaleWholeProcessLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -11,8 +12,9 @@ extern char** environ;
 
 namespace bench {
 
-// Runs a program to its end with its output thrown away; its exit status, or -1.
-inline int RunQuietly(const std::vector<std::string>& args) {
+// Runs a program to its end with its output thrown away; its exit status, or -1. With
+// pnPeakKb, the most memory it held resident (kilobytes).
+inline int RunQuietly(const std::vector<std::string>& args, long* pnPeakKb = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -26,8 +28,11 @@ inline int RunQuietly(const std::vector<std::string>& args) {
     if (err != 0)
         return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    struct rusage usage = {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    if (pnPeakKb)
+        *pnPeakKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

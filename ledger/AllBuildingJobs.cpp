@@ -16,6 +16,7 @@
 #include "model/RecordFile.h"
 #include "model/Res.h"
 #include "model/SharedList.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "toolkit/JobProgress.h"
 
@@ -263,8 +264,29 @@ void CAllBuildingJobs::Skip(const CString& strName) {
     m_arrSkipped.Add(strName);
 }
 
+CAllBuildingJobs::~CAllBuildingJobs() {
+    GiveBackRead();
+}
+
+void CAllBuildingJobs::GiveBackRead() {
+    // A building in the store still; one locked or with unsaved changes keeps them.
+    for (CBuilding* pBuilding : m_read)
+        if (m_store.IndexOf(pBuilding) >= 0 && !pBuilding->m_arrTenants.IsReleased())
+            pBuilding->ReleaseTenants();
+    m_read.clear();
+}
+
+CBuilding* CAllBuildingJobs::ReloadBuilding(INT_PTR nIndex) {
+    if (!m_bHoldRead)
+        GiveBackRead();
+    if (nIndex >= 0 && nIndex < m_store.m_arrBuildings.GetSize() &&
+        HoldsNoTenancies(*m_store.m_arrBuildings[nIndex]))
+        m_read.push_back(m_store.m_arrBuildings[nIndex]);
+    return m_store.LockBuilding(nIndex, FALSE, FALSE);
+}
+
 CBuilding* CAllBuildingJobs::FreshBuilding(INT_PTR nIndex) {
-    CBuilding* pBuilding = m_store.LockBuilding(nIndex, FALSE, FALSE);
+    CBuilding* pBuilding = ReloadBuilding(nIndex);
     if (!pBuilding) {
         Skip(BuildingName(*m_store.m_arrBuildings[nIndex]));
         return nullptr;
@@ -285,6 +307,10 @@ void CAllBuildingJobs::Refresh(CCust& cust) {
 }
 
 CBuilding* CAllBuildingJobs::LockForChange(INT_PTR nIndex) {
+    // Reloaded under the lock, a building given back reads its tenancies again.
+    if (nIndex >= 0 && nIndex < m_store.m_arrBuildings.GetSize() &&
+        HoldsNoTenancies(*m_store.m_arrBuildings[nIndex]))
+        m_read.push_back(m_store.m_arrBuildings[nIndex]);
     CBuilding* pBuilding = m_store.LockBuilding(nIndex, TRUE, TRUE);
     if (pBuilding && m_store.m_bReadOnly) {
         m_store.UnlockBuilding(pBuilding);
@@ -508,7 +534,7 @@ BOOL CAllBuildingJobs::ArchiveBuildings(const CDate& cutoff) {
     std::vector<std::vector<std::set<std::string>>> picks(m_store.m_arrBuildings.GetSize());
     BOOL bAny = FALSE;
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
-        CBuilding* pBuilding = m_store.LockBuilding(i, FALSE, FALSE);
+        CBuilding* pBuilding = ReloadBuilding(i);
         if (!pBuilding) {
             Skip(BuildingName(*m_store.m_arrBuildings[i]));
             continue;
@@ -576,6 +602,8 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
         TenancyPick pick;
     };
     std::vector<Pending> pending;
+    // The second pass changes the tenancies the first one found: they stay until it is done.
+    m_bHoldRead = TRUE;
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding)
@@ -596,8 +624,10 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
             pending.push_back({i, static_cast<int>(j), PickTenancy(*pCust, cutoff, pPay)});
         }
     }
-    if (!pending.empty() && !archive.Save())
+    if (!pending.empty() && !archive.Save()) {
+        m_bHoldRead = FALSE;
         return FALSE;
+    }
     // The tenancies are locked one by one below: the archive's lock is not held meanwhile,
     // as a tenancy's daily update takes them the other way round.
     lock.Release();
@@ -624,6 +654,8 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
             Step();
         }
     }
+    m_bHoldRead = FALSE;
+    GiveBackRead();
     return TRUE;
 }
 

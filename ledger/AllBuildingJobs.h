@@ -8,6 +8,7 @@
 // changes nothing writes nothing, and a record that another PC holds is named in
 // m_arrSkipped and left as it was while the rest is done.
 #include <functional>
+#include <vector>
 
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
@@ -31,6 +32,7 @@ BOOL ReadDayText(LPCSTR lpszText, CDate& date);
 class CAllBuildingJobs {
 public:
     explicit CAllBuildingJobs(CBuildingStore& store, CJobProgress* pProgress = nullptr);
+    ~CAllBuildingJobs(); // gives back what the run read and still holds
 
     // Rooms of every building, plus one per building when bPerBuilding.
     int CountSteps(BOOL bPerBuilding) const;
@@ -61,6 +63,11 @@ public:
 private:
     // The building as its file holds it now, with its tenancies loaded; NULL when unreadable.
     CBuilding* FreshBuilding(INT_PTR nIndex);
+    // The building reloaded from its file (CBuildingStore::LockBuilding without the lock).
+    // The buildings reloaded before it are done with: the tenancies read for them go back,
+    // as the start gives back a closed building's (but while m_bHoldRead).
+    CBuilding* ReloadBuilding(INT_PTR nIndex);
+    void GiveBackRead();
     // The tenancy re-read when its file changed since it was read.
     static void Refresh(CCust& cust);
     // Locks building nIndex for a change; NULL (and named as skipped) when it cannot be had.
@@ -79,4 +86,6 @@ private:
     CBuildingStore& m_store;
     CJobProgress* m_pProgress;
     int m_nStep;
+    std::vector<CBuilding*> m_read; // buildings whose tenancies were out of memory
+    BOOL m_bHoldRead = FALSE;       // a second pass needs the first one's tenancies
 };

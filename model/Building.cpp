@@ -682,7 +682,7 @@ BOOL CBuilding::ReleaseTenants() {
     return TRUE;
 }
 
-void CBuilding::ReadReleasedTenants() {
+void CBuilding::ReadReleasedTenants(CRecordReadAhead* pAhead) {
     CCustArray& cache = m_arrTenants.Raw();
     const std::vector<bool> released = m_arrTenants.GetReleasedSlots();
     // Forgotten first: whatever reading a record looks up in this cache finds it as it is.
@@ -699,8 +699,8 @@ void CBuilding::ReadReleasedTenants() {
             CCust* pCust = nullptr;
             CFileException openError;
             CString strError;
-            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER,
-                                                   nullptr, pCust, &openError, strError);
+            ReadResult result = ReadTenancySettled(strPath, RECORD_BULK_ARCHIVE_BUFFER, nullptr,
+                                                   pCust, &openError, strError, pAhead);
             if (result == readBusy) {
                 AppendLogLine(strLog, BusyText(strPath));
                 continue;

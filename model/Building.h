@@ -192,9 +192,11 @@ public:
 
 private:
     friend class CTenantCache;
+    friend class CTenancyWalk;
     // Reads the given-back slots of the cache again, as LoadTenants reads them but leaving
-    // a slot empty when its file cannot be read whole (and saying so).
-    void ReadReleasedTenants();
+    // a slot empty when its file cannot be read whole (and saying so); the files from pAhead
+    // where a walk over the buildings gives one.
+    void ReadReleasedTenants(CRecordReadAhead* pAhead = nullptr);
     CCust* LockTenantAs(int nRoom, BOOL bKeepIfSame, BOOL* pbRead, BOOL* pbBusy);
     CCust* TenantToLock(int nRoom) const;
     // Opens the tenancy's file for editing through `lock` and reads the record through it.

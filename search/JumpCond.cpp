@@ -3,6 +3,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
@@ -79,7 +80,10 @@ void CJumpCond::OnOK() {
     }
     if (m_arrBuildingIndex.GetSize() > 0 || m_bBuildingsOnly)
         return;
+    // The list holds copies of the names: what the walk read goes back once it is past it.
+    CTenancyWalk walk(m_pStore->m_arrBuildings, CTenancyWalk::readEmpty);
     for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
+        walk.Load(b);
         const CBuilding* pBuilding = buildings[b];
         for (INT_PTR r = 0; r < pBuilding->m_arrRooms.GetSize(); ++r) {
             const CCust* pCust = r < pBuilding->m_arrTenants.GetSize() ? pBuilding->m_arrTenants[r] : nullptr;
@@ -97,6 +101,7 @@ void CJumpCond::OnOK() {
                 m_list.AddString(strLine);
             }
         }
+        walk.GiveBack(b);
     }
 }
 

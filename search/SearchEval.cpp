@@ -1,5 +1,7 @@
 #include "search/SearchEval.h"
 
+#include <memory>
+
 #include <sys/stat.h>
 
 #include "model/Building.h"
@@ -7,6 +9,7 @@
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -91,6 +94,9 @@ int CSearchEval::Run(CJobProgress* pProgress) {
     const BOOL bTenants = m_cond.m_nKind == CSearchCond::kindTenant;
     if (pProgress && bTenants)
         pProgress->Begin(nCount);
+    std::unique_ptr<CTenancyWalk> pWalk;
+    if (m_cond.m_nKind != CSearchCond::kindBuilding)
+        pWalk.reset(new CTenancyWalk(buildings, CTenancyWalk::readListing));
     for (int i = 0; i < nCount; ++i) {
         CBuilding& building = *buildings[i];
         if (m_bCancelled) {
@@ -100,10 +106,12 @@ int CSearchEval::Run(CJobProgress* pProgress) {
         building.m_dwFlags &= ~static_cast<DWORD>(hitBuilding);
         switch (m_cond.m_nKind) {
         case CSearchCond::kindVacant:
-            WalkVacant(building);
+            WalkVacant(*pWalk, i);
+            GiveBackUnlessHit(*pWalk, i);
             break;
         case CSearchCond::kindTenant:
-            WalkTenants(building);
+            WalkTenants(*pWalk, i);
+            GiveBackUnlessHit(*pWalk, i);
             if (pProgress) {
                 pProgress->Step(i + 1);
                 m_bCancelled = pProgress->IsCancelled();
@@ -117,13 +125,26 @@ int CSearchEval::Run(CJobProgress* pProgress) {
             break;
         }
     }
+    // A building with hits keeps what it shows (the walk's own end would give it back).
+    if (pWalk)
+        pWalk->End(
+            [](const CBuilding& building) { return (building.m_dwFlags & hitInBuilding) != 0; });
     return m_nHits;
+}
+
+void CSearchEval::GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex) {
+    // The tree shows the buildings with hits, and the outputs read their marked tenancies;
+    // the others' records go at once, so that the next buildings' are made in their memory.
+    if (!(m_store.m_arrBuildings[nIndex]->m_dwFlags & hitInBuilding))
+        walk.GiveBack(nIndex);
 }
 
 void CSearchEval::ClearHits(CBuilding& building) const {
     building.m_dwFlags &= ~static_cast<DWORD>(hitBuilding | hitInBuilding);
-    for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k)
-        if (CCust* pCust = building.m_arrTenants[k])
+    // Only a tenancy in memory can carry a mark: nothing is read for it.
+    const CCustArray& cache = building.m_arrTenants.Raw();
+    for (INT_PTR k = 0; k < cache.GetSize(); ++k)
+        if (CCust* pCust = cache.GetAt(k))
             pCust->m_dwFlags &= ~static_cast<DWORD>(hitTenant);
 }
 
@@ -135,14 +156,11 @@ void CSearchEval::NoteUnread(const CBuilding& building, INT_PTR nRoom) {
     m_arrUnread.Add(strName);
 }
 
-void CSearchEval::WalkVacant(CBuilding& building) {
-    // The rooms come from memory; only a building whose tenancies were never all read (a
-    // start-up refresh stopped early) reads the missing ones, so that none is passed over.
-    BOOL bMissing = building.m_arrTenants.GetSize() < building.m_arrRooms.GetSize();
-    for (INT_PTR k = 0; k < building.m_arrTenants.GetSize() && !bMissing; ++k)
-        bMissing = building.m_arrTenants[k] == nullptr;
-    if (bMissing)
-        building.LoadTenantsAndRepair();
+void CSearchEval::WalkVacant(CTenancyWalk& walk, INT_PTR nIndex) {
+    CBuilding& building = *m_store.m_arrBuildings[nIndex];
+    // The rooms come from memory; only the tenancies a building does not hold (given back,
+    // or a start-up refresh stopped early) are read, so that none is passed over.
+    walk.Load(nIndex);
     building.m_dwFlags &= ~static_cast<DWORD>(hitInBuilding);
     for (INT_PTR k = 0; k < building.m_arrRooms.GetSize(); ++k) {
         CCust* pCust = k < building.m_arrTenants.GetSize() ? building.m_arrTenants[k] : nullptr;
@@ -160,8 +178,10 @@ void CSearchEval::WalkVacant(CBuilding& building) {
 }
 
 void CSearchEval::RereadChanged(CBuilding& building) {
-    for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k) {
-        CCust* pCust = building.m_arrTenants[k];
+    // Only those in memory: the others are read anyway.
+    const CCustArray& cache = building.m_arrTenants.Raw();
+    for (INT_PTR k = 0; k < cache.GetSize(); ++k) {
+        CCust* pCust = cache.GetAt(k);
         // A record with changes not yet saved here is what this PC will write: it stays.
         if (!pCust || (pCust->m_dwFlags & RECORD_MODIFIED))
             continue;
@@ -174,11 +194,12 @@ void CSearchEval::RereadChanged(CBuilding& building) {
     }
 }
 
-void CSearchEval::WalkTenants(CBuilding& building) {
+void CSearchEval::WalkTenants(CTenancyWalk& walk, INT_PTR nIndex) {
+    CBuilding& building = *m_store.m_arrBuildings[nIndex];
     // The tenancies are read as their files stand: those read before only when another PC
     // saved them since, the others now.
     RereadChanged(building);
-    building.LoadTenantsAndRepair();
+    walk.Load(nIndex);
     building.m_dwFlags &= ~static_cast<DWORD>(hitInBuilding);
     // The arrears of a building managed by others are not the agency's to chase.
     const BOOL bSkip =

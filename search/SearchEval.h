@@ -7,7 +7,9 @@
 // file stands (one held in memory again only when another PC saved it since); a vacant-room
 // search uses what is in memory and reads only the tenancies a building never read.
 // A room whose tenancy still cannot be had is not tested: it is counted and named in
-// m_arrUnread, never silently passed over.
+// m_arrUnread, never silently passed over. The tenancies out of memory are read ahead on
+// the load's threads (CTenancyWalk), and those of buildings without a hit are given back
+// when the search ends, as the start gives them back.
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
 #include "search/SearchCond.h"
@@ -16,6 +18,7 @@ class CBuilding;
 class CBuildingStore;
 class CCust;
 class CJobProgress;
+class CTenancyWalk;
 
 // Hit bits of m_dwFlags: hitTenant on a tenancy, the other two on a building (never stored
 // in the building file).
@@ -59,8 +62,9 @@ public:
     CStringArray m_arrUnread;
 
 private:
-    void WalkVacant(CBuilding& building);
-    void WalkTenants(CBuilding& building);
+    void WalkVacant(CTenancyWalk& walk, INT_PTR nIndex);
+    void WalkTenants(CTenancyWalk& walk, INT_PTR nIndex);
+    void GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex);
     void RereadChanged(CBuilding& building);
     void ClearHits(CBuilding& building) const;
     void NoteUnread(const CBuilding& building, INT_PTR nRoom);

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <sys/statfs.h>
 #include <sys/uio.h>
@@ -514,26 +516,117 @@ bool SameFolder(const CString& a, const CString& b) {
     return x.substr(0, x.rfind('/') + 1) == y.substr(0, y.rfind('/') + 1);
 }
 
+// The threads that run a group's changes of the folder side by side, made once and kept for
+// every later group (a refresh writes hundreds of groups). A process made by fork has none
+// of its parent's threads: it makes its own.
+class FolderWorkers {
+public:
+    static const size_t kHelpers = 3; // with the caller, four at once
+
+    static FolderWorkers& Shared() {
+        static std::mutex creating;
+        static FolderWorkers* pWorkers = nullptr;
+        static pid_t owner = 0;
+        std::lock_guard<std::mutex> lock(creating);
+        if (!pWorkers || owner != getpid()) {
+            // A parent's pool is left as it is (its threads are not in this process), and
+            // kept reachable: it is no leak.
+            static std::vector<FolderWorkers*> parents;
+            if (pWorkers)
+                parents.push_back(pWorkers);
+            pWorkers = new FolderWorkers;
+            owner = getpid();
+        }
+        return *pWorkers;
+    }
+
+    // Runs work(0) … work(n - 1), dealt out among the helpers and the caller, and returns
+    // when all are done. One group at a time.
+    void Run(size_t n, const std::function<void(size_t)>& work) {
+        std::lock_guard<std::mutex> one(m_running);
+        StartHelpers();
+        size_t nHelpers;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            nHelpers = m_threads.size();
+        }
+        const size_t nShares = std::min(nHelpers + 1, n);
+        if (nShares <= 1) {
+            for (size_t i = 0; i < n; ++i)
+                work(i);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pWork = &work;
+            m_n = n;
+            m_nShares = nShares;
+            m_nDone = 0;
+            ++m_nGeneration;
+        }
+        m_wake.notify_all();
+        for (size_t i = 0; i < n; i += nShares)
+            work(i);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [this] { return m_nDone == m_threads.size(); });
+        m_pWork = nullptr;
+    }
+
+private:
+    FolderWorkers() = default;
+
+    // Each helper starts waiting for the groups after those already run.
+    void StartHelpers() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_threads.size() < kHelpers) {
+            const size_t nShare = m_threads.size() + 1;
+            const unsigned long nSeen = m_nGeneration;
+            try {
+                m_threads.emplace_back([this, nShare, nSeen] { Serve(nShare, nSeen); });
+            } catch (const std::system_error&) {
+                return; // fewer helpers: the caller takes the rest
+            }
+        }
+    }
+
+    // Each group is taken up by every helper exactly once: the next cannot start before all
+    // of them have said they are done with this one.
+    void Serve(size_t nShare, unsigned long nSeen) {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_nGeneration != nSeen; });
+            nSeen = m_nGeneration;
+            const std::function<void(size_t)>* pWork = m_pWork;
+            const size_t n = m_n, nShares = m_nShares;
+            lock.unlock();
+            for (size_t i = nShare; pWork && nShare < nShares && i < n; i += nShares)
+                (*pWork)(i);
+            lock.lock();
+            if (++m_nDone == m_threads.size())
+                m_finished.notify_one();
+        }
+    }
+
+    std::mutex m_running;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    std::vector<std::thread> m_threads;
+    const std::function<void(size_t)>* m_pWork = nullptr;
+    size_t m_n = 0, m_nShares = 1, m_nDone = 0;
+    unsigned long m_nGeneration = 0;
+};
+
 // Runs work(0) … work(n - 1) on a few threads at once and returns when all are done. For
 // changes of the folder that wait on the disk one by one (a removed file's blocks are freed,
 // and on some disks discarded, before the call returns), which overlap when several run.
 // The work must not throw.
-template <class Work>
-void RunTogether(size_t n, const Work& work) {
-    const size_t nThreads = std::min<size_t>(4, n);
-    if (nThreads <= 1) {
+template <class Work> void RunTogether(size_t n, const Work& work) {
+    if (n <= 1) {
         for (size_t i = 0; i < n; ++i)
             work(i);
         return;
     }
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < nThreads; ++t)
-        threads.emplace_back([&work, t, n, nThreads] {
-            for (size_t i = t; i < n; i += nThreads)
-                work(i);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    FolderWorkers::Shared().Run(n, std::function<void(size_t)>(work));
 }
 
 CString ErrnoMessage(int nErrno, LPCSTR lpszPath) {

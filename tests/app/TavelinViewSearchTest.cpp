@@ -146,11 +146,12 @@ TEST_F(TavelinViewSearchTest, ATenantSearchSeesWhatAnotherPcSavedSince) {
     Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
     ASSERT_EQ((std::vector<std::string>{"1|メゾン青葉", "2|101", "1|けやき荘"}), Rows());
 
-    // Another PC renames both tenants; this PC holds an unsaved change of 佐藤花子's record.
-    MakeTenancy(0x101, "メゾン青葉", "101", "鈴木次郎");
-    MakeTenancy(0x201, "けやき荘", "201", "鈴木三郎");
+    // This PC holds an unsaved change of 佐藤花子's record (read again: the search gave back
+    // the building it found nothing in); another PC then renames both tenants.
     CBuilding* pKeyaki = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings[1];
     pKeyaki->m_arrTenants[0]->m_dwFlags |= RECORD_MODIFIED;
+    MakeTenancy(0x101, "メゾン青葉", "101", "鈴木次郎");
+    MakeTenancy(0x201, "けやき荘", "201", "鈴木三郎");
     AfxGetScriptedMessageBox().ClearShown();
     Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "鈴木"); });
     EXPECT_EQ(CString("1 件のデータがマッチしました"), m_results.back());

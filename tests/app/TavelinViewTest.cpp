@@ -23,6 +23,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TenancyWalk.h"
 #include "model/Money.h"
 #include "model/RecordFile.h"
 #include "platform/core/Clock.h"
@@ -1164,7 +1165,15 @@ TEST_F(TavelinViewTest, TheStartUpRefreshUnderADialogKeepsEveryTenancy) {
         for (INT_PTR k = 0; k < building.m_arrRooms.GetSize(); ++k)
             EXPECT_NE(nullptr, building.m_arrTenants.Raw()[k]);
     }
-    // "最新の状態" later gives nothing back either: a list or a window may hold tenancies.
+    // "最新の状態" under a dialog gives nothing back either; once no dialog is open, it gives
+    // back the tenancies of the closed buildings as the start does.
+    theApp.m_pMainWnd->EnableWindow(FALSE);
     Command(pView, ID_REFRESH);
+    theApp.m_pMainWnd->EnableWindow(TRUE);
     EXPECT_FALSE(BuildingNumbered(0x100)->m_arrTenants.IsReleased());
+    const INT_PTR nHeld = CountTenanciesHeld(Store().m_arrBuildings);
+    Command(pView, ID_REFRESH);
+    EXPECT_TRUE(BuildingNumbered(0x100)->m_arrTenants.IsReleased());
+    EXPECT_EQ(0, CountTenanciesHeld(Store().m_arrBuildings)) << "held before: " << nHeld;
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }

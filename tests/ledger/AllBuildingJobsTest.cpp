@@ -15,6 +15,7 @@
 #include "model/PaymentArchive.h"
 #include "model/PenaltyFee.h"
 #include "model/SharedList.h"
+#include "model/TenancyWalk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"
@@ -214,6 +215,46 @@ TEST_F(AllBuildingJobsTest, RenameReachesTheThreeItemListsOfBuildingsAndTenancie
     }
     EXPECT_EQ(CString("駐輪場代"), pCust->m_arrBills[0]->m_arrLines[0]->m_strName)
         << "a bill already made keeps its line";
+}
+
+// Each run reads the tenancies the start gave back and gives them back as it goes; a
+// building that held its tenancies before (its rows are open) keeps them.
+TEST_F(AllBuildingJobsTest, EveryRunGivesBackWhatItReadAndKeepsWhatWasHeld) {
+    Load();
+    CRes source;
+    SetRules(source, {{10, 1000}});
+    struct Case {
+        const char* what;
+        std::function<void(CAllBuildingJobs&)> run;
+        int nTenanciesChanged;
+    };
+    const Case cases[] = {
+        {"rules", [&](CAllBuildingJobs& jobs) { jobs.CopyPenaltyRules(source); }, 3},
+        {"rename", [](CAllBuildingJobs& jobs) { jobs.RenameItem("共益費", "管理費"); }, 3},
+        {"receipts", [](CAllBuildingJobs& jobs) { jobs.CancelReceiptsOfDay(CDate(2025, 6, 1)); },
+         0},
+        {"bills", [](CAllBuildingJobs& jobs) { jobs.CancelNextMonthBills(CDate(2025, 7, 1)); }, 0},
+        {"archive", [](CAllBuildingJobs& jobs) { jobs.ArchiveOldSlips(CDate(2025, 3, 16)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CBuilding& aoba = *m_store.m_arrBuildings[0];
+        CBuilding& keyaki = *m_store.m_arrBuildings[1];
+        aoba.LoadTenants();
+        keyaki.LoadTenants();
+        ASSERT_TRUE(aoba.ReleaseTenants());
+        const INT_PTR nHeld = CountTenanciesHeld(m_store.m_arrBuildings);
+        ASSERT_EQ(1, nHeld);
+        {
+            CAllBuildingJobs jobs(m_store);
+            c.run(jobs);
+            EXPECT_EQ(c.nTenanciesChanged, jobs.m_nTenanciesChanged);
+            EXPECT_TRUE(jobs.m_arrSkipped.IsEmpty());
+        }
+        EXPECT_EQ(nHeld, CountTenanciesHeld(m_store.m_arrBuildings));
+        EXPECT_TRUE(aoba.m_arrTenants.IsReleased());
+        EXPECT_FALSE(keyaki.m_arrTenants.IsReleased());
+    }
 }
 
 // Another PC holds room 102: it is named, left as it was, and the rest is done.

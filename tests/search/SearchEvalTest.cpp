@@ -4,16 +4,21 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Item.h"
+#include "model/RecordFile.h"
 #include "model/Roommate.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "search/SearchEval.h"
+#include "tests/model/RecordTestUtil.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 #include "toolkit/JobProgress.h"
@@ -27,7 +32,8 @@ class SearchEvalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedDataDir = TestSupport::Agency().m_strDataDir;
-        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("search"));
+        m_osDir = TestSupport::MakeTempSubdir("search");
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir);
         AfxGetScriptedMessageBox().ClearShown();
     }
     void TearDown() override {
@@ -92,7 +98,23 @@ protected:
         c.m_res.m_arrMonthlyItems.RemoveAll();
     }
 
+    // Every building's tenancies written to their files and given back, as the start leaves
+    // closed buildings.
+    void GiveBackAsTheStartDoes() {
+        mkdir((m_osDir + "/BACKUP").c_str(), 0700);
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+            CBuilding& building = *store.m_arrBuildings[i];
+            for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k) {
+                CCust& cust = *building.m_arrTenants[k];
+                TestSupport::WriteFileBytes(m_osDir + "/" + (LPCSTR)TenancyFileName(cust.m_nCustId),
+                                            Store(cust));
+            }
+            ASSERT_TRUE(building.ReleaseTenants());
+        }
+    }
+
     CBuildingStore store;
+    std::string m_osDir;
     CString m_savedDataDir;
     int m_nRooms = 0;
 };
@@ -605,4 +627,58 @@ TEST_F(SearchEvalTest, ACancelledTenantSearchKeepsOnlyWhatItSearched) {
     EXPECT_FALSE(pLater->m_dwFlags & hitTenant);
     EXPECT_FALSE(store.m_arrBuildings[1]->m_dwFlags & (hitInBuilding | hitBuilding));
     EXPECT_EQ(CString("1 件のデータがマッチしました"), eval.GetCountText());
+}
+
+// The day's first search after the start reads the tenancies the start gave back, and gives
+// back those of the buildings it found nothing in: the program holds only the hits it shows.
+TEST_F(SearchEvalTest, ASearchOverGivenBackTenanciesHoldsOnlyTheBuildingsWithHits) {
+    AddRoom(AddBuilding("メゾン青葉"), "101", "佐藤");
+    CBuilding* pHit = AddBuilding("コーポ欅");
+    AddRoom(pHit, "201", "鈴木");
+    AddRoom(pHit, "202", "山田");
+    CBuilding* pVacant = AddBuilding("ハイツ楓");
+    AddRoom(pVacant, "301", "");
+    AddRoom(AddBuilding("荘白樺"), "401", "田中");
+    GiveBackAsTheStartDoes();
+    ASSERT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
+
+    struct Case {
+        const char* what;
+        CSearchCond cond;
+        Hits hits;
+        const CBuilding* pKept;
+    };
+    const Case cases[] = {
+        {"tenant", Tenant(0, [](CSearchCond& c) { c.m_strName = "山田"; }), {"202"}, pHit},
+        {"vacant", Vacant(), {"301"}, pVacant},
+        {"nothing found", Tenant(0, [](CSearchCond& c) { c.m_strName = "高橋"; }), {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSearchEval eval(c.cond, store);
+        ASSERT_TRUE(eval.Prepare());
+        const int nHits = eval.Run();
+        EXPECT_EQ(0, eval.m_arrUnread.GetSize());
+        EXPECT_EQ(static_cast<int>(c.hits.size()), nHits);
+        const INT_PTR nKept = c.pKept ? c.pKept->m_arrRooms.GetSize() : 0;
+        EXPECT_EQ(nKept, CountTenanciesHeld(store.m_arrBuildings));
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+            const CBuilding& building = *store.m_arrBuildings[i];
+            EXPECT_EQ(&building != c.pKept, building.m_arrTenants.IsReleased() == TRUE) << i;
+        }
+        // What is kept is what the result shows: the marked tenancies.
+        if (c.pKept) {
+            Hits kept;
+            for (INT_PTR k = 0; k < c.pKept->m_arrTenants.Raw().GetSize(); ++k)
+                if (c.pKept->m_arrTenants.Raw()[k]->m_dwFlags & hitTenant)
+                    kept.insert(std::string(c.pKept->m_arrTenants.Raw()[k]->m_res.m_strRoomNo));
+            EXPECT_EQ(c.hits, kept);
+        }
+        // The next search starts from what the start left.
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+            if (!store.m_arrBuildings[i]->m_arrTenants.IsReleased()) {
+                ASSERT_TRUE(store.m_arrBuildings[i]->ReleaseTenants());
+            }
+    }
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }

@@ -1,0 +1,114 @@
+#include "model/TenancyWalk.h"
+
+#include <algorithm>
+
+#include "model/Building.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "platform/io/RecordWrite.h"
+
+BOOL HoldsNoTenancies(const CBuilding& building) {
+    if (building.m_arrTenants.IsReleased())
+        return TRUE;
+    if (building.m_arrRooms.GetSize() == 0)
+        return FALSE;
+    const CCustArray& cache = building.m_arrTenants.Raw();
+    for (INT_PTR i = 0; i < cache.GetSize(); ++i)
+        if (cache.GetAt(i))
+            return FALSE;
+    return TRUE;
+}
+
+CTenancyWalk::CTenancyWalk(CBuildingArray& buildings, Kind kind)
+    : m_buildings(buildings), m_kind(kind) {
+    const size_t nCount = static_cast<size_t>(buildings.GetSize());
+    m_toRead.assign(nCount, false);
+    m_loaded.assign(nCount, false);
+    m_paths.resize(nCount);
+    std::vector<CString> paths;
+    for (size_t b = 0; b < nCount; ++b) {
+        const CBuilding& building = *buildings[static_cast<INT_PTR>(b)];
+        m_toRead[b] = HoldsNoTenancies(building) != FALSE;
+        std::vector<CString>& mine = m_paths[b];
+        if (m_kind != readGivenBack) {
+            building.AddTenancyFilesToRead(mine);
+        } else if (building.m_arrTenants.IsReleased()) {
+            // The slots ReadReleasedTenants reads, in its order.
+            const std::vector<bool>& released = building.m_arrTenants.GetReleasedSlots();
+            const CCustArray& cache = building.m_arrTenants.Raw();
+            for (INT_PTR i = 0; i < cache.GetSize() && i < building.m_arrRooms.GetSize(); ++i)
+                if (!cache.GetAt(i) && static_cast<size_t>(i) < released.size() &&
+                    released[static_cast<size_t>(i)])
+                    mine.push_back(TenancyFilePath(building.m_arrRooms.GetAt(i)->m_nCustId));
+        }
+        paths.insert(paths.end(), mine.begin(), mine.end());
+    }
+    m_pAhead.reset(new CRecordReadAhead(std::move(paths), CBuilding::ParseTenancyAhead));
+}
+
+CTenancyWalk::~CTenancyWalk() {
+    if (!m_bEnded)
+        End();
+}
+
+void CTenancyWalk::Load(INT_PTR nIndex) {
+    if (nIndex < 0 || nIndex >= m_buildings.GetSize())
+        return;
+    // The files of buildings passed over are taken and dropped, so that the read-ahead stays
+    // in step with the buildings after them.
+    if (m_pAhead) {
+        for (; m_nNext < nIndex; ++m_nNext)
+            for (const CString& strPath : m_paths[static_cast<size_t>(m_nNext)]) {
+                std::unique_ptr<CObject> pParsed;
+                m_pAhead->Take(strPath, nullptr, &pParsed);
+            }
+    }
+    CBuilding* pBuilding = m_buildings[nIndex];
+    if (m_kind == readListing)
+        pBuilding->LoadTenantsAndRepair(m_pAhead.get());
+    else if (m_kind == readEmpty)
+        pBuilding->LoadTenants(m_pAhead.get());
+    else if (pBuilding->m_arrTenants.IsReleased())
+        pBuilding->ReadReleasedTenants(m_pAhead.get());
+    m_loaded[static_cast<size_t>(nIndex)] = true;
+    m_nNext = std::max(m_nNext, nIndex + 1);
+}
+
+BOOL CTenancyWalk::GiveBack(INT_PTR nIndex) {
+    const size_t i = static_cast<size_t>(nIndex);
+    if (nIndex < 0 || i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
+        return FALSE;
+    CBuilding* pBuilding = m_buildings[nIndex];
+    if (pBuilding->m_arrTenants.IsReleased() || !pBuilding->ReleaseTenants())
+        return FALSE;
+    // Read again, it is the walk's to give back again.
+    m_loaded[i] = false;
+    return TRUE;
+}
+
+int CTenancyWalk::End(const std::function<bool(const CBuilding&)>& pfnKeep) {
+    m_bEnded = TRUE;
+    // The threads stop before anything is given back: none reads for a building any more.
+    m_pAhead.reset();
+    int nGiven = 0;
+    for (INT_PTR b = 0; b < m_buildings.GetSize(); ++b) {
+        const size_t i = static_cast<size_t>(b);
+        if (i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
+            continue;
+        if (pfnKeep && pfnKeep(*m_buildings[b]))
+            continue;
+        nGiven += GiveBack(b) ? 1 : 0;
+    }
+    return nGiven;
+}
+
+INT_PTR CountTenanciesHeld(const CBuildingArray& buildings) {
+    INT_PTR nHeld = 0;
+    for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
+        const CCustArray& cache = buildings[b]->m_arrTenants.Raw();
+        for (INT_PTR i = 0; i < cache.GetSize(); ++i)
+            if (cache.GetAt(i))
+                ++nHeld;
+    }
+    return nHeld;
+}

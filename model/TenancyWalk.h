@@ -1,0 +1,68 @@
+#pragma once
+// A walk over the tenancies of every building (a search, the jump, 最新の状態, a run over
+// all buildings). The tenancies not in memory (given back after the start, or never read)
+// are read on the read-ahead's threads while the walk looks at the buildings before them,
+// as the start reads them, instead of one file after another when the walk touches a
+// building's cache. When the walk ends, the buildings whose tenancies it had to read give
+// them back again, unless the caller keeps one (a building with search hits, an open row):
+// the program stays as small after a walk as after its start.
+//
+// Buildings are taken in the order of the array; one passed over costs its files' reads,
+// never a wrong record.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/BuildingStore.h"
+
+class CBuilding;
+class CRecordReadAhead;
+
+class CTenancyWalk {
+public:
+    enum Kind {
+        // As the listing load reads (LoadTenantsAndRepair): every empty slot read, damaged
+        // files repaired, deleted rooms purged.
+        readListing,
+        // As LoadTenants reads: every empty slot filled, from the copy in "BACKUP" where
+        // the file cannot be read.
+        readEmpty,
+        // Only the slots given back are read again (a slot whose file cannot be read stays
+        // empty); nothing is written.
+        readGivenBack,
+    };
+    CTenancyWalk(CBuildingArray& buildings, Kind kind);
+    ~CTenancyWalk(); // ends the walk (End with no building kept) when End was not called
+    CTenancyWalk(const CTenancyWalk&) = delete;
+    CTenancyWalk& operator=(const CTenancyWalk&) = delete;
+
+    // Building nIndex's tenancies in memory, read through the read-ahead.
+    void Load(INT_PTR nIndex);
+    // Gives back building nIndex's tenancies now when the walk read them and the building
+    // lets go of them (ReleaseTenants): for a walk that is done with a building as soon as
+    // it is past it, so that the next buildings' records are made in the memory this one's
+    // leave. TRUE when given back.
+    BOOL GiveBack(INT_PTR nIndex);
+    // Gives back the tenancies of the buildings the walk read, but for those pfnKeep keeps
+    // and those holding a lock or unsaved changes (CBuilding::ReleaseTenants refuses them).
+    // The number of buildings given back.
+    int End(const std::function<bool(const CBuilding&)>& pfnKeep = nullptr);
+
+private:
+    CBuildingArray& m_buildings;
+    Kind m_kind;
+    BOOL m_bEnded = FALSE;
+    std::vector<bool> m_toRead; // per building: tenancies were out of memory at the start
+    std::vector<bool> m_loaded; // per building: Load was called
+    INT_PTR m_nNext = 0;        // the next building the read-ahead expects
+    std::vector<std::vector<CString>> m_paths; // per building, the files given to the read-ahead
+    std::unique_ptr<CRecordReadAhead> m_pAhead;
+};
+
+// Whether the building's tenancies are out of memory, as the start leaves a closed
+// building's: given back, or never read. A building whose rows are open holds them.
+BOOL HoldsNoTenancies(const CBuilding& building);
+
+// How many tenancy records the buildings hold in memory now (slots as they stand, nothing
+// read): what a walk's giving back is checked by.
+INT_PTR CountTenanciesHeld(const CBuildingArray& buildings);

@@ -1,0 +1,164 @@
+// A walk over every building's tenancies reads what the start gave back through the
+// read-ahead and gives it back again when it ends, so the program is as small after the
+// walk as before it; a building that was open keeps what it shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/Cust.h"
+#include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
+#include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
+#include "tests/model/RecordTestUtil.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
+
+namespace {
+
+const int kRooms = 3;
+
+class TenancyWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedDataDir = TestSupport::Agency().m_strDataDir;
+        NewFolder();
+    }
+    void TearDown() override {
+        store.RemoveAll();
+        TestSupport::Agency().m_strDataDir = m_savedDataDir;
+    }
+    void NewFolder() {
+        store.RemoveAll();
+        m_osDir = TestSupport::MakeTempSubdir("DATA");
+        mkdir((m_osDir + "/BACKUP").c_str(), 0700);
+        TestSupport::Agency().m_strDataDir = ProgramPath(m_osDir);
+        AfxGetScriptedMessageBox().ClearShown();
+    }
+
+    static DWORD CustId(int nBuilding, int nRoom) {
+        return 0x7000 + static_cast<DWORD>(nBuilding * 0x10 + nRoom);
+    }
+    static CString NameOf(int nBuilding, int nRoom) {
+        CString name;
+        name.Format("入居者%d-%d", nBuilding, nRoom);
+        return name;
+    }
+    void PutTenancy(int nBuilding, int nRoom, const CString& strName) const {
+        CCust cust;
+        cust.m_nCustId = CustId(nBuilding, nRoom);
+        cust.m_dwFlags = 0x03000000;
+        cust.m_strName = strName;
+        cust.m_res.m_strRoomNo.Format("%d", 101 + nRoom);
+        TestSupport::WriteFileBytes(m_osDir + "/" + (LPCSTR)TenancyFileName(cust.m_nCustId),
+                                    Store(cust));
+    }
+
+    // nBuildings buildings of three rooms, their tenancies read, then given back as the start
+    // gives back those of closed buildings, but for the building nOpen (its rows are open).
+    void MakeStore(int nBuildings, int nOpen) {
+        for (int b = 0; b < nBuildings; ++b) {
+            CBuilding* pBuilding = new CBuilding;
+            pBuilding->m_nBuildingId = 0x5000 + static_cast<DWORD>(b * 0x10);
+            for (int r = 0; r < kRooms; ++r) {
+                CRoom* pRoom = new CRoom;
+                pRoom->m_nCustId = CustId(b, r);
+                pRoom->m_dwFlags = 0x03000000;
+                pRoom->m_strRoomNo.Format("%d", 101 + r);
+                pRoom->m_strName = NameOf(b, r);
+                pBuilding->m_arrRooms.Add(pRoom);
+                PutTenancy(b, r, NameOf(b, r));
+            }
+            pBuilding->LoadTenantsAndRepair();
+            if (b != nOpen) {
+                ASSERT_TRUE(pBuilding->ReleaseTenants());
+            }
+            store.m_arrBuildings.Add(pBuilding);
+        }
+    }
+
+    CBuilding& Building(int b) { return *store.m_arrBuildings[b]; }
+
+    // The names a building holds now, without reading anything.
+    std::vector<CString> HeldNames(int b) {
+        std::vector<CString> names;
+        const CCustArray& cache = Building(b).m_arrTenants.Raw();
+        for (INT_PTR i = 0; i < cache.GetSize(); ++i)
+            names.push_back(cache.GetAt(i) ? cache.GetAt(i)->m_strName : CString("-"));
+        return names;
+    }
+
+    CBuildingStore store;
+    std::string m_osDir;
+    CString m_savedDataDir;
+};
+
+// Every kind of walk: the listing load's, LoadTenants', the plain read of what was given back.
+TEST_F(TenancyWalkTest, AWalkReadsWhatWasGivenBackAndGivesItBackWhenItEnds) {
+    for (CTenancyWalk::Kind kind :
+         {CTenancyWalk::readListing, CTenancyWalk::readEmpty, CTenancyWalk::readGivenBack}) {
+        SCOPED_TRACE(kind);
+        NewFolder();
+        MakeStore(4, 1);
+        const INT_PTR nHeldBefore = CountTenanciesHeld(store.m_arrBuildings);
+        ASSERT_EQ(kRooms, nHeldBefore) << "only the open building holds its tenancies";
+        CCust* pShown = Building(1).m_arrTenants.Raw()[0];
+        // Another PC saved a given-back tenancy since the start: the walk sees its file.
+        PutTenancy(2, 1, "新しい入居者");
+
+        CTenancyWalk walk(store.m_arrBuildings, kind);
+        for (int b = 0; b < 4; ++b) {
+            walk.Load(b);
+            EXPECT_FALSE(Building(b).m_arrTenants.IsReleased()) << b;
+            const std::vector<CString> expected = {
+                NameOf(b, 0), b == 2 ? CString("新しい入居者") : NameOf(b, 1), NameOf(b, 2)};
+            EXPECT_EQ(expected, HeldNames(b)) << b;
+        }
+        EXPECT_EQ(4 * kRooms, CountTenanciesHeld(store.m_arrBuildings));
+
+        // A walk done with a building as soon as it is past it gives it back at once; the
+        // open building is never the walk's to give back.
+        EXPECT_TRUE(walk.GiveBack(0));
+        EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+        EXPECT_FALSE(walk.GiveBack(0));
+        EXPECT_FALSE(walk.GiveBack(1));
+        // Building 3 has something to show (a search hit): it keeps its tenancies too.
+        EXPECT_EQ(1, walk.End([&](const CBuilding& b) { return &b == &Building(3); }));
+        EXPECT_EQ(nHeldBefore + kRooms, CountTenanciesHeld(store.m_arrBuildings));
+        EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+        EXPECT_TRUE(Building(2).m_arrTenants.IsReleased());
+        EXPECT_FALSE(Building(3).m_arrTenants.IsReleased());
+        EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]) << "the open building's record";
+        EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+    }
+}
+
+// A walk that stops early or passes a building over reads right what it reads; what it
+// reads it gives back when it goes out of scope, and a changed tenancy is never dropped.
+TEST_F(TenancyWalkTest, AWalkPassingBuildingsOverStillReadsRightAndKeepsUnsavedChanges) {
+    MakeStore(4, -1);
+    ASSERT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
+    {
+        CTenancyWalk walk(store.m_arrBuildings, CTenancyWalk::readListing);
+        walk.Load(0);
+        walk.Load(2); // building 1 passed over
+        EXPECT_TRUE(Building(1).m_arrTenants.IsReleased());
+        EXPECT_EQ(std::vector<CString>({NameOf(2, 0), NameOf(2, 1), NameOf(2, 2)}), HeldNames(2));
+        walk.Load(0); // back to one read already: nothing more to read
+        EXPECT_EQ(std::vector<CString>({NameOf(0, 0), NameOf(0, 1), NameOf(0, 2)}), HeldNames(0));
+        Building(2).m_arrTenants.Raw()[1]->m_dwFlags |= RECORD_MODIFIED;
+    } // building 3 never reached
+    EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+    EXPECT_TRUE(Building(1).m_arrTenants.IsReleased());
+    EXPECT_FALSE(Building(2).m_arrTenants.IsReleased()) << "its change is not written yet";
+    EXPECT_TRUE(Building(3).m_arrTenants.IsReleased());
+    EXPECT_EQ(kRooms, CountTenanciesHeld(store.m_arrBuildings));
+    Building(2).m_arrTenants.Raw()[1]->m_dwFlags &= ~RECORD_MODIFIED;
+}
+
+} // namespace
