@@ -1,11 +1,16 @@
 #include "app/MenuPage1.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/BulkMenu.h"
 #include "app/DebitDataCommand.h"
 #include "app/DefaultNyukin.h"
 #include "app/KeshikomiDlg.h"
 #include "app/Menu1Detail.h"
 #include "app/TavelinApp.h"
+#include "documents/DocButtons.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -23,6 +28,7 @@
 #include "platform/ui/Static.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "search/JumpCond.h"
+#include "toolkit/BoxProgress.h"
 #include "water/OpenWaterEntry.h"
 
 IMPLEMENT_DYNAMIC(CMenuPage1, CMenuPage)
@@ -62,6 +68,8 @@ const UINT kLegendBitmaps[5] = {IDB_LEGEND_METER, IDB_LEGEND_INVOICE, IDB_LEGEND
 const UINT kRightButtons[3] = {IDC_PAGE1_INVOICES, IDC_PAGE1_DEBIT_DATA, IDC_PAGE1_RECONCILE};
 const BYTE kLeft = 1, kCentre = 4, kRight = 7;
 const int kPayResultReceipt = 12;
+// The tenancy's stage once its invoice is out: the next job is the payment.
+const BYTE kStageBilled = 3;
 
 CTavelinApp* App() {
     return dynamic_cast<CTavelinApp*>(AfxGetApp());
@@ -138,6 +146,20 @@ void JoinLastReceipts(CCust& cust, INT_PTR nBefore) {
     delete pSecond;
 }
 
+// Whether the invoice run takes the tenancy as it stands: a named room of paper invoices
+// whose bill of the period is missing or unpaid.
+BOOL WantsInvoice(const CCust& cust, const CDate& period) {
+    if (IsDeletedFlags(cust.m_dwFlags) || cust.m_strName.IsEmpty() || cust.m_res.m_bBrokerageOnly ||
+        !cust.IsInvoiceIssued())
+        return FALSE;
+    const CBillMonth* pBill = PeriodBill(cust, period);
+    return !pBill || !(pBill->m_nState & CBillMonth::statePaid);
+}
+
+CCust* CachedTenancy(const CBuilding& building, int nRoom) {
+    return nRoom < building.m_arrTenants.GetSize() ? building.m_arrTenants[nRoom] : nullptr;
+}
+
 // Shows a list of rooms under a heading once, at the end of a run.
 void TellRooms(LPCSTR lpszHeading, const CStringArray& arrRooms) {
     if (arrRooms.GetSize() == 0)
@@ -183,10 +205,8 @@ BOOL CMenuPage1::OnInitDialog() {
             static_cast<CStatic*>(GetDlgItem(kLegendIds[i]))
                 ->SetBitmap(static_cast<HBITMAP>(m_bmpLegend[i].GetSafeHandle()));
     }
-    // The bulk invoices wait for the billing tables of a building and the arrears values
-    // their documents use; the issue that completes those values switches them on.
-    for (UINT nID : kRightButtons)
-        GetDlgItem(nID)->EnableWindow(nID != IDC_PAGE1_INVOICES);
+    EnableDocButton(this, IDC_PAGE1_INVOICES,
+                    docValuesCore | docValuesStatements | docValuesArrears);
 
     m_layout.Remember(this, IDC_PAGE1_GRID, kRightButtons);
 
@@ -493,9 +513,10 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
         if (!pBuilding) {
             if (nCommand == cmdPaid && nBuilding < m_pStore->m_arrBuildings.GetSize()) {
                 CString strText;
-                strText.Format("建物%sは現在利用不可能なため、この建物内の入居者の入金処理をス"
-                               "キップします",
-                               (LPCSTR)m_pStore->m_arrBuildings[nBuilding]->m_res.m_strBuildingName);
+                strText.Format(
+                    "建物%sは現在利用不可能なため、この建物内の入居者の入金処理をス"
+                    "キップします",
+                    (LPCSTR)m_pStore->m_arrBuildings[nBuilding]->m_res.m_strBuildingName);
                 AfxMessageBox(strText, MB_OK);
             } else if (nBuilding < m_pStore->m_arrBuildings.GetSize()) {
                 arrSkipped.Add(RoomLabel(*m_pStore->m_arrBuildings[nBuilding], nRoom));
@@ -539,8 +560,146 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
 
 // ---- invoices and the jump ------------------------------------------------------------------
 
+BOOL CMenuPage1::IssueInvoice(CBuilding& building, CCust& cust) {
+    if (cust.m_res.m_bBrokerageOnly || IsDeletedFlags(cust.m_dwFlags) || !cust.IsInvoiceIssued())
+        return TRUE;
+    CBillMonth* pBill = MakePeriodBill(cust, m_datePeriod, Today());
+    if (!pBill || (pBill->m_nState & CBillMonth::statePaid))
+        return TRUE;
+    // The month the documents print as the billed one.
+    cust.m_dateBillMonth = m_datePeriod;
+    if (pBill->GetTotal(CBillMonth::totalWithoutArrears) > 0) {
+        CTavelinApp* pApp = App();
+        if (!pApp || !pApp->GetReplaceDoc().GenerateForButton("処理/家賃管理/未処理請求", "請求書",
+                                                              "*請求書*.*", &building, &cust, 1, 0))
+            return FALSE;
+        // The documents' history lines went into the record; the bill is looked up again.
+        pBill = PeriodBill(cust, m_datePeriod);
+    }
+    if (pBill)
+        pBill->m_nState |= CBillMonth::stateIssued;
+    cust.m_nLedgerStart = kStageBilled;
+    // The move-in bill has no month to count the debit day from.
+    if (!IsEmptyMonth(m_datePeriod))
+        if (const CDate* pNext = GetNextDateWithDay(m_datePeriod, cust.m_res.m_strDebitDay))
+            cust.m_dateLedgerStart = *pNext;
+    cust.m_dwFlags |= RECORD_MODIFIED;
+    return TRUE;
+}
+
 void CMenuPage1::OnCreateInvoices() {
-    // Disabled until the billing tables and arrears values exist (see OnInitDialog).
+    CTavelinApp* pApp = App();
+    if (!HasRight(kRightBilling) || !m_pStore || !pApp)
+        return;
+    CUIntArray arrRows;
+    GetSelectedRows(arrRows);
+    // The selected rooms in grid order; none selected means every room of every building.
+    std::vector<std::pair<int, int>> selected;
+    for (INT_PTR i = 0; i < arrRows.GetSize(); ++i) {
+        const UINT nRow = arrRows[i];
+        if (nRow < 1 || nRow > static_cast<UINT>(m_arrRowMap.GetSize()))
+            continue;
+        const DWORD dwEntry = m_arrRowMap[nRow - 1];
+        if (CBillingRows::IsRoomEntry(dwEntry))
+            selected.emplace_back(CBillingRows::BuildingOf(dwEntry), CBillingRows::RoomOf(dwEntry));
+    }
+    const BOOL bAll = arrRows.GetSize() == 0;
+    const INT_PTR nBuildings = m_pStore->m_arrBuildings.GetSize();
+
+    // Counted first, for the bar. Only the rooms counted are run: a room the run leaves
+    // alone never asks about another PC's lock.
+    std::vector<std::pair<int, int>> targets;
+    if (bAll) {
+        for (INT_PTR b = 0; b < nBuildings; ++b) {
+            CBuilding& building = *m_pStore->m_arrBuildings[b];
+            building.LoadTenants();
+            for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
+                const CCust* pCust = CachedTenancy(building, static_cast<int>(r));
+                if (pCust && WantsInvoice(*pCust, m_datePeriod))
+                    targets.emplace_back(static_cast<int>(b), static_cast<int>(r));
+            }
+        }
+    } else {
+        int nRead = -1;
+        for (const auto& room : selected) {
+            if (room.first >= nBuildings)
+                continue;
+            if (room.first != nRead) {
+                // Another PC may have billed or paid since the rows were filled.
+                nRead = room.first;
+                if (CBuilding* pBuilding = m_pStore->LockBuilding(room.first, FALSE, FALSE))
+                    pBuilding->LoadTenants();
+            }
+            const CCust* pCust = CachedTenancy(*m_pStore->m_arrBuildings[room.first], room.second);
+            if (pCust && WantsInvoice(*pCust, m_datePeriod))
+                targets.push_back(room);
+        }
+    }
+
+    CReplaceDoc& gen = pApp->GetReplaceDoc();
+    gen.m_bKeepSelection = 1;
+    gen.m_nKeptSelection = -1;
+    gen.m_script.m_bMonthAsked = 0;
+    CWnd* pOwner = GetTopLevelParent() ? GetTopLevelParent() : this;
+    CCancelProgress progress(pOwner, "請求書を作成しています。しばらくお待ちください…",
+                             "請求書作成", TRUE);
+    progress.Begin(static_cast<int>(targets.size()));
+    CStringArray arrSkipped;
+    int nStep = 0;
+    BOOL bStopped = FALSE;
+    CBuilding* pBuilding = nullptr;
+    int nHeld = -1;
+    BOOL bHeldLocked = FALSE;
+    auto letGo = [&]() {
+        if (pBuilding && bHeldLocked)
+            m_pStore->UnlockBuilding(pBuilding);
+        pBuilding = nullptr;
+        nHeld = -1;
+    };
+    for (size_t t = 0; t < targets.size() && !bStopped; ++t) {
+        const int nBuilding = targets[t].first, nRoom = targets[t].second;
+        if (nBuilding != nHeld) {
+            letGo();
+            nHeld = nBuilding;
+            // Every room of every building: the building is taken for its rooms, and one
+            // another PC keeps is left for later. Chosen rooms: the building is read again.
+            bHeldLocked = bAll;
+            pBuilding = m_pStore->LockBuilding(nBuilding, bAll, FALSE);
+            if (!pBuilding && bAll) {
+                CString strText;
+                strText.Format(
+                    "%sは使用中です。後で請求書を作成してください",
+                    (LPCSTR)m_pStore->m_arrBuildings[nBuilding]->m_res.m_strBuildingName);
+                AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+            }
+            if (pBuilding)
+                pBuilding->LoadTenants();
+        }
+        if (!pBuilding || nRoom >= pBuilding->m_arrRooms.GetSize()) {
+            if (!bAll && nBuilding < m_pStore->m_arrBuildings.GetSize())
+                arrSkipped.Add(RoomLabel(*m_pStore->m_arrBuildings[nBuilding], nRoom));
+        } else if (CCust* pCust = pBuilding->LockTenant(nRoom)) {
+            if (pCust->m_bReadOnly) {
+                // A bill made in a copy that is never written would go out with a number
+                // nobody keeps.
+                arrSkipped.Add(RoomLabel(*pBuilding, nRoom));
+            } else if (!pCust->m_strName.IsEmpty()) {
+                bStopped = !IssueInvoice(*pBuilding, *pCust);
+            }
+            pBuilding->UnlockTenant(pCust);
+        } else {
+            arrSkipped.Add(RoomLabel(*pBuilding, nRoom));
+        }
+        progress.Step(++nStep);
+        if (progress.IsCancelled())
+            bStopped = TRUE;
+    }
+    letGo();
+    gen.m_bKeepSelection = 0;
+    gen.m_nKeptSelection = -1;
+    progress.End();
+    TellRooms("次の部屋は他のパソコンで使用中のため、請求書を作成していません。", arrSkipped);
+    FillGrid();
 }
 
 void CMenuPage1::OnJump() {

@@ -5,8 +5,8 @@
 // is made under the tenancy's edit lock and written when it is let go; a room whose lock is
 // refused is named to the user, never skipped silently.
 //
-// Reaches up to the application object for the operator rights (m_nRights) and the grid
-// font size (m_nViewPoint).
+// Reaches up to the application object for the operator rights (m_nRights), the grid font
+// size (m_nViewPoint) and the document generator of the invoice run.
 #include "app/BulkTabLayout.h"
 #include "editors/MenuHost.h"
 #include "ledger/BillingRows.h"
@@ -39,6 +39,10 @@ public:
     // A receipt of everything the locked tenancy owes, with the date and method asked once
     // per page. FALSE when the user cancelled the date (the run stops).
     BOOL ForcedReceipt(CCust& cust);
+    // The invoice of the period for one locked tenancy: its bill made when missing, the
+    // documents printed and the bill flagged issued. FALSE when the user cancelled the
+    // documents (the run stops, the bill stays unissued).
+    BOOL IssueInvoice(CBuilding& building, CCust& cust);
     // The water entry of a building row, under the building's edit lock.
     void OpenWaterEntry(int nBuilding);
     // Places the grid and the right-hand buttons in a page of that client size.

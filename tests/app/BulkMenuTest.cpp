@@ -15,18 +15,25 @@
 #include "app/MenuPage1.h"
 #include "app/MenuPage3.h"
 #include "app/TavelinApp.h"
+#include "documents/GenUi.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/WholeFile.h"
 #include "ledger/BillingRows.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordList.h"
+#include "platform/core/Codepage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/store_ids.h"
+#include "tests/documents/ScriptedDocShell.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/ProcessDlg.h"
 
 extern CTavelinApp theApp;
 
@@ -41,8 +48,8 @@ CStoreHooks* g_pHooks = nullptr;
 class CStoreHooks {
 public:
     explicit CStoreHooks(CBuildingStore& store)
-        : m_store(store), m_pfnFind(CCust::s_pfnFindBuilding),
-          m_pfnLock(CCust::s_pfnLockBuilding), m_pfnUnlock(CCust::s_pfnUnlockBuilding) {
+        : m_store(store), m_pfnFind(CCust::s_pfnFindBuilding), m_pfnLock(CCust::s_pfnLockBuilding),
+          m_pfnUnlock(CCust::s_pfnUnlockBuilding) {
         g_pHooks = this;
         CCust::s_pfnFindBuilding = [](const CCust& cust) { return g_pHooks->Find(cust); };
         CCust::s_pfnLockBuilding = [](const CCust& cust) -> CBuilding* {
@@ -112,7 +119,8 @@ protected:
             DWORD id;
             const char* room;
             const char* tenant;
-        } rooms[] = {{0x101, "101", "山田太郎"}, {0x102, "102", "佐藤花子"}, {0x103, "103", "鈴木一郎"}};
+        } rooms[] = {
+            {0x101, "101", "山田太郎"}, {0x102, "102", "佐藤花子"}, {0x103, "103", "鈴木一郎"}};
         for (const auto& r : rooms) {
             CRoom* pRoom = new CRoom;
             pRoom->m_nCustId = r.id;
@@ -142,8 +150,8 @@ protected:
                 cust.m_arrOwnerSlips.Add(pOwner);
                 cust.m_arrFeeSlips.Add(pFee);
             } else if (r.id == 0x102) {
-                cust.m_arrBills.Add(JulyBill("B102", CBillMonth::stateIssued |
-                                                          CBillMonth::statePaid));
+                cust.m_arrBills.Add(
+                    JulyBill("B102", CBillMonth::stateIssued | CBillMonth::statePaid));
             }
             ASSERT_TRUE(cust.SaveToFile());
         }
@@ -239,7 +247,7 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndOpensTheYearlyTab) {
         EXPECT_EQ(RGB(153, 255, 255), Colour(page, 2));
         EXPECT_EQ(CString("50,000"), Cell(page, 2, 2));
         EXPECT_EQ(RGB(128, 128, 128), Colour(page, 3));
-        EXPECT_FALSE(page.GetDlgItem(IDC_PAGE1_INVOICES)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_PAGE1_INVOICES)->IsWindowEnabled());
         EXPECT_TRUE(page.GetDlgItem(IDC_PAGE1_DEBIT_DATA)->IsWindowEnabled());
         EXPECT_TRUE(page.GetDlgItem(IDC_PAGE1_RECONCILE)->IsWindowEnabled());
         // A wider and taller window gives the grid all of it; the buttons keep to the right.
@@ -440,6 +448,251 @@ TEST_F(BulkMenuTest, TheBillDetailWindowWritesTheTenancyOnlyWhenItChanged) {
     const CCust& cust = *pCust;
     ASSERT_EQ(1, cust.m_arrBills.GetSize());
     EXPECT_EQ(5, cust.m_arrBills[0]->m_dateDue.m_nDay);
+}
+
+// ---- 請求書作成 ------------------------------------------------------------------------------
+
+// Chooses the one invoice document, or cancels the choice, and counts how often it was asked.
+class CInvoiceUi : public IGenUi {
+public:
+    BOOL AskText(const CString&, const CString&, CString&) override { return FALSE; }
+    BOOL AskNumber(const CString&, CString&) override { return FALSE; }
+    BOOL AskChoice(const CString&, const CStringArray&, int&) override { return FALSE; }
+    BOOL AskSeveral(const CString&, const CString&, CString&) override { return FALSE; }
+    BOOL AskTerm(CString&, CString&) override { return FALSE; }
+    BOOL AskDay(const std::vector<int>&, BOOL, int&) override { return FALSE; }
+    BOOL AskMonth(const CString&, const CString&, CString&) override { return FALSE; }
+    int ChooseDocuments(CDocSelection& sel) override {
+        ++nAsked;
+        for (INT_PTR i = 0; i < sel.arrNames.GetSize(); ++i)
+            offered.push_back(sel.arrNames[i]);
+        if (!bChoose)
+            return IDCANCEL;
+        sel.chosen = {0};
+        return IDOK;
+    }
+    BOOL IsControlHeld() override { return FALSE; }
+
+    int nAsked = 0;
+    BOOL bChoose = TRUE;
+    std::vector<CString> offered;
+};
+
+// The printer: keeps each document as it was handed over; may press the progress box's
+// Cancel while the first one prints.
+class CInvoicePrinter : public ScriptedDocShell {
+public:
+    int Execute(BOOL bPrint, LPCSTR lpszPath, CString& strReason) override {
+        printed.push_back(Unescaped(TestSupport::ReadFileBytes(OsPath(lpszPath))));
+        const std::string kind = "invoice" + std::to_string(printed.size());
+        TestSupport::SaveArtifact(OsPath(lpszPath), kind.c_str());
+        if (bCancelBox)
+            for (HWND hWnd : AfxGetUiState().topLevel)
+                if (auto* pBox = dynamic_cast<CProcessDlg*>(CWnd::FromHandlePermanent(hWnd)))
+                    pBox->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(pBox->GetDlgItem(IDCANCEL)->m_hWnd));
+        return ScriptedDocShell::Execute(bPrint, lpszPath, strReason);
+    }
+    // How many documents name the text.
+    int Naming(const char* text) const {
+        int n = 0;
+        for (const std::string& doc : printed)
+            n += doc.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    std::vector<std::string> printed; // the text, RTF's \'hh bytes made plain
+    BOOL bCancelBox = FALSE;
+
+private:
+    static std::string Unescaped(const std::string& rtf) {
+        std::string out;
+        for (size_t i = 0; i < rtf.size(); ++i) {
+            if (rtf.compare(i, 2, "\\'") == 0 && i + 3 < rtf.size()) {
+                out += static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else {
+                out += rtf[i];
+            }
+        }
+        return out;
+    }
+};
+
+void NoPause(DWORD) {}
+
+// 101 (July billed, unpaid) and 103 (no July bill) receive paper invoices; 102's July is paid.
+// The TEMPLATE folder holds the invoice the button is assigned, with the tenant and the total.
+class BulkInvoicesTest : public BulkMenuTest {
+protected:
+    void SetUp() override {
+        BulkMenuTest::SetUp();
+        for (DWORD nId : {0x101u, 0x102u, 0x103u}) {
+            auto pCust = Read(nId);
+            pCust->m_res.m_nBillIssue = 2;
+            pCust->m_res.m_strDebitDay = "27日";
+            ASSERT_TRUE(pCust->SaveToFile());
+        }
+        m_saved[0] = theApp.m_strTemplateDir;
+        m_saved[1] = theApp.m_strDocDir;
+        m_saved[2] = theApp.m_strOtherDir;
+        m_nTimeWait = theApp.m_nTimeWait;
+        m_bMyPrint = theApp.m_bMyPrint;
+        const std::string osTemplates = TestSupport::MakeTempSubdir("TEMPLATE");
+        theApp.m_strTemplateDir = ProgramPath(osTemplates);
+        theApp.m_strDocDir = ProgramPath(TestSupport::MakeTempSubdir("DOC"));
+        theApp.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
+        theApp.m_nTimeWait = 0;
+        theApp.m_bMyPrint = 0;
+        TestSupport::WriteFileBytes(osTemplates + "/" + CStringToUtf8("家賃請求書.TXT"),
+                                    std::string("賃貸,家賃請求書,家賃請求書.rtf,請求書,0,0\r\n"));
+        TestSupport::WriteFileBytes(osTemplates + "/" + CStringToUtf8("家賃請求書.rtf"),
+                                    std::string("{\\rtf1 賃借人の氏名様 請求の合計円\\par}"));
+        CReplaceDoc& gen = theApp.GetReplaceDoc();
+        gen.SetShell(&m_printer);
+        gen.m_script.m_pUi = &m_ui;
+        m_pfnPause = SetDocumentPauseHook(NoPause);
+    }
+    void TearDown() override {
+        CReplaceDoc& gen = theApp.GetReplaceDoc();
+        gen.SetShell(nullptr);
+        gen.m_script.m_pUi = nullptr;
+        SetDocumentPauseHook(m_pfnPause);
+        theApp.m_strTemplateDir = m_saved[0];
+        theApp.m_strDocDir = m_saved[1];
+        theApp.m_strOtherDir = m_saved[2];
+        theApp.m_nTimeWait = m_nTimeWait;
+        theApp.m_bMyPrint = m_bMyPrint;
+        theApp.LoadDocCatalog(nullptr, nullptr);
+        BulkMenuTest::TearDown();
+    }
+    void PressInvoices(std::initializer_list<int> rows) {
+        Run([&](CBulkMenu&, CMenuPage1& page) {
+            Select(page, rows);
+            static_cast<CButton*>(page.GetDlgItem(IDC_PAGE1_INVOICES))->Click();
+        });
+    }
+    static int JulyBills(const CCust& cust) {
+        int n = 0;
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i)
+            n += cust.m_arrBills[i]->m_dateMonth.m_nMonth == 7 ? 1 : 0;
+        return n;
+    }
+
+    CInvoiceUi m_ui;
+    CInvoicePrinter m_printer;
+    CString m_saved[3];
+    int m_nTimeWait = 0;
+    BYTE m_bMyPrint = 0;
+    DocumentPauseHook m_pfnPause = nullptr;
+};
+
+// The documents are chosen once for the run; each room without a July bill gets one, each
+// unpaid room one invoice; the paid room is left alone. A second run prints again and
+// makes no second bill.
+TEST_F(BulkInvoicesTest, ARunOverSelectedRoomsIssuesEachMissingBillOnceAndPrintsOneInvoiceEach) {
+    LoadStore();
+    const std::string before102 = Bytes(OsFile("102.TVL"));
+    PressInvoices({2, 3, 4});
+    EXPECT_EQ(1, m_ui.nAsked);
+    EXPECT_EQ(std::vector<CString>{"家賃請求書"}, m_ui.offered);
+    ASSERT_EQ(2u, m_printer.printed.size());
+    EXPECT_EQ((std::vector<std::string>{"print", "print"}), m_printer.Kinds());
+    EXPECT_EQ(1, m_printer.Naming("山田太郎様 50,000円"));
+    EXPECT_EQ(1, m_printer.Naming("鈴木一郎様 50,000円"));
+    EXPECT_EQ(0, m_printer.Naming("賃借人の"));
+    EXPECT_EQ(before102, Bytes(OsFile("102.TVL")));
+    for (DWORD nId : {0x101u, 0x103u}) {
+        SCOPED_TRACE(nId);
+        const auto pCust = Read(nId);
+        ASSERT_EQ(1, JulyBills(*pCust));
+        const CBillMonth& bill = *pCust->FindBillOfMonth(CDate(2025, 7, 1));
+        EXPECT_TRUE(bill.m_nState & CBillMonth::stateIssued);
+        EXPECT_FALSE(bill.m_nState & CBillMonth::statePaid);
+        EXPECT_EQ(50000, bill.GetTotal(CBillMonth::totalAll));
+        EXPECT_EQ(3, pCust->m_nLedgerStart);
+        EXPECT_TRUE(pCust->m_dateLedgerStart.IsSame(CDate(2025, 7, 27)));
+        EXPECT_NE(-1, pCust->m_strHistory.Find("請求書(家賃請求書)を作成しました"));
+    }
+    EXPECT_FALSE(theApp.GetReplaceDoc().m_bKeepSelection);
+    EXPECT_TRUE(Shown().empty());
+
+    PressInvoices({2, 3, 4});
+    EXPECT_EQ(2, m_ui.nAsked) << "a new run chooses its documents afresh";
+    EXPECT_EQ(4u, m_printer.printed.size());
+    EXPECT_EQ(1, JulyBills(*Read(0x103)));
+    EXPECT_EQ(before102, Bytes(OsFile("102.TVL")));
+}
+
+// Without a selection every room of every building is run; a room another PC holds is
+// passed over and named, the others are invoiced.
+TEST_F(BulkInvoicesTest, ARoomHeldByAnotherProcessIsSkippedAndNamed) {
+    auto peer = HoldRoom103();
+    LoadStore();
+    RefuseBusyPrompt();
+    PressInvoices({});
+    EXPECT_EQ(1u, m_printer.printed.size());
+    EXPECT_EQ(1, m_printer.Naming("山田太郎様"));
+    peer.reset();
+    EXPECT_EQ(0, JulyBills(*Read(0x103)));
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("次の部屋は他のパソコンで使用中のため、請求書を作成していません。\n"
+                      "コーポ桜 103号室（鈴木一郎）"),
+              Shown()[0]);
+}
+
+TEST_F(BulkInvoicesTest, ABuildingAnotherProcessHoldsIsNamedWhenEveryRoomIsRun) {
+    CPeer peer([](CPeer& self) {
+        CFile file;
+        if (!file.Open(theApp.m_strDataDir + "\\10.BLD", RECORD_OPEN_LOCK))
+            _exit(2);
+        self.Tell('L');
+        self.Hear();
+    });
+    ASSERT_EQ('L', peer.Hear());
+    LoadStore();
+    RefuseBusyPrompt();
+    PressInvoices({});
+    EXPECT_TRUE(m_printer.printed.empty());
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("コーポ桜は使用中です。後で請求書を作成してください"), Shown()[0]);
+    EXPECT_EQ(0, JulyBills(*Read(0x103)));
+}
+
+// Stopping, by leaving the choice of documents or by the progress box's Cancel, ends the run
+// where it is: a bill made for the room at hand stays unissued, later rooms are not billed.
+TEST_F(BulkInvoicesTest, AStoppedRunLeavesTheBillUnissuedAndTheLaterRoomsAlone) {
+    LoadStore();
+    const std::string fresh103 = Bytes(OsFile("103.TVL"));
+    m_ui.bChoose = FALSE;
+    PressInvoices({4});
+    EXPECT_TRUE(m_printer.printed.empty());
+    {
+        const auto pCust = Read(0x103);
+        ASSERT_EQ(1, JulyBills(*pCust));
+        EXPECT_FALSE(pCust->FindBillOfMonth(CDate(2025, 7, 1))->m_nState & CBillMonth::stateIssued);
+        EXPECT_NE(3, pCust->m_nLedgerStart);
+    }
+    EXPECT_FALSE(theApp.GetReplaceDoc().m_bKeepSelection);
+
+    // 103 as it was, without a July bill, for the box's Cancel.
+    PutBytes(OsFile("103.TVL"), fresh103);
+    m_ui.bChoose = TRUE;
+    m_printer.bCancelBox = TRUE;
+    PressInvoices({2, 4});
+    EXPECT_EQ(1u, m_printer.printed.size());
+    EXPECT_EQ(1, m_printer.Naming("山田太郎様"));
+    EXPECT_EQ(0, JulyBills(*Read(0x103)));
+    EXPECT_EQ(3, Read(0x101)->m_nLedgerStart);
+}
+
+TEST_F(BulkInvoicesTest, AnOperatorWithoutTheBillingRightIsRefused) {
+    LoadStore();
+    theApp.m_nRights = 1023 & ~0x20;
+    PressInvoices({2, 4});
+    EXPECT_EQ(std::vector<CString>{"操作許可がありません"}, Shown());
+    EXPECT_EQ(0, m_ui.nAsked);
+    EXPECT_EQ(0, JulyBills(*Read(0x103)));
 }
 
 } // namespace
