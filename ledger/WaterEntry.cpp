@@ -631,6 +631,11 @@ BOOL CWaterEntry::ShareParentBill(CBuilding& building, const CDate& month, int n
     return TRUE;
 }
 
+namespace {
+// The tenancy's ledger stage once its bill went out: its debit is next.
+const BYTE kStageBilled = 3;
+} // namespace
+
 int CWaterEntry::PrintBills(const CDate& today, const BillPrinter& print) {
     Cancel();
     int nMarked = 0;
@@ -655,12 +660,15 @@ int CWaterEntry::PrintBills(const CDate& today, const BillPrinter& print) {
         }
         cust.m_dateBillMonth = m_dateMonth;
         const BOOL bPrinted = print(m_building, cust) == 1;
-        if (bPrinted || pBill->GetTotal(CBillMonth::totalAll) <= 0) {
+        // The history line of the documents may have made the bill list grow: look again.
+        pBill = cust.FindBillOfMonth(m_dateMonth);
+        if (pBill && (bPrinted || pBill->GetTotal(CBillMonth::totalAll) <= 0)) {
             pBill->m_nState |= CBillMonth::stateIssued;
-            // The next job of the tenancy is its debit on the debit day of the month.
-            cust.m_nReserved3 = 3;
+            // The next job of the tenancy is its debit on the debit day of the month, kept
+            // where the rent account and the other invoice runs keep it.
+            cust.m_nLedgerStart = kStageBilled;
             if (const CDate* pNext = GetNextDateWithDay(m_dateMonth, cust.m_res.m_strDebitDay))
-                cust.m_dateReserved2 = *pNext;
+                cust.m_dateLedgerStart = *pNext;
             cust.m_dwFlags |= RECORD_MODIFIED;
             ++nMarked;
         }

@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CWaterEntryDlg, CDialog)
 ON_BN_CLICKED(IDC_WATER_DATE_CHOICE, OnDateButton)
 ON_BN_CLICKED(IDC_WATER_CLOSE, OnCloseButton)
 ON_BN_CLICKED(IDC_WATER_DOCUMENTS, OnDocuments)
+ON_BN_CLICKED(IDC_WATER_PRINT, OnPrintBills)
 ON_NOTIFY(NM_CLICK, IDC_WATER_GRID, OnGridClick)
 ON_MESSAGE(CWaterEntryDlg::WM_CELL_KILLFOCUS, OnCellKillFocus)
 ON_WM_SIZE()
@@ -93,10 +94,13 @@ BOOL CWaterEntryDlg::OnInitDialog() {
     if (AfxLoadBitmapResource(IDB_CALENDAR_BUTTON, &m_bmpCalendar))
         if (auto* pButton = static_cast<CButton*>(GetDlgItem(IDC_WATER_DATE_CHOICE)))
             pButton->SetBitmap(static_cast<HBITMAP>(m_bmpCalendar.GetSafeHandle()));
-    // Bills wait for the billing tables of a building; the six-monthly window has no
-    // documents of its own.
-    if (CWnd* pButton = GetDlgItem(IDC_WATER_PRINT))
-        pButton->EnableWindow(FALSE);
+    // The six-monthly window bills nothing of its own: no invoices and no documents.
+    if (m_nKind == CWaterEntry::kindFixed) {
+        if (CWnd* pButton = GetDlgItem(IDC_WATER_PRINT))
+            pButton->EnableWindow(FALSE);
+    } else {
+        EnableDocButton(this, IDC_WATER_PRINT, docValuesCore);
+    }
     if (DocumentScreen())
         EnableDocButton(this, IDC_WATER_DOCUMENTS, docValuesCore | docValuesWater);
     else if (CWnd* pButton = GetDlgItem(IDC_WATER_DOCUMENTS))
@@ -413,6 +417,27 @@ LPCSTR CWaterEntryDlg::DocumentScreen() const {
 }
 
 // The building's documents of the month being entered, with the first room's tenancy.
+// 請求書印刷: the billing month's invoice of every room that gets paper invoices, the bill made
+// where there is none; the documents are chosen once for the whole run.
+void CWaterEntryDlg::OnPrintBills() {
+    CommitEdit();
+    CAgency* pAgency = Agency();
+    if (!pAgency || !m_pBuilding || !m_pEntry)
+        return;
+    CReplaceDoc& gen = pAgency->GetReplaceDoc();
+    gen.m_bKeepSelection = 1;
+    gen.m_nKeptSelection = -1;
+    gen.m_script.m_bMonthAsked = 0;
+    CDate today;
+    today.SetToday();
+    m_pEntry->PrintBills(today, [&gen](CBuilding& building, CCust& cust) {
+        return gen.GenerateForButton("処理/家賃管理/未処理請求", "請求書", "*請求書*", &building,
+                                     &cust, 1, 0);
+    });
+    gen.m_bKeepSelection = 0;
+    FillGrid();
+}
+
 void CWaterEntryDlg::OnDocuments() {
     CommitEdit();
     CAgency* pAgency = Agency();

@@ -78,6 +78,7 @@ protected:
     afx_msg void OnDateButton();
     afx_msg void OnCloseButton();
     afx_msg void OnDocuments();
+    afx_msg void OnPrintBills();
     // The screen path of the window's documents in the catalogue; NULL when it has none.
     LPCSTR DocumentScreen() const;
     afx_msg void OnGridClick(NMHDR* pNMHDR, LRESULT* pResult);

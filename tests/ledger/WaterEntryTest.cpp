@@ -716,9 +716,9 @@ TEST_F(WaterEntryTest, BillsAreMarkedIssuedOnlyWhenPrinted) {
             const CBillMonth* pBill = p->FindBillOfMonth(CDate(2025, 7, 1));
             ASSERT_EQ(r.made[i], pBill != nullptr) << i;
             EXPECT_EQ(r.issued[i], pBill && (pBill->m_nState & CBillMonth::stateIssued) != 0) << i;
-            EXPECT_EQ(r.issued[i] ? 3 : 0, p->m_nReserved3) << i;
+            EXPECT_EQ(r.issued[i] ? 3 : 0, p->m_nLedgerStart) << i;
             if (r.issued[i])
-                EXPECT_TRUE(p->m_dateReserved2.IsSame(CDate(2025, 7, 27))) << i;
+                EXPECT_TRUE(p->m_dateLedgerStart.IsSame(CDate(2025, 7, 27))) << i;
         }
     }
 }
