@@ -954,13 +954,38 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     }
 }
 
+void WxTrimNotebook(wxNotebook* nb, size_t nKeep) {
+    if (nb->GetPageCount() <= nKeep)
+        return;
+    // A page taken away makes its accessible object ask for the tab label of a page already
+    // gone (a Gtk-CRITICAL whenever a screen reader or the test's accessibility bus
+    // listens), unless the notebook shows no tabs for the while.
+    typedef void (*ShowTabsFn)(void*, int);
+    static ShowTabsFn showTabs =
+        reinterpret_cast<ShowTabsFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_show_tabs"));
+    if (showTabs && nb->GetHandle())
+        showTabs(nb->GetHandle(), 0);
+    // Taking the selected page while others remain makes the toolkit switch pages, and the
+    // notebook's own switch handlers unblock one another out of turn ("handler ... is not
+    // blocked"): the selection moves first without events, or goes last when all go.
+    if (nKeep > 0 && nb->GetSelection() >= static_cast<int>(nKeep))
+        nb->ChangeSelection(0);
+    for (size_t i = nb->GetPageCount(); i-- > nKeep;)
+        if (nKeep > 0 || static_cast<int>(i) != nb->GetSelection())
+            nb->DeletePage(i);
+    if (nKeep == 0 && nb->GetPageCount() > 0)
+        nb->DeletePage(0);
+    if (showTabs && nb->GetHandle())
+        showTabs(nb->GetHandle(), 1);
+}
+
 void WxEmptyNotebooks(wxWindow* w) {
     // A tab strip gives up its pages before it goes: the toolkit would otherwise look for
     // the tab labels of pages it has already taken down with their window.
     if (!w)
         return;
     if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w)) {
-        nb->DeleteAllPages();
+        WxTrimNotebook(nb, 0);
         return;
     }
     for (wxWindow* c : w->GetChildren())

@@ -380,6 +380,8 @@ using namespace WxImpl;
 
 // Empties every tab strip in a window's tree before the window is destroyed.
 void WxEmptyNotebooks(wxWindow* w);
+// Takes away the notebook's pages past the first nKeep, with no complaint of the toolkit.
+void WxTrimNotebook(wxNotebook* nb, size_t nKeep);
 
 struct CWxBackend::Impl : public CModalHandler,
                           public CMessageBoxHandler,

@@ -12,6 +12,7 @@ window's own journey lives in its own file.
 Screenshots of every step are kept under $TAVELIN_TEST_ARTIFACTS/e2e-shots, else under
 ./e2e-shots (the build folder when CTest runs it)."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,10 +36,11 @@ BOX = "Tavelin"
 # to make it count.
 WAITING = {
 }
-# Lines on stderr that wait for a mend; any other Gtk-CRITICAL fails the test.
+# A warning or critical of GLib, GObject, GTK or GDK on stderr: each names a fault of the
+# screen layer (a signal handler left over, a widget asked after it went) and fails the test.
+TOOLKIT_COMPLAINT = re.compile(r"\b(GLib|GLib-GObject|GLib-GIO|Gtk|Gdk|GdkPixbuf|Pango|Atk)-(WARNING|CRITICAL)\b")
+# Lines on stderr that wait for a mend (a part of the line, then why it waits).
 WAITING_STDERR = {
-    "gtk_notebook_get_tab_label: assertion 'list != NULL' failed":
-        "tab labels asked for pages their notebook no longer holds (a window with tabs closing)",
 }
 STRICT = os.environ.get("TAVELIN_E2E_STRICT") == "1"
 
@@ -168,7 +170,7 @@ class Run:
             if any(s in line for s in ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
                                        "runtime error:", "ThreadSanitizer")):
                 bad.append(line)
-            elif "Gtk-CRITICAL" in line:
+            elif TOOLKIT_COMPLAINT.search(line):
                 known = [v for k, v in WAITING_STDERR.items() if k in line]
                 if known and not STRICT:
                     if known[0] not in seen:
