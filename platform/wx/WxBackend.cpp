@@ -52,7 +52,10 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         DialogFont(h, pDlg, t);
         pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
         wxPoint at = bPopup ? PopupPlace(h) : wxDefaultPosition;
-        if (at != wxDefaultPosition)
+        const CRect& place = h->rcDesktopPlace;
+        if (!place.IsRectEmpty())
+            pDlg->SetSize(place.left, place.top, place.Width(), place.Height());
+        else if (at != wxDefaultPosition)
             pDlg->Move(at);
         else
             pDlg->CentreOnParent();
