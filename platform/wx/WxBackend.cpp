@@ -154,6 +154,12 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         Deliver(h, [h, nState] { h->pWnd->SendMessage(WM_ACTIVATE, nState, 0); });
     });
     t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) {
+        // A menu of the bar open with no item chosen yet hands its keys to the bar: they are
+        // the menu's own (Escape closes it), never the window's.
+        if (dynamic_cast<wxMenuBar*>(e.GetEventObject())) {
+            e.Skip();
+            return;
+        }
         if (e.GetKeyCode() == WXK_SPACE && e.AltDown() && ShowSystemMenu(h))
             return;
         OnKey(h, e);

@@ -433,6 +433,30 @@ def statement_pixels(win):
     return screen.region(earnest.ext[0] - 560, earnest.ext[1] + 30, 440, 320)
 
 
+def escape_closes_menu(run):
+    """A menu of the bar opened with the mouse, no item chosen: Escape closes it."""
+    import access
+    run.do("open the menu ファイル(F) and close it with Escape")
+    screen.click_center(access.control(run.main(), "menu", "ファイル(F)").ext)
+    poll('the menu item "新規物件..."', lambda: run.shown_item("menu item", "新規物件..."), timeout=10)
+    run.shot("file-menu")
+    screen.key("Escape")
+    poll("the menu closed on Escape", lambda: run.shown_item("menu item", "新規物件...") is None, timeout=5)
+
+
+def owner_on_new_room(run, row):
+    """The room added to a building with an owner shows that owner on its 物件情報 page."""
+    import access
+    run.do("open the added room: its 物件情報 names the building's owner")
+    screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+    win = room_window(run)
+    screen.click_center(access.control(win, "toggle button", "物件情報").ext)
+    poll("the room's owner in the field オーナー：",
+         lambda: access.field_after(room_window(run), "オーナー：").text(), timeout=10)
+    run.shot("new-room-owner")
+    close_room(run)
+
+
 def journey(run, fixture):
     """New building, rooms added and moved, rooms opened, a tenant entered, the program ended."""
     if fixture:
@@ -441,6 +465,8 @@ def journey(run, fixture):
     buildings = len(run.rows())
     if fixture and buildings != 5:
         raise StepFailed(f"the fixture's 5 buildings are not listed ({buildings} rows)")
+    if fixture:
+        escape_closes_menu(run)
     saved = register_building(run, through_menu=fixture)
     run.shot("building-registered")
     if not saved:
@@ -459,10 +485,20 @@ def journey(run, fixture):
         run.expand(rows[4])
         rows = poll("building 0005's rooms", lambda: len(run.rows()) > buildings + 1 and run.rows())
         added = rows[5]  # a room without a number sorts first in its building
+        owner_on_new_room(run, added)
+        run.do("move the added room through the row menu; N on the question answers いいえ")
+        run.row_menu((added[0] + added[1]) // 2, ["特殊な操作", "部屋の移動..."])
+        run.answer(run.box("建物の管理番号と見做し"), "OK")
+        box = run.box(f"'{BUILDING_NAME}'に移動してもよろしいですか")
+        run.shot("move-question")
+        screen.key("n")
+        poll("the question gone on N", lambda: run.any_box()[0] is None, timeout=10)
+        time.sleep(1)
+        if len(run.rows()) != len(rows):
+            raise StepFailed("N (いいえ) on the move question moved the room all the same")
         run.do("move the added room through the row menu (特殊な操作 > 部屋の移動...)")
         run.row_menu((added[0] + added[1]) // 2, ["特殊な操作", "部屋の移動..."])
         run.answer(run.box("建物の管理番号と見做し"), "OK")
-        run.shot("move-question")
         run.answer(run.box(f"'{BUILDING_NAME}'に移動してもよろしいですか"), "はい(Y)")
         rows = run.wait_rows(len(rows) - 1, "the moved room gone from building 0005")
         run.shot("moved")
