@@ -894,6 +894,12 @@ struct CWxBackend::Impl : public CModalHandler,
     // the chooser comes again.
     INT_PTR RunFolderDialog(CFolderDialog* pDialog);
 
+    // Where a chooser opens: the folder asked for when it exists, else the last one chosen
+    // in this run, else the home folder; never GTK's recent files, where a typed folder
+    // is not taken.
+    wxString ChooserFolder(const CString& asked) const;
+    wxString lastChooserFolder;
+
     INT_PTR RunModal(CDialog* pDialog) override;
 
     // -- message boxes ------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <wx/filefn.h>
+
 wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     wxString in = ToWx(filter), out;
     bool bPattern = false;
@@ -23,6 +25,15 @@ wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     return out;
 }
 
+wxString CWxBackend::Impl::ChooserFolder(const CString& asked) const {
+    const wxString folder = asked.IsEmpty() ? wxString() : wxString::FromUTF8(OsPath(asked));
+    if (!folder.IsEmpty() && wxDirExists(folder))
+        return folder;
+    if (!lastChooserFolder.IsEmpty() && wxDirExists(lastChooserFolder))
+        return lastChooserFolder;
+    return wxGetHomeDir();
+}
+
 INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
     wxWindow* pParent = wxTheApp->GetTopWindow();
     CString filter = pDialog->GetFilterText();
@@ -30,8 +41,7 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
         long style = pDialog->IsOpenDialog() ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : wxFD_SAVE;
         CString caption;
         pDialog->GetWindowText(caption);
-        wxFileDialog chooser(pParent, ToWx(caption),
-                             wxString::FromUTF8(OsPath(pDialog->GetInitialFolder())),
+        wxFileDialog chooser(pParent, ToWx(caption), ChooserFolder(pDialog->GetInitialFolder()),
                              ToWx(pDialog->GetInitialName().Mid(
                                  FindLastPathSeparator(pDialog->GetInitialName()) + 1)),
                              filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
@@ -45,6 +55,7 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
         }
         // The path is copied out of a string that lives as long as the copy is made.
         const wxString path = chooser.GetPath();
+        lastChooserFolder = chooser.GetDirectory();
         pDialog->m_ofn.nFilterIndex = static_cast<DWORD>(chooser.GetFilterIndex() + 1);
         pDialog->SetDlgItemText(IDC_FILE_NAME, ProgramPath(path.utf8_string()));
         pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
@@ -58,13 +69,14 @@ INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog) {
     while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
         CString caption;
         pDialog->GetWindowText(caption);
-        wxDirDialog chooser(pParent, ToWx(caption), wxString::FromUTF8(OsPath(start)),
+        wxDirDialog chooser(pParent, ToWx(caption), ChooserFolder(start),
                             wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK) {
             pDialog->EndDialog(IDCANCEL);
             break;
         }
         const wxString path = chooser.GetPath();
+        lastChooserFolder = path;
         CString folder = ProgramPath(path.utf8_string());
         CString status;
         if (!pDialog->Accepts(folder, &status)) {
