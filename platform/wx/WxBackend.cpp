@@ -53,9 +53,17 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
         wxPoint at = bPopup ? PopupPlace(h) : wxDefaultPosition;
         const CRect& place = h->rcDesktopPlace;
-        if (!place.IsRectEmpty())
+        if (!place.IsRectEmpty()) {
             pDlg->SetSize(place.left, place.top, place.Width(), place.Height());
-        else if (at != wxDefaultPosition)
+            // The desktop places a dialog itself when it maps it: the place is given again
+            // once it shows.
+            const wxPoint corner(place.left, place.top);
+            wxTheApp->CallAfter([this, h, corner] {
+                auto it = tops.find(h);
+                if (IsLive(h) && it != tops.end() && it->second.pWin->IsShown())
+                    it->second.pWin->Move(corner);
+            });
+        } else if (at != wxDefaultPosition)
             pDlg->Move(at);
         else
             pDlg->CentreOnParent();
