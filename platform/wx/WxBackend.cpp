@@ -1,6 +1,9 @@
 #include "platform/wx/WxBackend.h"
 
 #include "platform/wx/WxBackendImpl.h"
+
+#include <clocale>
+
 #include "platform/ui/Keyboard.h"
 
 #include "platform/ui/Activation.h"
@@ -1208,6 +1211,15 @@ void CompactControls() {
         add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);
 }
 
+// The toolkit's own dialogs (file and folder choosers, colours, printing) speak the
+// program's language when a Japanese locale is installed, whatever the session's language.
+// Only the messages change: numbers, dates and text stay as the program formats them.
+void SpeakJapanese() {
+    for (const char* name : {"ja_JP.UTF-8", "ja_JP.utf8"})
+        if (setlocale(LC_MESSAGES, name))
+            return;
+}
+
 } // namespace
 
 BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
@@ -1230,6 +1242,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
         return FALSE;
     }
     CompactControls();
+    SpeakJapanese();
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;

@@ -660,6 +660,11 @@ def backup(run, folder, restore):
     run.shot("restored")
 
 
+# The chooser's Cancel, in the toolkit's English or Japanese.
+def CANCEL(name):
+    return name in ("Cancel", "_Cancel") or (name or "").startswith("キャンセル")
+
+
 def choose_path(run, path, skip=()):
     """The toolkit's file or folder chooser: the path typed into its location field (Ctrl+L),
     Enter; a folder chooser then takes the folder it shows through its Open button. `skip`
@@ -672,13 +677,8 @@ def choose_path(run, path, skip=()):
     title = chooser.name
     time.sleep(1.5)  # the chooser fills itself after it shows
     run.shot("chooser")
-    # Opened on no folder, the chooser shows its recent files, where a typed folder is not
-    # entered: a user goes to a folder first (the side bar's Home).
-    chooser = next((w for w in access.windows() if w.name == title), chooser)
-    home = next((n for n in chooser.walk() if n.name in ("Home", "ホーム") and n.showing and n.ext[2] > 0), None)
-    if home is not None:
-        screen.click_center(home.ext)
-        time.sleep(1)
+    # The chooser opens on a folder (never on its recent files, where a typed folder is not
+    # entered): the path is typed straight away.
     screen.key("ctrl+l")
     screen.type_ascii(path)
     time.sleep(0.7)
@@ -686,12 +686,12 @@ def choose_path(run, path, skip=()):
     time.sleep(1.5)
 
     def chooser_open():
-        return next((w for w in access.windows() if w.name == title and w.find("push button", "Cancel")), None)
+        return next((w for w in access.windows() if w.name == title and w.find("push button", CANCEL)), None)
 
     def said():
         # A message of the program about the choice comes under the chooser's title.
         for w in access.windows():
-            if w.name == title and not w.find("push button", "Cancel"):
+            if w.name == title and not w.find("push button", CANCEL):
                 return " ".join(lab.name for lab in w.find_all("label"))
         return None
     if chooser_open() is not None and said() is None:
@@ -700,7 +700,7 @@ def choose_path(run, path, skip=()):
         time.sleep(1)
     w = chooser_open()
     if w is not None:
-        button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open", "開く(_O)", "開く")), None)
+        button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open") or (b.name or "").startswith("開く")), None)
         if button is None or not button.enabled:
             run.shot("chooser-stuck")
             raise StepFailed(f'the chooser "{title}" does not take {path}')
@@ -720,7 +720,7 @@ def save_as(run, path, offered=None, shot="save-chooser", timeout=15):
     title = "名前を付けて保存"
     chooser = access.window(title, timeout=timeout)
     time.sleep(1.5)  # the chooser fills itself after it shows
-    name = access.field_after(chooser, "Name:")
+    name = access.field_after(chooser, lambda n: (n or "").startswith(("Name", "名前")))
     if offered is not None and offered not in (name.text() or ""):
         raise StepFailed(f'the save chooser offers "{name.text()}", not {offered}')
     run.shot(shot)
