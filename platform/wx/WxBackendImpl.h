@@ -902,6 +902,9 @@ struct CWxBackend::Impl : public CModalHandler,
 
     INT_PTR RunModal(CDialog* pDialog) override;
 
+    // A message box's text: lines with tabs laid out as a table, the others wrapped.
+    static wxSizer* MessageText(wxWindow* pParent, const CString& text);
+
     // -- message boxes ------------------------------------------------------------------------
 
     int Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override;

@@ -126,6 +126,65 @@ INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog) {
     return pDialog->GetEndCode();
 }
 
+wxSizer* CWxBackend::Impl::MessageText(wxWindow* pParent, const CString& text) {
+    // Lines with tabs are a table, as the desktop the messages were written for lines them
+    // up: each run of them a grid, the first column to the left, the others to the right.
+    wxBoxSizer* pText = new wxBoxSizer(wxVERTICAL);
+    std::vector<std::vector<wxString>> table;
+    CString plain;
+    auto addPlain = [&] {
+        if (plain.IsEmpty())
+            return;
+        wxStaticText* p = new wxStaticText(pParent, wxID_ANY, wxString());
+        p->SetLabel(Impl::WrapToWidth(plain, p, 480));
+        pText->Add(p, 0, wxBOTTOM, 4);
+        plain.Empty();
+    };
+    auto addTable = [&] {
+        if (table.empty())
+            return;
+        size_t nCols = 0;
+        for (const auto& row : table)
+            nCols = std::max(nCols, row.size());
+        wxFlexGridSizer* pGrid = new wxFlexGridSizer(static_cast<int>(nCols), 2, 16);
+        for (const auto& row : table)
+            for (size_t c = 0; c < nCols; ++c)
+                pGrid->Add(
+                    new wxStaticText(pParent, wxID_ANY, c < row.size() ? row[c] : wxString()), 0,
+                    c == 0 ? wxALIGN_LEFT : wxALIGN_RIGHT);
+        pText->Add(pGrid, 0, wxLEFT | wxBOTTOM, 4);
+        table.clear();
+    };
+    int nStart = 0;
+    while (nStart <= text.GetLength()) {
+        int nEnd = text.Find('\n', nStart);
+        if (nEnd < 0)
+            nEnd = text.GetLength();
+        const CString line = text.Mid(nStart, nEnd - nStart);
+        if (line.Find('\t') >= 0) {
+            addPlain();
+            std::vector<wxString> cells;
+            int nCell = 0;
+            for (;;) {
+                const int nTab = line.Find('\t', nCell);
+                cells.push_back(
+                    ToWx(line.Mid(nCell, (nTab < 0 ? line.GetLength() : nTab) - nCell)));
+                if (nTab < 0)
+                    break;
+                nCell = nTab + 1;
+            }
+            table.push_back(cells);
+        } else {
+            addTable();
+            plain += plain.IsEmpty() ? line : "\n" + line;
+        }
+        nStart = nEnd + 1;
+    }
+    addTable();
+    addPlain();
+    return pText;
+}
+
 int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
     struct Choice {
         int id;
@@ -200,9 +259,7 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
             wxALL, 12);
     CString text = lpszText ? CString(lpszText) : CString();
     text.Replace("\r\n", "\n");
-    wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, wxString());
-    pText->SetLabel(Impl::WrapToWidth(text, pText, 480));
-    pRow->Add(pText, 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
+    pRow->Add(MessageText(&dlg, text), 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
     pMain->Add(pRow, 1, wxEXPAND);
     wxBoxSizer* pButtons = new wxBoxSizer(wxHORIZONTAL);
     pButtons->AddStretchSpacer();
