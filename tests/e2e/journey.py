@@ -678,8 +678,9 @@ def choose_path(run, path, skip=()):
     time.sleep(1.5)  # the chooser fills itself after it shows
     run.shot("chooser")
     # The chooser opens on a folder (never on its recent files, where a typed folder is not
-    # entered): the path is typed straight away.
+    # entered): the path is typed straight away, over any name a save chooser offers.
     screen.key("ctrl+l")
+    screen.key("ctrl+a")
     screen.type_ascii(path)
     time.sleep(0.7)
     screen.key("Return")
