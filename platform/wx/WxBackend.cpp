@@ -995,7 +995,9 @@ void WxTrimNotebook(wxNotebook* nb, size_t nKeep) {
             nb->DeletePage(i);
     if (nKeep == 0 && nb->GetPageCount() > 0)
         nb->DeletePage(0);
-    if (showTabs && nb->GetHandle())
+    // A notebook emptied before it goes keeps its tabs hidden: showing them again would lay
+    // out a window already taken down.
+    if (showTabs && nb->GetHandle() && nKeep > 0)
         showTabs(nb->GetHandle(), 1);
 }
 
