@@ -507,6 +507,8 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
         wxTextCtrl* e =
             new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
         e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
+        if (st & ES_READONLY)
+            ShowReadOnly(e, true);
         HookInputMethod(h, e);
         w = e;
     } else if (h->IsClass("ComboBox")) {
@@ -792,8 +794,10 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         if (ModelLines(e->GetValue()) != h->strText)
             e->ChangeValue(WidgetLines(h->strText));
         bool bReadOnly = (h->dwStyle & ES_READONLY) != 0;
-        if (e->IsEditable() == bReadOnly)
+        if (e->IsEditable() == bReadOnly) {
             e->SetEditable(!bReadOnly);
+            ShowReadOnly(e, bReadOnly);
+        }
         SyncInputPurpose(h, e);
         if (e->IsMultiLine())
             SyncTabStops(t, h, e);
@@ -972,6 +976,14 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
         l->RefreshItem(i);
         syncSelection(i);
     }
+}
+
+void ShowReadOnly(wxTextCtrl* e, bool bReadOnly) {
+    // A field the user cannot type into looks it, on the dialog's own colour as the desktop
+    // the program was made for shows it: the way in is the button beside it.
+    e->SetBackgroundColour(bReadOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)
+                                     : wxNullColour);
+    e->Refresh();
 }
 
 void WxTrimNotebook(wxNotebook* nb, size_t nKeep) {

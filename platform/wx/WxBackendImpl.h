@@ -380,6 +380,8 @@ using namespace WxImpl;
 
 // Empties every tab strip in a window's tree before the window is destroyed.
 void WxEmptyNotebooks(wxWindow* w);
+// A read-only edit on the dialog's colour, an editable one on the toolkit's own.
+void ShowReadOnly(wxTextCtrl* e, bool bReadOnly);
 // Takes away the notebook's pages past the first nKeep, with no complaint of the toolkit.
 void WxTrimNotebook(wxNotebook* nb, size_t nKeep);
 
