@@ -300,6 +300,8 @@ TEST_F(BulkMenuTest, TheWindowOpensOnTheDesktopLessItsMarginsUnlessAPlaceWasKept
         EXPECT_EQ(shown.left, static_cast<int>(theApp.GetProfileInt("MENU", "LEFT", -1)));
         EXPECT_EQ(shown.bottom, static_cast<int>(theApp.GetProfileInt("MENU", "BOTTOM", -1)));
     }
+    // The work area outlives the test's reset: the next tests run without a screen again.
+    AfxGetUiState().rcWorkArea = {0, 0, 0, 0};
 }
 
 TEST_F(BulkMenuTest, UnissuingRemovesUnpaidBillsWithTheirSlipsRefusesPaidOnesAndNamesBusyRooms) {
