@@ -6,6 +6,7 @@
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
@@ -55,16 +56,23 @@ BOOL CBulkMenu::OnInitDialog() {
     m_rcNextJob = ChildRect(this, IDC_BULK_NEXT_JOB);
     CMenuHost::OnInitDialog();
     m_bStarted = TRUE;
-    // A place stored by an earlier close, unless Shift is held; otherwise the template's.
+    // A place stored by an earlier close, unless Shift is held; otherwise the desktop less a
+    // margin, so that a first start shows every column of the pages.
     CWinApp* pApp = AfxGetApp();
     const int nLeft = pApp ? static_cast<int>(pApp->GetProfileInt(kSection, "LEFT", -1)) : -1;
+    BOOL bKept = FALSE;
     if (nLeft != -1 && !(GetKeyState(VK_SHIFT) & 0x8000)) {
         const int nTop = static_cast<int>(pApp->GetProfileInt(kSection, "TOP", 0));
         const int nRight = static_cast<int>(pApp->GetProfileInt(kSection, "RIGHT", 0));
         const int nBottom = static_cast<int>(pApp->GetProfileInt(kSection, "BOTTOM", 0));
-        if (nRight - nLeft >= m_rcInitial.Width() && nBottom - nTop >= m_rcInitial.Height())
+        if (nRight - nLeft >= m_rcInitial.Width() && nBottom - nTop >= m_rcInitial.Height()) {
             MoveWindow(nLeft, nTop, nRight - nLeft, nBottom - nTop, TRUE);
+            bKept = TRUE;
+        }
     }
+    RECT work;
+    if (!bKept && AfxGetWorkArea(&work))
+        AfxPlaceOnDesktop(this, {work.left + 16, work.top + 16, work.right - 16, work.bottom - 48});
     return TRUE;
 }
 

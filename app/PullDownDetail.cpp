@@ -359,8 +359,12 @@ void CPullDownDetail::OnSaveFile() {
     }
     FillList();
 
+    // Named after the debit date, as the transfer file is: the bank takes the day's file by
+    // its name, and the clerk need not type one.
+    CString strName;
+    strName.Format("%02d-%02d.TXT", date.GetMonth(), date.GetDay());
     const CString strPath = DebitDialogs::ChooseFileToWrite(
-        this, nullptr, "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||");
+        this, strName, "ﾃｷｽﾄ ﾌｧｲﾙ(*.txt)|*.txt|ﾃﾞｰﾀﾌｧｲﾙ(*.dat)|*.dat|全てのﾌｧｲﾙ(*.*)|*.*||");
     if (strPath.IsEmpty() || !m_pFbFile->Write(strPath, m_nTarget == 1))
         return;
     m_bSaved = TRUE;

@@ -858,6 +858,9 @@ void CTavelinView::OnAddRoom() {
     pCust->m_nReserved1 = 1;
     pCust->m_dwChangeBits |= 0x11111;
     pCust->m_res = pLocked->m_res;
+    // The room belongs to the building's owner until told otherwise: without one its rent
+    // items would have no owner to be paid to.
+    pCust->m_owner = pLocked->m_owner;
     pCust->AddHistory("新規登録");
     if (!pCust->SaveToFile()) {
         // The claimed, still empty file is no room of anybody's.

@@ -22,12 +22,19 @@ BOOL EndsWith(const CString& str, LPCSTR lpszEnd) {
 CSelAccount::CSelAccount(CWnd* pParent) : CDialog(IDD_SEL_ACCOUNT, pParent), m_nSel(0) {}
 
 CString CSelAccount::FormatLine(const CAccount& account) {
+    // The clerk reads the bank and branch as they are written on a passbook: a credit union
+    // or the head office is not a "銀行" or a "支店" of anything.
     CString strLine = account.m_strBankName;
-    if (!EndsWith(strLine, "銀行") && !EndsWith(strLine, "郵便局"))
+    if (!EndsWith(strLine, "銀行") && !EndsWith(strLine, "郵便局") && !EndsWith(strLine, "金庫") &&
+        !EndsWith(strLine, "組合"))
         strLine += "銀行";
-    strLine += account.m_strBranchName;
-    if (!EndsWith(account.m_strBranchName, "支店"))
-        strLine += "支店";
+    const CString& strBranch = account.m_strBranchName;
+    if (!strBranch.IsEmpty()) {
+        strLine += " " + strBranch;
+        if (!EndsWith(strBranch, "店") && !EndsWith(strBranch, "出張所") &&
+            !EndsWith(strBranch, "営業部"))
+            strLine += "支店";
+    }
     strLine += "\t(" + account.m_strCustomerNo + ")";
     return strLine;
 }

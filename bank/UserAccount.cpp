@@ -76,8 +76,9 @@ BOOL CUserAccount::OnInitDialog() {
     // The template's own captions stand until the mode is known.
     switch (m_nMode) {
     case modeCompany:
-        SetDlgItemText(IDC_UACCOUNT_CUSTOMER_LABEL, "（引落用）：");
-        SetDlgItemText(IDC_UACCOUNT_LAST_LABEL, "（振込用）：");
+        // Both fields hold a requester code the bank gave: the caption says which.
+        SetDlgItemText(IDC_UACCOUNT_CUSTOMER_LABEL, "委託者コード（引落用）：");
+        SetDlgItemText(IDC_UACCOUNT_LAST_LABEL, "委託者コード（振込用）：");
         break;
     case modeTenancy:
         SetDlgItemText(IDC_UACCOUNT_CUSTOMER_LABEL, "契約者番号：");

@@ -73,6 +73,14 @@ BOOL AfxGetWorkArea(RECT* pRect)
     return TRUE;
 }
 
+void AfxPlaceOnDesktop(CWnd* pWnd, const RECT& rc) {
+    HWND h = pWnd->GetSafeHwnd();
+    if (!h)
+        return;
+    h->rcDesktopPlace = rc;
+    pWnd->MoveWindow(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
 CPopupMenuHandler* AfxSetPopupMenuHandler(CPopupMenuHandler* pHandler)
 {
     CPopupMenuHandler* previous = Storage().pPopupHandler;

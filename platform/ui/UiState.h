@@ -143,6 +143,10 @@ CUiState& AfxGetUiState();
 void AfxResetUiState();
 // The desktop's work area (SPI_GETWORKAREA); FALSE when there is no screen to ask.
 BOOL AfxGetWorkArea(RECT* pRect);
+// Places a top-level window on the desktop at rc, screen pixels of the work area: the screen
+// shows the window there as it is, where a dialog's own rectangle counts in its template's
+// pixels and is scaled to its font. The model's rectangle becomes rc as well.
+void AfxPlaceOnDesktop(CWnd* pWnd, const RECT& rc);
 CDialogDriver& AfxGetDialogDriver();
 CPopupMenuDriver& AfxGetPopupMenuDriver();
 // Returns the previous handler; NULL leaves pop-up menus to the headless driver.

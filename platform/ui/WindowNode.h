@@ -32,6 +32,7 @@ struct HWND__ {
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     CRect rect;                          // pixels, in the parent's client area (screen for tops)
+    CRect rcDesktopPlace;                // screen pixels a top window fills (empty: none)
     BOOL bRedraw = TRUE;
     BOOL bInvalid = FALSE;
     CRect rcInvalid;                     // client pixels waiting to be painted (empty: none)

@@ -1,6 +1,9 @@
 #include "platform/wx/WxBackend.h"
 
 #include "platform/wx/WxBackendImpl.h"
+
+#include <clocale>
+
 #include "platform/ui/Keyboard.h"
 
 #include "platform/ui/Activation.h"
@@ -52,7 +55,18 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         DialogFont(h, pDlg, t);
         pDlg->SetClientSize(Scaled(t, CRect(0, 0, h->rect.Width(), h->rect.Height())).GetSize());
         wxPoint at = bPopup ? PopupPlace(h) : wxDefaultPosition;
-        if (at != wxDefaultPosition)
+        const CRect& place = h->rcDesktopPlace;
+        if (!place.IsRectEmpty()) {
+            pDlg->SetSize(place.left, place.top, place.Width(), place.Height());
+            // The desktop places a dialog itself when it maps it: the place is given again
+            // once it shows.
+            const wxPoint corner(place.left, place.top);
+            wxTheApp->CallAfter([this, h, corner] {
+                auto it = tops.find(h);
+                if (IsLive(h) && it != tops.end() && it->second.pWin->IsShown())
+                    it->second.pWin->Move(corner);
+            });
+        } else if (at != wxDefaultPosition)
             pDlg->Move(at);
         else
             pDlg->CentreOnParent();
@@ -151,6 +165,12 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         Deliver(h, [h, nState] { h->pWnd->SendMessage(WM_ACTIVATE, nState, 0); });
     });
     t.pWin->Bind(wxEVT_CHAR_HOOK, [this, h](wxKeyEvent& e) {
+        // A menu of the bar open with no item chosen yet hands its keys to the bar: they are
+        // the menu's own (Escape closes it), never the window's.
+        if (dynamic_cast<wxMenuBar*>(e.GetEventObject())) {
+            e.Skip();
+            return;
+        }
         if (e.GetKeyCode() == WXK_SPACE && e.AltDown() && ShowSystemMenu(h))
             return;
         OnKey(h, e);
@@ -487,6 +507,8 @@ wxWindow* CWxBackend::Impl::MakeWidget(const Top& t, HWND h, wxWindow* pParent) 
         wxTextCtrl* e =
             new wxTextCtrl(pParent, wxID_ANY, WidgetLines(h->strText), pos, size, style);
         e->Bind(wxEVT_TEXT, [this, h, e](wxCommandEvent&) { OnEditText(h, e); });
+        if (st & ES_READONLY)
+            ShowReadOnly(e, true);
         HookInputMethod(h, e);
         w = e;
     } else if (h->IsClass("ComboBox")) {
@@ -772,8 +794,10 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         if (ModelLines(e->GetValue()) != h->strText)
             e->ChangeValue(WidgetLines(h->strText));
         bool bReadOnly = (h->dwStyle & ES_READONLY) != 0;
-        if (e->IsEditable() == bReadOnly)
+        if (e->IsEditable() == bReadOnly) {
             e->SetEditable(!bReadOnly);
+            ShowReadOnly(e, bReadOnly);
+        }
         SyncInputPurpose(h, e);
         if (e->IsMultiLine())
             SyncTabStops(t, h, e);
@@ -954,13 +978,48 @@ void CWxBackend::Impl::SyncList(HWND h, wxListCtrl* l, const Dirty& d) {
     }
 }
 
+void ShowReadOnly(wxTextCtrl* e, bool bReadOnly) {
+    // A field the user cannot type into looks it, on the dialog's own colour as the desktop
+    // the program was made for shows it: the way in is the button beside it.
+    e->SetBackgroundColour(bReadOnly ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)
+                                     : wxNullColour);
+    e->Refresh();
+}
+
+void WxTrimNotebook(wxNotebook* nb, size_t nKeep) {
+    if (nb->GetPageCount() <= nKeep)
+        return;
+    // A page taken away makes its accessible object ask for the tab label of a page already
+    // gone (a Gtk-CRITICAL whenever a screen reader or the test's accessibility bus
+    // listens), unless the notebook shows no tabs for the while.
+    typedef void (*ShowTabsFn)(void*, int);
+    static ShowTabsFn showTabs =
+        reinterpret_cast<ShowTabsFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_show_tabs"));
+    if (showTabs && nb->GetHandle())
+        showTabs(nb->GetHandle(), 0);
+    // Taking the selected page while others remain makes the toolkit switch pages, and the
+    // notebook's own switch handlers unblock one another out of turn ("handler ... is not
+    // blocked"): the selection moves first without events, or goes last when all go.
+    if (nKeep > 0 && nb->GetSelection() >= static_cast<int>(nKeep))
+        nb->ChangeSelection(0);
+    for (size_t i = nb->GetPageCount(); i-- > nKeep;)
+        if (nKeep > 0 || static_cast<int>(i) != nb->GetSelection())
+            nb->DeletePage(i);
+    if (nKeep == 0 && nb->GetPageCount() > 0)
+        nb->DeletePage(0);
+    // A notebook emptied before it goes keeps its tabs hidden: showing them again would lay
+    // out a window already taken down.
+    if (showTabs && nb->GetHandle() && nKeep > 0)
+        showTabs(nb->GetHandle(), 1);
+}
+
 void WxEmptyNotebooks(wxWindow* w) {
     // A tab strip gives up its pages before it goes: the toolkit would otherwise look for
     // the tab labels of pages it has already taken down with their window.
     if (!w)
         return;
     if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w)) {
-        nb->DeleteAllPages();
+        WxTrimNotebook(nb, 0);
         return;
     }
     for (wxWindow* c : w->GetChildren())
@@ -1166,6 +1225,15 @@ void CompactControls() {
         add(screen(), css, 800 /* GTK_STYLE_PROVIDER_PRIORITY_USER */);
 }
 
+// The toolkit's own dialogs (file and folder choosers, colours, printing) speak the
+// program's language when a Japanese locale is installed, whatever the session's language.
+// Only the messages change: numbers, dates and text stay as the program formats them.
+void SpeakJapanese() {
+    for (const char* name : {"ja_JP.UTF-8", "ja_JP.utf8"})
+        if (setlocale(LC_MESSAGES, name))
+            return;
+}
+
 } // namespace
 
 BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
@@ -1188,6 +1256,7 @@ BOOL CWxBackend::Initialize(int argc, char** argv, CString* pError)
         return FALSE;
     }
     CompactControls();
+    SpeakJapanese();
     wxTheApp->SetExitOnFrameDelete(false);
     wxTheApp->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) { m->OnIdle(e); });
     m->bStarted = true;

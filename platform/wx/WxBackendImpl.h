@@ -380,6 +380,10 @@ using namespace WxImpl;
 
 // Empties every tab strip in a window's tree before the window is destroyed.
 void WxEmptyNotebooks(wxWindow* w);
+// A read-only edit on the dialog's colour, an editable one on the toolkit's own.
+void ShowReadOnly(wxTextCtrl* e, bool bReadOnly);
+// Takes away the notebook's pages past the first nKeep, with no complaint of the toolkit.
+void WxTrimNotebook(wxNotebook* nb, size_t nKeep);
 
 struct CWxBackend::Impl : public CModalHandler,
                           public CMessageBoxHandler,
@@ -892,7 +896,16 @@ struct CWxBackend::Impl : public CModalHandler,
     // the chooser comes again.
     INT_PTR RunFolderDialog(CFolderDialog* pDialog);
 
+    // Where a chooser opens: the folder asked for when it exists, else the last one chosen
+    // in this run, else the home folder; never GTK's recent files, where a typed folder
+    // is not taken.
+    wxString ChooserFolder(const CString& asked) const;
+    wxString lastChooserFolder;
+
     INT_PTR RunModal(CDialog* pDialog) override;
+
+    // A message box's text: lines with tabs laid out as a table, the others wrapped.
+    static wxSizer* MessageText(wxWindow* pParent, const CString& text);
 
     // -- message boxes ------------------------------------------------------------------------
 

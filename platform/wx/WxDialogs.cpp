@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <wx/filefn.h>
+
 wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     wxString in = ToWx(filter), out;
     bool bPattern = false;
@@ -23,6 +25,15 @@ wxString CWxBackend::Impl::CaselessPatterns(const CString& filter) {
     return out;
 }
 
+wxString CWxBackend::Impl::ChooserFolder(const CString& asked) const {
+    const wxString folder = asked.IsEmpty() ? wxString() : wxString::FromUTF8(OsPath(asked));
+    if (!folder.IsEmpty() && wxDirExists(folder))
+        return folder;
+    if (!lastChooserFolder.IsEmpty() && wxDirExists(lastChooserFolder))
+        return lastChooserFolder;
+    return wxGetHomeDir();
+}
+
 INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
     wxWindow* pParent = wxTheApp->GetTopWindow();
     CString filter = pDialog->GetFilterText();
@@ -30,8 +41,7 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
         long style = pDialog->IsOpenDialog() ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : wxFD_SAVE;
         CString caption;
         pDialog->GetWindowText(caption);
-        wxFileDialog chooser(pParent, ToWx(caption),
-                             wxString::FromUTF8(OsPath(pDialog->GetInitialFolder())),
+        wxFileDialog chooser(pParent, ToWx(caption), ChooserFolder(pDialog->GetInitialFolder()),
                              ToWx(pDialog->GetInitialName().Mid(
                                  FindLastPathSeparator(pDialog->GetInitialName()) + 1)),
                              filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
@@ -45,6 +55,7 @@ INT_PTR CWxBackend::Impl::RunFileDialog(CFileDialog* pDialog) {
         }
         // The path is copied out of a string that lives as long as the copy is made.
         const wxString path = chooser.GetPath();
+        lastChooserFolder = chooser.GetDirectory();
         pDialog->m_ofn.nFilterIndex = static_cast<DWORD>(chooser.GetFilterIndex() + 1);
         pDialog->SetDlgItemText(IDC_FILE_NAME, ProgramPath(path.utf8_string()));
         pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
@@ -58,13 +69,14 @@ INT_PTR CWxBackend::Impl::RunFolderDialog(CFolderDialog* pDialog) {
     while (!pDialog->IsEnded() && pDialog->GetSafeHwnd()) {
         CString caption;
         pDialog->GetWindowText(caption);
-        wxDirDialog chooser(pParent, ToWx(caption), wxString::FromUTF8(OsPath(start)),
+        wxDirDialog chooser(pParent, ToWx(caption), ChooserFolder(start),
                             wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         if (chooser.ShowModal() != wxID_OK) {
             pDialog->EndDialog(IDCANCEL);
             break;
         }
         const wxString path = chooser.GetPath();
+        lastChooserFolder = path;
         CString folder = ProgramPath(path.utf8_string());
         CString status;
         if (!pDialog->Accepts(folder, &status)) {
@@ -112,6 +124,65 @@ INT_PTR CWxBackend::Impl::RunModal(CDialog* pDialog) {
     if (!pDialog->IsEnded())
         pDialog->EndDialog(IDCANCEL);
     return pDialog->GetEndCode();
+}
+
+wxSizer* CWxBackend::Impl::MessageText(wxWindow* pParent, const CString& text) {
+    // Lines with tabs are a table, as the desktop the messages were written for lines them
+    // up: each run of them a grid, the first column to the left, the others to the right.
+    wxBoxSizer* pText = new wxBoxSizer(wxVERTICAL);
+    std::vector<std::vector<wxString>> table;
+    CString plain;
+    auto addPlain = [&] {
+        if (plain.IsEmpty())
+            return;
+        wxStaticText* p = new wxStaticText(pParent, wxID_ANY, wxString());
+        p->SetLabel(Impl::WrapToWidth(plain, p, 480));
+        pText->Add(p, 0, wxBOTTOM, 4);
+        plain.Empty();
+    };
+    auto addTable = [&] {
+        if (table.empty())
+            return;
+        size_t nCols = 0;
+        for (const auto& row : table)
+            nCols = std::max(nCols, row.size());
+        wxFlexGridSizer* pGrid = new wxFlexGridSizer(static_cast<int>(nCols), 2, 16);
+        for (const auto& row : table)
+            for (size_t c = 0; c < nCols; ++c)
+                pGrid->Add(
+                    new wxStaticText(pParent, wxID_ANY, c < row.size() ? row[c] : wxString()), 0,
+                    c == 0 ? wxALIGN_LEFT : wxALIGN_RIGHT);
+        pText->Add(pGrid, 0, wxLEFT | wxBOTTOM, 4);
+        table.clear();
+    };
+    int nStart = 0;
+    while (nStart <= text.GetLength()) {
+        int nEnd = text.Find('\n', nStart);
+        if (nEnd < 0)
+            nEnd = text.GetLength();
+        const CString line = text.Mid(nStart, nEnd - nStart);
+        if (line.Find('\t') >= 0) {
+            addPlain();
+            std::vector<wxString> cells;
+            int nCell = 0;
+            for (;;) {
+                const int nTab = line.Find('\t', nCell);
+                cells.push_back(
+                    ToWx(line.Mid(nCell, (nTab < 0 ? line.GetLength() : nTab) - nCell)));
+                if (nTab < 0)
+                    break;
+                nCell = nTab + 1;
+            }
+            table.push_back(cells);
+        } else {
+            addTable();
+            plain += plain.IsEmpty() ? line : "\n" + line;
+        }
+        nStart = nEnd + 1;
+    }
+    addTable();
+    addPlain();
+    return pText;
 }
 
 int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
@@ -188,9 +259,7 @@ int CWxBackend::Impl::Show(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) {
             wxALL, 12);
     CString text = lpszText ? CString(lpszText) : CString();
     text.Replace("\r\n", "\n");
-    wxStaticText* pText = new wxStaticText(&dlg, wxID_ANY, wxString());
-    pText->SetLabel(Impl::WrapToWidth(text, pText, 480));
-    pRow->Add(pText, 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
+    pRow->Add(MessageText(&dlg, text), 1, wxALL | wxALIGN_CENTRE_VERTICAL, 12);
     pMain->Add(pRow, 1, wxEXPAND);
     wxBoxSizer* pButtons = new wxBoxSizer(wxHORIZONTAL);
     pButtons->AddStretchSpacer();

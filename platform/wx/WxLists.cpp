@@ -28,8 +28,7 @@ void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb) {
         nb->AssignImageList(WxImagesOf(s.pImages));
     }
     size_t nItems = s.items.size();
-    while (nb->GetPageCount() > nItems)
-        nb->DeletePage(nb->GetPageCount() - 1);
+    WxTrimNotebook(nb, nItems);
     while (nb->GetPageCount() < nItems)
         nb->AddPage(new wxPanel(nb), wxString(), false);
     bool bImages = nb->GetImageList() != nullptr;

@@ -31,3 +31,17 @@ package_list() {
         sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$f"
     done
 }
+
+# Generates the Japanese locale the program's toolkit speaks in, when it is missing.
+ensure_japanese_locale() {
+    if locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The Japanese locale is missing: the desktop's dialogs will speak English." >&2
+        echo "As root: echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen && locale-gen" >&2
+        return 0
+    fi
+    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+}

@@ -26,6 +26,7 @@
 #include "platform/core/Codepage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/UiState.h"
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
@@ -274,6 +275,43 @@ TEST_F(BulkMenuTest, TheWindowShowsTheBillingTabAndOpensTheYearlyTab) {
         bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
         EXPECT_NE(nullptr, dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage()));
     });
+}
+
+// The window opens on the desktop less 16 pixels at the sides and top and 48 at the bottom,
+// unless an earlier close kept a place; Shift held ignores the kept place.
+TEST_F(BulkMenuTest, TheWindowOpensOnTheDesktopLessItsMarginsUnlessAPlaceWasKept) {
+    LoadStore();
+    AfxGetUiState().rcWorkArea = {0, 0, 1366, 740};
+    const CRect desktop(16, 16, 1350, 692), kept(40, 30, 1300, 720);
+    struct {
+        const char* what;
+        BOOL bKept;
+        BOOL bShift;
+        CRect expected;
+    } cases[] = {
+        {"first start", FALSE, FALSE, desktop},
+        {"a kept place", TRUE, FALSE, kept},
+        {"a kept place with Shift held", TRUE, TRUE, desktop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theApp.WriteProfileInt("MENU", "LEFT", c.bKept ? kept.left : -1);
+        theApp.WriteProfileInt("MENU", "TOP", kept.top);
+        theApp.WriteProfileInt("MENU", "RIGHT", kept.right);
+        theApp.WriteProfileInt("MENU", "BOTTOM", kept.bottom);
+        AfxSetKeyDown(VK_SHIFT, c.bShift);
+        CRect shown;
+        Run([&](CBulkMenu& bulk, CMenuPage1&) { bulk.GetWindowRect(&shown); });
+        AfxSetKeyDown(VK_SHIFT, FALSE);
+        EXPECT_EQ((std::vector<LONG>{c.expected.left, c.expected.top, c.expected.right,
+                                     c.expected.bottom}),
+                  (std::vector<LONG>{shown.left, shown.top, shown.right, shown.bottom}));
+        // The close keeps the place it had.
+        EXPECT_EQ(shown.left, static_cast<int>(theApp.GetProfileInt("MENU", "LEFT", -1)));
+        EXPECT_EQ(shown.bottom, static_cast<int>(theApp.GetProfileInt("MENU", "BOTTOM", -1)));
+    }
+    // The work area outlives the test's reset: the next tests run without a screen again.
+    AfxGetUiState().rcWorkArea = {0, 0, 0, 0};
 }
 
 TEST_F(BulkMenuTest, UnissuingRemovesUnpaidBillsWithTheirSlipsRefusesPaidOnesAndNamesBusyRooms) {

@@ -420,8 +420,8 @@ TEST_F(CompanyInfoTest, AccountsAreEditedAndAddedInTheAccountDialogsCompanyMode)
     std::vector<CString> holders;
     // Editing the listed account: its texts, the consignor codes in the two number fields.
     AfxGetDialogDriver().OnDialog(IDD_USER_ACCOUNT, [&](CDialog& d) {
-        EXPECT_EQ(CString("（引落用）："), Text(&d, IDC_UACCOUNT_CUSTOMER_LABEL));
-        EXPECT_EQ(CString("（振込用）："), Text(&d, IDC_UACCOUNT_LAST_LABEL));
+        EXPECT_EQ(CString("委託者コード（引落用）："), Text(&d, IDC_UACCOUNT_CUSTOMER_LABEL));
+        EXPECT_EQ(CString("委託者コード（振込用）："), Text(&d, IDC_UACCOUNT_LAST_LABEL));
         EXPECT_EQ(CString("55555"), Text(&d, IDC_UACCOUNT_CUSTOMER_NO));
         EXPECT_EQ(CString("1234567890"), Text(&d, IDC_UACCOUNT_LAST_TEXT));
         holders.push_back(Text(&d, IDC_ACCOUNT_HOLDER));

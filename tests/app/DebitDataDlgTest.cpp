@@ -106,9 +106,12 @@ protected:
             names.push_back(e.path().filename().string());
         return names;
     }
-    void SaveAs(const char* name) {
-        AfxGetDialogDriver().OnDialog("CFileDialog", [name](CDialog& d) {
+    // The save dialog answered with name; offered, when given, is the name it proposes.
+    void SaveAs(const char* name, const char* offered = nullptr) {
+        AfxGetDialogDriver().OnDialog("CFileDialog", [name, offered](CDialog& d) {
             EXPECT_FALSE(static_cast<CFileDialog&>(d).IsOpenDialog());
+            if (offered)
+                EXPECT_EQ(CString(offered), static_cast<CFileDialog&>(d).GetInitialName());
             d.SetDlgItemText(IDC_FILE_NAME, name); // in the remembered folder
             d.SendMessage(WM_COMMAND, IDOK);
         });
@@ -140,7 +143,7 @@ TEST_F(DebitDataDlgTest, TheChosenAccountsRequestIsCheckedDatedSavedAndItsBillsM
         static_cast<CListBox*>(d.GetDlgItem(IDC_SELACCOUNT_LIST))->SetCurSel(1);
         d.SendMessage(WM_COMMAND, IDOK);
     });
-    SaveAs("DEBIT.TXT");
+    SaveAs("DEBIT.TXT", "06-30.TXT"); // the debit date's name is offered
     AfxGetDialogDriver().OnDialog(IDD_PULLDOWN_DETAIL, [&](CDialog& dlg) {
         auto& d = static_cast<CPullDownDetail&>(dlg);
         EXPECT_EQ(CString("1122334455"), Text(d, IDC_PULL_REQUESTER_CODE));

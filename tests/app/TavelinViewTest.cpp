@@ -554,6 +554,14 @@ TEST_F(TavelinViewTest, DeleteMarksTheChosenFilesAndRefusesMixedChoices) {
 
 TEST_F(TavelinViewTest, TwoRoomsAddedInTheSameSecondGetTheirOwnFiles) {
     ThreeBuildings();
+    {
+        CBuilding owned;
+        owned.m_nBuildingId = 0x200;
+        ASSERT_EQ(1, owned.Reload());
+        owned.m_owner.m_nOwnerId = 7;
+        owned.m_owner.m_strName = "青葉台不動産管理株式会社";
+        ASSERT_EQ(1, owned.SaveToFile());
+    }
     CTavelinView* pView = Start();
     ASSERT_NE(nullptr, pView);
     const DWORD now = static_cast<DWORD>(CTime::GetCurrentTime().GetTime());
@@ -574,6 +582,8 @@ TEST_F(TavelinViewTest, TwoRoomsAddedInTheSameSecondGetTheirOwnFiles) {
         std::unique_ptr<CCust> added = ReadTenancy(nId);
         EXPECT_EQ(0x1002000u, added->m_dwFlags);
         EXPECT_EQ(CString("けやき荘"), added->m_res.m_strBuildingName) << "the building's terms";
+        EXPECT_EQ(7u, added->m_owner.m_nOwnerId) << "the building's owner";
+        EXPECT_EQ(CString("青葉台不動産管理株式会社"), added->m_owner.m_strName);
         EXPECT_NE(-1, added->m_strHistory.Find("新規登録"));
         EXPECT_EQ(0x11111u, added->m_dwChangeBits & 0x11111);
     }

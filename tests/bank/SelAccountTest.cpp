@@ -41,6 +41,8 @@ TEST_F(SelAccountTest, LinesNameBankAndBranchWithTheirEndingsAndTheDebitCode) {
     TestSupport::Agency().m_env.m_arrAccounts.Add(Account("青葉信用金庫", "本店", "2222"));
     TestSupport::Agency().m_env.m_arrAccounts.Add(Account("ゆうちょ", "", "3333"));
     TestSupport::Agency().m_env.m_arrAccounts.Add(Account("東京郵便局", "", "4444"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("三菱", "梅田", "5555"));
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("三菱銀行", "本店", "6666"));
     std::vector<CString> lines;
     for (int nPick : {2, -1}) {
         SCOPED_TRACE(nPick);
@@ -65,21 +67,35 @@ TEST_F(SelAccountTest, LinesNameBankAndBranchWithTheirEndingsAndTheDebitCode) {
         EXPECT_EQ(IDOK, dlg.DoModal());
         EXPECT_EQ(nPick, dlg.m_nSel);
     }
-    const std::vector<CString> kLines = {"みずほ銀行新宿支店\t(1111)",
-                                         "青葉信用金庫銀行本店支店\t(2222)",
-                                         "ゆうちょ銀行支店\t(3333)", "東京郵便局支店\t(4444)"};
+    const std::vector<CString> kLines = {"みずほ銀行 新宿支店\t(1111)", "青葉信用金庫 本店\t(2222)",
+                                         "ゆうちょ銀行\t(3333)",        "東京郵便局\t(4444)",
+                                         "三菱銀行 梅田支店\t(5555)",   "三菱銀行 本店\t(6666)"};
     EXPECT_EQ(kLines, lines);
 }
 
 TEST_F(SelAccountTest, NoCompanyAccountGivesAnEmptyListAndNoChoice) {
     AfxGetDialogDriver().OnDialog(IDD_SEL_ACCOUNT, [&](CDialog& d) {
         EXPECT_EQ(0, static_cast<CListBox*>(d.GetDlgItem(IDC_SELACCOUNT_LIST))->GetCount());
-        EXPECT_EQ(nullptr, d.GetDlgItem(IDCANCEL)) << "the dialog has no Cancel button";
         d.SendMessage(WM_COMMAND, IDOK);
     });
     CSelAccount dlg;
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_EQ(-1, dlg.m_nSel);
+}
+
+TEST_F(SelAccountTest, CancelGivesUpTheChoice) {
+    TestSupport::Agency().m_env.m_arrAccounts.Add(Account("みずほ銀行", "新宿支店", "1111"));
+    AfxGetDialogDriver().OnDialog(IDD_SEL_ACCOUNT, [&](CDialog& d) {
+        CWnd* pCancel = d.GetDlgItem(IDCANCEL);
+        ASSERT_NE(nullptr, pCancel);
+        CString text;
+        pCancel->GetWindowText(text);
+        EXPECT_EQ(CString("キャンセル"), text);
+        static_cast<CListBox*>(d.GetDlgItem(IDC_SELACCOUNT_LIST))->SetCurSel(0);
+        d.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    CSelAccount dlg;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
 }
 
 } // namespace

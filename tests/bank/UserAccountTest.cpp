@@ -87,7 +87,7 @@ TEST_F(UserAccountTest, TheModeSaysWhatTheTwoNumberFieldsAreAndOkReturnsTheTwelv
         BOOL bCustomer, bLast;
     } const cases[] = {
         {0, "", "", FALSE, FALSE},
-        {1, "（引落用）：", "（振込用）：", TRUE, TRUE},
+        {1, "委託者コード（引落用）：", "委託者コード（振込用）：", TRUE, TRUE},
         {2, "契約者番号：", "", TRUE, FALSE},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@ window's own journey lives in its own file.
 Screenshots of every step are kept under $TAVELIN_TEST_ARTIFACTS/e2e-shots, else under
 ./e2e-shots (the build folder when CTest runs it)."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,10 +36,11 @@ BOX = "Tavelin"
 # to make it count.
 WAITING = {
 }
-# Lines on stderr that wait for a mend; any other Gtk-CRITICAL fails the test.
+# A warning or critical of GLib, GObject, GTK or GDK on stderr: each names a fault of the
+# screen layer (a signal handler left over, a widget asked after it went) and fails the test.
+TOOLKIT_COMPLAINT = re.compile(r"\b(GLib|GLib-GObject|GLib-GIO|Gtk|Gdk|GdkPixbuf|Pango|Atk)-(WARNING|CRITICAL)\b")
+# Lines on stderr that wait for a mend (a part of the line, then why it waits).
 WAITING_STDERR = {
-    "gtk_notebook_get_tab_label: assertion 'list != NULL' failed":
-        "tab labels asked for pages their notebook no longer holds (a window with tabs closing)",
 }
 STRICT = os.environ.get("TAVELIN_E2E_STRICT") == "1"
 
@@ -168,7 +170,7 @@ class Run:
             if any(s in line for s in ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
                                        "runtime error:", "ThreadSanitizer")):
                 bad.append(line)
-            elif "Gtk-CRITICAL" in line:
+            elif TOOLKIT_COMPLAINT.search(line):
                 known = [v for k, v in WAITING_STDERR.items() if k in line]
                 if known and not STRICT:
                     if known[0] not in seen:
@@ -431,6 +433,30 @@ def statement_pixels(win):
     return screen.region(earnest.ext[0] - 560, earnest.ext[1] + 30, 440, 320)
 
 
+def escape_closes_menu(run):
+    """A menu of the bar opened with the mouse, no item chosen: Escape closes it."""
+    import access
+    run.do("open the menu ファイル(F) and close it with Escape")
+    screen.click_center(access.control(run.main(), "menu", "ファイル(F)").ext)
+    poll('the menu item "新規物件..."', lambda: run.shown_item("menu item", "新規物件..."), timeout=10)
+    run.shot("file-menu")
+    screen.key("Escape")
+    poll("the menu closed on Escape", lambda: run.shown_item("menu item", "新規物件...") is None, timeout=5)
+
+
+def owner_on_new_room(run, row):
+    """The room added to a building with an owner shows that owner on its 物件情報 page."""
+    import access
+    run.do("open the added room: its 物件情報 names the building's owner")
+    screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+    win = room_window(run)
+    screen.click_center(access.control(win, "toggle button", "物件情報").ext)
+    poll("the room's owner in the field オーナー：",
+         lambda: access.field_after(room_window(run), "オーナー：").text(), timeout=10)
+    run.shot("new-room-owner")
+    close_room(run)
+
+
 def journey(run, fixture):
     """New building, rooms added and moved, rooms opened, a tenant entered, the program ended."""
     if fixture:
@@ -443,6 +469,8 @@ def journey(run, fixture):
     buildings = len(run.rows())
     if fixture and buildings != 5:
         raise StepFailed(f"the fixture's 5 buildings are not listed ({buildings} rows)")
+    if fixture:
+        escape_closes_menu(run)
     saved = register_building(run, through_menu=fixture)
     run.shot("building-registered")
     if not fixture and os.listdir(os.path.join(run.home, "data")):
@@ -463,10 +491,20 @@ def journey(run, fixture):
         run.expand(rows[4])
         rows = poll("building 0005's rooms", lambda: len(run.rows()) > buildings + 1 and run.rows())
         added = rows[5]  # a room without a number sorts first in its building
+        owner_on_new_room(run, added)
+        run.do("move the added room through the row menu; N on the question answers いいえ")
+        run.row_menu((added[0] + added[1]) // 2, ["特殊な操作", "部屋の移動..."])
+        run.answer(run.box("建物の管理番号と見做し"), "OK")
+        box = run.box(f"'{BUILDING_NAME}'に移動してもよろしいですか")
+        run.shot("move-question")
+        screen.key("n")
+        poll("the question gone on N", lambda: run.any_box()[0] is None, timeout=10)
+        time.sleep(1)
+        if len(run.rows()) != len(rows):
+            raise StepFailed("N (いいえ) on the move question moved the room all the same")
         run.do("move the added room through the row menu (特殊な操作 > 部屋の移動...)")
         run.row_menu((added[0] + added[1]) // 2, ["特殊な操作", "部屋の移動..."])
         run.answer(run.box("建物の管理番号と見做し"), "OK")
-        run.shot("move-question")
         run.answer(run.box(f"'{BUILDING_NAME}'に移動してもよろしいですか"), "はい(Y)")
         rows = run.wait_rows(len(rows) - 1, "the moved room gone from building 0005")
         run.shot("moved")
@@ -628,6 +666,11 @@ def backup(run, folder, restore):
     run.shot("restored")
 
 
+# The chooser's Cancel, in the toolkit's English or Japanese.
+def CANCEL(name):
+    return name in ("Cancel", "_Cancel") or (name or "").startswith("キャンセル")
+
+
 def choose_path(run, path, skip=()):
     """The toolkit's file or folder chooser: the path typed into its location field (Ctrl+L),
     Enter; a folder chooser then takes the folder it shows through its Open button. `skip`
@@ -640,26 +683,22 @@ def choose_path(run, path, skip=()):
     title = chooser.name
     time.sleep(1.5)  # the chooser fills itself after it shows
     run.shot("chooser")
-    # Opened on no folder, the chooser shows its recent files, where a typed folder is not
-    # entered: a user goes to a folder first (the side bar's Home).
-    chooser = next((w for w in access.windows() if w.name == title), chooser)
-    home = next((n for n in chooser.walk() if n.name in ("Home", "ホーム") and n.showing and n.ext[2] > 0), None)
-    if home is not None:
-        screen.click_center(home.ext)
-        time.sleep(1)
+    # The chooser opens on a folder (never on its recent files, where a typed folder is not
+    # entered): the path is typed straight away, over any name a save chooser offers.
     screen.key("ctrl+l")
+    screen.key("ctrl+a")
     screen.type_ascii(path)
     time.sleep(0.7)
     screen.key("Return")
     time.sleep(1.5)
 
     def chooser_open():
-        return next((w for w in access.windows() if w.name == title and w.find("push button", "Cancel")), None)
+        return next((w for w in access.windows() if w.name == title and w.find("push button", CANCEL)), None)
 
     def said():
         # A message of the program about the choice comes under the chooser's title.
         for w in access.windows():
-            if w.name == title and not w.find("push button", "Cancel"):
+            if w.name == title and not w.find("push button", CANCEL):
                 return " ".join(lab.name for lab in w.find_all("label"))
         return None
     if chooser_open() is not None and said() is None:
@@ -668,7 +707,7 @@ def choose_path(run, path, skip=()):
         time.sleep(1)
     w = chooser_open()
     if w is not None:
-        button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open", "開く(_O)", "開く")), None)
+        button = next((b for b in w.find_all("push button") if b.name in ("_Open", "Open") or (b.name or "").startswith("開く")), None)
         if button is None or not button.enabled:
             run.shot("chooser-stuck")
             raise StepFailed(f'the chooser "{title}" does not take {path}')
@@ -688,7 +727,7 @@ def save_as(run, path, offered=None, shot="save-chooser", timeout=15):
     title = "名前を付けて保存"
     chooser = access.window(title, timeout=timeout)
     time.sleep(1.5)  # the chooser fills itself after it shows
-    name = access.field_after(chooser, "Name:")
+    name = access.field_after(chooser, lambda n: (n or "").startswith(("Name", "名前")))
     if offered is not None and offered not in (name.text() or ""):
         raise StepFailed(f'the save chooser offers "{name.text()}", not {offered}')
     run.shot(shot)

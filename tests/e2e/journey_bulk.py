@@ -1,5 +1,5 @@
-"""The bulk-processing window on 20 buildings: opened from the tool bar (一括処理), its tabs
-switched, one room's bill opened from its row with a reading typed and kept, a forced receipt
+"""The bulk-processing window on 20 buildings: opened from the tool bar (一括処理) on the desktop
+less its margins, its tabs switched, sized smaller, one room's bill opened from its row with a reading typed and kept, a forced receipt
 by Ctrl+double click with a mistyped date refused first, the row menu's bill states, the jump,
 and the window closed."""
 import time
@@ -35,8 +35,9 @@ def grid_ext(win):
 def grid_rows(ext):
     """(top, bottom, colour) of the rows the grid paints, from a column of its pixels."""
     x, y, w, h = ext
-    # Inside the column 家賃等, empty on building rows and on rooms with a bill.
-    col = screen.pixel_column(x + min(740, w - 40), y, h)
+    # Inside the column 家賃等, empty on building rows and on rooms with a bill: the last
+    # two columns keep their widths as the window grows.
+    col = screen.pixel_column(x + w - 190, y, h)
     rows, top, colour = [], None, None
     for i, c in enumerate(col + [(0, 0, 0)]):
         if top is not None and c == colour:
@@ -97,6 +98,18 @@ def journey(run):
     win = bulk_window()
     poll("the rows of the billing tab", lambda: len(grid_rows(grid_ext(bulk_window()))) > 10, timeout=30)
     run.shot("391-392")
+
+    def first_size():
+        # The desktop less 16 pixels at the sides and top and 48 at the bottom (the title bar
+        # and frame are the desktop's, a few pixels either way).
+        x, y, w, h = bulk_window().ext
+        sw, sh = run.desktop.width, run.desktop.height
+        want = (16, 16, sw - 32, sh - 64)
+        if any(abs(a - b) > 12 for a, b in zip((x, y, w, h), want)):
+            raise StepFailed(f"the window opens at {x},{y} {w}x{h}, not at {want[0]},{want[1]} {want[2]}x{want[3]}")
+        return True
+    run.do("the window's first size is the desktop less its margins")
+    poll("the window's first size", first_size, timeout=10)
     ext = grid_ext(win)
     rows = grid_rows(ext)
     if rows[0][2] != BUILDING_ROW:
@@ -109,13 +122,13 @@ def journey(run):
     screen.click_center(access.control(bulk_window(), "page tab", "請求および入金処理").ext)
     poll("the billing grid back", lambda: len(grid_rows(grid_ext(bulk_window()))) > 10, timeout=30)
 
-    run.do("drag the window larger: the billing grid follows its size")
-    small = grid_ext(bulk_window())
+    run.do("size the window smaller: the billing grid follows its size")
+    large = grid_ext(bulk_window())
     wid = poll("the window of 一括処理", lambda: next((w[0] for w in screen.top_windows() if w[1] == BULK), None))
     screen.xdo("windowsize", wid, "1300", "800")
-    poll("the grid grown with the window", lambda: grid_ext(bulk_window())[2] > small[2] + 150 and
-         grid_ext(bulk_window())[3] > small[3] + 100, timeout=15)
-    run.shot("391-larger")
+    poll("the grid shrunk with the window", lambda: grid_ext(bulk_window())[2] < large[2] - 150 and
+         grid_ext(bulk_window())[3] < large[3] - 100, timeout=15)
+    run.shot("391-smaller")
 
     run.do("open a billed room's bill with a double click and type a water reading for August")
     before = run.files(".TVL")

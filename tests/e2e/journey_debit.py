@@ -150,7 +150,8 @@ def journey(run):
     run.fill(dlg, "引落日：", "2025/7/28")
     screen.click_center(access.control(dlg, "push button", "ファイル保存").ext)
     path = os.path.join(folder, "DEBIT.TXT")
-    choose_path(run, path, skip=(BULK, DETAIL))
+    # The chooser offers the name of the debit date.
+    save_as(run, path, offered="07-28.TXT")
     dismiss_boxes(run, 2)
     poll("the bank file written", lambda: os.path.exists(path), timeout=15)
     time.sleep(0.5)

@@ -2,6 +2,7 @@
 // what its store copies and which of those changes the rooms take over, its lists and
 // layout presets, the owner buttons, the operator's right, and "新規物件..." running the
 // window over a new building.
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -361,6 +362,26 @@ TEST_F(BldBasicTest, TheAddressFieldsLookUpEachOther) {
     EXPECT_EQ(CString("東京都渋谷区神宮前1-2"), m_pBuilding->m_res.m_strAddress);
     EXPECT_EQ(CString("150-0001"), m_pBuilding->m_res.m_strPostCode);
     EXPECT_EQ(DWORD(BLD_CHANGE_BASIC), m_dwChangeBits);
+}
+
+TEST_F(BldBasicTest, ThePostalCodeButtonWithoutADictionarySaysHowToBuildOne) {
+    for (const char* name : {"/PostCode.IDX", "/PostCode.dat", "/PostCode.pfx"})
+        std::remove((m_other + name).c_str());
+    EXPECT_FALSE(theApp.m_postCodeBook.Open(ProgramPath(m_other + "/PostCode.IDX")));
+    AfxGetScriptedMessageBox().ClearShown();
+    Run([](CBldMenu&, CMenuBldBasic& page) {
+        SetText(page, IDC_ADDR_POSTCODE, "");
+        SetText(page, IDC_ADDR_ADDRESS, "東京都渋谷区神宮前1-2");
+        Click(page, IDC_ADDR_FIND_CODE);
+        EXPECT_EQ(CString(""), Text(page, IDC_ADDR_POSTCODE));
+        EXPECT_EQ(CString("東京都渋谷区神宮前1-2"), Text(page, IDC_ADDR_ADDRESS));
+    });
+    const std::vector<CString> shown = Messages();
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ(0, shown[0].Find("郵便番号辞書（PostCode.IDX）がないため")) << shown[0];
+    CString command = "tools/postcode/build-from-npm.sh " + ProgramPath(m_other);
+    command.Replace('\\', '/');
+    EXPECT_NE(-1, shown[0].Find(command)) << shown[0];
 }
 
 TEST_F(BldBasicTest, ChangingTheOwnerMarksTheBuildingButLeavesTheRoomsAlone) {

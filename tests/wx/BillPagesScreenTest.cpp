@@ -161,7 +161,8 @@ TEST_F(BillPagesScreenTest, TheAccountDialogShowsItsModesCaptionsAndThePostalLay
         const char* branchKana;
         const char* number;
     } const cases[] = {
-        {1, "0501", "（引落用）：", "（振込用）：", "ﾌﾘｶﾞﾅ：", "口座番号："},
+        {1, "0501", "委託者コード（引落用）：", "委託者コード（振込用）：", "ﾌﾘｶﾞﾅ：",
+         "口座番号："},
         {2, "9900", "契約者番号：", "", "通帳記号：", "通帳番号："},
     };
     for (const Case& c : cases) {

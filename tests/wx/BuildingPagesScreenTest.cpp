@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DlgMenu.h"
@@ -73,6 +74,7 @@ TEST_F(BuildingPagesScreenTest, TheBuildingPageShowsItsCaptionsInOrderAndTheBuil
     std::vector<CString> captions;
     CString name, address, owner, fee, detail, kind, structure, guide;
     BOOL bOwnerReadOnly = FALSE, bFeeEnabled = FALSE, bLookup = TRUE;
+    COLORREF crOwner = 0, crName = 0;
     CRect access, station;
     bool bRan = false;
     Wx().After(300, [&] {
@@ -89,6 +91,14 @@ TEST_F(BuildingPagesScreenTest, TheBuildingPageShowsItsCaptionsInOrderAndTheBuil
         structure = Shown(*pPage, IDC_BASIC_STRUCTURE);
         guide = dlg.m_guide.m_strText;
         bOwnerReadOnly = (pPage->GetDlgItem(IDC_BASIC_OWNER)->GetStyle() & ES_READONLY) != 0;
+        // A field not typed into shows so: the owner's on the dialog's colour, the name's
+        // white (a pixel near the right end, clear of the text).
+        for (auto [nID, pColour] : {std::pair<UINT, COLORREF*>{IDC_BASIC_OWNER, &crOwner},
+                                    std::pair<UINT, COLORREF*>{IDC_BASIC_NAME, &crName}}) {
+            CBitmap shot;
+            if (Wx().GrabWidget(pPage->GetDlgItem(nID)->GetSafeHwnd(), &shot))
+                *pColour = shot.GetPixelColor(shot.Width() - 8, shot.Height() / 2);
+        }
         bFeeEnabled = pPage->GetDlgItem(IDC_BASIC_PARKING_FEE)->IsWindowEnabled();
         bLookup = pPage->GetDlgItem(IDC_BLDBASIC_GET_LATLNG)->IsWindowEnabled();
         access = ScreenRect(*pPage, IDC_BLDBASIC_ACCESS);
@@ -143,6 +153,8 @@ TEST_F(BuildingPagesScreenTest, TheBuildingPageShowsItsCaptionsInOrderAndTheBuil
     EXPECT_EQ(CString("鉄筋鉄骨コンクリート"), structure);
     EXPECT_EQ(CString("物件の名称・場所・構造等の情報を入力してください"), guide);
     EXPECT_TRUE(bOwnerReadOnly);
+    EXPECT_EQ(RGB(255, 255, 255), crName);
+    EXPECT_NE(crName, crOwner) << "the read-only owner field looks like one";
     EXPECT_TRUE(bFeeEnabled);
     EXPECT_FALSE(bLookup) << "no map server named";
     // The drop-down stands within the row of the edit beside it, never below or past it.

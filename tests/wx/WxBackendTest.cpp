@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,37 @@ TEST_F(WxBackendTest, MessageBoxAnswersTheLetterOfAButton) {
             << c.keys;
         Wx().CancelAfter();
     }
+}
+
+// Lines with tabs line up as a table (the result file's 記載/実際 counts), the other lines
+// stay text: the counts of a column end at one right edge, right of the row names.
+TEST_F(WxBackendTest, MessageBoxLinesUpTheColumnsOfTabbedLines) {
+    std::map<std::string, wxRect> cells;
+    Wx().After(300, [&] {
+        for (wxWindow* pTop : wxTopLevelWindows)
+            if (pTop->IsShown())
+                for (wxWindow* p : pTop->GetChildren())
+                    if (auto* pText = dynamic_cast<wxStaticText*>(p))
+                        cells[pText->GetLabel().utf8_string()] = pText->GetRect();
+        Wx().AnswerMessageBox(IDOK);
+    });
+    Wx().After(20000, [&] { Wx().AnswerMessageBox(IDOK); });
+    AfxMessageBox(
+        "矛盾があります。\n\t記載\t実際\n件数\t1200\t8\n成功\t7\t10000\n再取得してください。",
+        MB_OK | MB_ICONEXCLAMATION);
+    Wx().CancelAfter();
+    // The labels are the screen's UTF-8, the literals the program's CP932.
+    auto at = [&cells](const char* name) { return cells[ToWx(CString(name)).utf8_string()]; };
+    for (const char* name : {"矛盾があります。", "記載", "実際", "件数", "成功", "1200", "8", "7",
+                             "10000", "再取得してください。"})
+        ASSERT_TRUE(cells.count(ToWx(CString(name)).utf8_string())) << CString(name);
+    EXPECT_EQ(at("記載").GetRight(), at("1200").GetRight());
+    EXPECT_EQ(at("記載").GetRight(), at("7").GetRight());
+    EXPECT_EQ(at("実際").GetRight(), at("8").GetRight());
+    EXPECT_EQ(at("実際").GetRight(), at("10000").GetRight());
+    EXPECT_LT(at("件数").GetRight(), at("7").GetLeft());
+    EXPECT_LT(at("1200").GetRight(), at("10000").GetLeft());
+    EXPECT_EQ(at("件数").GetLeft(), at("成功").GetLeft());
 }
 
 // A long job's pump brings the screen up to date and runs what was posted, but leaves the
