@@ -176,22 +176,8 @@ TEST_F(WaterEntryDlgTest, TheRowOpensTheWindowOfTheBuildingsTerms) {
             EXPECT_EQ(CString("合計"), Cell(d, 4, 1));
             EXPECT_EQ(RGB(255, 255, 255), Back(d, 1, 4));
             EXPECT_EQ(RGB(192, 192, 192), Back(d, 3, 4)); // no contract
-            // 請求書印刷 offers the invoices of the rent account (chosen once for the run).
-            auto* pPrint = static_cast<CButton*>(d.GetDlgItem(IDC_WATER_PRINT));
-            ASSERT_TRUE(pPrint->IsWindowEnabled());
-            std::vector<CString> invoices;
-            AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
-                auto* pList = static_cast<CListBox*>(s.GetDlgItem(IDC_SELDOC_LIST));
-                for (int i = 0; i < pList->GetCount(); ++i) {
-                    CString strRow;
-                    pList->GetText(i, strRow);
-                    invoices.push_back(strRow);
-                }
-                static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
-            });
-            pPrint->Click();
-            if (!invoices.empty())
-                EXPECT_EQ(std::vector<CString>{"家賃請求書"}, invoices);
+            // 請求書印刷 prints the month's invoices (the run itself: WaterEntryTest).
+            EXPECT_TRUE(d.GetDlgItem(IDC_WATER_PRINT)->IsWindowEnabled());
 
             AfxGetScriptedMessageBox().ClearShown();
             std::vector<CString> offered;

@@ -282,8 +282,8 @@ def dispute(run):
                              and n.name == "催告書" and n.showing), None), timeout=10)
     screen.click_center(doc.ext)
     poll("the remark shown", lambda: room_window(run).find("label", "契約解除の予告"), timeout=10)
-    if access.control(room_window(run), "push button", "書類作成").enabled:
-        raise StepFailed("書類作成 is enabled before the document selection dialogs exist")
+    if not access.control(room_window(run), "push button", "書類作成").enabled:
+        raise StepFailed("書類作成 is disabled, though a document is chosen")
     run.shot("document-chosen")
 
     run.do("type the two texts on the course of the dispute")
