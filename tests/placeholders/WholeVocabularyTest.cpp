@@ -1,0 +1,222 @@
+// One template of each kind holding every name of the vocabulary, each alone in its paragraph
+// (or cell), filled by the generator with the program's values for a fixture tenancy and read
+// back by real readers: LibreOffice for the RTF, python-docx and xmllint for the Word document,
+// openpyxl and xmllint for the workbook. No name is left as the template had it, the markup the
+// tables and pictures put in stays well formed, and the tenancy's own values are there.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/GenUi.h"
+#include "documents/PlaceholderWord.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/RtfText.h"
+#include "documents/WholeFile.h"
+#include "platform/core/Codepage.h"
+#include "platform/io/File.h"
+#include "tests/documents/ScriptedDocShell.h"
+#include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/TenantFixture.h"
+#include "tests/support/OfficeReaders.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/agency/FakeAgency.h"
+
+namespace {
+
+using namespace TestSupport::Office;
+
+// Takes whatever a question proposes, as a clerk in a hurry does.
+class TakingUi : public IGenUi {
+public:
+    BOOL AskText(const CString&, const CString&, CString&) override { return TRUE; }
+    BOOL AskNumber(const CString&, CString&) override { return TRUE; }
+    BOOL AskChoice(const CString&, const CStringArray&, int& nChosen) override {
+        nChosen = 0;
+        return TRUE;
+    }
+    BOOL AskSeveral(const CString&, const CString&, CString&) override { return TRUE; }
+    BOOL AskTerm(CString& strFrom, CString& strTo) override {
+        strFrom = "令和7年4月1日";
+        strTo = "令和7年6月30日";
+        return TRUE;
+    }
+    BOOL AskDay(const std::vector<int>& days, BOOL, int& nDay) override {
+        if (days.empty())
+            return FALSE;
+        nDay = days.front();
+        return TRUE;
+    }
+    BOOL AskMonth(const CString&, const CString&, CString&) override { return TRUE; }
+    BOOL AskTotalsMonth(int& nYear, int& nMonth) override {
+        nYear = 2025;
+        nMonth = 6;
+        return TRUE;
+    }
+};
+
+class WholeVocabularyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldHook = SetDocumentPauseHook([](DWORD) {});
+        CAgency& agency = TestSupport::Agency();
+        m_osTemplate = TestSupport::MakeTempSubdir("TEMPLATE");
+        m_osDoc = TestSupport::MakeTempSubdir("DOC");
+        agency.m_strTemplateDir = ProgramPath(m_osTemplate);
+        agency.m_strDocDir = ProgramPath(m_osDoc);
+        agency.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
+        m_pCust = TenantFixture::Make(TenantFixture::Current);
+        Doc().SetShell(&m_shell);
+        Doc().m_script.m_pUi = &m_ui;
+        Doc().m_bBuildingLevel = 0;
+        Agency().m_values.SetUi(&m_valuesUi);
+        m_valuesUi.answers.assign(2000, 0);
+        for (const CString& name : GetPlaceholderNames())
+            m_names.push_back(CStringToUtf8(name));
+    }
+    void TearDown() override {
+        Agency().m_values.SetUi(nullptr);
+        Doc().m_script.m_pUi = nullptr;
+        Doc().SetShell(nullptr);
+        SetDocumentPauseHook(m_oldHook);
+    }
+    static TestSupport::CPlaceholdersAgency& Agency() { return TestSupport::PlaceholdersAgency(); }
+    static CReplaceDoc& Doc() { return Agency().m_replaceDoc; }
+
+    void Generate(const char* pszTemplate) {
+        Doc().m_strTemplate = pszTemplate;
+        Doc().m_script.m_dateFrom = CDate();
+        EXPECT_TRUE(Doc().Generate(nullptr, m_pCust.get(), 0));
+    }
+
+    // Every name is gone from what the reader shows, the last marker and the tenant are there.
+    void ExpectFilled(const std::string& text) {
+        ASSERT_NE(std::string::npos, text.find("END")) << text.substr(0, 2000);
+        for (const std::string& name : m_names)
+            EXPECT_EQ(std::string::npos, text.find(name)) << name << " is left";
+        EXPECT_NE(std::string::npos, text.find(CStringToUtf8("山田　太郎")));
+    }
+
+    // The XML parts of a package are well formed, as xmllint reads them.
+    void ExpectWellFormed(const std::string& osPackage) {
+        if (!HaveCommand("xmllint"))
+            return;
+        const std::string dir = TestSupport::MakeTempSubdir("parts");
+        int code = 0;
+        std::string log = RunCommand("cd '" + dir + "' && unzip -q -o '" + osPackage +
+                                         "' && find . -name '*.xml' -o -name '*.rels' | xargs "
+                                         "xmllint --noout",
+                                     &code);
+        EXPECT_EQ(0, code) << log;
+    }
+
+    TestSupport::ScriptedValuesUi m_valuesUi;
+    TakingUi m_ui;
+    ScriptedDocShell m_shell;
+    DocumentPauseHook m_oldHook = nullptr;
+    std::string m_osTemplate, m_osDoc;
+    std::unique_ptr<CCust> m_pCust;
+    std::vector<std::string> m_names;
+};
+
+} // namespace
+
+TEST_F(WholeVocabularyTest, RtfReadByLibreOffice) {
+    if (!HaveCommand("soffice"))
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
+    CString rtf = CString("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 ") +
+                  EscapeRtfText("ＭＳ 明朝") + ";}}\r\n\\pard\\f0 ";
+    for (const CString& name : GetPlaceholderNames())
+        rtf += CString("\\pard ") + EscapeRtfText(name) + "\\par\r\n";
+    rtf += "\\pard END\\par\r\n}\r\n";
+    TestSupport::WriteFileBytes(m_osTemplate + "/all.rtf", rtf.str());
+    Generate("all.rtf");
+    TestSupport::SaveArtifact(m_osDoc + "/all.rtf", "whole-vocabulary");
+    ExpectFilled(
+        PlainLines(LibreOfficeReading(m_osDoc, "all.rtf", "txt:Text (encoded):UTF8", "txt")));
+}
+
+TEST_F(WholeVocabularyTest, WordDocumentReadByPythonDocxAndXmllint) {
+    if (!HavePythonModule("docx"))
+        GTEST_SKIP() << "python-docx is not installed (python3-docx)";
+    std::string names;
+    for (const std::string& name : m_names)
+        names += name + "\n";
+    names += "END\n";
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/all-names.txt", names);
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/make-all.py",
+                                "import sys, docx\n"
+                                "d = docx.Document()\n"
+                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                                "    d.add_paragraph(line.rstrip('\\n'))\n"
+                                "d.save(sys.argv[2])\n");
+    int code = 0;
+    std::string log =
+        RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make-all.py' '" +
+                       TestSupport::TempDir() + "/all-names.txt' '" + m_osTemplate + "/all.docx'",
+                   &code);
+    ASSERT_EQ(0, code) << log;
+    Generate("all.docx");
+    const std::string out = m_osDoc + "/all.docx";
+    TestSupport::SaveArtifact(out, "whole-vocabulary");
+    ExpectWellFormed(out);
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read-all.py",
+                                "import sys, docx\n"
+                                "from docx.oxml.ns import qn\n"
+                                "from docx.table import Table\n"
+                                "from docx.text.paragraph import Paragraph\n"
+                                "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                "d = docx.Document(sys.argv[1])\n"
+                                "for e in d.element.body.iterchildren():\n"
+                                "    if e.tag == qn('w:tbl'):\n"
+                                "        for row in Table(e, d).rows:\n"
+                                "            for c in row.cells: print(c.text)\n"
+                                "    elif e.tag == qn('w:p'):\n"
+                                "        print(Paragraph(e, d).text)\n");
+    std::string text = RunCommand(
+        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read-all.py' '" + out + "'", &code);
+    ASSERT_EQ(0, code) << text;
+    ExpectFilled(text);
+}
+
+TEST_F(WholeVocabularyTest, WorkbookReadByOpenpyxlAndXmllint) {
+    if (!HavePythonModule("openpyxl"))
+        GTEST_SKIP() << "openpyxl is not installed (python3-openpyxl)";
+    // Each name in column A, a table's name (明細表…) with room below it to grow into.
+    std::string names;
+    for (const std::string& name : m_names)
+        names += name + "\n";
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/all-names.txt", names);
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/make-all.py",
+                                "import sys, openpyxl\n"
+                                "wb = openpyxl.Workbook()\n"
+                                "ws = wb.active\n"
+                                "r = 1\n"
+                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                                "    ws.cell(row=r, column=1, value=line.rstrip('\\n'))\n"
+                                "    r += 40 if line.startswith('\\u660e\\u7d30\\u8868') else 1\n"
+                                "ws.cell(row=r + 40, column=1, value='END')\n"
+                                "wb.save(sys.argv[2])\n");
+    int code = 0;
+    std::string log =
+        RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make-all.py' '" +
+                       TestSupport::TempDir() + "/all-names.txt' '" + m_osTemplate + "/all.xlsx'",
+                   &code);
+    ASSERT_EQ(0, code) << log;
+    Generate("all.xlsx");
+    const std::string out = m_osDoc + "/all.xlsx";
+    TestSupport::SaveArtifact(out, "whole-vocabulary");
+    ExpectWellFormed(out);
+    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read-all.py",
+                                "import sys, openpyxl\n"
+                                "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                "for row in ws.iter_rows():\n"
+                                "    for c in row:\n"
+                                "        if c.value is not None: print(c.value)\n");
+    std::string text = RunCommand(
+        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read-all.py' '" + out + "'", &code);
+    ASSERT_EQ(0, code) << text;
+    ExpectFilled(text);
+}
