@@ -19,6 +19,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/TakingUi.h"
 #include "tests/placeholders/TenantFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
 #include "tests/support/OfficeReaders.h"
@@ -49,39 +50,6 @@ bool HasOwnRecord(const CString& strScreen) {
             return true;
     return false;
 }
-
-// Answers every question of a definition as a clerk who takes what is offered.
-class TakingUi : public IGenUi {
-public:
-    BOOL AskText(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskNumber(const CString&, CString& strValue) override {
-        if (strValue.IsEmpty())
-            strValue = "1";
-        return TRUE;
-    }
-    BOOL AskChoice(const CString&, const CStringArray&, int& nChosen) override {
-        nChosen = 0;
-        return TRUE;
-    }
-    BOOL AskSeveral(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskTerm(CString& strFrom, CString& strTo) override {
-        strFrom = "令和7年12月1日";
-        strTo = "令和8年1月31日";
-        return TRUE;
-    }
-    BOOL AskDay(const std::vector<int>& days, BOOL, int& nDay) override {
-        if (days.empty())
-            return FALSE;
-        nDay = days.front();
-        return TRUE;
-    }
-    BOOL AskMonth(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskTotalsMonth(int& nYear, int& nMonth) override {
-        nYear = 2026;
-        nMonth = 1;
-        return TRUE;
-    }
-};
 
 class StarterDocumentsTest : public ::testing::Test {
 protected:
@@ -134,7 +102,7 @@ protected:
     }
 
     TestSupport::ScriptedValuesUi m_valuesUi;
-    TakingUi m_ui;
+    TakingUi m_ui{"令和7年12月1日", "令和8年1月31日", 2026, 1};
     ScriptedDocShell m_shell;
     DocumentPauseHook m_oldHook = nullptr;
     std::string m_osTemplate, m_osDoc;

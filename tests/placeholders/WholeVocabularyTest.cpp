@@ -18,6 +18,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/TakingUi.h"
 #include "tests/placeholders/TenantFixture.h"
 #include "tests/support/OfficeReaders.h"
 #include "tests/support/TestEnvironment.h"
@@ -26,35 +27,6 @@
 namespace {
 
 using namespace TestSupport::Office;
-
-// Takes whatever a question proposes, as a clerk in a hurry does.
-class TakingUi : public IGenUi {
-public:
-    BOOL AskText(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskNumber(const CString&, CString&) override { return TRUE; }
-    BOOL AskChoice(const CString&, const CStringArray&, int& nChosen) override {
-        nChosen = 0;
-        return TRUE;
-    }
-    BOOL AskSeveral(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskTerm(CString& strFrom, CString& strTo) override {
-        strFrom = "令和7年4月1日";
-        strTo = "令和7年6月30日";
-        return TRUE;
-    }
-    BOOL AskDay(const std::vector<int>& days, BOOL, int& nDay) override {
-        if (days.empty())
-            return FALSE;
-        nDay = days.front();
-        return TRUE;
-    }
-    BOOL AskMonth(const CString&, const CString&, CString&) override { return TRUE; }
-    BOOL AskTotalsMonth(int& nYear, int& nMonth) override {
-        nYear = 2025;
-        nMonth = 6;
-        return TRUE;
-    }
-};
 
 class WholeVocabularyTest : public ::testing::Test {
 protected:
@@ -112,7 +84,7 @@ protected:
     }
 
     TestSupport::ScriptedValuesUi m_valuesUi;
-    TakingUi m_ui;
+    TakingUi m_ui{"令和7年4月1日", "令和7年6月30日", 2025, 6};
     ScriptedDocShell m_shell;
     DocumentPauseHook m_oldHook = nullptr;
     std::string m_osTemplate, m_osDoc;
