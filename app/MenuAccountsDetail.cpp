@@ -8,6 +8,7 @@
 #include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
 #include "ledger/BillPreview.h"
+#include "ledger/LedgerStage.h"
 #include "ledger/MeterCharge.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
@@ -73,8 +74,6 @@ const COLORREF kHeaderCell = RGB(255, 192, 255);
 // The rights of the operator: entering meter readings, billing.
 const int kRightReadings = 0x10;
 const int kRightBilling = 0x20;
-// Ledger stage of a tenancy whose bill went out.
-const BYTE kStageBilled = 3;
 
 CTavelinApp* App() {
     return dynamic_cast<CTavelinApp*>(AfxGetApp());

@@ -11,6 +11,7 @@
 #include "app/TavelinApp.h"
 #include "documents/DocButtons.h"
 #include "documents/ReplaceDoc.h"
+#include "ledger/LedgerStage.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -68,8 +69,6 @@ const UINT kLegendBitmaps[5] = {IDB_LEGEND_METER, IDB_LEGEND_INVOICE, IDB_LEGEND
 const UINT kRightButtons[3] = {IDC_PAGE1_INVOICES, IDC_PAGE1_DEBIT_DATA, IDC_PAGE1_RECONCILE};
 const BYTE kLeft = 1, kCentre = 4, kRight = 7;
 const int kPayResultReceipt = 12;
-// The tenancy's stage once its invoice is out: the next job is the payment.
-const BYTE kStageBilled = 3;
 
 CTavelinApp* App() {
     return dynamic_cast<CTavelinApp*>(AfxGetApp());

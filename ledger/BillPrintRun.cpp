@@ -2,6 +2,7 @@
 
 #include "ledger/BillDocuments.h"
 #include "ledger/BillingRows.h"
+#include "ledger/LedgerStage.h"
 #include "model/BillMonth.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -11,9 +12,6 @@
 #include "toolkit/JobProgress.h"
 
 namespace {
-
-// The tenancy's stage once its invoice is out: the next job is the payment.
-const BYTE kStageBilled = 3;
 
 CString TenancyName(const CCust& cust) {
     return cust.m_res.m_strBuildingName + ":" + cust.m_res.m_strRoomNo;

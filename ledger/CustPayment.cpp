@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ledger/CustSlips.h"
+#include "ledger/LedgerStage.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const DWORD kArrearsFlag = 0x00100000;
-const BYTE kStagePaid = 4;
 const int kPayResultCancelled = 13;
 const char kOwnerCollected[] = "家主徴収";
 const char kProRata[] = "日割";

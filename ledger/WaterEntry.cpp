@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ledger/LedgerStage.h"
 #include "model/BillMonth.h"
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -630,11 +631,6 @@ BOOL CWaterEntry::ShareParentBill(CBuilding& building, const CDate& month, int n
     batch.Commit();
     return TRUE;
 }
-
-namespace {
-// The tenancy's ledger stage once its bill went out: its debit is next.
-const BYTE kStageBilled = 3;
-} // namespace
 
 int CWaterEntry::PrintBills(const CDate& today, const BillPrinter& print) {
     Cancel();
