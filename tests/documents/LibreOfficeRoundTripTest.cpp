@@ -287,22 +287,7 @@ TEST_F(LibreOfficeRoundTripTest, WordTemplateSavedByLibreOfficeIsReadWholeByEver
     TestSupport::SaveArtifact(out, "libreoffice-word-template");
 
     // python-docx walks the body in order: paragraphs, and each table cell by cell.
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read.py",
-                                "import sys, docx\n"
-                                "from docx.oxml.ns import qn\n"
-                                "from docx.table import Table\n"
-                                "from docx.text.paragraph import Paragraph\n"
-                                "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                "d = docx.Document(sys.argv[1])\n"
-                                "for e in d.element.body.iterchildren():\n"
-                                "    if e.tag == qn('w:tbl'):\n"
-                                "        for row in Table(e, d).rows:\n"
-                                "            for c in row.cells: print(c.text)\n"
-                                "    elif e.tag == qn('w:p'):\n"
-                                "        print(Paragraph(e, d).text)\n");
-    std::string byPython = RunCommand(
-        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read.py' '" + out + "'", &code);
-    EXPECT_EQ(0, code) << byPython;
+    const std::string byPython = DocxBodyText(out);
     EXPECT_TRUE(ConvertWithLibreOffice(m_osDoc, "t.docx", "txt:Text (encoded):UTF8"));
     const std::pair<const char*, std::string> readings[] = {
         {"python-docx", byPython}, {"LibreOffice", TestSupport::ReadFileBytes(m_osDoc + "/t.txt")}};

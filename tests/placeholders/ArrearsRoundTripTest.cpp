@@ -149,14 +149,7 @@ TEST_F(ArrearsRoundTripTest, XlsxReadByOpenpyxl) {
     const std::string out = Generate("arrears.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = RunPython("import openpyxl\n"
-                                      "ws = openpyxl.load_workbook('" +
-                                      out +
-                                      "').active\n"
-                                      "for row in ws.iter_rows():\n"
-                                      "    for c in row:\n"
-                                      "        if c.value is not None:\n"
-                                      "            print(c.coordinate, repr(c.value))\n");
+    const std::string got = XlsxCellsWithPlace(out);
     // Amounts are plain digits in a workbook.
     const char* const expected[] = {"A1 'ｱｵﾊﾞﾌﾄﾞｳｻﾝ'", "A2 30000", "ﾔﾏﾀﾞ",   "合計件数",
                                     "佐藤一郎",        "43800",    "217100", "現在延滞額"};

@@ -142,14 +142,7 @@ TEST_F(BillingRoundTripTest, XlsxReadByOpenpyxl) {
     const std::string out = Generate("billing.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = RunPython("import openpyxl\n"
-                                      "ws = openpyxl.load_workbook('" +
-                                      out +
-                                      "').active\n"
-                                      "for row in ws.iter_rows():\n"
-                                      "    for c in row:\n"
-                                      "        if c.value is not None:\n"
-                                      "            print(c.coordinate, repr(c.value))\n");
+    const std::string got = XlsxCellsWithPlace(out);
     ExpectAll(got, kExpected);
 }
 

@@ -52,12 +52,6 @@ const char kDocxCells[] = "import docx, sys\n"
                           "for t in d.tables:\n"
                           "    for tc in t._tbl.iter(qn('w:tc')):\n"
                           "        print(''.join(x.text or '' for x in tc.iter(qn('w:t'))))\n";
-const char kXlsxCells[] = "import openpyxl, sys\n"
-                          "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                          "for row in ws.iter_rows():\n"
-                          "    for c in row:\n"
-                          "        if c.value is not None:\n"
-                          "            print(c.value)\n";
 
 class BillingTablesDocumentTest : public ::testing::Test {
 protected:
@@ -146,7 +140,7 @@ TEST_F(BillingTablesDocumentTest, XlsxReadByOpenpyxl) {
     const std::string out = Generate("t.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    ExpectInOrder("\n" + RunPython(kXlsxCells, out), Wanted(true));
+    ExpectInOrder("\n" + XlsxCellValues(out), Wanted(true));
 }
 
 } // namespace

@@ -116,14 +116,7 @@ TEST_F(ManagementRoundTripTest, XlsxReadByOpenpyxl) {
     const std::string out = Generate("report.xlsx");
     if (!HavePythonModule("openpyxl"))
         GTEST_SKIP() << "openpyxl is not installed (Debian package python3-openpyxl)";
-    const std::string got = RunPython("import openpyxl\n"
-                                      "ws = openpyxl.load_workbook('" +
-                                      out +
-                                      "').active\n"
-                                      "for row in ws.iter_rows():\n"
-                                      "    for c in row:\n"
-                                      "        if c.value is not None:\n"
-                                      "            print(c.coordinate, repr(c.value))\n");
+    const std::string got = XlsxCellsWithPlace(out);
     // Amounts are plain digits in a workbook (texts as Python writes them).
     ExpectAll(got, {"A1 3", "メゾン桜", "合\\u3000計", "49960", "27670", "7800", "振込金額合計"});
     EXPECT_EQ(std::string::npos, got.find("49,960")) << got;

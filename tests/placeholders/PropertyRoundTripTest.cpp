@@ -241,20 +241,7 @@ TEST_F(PropertyRoundTripTest, DocxTemplateWithEveryName) {
     const std::string out = m_osDoc + "/p.docx";
     TestSupport::SaveArtifact(out, "property-names");
 
-    const std::string byPython = RunPython("import sys, docx\n"
-                                           "from docx.oxml.ns import qn\n"
-                                           "from docx.table import Table\n"
-                                           "from docx.text.paragraph import Paragraph\n"
-                                           "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                           "d = docx.Document('" +
-                                           out +
-                                           "')\n"
-                                           "for e in d.element.body.iterchildren():\n"
-                                           "    if e.tag == qn('w:tbl'):\n"
-                                           "        for row in Table(e, d).rows:\n"
-                                           "            for c in row.cells: print(c.text)\n"
-                                           "    elif e.tag == qn('w:p'):\n"
-                                           "        print(Paragraph(e, d).text)\n");
+    const std::string byPython = DocxBodyText(out);
     ExpectValues(byPython, values, "python-docx");
     ExpectTable(byPython, "python-docx");
     const std::string byOffice =

@@ -229,40 +229,17 @@ TEST_F(TenantRoundTripTest, WordDocumentReadByPythonDocx) {
         names += Key(i) + ":" + CStringToUtf8(m_names[i]) + "\n";
     for (int t = 0; t < 3; ++t)
         names += U8(kTables[t]) + "\nEND" + std::to_string(t + 1) + "\n";
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/names.txt", names);
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/make.py",
-                                "import sys, docx\n"
-                                "d = docx.Document()\n"
-                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
-                                "    d.add_paragraph(line.rstrip('\\n'))\n"
-                                "d.save(sys.argv[2])\n");
-    int code = 0;
-    std::string log =
-        RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make.py' '" +
-                       TestSupport::TempDir() + "/names.txt' '" + m_osTemplate + "/tenant.docx'",
-                   &code);
-    ASSERT_EQ(0, code) << log;
+    DocxOfLines(names, m_osTemplate + "/tenant.docx");
+    if (HasFailure())
+        return;
 
     Generate("tenant.docx");
     const std::string out = m_osDoc + "/tenant.docx";
     TestSupport::SaveArtifact(out, "tenant-values");
     // The body in order: paragraphs, and each table cell by cell.
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read.py",
-                                "import sys, docx\n"
-                                "from docx.oxml.ns import qn\n"
-                                "from docx.table import Table\n"
-                                "from docx.text.paragraph import Paragraph\n"
-                                "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                "d = docx.Document(sys.argv[1])\n"
-                                "for e in d.element.body.iterchildren():\n"
-                                "    if e.tag == qn('w:tbl'):\n"
-                                "        for row in Table(e, d).rows:\n"
-                                "            for c in row.cells: print(c.text)\n"
-                                "    elif e.tag == qn('w:p'):\n"
-                                "        print(Paragraph(e, d).text)\n");
-    std::string text = RunCommand(
-        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read.py' '" + out + "'", &code);
-    ASSERT_EQ(0, code) << text;
+    const std::string text = DocxBodyText(out);
+    if (HasFailure())
+        return;
     ExpectValues(KeyedLines(text), CReplaceDoc::kDocx, text);
     ExpectTables(text, "74,000");
 }

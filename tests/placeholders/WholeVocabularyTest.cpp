@@ -116,39 +116,16 @@ TEST_F(WholeVocabularyTest, WordDocumentReadByPythonDocxAndXmllint) {
     for (const std::string& name : m_names)
         names += name + "\n";
     names += "END\n";
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/all-names.txt", names);
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/make-all.py",
-                                "import sys, docx\n"
-                                "d = docx.Document()\n"
-                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
-                                "    d.add_paragraph(line.rstrip('\\n'))\n"
-                                "d.save(sys.argv[2])\n");
-    int code = 0;
-    std::string log =
-        RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make-all.py' '" +
-                       TestSupport::TempDir() + "/all-names.txt' '" + m_osTemplate + "/all.docx'",
-                   &code);
-    ASSERT_EQ(0, code) << log;
+    DocxOfLines(names, m_osTemplate + "/all.docx");
+    if (HasFailure())
+        return;
     Generate("all.docx");
     const std::string out = m_osDoc + "/all.docx";
     TestSupport::SaveArtifact(out, "whole-vocabulary");
     ExpectWellFormed(out);
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read-all.py",
-                                "import sys, docx\n"
-                                "from docx.oxml.ns import qn\n"
-                                "from docx.table import Table\n"
-                                "from docx.text.paragraph import Paragraph\n"
-                                "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                "d = docx.Document(sys.argv[1])\n"
-                                "for e in d.element.body.iterchildren():\n"
-                                "    if e.tag == qn('w:tbl'):\n"
-                                "        for row in Table(e, d).rows:\n"
-                                "            for c in row.cells: print(c.text)\n"
-                                "    elif e.tag == qn('w:p'):\n"
-                                "        print(Paragraph(e, d).text)\n");
-    std::string text = RunCommand(
-        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read-all.py' '" + out + "'", &code);
-    ASSERT_EQ(0, code) << text;
+    const std::string text = DocxBodyText(out);
+    if (HasFailure())
+        return;
     ExpectFilled(text);
 }
 
@@ -180,15 +157,8 @@ TEST_F(WholeVocabularyTest, WorkbookReadByOpenpyxlAndXmllint) {
     const std::string out = m_osDoc + "/all.xlsx";
     TestSupport::SaveArtifact(out, "whole-vocabulary");
     ExpectWellFormed(out);
-    TestSupport::WriteFileBytes(TestSupport::TempDir() + "/read-all.py",
-                                "import sys, openpyxl\n"
-                                "sys.stdout.reconfigure(encoding='utf-8')\n"
-                                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                "for row in ws.iter_rows():\n"
-                                "    for c in row:\n"
-                                "        if c.value is not None: print(c.value)\n");
-    std::string text = RunCommand(
-        "/usr/bin/python3 '" + TestSupport::TempDir() + "/read-all.py' '" + out + "'", &code);
-    ASSERT_EQ(0, code) << text;
+    const std::string text = XlsxCellValues(out);
+    if (HasFailure())
+        return;
     ExpectFilled(text);
 }

@@ -38,6 +38,57 @@ std::string RunPython(const std::string& script, const std::string& arg) {
     return out;
 }
 
+void DocxOfLines(const std::string& lines, const std::string& osOut) {
+    const std::string file = TempDir() + "/docx-lines.txt";
+    WriteFileBytes(file, lines);
+    const std::string script = TempDir() + "/docx-of-lines.py";
+    WriteFileBytes(script, "import sys, docx\n"
+                           "d = docx.Document()\n"
+                           "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                           "    d.add_paragraph(line.rstrip('\\n'))\n"
+                           "d.save(sys.argv[2])\n");
+    int code = 0;
+    const std::string out =
+        RunCommand("/usr/bin/python3 '" + script + "' '" + file + "' '" + osOut + "'", &code);
+    EXPECT_EQ(0, code) << out;
+}
+
+std::string DocxBodyText(const std::string& osPath) {
+    return RunPython("import sys, docx\n"
+                     "from docx.oxml.ns import qn\n"
+                     "from docx.table import Table\n"
+                     "from docx.text.paragraph import Paragraph\n"
+                     "sys.stdout.reconfigure(encoding='utf-8')\n"
+                     "d = docx.Document(sys.argv[1])\n"
+                     "for e in d.element.body.iterchildren():\n"
+                     "    if e.tag == qn('w:tbl'):\n"
+                     "        for row in Table(e, d).rows:\n"
+                     "            for c in row.cells: print(c.text)\n"
+                     "    elif e.tag == qn('w:p'):\n"
+                     "        print(Paragraph(e, d).text)\n",
+                     osPath);
+}
+
+std::string XlsxCellValues(const std::string& osPath) {
+    return RunPython("import sys, openpyxl\n"
+                     "sys.stdout.reconfigure(encoding='utf-8')\n"
+                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "for row in ws.iter_rows():\n"
+                     "    for c in row:\n"
+                     "        if c.value is not None: print(c.value)\n",
+                     osPath);
+}
+
+std::string XlsxCellsWithPlace(const std::string& osPath) {
+    return RunPython("import sys, openpyxl\n"
+                     "sys.stdout.reconfigure(encoding='utf-8')\n"
+                     "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "for row in ws.iter_rows():\n"
+                     "    for c in row:\n"
+                     "        if c.value is not None: print(c.coordinate, repr(c.value))\n",
+                     osPath);
+}
+
 bool ConvertWithLibreOffice(const std::string& dir, const std::string& file,
                             const std::string& filter) {
     const std::string cmd = "cd '" + dir +

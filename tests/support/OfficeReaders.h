@@ -21,6 +21,19 @@ std::string RunCommand(const std::string& command, int* pCode = nullptr);
 // output; the test fails when the script fails.
 std::string RunPython(const std::string& script, const std::string& arg = std::string());
 
+// A Word document made by python-docx with one paragraph a line of lines (UTF-8, each ended
+// by a newline); the test fails when python-docx fails.
+void DocxOfLines(const std::string& lines, const std::string& osOut);
+// The body of a Word document in order as python-docx reads it, a line each: every paragraph,
+// and every table cell by cell. The test fails when python-docx fails.
+std::string DocxBodyText(const std::string& osPath);
+// Every cell value of a workbook's active sheet that is not empty, row by row, a line each,
+// as openpyxl reads it. The test fails when openpyxl fails.
+std::string XlsxCellValues(const std::string& osPath);
+// The same cells each as its place and Python's repr of its value ("A2 30000", "B3 '合計'"),
+// so a test sees whether a figure was written as a number or a text.
+std::string XlsxCellsWithPlace(const std::string& osPath);
+
 // Converts dir/file with LibreOffice under the test's own profile (a four-minute limit); the
 // output lands beside the file. False when LibreOffice failed or took too long.
 bool ConvertWithLibreOffice(const std::string& dir, const std::string& file,
