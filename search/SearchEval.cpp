@@ -89,6 +89,7 @@ int CSearchEval::Run(CJobProgress* pProgress) {
     m_nHits = 0;
     m_bCancelled = FALSE;
     m_arrUnread.RemoveAll();
+    m_hits.RemoveAll();
     CBuildingArray& buildings = m_store.m_arrBuildings;
     const int nCount = static_cast<int>(buildings.GetSize());
     const BOOL bTenants = m_cond.m_nKind == CSearchCond::kindTenant;
@@ -107,11 +108,13 @@ int CSearchEval::Run(CJobProgress* pProgress) {
         switch (m_cond.m_nKind) {
         case CSearchCond::kindVacant:
             WalkVacant(*pWalk, i);
-            GiveBackUnlessHit(*pWalk, i);
+            pWalk->GiveBack(i);
             break;
         case CSearchCond::kindTenant:
             WalkTenants(*pWalk, i);
-            GiveBackUnlessHit(*pWalk, i);
+            // The rows found are in m_hits: the records go at once, so that the next
+            // buildings' are made in their memory.
+            pWalk->GiveBack(i);
             if (pProgress) {
                 pProgress->Step(i + 1);
                 m_bCancelled = pProgress->IsCancelled();
@@ -125,18 +128,10 @@ int CSearchEval::Run(CJobProgress* pProgress) {
             break;
         }
     }
-    // A building with hits keeps what it shows (the walk's own end would give it back).
+    // Whatever a building passed over still holds (a lock refused it) goes now.
     if (pWalk)
-        pWalk->End(
-            [](const CBuilding& building) { return (building.m_dwFlags & hitInBuilding) != 0; });
+        pWalk->End();
     return m_nHits;
-}
-
-void CSearchEval::GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex) {
-    // The tree shows the buildings with hits, and the outputs read their marked tenancies;
-    // the others' records go at once, so that the next buildings' are made in their memory.
-    if (!(m_store.m_arrBuildings[nIndex]->m_dwFlags & hitInBuilding))
-        walk.GiveBack(nIndex);
 }
 
 void CSearchEval::ClearHits(CBuilding& building) const {
@@ -173,6 +168,7 @@ void CSearchEval::WalkVacant(CTenancyWalk& walk, INT_PTR nIndex) {
             continue;
         pCust->m_dwFlags |= hitTenant;
         building.m_dwFlags |= hitInBuilding;
+        m_hits.Add(building, *pCust);
         ++m_nHits;
     }
 }
@@ -215,6 +211,7 @@ void CSearchEval::WalkTenants(CTenancyWalk& walk, INT_PTR nIndex) {
             continue;
         pCust->m_dwFlags |= hitTenant;
         building.m_dwFlags |= hitInBuilding;
+        m_hits.Add(building, *pCust);
         ++m_nHits;
     }
 }

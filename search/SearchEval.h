@@ -8,11 +8,13 @@
 // search uses what is in memory and reads only the tenancies a building never read.
 // A room whose tenancy still cannot be had is not tested: it is counted and named in
 // m_arrUnread, never silently passed over. The tenancies out of memory are read ahead on
-// the load's threads (CTenancyWalk), and those of buildings without a hit are given back
-// when the search ends, as the start gives them back.
+// the load's threads (CTenancyWalk), and given back as soon as the search is past their
+// building, hits or not: the rows found are kept in m_hits, which is what the result tree
+// shows. A building that held its tenancies before (an open one) keeps them.
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
 #include "search/SearchCond.h"
+#include "search/SearchHits.h"
 
 class CBuilding;
 class CBuildingStore;
@@ -60,11 +62,12 @@ public:
     BOOL m_bCancelled;
     // "building room (file)" of each room whose tenancy could not be tested.
     CStringArray m_arrUnread;
+    // The rooms found by a tenant or vacant-room search, in store order.
+    CSearchHits m_hits;
 
 private:
     void WalkVacant(CTenancyWalk& walk, INT_PTR nIndex);
     void WalkTenants(CTenancyWalk& walk, INT_PTR nIndex);
-    void GiveBackUnlessHit(CTenancyWalk& walk, INT_PTR nIndex);
     void RereadChanged(CBuilding& building);
     void ClearHits(CBuilding& building) const;
     void NoteUnread(const CBuilding& building, INT_PTR nRoom);

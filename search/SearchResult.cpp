@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "documents/Atena.h"
 #include "model/Building.h"
@@ -30,6 +31,7 @@
 #include "print/RuledList.h"
 #include "resources/tavelin/search_ids.h"
 #include "search/SearchEval.h"
+#include "search/SearchHits.h"
 #include "search/SelectPrintItem.h"
 #include "toolkit/PrintFit.h"
 
@@ -291,8 +293,9 @@ const char* const kResultColumns[CSearchResult::kColumnCount + 1] = {"郵便番�
                                                                      nullptr};
 
 CSearchResult::CSearchResult(CWnd* pParent)
-    : CDialog(IDD_SEARCH_RESULT, pParent), m_pStore(nullptr), m_bBuildingSearch(FALSE),
-      m_bCsv(FALSE), m_nCarry(0), m_nValue(0), m_nAlign(alignLeft), m_bTotalled(FALSE) {
+    : CDialog(IDD_SEARCH_RESULT, pParent), m_pStore(nullptr), m_pHits(nullptr), m_nUnread(0),
+      m_bBuildingSearch(FALSE), m_bCsv(FALSE), m_nCarry(0), m_nValue(0), m_nAlign(alignLeft),
+      m_bTotalled(FALSE) {
     std::copy(std::begin(kResultColumns), std::end(kResultColumns), m_columns);
 }
 
@@ -756,33 +759,87 @@ void CSearchResult::GetColumnTextAt(int nColumn, CString& rOut, const CCust& cus
     }
 }
 
+namespace {
+
+// The tenancy of room nRoom when the building holds it; nothing is read.
+const CCust* HeldTenancy(const CBuilding& building, INT_PTR nRoom) {
+    const CCustArray& cache = building.m_arrTenants.Raw();
+    const CCust* pCust = nRoom < cache.GetSize() ? cache.GetAt(nRoom) : nullptr;
+    return pCust && pCust->m_nCustId == building.m_arrRooms[nRoom]->m_nCustId ? pCust : nullptr;
+}
+
+} // namespace
+
 std::vector<CSearchResult::Row> CSearchResult::CollectRows() const {
     std::vector<Row> rows;
     if (!m_pStore)
         return rows;
-    for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
+    const CBuildingArray& buildings = m_pStore->m_arrBuildings;
+    if (m_pHits && !m_bBuildingSearch) {
+        std::unordered_map<DWORD, const CBuilding*> byNumber;
+        for (INT_PTR b = 0; b < buildings.GetSize(); ++b)
+            byNumber.emplace(buildings[b]->m_nBuildingId, buildings[b]);
+        for (const CSearchHits::Building& found : m_pHits->GetBuildings()) {
+            auto pos = byNumber.find(found.nBuildingId);
+            if (pos == byNumber.end())
+                continue; // deleted since the search
+            const CBuilding& building = *pos->second;
+            // In the building's room order, as the tree shows them.
+            for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
+                const DWORD nCustId = building.m_arrRooms[r]->m_nCustId;
+                if (m_pHits->Find(found.nBuildingId, nCustId))
+                    rows.push_back({&building, HeldTenancy(building, r), nCustId});
+            }
+        }
+        return rows;
+    }
+    for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
+        const CBuilding* pBuilding = buildings[b];
         if (m_bBuildingSearch) {
-            if ((pBuilding->m_dwFlags & hitBuilding) && pBuilding->m_arrRooms.GetSize() &&
-                pBuilding->m_arrTenants.GetSize() && pBuilding->m_arrTenants[0])
-                rows.push_back({pBuilding, pBuilding->m_arrTenants[0]});
+            if ((pBuilding->m_dwFlags & hitBuilding) && pBuilding->m_arrRooms.GetSize())
+                rows.push_back(
+                    {pBuilding, HeldTenancy(*pBuilding, 0), pBuilding->m_arrRooms[0]->m_nCustId});
             continue;
         }
-        for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
-            const CCust* pCust = pBuilding->m_arrTenants[r];
+        // Only a tenancy in memory can carry a hit bit.
+        const CCustArray& cache = pBuilding->m_arrTenants.Raw();
+        for (INT_PTR r = 0; r < cache.GetSize(); ++r) {
+            const CCust* pCust = cache.GetAt(r);
             if (pCust && (pCust->m_dwFlags & hitTenant))
-                rows.push_back({pBuilding, pCust});
+                rows.push_back({pBuilding, pCust, pCust->m_nCustId});
         }
     }
     return rows;
 }
 
+const CCust* CSearchResult::ReadRow(const Row& row, std::unique_ptr<CCust>& pRead) {
+    pRead.reset();
+    if (row.pCust)
+        return row.pCust;
+    pRead.reset(new CCust);
+    pRead->m_nCustId = row.nCustId;
+    if (pRead->LoadFromFile())
+        return pRead.get();
+    pRead.reset();
+    ++m_nUnread;
+    return nullptr;
+}
+
+void CSearchResult::TellUnread() {
+    if (m_nUnread == 0)
+        return;
+    CString strText;
+    strText.Format("入居者データを読み込めなかった%d件は出力していません。", m_nUnread);
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    m_nUnread = 0;
+}
+
 void CSearchResult::CollectAddresses(CAddressArray& rows) const {
     if (!m_pStore)
         return;
-    for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
-        if (m_bBuildingSearch) {
+    if (m_bBuildingSearch) {
+        for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b) {
+            const CBuilding* pBuilding = m_pStore->m_arrBuildings[b];
             if (!(pBuilding->m_dwFlags & hitBuilding))
                 continue;
             // A building search finds owners: the labels go to them.
@@ -792,25 +849,27 @@ void CSearchResult::CollectAddresses(CAddressArray& rows) const {
             pRow->m_strAddress2 = pBuilding->m_owner.m_strAddress2;
             pRow->m_strName = pBuilding->m_owner.m_strName;
             rows.Add(pRow);
+        }
+        return;
+    }
+    CSearchResult& self = const_cast<CSearchResult&>(*this);
+    std::unique_ptr<CCust> pRead;
+    for (const Row& row : CollectRows()) {
+        const CCust* pCust = self.ReadRow(row, pRead);
+        if (!pCust)
             continue;
+        CAddress* pRow = new CAddress;
+        pRow->m_strPostCode = pCust->m_strBillPostCode.IsEmpty() ? pCust->m_res.m_strPostCode
+                                                                 : pCust->m_strBillPostCode;
+        if (pCust->m_strBillAddress.IsEmpty()) {
+            pRow->m_strAddress1 = pCust->m_res.m_strAddress;
+            pRow->m_strAddress2 = pCust->m_res.m_strBuildingName + pCust->m_res.m_strRoomNo;
+        } else {
+            pRow->m_strAddress1 = pCust->m_strBillAddress;
+            pRow->m_strAddress2 = pCust->m_strBillBuilding;
         }
-        for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
-            const CCust* pCust = pBuilding->m_arrTenants[r];
-            if (!pCust || !(pCust->m_dwFlags & hitTenant))
-                continue;
-            CAddress* pRow = new CAddress;
-            pRow->m_strPostCode = pCust->m_strBillPostCode.IsEmpty() ? pCust->m_res.m_strPostCode
-                                                                     : pCust->m_strBillPostCode;
-            if (pCust->m_strBillAddress.IsEmpty()) {
-                pRow->m_strAddress1 = pCust->m_res.m_strAddress;
-                pRow->m_strAddress2 = pCust->m_res.m_strBuildingName + pCust->m_res.m_strRoomNo;
-            } else {
-                pRow->m_strAddress1 = pCust->m_strBillAddress;
-                pRow->m_strAddress2 = pCust->m_strBillBuilding;
-            }
-            pRow->m_strName = pCust->m_strName;
-            rows.Add(pRow);
-        }
+        pRow->m_strName = pCust->m_strName;
+        rows.Add(pRow);
     }
 }
 
@@ -826,12 +885,16 @@ BOOL CSearchResult::WriteCsv(LPCSTR lpszPath, const int* pColumns, int nColumns)
     std::vector<long long> totals(static_cast<size_t>(nColumns), 0);
     std::vector<bool> summed(static_cast<size_t>(nColumns), false);
     bool bAnyNumber = false;
+    std::unique_ptr<CCust> pRead;
     for (const Row& row : CollectRows()) {
-        m_nCarry = row.pCust->m_nDepositBalance;
+        const CCust* pCust = ReadRow(row, pRead);
+        if (!pCust)
+            continue;
+        m_nCarry = pCust->m_nDepositBalance;
         strLine.Empty();
         for (int k = 0; k < nColumns; ++k) {
             CString str;
-            GetColumnTextAt(pColumns[k], str, *row.pCust, row.pBuilding);
+            GetColumnTextAt(pColumns[k], str, *pCust, row.pBuilding);
             if (k)
                 strLine += ",";
             if (m_nAlign == alignRight) {
@@ -874,11 +937,22 @@ BOOL CSearchResult::PrintList(CDC* pDC, const int* pColumns, int nColumns) {
         CString GetCell(int nRow, int nColumn, int& nAlign, bool& bTotalled,
                         long long& nValue) override {
             const Row& row = m_rows[static_cast<size_t>(nRow)];
+            // The list asks a row's cells one after another: its record is read once.
+            if (nRow != m_nRow) {
+                m_nRow = nRow;
+                m_pCust = m_result.ReadRow(row, m_pRead);
+            }
+            CString str;
+            if (!m_pCust) {
+                nAlign = alignLeft;
+                bTotalled = false;
+                nValue = 0;
+                return str;
+            }
             // The month columns carry the deposit along the row from its first cell.
             if (nColumn == 0)
-                m_result.m_nCarry = row.pCust->m_nDepositBalance;
-            CString str;
-            m_result.GetColumnTextAt(m_pColumns[nColumn], str, *row.pCust, row.pBuilding);
+                m_result.m_nCarry = m_pCust->m_nDepositBalance;
+            m_result.GetColumnTextAt(m_pColumns[nColumn], str, *m_pCust, row.pBuilding);
             nAlign = m_result.m_nAlign;
             bTotalled = m_result.m_nAlign == alignRight && m_result.m_bTotalled;
             nValue = m_result.m_nValue;
@@ -889,6 +963,9 @@ BOOL CSearchResult::PrintList(CDC* pDC, const int* pColumns, int nColumns) {
         CSearchResult& m_result;
         const std::vector<Row> m_rows;
         const int* m_pColumns;
+        int m_nRow = -1;
+        const CCust* m_pCust = nullptr;
+        std::unique_ptr<CCust> m_pRead;
     };
     CResultList list(*this, pColumns);
     return list.Print(pDC, nColumns, "Velquist：一覧印刷");
@@ -916,7 +993,9 @@ void CSearchResult::OnFileOutput() {
     if (dlg.DoModal() != IDOK)
         return;
     CWaitCursor wait;
+    m_nUnread = 0;
     WriteCsv(dlg.GetPathName(), columns, nColumns);
+    TellUnread();
 }
 
 void CSearchResult::OnPrint() {
@@ -929,12 +1008,16 @@ void CSearchResult::OnPrint() {
     if (!pDC)
         return;
     CWaitCursor wait;
+    m_nUnread = 0;
     PrintList(pDC.get(), columns, nColumns);
+    TellUnread();
 }
 
 void CSearchResult::OnLabelPrint() {
     CAddressArray rows;
+    m_nUnread = 0;
     CollectAddresses(rows);
+    TellUnread();
     {
         CAtena dlg(&rows, "選択", "未利用", "未利用", TRUE, this);
         dlg.DoModal();

@@ -1,13 +1,16 @@
 #pragma once
-// "検索結果": the count of the search just run and its three outputs over the hits marked in
-// the building store: a CSV file and a ruled list of the columns the user picks, and address
-// labels. The hit bits are the result; every output reads them back in store order.
+// "検索結果": the count of the search just run and its three outputs over its hits: a CSV
+// file and a ruled list of the columns the user picks, and address labels. The hits are the
+// rows the search kept (m_pHits), or the hit bits of the records in memory when it kept none;
+// a hit whose tenancy is out of memory is read again for the output, one record at a time,
+// and let go before the next.
 //
 //     CSearchResult dlg;
 //     dlg.m_pStore = &store;
 //     dlg.m_bBuildingSearch = bBuildings;
 //     dlg.m_strMessage = eval.GetCountText();
 //     dlg.DoModal();
+#include <memory>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
@@ -18,6 +21,7 @@ class CBuildingStore;
 class CCust;
 class CDate;
 class CDC;
+class CSearchHits;
 
 class CSearchResult : public CDialog {
     DECLARE_DYNAMIC(CSearchResult)
@@ -29,7 +33,8 @@ public:
     // room's tenancy of a hit building.
     struct Row {
         const CBuilding* pBuilding;
-        const CCust* pCust;
+        const CCust* pCust; // NULL while the tenancy is out of memory: ReadRow reads it
+        DWORD nCustId;
     };
 
     explicit CSearchResult(CWnd* pParent = nullptr);
@@ -50,6 +55,9 @@ public:
                          const CBuilding* pBuilding = nullptr);
 
     std::vector<Row> CollectRows() const;
+    // The row's tenancy: the one in memory, or read from its file into pRead (NULL and
+    // counted in m_nUnread when it cannot be read).
+    const CCust* ReadRow(const Row& row, std::unique_ptr<CCust>& pRead);
     // The label rows of the hits, for the caller to delete.
     void CollectAddresses(CAddressArray& rows) const;
 
@@ -60,6 +68,8 @@ public:
     BOOL PrintList(CDC* pDC, const int* pColumns, int nColumns);
 
     CBuildingStore* m_pStore;
+    const CSearchHits* m_pHits;
+    int m_nUnread; // hits the last output could not read
     BOOL m_bBuildingSearch;
     CString m_strMessage;
     BOOL m_bCsv;
@@ -83,6 +93,7 @@ protected:
 private:
     // The column chooser over the result columns; FALSE when cancelled.
     BOOL ChooseColumns(int* pColumns, int& nColumns);
+    void TellUnread();
     void MoneyCell(CString& rOut, int nAmount, LPCSTR lpszAfter = "円 ");
     void MonthCell(CString& rOut, const CCust& cust, int nColumn);
     double GetAreaTsubo(const CCust& cust) const;

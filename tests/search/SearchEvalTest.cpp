@@ -86,6 +86,19 @@ protected:
             EXPECT_EQ(bAny, (building.m_dwFlags & hitInBuilding) != 0) << i;
         }
         EXPECT_EQ(static_cast<int>(hits.size()), nHits);
+        // The rows the result tree shows are the same rooms, under their buildings.
+        Hits rows;
+        for (const CSearchHits::Building& found : eval.m_hits.GetBuildings()) {
+            const CBuilding* pBuilding = nullptr;
+            for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+                if (store.m_arrBuildings[i]->m_nBuildingId == found.nBuildingId)
+                    pBuilding = store.m_arrBuildings[i];
+            EXPECT_TRUE(pBuilding && (pBuilding->m_dwFlags & hitInBuilding));
+            for (const CSearchHits::Hit& hit : found.hits)
+                rows.insert(std::string(hit.strRoomNo));
+        }
+        EXPECT_EQ(hits, rows);
+        EXPECT_EQ(nHits, eval.m_hits.GetCount());
         return hits;
     }
     // New room terms come with the rent and common-fee items; the rent is the first.
@@ -629,29 +642,37 @@ TEST_F(SearchEvalTest, ACancelledTenantSearchKeepsOnlyWhatItSearched) {
     EXPECT_EQ(CString("1 件のデータがマッチしました"), eval.GetCountText());
 }
 
-// The day's first search after the start reads the tenancies the start gave back, and gives
-// back those of the buildings it found nothing in: the program holds only the hits it shows.
-TEST_F(SearchEvalTest, ASearchOverGivenBackTenanciesHoldsOnlyTheBuildingsWithHits) {
+// The day's first search after the start reads the tenancies the start gave back and gives
+// every one back, hits or not: the program holds only the rows it shows, each naming its
+// building, tenancy, room and tenant.
+TEST_F(SearchEvalTest, ASearchOverGivenBackTenanciesKeepsOnlyItsRows) {
     AddRoom(AddBuilding("メゾン青葉"), "101", "佐藤");
     CBuilding* pHit = AddBuilding("コーポ欅");
     AddRoom(pHit, "201", "鈴木");
-    AddRoom(pHit, "202", "山田");
+    const CCust* pYamada = AddRoom(pHit, "202", "山田");
     CBuilding* pVacant = AddBuilding("ハイツ楓");
-    AddRoom(pVacant, "301", "");
+    const CCust* pFree = AddRoom(pVacant, "301", "");
     AddRoom(AddBuilding("荘白樺"), "401", "田中");
+    // What the rows must name, taken before the records go.
+    const DWORD nYamada = pYamada->m_nCustId, nFree = pFree->m_nCustId;
+    const CString strYamadaNo = pYamada->m_strMgmtNo;
     GiveBackAsTheStartDoes();
     ASSERT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
 
     struct Case {
         const char* what;
         CSearchCond cond;
-        Hits hits;
-        const CBuilding* pKept;
+        const CBuilding* pBuilding; // the one with the hit; NULL for none
+        DWORD nCustId;
+        const char* roomNo;
+        const char* tenant;
     };
     const Case cases[] = {
-        {"tenant", Tenant(0, [](CSearchCond& c) { c.m_strName = "山田"; }), {"202"}, pHit},
-        {"vacant", Vacant(), {"301"}, pVacant},
-        {"nothing found", Tenant(0, [](CSearchCond& c) { c.m_strName = "高橋"; }), {}, nullptr},
+        {"tenant", Tenant(0, [](CSearchCond& c) { c.m_strName = "山田"; }), pHit, nYamada, "202",
+         "山田"},
+        {"vacant", Vacant(), pVacant, nFree, "301", ""},
+        {"nothing found", Tenant(0, [](CSearchCond& c) { c.m_strName = "高橋"; }), nullptr, 0, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -659,26 +680,26 @@ TEST_F(SearchEvalTest, ASearchOverGivenBackTenanciesHoldsOnlyTheBuildingsWithHit
         ASSERT_TRUE(eval.Prepare());
         const int nHits = eval.Run();
         EXPECT_EQ(0, eval.m_arrUnread.GetSize());
-        EXPECT_EQ(static_cast<int>(c.hits.size()), nHits);
-        const INT_PTR nKept = c.pKept ? c.pKept->m_arrRooms.GetSize() : 0;
-        EXPECT_EQ(nKept, CountTenanciesHeld(store.m_arrBuildings));
+        EXPECT_EQ(c.pBuilding ? 1 : 0, nHits);
+        EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
         for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
             const CBuilding& building = *store.m_arrBuildings[i];
-            EXPECT_EQ(&building != c.pKept, building.m_arrTenants.IsReleased() == TRUE) << i;
+            EXPECT_TRUE(building.m_arrTenants.IsReleased()) << i;
+            // The tree still opens the building with the hit.
+            EXPECT_EQ(&building == c.pBuilding, (building.m_dwFlags & hitInBuilding) != 0) << i;
         }
-        // What is kept is what the result shows: the marked tenancies.
-        if (c.pKept) {
-            Hits kept;
-            for (INT_PTR k = 0; k < c.pKept->m_arrTenants.Raw().GetSize(); ++k)
-                if (c.pKept->m_arrTenants.Raw()[k]->m_dwFlags & hitTenant)
-                    kept.insert(std::string(c.pKept->m_arrTenants.Raw()[k]->m_res.m_strRoomNo));
-            EXPECT_EQ(c.hits, kept);
+        ASSERT_EQ(nHits, eval.m_hits.GetCount());
+        if (c.pBuilding) {
+            const std::vector<CSearchHits::Hit>* pRows = eval.m_hits.Of(c.pBuilding->m_nBuildingId);
+            ASSERT_NE(nullptr, pRows);
+            ASSERT_EQ(1u, pRows->size());
+            const CSearchHits::Hit& row = pRows->front();
+            EXPECT_EQ(c.nCustId, row.nCustId);
+            EXPECT_EQ(CString(c.roomNo), row.strRoomNo);
+            EXPECT_EQ(CString(c.tenant), row.strName);
+            if (c.nCustId == nYamada)
+                EXPECT_EQ(strYamadaNo, row.strMgmtNo);
         }
-        // The next search starts from what the start left.
-        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-            if (!store.m_arrBuildings[i]->m_arrTenants.IsReleased()) {
-                ASSERT_TRUE(store.m_arrBuildings[i]->ReleaseTenants());
-            }
     }
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
