@@ -304,7 +304,10 @@ void CTavelinView::FillTree() {
         for (INT_PTR i = 0; i < buildings.GetSize(); ++i) {
             CBuilding* pBuilding = buildings[i];
             CTreeItem* pItem = InsertBuildingRow(pBuilding);
-            if (pBuilding->m_dwFlags & kExpanded) {
+            if ((pBuilding->m_dwFlags & kExpanded) && ListMode() == kListModeSearch) {
+                // The result shows the rows the search kept, reading no tenancy.
+                AddSearchRows(pBuilding, pItem);
+            } else if (pBuilding->m_dwFlags & kExpanded) {
                 BOOL bEmpty = TRUE;
                 for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize() && bEmpty; ++k)
                     bEmpty = pBuilding->m_arrTenants[k] == nullptr;
@@ -409,9 +412,9 @@ void CTavelinView::OnSelectItem(CTreeItem* pItem) {
         text.Format("[%s]ダブルクリックで展開/右クリックで建物メニュー",
                     (LPCSTR)pBuilding->m_res.m_strBuildingName);
     } else {
-        const CCust* pCust = static_cast<const CCust*>(pItem->m_pData);
-        text.Format("[%s]ダブルクリックで処理メニュー/右クリックでサブメニュー",
-                    (LPCSTR)pCust->m_strName);
+        // The name as the row shows it: a search row need not hold its tenancy.
+        const CString strName = pItem->m_strText[3] == "空室" ? CString() : pItem->m_strText[3];
+        text.Format("[%s]ダブルクリックで処理メニュー/右クリックでサブメニュー", (LPCSTR)strName);
     }
     pFrame->m_wndStatusBar.SetPaneText(0, text);
 }
@@ -662,7 +665,9 @@ void CTavelinView::OnSendToSupport() {
         bAny = TRUE;
         CBuilding* pBuilding;
         if (pItem->m_pParent) {
-            const CCust* pCust = static_cast<const CCust*>(pItem->m_pData);
+            const CCust* pCust = RowTenancy(pItem);
+            if (!pCust)
+                continue;
             CString strRoom;
             strRoom.Format("(%s %s)", (LPCSTR)pCust->m_res.m_strBuildingName,
                            (LPCSTR)pCust->m_res.m_strRoomNo);
@@ -740,7 +745,9 @@ void CTavelinView::OnDelete() {
     }
     CTavelinDoc* pDoc = GetDocument();
     for (CTreeItem* pItem : rooms) {
-        CCust* pCust = static_cast<CCust*>(pItem->m_pData);
+        CCust* pCust = RowTenancy(pItem);
+        if (!pCust)
+            continue;
         CBuilding* pBuilding = static_cast<CBuilding*>(pItem->m_pOwner);
         CString text;
         text.Format("%s号室を削除してもよろしいですか？", (LPCSTR)pCust->m_res.m_strRoomNo);
@@ -894,7 +901,9 @@ void CTavelinView::OnMoveRoom() {
     text.Format("部屋の管理番号の上位%d桁を建物の管理番号と見做し，その管理番号の建物にこの部屋を移動します。",
                 nDigits);
     AfxMessageBox(text, MB_OK);
-    CCust* pCust = static_cast<CCust*>(pItem->m_pData);
+    CCust* pCust = RowTenancy(pItem);
+    if (!pCust)
+        return;
     CBuilding* pSource = static_cast<CBuilding*>(pItem->m_pOwner);
     CString strKey = pCust->m_strMgmtNo.Left(nDigits);
     CBuilding* pTarget = nullptr;
@@ -1211,9 +1220,10 @@ void CTavelinView::OnFileProperties() {
     if (!pItem->m_pParent)
         strPath.Format("%s\\%08X.BLD", (LPCSTR)App().m_strDataDir,
                        static_cast<const CBuilding*>(pItem->m_pData)->m_nBuildingId);
+    else if (const CCust* pCust = RowTenancy(pItem))
+        strPath.Format("%s\\%08X.TVL", (LPCSTR)App().m_strDataDir, pCust->m_nCustId);
     else
-        strPath.Format("%s\\%08X.TVL", (LPCSTR)App().m_strDataDir,
-                       static_cast<const CCust*>(pItem->m_pData)->m_nCustId);
+        return;
     CFileProperty dlg;
     int nSlash = strPath.ReverseFind('\\');
     dlg.m_strName = strPath.Mid(nSlash + 1);

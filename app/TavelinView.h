@@ -8,6 +8,7 @@
 
 #include "app/TreeListView.h"
 #include "platform/core/String.h"
+#include "search/SearchHits.h"
 
 class CBillDocuments;
 class CBuilding;
@@ -149,6 +150,12 @@ public:
     // 条件を満たした入居者: the search form, the hits marked over every building and the tree
     // in its search-result mode (app/TavelinViewSearch.cpp).
     afx_msg void OnSearch();
+    // The rows of the last tenant or vacant-room search: the tree's result mode shows them.
+    CSearchHits m_searchHits;
+    // The tenancy a room row stands for. A search row out of memory carries its room entry
+    // until it is used: its building's tenancies are read then, and the row carries its
+    // record from then on. NULL for a building row or a tenancy that cannot be read.
+    CCust* RowTenancy(CTreeItem* pItem);
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -163,6 +170,8 @@ private:
     CTreeItem* InsertRoomRow(CBuilding* pBuilding, CTreeItem* pParent, CCust* pCust,
                              int nFirstAlign);
     void SortRooms(CBuilding* pBuilding) const;
+    // The result mode's rows of one building, from m_searchHits (app/TavelinViewSearch.cpp).
+    void AddSearchRows(CBuilding* pBuilding, CTreeItem* pItem);
     CTreeItem* CurrentItem() const;
     // The building's edit lock (its file read again), keeping the row open or closed.
     CBuilding* LockForChange(CBuilding* pBuilding);

@@ -64,17 +64,8 @@ void CTavelinView::OnOpenItem(CTreeItem* pItem) {
         OnToggleItem(pItem);
         return;
     }
-    CCust* pCust = static_cast<CCust*>(pItem->m_pData);
     // A row may stand for the room's index entry rather than for its tenancy.
-    for (INT_PTR i = 0; i < pOwner->m_arrRooms.GetSize(); ++i) {
-        if (pOwner->m_arrRooms[i] != pItem->m_pData)
-            continue;
-        if (i >= pOwner->m_arrTenants.GetSize() || !pOwner->m_arrTenants[i])
-            pOwner->LoadTenants();
-        pCust = i < pOwner->m_arrTenants.GetSize() ? pOwner->m_arrTenants[i] : nullptr;
-        break;
-    }
-    if (pCust)
+    if (CCust* pCust = RowTenancy(pItem))
         OpenRoomMenu(pCust);
 }
 

@@ -1,11 +1,16 @@
 // "条件を満たした入居者": the search form, the evaluation over the building store, the tree
 // in its search-result mode, and the result dialog with the outputs of the hits.
+#include <utility>
+
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/Cust.h"
 #include "model/Env.h"
+#include "model/Room.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListCtrl.h"
@@ -17,6 +22,7 @@
 namespace {
 
 const DWORD kListModeSearch = 0x30;
+const DWORD kCheckFlag = 0x20000000;
 
 } // namespace
 
@@ -45,6 +51,9 @@ void CTavelinView::OnSearch() {
         if (bReenable)
             pOwner->EnableWindow(TRUE);
     }
+    // A building search finds no rooms: the tree keeps the rows of the search before.
+    if (form.m_nKind != CSearchCond::kindBuilding)
+        std::swap(m_searchHits, eval.m_hits);
     if (eval.m_bCancelled)
         AfxMessageBox("検索を中止しました。それまでに見つかったデータを表示します。",
                       MB_OK | MB_ICONINFORMATION);
@@ -73,6 +82,58 @@ void CTavelinView::OnSearch() {
     CSearchResult result(this);
     result.m_pStore = &store;
     result.m_bBuildingSearch = bBuildings;
+    result.m_pHits = bBuildings ? nullptr : &m_searchHits;
     result.m_strMessage = eval.GetCountText();
     result.DoModal();
+}
+
+void CTavelinView::AddSearchRows(CBuilding* pBuilding, CTreeItem* pItem) {
+    const std::vector<CSearchHits::Hit>* pHits = m_searchHits.Of(pBuilding->m_nBuildingId);
+    if (!pHits)
+        return;
+    // Sorting touches every slot, which reads a building that gave its tenancies back: such
+    // a building's rooms stay in the order the search met them.
+    if (!HoldsNoTenancies(*pBuilding))
+        SortRooms(pBuilding);
+    const CCustArray& cache = pBuilding->m_arrTenants.Raw();
+    for (INT_PTR i = 0; i < pBuilding->m_arrRooms.GetSize(); ++i) {
+        CRoom* pRoom = pBuilding->m_arrRooms[i];
+        const CSearchHits::Hit* pHit =
+            m_searchHits.Find(pBuilding->m_nBuildingId, pRoom->m_nCustId);
+        if (!pHit)
+            continue;
+        // A tenancy in memory (an open building's) shows as it stands now.
+        CCust* pCust = i < cache.GetSize() ? cache.GetAt(i) : nullptr;
+        if (pCust && pCust->m_nCustId == pRoom->m_nCustId) {
+            InsertRoomRow(pBuilding, pItem, pCust, 1);
+            continue;
+        }
+        CTreeItem* pRow =
+            InsertItem(pHit->strMgmtNo, 1, pRoom, pBuilding, 1, FALSE, pHit->crState, pItem);
+        SetItemText(pRow, 1, pHit->strRoomNo, 4);
+        SetItemText(pRow, 2, (pHit->dwFlags & kCheckFlag) ? "◎" : "", 4);
+        SetItemText(pRow, 3, pHit->strName.IsEmpty() ? CString("空室") : pHit->strName, 4);
+        SetItemText(pRow, 4, GetStateText(pHit->dwFlags), 1);
+    }
+}
+
+CCust* CTavelinView::RowTenancy(CTreeItem* pItem) {
+    if (!pItem || !pItem->m_pParent)
+        return nullptr;
+    CBuilding* pOwner = static_cast<CBuilding*>(pItem->m_pOwner);
+    if (!pOwner)
+        return static_cast<CCust*>(pItem->m_pData);
+    for (INT_PTR i = 0; i < pOwner->m_arrRooms.GetSize(); ++i) {
+        if (pOwner->m_arrRooms[i] != pItem->m_pData)
+            continue;
+        // The first use of the cache reads what the building gave back; a slot still empty
+        // is tried once more, from "BACKUP" if need be.
+        if (i >= pOwner->m_arrTenants.GetSize() || !pOwner->m_arrTenants[i])
+            pOwner->LoadTenants();
+        CCust* pCust = i < pOwner->m_arrTenants.GetSize() ? pOwner->m_arrTenants[i] : nullptr;
+        if (pCust)
+            pItem->m_pData = pCust;
+        return pCust;
+    }
+    return static_cast<CCust*>(pItem->m_pData);
 }

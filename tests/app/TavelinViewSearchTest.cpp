@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/DlgMenu.h"
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
 #include "model/Env.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/ListBox.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/search_ids.h"
 #include "search/SearchForm.h"
 #include "tests/model/BuildingStoreFixture.h"
@@ -47,6 +50,16 @@ protected:
             static_cast<CTavelinView*>(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
         ASSERT_NE(nullptr, m_pView);
     }
+    // The program ended and started again on the folder as it stands now.
+    void Restart() {
+        theApp.GetTavelinDoc()->OnCloseDocument();
+        theApp.ExitInstance();
+        ASSERT_TRUE(theApp.InitInstance());
+        m_pView =
+            static_cast<CTavelinView*>(static_cast<CFrameWnd*>(theApp.m_pMainWnd)->GetActiveView());
+        ASSERT_NE(nullptr, m_pView);
+    }
+    CBuildingStore& Store() { return theApp.GetTavelinDoc()->m_buildingStore; }
     void TearDown() override {
         if (CTavelinDoc* pDoc = theApp.GetTavelinDoc())
             pDoc->OnCloseDocument();
@@ -182,6 +195,82 @@ TEST_F(TavelinViewSearchTest, TheResultDialogWritesTheHitsToAFile) {
     EXPECT_EQ(std::string(static_cast<LPCSTR>(
                   CString("\"物件名\",\"入居者\"\r\n\" けやき荘 \",\" 佐藤花子 \"\r\n"))),
               Bytes(path));
+    // The row was read again for the file and let go: nothing stays in memory.
+    EXPECT_EQ(0, CountTenanciesHeld(Store().m_arrBuildings));
     EXPECT_TRUE(Told().empty());
     EXPECT_EQ(0u, AfxGetDialogDriver().PendingScripts());
+}
+
+// A search that finds most buildings keeps only its rows: afterwards the program holds the
+// tenancies of the building the user has open and no others, and each row still names its
+// tenant and opens its own tenancy, read again then.
+TEST_F(TavelinViewSearchTest, ASearchFindingMostBuildingsHoldsOnlyWhatIsOpen) {
+    MakeBuilding(
+        0x300, "コーポ桜", "003",
+        {{0x301, "301", "山田花子"}, {0x302, "302", "鈴木健太"}, {0x303, "303", "山田一郎"}});
+    MakeBuilding(0x400, "ハイツ若葉", "004",
+                 {{0x401, "401", "山田翔"}, {0x402, "402", "加藤陽子"}});
+    Restart();
+    ASSERT_EQ(0, CountTenanciesHeld(Store().m_arrBuildings));
+    CBuilding* pOpen = nullptr;
+    for (INT_PTR i = 0; i < Store().m_arrBuildings.GetSize(); ++i)
+        if (Store().m_arrBuildings[i]->m_nBuildingId == 0x400)
+            pOpen = Store().m_arrBuildings[i];
+    ASSERT_NE(nullptr, pOpen);
+    m_pView->OnOpenItem(m_pView->GetRowItem(m_pView->FindRowByData(pOpen)));
+    ASSERT_EQ(2, CountTenanciesHeld(Store().m_arrBuildings));
+
+    Search(1, [](CDialog& page) { page.SetDlgItemText(IDC_SEARCH_NAME, "山田"); });
+    EXPECT_EQ((std::vector<CString>{"4 件のデータがマッチしました"}), m_results);
+    EXPECT_TRUE(Told().empty());
+    EXPECT_EQ(2, CountTenanciesHeld(Store().m_arrBuildings)) << "only the open building's";
+    // Each row names its room and tenant, and stands for that tenancy.
+    struct Shown {
+        std::string room;
+        std::string name;
+        DWORD nCustId;
+    };
+    const std::vector<Shown> expected = {{"101", "山田太郎", 0x101},
+                                         {"301", "山田花子", 0x301},
+                                         {"303", "山田一郎", 0x303},
+                                         {"401", "山田翔", 0x401}};
+    auto roomRows = [this] {
+        std::vector<CTreeItem*> found;
+        for (int i = 0; i < m_pView->GetListCtrl().GetItemCount(); ++i)
+            if (m_pView->GetRowItem(i)->m_pParent)
+                found.push_back(m_pView->GetRowItem(i));
+        return found;
+    };
+    std::vector<CTreeItem*> rows = roomRows();
+    ASSERT_EQ(expected.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].room);
+        EXPECT_EQ(expected[i].room, std::string(rows[i]->m_strText[1]));
+        EXPECT_EQ(expected[i].name, std::string(rows[i]->m_strText[3]));
+    }
+    // The open building's row carries its record as it stands; opening any row opens its
+    // own tenancy, and only then is its building read.
+    EXPECT_EQ(pOpen->m_arrTenants.Raw()[0], rows[3]->m_pData);
+    CCust* pOpened = nullptr;
+    AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [&](CDialog& d) {
+        pOpened = static_cast<CDlgMenu&>(d).m_pCust;
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    m_pView->OnOpenItem(rows[2]);
+    // The closed menu may have rebuilt the tree.
+    rows = roomRows();
+    ASSERT_EQ(expected.size(), rows.size());
+    ASSERT_NE(nullptr, pOpened);
+    EXPECT_EQ(0x303u, pOpened->m_nCustId);
+    EXPECT_EQ(CString("山田一郎"), pOpened->m_strName);
+    EXPECT_EQ(pOpened, rows[2]->m_pData);
+    EXPECT_EQ(5, CountTenanciesHeld(Store().m_arrBuildings)) << "and the opened room's building";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].room);
+        const CCust* pCust = m_pView->RowTenancy(rows[i]);
+        ASSERT_NE(nullptr, pCust);
+        EXPECT_EQ(expected[i].nCustId, pCust->m_nCustId);
+        EXPECT_EQ(CString(expected[i].name.c_str()), pCust->m_strName);
+    }
+    EXPECT_TRUE(Told().empty());
 }

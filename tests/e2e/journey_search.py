@@ -218,6 +218,33 @@ def outputs_of_tenants(run, prints):
          lambda: not any(w.name == "宛名印刷" and w.find("label", "使用する用紙：") for w in access.windows()))
 
 
+def open_a_hit(run, count):
+    """The first room row of the result opened with a double click: the room window names a
+    tenant the search found (the row read its tenancy again), and closing it leaves the rows.
+    A building row met on the way opens with the double click and is closed again."""
+    from journey import ROOM, close_room
+    run.do("open the first room row of the result (double click): the room window of a hit")
+    for i in range(1, count):
+        row = run.rows()[i]
+        screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+        try:
+            win = poll("a room window", lambda: next(
+                (w for w in access.windows() if w.name.startswith("処理メニュー")), None), timeout=8)
+        except StepFailed:
+            # A building: it opened with all its rooms; closed again, it shows its hits only.
+            screen.click(run.view(run.main()).ext[0] + 300, (row[0] + row[1]) // 2, double=True)
+            run.wait_rows(count, "the result rows again")
+            continue
+        run.shot("hit-opened")
+        m = re.search(r"\((.*)\)$", win.name)
+        if not m or "田" not in m.group(1):
+            raise StepFailed(f'the room window of a hit row is "{win.name}"')
+        close_room(run)
+        run.wait_rows(count, "the result rows after the room window closed")
+        return
+    raise StepFailed("no room row in the result")
+
+
 def journey(run):
     prints = os.path.join(run.root, "prints")
     os.makedirs(prints)
@@ -270,6 +297,7 @@ def journey(run):
     named = run_search(run, "tenants", lambda run: outputs_of_tenants(run, prints))
     run.wait_rows(5 + named, f"5 buildings and {named} tenants named 田")
     run.shot("tenants-listed")
+    open_a_hit(run, 5 + named)
 
     run.do("page 建物: the buildings of the first owner of the list")
     run.menu("表示(V)", "条件を満たした入居者")
