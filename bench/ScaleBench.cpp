@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -32,8 +33,10 @@
 #include "bench/ProgramStart.h"
 #include "bench/Spawn.h"
 #include "model/BuildingStore.h"
+#include "model/Env.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Messages.h"
@@ -232,7 +235,7 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
         SetRatio(state, "x_plain_refresh", dRefresh, dPlain);
         state.ResumeTiming();
         // A search that finds nothing keeps nothing; 山田 is found in most buildings, each
-        // then open in the result tree with its tenancies.
+        // then open in the result tree with its rows, as the search command leaves it.
         CSearchCond none = cond;
         none.m_strName = "該当者なし";
         double dSearch = 0;
@@ -243,10 +246,16 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
             eval.Run();
             dSearch = bench::SecondsSince(start);
             state.PauseTiming();
+            std::swap(pView->m_searchHits, eval.m_hits);
+            theApp.m_env.m_dwOptions = (theApp.m_env.m_dwOptions & ~ENV_LIST_MODE_MASK) | 0x30;
+            pView->FillTree();
             std::this_thread::sleep_for(std::chrono::seconds(10));
             const bool bNone = pCond == &none;
             state.counters[bNone ? "rss_search_none_mb" : "rss_search_mb"] = ResidentMb();
             state.counters[bNone ? "search_none_ms" : "search_ms"] = dSearch * 1000.0;
+            // Tenancy records still in memory: none once the search is over.
+            state.counters[bNone ? "held_search_none" : "held_search"] = static_cast<double>(
+                CountTenanciesHeld(theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings));
             SetRatio(state, bNone ? "x_plain_search_none" : "x_plain_search", dSearch, dPlain);
             state.ResumeTiming();
         }
