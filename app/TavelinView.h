@@ -152,8 +152,8 @@ public:
     afx_msg void OnSearch();
     // The rows of the last tenant or vacant-room search: the tree's result mode shows them.
     CSearchHits m_searchHits;
-    // The tenancy a room row stands for. A search row out of memory carries its room entry
-    // until it is used: its building's tenancies are read then, and the row carries its
+    // The tenancy a room row stands for. A search row out of memory carries its hit (a
+    // CSearchHits::Hit of m_searchHits) until it is used: its building's tenancies are read then, and the row carries its
     // record from then on. NULL for a building row or a tenancy that cannot be read.
     CCust* RowTenancy(CTreeItem* pItem);
 

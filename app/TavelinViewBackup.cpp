@@ -37,6 +37,8 @@ BOOL CurrentRecord(CTavelinView& view, RowRecord& row) {
     row.pBuilding = static_cast<CBuilding*>(pItem->m_pOwner);
     if (store.IndexOf(row.pBuilding) < 0)
         return FALSE;
+    // A search row carries its tenancy once it is used.
+    view.RowTenancy(pItem);
     // A room row carries its tenancy record, or its room entry while the tenancy is not read.
     for (INT_PTR i = 0; i < row.pBuilding->m_arrRooms.GetSize(); ++i) {
         CCust* pCust = i < row.pBuilding->m_arrTenants.GetSize() ? row.pBuilding->m_arrTenants[i]

@@ -64,7 +64,7 @@ void CTavelinView::OnOpenItem(CTreeItem* pItem) {
         OnToggleItem(pItem);
         return;
     }
-    // A row may stand for the room's index entry rather than for its tenancy.
+    // A search row may carry its hit rather than its tenancy: the tenancy is read now.
     if (CCust* pCust = RowTenancy(pItem))
         OpenRoomMenu(pCust);
 }

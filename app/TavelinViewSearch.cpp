@@ -108,8 +108,10 @@ void CTavelinView::AddSearchRows(CBuilding* pBuilding, CTreeItem* pItem) {
             InsertRoomRow(pBuilding, pItem, pCust, 1);
             continue;
         }
-        CTreeItem* pRow =
-            InsertItem(pHit->strMgmtNo, 1, pRoom, pBuilding, 1, FALSE, pHit->crState, pItem);
+        // The row carries its hit, not the room entry: a building read again replaces its
+        // room entries, never the search's hits.
+        CTreeItem* pRow = InsertItem(pHit->strMgmtNo, 1, const_cast<CSearchHits::Hit*>(pHit),
+                                     pBuilding, 1, FALSE, pHit->crState, pItem);
         SetItemText(pRow, 1, pHit->strRoomNo, 4);
         SetItemText(pRow, 2, (pHit->dwFlags & kCheckFlag) ? "◎" : "", 4);
         SetItemText(pRow, 3, pHit->strName.IsEmpty() ? CString("空室") : pHit->strName, 4);
@@ -123,8 +125,10 @@ CCust* CTavelinView::RowTenancy(CTreeItem* pItem) {
     CBuilding* pOwner = static_cast<CBuilding*>(pItem->m_pOwner);
     if (!pOwner)
         return static_cast<CCust*>(pItem->m_pData);
+    const CSearchHits::Hit* pHit = m_searchHits.HitAt(pItem->m_pData);
     for (INT_PTR i = 0; i < pOwner->m_arrRooms.GetSize(); ++i) {
-        if (pOwner->m_arrRooms[i] != pItem->m_pData)
+        const CRoom* pRoom = pOwner->m_arrRooms[i];
+        if (pHit ? pRoom->m_nCustId != pHit->nCustId : pRoom != pItem->m_pData)
             continue;
         // The first use of the cache reads what the building gave back; a slot still empty
         // is tried once more, from "BACKUP" if need be.
@@ -135,5 +139,6 @@ CCust* CTavelinView::RowTenancy(CTreeItem* pItem) {
             pItem->m_pData = pCust;
         return pCust;
     }
-    return static_cast<CCust*>(pItem->m_pData);
+    // A hit whose room has left the building since stands for nothing.
+    return pHit ? nullptr : static_cast<CCust*>(pItem->m_pData);
 }

@@ -33,3 +33,13 @@ const CSearchHits::Hit* CSearchHits::Find(DWORD nBuildingId, DWORD nCustId) cons
                 return &hit;
     return nullptr;
 }
+
+const CSearchHits::Hit* CSearchHits::HitAt(const void* p) const {
+    for (const Building& building : m_buildings) {
+        const std::vector<Hit>& hits = building.hits;
+        for (const Hit& hit : hits)
+            if (&hit == p)
+                return &hit;
+    }
+    return nullptr;
+}

@@ -37,6 +37,9 @@ public:
     // The hits in a building; NULL when it has none.
     const std::vector<Hit>* Of(DWORD nBuildingId) const;
     const Hit* Find(DWORD nBuildingId, DWORD nCustId) const;
+    // The hit at p when p points at one of this list's hits, else NULL: a tree row carries
+    // its hit until it is used.
+    const Hit* HitAt(const void* p) const;
     int GetCount() const { return m_nCount; }
 
 private:
