@@ -1,7 +1,8 @@
 #pragma once
 // The main view: every building of the document's store as a top-level row and, under an
-// expanded building, one row per room with its tenancy. It keeps no data of its own: the
-// store's buildings carry the room index, the tenancy cache and the "expanded" bit.
+// expanded building, one row per room with its tenancy. It keeps no data of its own but the
+// rows of the last search: the store's buildings carry the room index, the tenancy cache and
+// the "expanded" bit.
 // A second after it is first shown it brings every tenancy up to date once (the start-up
 // refresh). Its commands act on the current or the selected rows and rebuild the tree.
 #include <unordered_set>
