@@ -6,6 +6,7 @@
 // refresh). Its commands act on the current or the selected rows and rebuild the tree.
 #include <unordered_set>
 
+#include "app/TavelinViewLegend.h"
 #include "app/TreeListView.h"
 #include "platform/core/String.h"
 
@@ -149,6 +150,9 @@ public:
     // 条件を満たした入居者: the search form, the hits marked over every building and the tree
     // in its search-result mode (app/TavelinViewSearch.cpp).
     afx_msg void OnSearch();
+
+    // What the rows' colours mean, docked under the list in the frame.
+    CTavelinViewLegend m_legend;
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
