@@ -298,22 +298,30 @@ void CKeshikomiDlg::OnSize(UINT nType, int cx, int cy) {
     GetWindowRect(&rcNow);
     const int dx = rcNow.Width() - m_rcWindow.Width();
     const int dy = rcNow.Height() - m_rcWindow.Height();
-    // Half the change of height goes to the records, the rest to the tenancies.
-    const int nHalf = dy / 2;
     CRect rc = m_rcClose;
     rc.OffsetRect(dx, 0);
     GetDlgItem(IDOK)->MoveWindow(&rc);
+    // Half the change of height goes to the records, the rest to the tenancies; the lists
+    // share what the window has between the records' top and the tenancies' bottom margin,
+    // so that neither list ever reaches past the frame, however small it is made.
+    const int nBetween = m_rcTenants.top - m_rcRecords.bottom;
+    const int nBoth = std::max(0, m_rcRecords.Height() + m_rcTenants.Height() + dy);
+    const int nLeast = std::min(30, nBoth / 2);
+    const int nRecords =
+        std::max(nLeast, std::min(m_rcRecords.Height() + dy / 2, nBoth - nLeast));
+    const int nTenants = nBoth - nRecords;
+    const int nRight = std::max(m_rcRecords.left + 1, m_rcRecords.right + dx);
     rc = m_rcRecords;
-    rc.right = std::max(rc.left + 50, rc.right + dx);
-    rc.bottom = std::max(rc.top + 30, rc.bottom + nHalf);
+    rc.right = nRight;
+    rc.bottom = rc.top + nRecords;
     m_listRecords.MoveWindow(&rc);
     const int nShift = rc.bottom - m_rcRecords.bottom;
     rc = m_rcCaption;
     rc.OffsetRect(0, nShift);
     GetDlgItem(IDC_KESHI_TENANTS_LABEL)->MoveWindow(&rc);
-    rc = m_rcTenants;
-    rc.OffsetRect(0, nShift);
-    rc.right = std::max(rc.left + 50, rc.right + dx);
-    rc.bottom = std::max(rc.top + 30, m_rcTenants.bottom + dy);
+    rc.top = m_rcRecords.top + nRecords + nBetween;
+    rc.bottom = rc.top + nTenants;
+    rc.left = m_rcTenants.left;
+    rc.right = std::max(m_rcTenants.left + 1, m_rcTenants.right + dx);
     m_listTenants.MoveWindow(&rc);
 }

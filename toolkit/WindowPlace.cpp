@@ -36,8 +36,7 @@ void PlaceWindowOnDesktop(CWnd* pWnd, LPCSTR lpszSection) {
     if (bKept)
         pWnd->MoveWindow(nLeft, nTop, nRight - nLeft, nBottom - nTop);
     else if (bDesktop)
-        pWnd->MoveWindow(work.left + 16, work.top + 16, work.right - work.left - 32,
-                         work.bottom - work.top - 16 - 48);
+        AfxPlaceOnDesktop(pWnd, {work.left + 16, work.top + 16, work.right - 16, work.bottom - 48});
 }
 
 void FollowSizeWithList(CWnd* pWnd, const CRect& rcWindowAtStart, UINT nButton,

@@ -370,6 +370,9 @@ CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSiz
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         LayoutBar();
+        // A list made shorter than the bar's least height hides the bar (GTK cannot lay it
+        // out there) and shows it again once it has the room.
+        SyncScrollBar();
     });
     m_pBar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_pBar->Hide();
@@ -408,7 +411,9 @@ void CDrawnList::LayoutBar() {
 void CDrawnList::SyncScrollBar() {
     CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
     int n = p ? p->GetItemCount() : 0, page = p ? std::max(1, p->GetCountPerPage()) : 1;
-    bool bShow = n > page;
+    const wxSize client = GetClientSize();
+    const wxSize least = m_pBar->GetBestSize();
+    bool bShow = n > page && client.y >= least.y && client.x > least.x;
     if (m_pBar->IsShown() != bShow) {
         LayoutBar();
         m_pBar->Show(bShow);

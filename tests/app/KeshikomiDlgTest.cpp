@@ -271,6 +271,50 @@ TEST_F(KeshikomiDlgTest, FilesThatCannotBePostedAreRefusedOrSaidSo) {
     EXPECT_EQ(0, DebitReceipts(*OnDisk(kYamada), 50000));
 }
 
+TEST_F(KeshikomiDlgTest, BothListsStayInsideTheWindowAtEverySize) {
+    Run([&](CKeshikomiDlg& d) {
+        CRect rcStart, rcRecords0, rcTenants0;
+        d.GetWindowRect(&rcStart);
+        auto inClient = [&d](CWnd& w) {
+            CRect rc;
+            w.GetWindowRect(&rc);
+            d.ScreenToClient(&rc);
+            return rc;
+        };
+        rcRecords0 = inClient(d.m_listRecords);
+        rcTenants0 = inClient(d.m_listTenants);
+        CRect rcClient0;
+        d.GetClientRect(&rcClient0);
+        const int nBottomMargin = rcClient0.bottom - rcTenants0.bottom;
+        struct Size {
+            int dx, dy;
+        };
+        // Larger, a little smaller, and too small for the lists' least heights together.
+        const int nTight = 40 - rcRecords0.Height() - rcTenants0.Height();
+        for (const Size& s : {Size{300, 240}, Size{-40, -60}, Size{-100, nTight}}) {
+            d.SetWindowPos(nullptr, 0, 0, rcStart.Width() + s.dx, rcStart.Height() + s.dy,
+                           SWP_NOMOVE | SWP_NOZORDER);
+            CRect rcClient;
+            d.GetClientRect(&rcClient);
+            const CRect rcRecords = inClient(d.m_listRecords);
+            const CRect rcTenants = inClient(d.m_listTenants);
+            const CRect rcCaption = inClient(*d.GetDlgItem(IDC_KESHI_TENANTS_LABEL));
+            EXPECT_EQ(rcRecords0.top, rcRecords.top) << s.dy;
+            EXPECT_LE(rcRecords.bottom, rcCaption.top) << s.dy;
+            EXPECT_LE(rcCaption.bottom, rcTenants.top) << s.dy;
+            EXPECT_LE(rcTenants.bottom, rcClient.bottom) << s.dy;
+            EXPECT_LE(rcTenants.right, rcClient.right) << s.dx;
+            EXPECT_LE(rcRecords.right, rcClient.right) << s.dx;
+            if (s.dy > 0) {
+                // Room enough: the margin below is kept and the change is shared in halves.
+                EXPECT_EQ(nBottomMargin, rcClient.bottom - rcTenants.bottom);
+                EXPECT_EQ(rcRecords0.Height() + s.dy / 2, rcRecords.Height());
+                EXPECT_EQ(rcTenants0.Height() + s.dy - s.dy / 2, rcTenants.Height());
+            }
+        }
+    });
+}
+
 TEST_F(KeshikomiDlgTest, ThePrintoutNamesEveryRecordsRoomAndTotalsSuccessesAndFailures) {
     WriteResult("R.TXT", {{"ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", 50000, 0},
                           {"ｽｽﾞｷ ﾊﾅｺ", "0000004567", 60000, 1},

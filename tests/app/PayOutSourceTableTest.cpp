@@ -25,6 +25,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowNode.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/account_ids.h"
 #include "resources/tavelin/store_ids.h"
@@ -328,6 +329,9 @@ TEST_F(PayOutSourceTableTest, ThePlaceIsKeptAndTheListFollowsTheWindowsSize) {
             CRect rc, rcClient, rcClose, rcList, rcListClient;
             d.GetWindowRect(&rc);
             EXPECT_EQ(c.expected, rc);
+            // The desktop's place is handed to the screen as such, to be taken in pixels.
+            const bool bDesktop = c.expected == margins;
+            EXPECT_EQ(bDesktop ? margins : CRect(), CRect(d.GetSafeHwnd()->rcDesktopPlace));
             d.GetClientRect(&rcClient);
             d.GetDlgItem(IDOK)->GetWindowRect(&rcClose);
             d.ScreenToClient(&rcClose);
