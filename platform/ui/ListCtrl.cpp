@@ -690,7 +690,8 @@ int AfxListHeaderHeight(HWND h)
 {
     // The captions are written in the rows' font, with the header's own margins.
     int nLine = FontLineHeight(h);
-    return nLine ? std::max(CListCtrl::kHeaderHeight, nLine + 6) : CListCtrl::kHeaderHeight;
+    const int nPlain = CListCtrl::kHeaderHeight;
+    return nLine ? std::max(nPlain, nLine + 6) : nPlain;
 }
 
 int CListCtrl::GetRowHeight() const { return AfxListRowHeight(m_hWnd); }

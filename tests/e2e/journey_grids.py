@@ -36,6 +36,11 @@ def grids_of(win, min_w=250, min_h=60):
     return sorted((g.ext for g in grids), key=lambda e: -e[2] * e[3])
 
 
+def lowest(grids):
+    """The grid of a tab: the page around it is a panel without labels too, and higher."""
+    return max(grids, key=lambda e: e[1])
+
+
 def runs(col):
     """(start, length, colour) of the runs of one colour in a column of pixels."""
     out, start = [], 0
@@ -55,11 +60,17 @@ def measure(ext):
     best = None
     for cx in range(2, w - 20):
         col = [px[r][cx] for r in range(h)]
-        # Text is dark; the lines between the rows are light, but for the one below the last.
-        if sum(1 for c in col if max(c) < 110) > 3:
-            continue
+        # Between two grounds only a line (a pixel or two) may stand; text gives more.
+        gap, clean = 0, True
+        for r in runs(col):
+            if r[1] >= 6:
+                clean, gap = clean and gap <= 3, 0
+            else:
+                gap += r[1]
         long = [r for r in runs(col) if r[1] >= 6]
-        if len(long) >= 3:
+        body = [r[1] for r in long[1:] if r[0] + r[1] < h - 2]
+        # The rows of a grid are of one height: a column through text splits them unevenly.
+        if clean and len(long) >= 3 and body and max(body) - min(body) <= 1:
             best = (cx, long)
             break
     if best is None:
@@ -164,7 +175,7 @@ def bulk(run):
         return buttons[7] if len(buttons) >= 8 and buttons[7].enabled else None
     screen.click_center(poll("the 一括処理 button of the tool bar enabled", batch_button, timeout=180).ext)
     ext = poll("the billing tab's rows", lambda: (lambda e: e if len(measure(e)["rows"]) >= 3 else None)(
-        grids_of(bulk_window(), 300, 200)[0]), timeout=30)
+        lowest(grids_of(bulk_window(), 300, 200))), timeout=30)
     time.sleep(1)
     run.shot("bulk-billing")
     check_grid(run, ext, VIEW_FONT, "the billing tab")
@@ -173,7 +184,7 @@ def bulk(run):
     screen.click_center(access.control(bulk_window(), "page tab", "差引費用および送金処理").ext)
     time.sleep(2)
     dismiss_boxes(run)
-    ext = min(grids_of(bulk_window(), 300, 200), key=lambda e: -e[1])
+    ext = lowest(grids_of(bulk_window(), 300, 200))
     run.shot("bulk-remittance")
     m = check_grid(run, ext, GRID_FONT, "the remittance tab")
 
@@ -197,7 +208,7 @@ def bulk(run):
     run.do("the tab 収益計算; a building's remittances of the year (送金伝票の詳細)")
     screen.click_center(access.control(bulk_window(), "page tab", "収益計算").ext)
     time.sleep(2)
-    ext = min(grids_of(bulk_window(), 300, 200), key=lambda e: -e[1])
+    ext = lowest(grids_of(bulk_window(), 300, 200))
     run.shot("bulk-yearly")
     m = check_grid(run, ext, GRID_FONT, "the yearly tab")
     row = m["rows"][0]
