@@ -454,7 +454,8 @@ TEST_F(FlxGridPaintTest, RowsAreDrawnByTheGridAtTheHeightItAsks)
     EXPECT_EQ(24, owner.GetRowHeight()) << "the grid spacing is added";
     CRect rc;
     ASSERT_TRUE(owner.GetItemRect(1, &rc, LVIR_BOUNDS));
-    EXPECT_EQ(20 + 24, rc.top);
+    EXPECT_EQ(22, owner.GetHeaderHeight()) << "the header holds a caption in the 16-pixel font";
+    EXPECT_EQ(22 + 24, rc.top);
 
     owner.Invalidate();
     owner.UpdateWindow();
