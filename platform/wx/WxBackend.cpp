@@ -732,7 +732,13 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         SyncPicture(t, h, w);
     if (!bTop) {
         wxRect r = Scaled(t, h->rect);
-        if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
+        // A window laid out to no size or less (a window sized down past a child's margins)
+        // shows nothing; the toolkit cannot lay a widget out below its own borders, so the
+        // widget keeps its last size and stays hidden until the model gives it room again.
+        const bool bNoRoom = r.width <= 0 || r.height <= 0;
+        if (bNoRoom)
+            ;
+        else if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
             PlaceStatic(t, h, w);
         else if (h->IsClass("Static") && dynamic_cast<wxStaticBitmap*>(w))
             w->Move(r.GetPosition());
@@ -740,7 +746,7 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             w->SetSize(r);
         else if (h->IsClass("ComboBox") && w->GetPosition() != r.GetPosition())
             w->Move(r.GetPosition());
-        bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
+        bool bShow = (h->dwStyle & WS_VISIBLE) != 0 && !bNoRoom;
         if (w->IsShown() != bShow)
             w->Show(bShow);
     } else {
@@ -841,8 +847,17 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             w->Refresh();
         }
     } else if (h->IsClass("SysTabControl32")) {
-        if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
+        if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w)) {
+            // Tabs that do not fit the strip scroll behind arrows, as a one-line tab strip
+            // does; the toolkit would otherwise be laid out narrower than its tabs and
+            // complain whenever the window is sized down.
+            typedef void (*ScrollableFn)(void*, int);
+            static ScrollableFn scrollable = reinterpret_cast<ScrollableFn>(
+                dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
+            if (scrollable && nb->GetHandle())
+                scrollable(nb->GetHandle(), 1);
             SyncTabs(h, nb);
+        }
     } else if (h->IsClass("SysTreeView32")) {
         if (wxTreeCtrl* t = dynamic_cast<wxTreeCtrl*>(w))
             SyncTree(h, t);
