@@ -726,6 +726,22 @@ void CWxBackend::Impl::SyncPicture(const Top& t, HWND h, wxWindow*& w) {
     static_cast<wxButton*>(w)->SetBitmapLabel(WxBitmapOf(*pPicture));
 }
 
+// Whether the toolkit's own least size of a widget (its borders, a tab strip's arrows and one
+// tab) is more than the room given.
+static bool BelowLeastSize(wxWindow* w, const wxSize& room) {
+    typedef void (*PreferredFn)(void*, int*, int*);
+    static PreferredFn width =
+        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    static PreferredFn height =
+        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    if (!width || !height || !w->GetHandle())
+        return false;
+    int nLeastX = 0, nNaturalX = 0, nLeastY = 0, nNaturalY = 0;
+    width(w->GetHandle(), &nLeastX, &nNaturalX);
+    height(w->GetHandle(), &nLeastY, &nNaturalY);
+    return room.x < nLeastX || room.y < nLeastY;
+}
+
 void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d) {
     bool bTop = tops.count(h) != 0;
     if (!bTop && h->IsClass("Button") && dynamic_cast<wxButton*>(w))
@@ -735,7 +751,8 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         // A window laid out to no size or less (a window sized down past a child's margins)
         // shows nothing; the toolkit cannot lay a widget out below its own borders, so the
         // widget keeps its last size and stays hidden until the model gives it room again.
-        const bool bNoRoom = r.width <= 0 || r.height <= 0;
+        const bool bNoRoom = r.width <= 0 || r.height <= 0 ||
+                             (dynamic_cast<wxNotebook*>(w) && BelowLeastSize(w, r.GetSize()));
         if (bNoRoom)
             ;
         else if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
