@@ -748,11 +748,11 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         SyncPicture(t, h, w);
     if (!bTop) {
         wxRect r = Scaled(t, h->rect);
-        // A window laid out to no size or less (a window sized down past a child's margins)
-        // shows nothing; the toolkit cannot lay a widget out below its own borders, so the
-        // widget keeps its last size and stays hidden until the model gives it room again.
-        const bool bNoRoom = r.width <= 0 || r.height <= 0 ||
-                             (dynamic_cast<wxNotebook*>(w) && BelowLeastSize(w, r.GetSize()));
+        // A tab strip laid out to less than its borders, arrows and one tab (a window sized
+        // down past the strip's margins) shows nothing: the toolkit cannot lay it out so
+        // small, so it keeps its last size and stays hidden until the model gives it room.
+        const bool bNoRoom = dynamic_cast<wxNotebook*>(w) &&
+                             (r.width <= 0 || r.height <= 0 || BelowLeastSize(w, r.GetSize()));
         if (bNoRoom)
             ;
         else if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
