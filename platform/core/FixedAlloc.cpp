@@ -1,6 +1,7 @@
 #include "platform/core/FixedAlloc.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
@@ -21,6 +22,7 @@ const size_t kChunkBytes = 32 * 1024;
 // at a time, a call each. A region is never given back, as no chunk is; its pages are only
 // touched as the pools hand them out.
 const size_t kRegionBytes = 4 * 1024 * 1024;
+const size_t kLargePage = 2 * 1024 * 1024;
 
 class CChunkRegions {
 public:
@@ -50,9 +52,25 @@ public:
 private:
     static char* MapRegion()
     {
-        void* p = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE,
+        // Mapped on a large page's boundary and offered to the system as large pages: a
+        // load fills its regions from start to end, and one fault per large page costs far
+        // less than one per small page, which was a third of a load's time.
+        const size_t nMapped = kRegionBytes + kLargePage;
+        void* p = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+        if (p == MAP_FAILED)
+            return nullptr;
+        char* pMapped = static_cast<char*>(p);
+        const uintptr_t nAddress = reinterpret_cast<uintptr_t>(pMapped);
+        char* pRegion = pMapped + ((kLargePage - nAddress % kLargePage) % kLargePage);
+        if (pRegion > pMapped)
+            munmap(pMapped, static_cast<size_t>(pRegion - pMapped));
+        char* pRest = pRegion + kRegionBytes;
+        if (pRest < pMapped + nMapped)
+            munmap(pRest, static_cast<size_t>(pMapped + nMapped - pRest));
+        // Only advice: where the system keeps small pages, nothing else changes.
+        madvise(pRegion, kRegionBytes, MADV_HUGEPAGE);
+        return pRegion;
     }
     void Lock() noexcept
     {
