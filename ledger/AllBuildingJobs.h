@@ -93,7 +93,7 @@ private:
     CBuildingStore& m_store;
     CJobProgress* m_pProgress;
     int m_nStep;
-    std::vector<CBuilding*> m_read; // buildings whose tenancies were out of memory
-    BOOL m_bHoldRead = FALSE;       // a second pass needs the first one's tenancies
+    std::vector<CBuilding*> m_read;        // buildings whose tenancies were out of memory
+    BOOL m_bHoldRead = FALSE;              // a second pass needs the first one's tenancies
     std::unique_ptr<CTenancyWalk> m_pWalk; // the reads of a pass over every building
 };

@@ -93,7 +93,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done; // some records were deleted
     std::vector<CCust*> m_queue;
-    size_t m_nPending = 0;          // handed over and not deleted yet
+    size_t m_nPending = 0; // handed over and not deleted yet
     bool m_bStop = false;
     std::thread m_thread; // not joinable when none could be had: records are deleted at once
 };

@@ -27,8 +27,7 @@
 
 namespace {
 
-const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012,
-            kAoba103 = 0x5E000013;
+const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012, kAoba103 = 0x5E000013;
 const DWORD kKeyaki = 0x5E000020, kKeyaki201 = 0x5E000021;
 const BYTE kPaid = CBillMonth::statePaid;
 
@@ -281,10 +280,13 @@ TEST_F(AllBuildingJobsTest, ARunWorksOnTheFilesAsTheyAreNowWhateverOrderTheStore
         for (CRoom* pRoom : {pNew, p102, p101})
             b.m_arrRooms.Add(pRoom);
     });
-    const std::map<DWORD, CString> tenants = {
-        {kAoba101, "山田太郎"}, {kAoba102, "佐藤花子"}, {kAoba103, "高橋"}, {kKeyaki201, "鈴木一郎"}};
+    const std::map<DWORD, CString> tenants = {{kAoba101, "山田太郎"},
+                                              {kAoba102, "佐藤花子"},
+                                              {kAoba103, "高橋"},
+                                              {kKeyaki201, "鈴木一郎"}};
     for (const auto& t : tenants)
-        EditTenancy(t.first, [](CCust& c) { c.m_res.m_arrMonthlyItems.Add(new CItem("町内会費")); });
+        EditTenancy(t.first,
+                    [](CCust& c) { c.m_res.m_arrMonthlyItems.Add(new CItem("町内会費")); });
     // Saved within the second the held copy was read in: its time is put later, as another
     // PC's save a moment after would leave it.
     const timespec later[2] = {{time(nullptr) + 10, 0}, {time(nullptr) + 10, 0}};
@@ -300,7 +302,8 @@ TEST_F(AllBuildingJobsTest, ARunWorksOnTheFilesAsTheyAreNowWhateverOrderTheStore
         const std::unique_ptr<CCust> pCust = Tenancy(t.first);
         const CItemArray& items = pCust->m_res.m_arrMonthlyItems;
         ASSERT_GT(items.GetSize(), 0);
-        EXPECT_EQ(CString("自治会費"), items[items.GetSize() - 1]->m_strName) << std::hex << t.first;
+        EXPECT_EQ(CString("自治会費"), items[items.GetSize() - 1]->m_strName)
+            << std::hex << t.first;
         EXPECT_EQ(t.second, pCust->m_strName) << std::hex << t.first;
     }
     EXPECT_EQ(nHeld, CountTenanciesHeld(m_store.m_arrBuildings));
