@@ -23,6 +23,7 @@
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "model/TenancyBatch.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
@@ -498,6 +499,9 @@ BOOL CTavelinView::RefreshAllTenancies() {
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
         buildings[i]->AddTenancyFilesToRead(paths);
+    // The records of closed buildings are freed on a thread of their own while the reading
+    // goes on; the refresh ends once they are all gone.
+    CTenancyReaper reaper;
     CRecordReadAhead ahead(std::move(paths), CBuilding::ParseTenancyAhead);
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
@@ -534,7 +538,7 @@ BOOL CTavelinView::RefreshAllTenancies() {
         // No row shows a closed building's tenancies: they are read again when next used
         // (after the batch let go of them: a held one is never given back).
         if (m_bReleaseClosed && !(pBuilding->m_dwFlags & kExpanded))
-            pBuilding->ReleaseTenants();
+            reaper.GiveBack(*pBuilding);
     }
     if (bReenable)
         pOwner->EnableWindow(TRUE);

@@ -265,6 +265,7 @@ void CAllBuildingJobs::Skip(const CString& strName) {
 }
 
 CAllBuildingJobs::~CAllBuildingJobs() {
+    EndReading();
     GiveBackRead();
 }
 
@@ -285,16 +286,38 @@ CBuilding* CAllBuildingJobs::ReloadBuilding(INT_PTR nIndex) {
     return m_store.LockBuilding(nIndex, FALSE, FALSE);
 }
 
+void CAllBuildingJobs::BeginReading() {
+    EndReading();
+    m_pWalk.reset(new CTenancyWalk(m_store.m_arrBuildings, CTenancyWalk::readEmpty));
+}
+
+void CAllBuildingJobs::EndReading() {
+    // The passes give back building by building through m_read (or hold what a second pass
+    // needs): the walk only reads.
+    if (m_pWalk)
+        m_pWalk->End([](const CBuilding&) { return true; });
+    m_pWalk.reset();
+}
+
 CBuilding* CAllBuildingJobs::FreshBuilding(INT_PTR nIndex) {
     CBuilding* pBuilding = ReloadBuilding(nIndex);
     if (!pBuilding) {
         Skip(BuildingName(*m_store.m_arrBuildings[nIndex]));
         return nullptr;
     }
-    pBuilding->LoadTenants();
-    for (INT_PTR j = 0; j < pBuilding->m_arrTenants.GetSize(); ++j)
-        if (CCust* pCust = pBuilding->m_arrTenants[j])
-            Refresh(*pCust);
+    // Only a tenancy held from before the run can be older than its file; the others are
+    // read now, after the run began, and need no second look at their files.
+    std::vector<CCust*> held;
+    const CCustArray& cache = pBuilding->m_arrTenants.Raw();
+    for (INT_PTR j = 0; j < cache.GetSize(); ++j)
+        if (CCust* pCust = cache.GetAt(j))
+            held.push_back(pCust);
+    if (m_pWalk)
+        m_pWalk->Load(nIndex);
+    else
+        pBuilding->LoadTenants();
+    for (CCust* pCust : held)
+        Refresh(*pCust);
     return pBuilding;
 }
 
@@ -357,6 +380,7 @@ BOOL CAllBuildingJobs::ChangeTenancy(CBuilding* pBuilding, int nRoom,
 void CAllBuildingJobs::CopyPenaltyRules(const CRes& source) {
     if (m_pProgress)
         m_pProgress->Begin(CountSteps(TRUE));
+    BeginReading();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding) {
@@ -384,6 +408,7 @@ void CAllBuildingJobs::CopyPenaltyRules(const CRes& source) {
             Step();
         }
     }
+    EndReading();
 }
 
 void CAllBuildingJobs::CancelReceiptsOfDay(const CDate& day) {
@@ -397,6 +422,7 @@ void CAllBuildingJobs::CancelReceiptsOfDay(const CDate& day) {
         }
         return FALSE;
     };
+    BeginReading();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding) {
@@ -420,11 +446,13 @@ void CAllBuildingJobs::CancelReceiptsOfDay(const CDate& day) {
                 Skip(TenancyName(*pCust));
         }
     }
+    EndReading();
 }
 
 void CAllBuildingJobs::CancelNextMonthBills(const CDate& nextMonth) {
     if (m_pProgress)
         m_pProgress->Begin(CountSteps(FALSE));
+    BeginReading();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding) {
@@ -482,11 +510,13 @@ void CAllBuildingJobs::CancelNextMonthBills(const CDate& nextMonth) {
             m_nBuildingsChanged = nBefore;
         }
     }
+    EndReading();
 }
 
 void CAllBuildingJobs::RenameItem(const CString& strOld, const CString& strNew) {
     if (m_pProgress)
         m_pProgress->Begin(CountSteps(TRUE));
+    BeginReading();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding) {
@@ -511,6 +541,7 @@ void CAllBuildingJobs::RenameItem(const CString& strOld, const CString& strNew) 
             Step();
         }
     }
+    EndReading();
 }
 
 BOOL CAllBuildingJobs::ArchiveOldSlips(const CDate& cutoff) {
@@ -604,6 +635,7 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
     std::vector<Pending> pending;
     // The second pass changes the tenancies the first one found: they stay until it is done.
     m_bHoldRead = TRUE;
+    BeginReading();
     for (INT_PTR i = 0; i < m_store.m_arrBuildings.GetSize(); ++i) {
         CBuilding* pBuilding = FreshBuilding(i);
         if (!pBuilding)
@@ -624,6 +656,7 @@ BOOL CAllBuildingJobs::ArchiveTenancies(const CDate& cutoff) {
             pending.push_back({i, static_cast<int>(j), PickTenancy(*pCust, cutoff, pPay)});
         }
     }
+    EndReading();
     if (!pending.empty() && !archive.Save()) {
         m_bHoldRead = FALSE;
         return FALSE;

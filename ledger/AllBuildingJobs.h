@@ -8,6 +8,7 @@
 // changes nothing writes nothing, and a record that another PC holds is named in
 // m_arrSkipped and left as it was while the rest is done.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/Date.h"
@@ -18,6 +19,7 @@ class CBuildingStore;
 class CCust;
 class CJobProgress;
 class CRes;
+class CTenancyWalk;
 
 // Replaces the target's arrears-fee rules by copies of the source's, in the source's order.
 void CopyPenaltyFees(CRes& target, const CRes& source);
@@ -61,6 +63,11 @@ public:
     CStringArray m_arrSkipped; // "建物[name]" or "name:room" of records left as they were
 
 private:
+    // The tenancy files of every building read ahead for the FreshBuilding calls that follow,
+    // in the room order the store holds now; EndReading stops the reads (what was read is
+    // given back as m_read says, not by the walk).
+    void BeginReading();
+    void EndReading();
     // The building as its file holds it now, with its tenancies loaded; NULL when unreadable.
     CBuilding* FreshBuilding(INT_PTR nIndex);
     // The building reloaded from its file (CBuildingStore::LockBuilding without the lock).
@@ -86,6 +93,7 @@ private:
     CBuildingStore& m_store;
     CJobProgress* m_pProgress;
     int m_nStep;
-    std::vector<CBuilding*> m_read; // buildings whose tenancies were out of memory
-    BOOL m_bHoldRead = FALSE;       // a second pass needs the first one's tenancies
+    std::vector<CBuilding*> m_read;        // buildings whose tenancies were out of memory
+    BOOL m_bHoldRead = FALSE;              // a second pass needs the first one's tenancies
+    std::unique_ptr<CTenancyWalk> m_pWalk; // the reads of a pass over every building
 };

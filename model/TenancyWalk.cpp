@@ -1,6 +1,7 @@
 #include "model/TenancyWalk.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "model/Building.h"
 #include "model/Cust.h"
@@ -111,4 +112,84 @@ INT_PTR CountTenanciesHeld(const CBuildingArray& buildings) {
                 ++nHeld;
     }
     return nHeld;
+}
+
+namespace {
+// Records handed over and not yet deleted before a give-back waits: a few buildings' worth.
+const size_t kReaperBacklog = 256;
+} // namespace
+
+CTenancyReaper::CTenancyReaper() {
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+}
+
+CTenancyReaper::~CTenancyReaper() {
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void CTenancyReaper::Run() {
+    std::vector<CCust*> batch;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return; // stopped, and nothing left
+            batch.swap(m_queue);
+        }
+        for (CCust* pCust : batch)
+            delete pCust;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nPending -= batch.size();
+        }
+        m_done.notify_one();
+        batch.clear();
+    }
+}
+
+BOOL CTenancyReaper::GiveBack(CBuilding& building) {
+    CCustArray& cache = building.m_arrTenants.Raw();
+    // The records ReleaseTenants would refuse to lose are looked at before any leaves its
+    // slot: with the slots emptied first, it could no longer see them.
+    for (INT_PTR i = 0; i < cache.GetSize(); ++i) {
+        const CCust* pCust = cache.GetAt(i);
+        if (pCust && ((pCust->m_dwFlags & RECORD_MODIFIED) || pCust->m_bReadOnly))
+            return FALSE;
+    }
+    std::vector<CCust*> records(static_cast<size_t>(cache.GetSize()), nullptr);
+    for (INT_PTR i = 0; i < cache.GetSize(); ++i) {
+        records[static_cast<size_t>(i)] = cache.GetAt(i);
+        cache.SetAt(i, nullptr);
+    }
+    if (!building.ReleaseTenants()) {
+        // Refused (an editor holds a tenancy): every record goes back to its slot.
+        for (INT_PTR i = 0; i < cache.GetSize() && static_cast<size_t>(i) < records.size(); ++i)
+            cache.SetAt(i, records[static_cast<size_t>(i)]);
+        return FALSE;
+    }
+    records.erase(std::remove(records.begin(), records.end(), nullptr), records.end());
+    if (!m_thread.joinable()) {
+        for (CCust* pCust : records)
+            delete pCust;
+        return TRUE;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queue.insert(m_queue.end(), records.begin(), records.end());
+    m_nPending += records.size();
+    m_wake.notify_one();
+    // A walk that reads faster than the records go would hold ever more of them: it waits
+    // for the backlog to shrink, so that memory stays near what a building or two hold.
+    m_done.wait(lock, [this] { return m_nPending <= kReaperBacklog; });
+    return TRUE;
 }

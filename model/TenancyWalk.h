@@ -9,13 +9,17 @@
 //
 // Buildings are taken in the order of the array; one passed over costs its files' reads,
 // never a wrong record.
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "model/BuildingStore.h"
 
 class CBuilding;
+class CCust;
 class CRecordReadAhead;
 
 class CTenancyWalk {
@@ -66,3 +70,30 @@ BOOL HoldsNoTenancies(const CBuilding& building);
 // How many tenancy records the buildings hold in memory now (slots as they stand, nothing
 // read): what a walk's giving back is checked by.
 INT_PTR CountTenanciesHeld(const CBuildingArray& buildings);
+
+// Buildings' tenancies given back with their records deleted on a thread of their own: a
+// walk that gives back building after building reads on meanwhile, instead of freeing
+// thousands of bills and texts between two buildings. The records are out of every
+// building before they are handed over, so nothing the program looks at reaches them.
+class CTenancyReaper {
+public:
+    CTenancyReaper();
+    ~CTenancyReaper(); // waits until every record handed over is deleted
+    CTenancyReaper(const CTenancyReaper&) = delete;
+    CTenancyReaper& operator=(const CTenancyReaper&) = delete;
+
+    // Gives back the building's tenancies as CBuilding::ReleaseTenants does, and refuses
+    // what it refuses (a lock held, a record changed or read-only): TRUE when given back.
+    BOOL GiveBack(CBuilding& building);
+
+private:
+    void Run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done; // some records were deleted
+    std::vector<CCust*> m_queue;
+    size_t m_nPending = 0; // handed over and not deleted yet
+    bool m_bStop = false;
+    std::thread m_thread; // not joinable when none could be had: records are deleted at once
+};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +27,7 @@
 
 namespace {
 
-const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012;
+const DWORD kAoba = 0x5E000010, kAoba101 = 0x5E000011, kAoba102 = 0x5E000012, kAoba103 = 0x5E000013;
 const DWORD kKeyaki = 0x5E000020, kKeyaki201 = 0x5E000021;
 const BYTE kPaid = CBillMonth::statePaid;
 
@@ -255,6 +257,57 @@ TEST_F(AllBuildingJobsTest, EveryRunGivesBackWhatItReadAndKeepsWhatWasHeld) {
         EXPECT_TRUE(aoba.m_arrTenants.IsReleased());
         EXPECT_FALSE(keyaki.m_arrTenants.IsReleased());
     }
+}
+
+// Another PC changed the folder after the store was read: メゾン青葉 lists its rooms the
+// other way round with a room 103 in front, and every tenancy file is edited, 201's while
+// its older copy is held in memory. The run reads ahead in the order the store knew; each
+// room still gets its own record as its file holds it now, and what the run read goes back.
+TEST_F(AllBuildingJobsTest, ARunWorksOnTheFilesAsTheyAreNowWhateverOrderTheStoreKnew) {
+    Load();
+    m_store.m_arrBuildings[1]->LoadTenants();
+    const INT_PTR nHeld = CountTenanciesHeld(m_store.m_arrBuildings);
+    ASSERT_EQ(1, nHeld);
+    MakeTenancy(kAoba103, "メゾン青葉", "103", "高橋");
+    EditBuilding(kAoba, [](CBuilding& b) {
+        CRoom* pNew = new CRoom;
+        pNew->m_nCustId = kAoba103;
+        pNew->m_strRoomNo = "103";
+        pNew->m_strName = "高橋";
+        CRoom* p101 = b.m_arrRooms[0];
+        CRoom* p102 = b.m_arrRooms[1];
+        b.m_arrRooms.RemoveAll();
+        for (CRoom* pRoom : {pNew, p102, p101})
+            b.m_arrRooms.Add(pRoom);
+    });
+    const std::map<DWORD, CString> tenants = {{kAoba101, "山田太郎"},
+                                              {kAoba102, "佐藤花子"},
+                                              {kAoba103, "高橋"},
+                                              {kKeyaki201, "鈴木一郎"}};
+    for (const auto& t : tenants)
+        EditTenancy(t.first,
+                    [](CCust& c) { c.m_res.m_arrMonthlyItems.Add(new CItem("町内会費")); });
+    // Saved within the second the held copy was read in: its time is put later, as another
+    // PC's save a moment after would leave it.
+    const timespec later[2] = {{time(nullptr) + 10, 0}, {time(nullptr) + 10, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, OsFile("5E000021.TVL").c_str(), later, 0));
+
+    {
+        CAllBuildingJobs jobs(m_store);
+        jobs.RenameItem("町内会費", "自治会費");
+        EXPECT_TRUE(jobs.m_arrSkipped.IsEmpty());
+        EXPECT_EQ(4, jobs.m_nTenanciesChanged);
+    }
+    for (const auto& t : tenants) {
+        const std::unique_ptr<CCust> pCust = Tenancy(t.first);
+        const CItemArray& items = pCust->m_res.m_arrMonthlyItems;
+        ASSERT_GT(items.GetSize(), 0);
+        EXPECT_EQ(CString("自治会費"), items[items.GetSize() - 1]->m_strName)
+            << std::hex << t.first;
+        EXPECT_EQ(t.second, pCust->m_strName) << std::hex << t.first;
+    }
+    EXPECT_EQ(nHeld, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_TRUE(m_store.m_arrBuildings[0]->m_arrTenants.IsReleased());
 }
 
 // Another PC holds room 102: it is named, left as it was, and the rest is done.

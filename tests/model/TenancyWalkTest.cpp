@@ -3,6 +3,7 @@
 // walk as before it; a building that was open keeps what it shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -159,6 +160,55 @@ TEST_F(TenancyWalkTest, AWalkPassingBuildingsOverStillReadsRightAndKeepsUnsavedC
     EXPECT_TRUE(Building(3).m_arrTenants.IsReleased());
     EXPECT_EQ(kRooms, CountTenanciesHeld(store.m_arrBuildings));
     Building(2).m_arrTenants.Raw()[1]->m_dwFlags &= ~RECORD_MODIFIED;
+}
+
+// The reaper gives back as ReleaseTenants does, and refuses what it refuses: a changed or
+// read-only record, or a tenancy an editor holds locked, keeps every record in its slot,
+// the same objects, so no change waiting for its write is lost.
+TEST_F(TenancyWalkTest, TheReaperGivesBackWhatAReleaseWouldAndKeepsEveryRecordItMayNotLose) {
+    struct Case {
+        const char* what;
+        std::function<void(CBuilding&)> hold; // what the building holds while given back
+        std::function<void(CBuilding&)> let;  // undone afterwards
+        BOOL bGiven;
+    };
+    const Case cases[] = {
+        {"nothing held", [](CBuilding&) {}, [](CBuilding&) {}, TRUE},
+        {"a changed record",
+         [](CBuilding& b) { b.m_arrTenants.Raw()[1]->m_dwFlags |= RECORD_MODIFIED; },
+         [](CBuilding& b) { b.m_arrTenants.Raw()[1]->m_dwFlags &= ~RECORD_MODIFIED; }, FALSE},
+        {"a read-only record", [](CBuilding& b) { b.m_arrTenants.Raw()[2]->m_bReadOnly = 1; },
+         [](CBuilding& b) { b.m_arrTenants.Raw()[2]->m_bReadOnly = 0; }, FALSE},
+        {"a tenancy locked by an editor", [](CBuilding& b) { ASSERT_NE(nullptr, b.LockTenant(0)); },
+         [](CBuilding& b) { b.UnlockTenant(b.m_arrTenants.Raw()[0]); }, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewFolder();
+        MakeStore(8, -1);
+        for (int b = 0; b < 8; ++b)
+            Building(b).LoadTenantsAndRepair();
+        c.hold(Building(3));
+        const CCustArray& cache = Building(3).m_arrTenants.Raw();
+        std::vector<const CCust*> before;
+        for (INT_PTR i = 0; i < cache.GetSize(); ++i)
+            before.push_back(cache.GetAt(i));
+        {
+            CTenancyReaper reaper;
+            for (int b = 0; b < 8; ++b)
+                EXPECT_EQ(b == 3 ? c.bGiven : TRUE, reaper.GiveBack(Building(b))) << b;
+        } // every record handed over is deleted here (the sanitizer build sees any left)
+        EXPECT_EQ(c.bGiven ? 0 : kRooms, CountTenanciesHeld(store.m_arrBuildings));
+        EXPECT_EQ(c.bGiven, Building(3).m_arrTenants.IsReleased());
+        if (!c.bGiven) {
+            for (INT_PTR i = 0; i < cache.GetSize(); ++i)
+                EXPECT_EQ(before[static_cast<size_t>(i)], cache.GetAt(i)) << i;
+            c.let(Building(3));
+        }
+        // What was given back reads again as its file holds it.
+        Building(5).LoadTenantsAndRepair();
+        EXPECT_EQ(std::vector<CString>({NameOf(5, 0), NameOf(5, 1), NameOf(5, 2)}), HeldNames(5));
+    }
 }
 
 } // namespace
