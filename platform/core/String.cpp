@@ -55,8 +55,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the in-place tag needs
 
 namespace {
 
-// Blocks of texts up to this many bytes (a telephone number, a name) come from one pool
-// of 24-byte blocks, where the heap would take 32 for each.
+// Blocks of texts up to this many bytes (a bill number, a telephone number) come from one
+// pool of 24-byte blocks, where the heap would take 32 for each.
 const size_t kSmallCapacity = 15;
 
 CFixedAlloc& SmallBlocks()
@@ -65,27 +65,12 @@ CFixedAlloc& SmallBlocks()
     return *pAlloc;
 }
 
-// Short blocks: a length byte, up to fourteen bytes and the terminator. Most texts of a
-// record that do not fit in place are eight to fourteen bytes long (numbers of bills,
-// dates), by the million in a large agency's load.
-const size_t kShortBlock = 16;
-
-CFixedAlloc& ShortBlocks()
-{
-    static CFixedAlloc* pAlloc = new CFixedAlloc(kShortBlock, true);
-    return *pAlloc;
-}
-
-// Any other block starts with its length and its capacity (32 bits each).
-void FreeBlock(char* p, bool bShort) noexcept
+// A block starts with its length and its capacity (32 bits each).
+void FreeBlock(char* p) noexcept
 {
     // Most texts a load ends or replaces hold no block at all.
     if (!p)
         return;
-    if (bShort) {
-        ShortBlocks().Free(p);
-        return;
-    }
     uint32_t nCapacity = 0;
     memcpy(&nCapacity, p + sizeof(uint32_t), sizeof nCapacity);
     if (nCapacity <= kSmallCapacity)
@@ -99,7 +84,7 @@ void FreeBlock(char* p, bool bShort) noexcept
 CStringText::~CStringText()
 {
     if (!IsInline())
-        FreeBlock(Block(), IsShort());
+        FreeBlock(Block());
 }
 
 size_t CStringText::Capacity() const
@@ -107,17 +92,13 @@ size_t CStringText::Capacity() const
     if (IsInline())
         return kInline;
     char* p = Block();
-    if (!p)
-        return 0;
-    return IsShort() ? kShort : Head(p)->nCapacity;
+    return p ? Head(p)->nCapacity : 0;
 }
 
 void CStringText::SetLength(size_t n)
 {
     if (IsInline())
         m_raw[0] = static_cast<char>((n << 1) | 1);
-    else if (IsShort())
-        Block()[0] = static_cast<char>(n);
     else
         Head(Block())->nLength = static_cast<uint32_t>(n);
     Bytes()[n] = '\0';
@@ -140,7 +121,7 @@ void CStringText::MakeInline(const char* p, size_t n)
         bytes[1] = p[0];
     }
     if (!IsInline())
-        FreeBlock(Block(), IsShort());
+        FreeBlock(Block());
     memcpy(m_raw, bytes, sizeof m_raw);
 }
 
@@ -149,11 +130,7 @@ void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
     if (nCapacity > 0x7FFFFFFFu)
         throw std::length_error("CString");
     char* p;
-    const bool bShort = nCapacity <= kShort;
-    if (bShort) {
-        p = static_cast<char*>(ShortBlocks().Alloc());
-        nCapacity = kShort;
-    } else if (nCapacity <= kSmallCapacity) {
+    if (nCapacity <= kSmallCapacity) {
         p = static_cast<char*>(SmallBlocks().Alloc());
         nCapacity = kSmallCapacity;
     } else {
@@ -161,19 +138,14 @@ void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
         if (!p)
             throw std::bad_alloc();
     }
-    const size_t nOffset = bShort ? 1 : sizeof(Header);
     if (nKeep)
-        memcpy(p + nOffset, c_str(), nKeep);
-    p[nOffset + nKeep] = '\0';
+        memcpy(p + sizeof(Header), c_str(), nKeep);
+    p[sizeof(Header) + nKeep] = '\0';
     if (!IsInline())
-        FreeBlock(Block(), IsShort());
-    SetBlock(p, bShort);
-    if (bShort) {
-        p[0] = static_cast<char>(nKeep);
-    } else {
-        Head(p)->nLength = static_cast<uint32_t>(nKeep);
-        Head(p)->nCapacity = static_cast<uint32_t>(nCapacity);
-    }
+        FreeBlock(Block());
+    SetBlock(p);
+    Head(p)->nLength = static_cast<uint32_t>(nKeep);
+    Head(p)->nCapacity = static_cast<uint32_t>(nCapacity);
 }
 
 char* CStringText::mutable_data()
@@ -266,7 +238,7 @@ void CStringText::resize(size_t n)
 void CStringText::clear() noexcept
 {
     if (!IsInline())
-        FreeBlock(Block(), IsShort());
+        FreeBlock(Block());
     memset(m_raw, 0, sizeof m_raw);
 }
 

@@ -20,10 +20,8 @@ inline BOOL IsDBCSLeadByte(BYTE c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0x
 // are empty and many of the rest are a word or a number of a few bytes (a title, a line
 // name, a room number). So an empty text costs no allocation, a text of up to six bytes
 // lies in the pointer's own room with its terminator (the low byte then is odd, which a
-// block address never is), one of up to fourteen (a bill number, a date) gets a 16-byte
-// block with a length byte before the bytes and their terminator (the address then has its
-// second bit set), and a longer one gets a block with the length, the capacity, then the
-// bytes and their terminator. The interface is the part of std::string that
+// block address never is), and a longer one gets a block with the length, the capacity,
+// then the bytes and their terminator. The interface is the part of std::string that
 // CString uses; like std::string's, the bytes of a short text move with the object.
 class CStringText {
 public:
@@ -56,9 +54,7 @@ public:
         if (IsInline())
             return static_cast<BYTE>(m_raw[0]) >> 1;
         char* p = Block();
-        if (!p)
-            return 0;
-        return IsShort() ? static_cast<BYTE>(p[0]) : Head(p)->nLength;
+        return p ? Head(p)->nLength : 0;
     }
     bool empty() const { return size() == 0; }
     const char* c_str() const
@@ -66,7 +62,7 @@ public:
         if (IsInline())
             return m_raw + 1;
         char* p = Block();
-        return p ? p + Offset() : "";
+        return p ? p + sizeof(Header) : "";
     }
     const char* data() const { return c_str(); }
     // Writable bytes; room is made when there is none yet.
@@ -95,28 +91,18 @@ private:
         uint32_t nLength;
         uint32_t nCapacity;
     };
-    enum : size_t {
-        kInline = 6, // bytes held in place; the terminator takes the last one
-        kShort = 14, // bytes of a short block, between its length byte and its terminator
-    };
+    enum : size_t { kInline = 6 }; // bytes held in place; the terminator takes the last one
     bool IsInline() const { return (m_raw[0] & 1) != 0; }
-    // Only of a text that is not held in place.
-    bool IsShort() const { return (m_raw[0] & 2) != 0; }
-    size_t Offset() const { return IsShort() ? 1 : sizeof(Header); }
     char* Block() const
     {
-        uintptr_t n;
-        memcpy(&n, m_raw, sizeof n);
-        return reinterpret_cast<char*>(n & ~uintptr_t(3));
+        char* p;
+        memcpy(&p, m_raw, sizeof p);
+        return p;
     }
-    void SetBlock(char* p, bool bShort)
-    {
-        const uintptr_t n = reinterpret_cast<uintptr_t>(p) | (bShort ? 2 : 0);
-        memcpy(m_raw, &n, sizeof n);
-    }
+    void SetBlock(char* p) { memcpy(m_raw, &p, sizeof p); }
     static Header* Head(char* p) { return reinterpret_cast<Header*>(p); }
     size_t Capacity() const;
-    char* Bytes() { return IsInline() ? m_raw + 1 : Block() + Offset(); }
+    char* Bytes() { return IsInline() ? m_raw + 1 : Block() + sizeof(Header); }
     // Sets the length of a text that has room (inline or a block) and writes the terminator.
     void SetLength(size_t n);
     // The text of n bytes held in place (n <= kInline); any block is freed after the copy,

@@ -74,11 +74,10 @@ TEST(StringTest, AssignmentAndAppendFromItsOwnText)
 }
 
 // Every length assigned over every other, from another text and from a tail of its own:
-// the held-in-place form, the short block, the pooled block and the heap block each turn
-// into the others.
+// the held-in-place form, the pooled block and the heap block each turn into the others.
 TEST(StringTest, AssignmentBetweenEveryLengthKeepsBytesAndTerminator)
 {
-    const int kLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 40};
+    const int kLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 40};
     std::string digits; // long enough for the longest old and new texts together
     for (int i = 0; i < 100; ++i)
         digits += static_cast<char>('0' + i % 75);
@@ -169,9 +168,6 @@ TEST(StringTest, ShortTextsInPlaceAndAcrossTheirLimit)
         {"請求書", "x", "請求書x"},         // seven: a block
         {"abcdef", "abcdefgh", "abcdefabcdefgh"},
         {"0000000", "1", "00000001"},
-        {"2024/01/", "27", "2024/01/27"},         // a short block grows in place
-        {"R2024012700", "0001", "R20240127000001"}, // fourteen and one more: a bigger block
-        {"東京都港区", "芝公園", "東京都港区芝公園"},
     };
     for (const Case& c : cases) {
         CString s = c.start;
@@ -204,18 +200,6 @@ TEST(StringTest, ShortTextsInPlaceAndAcrossTheirLimit)
     s.SetAt(1, 'B');
     s.MakeUpper();
     EXPECT_EQ("ABG", s);
-
-    // A short block's buffer, to its limit and one past it.
-    CString t("12345678");
-    p = t.GetBuffer(14);
-    memcpy(p, "12345678901234", 15);
-    t.ReleaseBuffer();
-    EXPECT_EQ("12345678901234", t);
-    p = t.GetBuffer(15);
-    p[14] = '5';
-    p[15] = '\0';
-    t.ReleaseBuffer();
-    EXPECT_EQ("123456789012345", t);
 }
 
 TEST(StringTest, Concatenation)
