@@ -760,11 +760,10 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     run = Run(which, tavelin, tool)
-    # A journey may ask for a screen of its own size: SCREEN = (width, height) in its module.
-    if other is not None:
-        size = getattr(sys.modules.get(other.__module__), "SCREEN", None)
-        if size:
-            run.desktop.width, run.desktop.height = size
+    # A journey may ask for a smaller screen (SCREEN = (width, height) in its module).
+    size = getattr(sys.modules.get(getattr(other, "__module__", "")), "SCREEN", None)
+    if size:
+        run.desktop.width, run.desktop.height = size
     t0 = time.monotonic()
     try:
         run.desktop.start()
