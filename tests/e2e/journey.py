@@ -760,8 +760,8 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     run = Run(which, tavelin, tool)
-    # A journey may ask for a smaller screen (SCREEN = (width, height) in its module).
-    size = getattr(sys.modules.get(getattr(other, "__module__", "")), "SCREEN", None)
+    # A journey may ask for a smaller screen (DISPLAY_SIZE = (width, height) in its module).
+    size = getattr(sys.modules.get(getattr(other, "__module__", "")), "DISPLAY_SIZE", None)
     if size:
         run.desktop.width, run.desktop.height = size
     t0 = time.monotonic()

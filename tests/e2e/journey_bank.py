@@ -9,6 +9,9 @@ import access
 import screen
 from journey import BOX, MAIN, StepFailed, poll
 
+# The screen of a small office PC, where these windows must fit on a first start.
+DISPLAY_SIZE = (1366, 768)
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLE = os.path.join(HERE, "..", "bank", "data", "zengin-sample.csv")
 

@@ -15,6 +15,9 @@ import screen
 from journey import StepFailed, choose_path, poll, save_as
 from journey_bulk import BULK, RECEIPT, billed_rows, dismiss_boxes, grid_ext, grid_rows, row_centre
 
+# The screen of a small office PC, where these windows must fit on a first start.
+DISPLAY_SIZE = (1366, 768)
+
 NOW = "2025-07-10 10:00"
 SELECT = "口座の選択"
 DETAIL = "口座振替情報"

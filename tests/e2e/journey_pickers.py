@@ -9,6 +9,9 @@ import access
 import screen
 from journey import BUILDING, StepFailed, first_room_of_0001, open_tenant_page, poll, room_window
 
+# The screen of a small office PC, where these windows must fit on a first start.
+DISPLAY_SIZE = (1366, 768)
+
 # The prefectures in the order the picker lists them.
 PREFECTURES = (
     "東京都,神奈川県,千葉県,埼玉県,茨城県,栃木県,群馬県,山梨県,静岡県,長野県,福島県,新潟県,"

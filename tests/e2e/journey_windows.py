@@ -19,7 +19,7 @@ from journey_bulk import BULK, bulk_window
 from journey_rent import rent_page
 from screen import StepFailed, poll
 
-SCREEN = (1366, 768)
+DISPLAY_SIZE = (1366, 768)
 NOW = "2025-07-10 10:00"
 LIST = "クレーム受付一覧"
 SCHEDULE = "業者支払予定表"
