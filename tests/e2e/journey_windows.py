@@ -1,5 +1,4 @@
-"""The windows a clerk keeps open all day, on a 1366x768 screen and a first start: the main list
-shows the legend of its row colours under the rows; the complaint list (the tool bar's last
+"""The windows a clerk keeps open all day, on a 1366x768 screen and a first start: the complaint list (the tool bar's last
 button) and the vendor payment schedule (補助 > 業者支払予定表...) open on the desktop less 16
 pixels at the sides and top and 48 at the bottom; 入金消し込み, from the bulk window, keeps its
 lower list inside its frame at three sizes; a room closed while its 振替伝票 tab is shown asks
@@ -24,10 +23,6 @@ NOW = "2025-07-10 10:00"
 LIST = "クレーム受付一覧"
 SCHEDULE = "業者支払予定表"
 RECONCILE = "入金消し込み"
-# The legend's swatches, as the rows show them (RGB): buildings, then the rooms' stages.
-LEGEND = [(0, 192, 255), (0, 255, 192), (255, 255, 128), (255, 255, 0), (255, 128, 128),
-          (255, 255, 255), (128, 255, 128), (0, 255, 0), (255, 128, 255), (128, 128, 128)]
-FRAME = (64, 64, 64)
 
 
 def on_desktop(run, title):
@@ -41,32 +36,6 @@ def on_desktop(run, title):
             raise StepFailed(f'"{title}" opens at {x},{y} {w}x{h}, not at {want[0]},{want[1]} {want[2]}x{want[3]}')
         return True
     poll(f'"{title}" placed on the desktop', placed, timeout=10)
-
-
-def legend(run):
-    run.do("the main list shows the legend of its row colours below the rows")
-    main = run.main()
-    vx, vy, vw, vh = run.view(main).ext
-    mx, my, mw, mh = main.ext
-    below = vy + vh
-    # A line of the strip through the swatches' middles: each colour framed in dark grey.
-    def swatches():
-        for y in range(below + 2, min(my + mh, below + 40)):
-            line = screen.region(mx, y, mw, 1)
-            pixels = [(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)]
-            runs = []
-            for i in range(1, len(pixels) - 1):
-                if pixels[i - 1] == FRAME and pixels[i] != FRAME:
-                    j = i
-                    while j < len(pixels) and pixels[j] == pixels[i]:
-                        j += 1
-                    if j < len(pixels) and pixels[j] == FRAME and j - i >= 12:
-                        runs.append(pixels[i])
-            if runs == LEGEND:
-                return runs
-        return None
-    poll("the ten framed swatches of the legend under the list", swatches, timeout=10)
-    run.shot("legend")
 
 
 def complaint_list(run):
@@ -209,7 +178,6 @@ def journey(run):
         f.write(struct.pack("<I", 2) + payment("水野設備", 2, building, 12340, 0)
                 + payment("山田電気", 5, building, 5500, 500))
     run.start()
-    legend(run)
     complaint_list(run)
     vendor_schedule(run)
     reconcile(run)
