@@ -274,12 +274,18 @@ def schedule(run, building):
         raise StepFailed("PAYMENT.LST does not hold the corrected payment alone")
 
 
-def journey(run):
-    run.make_fixture(buildings=3, tenancies=6)
+def two_payments(run):
+    """Two pending vendor payments on the folder's first building; its number."""
     building = int(sorted(run.files(".BLD"))[0].split(".")[0], 16)
     with open(os.path.join(run.home, "PAYMENT.LST"), "wb") as f:
         f.write(struct.pack("<I", 2) + payment("水野設備", 2, building, 12340, 0)
                 + payment("山田電気", 5, building, 5500, 500))
+    return building
+
+
+def journey(run):
+    run.make_fixture(buildings=3, tenancies=6)
+    building = two_payments(run)
     run.start()
     bank_list(run)
     vendor_detail(run)

@@ -4,15 +4,13 @@ pixels at the sides and top and 48 at the bottom; 入金消し込み, from the b
 lower list inside its frame at three sizes; a room closed while its 振替伝票 tab is shown asks
 at most once, closed with Escape, with the title bar's close button, and with 閉じる or Escape
 after ◎を付ける was changed there."""
-import os
-import struct
 import subprocess
 import time
 
 import access
 import screen
 from journey import room_window
-from journey_bank import payment
+from journey_bank import two_payments
 from journey_accounts import choose_tab, open_room
 from journey_bulk import BULK, bulk_window
 from journey_rent import rent_page
@@ -173,10 +171,7 @@ def journey(run):
     # payments for the schedule.
     fixture_tool(run, "--jobs", run.data, 5, 24)
     fixture_tool(run, "--debit", run.data, run.home, 3)
-    building = int(sorted(run.files(".BLD"))[0].split(".")[0], 16)
-    with open(os.path.join(run.home, "PAYMENT.LST"), "wb") as f:
-        f.write(struct.pack("<I", 2) + payment("水野設備", 2, building, 12340, 0)
-                + payment("山田電気", 5, building, 5500, 500))
+    two_payments(run)
     run.start()
     complaint_list(run)
     vendor_schedule(run)
