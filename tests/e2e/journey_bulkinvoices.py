@@ -60,7 +60,14 @@ def journey(run):
     access.gone(TITLE, timeout=60)
     pdfs = poll("the invoice printed into the print folder",
                 lambda: [f for f in os.listdir(prints) if f.endswith(".pdf")], timeout=180)
-    dismiss_boxes(run, 3)
+    # The run pauses between prints (the options' wait, 5 s by default) before it writes
+    # the tenancy and ends.
+    def written():
+        dismiss_boxes(run, 1)
+        after = run.files(".TVL")
+        return [n for n in after if before.get(n) != after[n]]
+    changed = poll("the run wrote the selected room's tenancy", written, timeout=60)
+    dismiss_boxes(run, 2)
     run.shot("printed")
     if len(pdfs) != 1:
         raise StepFailed(f"one room selected printed {pdfs}")
@@ -74,8 +81,7 @@ def journey(run):
     for start in ("賃借人の", "請求の", "利用者の", "物件の"):
         if start in text:
             raise StepFailed(f'the invoice still says "{start}...": {text!r}')
-    after = run.files(".TVL")
-    changed = [n for n in after if before.get(n) != after[n]]
+    changed = written()
     if len(changed) != 1:
         raise StepFailed(f"one selected room should write one tenancy file; written: {changed}")
 
