@@ -46,8 +46,8 @@ ULONGLONG GetLe(const char* p, int nBytes) {
     return v;
 }
 
-DWORD Crc32(const void* p, size_t n) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+DWORD Crc32(const void* p, size_t n, DWORD dwFrom = 0) {
+    uLong crc = dwFrom;
     const Bytef* q = static_cast<const Bytef*>(p);
     while (n > 0) {
         uInt chunk = n > 0x40000000u ? 0x40000000u : static_cast<uInt>(n);
@@ -67,6 +67,34 @@ std::string Trailer(const void* lpImage, UINT nLength) {
 }
 
 enum CopyState { kNoCopy, kIncomplete, kComplete };
+
+// A group copy holds the redo images of several files of one folder, each file's copy name
+// being a link to it: a mark, then one entry after another, each a mark, the lengths of the
+// copy's name and of the image, the name (as the folder spells it), the image and a CRC-32
+// of all but the mark. An entry counts only under the name it gives and when its CRC holds,
+// so a copy name linked to the group finds exactly its own image, and an entry cut short
+// counts as none.
+const char kGroupMark[8] = {'R', 'E', 'D', 'O', 'G', 'R', 'P', '1'};
+const char kEntryMark[4] = {'R', 'D', 'G', 'E'};
+const UINT kEntryHead = sizeof kEntryMark + 2 + 4;
+
+// An entry's head and name; the image follows it, then the CRC from EntryCrc.
+std::string EntryHead(const std::string& name, UINT nLength) {
+    std::string head(kEntryMark, sizeof kEntryMark);
+    PutLe(head, name.size(), 2);
+    PutLe(head, nLength, 4);
+    head += name;
+    return head;
+}
+
+DWORD EntryCrc(const std::string& head, const void* lpImage, UINT nLength) {
+    DWORD crc = Crc32(head.data() + sizeof kEntryMark, head.size() - sizeof kEntryMark);
+    return Crc32(lpImage, nLength, crc);
+}
+
+std::string BaseName(const std::string& osPath) {
+    return osPath.substr(osPath.rfind('/') + 1);
+}
 
 // What names a redo copy at one moment; a copy made, replaced or removed in between
 // differs.
@@ -116,10 +144,9 @@ bool ReadAt(int fd, void* p, size_t n, off_t at) {
     return true;
 }
 
-// Writes the parts one after the other from the file's start, in as few calls as the
-// kernel allows; errno tells why when it fails.
-bool WriteAllAt(int fd, struct iovec* parts, int nParts) {
-    off_t at = 0;
+// Writes the parts one after the other from offset `at`, in as few calls as the kernel
+// allows; errno tells why when it fails.
+bool WriteAllAt(int fd, struct iovec* parts, int nParts, off_t at = 0) {
     while (nParts > 0) {
         ssize_t w = pwritev(fd, parts, nParts, at);
         if (w < 0 && errno == EINTR)
@@ -144,11 +171,80 @@ bool WriteAllAt(int fd, struct iovec* parts, int nParts) {
     return true;
 }
 
+std::string AllocateImage(ULONGLONG nLength, LPCSTR lpszCopy) {
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(nLength));
+    } catch (const std::bad_alloc&) {
+        AfxThrowFileException(CFileException::genericException, 8, lpszCopy);
+    }
+    return bytes;
+}
+
+// The copy of a single write: the image, then its trailer.
+CopyState ReadSingleCopy(int fd, ULONGLONG nSize, LPCSTR lpszCopy, std::string& image) {
+    if (nSize < kTrailerSize || nSize - kTrailerSize > 0xFFFFFFFFu)
+        return kIncomplete;
+    char t[kTrailerSize];
+    if (!ReadAt(fd, t, kTrailerSize, static_cast<off_t>(nSize - kTrailerSize)))
+        return kIncomplete;
+    ULONGLONG nLength = GetLe(t, 8);
+    if (nLength != nSize - kTrailerSize || memcmp(t + 12, kMark, sizeof kMark) != 0)
+        return kIncomplete;
+    std::string bytes = AllocateImage(nLength, lpszCopy);
+    if (!ReadAt(fd, bytes.data(), bytes.size(), 0) ||
+        GetLe(t + 8, 4) != Crc32(bytes.data(), bytes.size()))
+        return kIncomplete;
+    image.swap(bytes);
+    return kComplete;
+}
+
+// The entry under the copy name `name` in a group copy. Only the heads of the entries
+// before it are read, and an image is taken into memory only once its whole entry is known
+// to lie inside the file.
+CopyState ReadGroupEntry(int fd, ULONGLONG nSize, const std::string& name, LPCSTR lpszCopy,
+                         std::string& image) {
+    char mark[sizeof kGroupMark];
+    if (nSize < sizeof kGroupMark || !ReadAt(fd, mark, sizeof mark, 0) ||
+        memcmp(mark, kGroupMark, sizeof kGroupMark) != 0)
+        return kIncomplete;
+    ULONGLONG at = sizeof kGroupMark;
+    while (at + kEntryHead <= nSize) {
+        char head[kEntryHead];
+        if (!ReadAt(fd, head, kEntryHead, static_cast<off_t>(at)) ||
+            memcmp(head, kEntryMark, sizeof kEntryMark) != 0)
+            return kIncomplete;
+        const ULONGLONG nName = GetLe(head + 4, 2), nLength = GetLe(head + 6, 4);
+        const ULONGLONG end = at + kEntryHead + nName + nLength + 4;
+        if (end > nSize)
+            return kIncomplete;
+        if (nName == name.size()) {
+            std::string other(nName, '\0');
+            if (!ReadAt(fd, other.data(), other.size(), static_cast<off_t>(at + kEntryHead)))
+                return kIncomplete;
+            if (other == name) {
+                std::string bytes = AllocateImage(nLength, lpszCopy);
+                char crc[4];
+                const off_t atImage = static_cast<off_t>(at + kEntryHead + nName);
+                if (!ReadAt(fd, bytes.data(), bytes.size(), atImage) ||
+                    !ReadAt(fd, crc, sizeof crc, atImage + static_cast<off_t>(nLength)) ||
+                    GetLe(crc, 4) != EntryCrc(EntryHead(name, static_cast<UINT>(nLength)),
+                                              bytes.data(), static_cast<UINT>(nLength)))
+                    return kIncomplete;
+                image.swap(bytes);
+                return kComplete;
+            }
+        }
+        at = end;
+    }
+    return kIncomplete;
+}
+
 // Reads the redo copy at lpszCopy; on kComplete, image holds the image it records. Only a
 // regular file under that exact name counts, opened without following a link and without
 // blocking on a FIFO; anything else there is reported by *pbForeign (when given) and
-// otherwise taken for no copy. The trailer is checked before the image is read, so a
-// copy's size never decides alone how much memory a read takes. Throws CFileException* when
+// otherwise taken for no copy. The trailer (or the group entry's head) is checked before
+// the image is read, so a copy's size never decides alone how much memory a read takes. Throws CFileException* when
 // a copy exists but cannot be read.
 CopyState ReadCopy(LPCSTR lpszCopy, std::string& image, bool* pbForeign = nullptr) {
     if (pbForeign)
@@ -180,26 +276,10 @@ CopyState ReadCopy(LPCSTR lpszCopy, std::string& image, bool* pbForeign = nullpt
             *pbForeign = true;
         return kNoCopy;
     }
-    ULONGLONG nSize = static_cast<ULONGLONG>(st.st_size);
-    if (nSize < kTrailerSize || nSize - kTrailerSize > 0xFFFFFFFFu)
-        return kIncomplete;
-    char t[kTrailerSize];
-    if (!ReadAt(fd, t, kTrailerSize, static_cast<off_t>(nSize - kTrailerSize)))
-        return kIncomplete;
-    ULONGLONG nLength = GetLe(t, 8);
-    if (nLength != nSize - kTrailerSize || memcmp(t + 12, kMark, sizeof kMark) != 0)
-        return kIncomplete;
-    std::string bytes;
-    try {
-        bytes.resize(static_cast<size_t>(nLength));
-    } catch (const std::bad_alloc&) {
-        AfxThrowFileException(CFileException::genericException, 8, lpszCopy);
-    }
-    if (!ReadAt(fd, bytes.data(), bytes.size(), 0) ||
-        GetLe(t + 8, 4) != Crc32(bytes.data(), bytes.size()))
-        return kIncomplete;
-    image.swap(bytes);
-    return kComplete;
+    const ULONGLONG nSize = static_cast<ULONGLONG>(st.st_size);
+    if (ReadSingleCopy(fd, nSize, lpszCopy, image) == kComplete)
+        return kComplete;
+    return ReadGroupEntry(fd, nSize, BaseName(os), lpszCopy, image);
 }
 
 // Names that are not a copy at all (a link, a FIFO) are removed without following them:
@@ -343,6 +423,78 @@ int MakeRedoCopy(const CString& copyPath, const void* lpImage, UINT nLength) {
         ThrowErrno(nError, copyPath);
     }
     return fd;
+}
+
+// Where the copies of a group's files in one folder are made: the group copy, created under
+// the copy name of the first of them, and its end.
+struct GroupCopy {
+    std::string osFolder;
+    CString strFirstCopy;
+    int fd = -1;
+    off_t end = 0;
+    bool bLinks = true; // false once the folder refused a link: each file makes its own copy
+    bool bLinked = false; // another file's copy name was linked to it
+};
+
+// Appends a file's image to the group copy as an entry under its copy name. Throws, with
+// the entry counting for nothing, when the bytes cannot be written.
+void AppendEntry(GroupCopy& group, const std::string& osCopy, LPCSTR lpszCopy,
+                 const void* lpImage, UINT nLength) {
+    const std::string head = EntryHead(BaseName(osCopy), nLength);
+    std::string crc;
+    PutLe(crc, EntryCrc(head, lpImage, nLength), 4);
+    struct iovec parts[3] = {{const_cast<char*>(head.data()), head.size()},
+                             {const_cast<void*>(lpImage), nLength},
+                             {crc.data(), crc.size()}};
+    if (!WriteAllAt(group.fd, parts, 3, group.end))
+        ThrowErrno(errno, lpszCopy);
+    group.end += static_cast<off_t>(head.size() + nLength + crc.size());
+}
+
+// Starts a group copy under the copy name of its first file, created new and exclusive as a
+// single copy is, with that file's entry. Throws, with nothing left behind, when it cannot.
+int MakeGroupCopy(GroupCopy& group, const CString& copyPath, const void* lpImage,
+                  UINT nLength) {
+    const std::string osCopy = OsPath(copyPath);
+    int fd;
+    do {
+        fd = open(osCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        ThrowErrno(errno, copyPath);
+    group.fd = fd;
+    group.end = 0;
+    try {
+        struct iovec part = {const_cast<char*>(kGroupMark), sizeof kGroupMark};
+        if (!WriteAllAt(fd, &part, 1))
+            ThrowErrno(errno, copyPath);
+        group.end = static_cast<off_t>(sizeof kGroupMark);
+        AppendEntry(group, osCopy, copyPath, lpImage, nLength);
+    } catch (CException*) {
+        close(fd);
+        group.fd = -1;
+        RemoveQuietly(copyPath);
+        throw;
+    }
+    return fd;
+}
+
+enum LinkResult { kLinked, kNoLink };
+
+// Gives the group copy another file's copy name. The open file itself is linked (through
+// its descriptor, not a name another PC could have changed), and never over an existing
+// name. kNoLink where the folder's file system makes no links; throws when the name cannot
+// be made for another reason (something lies under it).
+LinkResult LinkIntoGroup(const GroupCopy& group, const std::string& osCopy, LPCSTR lpszCopy) {
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", group.fd);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, osCopy.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return kLinked;
+    if (errno == EEXIST)
+        ThrowErrno(errno, lpszCopy);
+    // No links here (a share without them, no /proc): the file's own copy, made next, meets
+    // any other fault and reports it.
+    return kNoLink;
 }
 
 // Syncs the data of several files as one group: the writes of all are started first, so
@@ -656,43 +808,93 @@ int CRecordWriteBatch::Commit() {
     });
     m_copiesFirst.clear();
 
-    // Every redo copy, unsynced. A copy left by an earlier failure on the same open file is
-    // finished first, as a single write does.
-    std::vector<int> copies(n, -1);
+    // Every redo copy, unsynced. The copies of a folder's files go into one group copy, each
+    // file's copy name a link to it, so that the disk syncs one file for the whole group
+    // rather than one new file per record; where the folder makes no links, a file makes a
+    // copy of its own as a single write does. A copy left by an earlier failure on the same
+    // open file is finished first, as a single write does.
+    std::vector<GroupCopy> groups;
+    std::vector<int> ownCopies(n, -1);
+    std::vector<size_t> groupOf(n, SIZE_MAX);
     for (size_t i = 0; i < n; ++i) {
         Entry& entry = m_entries[i];
         try {
             if (g_pfnRecordWriteStep)
                 g_pfnRecordWriteStep(entry.pFile->GetFilePath(), recordWriteStarting);
             FinishInterruptedWrite(*entry.pFile);
-            copies[i] = MakeRedoCopy(RedoCopyPath(entry.pFile->GetFilePath()), entry.image.data(),
-                                     static_cast<UINT>(entry.image.size()));
+            const CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
+            const std::string osCopy = OsPath(copyPath);
+            const std::string osFolder = osCopy.substr(0, osCopy.rfind('/') + 1);
+            const UINT nLength = static_cast<UINT>(entry.image.size());
+            size_t g = 0;
+            while (g < groups.size() && groups[g].osFolder != osFolder)
+                ++g;
+            if (g == groups.size()) {
+                GroupCopy group;
+                group.osFolder = osFolder;
+                group.strFirstCopy = copyPath;
+                MakeGroupCopy(group, copyPath, entry.image.data(), nLength);
+                groups.push_back(group);
+                groupOf[i] = g;
+            } else if (groups[g].bLinks) {
+                // The entry first, then the name: a name never leads to an entry not yet
+                // written.
+                AppendEntry(groups[g], osCopy, copyPath, entry.image.data(), nLength);
+                if (LinkIntoGroup(groups[g], osCopy, copyPath) == kLinked) {
+                    groupOf[i] = g;
+                    groups[g].bLinked = true;
+                } else
+                    groups[g].bLinks = false;
+            }
+            if (groupOf[i] == SIZE_MAX)
+                ownCopies[i] = MakeRedoCopy(copyPath, entry.image.data(), nLength);
         } catch (CException* e) {
             entry.strError = MessageOf(e);
         }
     }
 
-    // The copies reach the disk together, and their names with them (a folder is synced once
-    // where the file system does not log a new name with its file).
+    // The copies reach the disk together: each group copy's data once, then its folder once,
+    // since the names linked to a file already made are changes of the folder alone, which a
+    // sync of the file's data does not promise to put on the disk (a group of one is a
+    // single copy, synced as one). A copy of its own is synced as a single write syncs it.
+    std::vector<int> fds;
+    for (const GroupCopy& group : groups)
+        fds.push_back(group.fd);
+    for (int fd : ownCopies)
+        fds.push_back(fd);
     std::vector<int> errors;
-    SyncTogether(copies, errors);
+    SyncTogether(fds, errors);
+    std::vector<int> groupErrors(errors.begin(), errors.begin() + groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (groupErrors[g] == 0 &&
+            (groups[g].bLinked || !SyncsNewNameWithFile(groups[g].fd)) &&
+            !SyncFolderOf(groups[g].strFirstCopy))
+            groupErrors[g] = errno;
+        close(groups[g].fd);
+    }
     std::vector<CString> foldersToSync;
     for (size_t i = 0; i < n; ++i) {
-        if (copies[i] < 0)
-            continue;
         Entry& entry = m_entries[i];
-        CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
-        if (errors[i] == 0 && !SyncsNewNameWithFile(copies[i])) {
-            bool bListed = false;
-            for (const CString& folder : foldersToSync)
-                bListed = bListed || SameFolder(folder, copyPath);
-            if (!bListed)
-                foldersToSync.push_back(copyPath);
+        const CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
+        int nError = 0;
+        if (groupOf[i] != SIZE_MAX) {
+            nError = groupErrors[groupOf[i]];
+        } else if (ownCopies[i] >= 0) {
+            nError = errors[groups.size() + i];
+            if (nError == 0 && !SyncsNewNameWithFile(ownCopies[i])) {
+                bool bListed = false;
+                for (const CString& folder : foldersToSync)
+                    bListed = bListed || SameFolder(folder, copyPath);
+                if (!bListed)
+                    foldersToSync.push_back(copyPath);
+            }
+            close(ownCopies[i]);
+        } else {
+            continue;
         }
-        close(copies[i]);
-        if (errors[i] != 0) {
+        if (nError != 0) {
             RemoveQuietly(copyPath);
-            entry.strError = ErrnoMessage(errors[i], copyPath);
+            entry.strError = ErrnoMessage(nError, copyPath);
         } else {
             entry.bCopyMade = true;
         }
@@ -701,9 +903,10 @@ int CRecordWriteBatch::Commit() {
         if (SyncFolderOf(inFolder))
             continue;
         CString strError = ErrnoMessage(errno, inFolder);
-        for (Entry& entry : m_entries) {
+        for (size_t i = 0; i < n; ++i) {
+            Entry& entry = m_entries[i];
             CString copyPath = RedoCopyPath(entry.pFile->GetFilePath());
-            if (entry.bCopyMade && SameFolder(inFolder, copyPath)) {
+            if (entry.bCopyMade && ownCopies[i] >= 0 && SameFolder(inFolder, copyPath)) {
                 RemoveQuietly(copyPath);
                 entry.bCopyMade = false;
                 entry.strError = strError;

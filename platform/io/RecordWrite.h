@@ -4,8 +4,9 @@
 // it is never replaced: the new archive image overwrites it from its start without
 // truncation. So that a killed save leaves the old record or the new one and never a
 // mixture, the whole image is first put beside the file as a redo copy "<name>.new" (the
-// image, then a trailer with its length and CRC-32) and flushed; then it is written in place
-// and flushed; then the copy is removed.
+// image, then a trailer with its length and CRC-32, or for a group write an entry in a group
+// copy that the name links to) and flushed; then it is written in place and flushed; then
+// the copy is removed.
 //
 // Whoever next opens the file for writing, once the lock is theirs, finishes a write that a
 // complete copy records, and removes an incomplete copy (the file was not touched yet).
@@ -49,11 +50,15 @@ void WriteRecordImage(CFile& file, const void* lpImage, UINT nLength);
 std::string RecordImage(CObject& record, int nBufSize = 4096);
 
 // Several record files written as one group, each through its own open file held for
-// writing (an edit lock, whose open finished any interrupted write): every redo copy is
-// made, then all are synced together; every file is then written in place and all synced
-// together; then the copies are removed. Each file keeps the promise of a single write (a
-// kill anywhere leaves its old record or its new one, and a complete copy is finished by
-// the next writer), while the group costs the disk about two syncs instead of two per file.
+// writing (an edit lock, whose open finished any interrupted write). The redo copies of a
+// folder's files are made as one group copy: a file holding every new image, each under
+// its file's copy name with a CRC of its own, and each file's "<name>.new" a link to it, so
+// that readers and the next writer find a file's copy where a single write leaves it. The
+// group copy's data and then its folder are synced once; every file is then written in
+// place and synced (one data sync per file); then the copy names are removed. Each file
+// keeps the promise of a single write (a kill anywhere leaves its old record or its new
+// one, and a complete copy is finished by the next writer). Where a folder makes no links,
+// its files make copies of their own, as single writes do.
 // The files stay open and the caller's; the step hook below is called for each file at
 // each step, as for a single write.
 class CRecordWriteBatch {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
@@ -483,6 +484,108 @@ TEST_F(RecordWriteBatchTest, AKillInTheMiddleOfAnInPlaceWriteIsFinishedFromItsCo
         file.Close();
         EXPECT_EQ(NewText(i), LoadFile(i));
     }
+}
+
+// The copies of a group are one file on the disk under every copy name, and each name
+// gives back its own file's image: readers take it while the files are not yet written.
+TEST_F(RecordWriteBatchTest, EveryCopyNameOfTheGroupGivesItsOwnImage) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    static Self* s_pTest;
+    static int s_nChecks;
+    s_pTest = this;
+    s_nChecks = 0;
+    g_pfnRecordWriteStep = [](LPCSTR, int nStep) {
+        if (nStep != recordWriteCopyMade || s_nChecks++ > 0)
+            return;
+        struct stat first;
+        ASSERT_EQ(0, stat((s_pTest->m_osFiles[0] + ".new").c_str(), &first));
+        EXPECT_EQ(static_cast<nlink_t>(kFiles), first.st_nlink);
+        for (int i = 0; i < kFiles; ++i) {
+            SCOPED_TRACE(i);
+            struct stat st;
+            ASSERT_EQ(0, stat((s_pTest->m_osFiles[i] + ".new").c_str(), &st));
+            EXPECT_EQ(first.st_ino, st.st_ino);
+            EXPECT_EQ(ImageOf(OldText(i)), ReadFileBytes(s_pTest->m_osFiles[i]));
+            EXPECT_EQ(NewText(i), s_pTest->LoadFile(i));
+        }
+    };
+    CRecordWriteBatch batch;
+    CFile files[kFiles];
+    Fill(batch, files);
+    EXPECT_EQ(kFiles, batch.Commit());
+    g_pfnRecordWriteStep = nullptr;
+    EXPECT_EQ(kFiles, s_nChecks); // the check above ran at the first of them
+    for (int i = 0; i < kFiles; ++i) {
+        files[i].Close();
+        EXPECT_EQ(NewText(i), LoadFile(i));
+        EXPECT_FALSE(Exists(m_osFiles[i] + ".new"));
+    }
+}
+
+// What a crash before the group copy reached the disk can leave of it: the copy cut at any
+// length or with any byte spoilt. Every file then comes out old or new, never a mixture,
+// the files whose entries were whole come out new in the order they were added, and the
+// next writer leaves the same.
+TEST_F(RecordWriteBatchTest, ACutOrSpoiltGroupCopyGivesEachFileItsOldOrNewRecord) {
+    int rc = RunChild([&] {
+        g_nKillStep = recordWriteCopyMade;
+        g_nKillAt = 1;
+        g_pfnRecordWriteStep = KillAtStep;
+        CRecordWriteBatch batch;
+        CFile files[kFiles];
+        Fill(batch, files);
+        batch.Commit();
+        return 2;
+    });
+    ASSERT_EQ(0, rc);
+    const std::string group = ReadFileBytes(m_osFiles[0] + ".new");
+    ASSERT_FALSE(group.empty());
+    struct Case {
+        size_t nLength; // the copy cut to this many bytes
+        int nSpoilt;    // or, with nLength its whole size, this byte changed
+    };
+    std::vector<Case> cases;
+    for (size_t n = 0; n <= group.size(); ++n)
+        cases.push_back({n, -1});
+    for (size_t k = 0; k < group.size(); ++k)
+        cases.push_back({group.size(), static_cast<int>(k)});
+    int nAllNew = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.nLength << " spoilt " << c.nSpoilt);
+        std::string copy = group.substr(0, c.nLength);
+        if (c.nSpoilt >= 0)
+            copy[static_cast<size_t>(c.nSpoilt)] ^= 0x5A;
+        for (int i = 0; i < kFiles; ++i) {
+            WriteFileBytes(m_osFiles[i], ImageOf(OldText(i)));
+            unlink((m_osFiles[i] + ".new").c_str());
+        }
+        WriteFileBytes(m_osFiles[0] + ".new", copy);
+        for (int i = 1; i < kFiles; ++i)
+            ASSERT_EQ(0, link((m_osFiles[0] + ".new").c_str(), (m_osFiles[i] + ".new").c_str()));
+        bool bEarlierNew = true;
+        int nNew = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            SCOPED_TRACE(i);
+            const CString read = LoadFile(i);
+            const bool bNew = read == NewText(i);
+            EXPECT_TRUE(bNew || read == OldText(i)) << read;
+            // A cut leaves whole only the entries before it.
+            if (c.nSpoilt < 0) {
+                EXPECT_TRUE(bEarlierNew || !bNew);
+                bEarlierNew = bNew;
+            }
+            nNew += bNew;
+            CFile file;
+            ASSERT_TRUE(OpenRecordForWrite(file, m_paths[i], kWriteFlags));
+            file.Close();
+            EXPECT_FALSE(Exists(m_osFiles[i] + ".new"));
+            EXPECT_EQ(read, LoadFile(i));
+        }
+        nAllNew += nNew == kFiles;
+    }
+    // Only the whole, unspoilt copy, and spoilt bytes that no entry reads (the padding
+    // of none: every byte counts), give every file its new record.
+    EXPECT_EQ(1, nAllNew);
 }
 
 // One file failing does not hold the others back; it is left as a single write failing at
