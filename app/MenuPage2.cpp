@@ -51,8 +51,8 @@ const char kAll[] = "全て";
 const int kCols = CRemitRows::kCols;
 const CFlxColumn kColumns[kCols] = {{1400, "清算日"},         {1400, "建物番号"},
                                     {3000, "建物名"},         {3000, "家主名"},
-                                    {1500, "入金総額（円）"}, {1500, "手数料（円）"},
-                                    {1500, "差引費用（円）"}, {1500, "送金予定額（円）"}};
+                                    {1800, "入金総額（円）"}, {1800, "手数料（円）"},
+                                    {1800, "差引費用（円）"}, {1800, "送金予定額（円）"}};
 const UINT kLegendIds[4] = {IDC_PAGE2_LEGEND1, IDC_PAGE2_LEGEND2, IDC_PAGE2_LEGEND3,
                             IDC_PAGE2_LEGEND4};
 const UINT kLegendBitmaps[4] = {IDB_REMIT_LEGEND_DEDUCTIONS, IDB_REMIT_LEGEND_STATEMENTS,

@@ -63,8 +63,10 @@ CFlxGrid::CFlxGrid()
 CFlxGrid::~CFlxGrid()
 {
     // The window may outlive this body for a moment; it must not keep the dying list.
-    if (m_hWnd)
+    if (m_hWnd) {
         SetImageList(nullptr, LVSIL_SMALL);
+        SetFont(nullptr, FALSE);
+    }
     for (INT_PTR i = 0; i < m_arrCells.GetSize(); ++i)
         delete m_arrCells[i];
     m_arrCells.RemoveAll();
@@ -220,6 +222,10 @@ void CFlxGrid::SetRowHeight(int nHeight)
     m_font.CreateFont(-nHeight, nHeight / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                       SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
     m_bFontSet = TRUE;
+    // The list's own font: rows and header are made tall enough for it, and the header
+    // writes its captions in it.
+    if (m_hWnd)
+        SetFont(&m_font, FALSE);
 }
 
 void CFlxGrid::SetRedraw(BOOL bRedraw)
@@ -549,6 +555,20 @@ BOOL CFlxGrid::GetHeaderColors(int nCol, COLORREF* pcrBack, COLORREF* pcrText) c
         *pcrBack = pCell->m_crBack;
     if (pcrText)
         *pcrText = pCell->m_crText;
+    return TRUE;
+}
+
+BOOL CFlxGrid::GetCellTextRect(int nItem, int nSubItem, CRect& rect) const
+{
+    if (nSubItem == 0) {
+        if (!GetItemRect(nItem, &rect, LVIR_LABEL))
+            return FALSE;
+        rect.right -= 2;
+        return TRUE;
+    }
+    if (!GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rect))
+        return FALSE;
+    rect.DeflateRect(6, 0);
     return TRUE;
 }
 

@@ -54,6 +54,8 @@ public:
     // A header cell given a ground of its own shows it in the header; one left white keeps
     // the header's own look.
     BOOL GetHeaderColors(int nCol, COLORREF* pcrBack, COLORREF* pcrText) const override;
+    // Where DrawItem writes a cell's text.
+    BOOL GetCellTextRect(int nItem, int nSubItem, CRect& rect) const override;
 
     // The selection steps and moves (bKeep: keep the selection built so far).
     void ClearSelection();

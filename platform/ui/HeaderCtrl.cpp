@@ -110,7 +110,8 @@ BOOL CHeaderCtrl::GetItemRect(int nIndex, LPRECT lpRect) const
     int x = 0;
     for (int i = 0; i < nIndex; ++i)
         x += (*items)[static_cast<size_t>(i)].cx;
-    *lpRect = CRect(x, 0, x + (*items)[static_cast<size_t>(nIndex)].cx, CListCtrl::kHeaderHeight);
+    const int nHeight = ListColumns() ? AfxListHeaderHeight(m_hWnd->pParent) : CListCtrl::kHeaderHeight;
+    *lpRect = CRect(x, 0, x + (*items)[static_cast<size_t>(nIndex)].cx, nHeight);
     return TRUE;
 }
 
@@ -133,7 +134,7 @@ CHeaderCtrl* AfxGetListHeader(HWND hList)
         if (c->IsClass("SysHeader32"))
             return DYNAMIC_DOWNCAST(CHeaderCtrl, CWnd::FromHandle(c));
     CHeaderCtrl* pHeader = new CHeaderCtrl;
-    CRect client(0, 0, hList->rect.Width(), CListCtrl::kHeaderHeight);
+    CRect client(0, 0, hList->rect.Width(), AfxListHeaderHeight(hList));
     if (!pHeader->Create(WS_CHILD | WS_VISIBLE, client, CWnd::FromHandle(hList), 0)) {
         delete pHeader;
         return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ImageList.h"
@@ -18,6 +20,17 @@ CListCtrlState& State(HWND h) { return h->Extra<CListCtrlState>(); }
 BOOL ValidItem(HWND h, int nItem)
 {
     return h && nItem >= 0 && nItem < static_cast<int>(State(h).items.size());
+}
+
+// The height of a line of the list's font in the list's pixels, as the screen shows it
+// (0 for a list with no font of its own).
+int FontLineHeight(HWND h)
+{
+    if (!h || !h->pFont)
+        return 0;
+    int nHeight = h->pFont->LogFont().lfHeight;
+    nHeight = nHeight < 0 ? -nHeight : nHeight;
+    return static_cast<int>(nHeight * State(h).dTextScale + 0.999);
 }
 
 } // namespace
@@ -397,7 +410,7 @@ int CListCtrl::GetCountPerPage() const
         return 0;
     CRect client;
     GetClientRect(&client);
-    return std::max(0, (client.Height() - kHeaderHeight) / GetRowHeight());
+    return std::max(0, (client.Height() - GetHeaderHeight()) / GetRowHeight());
 }
 
 int CListCtrl::GetTopIndex() const { return m_hWnd ? State(m_hWnd).nTop : 0; }
@@ -425,7 +438,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
     int width = 0;
     for (const auto& c : State(m_hWnd).columns)
         width += c.cx;
-    int top = kHeaderHeight + (nItem - State(m_hWnd).nTop) * GetRowHeight();
+    int top = GetHeaderHeight() + (nItem - State(m_hWnd).nTop) * GetRowHeight();
     *lpRect = CRect(0, top, width, top + GetRowHeight());
     if (nCode == LVIR_LABEL || nCode == LVIR_ICON) {
         int first = State(m_hWnd).columns.empty() ? width : State(m_hWnd).columns[0].cx;
@@ -451,9 +464,9 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* p) const
     p->iItem = -1;
     p->iSubItem = -1;
     p->flags = LVHT_NOWHERE;
-    if (!m_hWnd || p->pt.y < kHeaderHeight)
+    if (!m_hWnd || p->pt.y < GetHeaderHeight())
         return -1;
-    int row = State(m_hWnd).nTop + (p->pt.y - kHeaderHeight) / GetRowHeight();
+    int row = State(m_hWnd).nTop + (p->pt.y - GetHeaderHeight()) / GetRowHeight();
     if (!ValidItem(m_hWnd, row))
         return -1;
     int x = 0;
@@ -659,13 +672,67 @@ BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
-int CListCtrl::GetRowHeight() const
+int AfxListRowHeight(HWND h)
 {
-    CImageList* small = GetImageList(LVSIL_SMALL);
-    int cx = 0, cy = 0;
-    if (small && small->GetIconSize(&cx, &cy) && cy > kRowHeight)
-        return cy;
-    return kRowHeight;
+    if (!h)
+        return CListCtrl::kRowHeight;
+    int nHeight = CListCtrl::kRowHeight, cx = 0, cy = 0;
+    CImageList* small = State(h).images[LVSIL_SMALL];
+    if (small && small->GetIconSize(&cx, &cy))
+        nHeight = std::max(nHeight, cy);
+    // A pixel above and below, or the lines of the rows overlap.
+    if (int nLine = FontLineHeight(h))
+        nHeight = std::max(nHeight, nLine + 2);
+    return nHeight;
+}
+
+int AfxListHeaderHeight(HWND h)
+{
+    // The captions are written in the rows' font, with the header's own margins.
+    int nLine = FontLineHeight(h);
+    const int nPlain = CListCtrl::kHeaderHeight;
+    return nLine ? std::max(nPlain, nLine + 6) : nPlain;
+}
+
+int CListCtrl::GetRowHeight() const { return AfxListRowHeight(m_hWnd); }
+
+int CListCtrl::GetHeaderHeight() const { return AfxListHeaderHeight(m_hWnd); }
+
+void CListCtrl::SetTextScale(double dScale)
+{
+    if (!m_hWnd || dScale <= 0.0 || State(m_hWnd).dTextScale == dScale)
+        return;
+    State(m_hWnd).dTextScale = dScale;
+    AfxNoteWindowChange(m_hWnd, WNDCHG_STATE | WNDCHG_PAINT);
+}
+
+double CListCtrl::GetTextScale() const { return m_hWnd ? State(m_hWnd).dTextScale : 1.0; }
+
+BOOL CListCtrl::GetCellTextRect(int nItem, int nSubItem, CRect& rect) const
+{
+    if (!GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rect))
+        return FALSE;
+    rect.DeflateRect(6, 0);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetCutCellText(CDC* pDC, CPoint point, CString& strText) const
+{
+    LVHITTESTINFO hit{point, 0, -1, -1};
+    CRect rc;
+    if (!pDC || SubItemHitTest(&hit) < 0 || !GetCellTextRect(hit.iItem, hit.iSubItem, rc))
+        return FALSE;
+    CString text = GetItemText(hit.iItem, hit.iSubItem);
+    if (text.IsEmpty())
+        return FALSE;
+    CFont* pOld = GetFont() ? pDC->SelectObject(GetFont()) : nullptr;
+    const int nWidth = pDC->GetTextExtent(text).cx;
+    if (pOld)
+        pDC->SelectObject(pOld);
+    if (nWidth <= rc.Width())
+        return FALSE;
+    strText = text;
+    return TRUE;
 }
 
 BOOL AfxListDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -691,17 +758,14 @@ BOOL AfxListDefProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     CListCtrlState& st = h->Extra<CListCtrlState>();
     CRect client;
     pList->GetClientRect(&client);
-    CImageList* small = st.images[LVSIL_SMALL];
-    int rowHeight = CListCtrl::kRowHeight, cx = 0, cy = 0;
-    if (small && small->GetIconSize(&cx, &cy) && cy > rowHeight)
-        rowHeight = cy;
+    const int rowHeight = AfxListRowHeight(h), headerHeight = AfxListHeaderHeight(h);
     int width = 0;
     for (const auto& c : st.columns)
         width += c.cx;
     CWindowDC dc(pList);
     HWND hList = h;
     for (int i = st.nTop; IsWindow(hList) && i < static_cast<int>(st.items.size()); ++i) {
-        int top = CListCtrl::kHeaderHeight + (i - st.nTop) * rowHeight;
+        int top = headerHeight + (i - st.nTop) * rowHeight;
         if (top >= client.bottom && client.Height() > 0)
             break;
         DRAWITEMSTRUCT dis{};

@@ -1,7 +1,8 @@
 #pragma once
 // A list control in report view: columns, items with sub-item texts, image, indent, data
 // and states. SetItemState sends LVN_ITEMCHANGED; the Click... calls are the user's.
-// Rows are 18 pixels high under a 20-pixel header at the model's font.
+// Rows are 18 pixels high under a 20-pixel header at the model's font; a list given a font
+// (SetFont) makes both at least as tall as a line of that font as the screen shows it.
 #include <vector>
 
 #include "platform/ui/OwnerDraw.h"
@@ -9,6 +10,7 @@
 
 class CImageList;
 class CHeaderCtrl;
+class CDC;
 
 #define LVCFMT_LEFT 0x0000
 #define LVCFMT_RIGHT 0x0001
@@ -207,15 +209,32 @@ public:
     }
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+    // The area of a cell that its text is written in; an owner-drawn list that writes
+    // its cells elsewhere says where, so that a cut text is told by the same measure.
+    virtual BOOL GetCellTextRect(int nItem, int nSubItem, CRect& rect) const;
+    // The whole text of the cell under a point of the client area when the cell shows
+    // only part of it, measured with the list's font on pDC; FALSE for a cell that fits.
+    BOOL GetCutCellText(CDC* pDC, CPoint point, CString& strText) const;
+
     static const int kRowHeight = 18;
     static const int kHeaderHeight = 20;
-    // The row height: that of the small image list when it is taller.
+    // The row height: that of the small image list when it is taller, and never lower
+    // than a line of the list's font.
     int GetRowHeight() const;
+    int GetHeaderHeight() const;
+    // How many of the list's pixels a pixel of its font's height takes on the screen (the
+    // screen draws the list's text larger than its pixels); 1 until the screen says.
+    void SetTextScale(double dScale);
+    double GetTextScale() const;
 };
 
 // The default processing of list windows (list controls and list views): the header's
 // clicks become LVN_COLUMNCLICK, and an owner-drawn list paints its rows through WM_DRAWITEM.
 BOOL AfxListDefProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+// The row and header heights of a list window (a list control or a list view).
+int AfxListRowHeight(HWND hWnd);
+int AfxListHeaderHeight(HWND hWnd);
 
 struct CListCtrlState : CWndExtra {
     struct Column {
@@ -240,4 +259,5 @@ struct CListCtrlState : CWndExtra {
     COLORREF crBk = 0x00FFFFFF;
     COLORREF crText = 0;
     COLORREF crTextBk = 0x00FFFFFF;
+    double dTextScale = 1.0;
 };

@@ -4,6 +4,8 @@
 
 #include "platform/wx/WxBackendImpl.h"
 
+#include <cmath>
+
 wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos,
                                      const wxSize& size) {
     wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
@@ -445,7 +447,38 @@ wxString CWxBackend::Impl::StatusPaneText(wxWindow* w, int nIndex) {
     return p ? p->PaneText(nIndex) : wxString();
 }
 
+namespace {
+
+// An item wider than the list shows its whole text as a tool tip while the mouse rests on
+// it; an item that fits shows none.
+void TipCutItems(wxListBox* l) {
+    l->Bind(wxEVT_MOTION, [l](wxMouseEvent& e) {
+        e.Skip();
+        const int n = l->HitTest(e.GetPosition());
+        wxString tip;
+        if (n != wxNOT_FOUND) {
+            const wxString text = l->GetString(static_cast<unsigned>(n));
+            wxClientDC dc(l);
+            dc.SetFont(l->GetFont());
+            int nBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, l);
+            // The cell's padding (2 pixels a side) and the scroll bar take from the width.
+            if (dc.GetTextExtent(text).x + 4 > l->GetClientSize().x - std::max(0, nBar))
+                tip = text;
+        }
+        if (l->GetToolTipText() == tip)
+            return;
+        if (tip.empty())
+            l->UnsetToolTip();
+        else
+            l->SetToolTip(tip);
+    });
+}
+
+} // namespace
+
 void CWxBackend::Impl::FitListRows(const Top& t, HWND h, wxListBox* l, bool bMade) {
+    if (bMade)
+        TipCutItems(l);
     typedef void* (*ColumnFn)(void*, int);
     typedef void* (*CellsFn)(void*);
     typedef void (*SizeFn)(void*, int, int);
@@ -489,13 +522,16 @@ void CWxBackend::Impl::FitListRows(const Top& t, HWND h, wxListBox* l, bool bMad
     style(l->m_treeview, "vertical-separator", &nSeparator, nullptr);
     // A line of text (8 dialog units), or less when the template's height holds all the
     // items at a lower pitch, as a month list of twelve does; never lower than the font's
-    // glyphs (its height less the leading below them).
+    // own height, or the glyphs of a long list's lines overlap.
     int nRow = static_cast<int>(16 * t.sy + 0.5);
     int nCount = static_cast<int>(l->GetCount());
     if (nCount > 0) {
         int nInside = Scaled(t, h->rect).height - 4; // the list's frame
-        nRow = std::max(std::min(nRow, nInside / nCount), l->GetCharHeight() - 2);
+        nRow = std::min(nRow, nInside / nCount);
     }
+    const int nDpi = l->GetDPI().y > 0 ? l->GetDPI().y : 96;
+    const int nFont = static_cast<int>(std::ceil(l->GetFont().GetFractionalPointSize() * nDpi / 72.0));
+    nRow = std::max(nRow, std::max(nFont, l->GetCharHeight() - 2));
     nRow = std::max(1, nRow - nSeparator);
     struct Link {
         void* data;

@@ -12,6 +12,8 @@
 #include <wx/settings.h>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ListView.h"
@@ -423,6 +425,24 @@ void CDrawnList::SyncScrollBar() {
         m_pBar->SetScrollbar(p->GetTopIndex(), page, n, page);
 }
 
+namespace {
+
+// How many of the list's pixels a pixel of its font's height takes on this screen: the
+// text is drawn larger than the list's pixels (WxFontScale), with the face's own leading.
+double ListTextScale(wxDC& dc, double sy) {
+    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc, WxFontScale(sy))));
+    CFont font;
+    font.CreateFont(-100, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    CFont* pOld = cdc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    cdc.GetTextMetrics(&tm);
+    cdc.SelectObject(pOld);
+    return tm.tmHeight > 0 ? tm.tmHeight / 100.0 : WxFontScale(sy);
+}
+
+} // namespace
+
 void CDrawnList::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
     CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
@@ -431,6 +451,11 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
     paint.Clear();
     if (!p)
         return;
+    // Known before the first row is placed: the rows and the header grow to hold the text.
+    if (m_dTextScale <= 0.0) {
+        m_dTextScale = ListTextScale(paint, m_sy);
+        p->SetTextScale(m_dTextScale);
+    }
     paint.SetUserScale(m_sx, m_sy);
     {
         CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint, WxFontScale(m_sy))));
@@ -442,6 +467,15 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
     paint.SetFont(GetFont());
     paint.SetTextForeground(*wxBLACK);
     paint.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const int nHeader = p->GetHeaderHeight();
+    // A list with a font of its own writes its captions in it, as large as its rows' text.
+    CFont* pFont = p->GetFont();
+    std::unique_ptr<CDC> pCaptions;
+    if (pFont) {
+        pCaptions.reset(new CDC(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint, WxFontScale(m_sy)))));
+        pCaptions->SelectObject(pFont);
+        pCaptions->SetBkMode(TRANSPARENT);
+    }
     int x = 0;
     for (int c = 0; c < p->GetColumnCount(); ++c) {
         char heading[256] = {};
@@ -455,22 +489,51 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
         paint.SetPen(wxPen(wxColour(160, 160, 160)));
         paint.SetBrush(wxBrush(wxColour(GetRValue(crBack), GetGValue(crBack), GetBValue(crBack))));
         paint.SetTextForeground(wxColour(GetRValue(crText), GetGValue(crText), GetBValue(crText)));
-        paint.DrawRectangle(x, 0, col.cx + 1, CListCtrl::kHeaderHeight);
-        paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), CListCtrl::kHeaderHeight);
+        paint.DrawRectangle(x, 0, col.cx + 1, nHeader);
+        // The caption stands as the column's format puts it, 4 pixels in from the edges.
+        const int nFormat = col.fmt & LVCFMT_JUSTIFYMASK;
+        if (pCaptions) {
+            CRect rc(x + 4, 0, x + col.cx - 4, nHeader);
+            UINT nAlign = nFormat == LVCFMT_RIGHT ? DT_RIGHT : nFormat == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+            pCaptions->SetTextColor(crText);
+            pCaptions->DrawText(heading, -1, &rc,
+                                DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_END_ELLIPSIS | nAlign);
+            x += col.cx;
+            continue;
+        }
+        paint.SetClippingRegion(x, 0, std::max(0, col.cx - 2), nHeader);
         wxString text = ToWx(heading);
         wxCoord tw = 0, th = 0;
         paint.GetTextExtent(text, &tw, &th);
-        // The caption stands as the column's format puts it, 4 pixels in from the edges.
-        const int nFormat = col.fmt & LVCFMT_JUSTIFYMASK;
         int tx = x + 4;
         if (nFormat == LVCFMT_RIGHT)
             tx = x + col.cx - 4 - tw;
         else if (nFormat == LVCFMT_CENTER)
             tx = x + (col.cx - tw) / 2;
-        paint.DrawText(text, std::max(x + 4, tx), (CListCtrl::kHeaderHeight - th) / 2);
+        paint.DrawText(text, std::max(x + 4, tx), (nHeader - th) / 2);
         paint.DestroyClippingRegion();
         x += col.cx;
     }
+}
+
+void CDrawnList::UpdateTip(const wxPoint& at) {
+    CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
+    CString text;
+    if (p) {
+        // Measured as the rows are painted: at the list's scale, with its font enlarged.
+        wxClientDC client(this);
+        client.SetUserScale(m_sx, m_sy);
+        CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&client, WxFontScale(m_sy))));
+        if (!p->GetCutCellText(&dc, ModelPoint(at), text))
+            text.Empty();
+    }
+    if (text == m_strTip)
+        return;
+    m_strTip = text;
+    if (text.IsEmpty())
+        UnsetToolTip();
+    else
+        SetToolTip(ToWx(text));
 }
 
 // The grid takes the mouse and the keys as the model's messages (its owner's handlers
@@ -505,7 +568,7 @@ void CDrawnList::BindInput() {
                     AfxSetKeyDown(VK_SHIFT, FALSE);
                 }
             } release;
-            if (pt.y < CListCtrl::kHeaderHeight) {
+            if (pt.y < p->GetHeaderHeight()) {
                 // The header: a left click on a column.
                 int x = 0;
                 for (int c = 0; message == WM_LBUTTONDOWN && c < p->GetColumnCount(); ++c) {
@@ -541,9 +604,15 @@ void CDrawnList::BindInput() {
     d->Bind(wxEVT_LEFT_UP, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONUP); });
     d->Bind(wxEVT_LEFT_DCLICK, [mouse](wxMouseEvent& e) { mouse(e, WM_LBUTTONDBLCLK); });
     d->Bind(wxEVT_RIGHT_DOWN, [mouse](wxMouseEvent& e) { mouse(e, WM_RBUTTONDOWN); });
-    d->Bind(wxEVT_MOTION, [mouse](wxMouseEvent& e) {
+    d->Bind(wxEVT_MOTION, [mouse, d](wxMouseEvent& e) {
         if (e.LeftIsDown())
             mouse(e, WM_MOUSEMOVE);
+        else
+            d->UpdateTip(e.GetPosition());
+    });
+    d->Bind(wxEVT_LEAVE_WINDOW, [d](wxMouseEvent& e) {
+        e.Skip();
+        d->UpdateTip(wxPoint(-1, -1));
     });
     d->Bind(wxEVT_MOUSEWHEEL, [h, list, deliver](wxMouseEvent& e) {
         int nDown = e.GetWheelRotation() < 0 ? 3 : -3;

@@ -7,6 +7,7 @@
 
 #include <wx/window.h>
 
+#include "platform/core/String.h"
 #include "platform/gdi/Point.h"
 #include "platform/ui/Messages.h"
 
@@ -73,6 +74,9 @@ public:
     }
     // Brings the scroll bar in line with the model's rows.
     void SyncScrollBar();
+    // The tool tip at a point of the widget: the whole text of a cell that shows only
+    // part of it, none elsewhere.
+    void UpdateTip(const wxPoint& at);
     wxScrollBar* GetScrollBar() const { return m_pBar; }
 
 private:
@@ -85,4 +89,6 @@ private:
     double m_sy;
     WxDeliver m_deliver;
     wxScrollBar* m_pBar = nullptr;
+    double m_dTextScale = 0.0;
+    CString m_strTip;
 };

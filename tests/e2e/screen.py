@@ -233,6 +233,19 @@ def pixel_column(x, y, h):
         d.close()
 
 
+def pixels(x, y, w, h):
+    """The colours (r, g, b) of a rectangle of the screen, as rows of pixels."""
+    from Xlib import X, display
+    d = display.Display()
+    try:
+        data = d.screen().root.get_image(int(x), int(y), int(w), int(h), X.ZPixmap, 0xffffffff).data
+    finally:
+        d.close()
+    w = int(w)
+    return [[(data[(r * w + c) * 4 + 2], data[(r * w + c) * 4 + 1], data[(r * w + c) * 4]) for c in range(w)]
+            for r in range(int(h))]
+
+
 def region(x, y, w, h):
     """The raw pixels of a rectangle of the screen, to tell whether it changed."""
     from Xlib import X, display

@@ -6,6 +6,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingBackend.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/ui/WinThread.h"
 #include "tests/support/agency/FakeAgency.h"
 #include "tests/toolkit/ToolkitUiFixture.h"
@@ -453,11 +454,79 @@ TEST_F(FlxGridPaintTest, RowsAreDrawnByTheGridAtTheHeightItAsks)
     EXPECT_EQ(24, owner.GetRowHeight()) << "the grid spacing is added";
     CRect rc;
     ASSERT_TRUE(owner.GetItemRect(1, &rc, LVIR_BOUNDS));
-    EXPECT_EQ(20 + 24, rc.top);
+    EXPECT_EQ(22, owner.GetHeaderHeight()) << "the header holds a caption in the 16-pixel font";
+    EXPECT_EQ(22 + 24, rc.top);
 
     owner.Invalidate();
     owner.UpdateWindow();
     EXPECT_EQ((std::vector<UINT>{0, 1, 2}), owner.drawn);
+}
+
+// The grid's font is the list's: a row is never lower than a line of it as the screen shows
+// it, whatever the spacing; the header grows with it to hold captions written in it.
+TEST_F(FlxGridTest, RowsAndHeaderGrowWithTheGridFont)
+{
+    Fill(2, 6, 1);
+    struct Case {
+        int nPoint;
+        int nSpace;
+        double dScale; // the screen's text scale
+        int nRow;
+        int nHeader;
+    };
+    const Case cases[] = {
+        {12, 8, 1.0, 20, 20},  // as set: the spacing on the font
+        {12, -1, 1.0, 18, 20}, // a spacing that would overlap the lines
+        {20, 0, 1.0, 22, 26},  // no spacing: a pixel above and below
+        {12, 8, 2.0, 26, 30},  // the screen draws the text twice as large
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nPoint << " space " << c.nSpace << " scale " << c.dScale);
+        TestSupport::Agency().m_nGridSpace = c.nSpace;
+        grid.SetRowHeight(c.nPoint);
+        grid.SetTextScale(c.dScale);
+        EXPECT_EQ(&grid.m_font, grid.GetFont());
+        EXPECT_EQ(c.nRow, grid.GetRowHeight());
+        EXPECT_EQ(c.nHeader, grid.GetHeaderHeight());
+        CRect cell;
+        grid.GetCellRect(3, 1, &cell);
+        EXPECT_EQ(CRect(kColWidth, c.nHeader + 2 * c.nRow, 2 * kColWidth, c.nHeader + 3 * c.nRow), cell);
+    }
+    TestSupport::Agency().m_nGridSpace = 8;
+    grid.SetTextScale(1.0);
+}
+
+// A cell that shows only part of its text gives the whole text as a tip, measured where the
+// grid writes it: the first column from its left edge to 2 pixels short of its right, the
+// others 6 pixels in from both edges (columns of 70 pixels, 6 pixels a character).
+TEST_F(FlxGridTest, CutCellsTellTheirWholeTextWhereTheGridWritesIt)
+{
+    Fill(3, 3, 1);
+    grid.SetRowHeight(12);
+    const struct {
+        int nRow, nCol;
+        const char* pszText;
+        bool bTip;
+    } cases[] = {
+        {1, 0, "ABCDEFGHIJK", false},  // 66 of 68
+        {2, 0, "ABCDEFGHIJKL", true},  // 72 of 68
+        {1, 1, "ABCDEFGHI", false},    // 54 of 58
+        {2, 1, "ABCDEFGHIJ", true},    // 60 of 58
+        {3, 2, "メゾン青葉台", true},  // 72 of 58
+        {3, 1, "", false},
+    };
+    for (const auto& c : cases) {
+        grid.m_nRow = c.nRow;
+        grid.m_nCol = c.nCol;
+        grid.SetText(c.pszText);
+    }
+    CRecordingDC dc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszText);
+        CString tip;
+        EXPECT_EQ(c.bTip, grid.GetCutCellText(&dc, At(c.nRow, c.nCol), tip) != FALSE);
+        EXPECT_EQ(CString(c.bTip ? c.pszText : ""), tip);
+    }
 }
 
 } // namespace

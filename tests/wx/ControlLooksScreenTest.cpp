@@ -42,7 +42,7 @@ protected:
         double sx = 1, sy = 1;
         int nBottom = 0; // the header's lower edge in the grab
     };
-    bool GrabHeader(CWnd& grid, Header& header) {
+    bool GrabHeader(CListCtrl& grid, Header& header) {
         CRect whole;
         HWND h = grid.GetSafeHwnd();
         if (!Wx().GrabWidget(h, &header.shot) || !Wx().GetWidgetRect(h, h, &whole) ||
@@ -50,7 +50,7 @@ protected:
             return false;
         header.sx = static_cast<double>(header.shot.Width()) / whole.Width();
         header.sy = static_cast<double>(header.shot.Height()) / whole.Height();
-        header.nBottom = static_cast<int>(CListCtrl::kHeaderHeight * header.sy);
+        header.nBottom = static_cast<int>(grid.GetHeaderHeight() * header.sy);
         return true;
     }
     // Where a column's caption is drawn: the leftmost and rightmost dark pixel inside the
@@ -179,6 +179,62 @@ TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsCo
 
 // A drop-down list and a drop-down combo in the row of an edit field stand as high as the
 // field and level with it.
+// The grid's captions are written as large as its rows' text, and on the screen its rows
+// and header are at least as tall as a line of that text (the screen draws a grid's text
+// larger than the grid's own pixels).
+TEST_F(ControlLooksScreenTest, GridHeaderAndRowsHoldTheirTextAsTheScreenDrawsIt) {
+    CDialog dlg(IDD_LOOKS_GRIDS);
+    ASSERT_TRUE(dlg.Create(IDD_LOOKS_GRIDS));
+    CFlxGrid grid;
+    ASSERT_TRUE(grid.SubclassDlgItem(IDC_LOOKS_PLAIN_GRID, &dlg));
+    const CFlxColumn columns[] = {{2700, "建物名"}, {2700, "入居者名"}};
+    grid.SetRedraw(FALSE);
+    grid.SetCols(2);
+    grid.SetRows(3);
+    grid.ValidateCells();
+    grid.SetRowHeight(12);
+    grid.SetHeaderColumns(columns, 2);
+    for (int r = 1; r < 3; ++r)
+        for (int c = 0; c < 2; ++c) {
+            grid.m_nRow = grid.m_nRowSel = r;
+            grid.m_nCol = grid.m_nColSel = c;
+            grid.SetColAlignment(4);
+            grid.SetText(c == 0 ? "青葉台" : "山田太郎");
+        }
+    grid.SetRedraw(TRUE);
+    dlg.ShowWindow(SW_SHOW);
+    Wx().Sync();
+    Wx().Pump();
+    Wx().Sync();
+    Wx().Pump();
+    Shot(dlg, "grid-text-sizes");
+
+    Header header;
+    ASSERT_TRUE(GrabHeader(grid, header));
+    // The rows of a grab that hold dark pixels (text) between two heights.
+    auto inkHeight = [&](int y0, int y1) {
+        int first = -1, last = -1;
+        for (int y = std::max(0, y0); y < std::min(header.shot.Height(), y1); ++y)
+            for (int x = 4; x < static_cast<int>(2 * 180 * header.sx) - 4; ++x) {
+                const COLORREF px = header.shot.GetPixelColor(x, y);
+                if (GetRValue(px) < 96 && GetGValue(px) < 96 && GetBValue(px) < 96 &&
+                    x % static_cast<int>(180 * header.sx) > 3) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int nRow = static_cast<int>(grid.GetRowHeight() * header.sy);
+    const int nCaption = inkHeight(2, header.nBottom - 1);
+    const int nText = inkHeight(header.nBottom + 2, header.nBottom + nRow - 2);
+    ASSERT_GT(nText, 6) << "the first row's text is drawn";
+    EXPECT_GE(nCaption, nText - 1) << "captions as large as the rows' text";
+    EXPECT_GE(nRow, nText + 2) << "a row holds its text with room above and below";
+    EXPECT_GE(header.nBottom, nCaption + 2) << "the header holds its captions";
+}
+
 TEST_F(ControlLooksScreenTest, CombosStandAsHighAsTheEditFieldOfTheirRow) {
     CDialog dlg(IDD_LOOKS_ROW);
     ASSERT_TRUE(dlg.Create(IDD_LOOKS_ROW));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
@@ -109,6 +111,99 @@ TEST_F(ListCtrlDrawTest, ScrollingAndTheRowHeightOfTheImageListDecideWhatIsPaint
     m_list.Invalidate();
     m_list.UpdateWindow();
     EXPECT_EQ(m_list.m_nDrawn, 4) << "three whole rows and the partly visible fourth";
+}
+
+} // namespace
+
+namespace {
+
+// A list given a font makes its rows and header tall enough for a line of it as the screen
+// shows it (the font's height times the screen's text scale), never lower than its own
+// 18-pixel rows, 20-pixel header or the small image list's height.
+TEST_F(ListCtrlDrawTest, RowsAndHeaderHoldALineOfTheListsFont)
+{
+    struct Case {
+        int nFont;      // lfHeight, 0 for no font of the list's own
+        double dScale;  // the screen's text scale
+        int nImage;     // height of the small image list, 0 for none
+        int nRow;
+        int nHeader;
+    };
+    const Case cases[] = {
+        {0, 2.0, 0, 18, 20},    // no font: the list's own heights
+        {-12, 1.0, 0, 18, 20},  // a small font fits the plain rows
+        {-12, 1.0, 20, 20, 20}, // the image list's rows hold it
+        {-12, 1.5, 0, 20, 24},  // 18 pixels on the screen: a pixel above and below
+        {-12, 2.0, 20, 26, 30}, // taller than the image list asks
+        {16, 1.25, 0, 22, 26},  // a cell height counts as the line
+    };
+    CImageList images;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "font " << c.nFont << " scale " << c.dScale << " image " << c.nImage);
+        CFont font;
+        if (c.nFont)
+            font.CreateFont(c.nFont, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                            0, "ＭＳ ゴシック");
+        m_list.SetFont(c.nFont ? &font : nullptr, FALSE);
+        images.DeleteImageList();
+        if (c.nImage)
+            images.Create(1, c.nImage, ILC_COLOR, 0, 1);
+        m_list.SetImageList(c.nImage ? &images : nullptr, LVSIL_SMALL);
+        m_list.SetTextScale(c.dScale);
+        EXPECT_EQ(c.nRow, m_list.GetRowHeight());
+        EXPECT_EQ(c.nHeader, m_list.GetHeaderHeight());
+        CRect second;
+        ASSERT_TRUE(m_list.GetItemRect(1, &second, LVIR_BOUNDS));
+        EXPECT_EQ(CRect(0, c.nHeader + c.nRow, 160, c.nHeader + 2 * c.nRow), second);
+        LVHITTESTINFO hit{CPoint(70, c.nHeader + c.nRow + 1), 0, -1, -1};
+        EXPECT_EQ(1, m_list.SubItemHitTest(&hit)) << "the mouse finds the row where it is drawn";
+        CRecordingDC dc;
+        AfxPaintWindow(&m_list, &dc);
+        auto fills = dc.GetCalls("FillSolidRect");
+        ASSERT_FALSE(fills.empty());
+        EXPECT_EQ(CRect(0, c.nHeader, 160, c.nHeader + c.nRow), fills[0].DeviceRect());
+        m_list.SetFont(nullptr, FALSE);
+        m_list.SetImageList(nullptr, LVSIL_SMALL);
+        m_list.SetTextScale(1.0);
+    }
+}
+
+// The whole text of a cell that shows only part of it, measured with the list's font: the
+// cells are 60 and 100 pixels wide, 6 pixels kept clear at each side.
+TEST_F(ListCtrlDrawTest, CutCellsTellTheirWholeTextAndCellsThatFitNothing)
+{
+    CFont font; // 6 pixels a single-byte character, 12 a double-byte one
+    font.CreateFont(-12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    m_list.SetFont(&font, FALSE);
+    m_list.SetItemText(0, 0, "12345678");       // 48 of 48
+    m_list.SetItemText(1, 0, "123456789");      // 54 of 48
+    m_list.SetItemText(0, 1, "青葉台ハイツ");   // 72 of 88
+    m_list.SetItemText(1, 1, "青葉台ハイツ二号棟"); // 108 of 88
+    m_list.SetItemText(2, 1, "");
+    struct Case {
+        CPoint at;
+        const char* pszTip; // nullptr: no tip
+    };
+    const Case cases[] = {
+        {CPoint(10, 25), nullptr},
+        {CPoint(10, 45), "123456789"},
+        {CPoint(100, 25), nullptr},
+        {CPoint(150, 45), "青葉台ハイツ二号棟"},
+        {CPoint(100, 60), nullptr},  // an empty cell
+        {CPoint(100, 10), nullptr},  // the header
+        {CPoint(180, 45), nullptr},  // right of the columns
+    };
+    CRecordingDC dc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        CString tip = "unchanged";
+        EXPECT_EQ(c.pszTip != nullptr, m_list.GetCutCellText(&dc, c.at, tip) != FALSE);
+        EXPECT_EQ(CString(c.pszTip ? c.pszTip : "unchanged"), tip);
+    }
+    CString none;
+    EXPECT_FALSE(m_list.GetCutCellText(nullptr, CPoint(10, 45), none)) << "no context, no measure";
+    m_list.SetFont(nullptr, FALSE);
 }
 
 } // namespace
