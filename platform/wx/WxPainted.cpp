@@ -352,6 +352,24 @@ void ListTypeAhead(CListCtrl* p, char c) {
 
 } // namespace
 
+namespace {
+
+// How many of the list's pixels a pixel of its font's height takes on this screen: the
+// text is drawn larger than the list's pixels (WxFontScale), with the face's own leading.
+double ListTextScale(wxDC& dc, double sy) {
+    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc, WxFontScale(sy))));
+    CFont font;
+    font.CreateFont(-100, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                    "ＭＳ ゴシック");
+    CFont* pOld = cdc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    cdc.GetTextMetrics(&tm);
+    cdc.SelectObject(pOld);
+    return tm.tmHeight > 0 ? tm.tmHeight / 100.0 : WxFontScale(sy);
+}
+
+} // namespace
+
 // The list calls of an owner-drawn list window: the control itself, or the list of a
 // list view (the view is its list).
 static CListCtrl* DrawnListOf(HWND h) {
@@ -400,6 +418,14 @@ CDrawnList::CDrawnList(wxWindow* parent, HWND h, const wxPoint& pos, const wxSiz
         m_pBar->GetEventHandler()->ProcessEvent(changed);
     });
     BindInput();
+    // The list's rows and header are as tall as its font needs on this screen; the list
+    // learns the scale now, once, so that its layout, hit tests and paint agree from the
+    // start (a scale learned at the first paint moved rows under rows clicked before it).
+    if (CListCtrl* p = list()) {
+        wxClientDC dc(this);
+        if (dc.IsOk())
+            p->SetTextScale(ListTextScale(dc, m_sy));
+    }
 }
 
 void CDrawnList::LayoutBar() {
@@ -425,24 +451,6 @@ void CDrawnList::SyncScrollBar() {
         m_pBar->SetScrollbar(p->GetTopIndex(), page, n, page);
 }
 
-namespace {
-
-// How many of the list's pixels a pixel of its font's height takes on this screen: the
-// text is drawn larger than the list's pixels (WxFontScale), with the face's own leading.
-double ListTextScale(wxDC& dc, double sy) {
-    CDC cdc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&dc, WxFontScale(sy))));
-    CFont font;
-    font.CreateFont(-100, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0,
-                    "ＭＳ ゴシック");
-    CFont* pOld = cdc.SelectObject(&font);
-    TEXTMETRIC tm{};
-    cdc.GetTextMetrics(&tm);
-    cdc.SelectObject(pOld);
-    return tm.tmHeight > 0 ? tm.tmHeight / 100.0 : WxFontScale(sy);
-}
-
-} // namespace
-
 void CDrawnList::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
     CListCtrl* p = WxIsLive(m_h) ? DrawnListOf(m_h) : nullptr;
@@ -451,11 +459,6 @@ void CDrawnList::OnPaint(wxPaintEvent&) {
     paint.Clear();
     if (!p)
         return;
-    // Known before the first row is placed: the rows and the header grow to hold the text.
-    if (m_dTextScale <= 0.0) {
-        m_dTextScale = ListTextScale(paint, m_sy);
-        p->SetTextScale(m_dTextScale);
-    }
     paint.SetUserScale(m_sx, m_sy);
     {
         CDC dc(std::unique_ptr<CDCBackend>(new CWxDCBackend(&paint, WxFontScale(m_sy))));

@@ -89,6 +89,5 @@ private:
     double m_sy;
     WxDeliver m_deliver;
     wxScrollBar* m_pBar = nullptr;
-    double m_dTextScale = 0.0;
     CString m_strTip;
 };

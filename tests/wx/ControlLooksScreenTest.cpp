@@ -54,24 +54,33 @@ protected:
         return true;
     }
     // Where a column's caption is drawn: the leftmost and rightmost dark pixel inside the
-    // column's part of the header (-1 when none), and the pixels of a given ground.
+    // column's part of the header (-1 when none), and the pixels of a given ground beside
+    // it (a caption as large as the rows' text fills most of a narrow column's height, so
+    // the cell's ground is told from what its caption leaves free).
     struct Caption {
         int nLeft = -1, nRight = -1;
         int nGround = 0, nTotal = 0;
     };
     Caption ReadCaption(const Header& header, int nFrom, int nTo, COLORREF crGround) {
         Caption c;
-        const int x0 = static_cast<int>(nFrom * header.sx) + 3;
-        const int x1 = static_cast<int>(nTo * header.sx) - 3;
-        for (int y = 3; y < header.nBottom - 3 && y < header.shot.Height(); ++y)
-            for (int x = std::max(0, x0); x < std::min(header.shot.Width(), x1); ++x) {
+        const int x0 = std::max(0, static_cast<int>(nFrom * header.sx) + 3);
+        const int x1 = std::min(header.shot.Width(), static_cast<int>(nTo * header.sx) - 3);
+        const int y1 = std::min(header.shot.Height(), header.nBottom - 3);
+        for (int y = 3; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 const COLORREF px = header.shot.GetPixelColor(x, y);
-                ++c.nTotal;
-                c.nGround += px == crGround;
                 if (GetRValue(px) < 96 && GetGValue(px) < 96 && GetBValue(px) < 96) {
                     c.nLeft = c.nLeft < 0 ? x : std::min(c.nLeft, x);
                     c.nRight = std::max(c.nRight, x);
                 }
+            }
+        for (int y = 3; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                // The caption's own edges are blended into the ground.
+                if (c.nLeft >= 0 && x >= c.nLeft - 2 && x <= c.nRight + 2)
+                    continue;
+                ++c.nTotal;
+                c.nGround += header.shot.GetPixelColor(x, y) == crGround;
             }
         return c;
     }
@@ -177,8 +186,6 @@ TEST_F(ControlLooksScreenTest, GridHeadersShowTheColumnsFormatAndTheHeaderRowsCo
     Wx().Sync();
 }
 
-// A drop-down list and a drop-down combo in the row of an edit field stand as high as the
-// field and level with it.
 // The grid's captions are written as large as its rows' text, and on the screen its rows
 // and header are at least as tall as a line of that text (the screen draws a grid's text
 // larger than the grid's own pixels).
@@ -204,10 +211,16 @@ TEST_F(ControlLooksScreenTest, GridHeaderAndRowsHoldTheirTextAsTheScreenDrawsIt)
     grid.SetRedraw(TRUE);
     dlg.ShowWindow(SW_SHOW);
     Wx().Sync();
+    // Once the grid is on the screen its heights are those it is painted with, before any
+    // paint: a click that comes first lands on the row drawn under the mouse.
+    const int nRowShown = grid.GetRowHeight(), nHeaderShown = grid.GetHeaderHeight();
+    EXPECT_GT(grid.GetTextScale(), 1.0) << "the screen's text size is known before any paint";
     Wx().Pump();
     Wx().Sync();
     Wx().Pump();
     Shot(dlg, "grid-text-sizes");
+    EXPECT_EQ(nRowShown, grid.GetRowHeight()) << "the rows keep their height when painted";
+    EXPECT_EQ(nHeaderShown, grid.GetHeaderHeight()) << "the header keeps its height when painted";
 
     Header header;
     ASSERT_TRUE(GrabHeader(grid, header));
@@ -235,6 +248,8 @@ TEST_F(ControlLooksScreenTest, GridHeaderAndRowsHoldTheirTextAsTheScreenDrawsIt)
     EXPECT_GE(header.nBottom, nCaption + 2) << "the header holds its captions";
 }
 
+// A drop-down list and a drop-down combo in the row of an edit field stand as high as the
+// field and level with it.
 TEST_F(ControlLooksScreenTest, CombosStandAsHighAsTheEditFieldOfTheirRow) {
     CDialog dlg(IDD_LOOKS_ROW);
     ASSERT_TRUE(dlg.Create(IDD_LOOKS_ROW));
