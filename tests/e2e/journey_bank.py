@@ -60,15 +60,30 @@ def list_of(win):
     return max(boxes, key=lambda n: n.ext[2] * n.ext[3])
 
 
+def header_bottom(cols):
+    """Where a grid's header ends, read from columns of its pixels: the header is the run of
+    one ground at the grid's top (under its frame); a column through a caption ends it early,
+    so the longest run counts, and one right of the last column (the list's own ground all
+    the way down) has no header."""
+    bottom = 0
+    for col in cols:
+        ground, i = col[3], 3
+        while i < len(col) and col[i] == ground:
+            i += 1
+        if i < min(len(col), 60):
+            bottom = max(bottom, i)
+    return bottom
+
+
 def first_row_y(ext, nth=0):
     """The middle of the nth row a grid draws: runs of row colour below its header, read down
     the column of pixels that crosses no text (the one showing the most rows)."""
     x, y, w, h = ext
     row_colours = {(255, 255, 255), (255, 255, 192), (192, 192, 192)}
-    start = 18  # below the header
+    cols = [screen.pixel_column(x + dx, y, h) for dx in range(8, w - 4, 24)]
+    start = header_bottom(cols)
     best = []
-    for dx in range(8, w - 4, 24):
-        col = screen.pixel_column(x + dx, y, h)
+    for col in cols:
         rows, top = [], None
         for i in range(start, len(col)):
             if col[i] in row_colours and top is None:
