@@ -257,6 +257,9 @@ TEST_F(TavelinViewTest, TheColourLegendDocksBetweenTheListAndTheStatusBar) {
     CTavelinView* pView = Start();
     ASSERT_NE(nullptr, pView);
     CMainFrame* pFrame = static_cast<CMainFrame*>(theApp.m_pMainWnd);
+    // The frame lays its bars out once it shows, as on the screen.
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->RecalcLayout();
     ASSERT_TRUE(pView->m_legend.GetSafeHwnd());
     EXPECT_TRUE(pView->m_legend.IsWindowVisible());
     CRect rcView, rcLegend, rcStatus, rcClient;
