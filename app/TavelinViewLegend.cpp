@@ -122,8 +122,11 @@ void CTavelinViewLegend::Paint(CDC* pDC) {
     }
     pDC->SelectObject(pOld);
     // The screen measures the captions only as it paints: a frame too narrow (or wide) for
-    // the lines the strip has is laid out again, after this paint.
-    if (nLines != m_nLines) {
+    // the lines the strip has is laid out again, after this paint. A strip the frame has not
+    // given its width yet would ask for a line per caption: the list, squeezed to a sliver
+    // for a moment, left the screen repainting the strip on every pass of the event loop,
+    // which made two quick clicks on a row too slow to be a double click.
+    if (client.Width() > 0 && nLines != m_nLines) {
         m_nLines = nLines;
         PostMessage(kRelayout);
     }

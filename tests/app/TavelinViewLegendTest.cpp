@@ -107,6 +107,9 @@ TEST(TavelinViewLegendTest, EachSwatchIsFilledWithItsRowColourInADarkFrame) {
         ASSERT_FALSE(texts[i].m_logical.empty());
         EXPECT_GT(texts[i].m_logical[0].x, frame.LogicalRect().right);
     }
+    // A strip its frame has not given a width yet asks for no line per caption: the frame
+    // would squeeze the list for it.
+    EXPECT_EQ(1, legend.m_nLines);
 }
 
 } // namespace
