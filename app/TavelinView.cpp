@@ -29,6 +29,8 @@
 #include "platform/io/RecordWrite.h"
 #include "platform/io/UserPath.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
@@ -87,6 +89,8 @@ const DWORD kExpanded = CBuilding::flagSearchMark; // 0x40000000: shown open; ne
 const DWORD kCheckFlag = 0x20000000;
 const DWORD kArrearsFlag = 0x00100000;
 const DWORD kSearchHit = CBuilding::flagSearchHit;
+// A bar id of the frame's own range that no standard bar takes.
+const UINT kLegendBarId = AFX_IDW_STATUS_BAR + 0x10;
 const DWORD kListModeVacant = 0x10, kListModeArrears = 0x20, kListModeSearch = 0x30;
 const BYTE kBillPaid = 0x4;
 
@@ -178,6 +182,12 @@ void CTavelinView::OnInitialUpdate() {
             UINT nWidth =
                 AfxGetApp()->GetProfileInt("pos", spec.key, spec.nDefaultWidth * 15) / 15u;
             list.InsertColumn(c, spec.caption, LVCFMT_CENTER, static_cast<int>(nWidth));
+        }
+    }
+    if (!m_legend.GetSafeHwnd()) {
+        if (CFrameWnd* pFrame = GetParentFrame()) {
+            m_legend.Create(pFrame, kLegendBarId);
+            pFrame->RecalcLayout();
         }
     }
     FillTree();

@@ -7,6 +7,7 @@
 // refresh). Its commands act on the current or the selected rows and rebuild the tree.
 #include <unordered_set>
 
+#include "app/TavelinViewLegend.h"
 #include "app/TreeListView.h"
 #include "platform/core/String.h"
 #include "search/SearchHits.h"
@@ -157,6 +158,9 @@ public:
     // CSearchHits::Hit of m_searchHits) until it is used: its building's tenancies are read then, and the row carries its
     // record from then on. NULL for a building row or a tenancy that cannot be read.
     CCust* RowTenancy(CTreeItem* pItem);
+
+    // What the rows' colours mean, docked under the list in the frame.
+    CTavelinViewLegend m_legend;
 
 protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);

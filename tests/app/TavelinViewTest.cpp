@@ -28,6 +28,7 @@
 #include "model/RecordFile.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codepage.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/io/Profile.h"
 #include "platform/io/UserPath.h"
 #include "platform/ui/Button.h"
@@ -249,6 +250,37 @@ TEST_F(TavelinViewTest, TheTreeShowsEachBuildingWithItsSummaryColourAndColumns) 
     CString text;
     pFrame->m_wndStatusBar.GetPaneText(0, text);
     EXPECT_EQ(CString("[メゾン青葉]ダブルクリックで展開/右クリックで建物メニュー"), text);
+}
+
+TEST_F(TavelinViewTest, TheColourLegendDocksBetweenTheListAndTheStatusBar) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CMainFrame* pFrame = static_cast<CMainFrame*>(theApp.m_pMainWnd);
+    // The frame lays its bars out once it shows, as on the screen.
+    pFrame->ShowWindow(SW_SHOW);
+    pFrame->RecalcLayout();
+    ASSERT_TRUE(pView->m_legend.GetSafeHwnd());
+    EXPECT_TRUE(pView->m_legend.IsWindowVisible());
+    CRect rcView, rcLegend, rcStatus, rcClient;
+    pView->GetWindowRect(&rcView);
+    pView->m_legend.GetWindowRect(&rcLegend);
+    pFrame->m_wndStatusBar.GetWindowRect(&rcStatus);
+    pFrame->GetClientRect(&rcClient);
+    EXPECT_EQ(rcView.bottom, rcLegend.top);
+    EXPECT_EQ(rcLegend.bottom, rcStatus.top);
+    EXPECT_EQ(rcClient.Width(), rcLegend.Width());
+    EXPECT_GT(rcLegend.Height(), CTavelinViewLegend::kSwatchHeight);
+    // A frame too narrow for one line gives the strip a second once it has painted.
+    const int nOneLine = rcLegend.Height();
+    pFrame->SetWindowPos(nullptr, 0, 0, 400, 600, SWP_NOMOVE | SWP_NOZORDER);
+    CRecordingDC dc;
+    pView->m_legend.Paint(&dc);
+    AfxDispatchPostedUntilQuit();
+    pView->m_legend.GetWindowRect(&rcLegend);
+    pView->GetWindowRect(&rcView);
+    EXPECT_GT(rcLegend.Height(), nOneLine);
+    EXPECT_EQ(rcView.bottom, rcLegend.top);
 }
 
 TEST_F(TavelinViewTest, ABuildingOpenedByHandShowsEveryRoomInTheChosenOrder) {
