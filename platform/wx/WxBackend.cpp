@@ -726,22 +726,6 @@ void CWxBackend::Impl::SyncPicture(const Top& t, HWND h, wxWindow*& w) {
     static_cast<wxButton*>(w)->SetBitmapLabel(WxBitmapOf(*pPicture));
 }
 
-// Whether the toolkit's own least size of a widget (its borders, a tab strip's arrows and one
-// tab) is more than the room given.
-static bool BelowLeastSize(wxWindow* w, const wxSize& room) {
-    typedef void (*PreferredFn)(void*, int*, int*);
-    static PreferredFn width =
-        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
-    static PreferredFn height =
-        reinterpret_cast<PreferredFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
-    if (!width || !height || !w->GetHandle())
-        return false;
-    int nLeastX = 0, nNaturalX = 0, nLeastY = 0, nNaturalY = 0;
-    width(w->GetHandle(), &nLeastX, &nNaturalX);
-    height(w->GetHandle(), &nLeastY, &nNaturalY);
-    return room.x < nLeastX || room.y < nLeastY;
-}
-
 void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty& d) {
     bool bTop = tops.count(h) != 0;
     if (!bTop && h->IsClass("Button") && dynamic_cast<wxButton*>(w))
@@ -751,8 +735,11 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         // A tab strip laid out to less than its borders, arrows and one tab (a window sized
         // down past the strip's margins) shows nothing: the toolkit cannot lay it out so
         // small, so it keeps its last size and stays hidden until the model gives it room.
-        const bool bNoRoom = dynamic_cast<wxNotebook*>(w) &&
-                             (r.width <= 0 || r.height <= 0 || BelowLeastSize(w, r.GetSize()));
+        // A strip with room shows whatever its size was before.
+        wxNotebook* pStrip = dynamic_cast<wxNotebook*>(w);
+        const wxSize least = pStrip ? WxNotebookLeastSize(pStrip) : wxSize();
+        const bool bNoRoom = pStrip && (r.width <= 0 || r.height <= 0 || r.width < least.x ||
+                                        r.height < least.y);
         if (bNoRoom)
             ;
         else if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
@@ -764,8 +751,11 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         else if (h->IsClass("ComboBox") && w->GetPosition() != r.GetPosition())
             w->Move(r.GetPosition());
         bool bShow = (h->dwStyle & WS_VISIBLE) != 0 && !bNoRoom;
-        if (w->IsShown() != bShow)
+        if (w->IsShown() != bShow) {
             w->Show(bShow);
+            if (bShow && pStrip)
+                WxRaiseOverNotebook(pStrip);
+        }
     } else {
         if (w->GetLabel() != ToWx(h->strText))
             w->SetLabel(ToWx(h->strText));
@@ -864,17 +854,8 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             w->Refresh();
         }
     } else if (h->IsClass("SysTabControl32")) {
-        if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w)) {
-            // Tabs that do not fit the strip scroll behind arrows, as a one-line tab strip
-            // does; the toolkit would otherwise be laid out narrower than its tabs and
-            // complain whenever the window is sized down.
-            typedef void (*ScrollableFn)(void*, int);
-            static ScrollableFn scrollable = reinterpret_cast<ScrollableFn>(
-                dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
-            if (scrollable && nb->GetHandle())
-                scrollable(nb->GetHandle(), 1);
+        if (wxNotebook* nb = dynamic_cast<wxNotebook*>(w))
             SyncTabs(h, nb);
-        }
     } else if (h->IsClass("SysTreeView32")) {
         if (wxTreeCtrl* t = dynamic_cast<wxTreeCtrl*>(w))
             SyncTree(h, t);
@@ -1379,6 +1360,11 @@ void CWxBackend::InstallHandlers()
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
+
+BOOL CWxBackend::IsWidgetShown(HWND hWnd) {
+    auto it = m->widgets.find(hWnd);
+    return it != m->widgets.end() && it->second->IsShownOnScreen();
+}
 
 BOOL CWxBackend::HasScreenFocus(HWND hWnd) {
     auto it = m->widgets.find(hWnd);

@@ -257,6 +257,16 @@ def print_invoices(run, prints, tenants):
         named += [t for t in tenants if t in text]
     if sorted(named) != sorted(tenants):
         raise StepFailed(f"the invoices name {named}, the tenants are {tenants}")
+    # Each tenancy is written after the pause that follows its invoice, so the last ones come
+    # a while after their PDF files.
+    def written():
+        dismiss_boxes(run, 1)
+        after = run.files(".TVL")
+        changed = [n for n in after if before.get(n) != after[n]]
+        return changed if len(changed) >= len(tenants) else None
+    poll(f"the run wrote the {len(tenants)} invoiced tenancies", written, timeout=90)
+    # Let a late write show, so that one tenancy too many is seen as well.
+    time.sleep(2)
     after = run.files(".TVL")
     changed = [n for n in after if before.get(n) != after[n]]
     if len(changed) != len(tenants):

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <utility>
@@ -183,6 +184,61 @@ TEST_F(WxTabStripTest, SizingAndClosingAWindowWithTabsLeavesTheToolkitQuiet)
             usleep(20000);
         }
         Wx().CancelAfter();
+        EXPECT_EQ("", capture.Complaints());
+    }
+}
+
+// The strip hides only when the window leaves it less room than its arrows and one tab: a
+// window made smaller yet roomy keeps it, and a window given room again shows it with the
+// field laid over it still on top, taking the click.
+TEST_F(WxTabStripTest, AStripHidesOnlyWithoutRoomAndComesBackUnderWhatLiesOverIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> sizes;
+        bool bShown;
+    };
+    const Case cases[] = {
+        {"made larger", {{900, 600}}, true},
+        {"made larger, then smaller but roomy", {{900, 600}, {420, 260}}, true},
+        {"made narrower than its arrows and one tab", {{900, 600}, {90, 260}}, false},
+        {"made lower than its tabs", {{900, 600}, {420, 40}}, false},
+        {"squeezed, then given room again", {{900, 600}, {90, 60}, {700, 450}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStderrCapture capture;
+        CTabbedDialog dlg;
+        ASSERT_TRUE(dlg.Create(IDD_WX_TABBED));
+        dlg.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        Wx().Pump();
+        for (const auto& size : c.sizes) {
+            Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second);
+            Wx().Sync();
+            Wx().Pump();
+        }
+        EXPECT_EQ(c.bShown, !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd()));
+        if (c.bShown) {
+            // The field keeps its place over the strip and takes a click there.
+            CWnd* pNote = dlg.GetDlgItem(IDC_TAB_NOTE);
+            HWND hNote = pNote->GetSafeHwnd();
+            CRect rcNote;
+            ASSERT_TRUE(Wx().GetWidgetRect(hNote, dlg.GetSafeHwnd(), &rcNote));
+            CRect rcModel;
+            pNote->GetWindowRect(&rcModel);
+            dlg.ScreenToClient(&rcModel);
+            EXPECT_LE(std::abs(rcNote.left - rcModel.left), 2);
+            EXPECT_LE(std::abs(rcNote.top - rcModel.top), 2);
+            ASSERT_TRUE(Wx().ClickAt(hNote, CPoint(rcModel.Width() / 2, rcModel.Height() / 2)));
+            EXPECT_TRUE(Wx().HasScreenFocus(hNote));
+        }
+        dlg.DestroyWindow();
+        Wx().Sync();
+        for (int i = 0; i < 10; ++i) {
+            Wx().Pump();
+            usleep(20000);
+        }
         EXPECT_EQ("", capture.Complaints());
     }
 }
