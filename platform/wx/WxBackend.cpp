@@ -732,7 +732,17 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         SyncPicture(t, h, w);
     if (!bTop) {
         wxRect r = Scaled(t, h->rect);
-        if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
+        // A tab strip laid out to less than its borders, arrows and one tab (a window sized
+        // down past the strip's margins) shows nothing: the toolkit cannot lay it out so
+        // small, so it keeps its last size and stays hidden until the model gives it room.
+        // A strip with room shows whatever its size was before.
+        wxNotebook* pStrip = dynamic_cast<wxNotebook*>(w);
+        const wxSize least = pStrip ? WxNotebookLeastSize(pStrip) : wxSize();
+        const bool bNoRoom = pStrip && (r.width <= 0 || r.height <= 0 || r.width < least.x ||
+                                        r.height < least.y);
+        if (bNoRoom)
+            ;
+        else if (h->IsClass("Static") && (h->dwStyle & SS_CENTERIMAGE) && dynamic_cast<wxStaticText*>(w))
             PlaceStatic(t, h, w);
         else if (h->IsClass("Static") && dynamic_cast<wxStaticBitmap*>(w))
             w->Move(r.GetPosition());
@@ -740,9 +750,12 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
             w->SetSize(r);
         else if (h->IsClass("ComboBox") && w->GetPosition() != r.GetPosition())
             w->Move(r.GetPosition());
-        bool bShow = (h->dwStyle & WS_VISIBLE) != 0;
-        if (w->IsShown() != bShow)
+        bool bShow = (h->dwStyle & WS_VISIBLE) != 0 && !bNoRoom;
+        if (w->IsShown() != bShow) {
             w->Show(bShow);
+            if (bShow && pStrip)
+                WxRaiseOverNotebook(pStrip);
+        }
     } else {
         if (w->GetLabel() != ToWx(h->strText))
             w->SetLabel(ToWx(h->strText));
@@ -1347,6 +1360,11 @@ void CWxBackend::InstallHandlers()
 }
 
 BOOL CWxBackend::HasWidget(HWND hWnd) { return m->widgets.count(hWnd) != 0; }
+
+BOOL CWxBackend::IsWidgetShown(HWND hWnd) {
+    auto it = m->widgets.find(hWnd);
+    return it != m->widgets.end() && it->second->IsShownOnScreen();
+}
 
 BOOL CWxBackend::HasScreenFocus(HWND hWnd) {
     auto it = m->widgets.find(hWnd);

@@ -72,6 +72,8 @@ public:
     // it took the ampersands of a label as key marks.
     CString GetWidgetText(HWND hWnd);
     BOOL HasWidget(HWND hWnd);
+    // Whether the widget of a model window shows on the screen (its window shown too).
+    BOOL IsWidgetShown(HWND hWnd);
     // Whether the widget of a model window holds the keyboard on the screen.
     BOOL HasScreenFocus(HWND hWnd);
 

@@ -384,6 +384,10 @@ void WxEmptyNotebooks(wxWindow* w);
 void ShowReadOnly(wxTextCtrl* e, bool bReadOnly);
 // Takes away the notebook's pages past the first nKeep, with no complaint of the toolkit.
 void WxTrimNotebook(wxNotebook* nb, size_t nKeep);
+// Puts the program's windows laid over a tab strip back on top of it.
+void WxRaiseOverNotebook(wxNotebook* nb);
+// The least size the toolkit can lay a tab strip out in (its borders, arrows and one tab).
+wxSize WxNotebookLeastSize(wxNotebook* nb);
 
 struct CWxBackend::Impl : public CModalHandler,
                           public CMessageBoxHandler,

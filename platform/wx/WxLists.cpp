@@ -9,6 +9,14 @@
 wxWindow* CWxBackend::Impl::MakeTabs(HWND h, wxWindow* pParent, const wxPoint& pos,
                                      const wxSize& size) {
     wxNotebook* nb = new wxNotebook(pParent, wxID_ANY, pos, size);
+    // Tabs that do not fit the strip scroll behind arrows, as a one-line tab strip does; the
+    // toolkit would otherwise ask for the width of every tab, and be laid out narrower than
+    // that and complain whenever the window is sized down.
+    typedef void (*ScrollableFn)(void*, int);
+    static ScrollableFn scrollable =
+        reinterpret_cast<ScrollableFn>(dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
+    if (scrollable && nb->GetHandle())
+        scrollable(nb->GetHandle(), 1);
     nb->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, h](wxBookCtrlEvent& e) {
         if (nSyncing)
             return;
@@ -44,14 +52,63 @@ void CWxBackend::Impl::SyncTabs(HWND h, wxNotebook* nb) {
     }
     if (s.nCurSel >= 0 && nb->GetSelection() != s.nCurSel) {
         nb->ChangeSelection(static_cast<size_t>(s.nCurSel));
-        // Showing a page of the tab's own raises it above its siblings: the program's page
-        // windows laid over the tab go back on top, or they would be covered and take no
-        // clicks.
-        const wxRect area = nb->GetRect();
-        for (wxWindow* pSibling : nb->GetParent()->GetChildren())
-            if (pSibling != nb && pSibling->IsShown() && pSibling->GetRect().Intersects(area))
-                pSibling->Raise();
+        // Showing a page of the tab's own raises it above its siblings.
+        WxRaiseOverNotebook(nb);
     }
+}
+
+void WxRaiseOverNotebook(wxNotebook* nb) {
+    // The strip's own (empty) pages come up over its siblings whenever the toolkit shows
+    // them (a page chosen, the strip shown again): they go below, and the program's page
+    // windows laid over the strip back on top, or those would be covered and take no clicks.
+    // A control with no window of its own cannot be raised; lowering the pages uncovers it.
+    for (size_t i = 0; i < nb->GetPageCount(); ++i)
+        nb->GetPage(i)->Lower();
+    const wxRect area = nb->GetRect();
+    for (wxWindow* pSibling : nb->GetParent()->GetChildren())
+        if (pSibling != nb && pSibling->IsShown() && pSibling->GetRect().Intersects(area))
+            pSibling->Raise();
+}
+
+namespace {
+
+// A strip's least size as last measured while it showed: a hidden widget measures nothing.
+struct CLeastSize : public wxClientData {
+    wxSize size;
+};
+
+} // namespace
+
+wxSize WxNotebookLeastSize(wxNotebook* nb) {
+    typedef void (*SizeFn)(void*, int*, int*);
+    typedef void (*SetSizeFn)(void*, int, int);
+    static SizeFn width =
+        reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    static SizeFn height =
+        reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    static SizeFn request =
+        reinterpret_cast<SizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_size_request"));
+    static SetSizeFn setRequest =
+        reinterpret_cast<SetSizeFn>(dlsym(RTLD_DEFAULT, "gtk_widget_set_size_request"));
+    auto* pKept = static_cast<CLeastSize*>(nb->GetClientObject());
+    void* pWidget = nb->GetHandle();
+    if (width && height && request && setRequest && pWidget && nb->IsShown()) {
+        // wx asks the toolkit for the strip's last size; that request is no least size of
+        // the strip's own, so it is set aside while the strip is measured.
+        int nAskedX = -1, nAskedY = -1;
+        request(pWidget, &nAskedX, &nAskedY);
+        setRequest(pWidget, -1, -1);
+        int nLeastX = 0, nNaturalX = 0, nLeastY = 0, nNaturalY = 0;
+        width(pWidget, &nLeastX, &nNaturalX);
+        height(pWidget, &nLeastY, &nNaturalY);
+        setRequest(pWidget, nAskedX, nAskedY);
+        if (!pKept) {
+            pKept = new CLeastSize;
+            nb->SetClientObject(pKept);
+        }
+        pKept->size = wxSize(nLeastX, nLeastY);
+    }
+    return pKept ? pKept->size : wxSize(0, 0);
 }
 
 wxWindow* CWxBackend::Impl::MakeTree(HWND h, wxWindow* pParent, const wxPoint& pos,

@@ -41,10 +41,6 @@ WAITING = {
 TOOLKIT_COMPLAINT = re.compile(r"\b(GLib|GLib-GObject|GLib-GIO|Gtk|Gdk|GdkPixbuf|Pango|Atk)-(WARNING|CRITICAL)\b")
 # Lines on stderr that wait for a mend (a part of the line, then why it waits).
 WAITING_STDERR = {
-    # A tab strip sized below its own borders as the bulk window closes (seen in e2e.remit and,
-    # with the complaint list placed from the desktop, e2e.bank): cause not found yet.
-    "gtk_box_gadget_distribute": "the tab strip allocated below its borders as a window closes",
-    "while allocating gadget (node": "the tab strip allocated below its borders as a window closes",
 }
 STRICT = os.environ.get("TAVELIN_E2E_STRICT") == "1"
 

@@ -6,8 +6,12 @@ reading (both checked in the tenancy files), the parent meter's bill shared
 out (調整金計算), the reading cycle shown, the allocated bill worked out (計算), and each
 window closed. Every typed reading is written to its tenancy file at once. 書類作成 of the
 monthly window offers the built-in 水道検針一覧表 in "書類の選択"; chosen with the mouse, it is
-made from the agency's template and read back by LibreOffice with the readings typed."""
+made from the agency's template and read back by LibreOffice with the readings typed. The
+first building's rooms get paper invoices: 請求書印刷 of the monthly window takes the documents
+"書類の選択" offers (家賃請求書), and each room's August invoice, printed into the profile's print folder,
+is read back with pdftotext (its tenant, the month, an amount)."""
 import os
+import re
 import subprocess
 import time
 
@@ -201,6 +205,74 @@ def make_water_list(run, log, typed):
             raise StepFailed(f'"{phrase}" is left unfilled: {text!r}')
 
 
+def print_folder(run):
+    """The profile's print folder: what the program prints lands there as PDF files."""
+    prints = os.path.join(run.root, "prints")
+    os.makedirs(prints)
+    profile = os.path.join(run.env["XDG_CONFIG_HOME"], "VOR")
+    os.makedirs(profile, exist_ok=True)
+    with open(os.path.join(profile, "Tavelin.ini"), "a") as f:
+        f.write("[Print]\nFolder=" + prints.replace("/", "\\") + "\n")
+    return prints
+
+
+def print_invoices(run, prints, tenants):
+    """請求書印刷 with the invoice "書類の選択" offers: one invoice of August a tenant, each
+    naming its tenant and an amount."""
+    before = run.files(".TVL")
+    button(MONTHLY, "請求書印刷")
+    sel = selection(60)
+    time.sleep(0.5)
+    run.shot("invoice-choice")
+    listed = [n.name for n in rows_of(sel)]
+    if listed != ["家賃請求書"]:
+        raise StepFailed(f"請求書印刷 offers {listed}")
+    # The one invoice offered, chosen with the mouse as a clerk takes it.
+    choose(run, ["家賃請求書"])
+    run.shot("invoice-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択", timeout=60)
+    pdfs = poll(f"{len(tenants)} invoices printed into the print folder",
+                lambda: (lambda f: f if len(f) >= len(tenants) else None)(
+                    sorted(f for f in os.listdir(prints) if f.endswith(".pdf"))), timeout=180)
+    # Let a late one show, and any word of the run.
+    time.sleep(2)
+    dismiss_boxes(run, 2)
+    run.shot("invoices-printed")
+    pdfs = sorted(f for f in os.listdir(prints) if f.endswith(".pdf"))
+    if len(pdfs) != len(tenants):
+        raise StepFailed(f"{len(tenants)} tenants with paper invoices printed {pdfs}")
+    named = []
+    for pdf in pdfs:
+        text = subprocess.run(["pdftotext", "-layout", os.path.join(prints, pdf), "-"],
+                              capture_output=True, text=True, timeout=60).stdout
+        print(f"   read back {pdf}: {text[:300]!r}", flush=True)
+        if not re.search(r"8\s*月分", text):
+            raise StepFailed(f"the invoice {pdf} is not August's: {text!r}")
+        if not re.search(r"[1-9][0-9]{0,2},[0-9]{3}", text):
+            raise StepFailed(f"the invoice {pdf} shows no amount: {text!r}")
+        for start in ("賃借人の", "請求の", "利用者の", "物件の"):
+            if start in text:
+                raise StepFailed(f'the invoice {pdf} still says "{start}...": {text!r}')
+        named += [t for t in tenants if t in text]
+    if sorted(named) != sorted(tenants):
+        raise StepFailed(f"the invoices name {named}, the tenants are {tenants}")
+    # Each tenancy is written after the pause that follows its invoice, so the last ones come
+    # a while after their PDF files.
+    def written():
+        dismiss_boxes(run, 1)
+        after = run.files(".TVL")
+        changed = [n for n in after if before.get(n) != after[n]]
+        return changed if len(changed) >= len(tenants) else None
+    poll(f"the run wrote the {len(tenants)} invoiced tenancies", written, timeout=90)
+    # Let a late write show, so that one tenancy too many is seen as well.
+    time.sleep(2)
+    after = run.files(".TVL")
+    changed = [n for n in after if before.get(n) != after[n]]
+    if len(changed) != len(tenants):
+        raise StepFailed(f"{len(tenants)} invoices issued wrote the tenancies {changed}")
+
+
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture(4, 12)
@@ -208,7 +280,12 @@ def journey(run):
                        timeout=60, env=run.env)
     if r.returncode != 0:
         raise StepFailed(f"the water fixture failed: {r.stderr}")
+    r = subprocess.run([run.fixture_tool, "--invoices", run.data, "1"], capture_output=True, text=True,
+                       timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the fixture tool could not give the first building paper invoices: {r.stderr}")
     write_water_list(run)
+    prints = print_folder(run)
     log = install_opener(run)
     run.start()
 
@@ -263,6 +340,12 @@ def journey(run):
     # The readings typed, and the charges' total: the parent meter's bill shared out above.
     make_water_list(run, log, ["950", "957", "30,000"])
     run.shot("water-list-made")
+
+    run.do("請求書印刷: the offered invoice chosen, each paper invoice printed and read back")
+    tenants = [t[4] for t in readings(run, 0) if len(t) > 4 and t[4]]
+    if not tenants:
+        raise StepFailed("the first building has no tenant to invoice")
+    print_invoices(run, prints, tenants)
     close_window(run, MONTHLY)
 
     run.do("opened again, a reading below the previous one is questioned; いいえ changes nothing")
