@@ -125,7 +125,22 @@ BEGIN_MESSAGE_MAP(CTabbedDialog, CDialog)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-class WxTabStripTest : public WxTest::WxFixture {};
+class WxTabStripTest : public WxTest::WxFixture {
+protected:
+    // The dialog shown modeless and sized by the user to each size in turn.
+    void ShowSized(CTabbedDialog& dlg, const std::vector<std::pair<int, int>>& sizes)
+    {
+        ASSERT_TRUE(dlg.Create(IDD_WX_TABBED));
+        dlg.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        Wx().Pump();
+        for (const auto& size : sizes) {
+            Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second);
+            Wx().Sync();
+            Wx().Pump();
+        }
+    }
+};
 
 } // namespace
 
@@ -166,15 +181,9 @@ TEST_F(WxTabStripTest, SizingAndClosingAWindowWithTabsLeavesTheToolkitQuiet)
             });
             EXPECT_EQ(IDCANCEL, dlg.DoModal());
         } else {
-            ASSERT_TRUE(dlg.Create(IDD_WX_TABBED));
-            dlg.ShowWindow(SW_SHOW);
-            Wx().Sync();
-            Wx().Pump();
-            for (const auto& size : c.sizes) {
-                Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second);
-                Wx().Sync();
-                Wx().Pump();
-            }
+            ShowSized(dlg, c.sizes);
+            if (HasFatalFailure())
+                return;
             dlg.DestroyWindow();
             Wx().Sync();
         }
@@ -209,15 +218,9 @@ TEST_F(WxTabStripTest, AStripHidesOnlyWithoutRoomAndComesBackUnderWhatLiesOverIt
         SCOPED_TRACE(c.what);
         CStderrCapture capture;
         CTabbedDialog dlg;
-        ASSERT_TRUE(dlg.Create(IDD_WX_TABBED));
-        dlg.ShowWindow(SW_SHOW);
-        Wx().Sync();
-        Wx().Pump();
-        for (const auto& size : c.sizes) {
-            Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second);
-            Wx().Sync();
-            Wx().Pump();
-        }
+        ShowSized(dlg, c.sizes);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(c.bShown, !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd()));
         if (c.bShown) {
             // The field keeps its place over the strip and takes a click there.
