@@ -225,8 +225,9 @@ protected:
             EXPECT_EQ(std::string::npos, raw.find(U8(kValues[i].first))) << "name left";
             auto it = got.find(Key(i));
             ASSERT_NE(got.end(), it) << "no line " << Key(i);
-            if (kValues[i].second)
+            if (kValues[i].second) {
                 EXPECT_EQ(U8(bXlsx ? XlsxExpected(i).c_str() : kValues[i].second), it->second);
+            }
         }
     }
 
@@ -338,8 +339,9 @@ TEST_F(BillRoundTripTest, XlsxReadByOpenpyxl) {
     for (int i = 0; i < kCount; ++i) {
         SCOPED_TRACE(U8(kValues[i].first));
         ASSERT_TRUE(values.count(Key(i))) << got;
-        if (kValues[i].second)
+        if (kValues[i].second) {
             EXPECT_EQ(U8(XlsxExpected(i).c_str()), values[Key(i)]);
+        }
     }
     EXPECT_NE(std::string::npos, got.find("head " + U8("入金合計"))) << got;
     EXPECT_NE(std::string::npos, got.find("june 66620")) << got;

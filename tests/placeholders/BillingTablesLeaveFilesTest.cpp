@@ -47,8 +47,9 @@ TEST(BillingTablesLeaveFilesTest, EveryTableLeavesTheDataFolderByteForByte) {
             CBuilding& building = *pStore->m_arrBuildings[i];
             EXPECT_FALSE(OwnerStatementFixture::Value(building, pszPhrase).IsEmpty());
             for (INT_PTR r = 0; r < building.m_arrTenants.GetSize(); ++r)
-                if (const CCust* pCust = building.m_arrTenants[r])
+                if (const CCust* pCust = building.m_arrTenants[r]) {
                     EXPECT_EQ(0u, pCust->m_dwFlags & RECORD_MODIFIED) << r;
+                }
         }
         EXPECT_EQ(before, Snapshot(osData));
     }

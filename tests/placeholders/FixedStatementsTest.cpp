@@ -223,8 +223,9 @@ void ExpectStatementAddsUp(CTableItem& t, bool bG5, bool bOtherRow) {
     for (int r = 1; r < nARow; ++r)
         nLeft += Amount(t, 1, r);
     const long long nA = Amount(t, 1, nARow);
-    if (bOtherRow)
+    if (bOtherRow) {
         EXPECT_EQ(nA, nLeft);
+    }
     const int nAmountCol = bG5 ? 3 : 4;
     const int nBRow = bG5 ? nLast - 1 : nLast;
     long long nRight = 0;

@@ -128,8 +128,9 @@ protected:
         for (const ExpectedTable& table : BuildingTables()) {
             Doc().m_nOutputKind = nKind;
             CString strDump = Table(building, table.pszPhrase);
-            if (nKind != CReplaceDoc::kXlsx)
+            if (nKind != CReplaceDoc::kXlsx) {
                 EXPECT_EQ(table.strCells, strDump) << U8(table.pszPhrase);
+            }
             CTableItem& t = Doc().m_tableItem;
             sizes.push_back({t.m_nRows, t.m_nCols});
             out += (nKind == CReplaceDoc::kXlsx ? SheetView(t) : WordView(t)) + "--\n";

@@ -56,8 +56,9 @@ TEST_F(SelectMonthTest, OffersTwelveMonthsBackAndGivesTheChosenOne) {
             d.GetWindowText(caption);
             items = Items(d);
             nFirstSel = Combo(d).GetCurSel();
-            if (c.nLine)
+            if (c.nLine) {
                 ASSERT_TRUE(Combo(d).SelectByUser(c.nLine));
+            }
             ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDOK))->Click());
         });
         CSelectMonth dlg(&parent);
