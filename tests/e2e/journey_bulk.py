@@ -61,7 +61,8 @@ def billed_rows(run):
 
 
 def dismiss_boxes(run, seconds=3):
-    """Answers the message boxes a step may raise (what the ledger tells), with OK."""
+    """Answers the message boxes a step may raise (what the ledger tells), with OK, until none
+    has come for `seconds`."""
     end = time.time() + seconds
     while time.time() < end:
         box, text = run.any_box()

@@ -19,6 +19,7 @@ import access
 import screen
 from journey_documents import choose, install_opener, opened, read_with_libreoffice, rows_of, \
     selection, template
+from journey_bulk import dismiss_boxes
 from screen import StepFailed, poll
 
 # Day 10 of July: the readings typed are for August, an even month.
@@ -139,19 +140,6 @@ def type_readings(run, title, count):
         raise StepFailed(f"{count} readings typed in {title} wrote {changed}")
     run.shot(f"{title}-typed")
     return changed
-
-
-def dismiss_boxes(run, seconds=2):
-    end = time.time() + seconds
-    while time.time() < end:
-        box, text = run.any_box()
-        if box is None:
-            time.sleep(0.2)
-            continue
-        run.shot("told")
-        print(f"   told: {text}", flush=True)
-        run.answer(box, "OK")
-        end = time.time() + seconds
 
 
 def button(title, label):
