@@ -61,7 +61,8 @@ def billed_rows(run):
 
 
 def dismiss_boxes(run, seconds=3):
-    """Answers the message boxes a step may raise (what the ledger tells), with OK."""
+    """Answers the message boxes a step may raise (what the ledger tells), with OK, until none
+    has come for `seconds`."""
     end = time.time() + seconds
     while time.time() < end:
         box, text = run.any_box()
@@ -72,6 +73,23 @@ def dismiss_boxes(run, seconds=3):
         print(f"   told: {text}", flush=True)
         run.answer(box, "OK")
         end = time.time() + seconds
+
+
+def changed_tenancies(run, before):
+    """The tenancy files written since `before` (what run.files(".TVL") gave then)."""
+    after = run.files(".TVL")
+    return [n for n in after if before.get(n) != after[n]]
+
+
+def wait_written(run, before, count, what, timeout=60):
+    """The tenancies a print run wrote, once there are `count` of them; the run's word is
+    answered meanwhile. Each tenancy is written after the pause that follows its printout (the
+    options' wait, 5 s by default), so the last ones come a while after their PDF files."""
+    def written():
+        dismiss_boxes(run, 1)
+        changed = changed_tenancies(run, before)
+        return changed if len(changed) >= count else None
+    return poll(what, written, timeout=timeout)
 
 
 def popup(run, ext, row, item):

@@ -10,7 +10,7 @@ import time
 
 import access
 import screen
-from journey_bulk import BULK, billed_rows, dismiss_boxes, row_centre
+from journey_bulk import BULK, billed_rows, changed_tenancies, dismiss_boxes, row_centre, wait_written
 from journey_debit import open_bulk
 from journey_documents import rows_of, selection
 from screen import StepFailed, poll
@@ -60,13 +60,7 @@ def journey(run):
     access.gone(TITLE, timeout=60)
     pdfs = poll("the invoice printed into the print folder",
                 lambda: [f for f in os.listdir(prints) if f.endswith(".pdf")], timeout=180)
-    # The run pauses between prints (the options' wait, 5 s by default) before it writes
-    # the tenancy and ends.
-    def written():
-        dismiss_boxes(run, 1)
-        after = run.files(".TVL")
-        return [n for n in after if before.get(n) != after[n]]
-    changed = poll("the run wrote the selected room's tenancy", written, timeout=60)
+    wait_written(run, before, 1, "the run wrote the selected room's tenancy")
     dismiss_boxes(run, 2)
     run.shot("printed")
     if len(pdfs) != 1:
@@ -81,7 +75,8 @@ def journey(run):
     for start in ("賃借人の", "請求の", "利用者の", "物件の"):
         if start in text:
             raise StepFailed(f'the invoice still says "{start}...": {text!r}')
-    changed = written()
+    dismiss_boxes(run, 1)
+    changed = changed_tenancies(run, before)
     if len(changed) != 1:
         raise StepFailed(f"one selected room should write one tenancy file; written: {changed}")
 

@@ -12,6 +12,7 @@ import access
 import screen
 from journey import close_room
 from journey_accounts import choose_tab, open_room, page_grid
+from journey_bulk import dismiss_boxes
 from journey_rent import rent_page
 from screen import StepFailed, poll
 
@@ -153,19 +154,6 @@ def click_button(win, name):
     screen.click_center(b.ext)
 
 
-def dismiss_boxes(run, seconds=2):
-    end = time.time() + seconds
-    while time.time() < end:
-        box, text = run.any_box()
-        if box is None:
-            time.sleep(0.3)
-            continue
-        run.shot("told")
-        print(f"   told: {text}", flush=True)
-        run.answer(box, "OK")
-        end = time.time() + seconds
-
-
 def bulk(run):
     run.do("open 一括処理 from the tool bar: the billing tab")
 
@@ -183,7 +171,7 @@ def bulk(run):
     run.do("the tab 差引費用および送金処理")
     screen.click_center(access.control(bulk_window(), "page tab", "差引費用および送金処理").ext)
     time.sleep(2)
-    dismiss_boxes(run)
+    dismiss_boxes(run, 2)
     ext = lowest(grids_of(bulk_window(), 300, 200))
     run.shot("bulk-remittance")
     m = check_grid(run, ext, GRID_FONT, "the remittance tab")
@@ -203,7 +191,7 @@ def bulk(run):
     check_grid(run, grids_of(win, 300, 100)[0], GRID_FONT, STATEMENTS)
     click_button(win, "閉じる")
     access.gone(STATEMENTS)
-    dismiss_boxes(run)
+    dismiss_boxes(run, 2)
 
     run.do("the tab 収益計算; a building's remittances of the year (送金伝票の詳細)")
     screen.click_center(access.control(bulk_window(), "page tab", "収益計算").ext)
@@ -226,7 +214,7 @@ def bulk(run):
     run.do("close the bulk window")
     click_button(bulk_window(), "閉じる")
     access.gone(BULK)
-    dismiss_boxes(run)
+    dismiss_boxes(run, 2)
 
 
 def accounts(run):

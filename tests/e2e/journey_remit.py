@@ -11,6 +11,7 @@ import time
 
 import access
 import screen
+from journey_bulk import dismiss_boxes
 from screen import StepFailed, poll
 
 # Day 16: the billing tab shows July; the fixture's rooms owe May.
@@ -65,19 +66,6 @@ def colour_rows(ext, colours, dx=6):
 
 def centre(ext, row, dx=60):
     return ext[0] + dx, (row[0] + row[1]) // 2
-
-
-def dismiss_boxes(run, seconds=3):
-    end = time.time() + seconds
-    while time.time() < end:
-        box, text = run.any_box()
-        if box is None:
-            time.sleep(0.3)
-            continue
-        run.shot("told")
-        print(f"   told: {text}", flush=True)
-        run.answer(box, "OK")
-        end = time.time() + seconds
 
 
 def click_button(win, name):

@@ -19,6 +19,7 @@ import access
 import screen
 from journey_documents import choose, install_opener, opened, read_with_libreoffice, rows_of, \
     selection, template
+from journey_bulk import changed_tenancies, dismiss_boxes, wait_written
 from screen import StepFailed, poll
 
 # Day 10 of July: the readings typed are for August, an even month.
@@ -141,19 +142,6 @@ def type_readings(run, title, count):
     return changed
 
 
-def dismiss_boxes(run, seconds=2):
-    end = time.time() + seconds
-    while time.time() < end:
-        box, text = run.any_box()
-        if box is None:
-            time.sleep(0.2)
-            continue
-        run.shot("told")
-        print(f"   told: {text}", flush=True)
-        run.answer(box, "OK")
-        end = time.time() + seconds
-
-
 def button(title, label):
     screen.click_center(access.control(access.window(title), "push button", label).ext)
 
@@ -257,18 +245,10 @@ def print_invoices(run, prints, tenants):
         named += [t for t in tenants if t in text]
     if sorted(named) != sorted(tenants):
         raise StepFailed(f"the invoices name {named}, the tenants are {tenants}")
-    # Each tenancy is written after the pause that follows its invoice, so the last ones come
-    # a while after their PDF files.
-    def written():
-        dismiss_boxes(run, 1)
-        after = run.files(".TVL")
-        changed = [n for n in after if before.get(n) != after[n]]
-        return changed if len(changed) >= len(tenants) else None
-    poll(f"the run wrote the {len(tenants)} invoiced tenancies", written, timeout=90)
+    wait_written(run, before, len(tenants), f"the run wrote the {len(tenants)} invoiced tenancies", timeout=90)
     # Let a late write show, so that one tenancy too many is seen as well.
     time.sleep(2)
-    after = run.files(".TVL")
-    changed = [n for n in after if before.get(n) != after[n]]
+    changed = changed_tenancies(run, before)
     if len(changed) != len(tenants):
         raise StepFailed(f"{len(tenants)} invoices issued wrote the tenancies {changed}")
 
