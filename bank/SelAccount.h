@@ -1,7 +1,7 @@
 #pragma once
 // "口座の選択": picks one of the agency's own accounts (CEnv m_arrAccounts, in list order),
-// for the debit data or a document to be made from it. OK without a choice gives -1; there
-// is no Cancel button, Esc cancels.
+// for the debit data or a document to be made from it. OK without a choice gives -1;
+// キャンセル and Esc cancel.
 //
 // Asks the running agency (model/Agency.h) for the settings record (m_env).
 #include "platform/ui/Dialog.h"
