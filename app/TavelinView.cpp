@@ -503,6 +503,7 @@ BOOL CTavelinView::RefreshAllTenancies() {
     // goes on; the refresh ends once they are all gone.
     CTenancyReaper reaper;
     CRecordReadAhead ahead(std::move(paths), CBuilding::ParseTenancyAhead);
+    const BOOL bSearchRows = ListMode() == kListModeSearch;
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
         pBuilding->LoadTenantsAndRepair(&ahead);
@@ -536,8 +537,15 @@ BOOL CTavelinView::RefreshAllTenancies() {
         }
         writeHeld(k);
         // No row shows a closed building's tenancies: they are read again when next used
-        // (after the batch let go of them: a held one is never given back).
-        if (m_bReleaseClosed && !(pBuilding->m_dwFlags & kExpanded))
+        // (after the batch let go of them: a held one is never given back). The search
+        // result's rows are made from its hits, so an open building there needs its
+        // records no more than a closed one, once its hits show what the refresh left.
+        // One the user holds (a lock, an unsaved change) is refused and shows its records.
+        if (!m_bReleaseClosed)
+            continue;
+        if (bSearchRows)
+            m_searchHits.Update(*pBuilding);
+        if (bSearchRows || !(pBuilding->m_dwFlags & kExpanded))
             reaper.GiveBack(*pBuilding);
     }
     if (bReenable)

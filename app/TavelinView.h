@@ -187,6 +187,7 @@ private:
 
     CProcessDlg* m_pRefreshBox;
     // Set for a refresh (the start's, 最新の状態) when no window over the view can hold a
-    // tenancy: each closed building then gives its tenancies back once they are up to date.
+    // tenancy: each closed building then gives its tenancies back once they are up to date,
+    // and in the search result every building does, its hits taking what the refresh left.
     BOOL m_bReleaseClosed = FALSE;
 };

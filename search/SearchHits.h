@@ -31,6 +31,12 @@ public:
 
     void RemoveAll();
     void Add(const CBuilding& building, const CCust& cust);
+    // The building's hits take what its tenancies in memory hold now, as Add took them: a
+    // refresh moved a stage on, or read a name another PC saved. Rows made from the hits
+    // once the building has given its tenancies back then show that, not the search's
+    // moment. A hit whose tenancy is not in memory keeps what it had; the hits stay where
+    // they are, so the rows that carry them still do.
+    void Update(const CBuilding& building);
 
     // The buildings with hits, in the order the search met them.
     const std::vector<Building>& GetBuildings() const { return m_buildings; }

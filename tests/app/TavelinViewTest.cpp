@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/DemandCond.h"
+#include "app/DlgMenu.h"
 #include "app/DocDialogs.h"
 #include "app/MainFrame.h"
 #include "app/SendMail.h"
@@ -36,11 +37,15 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenPump.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/allbld_ids.h"
 #include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/search_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "resources/tavelin/support_ids.h"
+#include "search/SearchForm.h"
 #include "tests/model/BuildingStoreFixture.h"
 #include "toolkit/ProcessDlg.h"
 #include "tools/fixture/DataFixture.h"
@@ -1217,5 +1222,152 @@ TEST_F(TavelinViewTest, TheStartUpRefreshUnderADialogKeepsEveryTenancy) {
     Command(pView, ID_REFRESH);
     EXPECT_TRUE(BuildingNumbered(0x100)->m_arrTenants.IsReleased());
     EXPECT_EQ(0, CountTenanciesHeld(Store().m_arrBuildings)) << "held before: " << nHeld;
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+// The search result after 最新の状態: the hits of "山田" in three buildings, one of them read
+// in by a row the user used. The refresh moves 101 on to its renewal (its check done) and
+// reads the name another PC gave 201 meanwhile.
+namespace {
+
+class TavelinViewSearchRefreshTest : public TavelinViewTest {
+protected:
+    void SetUp() override {
+        TavelinViewTest::SetUp();
+        Building(0x100, "メゾン青葉", "001",
+                 {{0x101, "101", "山田太郎", "001-01", kStage3 | kCheck},
+                  {0x102, "102", "山田花子", "001-02", kStage3},
+                  {0x103, "103", "", "001-03", kStage1}});
+        Building(0x200, "けやき荘", "002",
+                 {{0x201, "201", "山田一郎", "002-01", kStage3},
+                  {0x202, "202", "佐藤", "002-02", kStage3}});
+        Building(0x300, "旧館", "003", {{0x301, "301", "山田次郎", "003-01", kStage2}});
+        Building(0x400, "駅前ハイツ", "004", {{0x401, "401", "鈴木", "004-01", kStage3}});
+        m_pView = Start();
+        ASSERT_NE(nullptr, m_pView);
+        CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
+        m_pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+        m_nAfterStart = CountTenanciesHeld(Store().m_arrBuildings);
+
+        AfxGetDialogDriver().OnDialog(IDD_SEARCH_RESULT, [](CDialog& d) {
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        AfxGetDialogDriver().OnDialog(IDD_SEARCH_FORM, [](CDialog& d) {
+            static_cast<CTabCtrl*>(d.GetDlgItem(IDC_SEARCH_TAB))->SelectByUser(1);
+            static_cast<CSearchForm&>(d).GetPage()->SetDlgItemText(IDC_SEARCH_NAME, "山田");
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        Command(m_pView, ID_SEARCH);
+        ASSERT_EQ(0u, AfxGetDialogDriver().PendingScripts());
+        ASSERT_EQ(4u, RoomRows().size());
+    }
+    // The refresh of the day: 101's renewal comes due.
+    static int RenewalOf101(CCust& cust) {
+        if (cust.m_nCustId == 0x101 && (cust.m_dwFlags & 0x0F000000) == kStage3) {
+            cust.m_dwFlags = (cust.m_dwFlags & ~(0x0F000000 | kCheck)) | kStage4 | RECORD_MODIFIED;
+            return 1;
+        }
+        return 0;
+    }
+    // Room rows by room number.
+    std::map<std::string, CTreeItem*> RoomRows() {
+        std::map<std::string, CTreeItem*> rows;
+        for (int i = 0; i < m_pView->GetListCtrl().GetItemCount(); ++i)
+            if (CTreeItem* pItem = m_pView->GetRowItem(i); pItem->m_pParent)
+                rows[std::string(pItem->m_strText[1])] = pItem;
+        return rows;
+    }
+
+    CTavelinView* m_pView = nullptr;
+    INT_PTR m_nAfterStart = 0;
+};
+
+} // namespace
+
+TEST_F(TavelinViewSearchRefreshTest, TheRefreshGivesBackTheHitBuildingsAndTheRowsShowWhatItLeft) {
+    // A row the user used reads its building in; the rows of the others carry their hits.
+    CTreeItem* pUsed = RoomRows().at("102");
+    ASSERT_NE(nullptr, m_pView->RowTenancy(pUsed));
+    ASSERT_EQ(m_nAfterStart + 3, CountTenanciesHeld(Store().m_arrBuildings));
+    {
+        std::unique_ptr<CCust> pOther = ReadTenancy(0x201);
+        pOther->m_strName = "田中一郎";
+        ASSERT_TRUE(pOther->SaveToFile());
+    }
+    CTavelinView::s_pfnDailyUpdate = RenewalOf101;
+    Command(m_pView, ID_REFRESH);
+
+    EXPECT_EQ(m_nAfterStart, CountTenanciesHeld(Store().m_arrBuildings));
+    for (DWORD nId : {0x100, 0x200, 0x300})
+        EXPECT_TRUE(HoldsNoTenancies(*BuildingNumbered(nId))) << std::hex << nId;
+    EXPECT_EQ(kStage4, ReadTenancy(0x101)->m_dwFlags & 0x0F000000) << "the renewal was written";
+
+    struct Case {
+        const char* room;
+        DWORD nCustId;
+        const char* check;
+        const char* name;
+        const char* state;
+        COLORREF crBack;
+    };
+    const Case cases[] = {
+        {"101", 0x101, "", "山田太郎", "更新手続中", 0x80FF80}, // stage and check moved on
+        {"102", 0x102, "", "山田花子", "", 0xFFFFFF},           // the row used before
+        {"201", 0x201, "", "田中一郎", "", 0xFFFFFF},           // renamed on file meanwhile
+        {"301", 0x301, "", "山田次郎", "契約手続中", 0x8080FF},
+    };
+    std::map<std::string, CTreeItem*> rows = RoomRows();
+    ASSERT_EQ(std::size(cases), rows.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        CTreeItem* pRow = rows.at(c.room);
+        EXPECT_EQ(CString(c.check), pRow->m_strText[2]);
+        EXPECT_EQ(CString(c.name), pRow->m_strText[3]);
+        EXPECT_EQ(CString(c.state), pRow->m_strText[4]);
+        EXPECT_EQ(c.crBack, pRow->m_crBack);
+    }
+    EXPECT_EQ(m_nAfterStart, CountTenanciesHeld(Store().m_arrBuildings)) << "drawn from hits";
+
+    // Each row still stands for its own tenancy, read as the refresh left it.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const CCust* pCust = m_pView->RowTenancy(RoomRows().at(c.room));
+        ASSERT_NE(nullptr, pCust);
+        EXPECT_EQ(c.nCustId, pCust->m_nCustId);
+        EXPECT_EQ(CString(c.name), pCust->m_strName);
+    }
+    CCust* pOpened = nullptr;
+    AfxGetDialogDriver().OnDialog(IDD_DLG_MENU, [&](CDialog& d) {
+        pOpened = static_cast<CDlgMenu&>(d).m_pCust;
+        static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+    });
+    m_pView->OnOpenItem(RoomRows().at("201"));
+    ASSERT_NE(nullptr, pOpened);
+    EXPECT_EQ(0x201u, pOpened->m_nCustId);
+    EXPECT_EQ(CString("田中一郎"), pOpened->m_strName);
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+// A building whose room is locked (a window over it) is refused: it keeps its records, and
+// its row carries the record it holds. Once the lock is gone, the next refresh gives it
+// back and the row carries its hit again.
+TEST_F(TavelinViewSearchRefreshTest, ALockedHitBuildingKeepsItsRecordsThroughTheRefresh) {
+    CBuilding* pHeld = BuildingNumbered(0x300);
+    CCust* pLocked = pHeld->LockTenant(0);
+    ASSERT_NE(nullptr, pLocked);
+    Command(m_pView, ID_REFRESH);
+    EXPECT_FALSE(HoldsNoTenancies(*pHeld));
+    EXPECT_EQ(m_nAfterStart + 1, CountTenanciesHeld(Store().m_arrBuildings));
+    CTreeItem* pRow = RoomRows().at("301");
+    EXPECT_EQ(pLocked, pRow->m_pData);
+    EXPECT_EQ(CString("山田次郎"), pRow->m_strText[3]);
+    EXPECT_EQ(pLocked, m_pView->RowTenancy(pRow));
+
+    pHeld->UnlockTenant(pLocked);
+    Command(m_pView, ID_REFRESH);
+    EXPECT_EQ(m_nAfterStart, CountTenanciesHeld(Store().m_arrBuildings));
+    pRow = RoomRows().at("301");
+    EXPECT_NE(nullptr, m_pView->m_searchHits.HitAt(pRow->m_pData));
+    EXPECT_EQ(CString("山田次郎"), pRow->m_strText[3]);
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }

@@ -1,11 +1,11 @@
 """The search form on 5 buildings: opened from the tool bar (検索) and from 表示 >
 条件を満たした入居者, each page shown; vacant rooms of every type found, tenants by a name
 found, buildings by their owner, each count shown in the result dialog 検索結果 and only the
-hits listed under their buildings; Esc on the form changes nothing. From the result dialog of
-the tenant search: the hits written as result.csv (a tenant named with a quote, a comma and a
-line break read back whole by python's csv and by LibreOffice), printed as a ruled list into
-the print folder (read back with pdftotext, its page made a picture), and handed to the label
-dialog 宛名印刷."""
+hits listed under their buildings, still listed and opening their tenants after 最新の状態;
+Esc on the form changes nothing. From the result dialog of the tenant search: the hits
+written as result.csv (a tenant named with a quote, a comma and a line break read back whole
+by python's csv and by LibreOffice), printed as a ruled list into the print folder (read back
+with pdftotext, its page made a picture), and handed to the label dialog 宛名印刷."""
 import csv
 import io
 import os
@@ -297,6 +297,14 @@ def journey(run):
     named = run_search(run, "tenants", lambda run: outputs_of_tenants(run, prints))
     run.wait_rows(5 + named, f"5 buildings and {named} tenants named 田")
     run.shot("tenants-listed")
+    open_a_hit(run, 5 + named)
+
+    run.do("表示 > 最新の状態 over the result: the same rows, and a hit row still opens its tenant")
+    run.menu("表示(V)", "最新の状態...")
+    access.gone("最新の状態", timeout=60)
+    poll("the 検索 button enabled after the refresh", lambda: search_button(run), timeout=60)
+    run.wait_rows(5 + named, "the result rows after 最新の状態")
+    run.shot("tenants-refreshed")
     open_a_hit(run, 5 + named)
 
     run.do("page 建物: the buildings of the first owner of the list")
