@@ -200,13 +200,20 @@ void CFixedAlloc::NewChunk()
         nBytes = sizeof(Block) + (kChunkBytes - sizeof(Block)) / m_nSize * m_nSize;
     // Big objects' chunks come from the heap: a region is for many small ones.
     char* pChunk = nBytes <= kChunkBytes ? Regions().Take(nBytes) : nullptr;
-    if (!pChunk)
-        pChunk = static_cast<char*>(malloc(nBytes));
+    if (pChunk) {
+        // A region's chunk is not written here: its first write faults in a whole large
+        // page, which must not happen under the lock that the pool's other threads wait at.
+        // The region is a mapping of its own for the run, no heap block to keep reachable.
+        m_pNext = pChunk + sizeof(Block);
+        m_pEnd = pChunk + nBytes;
+        return;
+    }
+    pChunk = static_cast<char*>(malloc(nBytes));
     if (!pChunk) {
         Unlock();
         throw std::bad_alloc();
     }
-    // The chunks stay linked, so that they are reachable to the end.
+    // Heap chunks stay linked, so that they are reachable to the end.
     reinterpret_cast<Block*>(pChunk)->pNext = m_pChunks;
     m_pChunks = reinterpret_cast<Block*>(pChunk);
     m_pNext = pChunk + sizeof(Block);
