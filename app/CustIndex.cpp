@@ -70,7 +70,7 @@ bool CCustIndex::IsValid(const CBuildingStore& store, DWORD nCustId, const Entry
     return pCust && pCust->m_nCustId == nCustId;
 }
 
-void CCustIndex::IndexBuilding(CBuildingStore& store, INT_PTR nBuilding) {
+void CCustIndex::IndexBuilding(const CBuildingStore& store, INT_PTR nBuilding) {
     const CBuilding* pBuilding = store.m_arrBuildings[nBuilding];
     Seen& seen = m_seen[static_cast<size_t>(nBuilding)];
     seen.pBuilding = pBuilding;
@@ -100,9 +100,20 @@ void CCustIndex::Rebuild(CBuildingStore& store) {
         IndexBuilding(store, b);
 }
 
+void CCustIndex::NoteReadAgain(const CBuildingStore& store, INT_PTR nBuilding) {
+    // An index not made yet is made by the next lookup. Only the place is checked: every
+    // lookup checks its entry against the building's cache before it trusts it.
+    if (m_pStore != &store || nBuilding < 0 || static_cast<size_t>(nBuilding) >= m_seen.size() ||
+        nBuilding >= store.m_arrBuildings.GetSize() ||
+        m_seen[static_cast<size_t>(nBuilding)].pBuilding != store.m_arrBuildings[nBuilding])
+        return;
+    IndexBuilding(store, nBuilding);
+}
+
 bool CCustIndex::CatchUp(CBuildingStore& store, DWORD nCustId) {
     if (!SameBuildings(store))
         return false;
+    ++m_nCatchUps;
     // The building an entry went stale in was sorted or reloaded in place.
     auto it = m_map.find(nCustId);
     if (it != m_map.end()) {

@@ -22,9 +22,16 @@ public:
     CBuilding* Find(CBuildingStore& store, DWORD nCustId, INT_PTR* pnBuilding = nullptr);
     // Forgets everything (the store is about to be replaced, or went away).
     void Clear();
+    // Indexes the building at place nBuilding again, for a caller that has just read its
+    // cache and will look its tenancies up next (the start-up refresh, building after
+    // building): found at once, instead of through a catching up that looks at every other
+    // building's cache for each building read.
+    void NoteReadAgain(const CBuildingStore& store, INT_PTR nBuilding);
 
-    // How often every cache was read again (tests read it).
+    // How often every cache was read again, and how often every building's cache was looked
+    // at to catch up (tests read them).
     int GetRebuildCount() const { return m_nRebuilds; }
+    int GetCatchUpCount() const { return m_nCatchUps; }
 
 private:
     struct Entry {
@@ -39,7 +46,7 @@ private:
     };
     bool SameBuildings(const CBuildingStore& store) const;
     void Rebuild(CBuildingStore& store);
-    void IndexBuilding(CBuildingStore& store, INT_PTR nBuilding);
+    void IndexBuilding(const CBuildingStore& store, INT_PTR nBuilding);
     bool CatchUp(CBuildingStore& store, DWORD nCustId);
     bool IsValid(const CBuildingStore& store, DWORD nCustId, const Entry& entry) const;
     CBuilding* Lookup(CBuildingStore& store, DWORD nCustId, INT_PTR* pnBuilding) const;
@@ -48,4 +55,5 @@ private:
     std::vector<Seen> m_seen; // per place in the store's list
     std::unordered_map<DWORD, Entry> m_map;
     int m_nRebuilds = 0;
+    int m_nCatchUps = 0;
 };

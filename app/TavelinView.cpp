@@ -507,6 +507,8 @@ BOOL CTavelinView::RefreshAllTenancies() {
     for (INT_PTR i = 0; i < buildings.GetSize() && !bStopped; ++i) {
         CBuilding* pBuilding = buildings[i];
         pBuilding->LoadTenantsAndRepair(&ahead);
+        // The daily update looks each tenancy's building up.
+        App().m_custIndex.NoteReadAgain(pDoc->m_buildingStore, i);
         // The building's changed tenancies are written together when its last one is done
         // (or the refresh stops, or a batch is full): one group of syncs, not two per tenancy.
         CTenancyBatch batch(pBuilding);

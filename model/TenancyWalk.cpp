@@ -117,24 +117,38 @@ INT_PTR CountTenanciesHeld(const CBuildingArray& buildings) {
 namespace {
 // Records handed over and not yet deleted before a give-back waits: a few buildings' worth.
 const size_t kReaperBacklog = 256;
+// Records a reaper takes from the queue at a time: small enough that each thread gets its
+// share of a building's, large enough that the lock is taken seldom.
+const size_t kReaperHandful = 16;
+
+// The threads that free records: two where the machine has processors to spare beside the
+// walk's own thread and its (at most four) reading threads, else one.
+size_t ReaperThreads() {
+    return std::thread::hardware_concurrency() >= 7 ? 2 : 1;
+}
 } // namespace
 
 CTenancyReaper::CTenancyReaper() {
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
+    const size_t nThreads = ReaperThreads();
+    for (size_t n = 0; n < nThreads; ++n) {
+        try {
+            m_threads.emplace_back([this] { Run(); });
+        } catch (const std::system_error&) {
+            break;
+        }
     }
 }
 
 CTenancyReaper::~CTenancyReaper() {
-    if (!m_thread.joinable())
+    if (m_threads.empty())
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
     }
-    m_wake.notify_one();
-    m_thread.join();
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void CTenancyReaper::Run() {
@@ -145,7 +159,9 @@ void CTenancyReaper::Run() {
             m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
             if (m_queue.empty())
                 return; // stopped, and nothing left
-            batch.swap(m_queue);
+            const size_t nTake = std::min(kReaperHandful, m_queue.size());
+            batch.assign(m_queue.end() - static_cast<std::ptrdiff_t>(nTake), m_queue.end());
+            m_queue.resize(m_queue.size() - nTake);
         }
         for (CCust* pCust : batch)
             delete pCust;
@@ -179,7 +195,7 @@ BOOL CTenancyReaper::GiveBack(CBuilding& building) {
         return FALSE;
     }
     records.erase(std::remove(records.begin(), records.end(), nullptr), records.end());
-    if (!m_thread.joinable()) {
+    if (m_threads.empty()) {
         for (CCust* pCust : records)
             delete pCust;
         return TRUE;
@@ -187,7 +203,7 @@ BOOL CTenancyReaper::GiveBack(CBuilding& building) {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_queue.insert(m_queue.end(), records.begin(), records.end());
     m_nPending += records.size();
-    m_wake.notify_one();
+    m_wake.notify_all();
     // A walk that reads faster than the records go would hold ever more of them: it waits
     // for the backlog to shrink, so that memory stays near what a building or two hold.
     m_done.wait(lock, [this] { return m_nPending <= kReaperBacklog; });

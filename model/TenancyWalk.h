@@ -71,10 +71,12 @@ BOOL HoldsNoTenancies(const CBuilding& building);
 // read): what a walk's giving back is checked by.
 INT_PTR CountTenanciesHeld(const CBuildingArray& buildings);
 
-// Buildings' tenancies given back with their records deleted on a thread of their own: a
+// Buildings' tenancies given back with their records deleted on threads of their own: a
 // walk that gives back building after building reads on meanwhile, instead of freeing
 // thousands of bills and texts between two buildings. The records are out of every
 // building before they are handed over, so nothing the program looks at reaches them.
+// Freeing a record costs about as much as reading it, so on a machine with processors to
+// spare two threads free them: one alone held back a walk whose reading runs on four.
 class CTenancyReaper {
 public:
     CTenancyReaper();
@@ -95,5 +97,5 @@ private:
     std::vector<CCust*> m_queue;
     size_t m_nPending = 0; // handed over and not deleted yet
     bool m_bStop = false;
-    std::thread m_thread; // not joinable when none could be had: records are deleted at once
+    std::vector<std::thread> m_threads; // none when none could be had: records are deleted at once
 };

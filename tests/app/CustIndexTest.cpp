@@ -59,6 +59,37 @@ TEST_F(CustIndexTest, BuildingsCachedOneAfterAnotherAreIndexedWithoutReadingEver
     EXPECT_EQ(nRebuilds, m_index.GetRebuildCount());
 }
 
+TEST_F(CustIndexTest, ABuildingNotedAsReadAgainIsFoundWithoutLookingAtEveryCache) {
+    m_index.NoteReadAgain(m_store, 0); // no index yet: the first lookup makes it
+    EXPECT_EQ(nullptr, Find(0x11));
+    const int nRebuilds = m_index.GetRebuildCount();
+    const int nCatchUps = m_index.GetCatchUpCount();
+    const DWORD first[] = {0x11, 0x21, 0x31, 0x41};
+    for (INT_PTR b = 0; b < 4; ++b) {
+        Cache(Building(b), {first[b], first[b] + 1});
+        m_index.NoteReadAgain(m_store, b);
+        INT_PTR nPlace = -1;
+        EXPECT_EQ(Building(b), Find(first[b] + 1, &nPlace)) << b;
+        EXPECT_EQ(b, nPlace);
+    }
+    // A number cached again later in the list stays with the first building in store order.
+    Cache(Building(3), {0x11});
+    m_index.NoteReadAgain(m_store, 3);
+    EXPECT_EQ(Building(0), Find(0x11));
+    EXPECT_EQ(nRebuilds, m_index.GetRebuildCount());
+    EXPECT_EQ(nCatchUps, m_index.GetCatchUpCount());
+
+    // A note for another store or a place it does not have changes nothing.
+    CBuildingStore other;
+    m_index.NoteReadAgain(other, 0);
+    m_index.NoteReadAgain(m_store, 4);
+    m_index.NoteReadAgain(m_store, -1);
+    EXPECT_EQ(Building(1), Find(0x22));
+    // A cache changed without a note is still caught up with.
+    Cache(Building(2), {0x35});
+    EXPECT_EQ(Building(2), Find(0x35));
+}
+
 TEST_F(CustIndexTest, CachesChangedInPlaceAreFoundAsTheyAreNow) {
     Cache(Building(0), {0x11, 0x12, 0x13});
     Cache(Building(1), {0x21, 0x22});
