@@ -105,6 +105,12 @@ const size_t kTakeAtOnce = 32;
 
 std::atomic<size_t> g_nSlotsGiven{1}; // place 0 is "none"
 
+// The link from a run's first block to the next run: the block's second word.
+void*& NextRun(void* pFirst)
+{
+    return reinterpret_cast<void**>(pFirst)[1];
+}
+
 } // namespace
 
 struct CThreadBlocks {
@@ -223,6 +229,10 @@ void CFixedAlloc::NewChunk()
 void* CFixedAlloc::AllocShared()
 {
     Lock();
+    if (!m_pFree && m_pRuns) {
+        m_pFree = m_pRuns;
+        m_pRuns = static_cast<Block*>(NextRun(m_pRuns));
+    }
     if (m_pFree) {
         Block* pBlock = m_pFree;
         m_pFree = pBlock->pNext;
@@ -259,12 +269,18 @@ void* CFixedAlloc::Alloc()
         // new one) as the hand's stretch.
         Hold(h, this);
         Lock();
-        for (size_t n = 0; n < kTakeAtOnce && m_pFree; ++n) {
-            Block* pBlock = m_pFree;
-            m_pFree = pBlock->pNext;
-            pBlock->pNext = h.pFree;
-            h.pFree = pBlock;
-            ++h.nFree;
+        if (m_pRuns) {
+            h.pFree = m_pRuns;
+            h.nFree = kTakeAtOnce;
+            m_pRuns = static_cast<Block*>(NextRun(m_pRuns));
+        } else {
+            for (size_t n = 0; n < kTakeAtOnce && m_pFree; ++n) {
+                Block* pBlock = m_pFree;
+                m_pFree = pBlock->pNext;
+                pBlock->pNext = h.pFree;
+                h.pFree = pBlock;
+                ++h.nFree;
+            }
         }
         if (!h.pFree) {
             if (m_pEnd - m_pNext < static_cast<std::ptrdiff_t>(m_nSize))
@@ -305,7 +321,30 @@ void CFixedAlloc::Free(void* p) noexcept
     h.pFree = pBlock;
     if (++h.nFree <= kKeepAtMost)
         return;
-    // Half goes back, for the other threads.
+    // Half goes back, for the other threads: cut into runs here, each handed over in one
+    // step under the lock.
+    if (m_nSize >= 2 * sizeof(Block*)) {
+        Block* pRuns = nullptr;
+        Block* pLastRun = nullptr;
+        while (h.nFree >= kKeepAtMost / 2 + kTakeAtOnce) {
+            Block* pFirst = h.pFree;
+            Block* pLast = pFirst;
+            for (size_t n = 1; n < kTakeAtOnce; ++n)
+                pLast = pLast->pNext;
+            h.pFree = pLast->pNext;
+            h.nFree -= kTakeAtOnce;
+            pLast->pNext = nullptr;
+            NextRun(pFirst) = pRuns;
+            pRuns = pFirst;
+            if (!pLastRun)
+                pLastRun = pFirst;
+        }
+        Lock();
+        NextRun(pLastRun) = m_pRuns;
+        m_pRuns = pRuns;
+        Unlock();
+        return;
+    }
     Lock();
     while (h.nFree > kKeepAtMost / 2) {
         Block* pBack = h.pFree;

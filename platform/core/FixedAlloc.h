@@ -39,6 +39,11 @@ private:
 
     size_t m_nSize;
     Block* m_pFree = nullptr;
+    // Freed blocks that threads gave back in runs of kTakeAtOnce, each run a chain of its
+    // own whose first block's second word links the next run: a thread takes or gives a
+    // whole run under the lock in one step, never walking blocks another core just freed
+    // while the others wait. Only pools whose blocks hold two words have runs.
+    Block* m_pRuns = nullptr;
     Block* m_pChunks = nullptr;
     // The newest chunk's blocks not handed out yet: taken in address order before any
     // freed one is reused elsewhere, without threading the chunk in advance.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -161,6 +163,88 @@ TEST(FixedAllocTest, ThreadsSideBySideNeverShareABlock)
         delete p;
     for (CHanded* p : live)
         delete p;
+}
+
+class CGivenBack : public CObject {
+    DECLARE_FIXED_ALLOC(CGivenBack)
+public:
+    long m_nOwner = 0;
+    long m_nIndex = 0;
+};
+IMPLEMENT_FIXED_ALLOC(CGivenBack)
+
+// Records made on reading threads and deleted on freeing threads, as a walk gives
+// buildings back: the blocks the freeing threads give back reach the reading threads again,
+// each block held by one record at a time and every record intact until it is deleted.
+TEST(FixedAllocTest, BlocksFreedOnOtherThreadsComeBackWhole)
+{
+    const int kReaders = 4, kFreers = 2, kBatches = 400, kPerBatch = 300;
+    std::mutex mutex;
+    std::condition_variable wake, room;
+    std::vector<std::vector<CGivenBack*>> queue;
+    std::set<CGivenBack*> live;
+    std::set<void*> seen;
+    int nReadersLeft = kReaders;
+    std::atomic<int> nWrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kReaders; ++t)
+        threads.emplace_back([&, t] {
+            for (int b = 0; b < kBatches; ++b) {
+                std::vector<CGivenBack*> batch;
+                for (int i = 0; i < kPerBatch; ++i) {
+                    CGivenBack* p = new CGivenBack;
+                    p->m_nOwner = t;
+                    p->m_nIndex = b * kPerBatch + i;
+                    batch.push_back(p);
+                }
+                // A few batches waiting at most, as a walk waits for its backlog.
+                std::unique_lock<std::mutex> lock(mutex);
+                room.wait(lock, [&] { return queue.size() < 8; });
+                for (CGivenBack* p : batch) {
+                    if (!live.insert(p).second)
+                        ++nWrong;
+                    seen.insert(p);
+                }
+                queue.push_back(std::move(batch));
+                wake.notify_one();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            --nReadersLeft;
+            wake.notify_all();
+        });
+    for (int t = 0; t < kFreers; ++t)
+        threads.emplace_back([&] {
+            for (;;) {
+                std::vector<CGivenBack*> batch;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    wake.wait(lock, [&] { return !queue.empty() || nReadersLeft == 0; });
+                    if (queue.empty())
+                        return;
+                    batch = std::move(queue.back());
+                    queue.pop_back();
+                    room.notify_all();
+                    for (CGivenBack* p : batch)
+                        live.erase(p);
+                }
+                const long nOwner = batch.front()->m_nOwner;
+                const long nFirst = batch.front()->m_nIndex;
+                for (size_t i = 0; i < batch.size(); ++i) {
+                    if (batch[i]->m_nOwner != nOwner ||
+                        batch[i]->m_nIndex != nFirst + static_cast<long>(i))
+                        ++nWrong;
+                    delete batch[i];
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, nWrong.load());
+    EXPECT_TRUE(live.empty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // 480,000 records, a few thousand alive at a time: the freed blocks are used again.
+    EXPECT_LT(seen.size(), 100000u);
+#endif
 }
 
 // What a thread keeps at hand goes back to the pool when it ends: threads that come and go
