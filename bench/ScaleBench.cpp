@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +97,13 @@ double ResidentMb() {
     }
     return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
+}
+
+// The most the process has held so far, in megabytes.
+double PeakMb() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The program started on the folder and its one-shot timer's refresh of every tenancy run.
@@ -221,6 +229,9 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
             return;
         state.PauseTiming();
         state.counters["rss_start_mb"] = ResidentMb();
+        // Run alone, this process has done nothing but start on the folder so far: its
+        // peak is the start's, which gives each building back as it goes.
+        state.counters["peak_start_mb"] = PeakMb();
         double dPlain = 0;
         state.ResumeTiming();
         if (!PlainReadPaused(state, files, &dPlain))
