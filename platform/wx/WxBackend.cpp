@@ -59,8 +59,15 @@ CWxBackend::Impl::Top& CWxBackend::Impl::MakeTop(HWND h) {
         if (!place.IsRectEmpty()) {
             pDlg->SetSize(place.left, place.top, place.Width(), place.Height());
             // The desktop places a dialog itself when it maps it: the place is given again
-            // once it shows.
+            // once it shows, and whenever the desktop puts it elsewhere in its first seconds
+            // (a busy desktop maps it after the first try).
             const wxPoint corner(place.left, place.top);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            pDlg->Bind(wxEVT_MOVE, [pDlg, corner, until](wxMoveEvent& e) {
+                e.Skip();
+                if (std::chrono::steady_clock::now() < until && pDlg->GetPosition() != corner)
+                    pDlg->Move(corner);
+            });
             wxTheApp->CallAfter([this, h, corner] {
                 auto it = tops.find(h);
                 if (IsLive(h) && it != tops.end() && it->second.pWin->IsShown())
