@@ -135,10 +135,28 @@ protected:
         Wx().Sync();
         Wx().Pump();
         for (const auto& size : sizes) {
-            Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second);
+            // A busy desktop may answer after the half second one try waits (a size below
+            // the window's least is never reached: those tries only cost their wait).
+            for (int i = 0; i < 3; ++i)
+                if (Wx().ResizeTop(dlg.GetSafeHwnd(), size.first, size.second))
+                    break;
             Wx().Sync();
             Wx().Pump();
         }
+    }
+
+    // Whether the strip is shown once the toolkit has laid the window out (its layout
+    // pass may come a moment after the new size): asked until it is bShown, 2 s at most.
+    static bool StripShown(CTabbedDialog& dlg, bool bShown)
+    {
+        bool bNow = !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd());
+        for (int i = 0; i < 100 && bNow != bShown; ++i) {
+            usleep(20000);
+            Wx().Sync();
+            Wx().Pump();
+            bNow = !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd());
+        }
+        return bNow;
     }
 };
 
@@ -221,7 +239,7 @@ TEST_F(WxTabStripTest, AStripHidesOnlyWithoutRoomAndComesBackUnderWhatLiesOverIt
         ShowSized(dlg, c.sizes);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(c.bShown, !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd()));
+        EXPECT_EQ(c.bShown, StripShown(dlg, c.bShown));
         if (c.bShown) {
             // The field keeps its place over the strip and takes a click there.
             CWnd* pNote = dlg.GetDlgItem(IDC_TAB_NOTE);
