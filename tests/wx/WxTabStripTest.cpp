@@ -147,7 +147,7 @@ protected:
 
     // Whether the strip is shown once the toolkit has laid the window out (its layout
     // pass may come a moment after the new size): asked until it is bShown, 2 s at most.
-    static bool StripShown(CTabbedDialog& dlg, bool bShown)
+    bool StripShown(CTabbedDialog& dlg, bool bShown)
     {
         bool bNow = !!Wx().IsWidgetShown(dlg.m_tabs.GetSafeHwnd());
         for (int i = 0; i < 100 && bNow != bShown; ++i) {
