@@ -2,7 +2,6 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
-#include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
 
 CCsvFile::~CCsvFile() { m_arrFields.RemoveAll(); }
@@ -41,17 +40,10 @@ BOOL CCsvFile::GetField(CString& rOut, int nIndex) const {
     return TRUE;
 }
 
-CCsvWriter::~CCsvWriter() { Discard(); }
-
-void CCsvWriter::Discard() {
-    m_file.Abort();
-    if (!m_strTemp.IsEmpty())
-        DeleteFile(m_strTemp);
-    m_strTemp.Empty();
-}
+CCsvWriter::~CCsvWriter() { m_out.Discard(); }
 
 void CCsvWriter::Fail(LPCSTR lpszWhat) {
-    Discard();
+    m_out.Discard();
     // Told once: a caller that still closes after a failed line hears nothing more.
     if (m_bFailed)
         return;
@@ -62,13 +54,14 @@ void CCsvWriter::Fail(LPCSTR lpszWhat) {
 }
 
 BOOL CCsvWriter::Open(LPCSTR lpszPath) {
-    Discard();
     m_strPath = lpszPath;
     m_bFailed = FALSE;
+    m_bOpen = FALSE;
     // The old file is never opened for writing: emptied first, a full disk would leave a cut one.
-    if (CreateTempFileBeside(lpszPath, m_file, m_strTemp))
+    if (m_out.Create(lpszPath)) {
+        m_bOpen = TRUE;
         return TRUE;
-    m_strTemp.Empty();
+    }
     Fail("ファイルが作成できません");
     return FALSE;
 }
@@ -76,33 +69,21 @@ BOOL CCsvWriter::Open(LPCSTR lpszPath) {
 BOOL CCsvWriter::WriteLine(const CString& strLine) { return WriteText(strLine + "\r\n"); }
 
 BOOL CCsvWriter::WriteText(const CString& strText) {
-    if (m_bFailed || !m_file.IsOpen())
+    if (m_bFailed || !m_bOpen)
         return FALSE;
-    try {
-        m_file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
+    if (m_out.Write(static_cast<LPCSTR>(strText), static_cast<size_t>(strText.GetLength())))
         return TRUE;
-    } catch (CException* e) {
-        e->Delete();
-        Fail("データが書きこめません");
-        return FALSE;
-    }
+    Fail("データが書きこめません");
+    return FALSE;
 }
 
 BOOL CCsvWriter::Close() {
-    if (m_bFailed || !m_file.IsOpen())
+    if (m_bFailed || !m_bOpen)
         return FALSE;
-    try {
-        m_file.Flush();
-        m_file.Close();
-    } catch (CException* e) {
-        e->Delete();
+    m_bOpen = FALSE;
+    if (!m_out.Commit()) {
         Fail("データが書きこめません");
         return FALSE;
     }
-    if (!ReplaceFileWith(m_strTemp, m_strPath)) {
-        Fail("データが書きこめません");
-        return FALSE;
-    }
-    m_strTemp.Empty();
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // time. No quoting rules beyond one pair of enclosing quotes; an empty line ends the data.
 #include "platform/core/StringArray.h"
 #include "platform/io/File.h"
+#include "platform/io/FileBeside.h"
 #include "platform/io/StdioFile.h"
 
 class CCsvFile : public CStdioFile {
@@ -44,10 +45,9 @@ public:
 
 private:
     void Fail(LPCSTR lpszWhat);
-    void Discard();
 
-    CFile m_file;
+    CFileBeside m_out;
     CString m_strPath;
-    CString m_strTemp;
+    BOOL m_bOpen = FALSE;
     BOOL m_bFailed = FALSE;
 };

@@ -230,7 +230,7 @@ std::set<std::string> Names(const std::string& osFolder) {
 // byte for byte; either way nothing else is left in the folder, and a failure is told once
 // with the path and that the old file is unchanged.
 TEST(CsvWriterTest, TheOldFileStaysUntilTheNewOneIsWhole) {
-    enum How { kWhole, kDiskFills, kAbandoned, kReadOnlyFolder, kTargetIsFolder };
+    enum How { kWhole, kDiskFills, kAbandoned, kReadOnlyFolder, kTargetIsFolder, kHeld };
     const struct Case {
         const char* what;
         How how;
@@ -242,7 +242,9 @@ TEST(CsvWriterTest, TheOldFileStaysUntilTheNewOneIsWhole) {
         {"the disk fills midway", kDiskFills, TRUE, FALSE, "データが書きこめません"},
         {"abandoned without Close", kAbandoned, TRUE, FALSE, nullptr},
         {"the folder is not writable", kReadOnlyFolder, FALSE, FALSE, "ファイルが作成できません"},
-        {"the rename fails", kTargetIsFolder, TRUE, FALSE, "データが書きこめません"},
+        {"a folder stands under the name", kTargetIsFolder, FALSE, FALSE,
+         "ファイルが作成できません"},
+        {"the old file is held denying writes", kHeld, TRUE, FALSE, "データが書きこめません"},
     };
     // Longer than the new list, so a new list written over it would show its tail.
     const std::string old =
@@ -282,6 +284,10 @@ TEST(CsvWriterTest, TheOldFileStaysUntilTheNewOneIsWhole) {
             for (const CString& line : lines)
                 bWritten = bWritten && writer.WriteLine(line);
             limit.reset();
+            CFile holder;
+            if (c.how == kHeld) {
+                ASSERT_TRUE(holder.Open(path, CFile::modeRead | CFile::shareDenyWrite));
+            }
             if (c.how != kAbandoned)
                 bClosed = writer.Close();
         }

@@ -1,0 +1,241 @@
+#include "platform/io/FileBeside.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
+
+void (*g_pfnFileBesideStep)(LPCSTR lpszTarget, int nStep) = nullptr;
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A hidden name beside the target that nobody can plant in advance.
+std::string HiddenName(const std::string& target) {
+    unsigned char random[8] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+        static unsigned nCounter = 0;
+        unsigned long long x = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull +
+                               ++nCounter + static_cast<unsigned long long>(time(nullptr));
+        for (unsigned char& c : random) {
+            c = static_cast<unsigned char>(x);
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+        }
+    }
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (unsigned char c : random)
+        suffix += kDigits[c % 36];
+    return ParentOf(target) + "/." + BaseOf(target) + "." + suffix;
+}
+
+void Step(const CString& strTarget, int nStep) {
+    if (g_pfnFileBesideStep)
+        g_pfnFileBesideStep(strTarget, nStep);
+}
+
+// Renames without replacing anything, not even a dangling link.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the flag: a new link refuses an existing name just as well.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+CFileBeside::~CFileBeside() {
+    Discard();
+}
+
+void CFileBeside::Discard() {
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (!m_osTemp.empty())
+        unlink(m_osTemp.c_str());
+    m_osTemp.clear();
+}
+
+BOOL CFileBeside::Fail(int nErrno) {
+    if (m_nError == 0)
+        m_nError = nErrno ? nErrno : EIO;
+    Discard();
+    return FALSE;
+}
+
+BOOL CFileBeside::Create(LPCSTR lpszTarget) {
+    Discard();
+    m_nError = 0;
+    m_strTarget = lpszTarget;
+    m_osTarget = OsPathExisting(lpszTarget);
+    if (m_osTarget.empty())
+        return Fail(ENOENT);
+    struct stat old;
+    const bool bOld = lstat(m_osTarget.c_str(), &old) == 0;
+    if (bOld && S_ISDIR(old.st_mode))
+        return Fail(EISDIR);
+    if (bOld && S_ISREG(old.st_mode)) {
+        // Read-only is the user's word that the file stays as it is, even for whoever
+        // could rename over it.
+        if ((old.st_mode & 0222) == 0)
+            return Fail(EPERM);
+        if (access(m_osTarget.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return Fail(EACCES);
+    }
+    const std::string folder = ParentOf(m_osTarget);
+    // Nameless until whole: a kill leaves nothing. Naming it later goes through /proc.
+    if (access("/proc/self/fd", X_OK) == 0) {
+        m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Fail(errno);
+    }
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        std::string name = HiddenName(m_osTarget);
+        m_fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_osTemp = name;
+        else if (errno != EEXIST && errno != EINTR)
+            return Fail(errno);
+    }
+    if (m_fd < 0)
+        return Fail(EEXIST);
+    // The new copy keeps the permissions the old one had.
+    if (bOld && S_ISREG(old.st_mode))
+        fchmod(m_fd, old.st_mode & 0777);
+    Step(m_strTarget, fileBesideCreated);
+    return TRUE;
+}
+
+BOOL CFileBeside::Write(const void* lpData, size_t nLength) {
+    if (m_fd < 0)
+        return Fail(m_nError ? m_nError : EBADF);
+    const char* p = static_cast<const char*>(lpData);
+    while (nLength > 0) {
+        ssize_t w = write(m_fd, p, nLength);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return Fail(errno);
+        }
+        p += w;
+        nLength -= static_cast<size_t>(w);
+    }
+    return TRUE;
+}
+
+BOOL CFileBeside::WriteFrom(CFile& source) {
+    char buf[65536];
+    for (off_t pos = 0;;) {
+        ssize_t r = pread(source.GetDescriptor(), buf, sizeof buf, pos);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return Fail(errno);
+        if (r == 0)
+            return m_fd >= 0 ? TRUE : Fail(EBADF);
+        if (!Write(buf, static_cast<size_t>(r)))
+            return FALSE;
+        pos += r;
+    }
+}
+
+BOOL CFileBeside::Commit(BOOL bReplace) {
+    if (m_fd < 0)
+        return Fail(m_nError ? m_nError : EBADF);
+    Step(m_strTarget, fileBesideWritten);
+    if (fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        return Fail(errno);
+    Step(m_strTarget, fileBesideNaming);
+    if (m_osTemp.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (!bReplace) {
+            // A link refuses any name that stands, a dangling link included.
+            const char* target = m_osTarget.c_str();
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) != 0)
+                return Fail(errno);
+            close(m_fd);
+            m_fd = -1;
+            SyncFolderOf(m_strTarget);
+            return TRUE;
+        }
+        for (int attempt = 0; m_osTemp.empty(); ++attempt) {
+            std::string name = HiddenName(m_osTarget);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                m_osTemp = name;
+            else if (errno != EEXIST || attempt >= 100)
+                return Fail(errno);
+        }
+    }
+    const bool bDone =
+        bReplace ? ReplaceFileInBatch(m_osTemp, m_osTarget) : RenameNoReplace(m_osTemp, m_osTarget);
+    if (!bDone)
+        return Fail(errno);
+    m_osTemp.clear();
+    close(m_fd);
+    m_fd = -1;
+    // The file is in place whatever the sync says.
+    SyncFolderOf(m_strTarget);
+    return TRUE;
+}
+
+CString FileWriteErrorText(int nErrno) {
+    switch (nErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクがいっぱいです。";
+    case EFBIG:
+        return "ファイルが大きすぎて書き込めません（ディスクまたはシステムの上限を超えました）。";
+    case EPERM:
+        return "ファイルが読み取り専用になっています。";
+    case EACCES:
+        return "書き込む権限がありません。";
+    case EROFS:
+        return "ディスクが読み取り専用です。";
+    case EBUSY:
+    case ETXTBSY:
+        return "ファイルは他のユーザーまたはプログラムが使用中です。";
+    case ENOENT:
+    case ENOTDIR:
+        return "フォルダが見つかりません。";
+    case EEXIST:
+    case ELOOP:
+        return "同じ名前のファイルまたはリンクがあります。";
+    case EISDIR:
+        return "同じ名前のフォルダがあります。";
+    case ENAMETOOLONG:
+        return "ファイル名が長すぎます。";
+    case EIO:
+        return "ディスクの読み書きでエラーが発生しました。";
+    case EMFILE:
+    case ENFILE:
+        return "開いているファイルが多すぎます。";
+    default: {
+        CString strText;
+        strText.Format("書き込みに失敗しました（エラー番号 %d）。", nErrno);
+        return strText;
+    }
+    }
+}
