@@ -2,7 +2,9 @@
 // every part written again into the DOC folder.
 #include <minizip/unzip.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,12 @@
 #include "documents/Relationships.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
+#include "documents/WholeFile.h"
 #include "model/Agency.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Runtime.h"
+#include "platform/io/FileBeside.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/UserPath.h"
 #include "print/XmlTags.h"
@@ -321,27 +325,51 @@ BOOL CReplaceDoc::ReadPackage(const CString& strPath, LPCSTR lpszKind) {
 }
 
 BOOL CReplaceDoc::WritePackage(const CString& strPath) {
-    CZipHandle* hZip = ZipCreate(strPath);
-    UINT nError = hZip ? ZIP_OK : ZipGetLastError();
-    for (INT_PTR i = 0; hZip && !nError && i < m_arrPartNames.GetSize(); ++i) {
-        const CString& strText = m_arrPartTexts[i];
-        // The writer takes no empty entry; an empty part has nothing a reader needs.
-        if (strText.IsEmpty())
-            continue;
-        nError = ZipAdd(hZip, m_arrPartNames[i], strText.GetString(),
-                        static_cast<UINT>(strText.GetLength()), ZIP_SOURCE_MEMORY);
+    // The package is put together in a scratch file that loses its name as soon as the
+    // writer holds it, then copied beside the old document, which it replaces only once
+    // whole: a full disk, a refused write or a kill leaves whatever stood there as it was.
+    CFileBeside out;
+    CFile scratch;
+    CString strScratch;
+    int nErrno = 0;
+    if (!out.Create(strPath)) {
+        nErrno = out.GetError();
+    } else if (!CreateTempFileBeside(strPath, scratch, strScratch)) {
+        nErrno = errno;
+    } else {
+        errno = 0;
+        CZipHandle* hZip = ZipCreate(strScratch);
+        UINT nError = hZip ? ZIP_OK : ZipGetLastError();
+        nErrno = errno;
+        ::unlink(OsPath(strScratch).c_str());
+        for (INT_PTR i = 0; hZip && !nError && i < m_arrPartNames.GetSize(); ++i) {
+            const CString& strText = m_arrPartTexts[i];
+            // The writer takes no empty entry; an empty part has nothing a reader needs.
+            if (strText.IsEmpty())
+                continue;
+            errno = 0;
+            nError = ZipAdd(hZip, m_arrPartNames[i], strText.GetString(),
+                            static_cast<UINT>(strText.GetLength()), ZIP_SOURCE_MEMORY);
+            nErrno = errno;
+        }
+        if (hZip) {
+            errno = 0;
+            UINT nClose = ZipClose(hZip);
+            if (!nError && nClose) {
+                nError = nClose;
+                nErrno = errno;
+            }
+        }
+        if (nError)
+            nErrno = nErrno ? nErrno : EIO;
+        else if (!out.WriteFrom(scratch) || !out.Commit())
+            nErrno = out.GetError();
+        else
+            nErrno = 0;
     }
-    if (hZip) {
-        UINT nClose = ZipClose(hZip);
-        if (!nError)
-            nError = nClose;
-    }
-    if (nError) {
-        // Half a package would open as a broken document: none is better.
-        ::DeleteFile(strPath);
-        CString strMsg;
-        strMsg.Format("ZipAddエラー %d", static_cast<int>(nError));
-        AfxMessageBox(strMsg, MB_OK);
+    scratch.Abort();
+    if (nErrno) {
+        AfxMessageBox(DocumentWriteMessage(strPath, nErrno), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;

@@ -1,11 +1,14 @@
 #include "documents/WholeFile.h"
 
+#include <cerrno>
+
 #include "model/Agency.h"
 #include "model/Env.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
+#include "platform/io/FileBeside.h"
 #include "platform/io/UserPath.h"
 
 namespace {
@@ -62,34 +65,31 @@ BOOL ReadWholeFile(LPCSTR lpszPath, CString& strText) {
 
 BOOL SaveWholeFile(LPCSTR lpszPath, const CString& strText) {
     for (;;) {
-        CFile file;
-        CFileException fe;
-        CString strError;
-        if (file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite,
-                      &fe)) {
-            try {
-                file.Write(static_cast<LPCSTR>(strText), static_cast<UINT>(strText.GetLength()));
-                file.Flush();
-                file.Close();
-                DocumentPause(500);
-                if (GetAppEnv().m_dwOptions2 & kEnvSlowSave)
-                    DocumentPause(2000);
-                return TRUE;
-            } catch (CException* e) {
-                strError = e->GetMessage();
-                e->Delete();
-                file.Abort();
-            }
-        } else if (fe.m_cause == CFileException::sharingViolation) {
+        // Written beside the old document and put in its place only when whole: a full disk
+        // or a kill leaves the old one as it was, never a cut one.
+        CFileBeside out;
+        if (out.Create(lpszPath) &&
+            out.Write(static_cast<LPCSTR>(strText), static_cast<size_t>(strText.GetLength())) &&
+            out.Commit()) {
+            DocumentPause(500);
+            if (GetAppEnv().m_dwOptions2 & kEnvSlowSave)
+                DocumentPause(2000);
+            return TRUE;
+        }
+        if (out.GetError() == EBUSY) {
             CString strMsg = UserPath(lpszPath) + "は使用中です。処理を中止しますか";
             if (AfxMessageBox(strMsg, MB_YESNO) == IDYES)
                 return FALSE;
             DocumentPause(3000);
             continue;
-        } else {
-            strError = fe.GetMessage();
         }
-        if (AfxMessageBox(strError, MB_RETRYCANCEL) != IDRETRY)
+        if (AfxMessageBox(DocumentWriteMessage(lpszPath, out.GetError()), MB_RETRYCANCEL) !=
+            IDRETRY)
             return FALSE;
     }
+}
+
+CString DocumentWriteMessage(LPCSTR lpszPath, int nErrno) {
+    return "文書 \"" + UserPath(lpszPath) + "\" を書き込めませんでした。\n" +
+           FileWriteErrorText(nErrno) + "\n元の文書は変更されていません。";
 }

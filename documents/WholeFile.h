@@ -7,9 +7,14 @@
 // The whole file into the text. A file that cannot be opened, or one too large to hold
 // (above kMaxWholeFile), is refused with a message and FALSE.
 BOOL ReadWholeFile(LPCSTR lpszPath, CString& strText);
-// The text as the file's whole content, then the pause. A file in use asks whether to stop
-// (and waits 3 seconds before each retry); any other error offers Retry/Cancel.
+// The text as the file's whole content, then the pause. The text is written beside the old
+// file and replaces it only once whole and on the disk; a failure leaves the old file as it
+// was. A file in use asks whether to stop (and waits 3 seconds before each retry); any other
+// error says why (DocumentWriteMessage) and offers Retry/Cancel.
 BOOL SaveWholeFile(LPCSTR lpszPath, const CString& strText);
+// The message for a document that could not be written: its path, why (from the errno of
+// the failure) and that the old document stays unchanged.
+CString DocumentWriteMessage(LPCSTR lpszPath, int nErrno);
 
 // Templates beyond this size are refused rather than taken into memory and walked.
 constexpr ULONGLONG kMaxWholeFile = 32ull * 1024 * 1024;
