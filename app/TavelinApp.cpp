@@ -149,10 +149,14 @@ BOOL CTavelinApp::InitInstance() {
     }
     MakeProgramFolders(m_nEnvVersion == 0);
     // The starter documents the folder lacks; an agency's own files of the same names stay.
-    // A folder the user may not write to keeps what it has: a document whose template is
-    // missing says so when it is made.
-    if (GetFileAttributes(m_strTemplateDir) != INVALID_FILE_ATTRIBUTES)
-        InstallStarterTemplates(m_strTemplateDir);
+    // Those that cannot be written are named once the main window is up: until a start can
+    // write them, the documents they belong to cannot be made.
+    CString strStarters;
+    if (GetFileAttributes(m_strTemplateDir) != INVALID_FILE_ATTRIBUTES) {
+        CStringArray arrFailed;
+        InstallStarterTemplates(m_strTemplateDir, &arrFailed);
+        strStarters = StarterFailureMessage(m_strTemplateDir, arrFailed);
+    }
     m_calcData.SetFolder(m_strOtherDir);
     // From now on a room whose formula is not in the store asks which one to use.
     SetCalcRulePicker(SelectCalcRule);
@@ -196,6 +200,8 @@ BOOL CTavelinApp::InitInstance() {
     m_pMainWnd->DragAcceptFiles();
     if (!strRestore.IsEmpty())
         AfxMessageBox(strRestore, MB_OK | MB_ICONINFORMATION);
+    if (!strStarters.IsEmpty())
+        AfxMessageBox(strStarters, MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 

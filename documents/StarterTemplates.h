@@ -4,6 +4,7 @@
 // from the first day. They are written into the TEMPLATE folder where missing; a file of the
 // same name already there (an agency's own edit) is never touched.
 #include "platform/core/String.h"
+#include "platform/core/StringArray.h"
 
 struct CStarterFile {
     const char* pszName; // the file name in TEMPLATE
@@ -15,6 +16,10 @@ struct CStarterFile {
 extern const CStarterFile g_starterFiles[];
 extern const int g_nStarterFiles;
 
-// Writes every starter file the folder lacks; the count written, or -1 when one could not
-// be written (strError names it, and the files before it stay).
-int InstallStarterTemplates(const CString& strFolder, CString* pstrError = nullptr);
+// Writes every starter file the folder lacks and returns the count written. A name that
+// cannot be written (a dangling link stands there, the folder refuses) is passed over and
+// the rest are still written; parrFailed gets one "name<TAB>why" line for each such file.
+int InstallStarterTemplates(const CString& strFolder, CStringArray* parrFailed = nullptr);
+// The one message that names the starters that could not be written and why, grouped by
+// reason; empty when there is nothing to say.
+CString StarterFailureMessage(const CString& strFolder, const CStringArray& arrFailed);

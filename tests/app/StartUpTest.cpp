@@ -12,11 +12,13 @@
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
 #include "app/TavelinView.h"
+#include "documents/StarterTemplates.h"
 #include "ledger/WaterFormula.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/TextFile.h"
+#include "platform/io/File.h"
 #include "platform/io/Profile.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
@@ -102,6 +104,29 @@ TEST_F(StartUpTest, APlainStartLoadsEveryBuildingAndShowsTheMainWindow) {
     EXPECT_EQ(CString("物件ファイル (*.tvl)"), text);
     ASSERT_TRUE(pTemplate->GetDocString(text, CDocTemplate::regFileTypeId));
     EXPECT_EQ(CString("Tavelin.Document"), text);
+}
+
+// A dangling link named like a starter document: the start installs every other starter,
+// leaves the link as it is and says once, over the main window, which one it could not.
+TEST_F(StartUpTest, AStarterThatCannotBeWrittenIsNamedOnceAndTheRestAreInstalled) {
+    const std::string dir = TestSupport::MakeTempSubdir("TEMPLATE");
+    const std::string link = dir + "/" + OsPath(g_starterFiles[4].pszName);
+    ASSERT_EQ(0, symlink((dir + "/nowhere").c_str(), link.c_str()));
+    CProfile(ProfilePath()).WriteString("env", "TEMPLATE", ProgramPath(dir));
+    AfxGetScriptedMessageBox().ClearShown();
+    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    const CString text = AfxGetScriptedMessageBox().GetShown()[0].text;
+    EXPECT_NE(-1, text.Find(g_starterFiles[4].pszName)) << text.GetString();
+    EXPECT_NE(-1, text.Find("同じ名前のファイルまたはリンクがあります。")) << text.GetString();
+    EXPECT_TRUE(theApp.m_pMainWnd->IsWindowVisible());
+    for (int i = 0; i < g_nStarterFiles; ++i) {
+        if (i != 4) {
+            EXPECT_EQ(0, access((dir + "/" + OsPath(g_starterFiles[i].pszName)).c_str(), F_OK))
+                << g_starterFiles[i].pszName;
+        }
+    }
+    EXPECT_NE(0, access((dir + "/nowhere").c_str(), F_OK));
 }
 
 TEST_F(StartUpTest, StartMaxShowsTheMainWindowMaximised) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +10,7 @@
 #include "documents/StarterTemplates.h"
 #include "model/TextFile.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -80,10 +83,56 @@ TEST(StarterTemplatesTest, EveryDefinitionNamesATemplateOfTheSet) {
     }
 }
 
-TEST(StarterTemplatesTest, AFolderThatCannotBeWrittenIsReportedByTheFileItStoppedAt) {
-    CString strError;
-    EXPECT_EQ(-1, InstallStarterTemplates(ProgramPath("/nonexistent-folder/TEMPLATE"), &strError));
-    EXPECT_NE(-1, strError.Find(g_starterFiles[0].pszName));
+// A dangling link named like the fifth starter: the link stays as it is (nothing is written
+// through it, its target is not made), every other starter is installed, and the one
+// message names the fifth and why.
+TEST(StarterTemplatesTest, ANameThatCannotBeWrittenIsPassedOverAndNamedOnce) {
+    ASSERT_GT(g_nStarterFiles, 5);
+    const std::string dir = TestSupport::MakeTempSubdir("TEMPLATE");
+    const CStarterFile& fifth = g_starterFiles[4];
+    const std::string nowhere = dir + "/nowhere.rtf";
+    ASSERT_EQ(0, symlink(nowhere.c_str(), OsName(dir, fifth).c_str()));
+
+    CStringArray arrFailed;
+    EXPECT_EQ(g_nStarterFiles - 1, InstallStarterTemplates(ProgramPath(dir), &arrFailed));
+    for (int i = 0; i < g_nStarterFiles; ++i) {
+        if (i != 4) {
+            EXPECT_EQ(Bytes(g_starterFiles[i]), ReadAll(OsName(dir, g_starterFiles[i])))
+                << g_starterFiles[i].pszName;
+        }
+    }
+    char target[4096] = {};
+    ASSERT_GT(readlink(OsName(dir, fifth).c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(nowhere, target);
+    EXPECT_NE(0, access(nowhere.c_str(), F_OK));
+    ASSERT_EQ(1, arrFailed.GetSize());
+    EXPECT_EQ(0, arrFailed[0].Find(CString(fifth.pszName) + "\t"));
+
+    const CString strMsg = StarterFailureMessage(ProgramPath(dir), arrFailed);
+    EXPECT_NE(-1, strMsg.Find(fifth.pszName)) << strMsg.GetString();
+    EXPECT_NE(-1, strMsg.Find("同じ名前のファイルまたはリンクがあります。")) << strMsg.GetString();
+    EXPECT_NE(-1, strMsg.Find(UserPath(ProgramPath(dir)))) << strMsg.GetString();
+    // A later start has the same one to tell, and nothing else.
+    arrFailed.RemoveAll();
+    EXPECT_EQ(0, InstallStarterTemplates(ProgramPath(dir), &arrFailed));
+    EXPECT_EQ(1, arrFailed.GetSize());
+    EXPECT_EQ(CString(), StarterFailureMessage(ProgramPath(dir), CStringArray()));
+}
+
+// A folder that refuses every file: all are named under one reason, the list cut short.
+TEST(StarterTemplatesTest, AFolderThatRefusesEveryFileMakesOneReasonWithACutList) {
+    CStringArray arrFailed;
+    EXPECT_EQ(0, InstallStarterTemplates(ProgramPath("/nonexistent-folder/TEMPLATE"), &arrFailed));
+    ASSERT_EQ(g_nStarterFiles, arrFailed.GetSize());
+    const CString strMsg = StarterFailureMessage("/nonexistent-folder/TEMPLATE", arrFailed);
+    const CString strWhy = "フォルダが見つかりません。";
+    const int nAt = strMsg.Find(strWhy);
+    EXPECT_NE(-1, nAt) << strMsg.GetString();
+    EXPECT_EQ(-1, strMsg.Find(strWhy, nAt + 1)) << "one reason, said once";
+    EXPECT_NE(-1, strMsg.Find(g_starterFiles[0].pszName));
+    CString strMore;
+    strMore.Format("ほか%d件", g_nStarterFiles - 10);
+    EXPECT_NE(-1, strMsg.Find(strMore)) << strMsg.GetString();
 }
 
 TEST(StarterTemplatesTest, EveryBuiltInDocumentHasItsDefinitionAndTemplate) {
