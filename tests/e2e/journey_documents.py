@@ -1,5 +1,5 @@
 """Documents from a room's pages: the building's floors typed on its building page and its 印刷...
-making the starter owner list; 書類作成 of
+making the starter owner list; a birth date after today refused on the tenant page; 書類作成 of
 the tenant page offers the page's documents in "書類の選択" (the built-in ones and two of the
 agency's own, registered in ASSIGN.LST), one and then two are chosen with the mouse and the keys,
 each is written to the DOC folder, opened through the desktop's opener and read by LibreOffice
@@ -225,6 +225,19 @@ def journey(run):
     run.shot("tenant-page")
     # The name as the clerk reads it on the page; the document must carry the same.
     tenant_name = access.field_after(win, "氏名：").text() or ""
+
+    run.do("a birth date after today is refused when the field is left; the date typed back")
+    born = access.field_after(win, "生年月日：").text() or ""
+    run.fill(win, "生年月日：", "2100/1/1")
+    screen.key("Tab")
+    told = run.box("生年月日に今日より後の日付は入力できません")
+    run.shot("future-birth-refused")
+    run.answer(told, "OK")
+    run.fill(tenant_page(run), "生年月日：", born, paste=True)
+    screen.key("Tab")
+    time.sleep(0.5)
+    if run.any_box()[0] is not None:
+        raise StepFailed(f"the stored birth date {born!r} was refused")
 
     run.do("書類作成: the page's built-in documents and the agency's own are listed")
     press_documents(run)
