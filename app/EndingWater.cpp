@@ -168,7 +168,7 @@ void CEndingWater::OnDocuments() {
     cust.m_nSewerCharge = ParseAmountText(m_strSewer);
     ParseDateText(m_strDate, cust.m_dateWaterRead, TRUE);
     cust.m_dateBillMonth.SetToday();
-    pAgency->GetReplaceDoc().GenerateForButton("退去時の水道料金計算", "書類作成", "*領収*",
+    pAgency->GetReplaceDoc().GenerateForButton("処理/退去処理", "水道料金", "*領収*",
                                                pAgency->FindBuildingOfCust(m_pCust, FALSE), m_pCust,
                                                0, 0);
 }

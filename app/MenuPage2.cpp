@@ -245,7 +245,7 @@ void CMenuPage2::OnRemit() {
     if (DocValuesBuilt(docValuesCore | docValuesMaintenance))
         dlg.m_makeDocuments = [pApp](CFbFile& file) {
             CDocRecordScope record(pApp, docRecordTransferList, &file);
-            pApp->GetReplaceDoc().GenerateForButton("振込依頼", "書類作成", "*振込*", nullptr,
+            pApp->GetReplaceDoc().GenerateForButton("振込データ一覧", "書類作成", "*振込*", nullptr,
                                                     nullptr, 0, 0);
         };
     dlg.DoModal();

@@ -12,7 +12,8 @@ const CDefaultDocAssign g_defaultDocAssigns[] = {
     {"保証人承諾書", "保証人承諾書.TXT", "処理/入居者情報/基本情報", "書類作成"},
     {"契約時必要書類", "契約時必要書類.TXT", "処理/入居者情報/基本情報", "書類作成"},
     {"入居時計算書", "入居時計算書.TXT", "処理/契約時処理/入居金計算", "書類作成"},
-    {"家賃台帳", "家賃台帳.TXT", "一括/請求および入金処理", "家賃台帳"},
+    // The bulk billing tab has no ledger button: a room's ledger is made beside its receipts.
+    {"家賃台帳", "家賃台帳.TXT", "処理/家賃管理/入金実績", "書類作成"},
     {"支払明細書", "支払明細書B4.TXT", "一括/差引費用および送金処理", "書類作成"},
     {"清算書", "家賃支払清算書B5.TXT", "一括/差引費用および送金処理", "書類作成"},
     {"請求一覧表", "請求一覧表.TXT", "一括/差引費用および送金処理", "書類作成"},
@@ -144,6 +145,37 @@ CGenItem* MakeDefaultDocItem(const CDefaultDocAssign& row) {
     return pItem;
 }
 
+namespace {
+
+// Keys three buttons presented before they were given the keys their built-in documents
+// carry: what an agency registered under them is still offered, under the same button.
+struct CFormerButtonKey {
+    const char* pszScreen;
+    const char* pszButton;
+    const char* pszNowScreen;
+    const char* pszNowButton;
+};
+const CFormerButtonKey g_formerButtonKeys[] = {
+    {"退去時の水道料金計算", "書類作成", "処理/退去処理", "水道料金"},
+    {"建物/物件情報/基本情報", "関連書類", "建物/物件情報/基本情報", "印刷"},
+    {"振込依頼", "書類作成", "振込データ一覧", "書類作成"},
+};
+
+void MoveFormerButtonKeys(CDocCatalog& catalog) {
+    for (INT_PTR i = 0; i < catalog.GetSize(); ++i) {
+        CGenItem& item = *catalog[i];
+        for (const CFormerButtonKey& key : g_formerButtonKeys) {
+            if (item.m_strScreen == key.pszScreen && item.m_strButton == key.pszButton) {
+                item.m_strScreen = key.pszNowScreen;
+                item.m_strButton = key.pszNowButton;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void ClearDocItems(CDocCatalog& catalog) {
     for (INT_PTR i = 0; i < catalog.GetSize(); ++i)
         delete catalog[i];
@@ -187,6 +219,7 @@ void BuildDocCatalog(CDocCatalog& catalog, const CDocAssignList& list, CBuilding
         ApplyRecordList(catalog, pBuilding->m_res.m_arrDocAssigns, TRUE, pBuilding);
     if (pCust)
         ApplyRecordList(catalog, pCust->m_res.m_arrDocAssigns, FALSE, nullptr);
+    MoveFormerButtonKeys(catalog);
 }
 
 CGenItem* FindDocItemIn(const CDocCatalog& catalog, LPCSTR lpszScreen, LPCSTR lpszDocName,

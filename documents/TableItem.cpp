@@ -180,13 +180,8 @@ void CTableItem::SetDate(const CDate& date, BYTE bF1, BYTE bF2, BYTE bShortEra) 
         if (!bEmpty)
             strText.Format("%d", date.GetDayNumber() - CDate(1900, 1, 1).GetDayNumber() + 2);
     } else if (bShortEra) {
-        if (bEmpty) {
-            // A form to fill in by hand carries the era it will be filled in.
-            CDate today;
-            today.SetToday();
-            strText.Format("%c  .  .  ",
-                           GetEraInitial(today.m_nYear, today.m_nMonth, today.m_nDay, nullptr));
-        } else {
+        // A date not there is an empty cell: a sent list has no half-written "R  .  ." in it.
+        if (!bEmpty) {
             int nEraYear = 0;
             char chEra = GetEraInitial(date.m_nYear, date.m_nMonth, date.m_nDay, &nEraYear);
             if (chEra)

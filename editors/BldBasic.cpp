@@ -426,6 +426,6 @@ void CMenuBldBasic::OnOwnerDocuments() {
     // The first room's tenancy when the building holds it, without reading any.
     const CCustArray& tenants = m_pBuilding->m_arrTenants.Raw();
     CCust* pFirst = tenants.GetSize() > 0 ? tenants[0] : nullptr;
-    pAgency->GetReplaceDoc().GenerateForButton("建物/物件情報/基本情報", "関連書類", "*オーナー*",
+    pAgency->GetReplaceDoc().GenerateForButton("建物/物件情報/基本情報", "印刷", "*オーナー*",
                                                m_pBuilding, pFirst, 0, 0);
 }

@@ -52,6 +52,7 @@ ON_EN_KILLFOCUS(IDC_ADDR_POSTCODE, OnKillFocusPostCode)
 ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
 ON_BN_CLICKED(IDC_ADDR_PICKER_CHOICE, OnPickerChosen)
 ON_BN_CLICKED(IDC_TENANT_BIRTH_CHOICE, OnBirthDateButton)
+ON_EN_KILLFOCUS(IDC_TENANT_BIRTH, OnKillFocusBirth)
 ON_BN_CLICKED(IDC_TENANT_WORKPLACE_DETAIL, OnWorkplace)
 ON_BN_CLICKED(IDC_TENANT_ACCOUNT_DETAIL, OnBankAccount)
 END_MESSAGE_MAP()
@@ -165,6 +166,35 @@ void CMenuCustBasic::OnPickerChosen() {
 
 void CMenuCustBasic::OnBirthDateButton() {
     RunDateChoice(this, m_strBirthDate);
+    TellFutureBirth(m_strBirthDate);
+}
+
+const char CMenuCustBasic::kFutureBirth[] =
+    "生年月日に今日より後の日付は入力できません。正しい日付を入力してください。";
+
+BOOL CMenuCustBasic::IsFutureBirth(const CString& strText, CDate* pDate) {
+    CDate date;
+    ParseDateText(strText, date, FALSE);
+    if (date.m_nYear == 0 || date.m_nMonth == 0 || date.m_nDay == 0)
+        return FALSE;
+    if (pDate)
+        *pDate = date;
+    CDate today;
+    today.SetToday();
+    return date.IsAfter(today);
+}
+
+// Said where the date was typed: the age on the documents would read "（-1歳）". The text
+// stays in the box to be corrected; the store keeps the date stored before.
+void CMenuCustBasic::TellFutureBirth(const CString& strText) {
+    if (IsFutureBirth(strText))
+        AfxMessageBox(kFutureBirth, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMenuCustBasic::OnKillFocusBirth() {
+    CString strText;
+    GetDlgItemText(IDC_TENANT_BIRTH, strText);
+    TellFutureBirth(strText);
 }
 
 void CMenuCustBasic::OnWorkplace() {
@@ -301,7 +331,7 @@ void CMenuCustBasic::SaveData() {
     // A box that still shows the stored date is no change: a date never set shows empty,
     // and reading the empty box back would mark every tenancy opened as modified.
     CDate birth = cust.m_dateBirth;
-    if (m_strBirthDate != FormatDateText(cust.m_dateBirth, FALSE))
+    if (m_strBirthDate != FormatDateText(cust.m_dateBirth, FALSE) && !IsFutureBirth(m_strBirthDate))
         ParseDateText(m_strBirthDate, birth, FALSE);
     if (birth.m_nYear != cust.m_dateBirth.m_nYear || birth.m_nMonth != cust.m_dateBirth.m_nMonth ||
         birth.m_nDay != cust.m_dateBirth.m_nDay) {

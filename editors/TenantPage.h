@@ -28,6 +28,11 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
 
+    // The message for a birth date after today, which is never stored.
+    static const char kFutureBirth[];
+    // TRUE when the text reads as a whole date after today (the date in *pDate).
+    static BOOL IsFutureBirth(const CString& strText, CDate* pDate = nullptr);
+
     // The debit-day entries the combo offers, in order.
     static const char* const kDebitDays[];
     static const int kDebitDayCount;
@@ -63,6 +68,8 @@ protected:
     afx_msg void OnPickerClosed();
     afx_msg void OnPickerChosen();
     afx_msg void OnBirthDateButton();
+    afx_msg void OnKillFocusBirth();
+    void TellFutureBirth(const CString& strText);
     afx_msg void OnWorkplace();
     afx_msg void OnBankAccount();
     afx_msg void OnDestroy();

@@ -388,6 +388,9 @@ LPCSTR GetAgeText(const CDate& dateBirth) {
     if (today.m_nMonth < dateBirth.m_nMonth ||
         (today.m_nMonth == dateBirth.m_nMonth && today.m_nDay < dateBirth.m_nDay))
         --age;
+    // A birth date after today has no age yet; "-1" would print as "（-1歳）".
+    if (age < 0)
+        return "";
     s_strText.Format("%d", age);
     return s_strText;
 }

@@ -36,7 +36,7 @@ int DayTextToNumber(const CString& strDay);
 // The first date on or after `from` on the named day of the month, the day kept within the
 // month's length (function-static result).
 CDate* GetNextDateWithDay(CDate from, const CString& strDay);
-// Full years of age today ("" for an empty date).
+// Full years of age today ("" for an empty date or one after today).
 LPCSTR GetAgeText(const CDate& dateBirth);
 // The pro-rata fraction days / divisor of a month from the date on, by the settings'
 // pro-rata method.

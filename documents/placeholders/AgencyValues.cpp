@@ -1,5 +1,6 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/PlaceholderValues.h"
+#include "documents/placeholders/TenantText.h"
 #include "documents/placeholders/ValuesUiDialogs.h"
 #include "model/Env.h"
 #include "model/WidthFold.h"
@@ -140,6 +141,8 @@ int CPlaceholderValues::GetUserValue(CReplaceDoc& doc, const CString& strName, C
     for (const CompanyField& field : kCompanyFields) {
         if (strName == field.pszName) {
             strValue = env.*field.pField;
+            if (field.pField == &CEnv::m_strLicenseDate)
+                strValue = TypedDateText(strValue);
             ForgetPicks(doc);
             return 1;
         }

@@ -1,5 +1,6 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/PlaceholderValues.h"
+#include "documents/placeholders/TenantText.h"
 #include "model/Agency.h"
 #include "model/Cleme.h"
 #include "model/DateText.h"
@@ -169,7 +170,7 @@ int CPlaceholderValues::GetEstimateValue(CReplaceDoc& doc, const CString& strNam
         strValue =
             demand.m_strAddressee + (IsOrganisation(demand.m_strAddressee) ? " 御中" : " 様");
     else if (strName == "見積の納入期日")
-        strValue = demand.m_strDeliveryDate;
+        strValue = TypedDateText(demand.m_strDeliveryDate);
     else if (strName == "見積の納入場所")
         strValue = demand.m_strDeliveryPlace;
     else if (strName == "見積の有効期限")

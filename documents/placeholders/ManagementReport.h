@@ -15,6 +15,9 @@ class CReplaceDoc;
 
 // The buildings the document is made over: the definition's store, else the program's.
 CBuildingStore* ManagementStoreOf(CReplaceDoc& doc);
+// Part / whole in per cent to one decimal place ("88.9"); empty with nothing to divide by.
+CString ManagementRateText(long long nPart, long long nWhole);
+
 // Every loaded building of the store in store order; every loaded tenancy of a building.
 void ForEachReportBuilding(CReplaceDoc& doc, const std::function<void(CBuilding&)>& fn);
 void ForEachReportTenancy(CBuilding& building, const std::function<void(CCust&)>& fn);

@@ -18,6 +18,7 @@
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Maintenance.h"
+#include "model/Money.h"
 #include "model/TextFile.h"
 
 namespace {
@@ -44,11 +45,10 @@ BOOL IsEmptyDate(const CDate& date) {
     return date.GetYear() == 0;
 }
 
-// A count disappears from the report when there is nothing to count.
+// A count is written even when there is nothing to count: a blank reads as a gap in the form.
 CString CountText(int n) {
     CString s;
-    if (n != 0)
-        s.Format("%d", n);
+    s.Format("%d", n);
     return s;
 }
 
@@ -133,14 +133,6 @@ std::vector<std::pair<const CBuilding*, const CChange*>> ExchangesOf(CReplaceDoc
                 list.emplace_back(&building, arr[i]);
     });
     return list;
-}
-
-// "nn.nnnnnn" of part / whole in per cent; empty when there is no whole to divide by.
-CString Rate(long long nPart, long long nWhole) {
-    CString s;
-    if (nWhole != 0)
-        s.Format("%f", 100.0 * static_cast<double>(nPart) / static_cast<double>(nWhole));
-    return s;
 }
 
 CString MoveOutDetails(CReplaceDoc& doc) {
@@ -395,6 +387,17 @@ BOOL BuildingValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
 
 } // namespace
 
+// Part / whole in per cent to one decimal place, as a rate is read ("88.9"); empty when there
+// is no whole to divide by. Worked in whole tenths so that halves round up alike everywhere.
+CString ManagementRateText(long long nPart, long long nWhole) {
+    CString s;
+    if (nWhole <= 0 || nPart < 0)
+        return s;
+    const long long nTenths = (nPart * 2000 + nWhole) / (2 * nWhole);
+    s.Format("%lld.%lld", nTenths / 10, nTenths % 10);
+    return s;
+}
+
 CBuildingStore* ManagementStoreOf(CReplaceDoc& doc) {
     if (doc.m_script.m_pStore)
         return doc.m_script.m_pStore;
@@ -454,7 +457,7 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
         const int nHomes = countTenancies(IsResidential);
         const int nLet =
             countTenancies([](const CCust& c) { return IsResidential(c) && IsOccupied(c); });
-        strValue = Rate(nLet, nHomes);
+        strValue = ManagementRateText(nLet, nHomes);
     } else if (strName == "管理の徴収率") {
         const int nYear = Today().GetYear() - 1;
         long long nBilled = 0, nCollected = 0;
@@ -471,7 +474,7 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
                 }
             });
         });
-        strValue = Rate(nCollected, nBilled);
+        strValue = ManagementRateText(nCollected, nBilled);
     } else if (strName == "管理の事務所数") {
         strValue = CountText(countBuildings({"事務所", "店舗"}));
     } else if (strName == "管理の駐車場数") {
@@ -513,7 +516,8 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
         const CTerm term = TermOf(doc);
         strValue = CountText(static_cast<int>(ExchangesOf(doc, term).size()));
     } else if (strName == "管理の締日") {
-        strValue = CountText(doc.m_script.m_nSummaryDay);
+        // Day 0 is no day chosen, not a count.
+        strValue = FormatIntOrEmpty(doc.m_script.m_nSummaryDay, FALSE);
     } else if (strName == "管理の退去明細") {
         strValue = MoveOutDetails(doc);
     } else if (strName == "管理の苦情社内明細") {

@@ -3,6 +3,7 @@
 
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/PlaceholderValues.h"
+#include "documents/placeholders/TenantText.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Money.h"
@@ -72,6 +73,7 @@ enum GuarantorField {
     gfMobile,
     gfWorkplace,
     gfWorkTel,
+    gfRelation,
     gfNone
 };
 
@@ -86,7 +88,7 @@ const GuarantorWord kGuarantorWords[] = {
     {"氏名", gfName, true},         {"よみ", gfReading, true},      {"住所", gfAddress, true},
     {"ビル名", gfBuilding, true},   {"郵便番号", gfPostCode, true}, {"電話番号", gfTel, true},
     {"生年月日", gfBirth, true},    {"携帯電話", gfMobile, false},  {"勤務先", gfWorkplace, false},
-    {"職場電話", gfWorkTel, false},
+    {"職場電話", gfWorkTel, false}, {"続柄", gfRelation, false},
 };
 
 CString GuarantorText(const CComaker& comaker, GuarantorField field) {
@@ -111,6 +113,8 @@ CString GuarantorText(const CComaker& comaker, GuarantorField field) {
         return comaker.m_corp.m_strName;
     case gfWorkTel:
         return comaker.m_corp.m_strTel;
+    case gfRelation:
+        return comaker.m_strRelation;
     default:
         return CString();
     }
@@ -207,20 +211,10 @@ CString YearsOfStay(const CDate& dateIn, const CDate& dateOut) {
     return str;
 }
 
-// The form's blank date, to be written in by hand, in the era of today.
-CString BlankDate() {
-    CDate today;
-    today.SetToday();
-    char chEra = GetEraInitial(today.GetYear(), today.GetMonth(), today.GetDay(), nullptr);
-    CString str;
-    str.Format("%c   年  月  日", chEra ? chEra : 'R');
-    return str;
-}
-
-// The latest receipt that names the tenancy's last bill: its date, or the blank date.
+// The latest receipt that names the tenancy's last bill: its date; empty when none does.
 CString LastReceiptDate(const CCust& cust) {
     if (cust.m_arrBills.GetSize() == 0)
-        return BlankDate();
+        return CString();
     const CString& strSlip = cust.m_arrBills[cust.m_arrBills.GetSize() - 1]->m_strNumber;
     for (INT_PTR i = cust.m_arrReceipts.GetSize() - 1; i >= 0; --i) {
         const CObvention& receipt = *cust.m_arrReceipts[i];
@@ -228,7 +222,42 @@ CString LastReceiptDate(const CCust& cust) {
         if (!receipt.m_strBillNumbers.IsEmpty() && strSlip.Find(receipt.m_strBillNumbers) >= 0)
             return FormatDateText(receipt.m_dateReceived, FALSE);
     }
-    return BlankDate();
+    return CString();
+}
+
+// The tenancy's figures a move-out document prints: the settlement's snapshot once the
+// move-out took one, else the tenancy as it stands, read as the snapshot reads it (the held
+// deposit the statement refunds, the first monthly item as the rent). Every figure comes
+// from the one reading, so the heading and the statement's table agree.
+struct MoveOutFigures {
+    CDate movedIn;
+    int nRent = 0, nCommonFee = 0, nParkingFee = 0, nDeposit = 0;
+};
+
+MoveOutFigures FiguresOf(const CCust& cust) {
+    const CSettlement& s = cust.m_settlement;
+    MoveOutFigures f;
+    if (s.m_nRent != 0 || s.m_nDeposit != 0 || s.m_nCommonFee != 0 || s.m_nParkingFee != 0 ||
+        s.m_dateMovedIn.GetYear() != 0) {
+        f.movedIn = s.m_dateMovedIn;
+        f.nRent = s.m_nRent;
+        f.nCommonFee = s.m_nCommonFee;
+        f.nParkingFee = s.m_nParkingFee;
+        f.nDeposit = s.m_nDeposit;
+        return f;
+    }
+    f.movedIn = cust.m_dateMoveIn.GetYear() != 0 ? cust.m_dateMoveIn : cust.m_dateStart;
+    const CItemArray& monthly = cust.m_res.m_arrMonthlyItems;
+    f.nRent = monthly.GetSize() > 0 ? monthly[0]->m_nAmount : 0;
+    f.nDeposit = cust.m_nOwnerHeld + cust.m_nAgentHeld;
+    for (INT_PTR i = 0; i < monthly.GetSize(); ++i) {
+        const CString& strName = monthly[i]->m_strName;
+        if (f.nCommonFee == 0 && (strName.Find("共益") >= 0 || strName.Find("管理") >= 0))
+            f.nCommonFee = monthly[i]->m_nAmount;
+        if (f.nParkingFee == 0 && strName.Find("駐車") >= 0)
+            f.nParkingFee = monthly[i]->m_nAmount;
+    }
+    return f;
 }
 
 CString OrFallback(const CString& str, const CString& strFallback) {
@@ -348,6 +377,7 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
         return 1;
     const CCust& cust = *pCust;
     const CSettlement& settlement = cust.m_settlement;
+    const MoveOutFigures figures = FiguresOf(cust);
     if (strName == "退去者" || strName == "退去者の氏名") {
         strValue = OrFallback(settlement.m_strName, cust.m_strName);
         return 1;
@@ -386,19 +416,19 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
     } else if (strName == "退去者の退去日") {
         strValue = FormatDateText(settlement.m_dateMoveOut, FALSE);
     } else if (strName == "退去者の入居日") {
-        strValue = FormatDateText(settlement.m_dateMovedIn, FALSE);
+        strValue = FormatDateText(figures.movedIn, FALSE);
     } else if (strName == "退去者の立会日") {
-        strValue = settlement.m_strInspectionDate;
+        strValue = TypedDateText(settlement.m_strInspectionDate);
     } else if (strName == "退去者の利用年数") {
-        strValue = YearsOfStay(settlement.m_dateMovedIn, settlement.m_dateMoveOut);
+        strValue = YearsOfStay(figures.movedIn, settlement.m_dateMoveOut);
     } else if (strName == "退去者の家賃") {
-        strValue = FormatMoney(settlement.m_nRent);
+        strValue = FormatMoney(figures.nRent);
     } else if (strName == "退去者の共益費") {
-        strValue = FormatMoney(settlement.m_nCommonFee);
+        strValue = FormatMoney(figures.nCommonFee);
     } else if (strName == "退去者の駐車料") {
-        strValue = FormatMoney(settlement.m_nParkingFee);
+        strValue = FormatMoney(figures.nParkingFee);
     } else if (strName == "退去者の敷金") {
-        strValue = FormatMoney(settlement.m_nDeposit);
+        strValue = FormatMoney(figures.nDeposit);
     } else if (strName == "退去者の償却敷金率") {
         strValue = FormatRate(WriteOffRate(settlement));
     } else if (strName == "退去者の返還敷金") {
@@ -409,8 +439,7 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
             strValue = MoneyOrEmpty(-static_cast<LONGLONG>(pItem->m_nAmount));
     } else if (strName == "退去者の払戻敷金額") {
         if (const CItem* pItem = FirstWriteOff(settlement))
-            strValue =
-                MoneyOrEmpty(static_cast<LONGLONG>(settlement.m_nDeposit) + pItem->m_nAmount);
+            strValue = MoneyOrEmpty(static_cast<LONGLONG>(figures.nDeposit) + pItem->m_nAmount);
     } else if (strName == "退去者の返還家賃") {
         strValue = MoneyOrEmpty(ProRataTotal(settlement, TRUE));
     } else if (strName == "退去者の徴収家賃") {
@@ -429,7 +458,7 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
     } else if (strName == "退去者の最終請求日") {
         const INT_PTR nBills = cust.m_arrBills.GetSize();
         strValue = nBills ? CString(FormatDateText(cust.m_arrBills[nBills - 1]->m_dateBill, FALSE))
-                          : BlankDate();
+                          : CString();
     } else if (strName == "退去者の最終入金日") {
         strValue = LastReceiptDate(cust);
     }

@@ -4,6 +4,7 @@
 
 #include "documents/ReplaceDoc.h"
 #include "documents/TableItem.h"
+#include "documents/placeholders/TenantText.h"
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Item.h"
@@ -40,8 +41,11 @@ LONGLONG TaxOfItem(const CItem& item) {
 }
 
 // The month's part of a monthly charge for a tenancy moving in on the date: pro rata by the
-// settings' method, or the whole amount when the date names no month to divide.
+// settings' method, or the whole amount when the date names no month to divide (no move-in
+// date yet: some methods would otherwise count a lone day of a 30-day month).
 LONGLONG ProRataAmount(int nAmount, const CDate& moveIn) {
+    if (!IsRealDate(moveIn))
+        return nAmount;
     int nDays = 0, nDivisor = 0;
     GetProRataDays(moveIn, &nDays, &nDivisor);
     if (nDivisor <= 0)
@@ -286,7 +290,7 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
                 v += TaxOf(v);
             t.Yen(nRow, 2, v);
             CString strNote;
-            if (v != 0)
+            if (v != 0 && IsRealDate(moveIn))
                 strNote.Format("日割分〔%d日～%d日〕", moveIn.GetDay(), moveIn.GetDaysInMonth());
             t.Text(nRow, 3, strNote, kAlignLeft);
             nA += v;

@@ -169,6 +169,11 @@ CString BuiltAgeText(const CString& strBuilt) {
         return CString();
     CDate built;
     ParseDateText(strBuilt, built, FALSE);
+    // A year alone ("昭和60年") counts from its first day.
+    if (built.GetYear() > 0 && built.m_nMonth == 0) {
+        built.m_nMonth = 1;
+        built.m_nDay = 1;
+    }
     if (built.GetYear() <= 0 || built.GetMonth() < 1 || built.GetMonth() > 12)
         return CString();
     CDate today;
@@ -349,6 +354,17 @@ bool IsCompanyPhrase(const CString& n) {
     return IsOneOf(n, s_names);
 }
 
+// The line and station, then the bus leg: the bus stop's words and the walk's words come
+// only with their own value, so a property reached on foot prints no empty "バス停 徒歩分".
+CString AccessText(const CRes& res) {
+    CString v = res.m_strAccess;
+    if (!res.m_strStation.IsEmpty())
+        v += res.m_strStation + "バス停";
+    if (!res.m_strWalkMinutes.IsEmpty())
+        v += "徒歩" + res.m_strWalkMinutes + "分";
+    return v;
+}
+
 bool DescribeProperty(const CRes& res, bool bBuilding, const CString& n, CString& v) {
     if (n == "物件の住所")
         v = res.m_strAddress;
@@ -368,11 +384,12 @@ bool DescribeProperty(const CRes& res, bool bBuilding, const CString& n, CString
     else if (n == "物件の構造")
         v = res.m_strStructure;
     else if (n == "物件の交通")
-        v = res.m_strAccess + res.m_strStation + "バス停徒歩" + res.m_strWalkMinutes + "分";
+        v = AccessText(res);
     else if (n == "物件のタイプ")
         v = res.m_strLayoutType;
     else if (n == "物件の間取り")
-        v = res.m_strLayoutDetail;
+        // A room described by its type alone (1DK) has that as its layout.
+        v = res.m_strLayoutDetail.IsEmpty() ? res.m_strLayoutType : res.m_strLayoutDetail;
     else if (n == "物件の面積")
         v = res.m_strArea;
     else if (n == "物件の築年月")
@@ -595,20 +612,22 @@ bool DescribeCharges(CReplaceDoc& doc, const CCust& cust, const CString& n, CStr
         v = DepositText(FindContaining(renewal, "相互"), bXlsx);
     else if (n == "物件の更新時の家賃保証")
         v = DepositText(FindContaining(renewal, "保証"), bXlsx);
+    // An empty list is no renewal costing nothing: its totals are empty, not "0円".
     else if (n == "物件の更新後合計") {
         LONGLONG nTotal = 0;
         for (INT_PTR i = 0; i < renewed.GetSize(); ++i)
             nTotal += renewed[i]->GetAmountWithTax();
-        v = FormatYen(nTotal);
+        if (renewed.GetSize() > 0)
+            v = FormatYen(nTotal);
     } else if (n == "物件の更新時合計") {
         LONGLONG nAmount = 0, nTax = 0;
         for (INT_PTR i = 0; i < renewal.GetSize(); ++i) {
             nAmount += renewal[i]->m_nAmount;
             nTax += TaxOf(*renewal[i]);
         }
-        if (bXlsx) {
+        if (bXlsx && renewal.GetSize() > 0) {
             v = FormatYen(nAmount + nTax);
-        } else {
+        } else if (renewal.GetSize() > 0) {
             v = FormatMoney(nAmount);
             v += "円";
             if (nTax != 0) {

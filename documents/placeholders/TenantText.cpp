@@ -11,6 +11,13 @@ BOOL IsRealDate(const CDate& date) {
            date.m_nDay <= date.GetDaysInMonth();
 }
 
+CString TypedDateText(const CString& strTyped) {
+    CDate date;
+    if (ReadWholeDate(strTyped, date))
+        return FormatDateText(date, FALSE);
+    return strTyped;
+}
+
 int CountMonthSteps(const CDate& from, const CDate& before) {
     if (!IsRealDate(from))
         return 0;

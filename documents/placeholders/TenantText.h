@@ -12,6 +12,10 @@ class COutSource;
 // A date a calendar has: a year, a month of 1-12 and a day the month has.
 BOOL IsRealDate(const CDate& date);
 
+// A date typed into a text field ("2021/04/01"), written as the documents write dates so it
+// reads like the dates beside it; a text that is not one whole date stays as typed.
+CString TypedDateText(const CString& strTyped);
+
 // The number of one-month steps (CDate::NextMonth) from `from` while it is still before
 // `before`; 0 when `from` is no real date (a step from it would never move).
 int CountMonthSteps(const CDate& from, const CDate& before);

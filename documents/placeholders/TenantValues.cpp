@@ -11,6 +11,7 @@
 #include "model/DateText.h"
 #include "model/Money.h"
 #include "model/OutSource.h"
+#include "model/WidthFold.h"
 
 namespace {
 
@@ -433,6 +434,36 @@ bool ArrearsValue(const CCust& cust, const CString& strName, CString& strValue) 
     return false;
 }
 
+// What a receipt paid for, as its 但し reads: the titles of the bills it settled, in the
+// tenancy's bill order; a receipt that settled none (money kept on account) keeps its own
+// description. The description alone often names only the way it was paid ("振込み").
+CString ReceiptPurpose(const CCust& cust, const CObvention& receipt) {
+    std::vector<CString> numbers;
+    CString strRest = receipt.m_strBillNumbers;
+    while (!strRest.IsEmpty()) {
+        const int nComma = strRest.Find(',');
+        const CString strNumber = nComma < 0 ? strRest : strRest.Left(nComma);
+        strRest = nComma < 0 ? CString() : strRest.Mid(nComma + 1);
+        if (!strNumber.IsEmpty())
+            numbers.push_back(strNumber);
+    }
+    CString strTitles;
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        const CBillMonth& bill = *cust.m_arrBills[i];
+        if (bill.m_strTitle.IsEmpty() ||
+            std::find(numbers.begin(), numbers.end(), bill.m_strNumber) == numbers.end())
+            continue;
+        // A bill split by a part payment lists its title once.
+        const CString strListed = "、" + strTitles + "、";
+        if (strListed.Find("、" + bill.m_strTitle + "、") >= 0)
+            continue;
+        if (!strTitles.IsEmpty())
+            strTitles += "、";
+        strTitles += bill.m_strTitle;
+    }
+    return strTitles.IsEmpty() ? receipt.m_strContent : strTitles;
+}
+
 bool ReceiptValue(const CCust& cust, const CString& strName, CString& strValue) {
     const CString strHead = "賃借人の入金の";
     if (strName.Find(strHead) != 0)
@@ -451,7 +482,7 @@ bool ReceiptValue(const CCust& cust, const CString& strName, CString& strValue) 
     else if (strWhat == "伝票番号")
         strValue = last.m_strBillNumbers;
     else
-        strValue = last.m_strContent;
+        strValue = ReceiptPurpose(cust, last);
     return true;
 }
 
@@ -607,7 +638,9 @@ bool PersonOrDateValue(const CCust& cust, const CString& strName, CString& strVa
     if (strName == "賃借人" || strName == "賃借人の氏名")
         strValue = cust.m_strName.IsEmpty() ? CString(kNoName) : cust.m_strName;
     else if (strName == "賃借人の名前")
-        strValue = (cust.m_strName.IsEmpty() ? CString(kNoName) : cust.m_strName) + "　様";
+        // A company is written to as the address labels write to it: 御中, not 様.
+        strValue = (cust.m_strName.IsEmpty() ? CString(kNoName) : cust.m_strName) +
+                   (IsOrganizationName(cust.m_strName) ? "　御中" : "　様");
     else if (strName == "賃借人のよみ")
         strValue = cust.m_strReading;
     else if (strName == "賃借人の住所")
@@ -648,7 +681,7 @@ bool PersonOrDateValue(const CCust& cust, const CString& strName, CString& strVa
     else if (strName == "賃借人の駐車場")
         strValue = cust.m_strParkingNo;
     else if (strName == "賃借人の契約日")
-        strValue = cust.m_strContractDate;
+        strValue = TypedDateText(cust.m_strContractDate);
     else if (strName == "賃借人の預り金")
         strValue = FormatYen(static_cast<LONGLONG>(cust.m_nDepositBalance) + cust.m_nAgentHeld +
                              cust.m_nOwnerHeld);

@@ -210,9 +210,13 @@ TEST_F(DocumentButtonsTest, EverySwitchedOnButtonOffersItsScreensDocuments) {
         {"rent account 請求書作成",
          [](DocumentButtonsTest& t) { return t.Press<CMenuAccounts>(0, IDC_ACC_ISSUE); },
          {"家賃請求書"}},
+        // The rent ledger is made for a room beside its receipts.
         {"payment history 書類作成",
          [](DocumentButtonsTest& t) { return t.Press<CMenuAccounts>(1, IDC_ACC_DOCUMENTS); },
-         {"入金履歴"}},
+         {"家賃台帳", "入金履歴"}},
+        {"building 印刷...",
+         [](DocumentButtonsTest& t) { return t.Press<CMenuBld>(0, IDC_BLDBASIC_OWNER_DOCS); },
+         {"オーナーリスト"}},
         {"renewal 書類作成",
          [](DocumentButtonsTest& t) { return t.Press<CMenuUpdate>(0, IDC_UPD_DOCUMENT); },
          {"更新条件の打ち合わせ", "入居者への更新のご案内", "保証人への更新の連絡", "更新の計算書",
@@ -238,8 +242,6 @@ TEST_F(DocumentButtonsTest, ButtonsWithoutBuiltInDocumentsSaySoAndStillOfferTheL
         const char* what;
         std::function<Pressed(DocumentButtonsTest&)> press;
     } cases[] = {
-        {"building 印刷... (関連書類)",
-         [](DocumentButtonsTest& t) { return t.Press<CMenuBld>(0, IDC_BLDBASIC_OWNER_DOCS); }},
         {"rent account 書類作成",
          [](DocumentButtonsTest& t) { return t.Press<CMenuAccounts>(0, IDC_ACC_DOCUMENTS); }},
     };

@@ -30,6 +30,8 @@
 #include "resources/tavelin/remit_ids.h"
 #include "resources/tavelin/selectdoc_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tools/fixture/DataFixture.h"
 
 extern CTavelinApp theApp;
 
@@ -352,3 +354,41 @@ TEST_F(YearlyTabTest, DocumentsAreOfferedForTheSelectedBuildings) {
 }
 
 } // namespace
+
+// The data fixture's remittances are recorded as a remittance run records them: the year's
+// figures of its buildings are what the remittances of that year paid out, not nothing.
+TEST(YearlyFixtureTest, TheFixturesRemittancesCountInTheYearTheyWerePaid) {
+    const std::string osData = TestSupport::MakeTempSubdir("yearly-fixture");
+    DataFixtureSize size;
+    size.nBuildings = 2;
+    size.nTenancies = 4;
+    CString strError;
+    ASSERT_TRUE(WriteDataFixture(ProgramPath(osData), size, &strError)) << strError;
+    CBuildingStore store;
+    for (int b = 0; b < size.nBuildings; ++b) {
+        std::unique_ptr<CBuilding> pBuilding =
+            ReadDataFixtureBuilding(ProgramPath(osData), b, &strError);
+        ASSERT_TRUE(pBuilding) << strError;
+        store.m_arrBuildings.Add(pBuilding.release());
+    }
+    CBuildingArchive archive;
+    CYearlyIncome income(store, archive);
+    // June to December 2024, then January to May 2025.
+    for (int nYear : {2024, 2025}) {
+        SCOPED_TRACE(nYear);
+        ASSERT_TRUE(income.Recalculate(nYear));
+        ASSERT_EQ(2u, income.m_arrRows.size());
+        for (int b = 0; b < size.nBuildings; ++b) {
+            const CBuilding& building = *store.m_arrBuildings[b];
+            long long nPaid = 0;
+            for (INT_PTR i = 0; i < building.m_arrRemittances.GetSize(); ++i)
+                if (building.m_arrRemittances[i]->m_dateReceived.m_nYear == nYear)
+                    nPaid += building.m_arrRemittances[i]->m_nAmount;
+            const CYearlyIncomeRow& row = income.m_arrRows[b];
+            EXPECT_GT(row.nIncome, 0) << b;
+            EXPECT_GT(row.nManagementFee, 0) << b;
+            EXPECT_GT(row.nTransferFee, 0) << b;
+            EXPECT_EQ(nPaid, row.nTransferred) << b;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
 #include "model/TextFile.h"
+#include "platform/core/Codepage.h"
 #include "platform/io/File.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
@@ -181,4 +182,99 @@ TEST_F(DocCatalogTest, FindersTellDoubledNamesApartByTheDefinitionFile) {
     EXPECT_EQ(catalog[12], FindChosenDocItem(catalog, "国交省ガイドライン準拠",
                                              "定期賃貸住宅標準契約書.txt", &nIndex));
     EXPECT_EQ(nullptr, FindChosenDocItem(catalog, "入居申込書", "別の.txt", &nIndex));
+}
+
+// The keys the program's buttons hand the generator: each built-in document is offered under
+// one of them, so none is left where no button looks.
+TEST_F(DocCatalogTest, EveryBuiltInDocumentIsOfferedUnderAButtonOfTheProgram) {
+    const struct {
+        const char* screen;
+        const char* button;
+    } buttons[] = {
+        {"ツールバー", "管理報告書"},
+        {"処理/家賃管理/未処理請求", "請求書"},
+        {"処理/家賃管理/未処理請求", "書類作成"},
+        {"処理/家賃管理/未処理請求", "入金"},
+        {"処理/家賃管理/入金実績", "書類作成"},
+        {"クレームの詳細", "書類作成"},
+        {"請求書または見積書作成", "書類作成"},
+        {"処理/退去処理", "水道料金"},
+        {"振込データ一覧", "書類作成"},
+        {"一括/差引費用および送金処理", "書類作成"},
+        {"建物/物件情報/基本情報", "印刷"},
+        {"処理/契約時処理/入居金計算", "書類作成"},
+        {"処理/契約時処理/契約書作成", "書類作成"},
+        {"処理/入居者情報/基本情報", "書類作成"},
+        {"処理/退去処理/退出業務", "書類作成"},
+        {"一括/収益計算", "書類作成"},
+        {"処理/物件情報/間取図・物件案内書", "書類作成"},
+        {"処理/更新時処理/更新情報", "書類作成"},
+        {"業者支払予定表", "書類作成"},
+        {"一括/口座引落", "書類作成"},
+        {"一括/水道料金一括入力", "書類作成"},
+        {"一括/水道料金括入力(割当)", "書類作成"},
+    };
+    BuildDocCatalog(catalog, list, nullptr, nullptr);
+    for (INT_PTR i = 0; i < catalog.GetSize(); ++i) {
+        const CGenItem& e = *catalog[i];
+        bool bOffered = false;
+        for (const auto& b : buttons)
+            bOffered = bOffered || (e.m_strScreen == b.screen && e.m_strButton == b.button);
+        EXPECT_TRUE(bOffered) << CStringToUtf8(e.m_strDocName) << " under "
+                              << CStringToUtf8(e.m_strScreen) << " / "
+                              << CStringToUtf8(e.m_strButton);
+    }
+    // The four a clerk looked for in vain.
+    const struct {
+        const char* doc;
+        const char* screen;
+        const char* button;
+    } four[] = {
+        {"領収書作成", "処理/退去処理", "水道料金"},
+        {"オーナーリスト", "建物/物件情報/基本情報", "印刷"},
+        {"振込データ一覧", "振込データ一覧", "書類作成"},
+        {"家賃台帳", "処理/家賃管理/入金実績", "書類作成"},
+    };
+    for (const auto& f : four) {
+        const CGenItem* p = FindDocItemIn(catalog, f.screen, f.doc, nullptr);
+        ASSERT_NE(nullptr, p) << f.doc;
+        EXPECT_EQ(f.button, p->m_strButton) << f.doc;
+    }
+}
+
+// Rows an agency registered under a button's former key stay with that button, whichever
+// layer holds them.
+TEST_F(DocCatalogTest, RowsUnderAButtonsFormerKeyAreOfferedUnderItsKey) {
+    const struct {
+        const char* screen;
+        const char* button;
+        const char* nowScreen;
+        const char* nowButton;
+    } cases[] = {
+        {"退去時の水道料金計算", "書類作成", "処理/退去処理", "水道料金"},
+        {"建物/物件情報/基本情報", "関連書類", "建物/物件情報/基本情報", "印刷"},
+        {"振込依頼", "書類作成", "振込データ一覧", "書類作成"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ClearDocItems(catalog);
+        list.RemoveAllItems();
+        DeleteRecords(building.m_res.m_arrDocAssigns);
+        DeleteRecords(cust.m_res.m_arrDocAssigns);
+        CGenItem* pGlobal = Row(CGenItem::opAdd, c.screen, "全体の書類");
+        pGlobal->m_strButton = c.button;
+        list.Add(pGlobal);
+        CGenItem* pRoom = Row(CGenItem::opAdd, c.screen, "部屋の書類");
+        pRoom->m_strButton = c.button;
+        cust.m_res.m_arrDocAssigns.Add(pRoom);
+        BuildDocCatalog(catalog, list, nullptr, &cust);
+        for (const char* doc : {"全体の書類", "部屋の書類"}) {
+            const int n = IndexOf(doc);
+            ASSERT_NE(-1, n) << doc;
+            EXPECT_EQ(c.nowScreen, catalog[n]->m_strScreen) << doc;
+            EXPECT_EQ(c.nowButton, catalog[n]->m_strButton) << doc;
+        }
+        // The room's own list is left as it was written.
+        EXPECT_EQ(c.button, cust.m_res.m_arrDocAssigns[0]->m_strButton);
+    }
 }

@@ -344,7 +344,8 @@ TEST_F(RtfEngineTest, NothingBreaksWithoutContextInAnyOutputKind) {
                 // Word and Excel parts are UTF-8.
                 s += (kind == CReplaceDoc::kRtf ? Esc(n) : CString(CStringToUtf8(n))) + " ";
             doc.FillPlaceholders(s, nullptr, nullptr);
-            EXPECT_EQ(CString(' ', 667), s) << "kind " << kind << " level " << int(level);
+            EXPECT_EQ(CString(' ', static_cast<int>(GetPlaceholderNames().size())), s)
+                << "kind " << kind << " level " << int(level);
         }
     }
     // Only the vendor names speak, once each: no vendor is chosen.

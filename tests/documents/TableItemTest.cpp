@@ -200,12 +200,11 @@ TEST_F(TableItemTest, ShortDatesTakeTheEraOfTheirDay) {
         EXPECT_EQ(CString(k.text), TextOf(0, 0));
         EXPECT_EQ(10, table.GetCell(0, 0)->m_nValueType);
     }
-    // A blank date leaves the figures to the pen, under today's era (the tests' today is
-    // in 令和).
+    // A date not there is an empty cell, never a half-written "R  .  .".
     Make(1, 1);
     Select(0, 0);
     table.SetDate(CDate(), 1, 0, 1);
-    EXPECT_EQ(CString("R  .  .  "), TextOf(0, 0));
+    EXPECT_EQ(CString(), TextOf(0, 0));
     EXPECT_EQ(11, table.GetCell(0, 0)->m_nValueType);
 }
 

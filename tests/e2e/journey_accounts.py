@@ -1,12 +1,16 @@
 """The rent account's lists of a fixture room: a payment entered on 未処理請求, then the tab 入金実績
-shows it and 入金取消 cancels it (the question answered with はい), the tab 発行済請求書 lists the
+shows it and 入金取消 cancels it (the question answered with はい), its 書類作成 offers 入金履歴 and
+the starter rent ledger (家賃台帳), which is made, the tab 発行済請求書 lists the
 bills and opens one (請求書明細), the tab 振替伝票 shows where the slips stand; the window closed and
 reopened shows the receipt still cancelled."""
+import os
 import time
 
 import access
 import screen
 from journey import close_room, first_room_of_0001, room_window
+from journey_documents import install_opener, opened, selection
+from journey_documents import rows_of as listed
 from journey_rent import NOW, rent_page
 from screen import StepFailed, poll
 
@@ -67,6 +71,7 @@ def optional_box(run, label="OK"):
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture()
+    log = install_opener(run)
     run.start()
 
     run.do("open the first room of building 0001 and its rent account")
@@ -79,6 +84,22 @@ def journey(run):
     before = len(poll("the receipt rows", lambda: rows_of(grid, RECEIPT_ROWS), timeout=10))
     if not access.control(win, "push button", "書類作成").enabled:
         raise StepFailed("書類作成 of 入金実績 is disabled although its documents can be made")
+
+    run.do("書類作成 of 入金実績 offers 入金履歴 and the rent ledger; the ledger is made")
+    documents = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    offered = [n.name for n in listed(selection())]
+    if "家賃台帳" not in offered or "入金履歴" not in offered:
+        raise StepFailed(f"入金履歴 and 家賃台帳 are not both offered: {offered}")
+    screen.click_center(next(n for n in listed(selection()) if n.name == "家賃台帳").ext)
+    time.sleep(0.3)
+    run.shot("ledger-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+    poll("the rent ledger opened", lambda: len(opened(log)) > documents, timeout=60)
+    if os.path.basename(opened(log)[documents]) != "家賃台帳.rtf":
+        raise StepFailed(f"{opened(log)[documents]} is not the rent ledger")
+    run.shot("ledger-made")
 
     run.do("back on 未処理請求, enter a payment of 30,000 through 入金")
     choose_tab(run, "未処理請求", "入金")

@@ -1,4 +1,5 @@
-"""Documents from a room's pages: the building's floors typed on its building page; 書類作成 of
+"""Documents from a room's pages: the building's floors typed on its building page and its 印刷...
+making the starter owner list; a birth date after today refused on the tenant page; 書類作成 of
 the tenant page offers the page's documents in "書類の選択" (the built-in ones and two of the
 agency's own, registered in ASSIGN.LST), one and then two are chosen with the mouse and the keys,
 each is written to the DOC folder, opened through the desktop's opener and read by LibreOffice
@@ -198,6 +199,20 @@ def journey(run):
     run.fill(win, "*建物の階数：", FLOORS)
     screen.key("Tab")
     run.shot("floors")
+
+    run.do("印刷... of the building page offers the starter owner list; it is made")
+    before = len(opened(log))
+    screen.click_center(access.control(access.window(BUILDING), "push button", "印刷...").ext)
+    choose(run, ["オーナーリスト"])
+    run.shot("owner-list-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone(TITLE)
+    poll("the owner list opened", lambda: len(opened(log)) > before, timeout=60)
+    if os.path.basename(opened(log)[before]) != "オーナーリスト.rtf":
+        raise StepFailed(f"{opened(log)[before]} is not the owner list")
+    run.shot("owner-list-made")
+    # The tenant page's documents below are counted from an empty log.
+    os.remove(log)
     screen.click_center(access.control(access.window(BUILDING), "push button", "閉じる").ext)
     poll("the building window to close",
          lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()), timeout=15)
@@ -210,6 +225,19 @@ def journey(run):
     run.shot("tenant-page")
     # The name as the clerk reads it on the page; the document must carry the same.
     tenant_name = access.field_after(win, "氏名：").text() or ""
+
+    run.do("a birth date after today is refused when the field is left; the date typed back")
+    born = access.field_after(win, "生年月日：").text() or ""
+    run.fill(win, "生年月日：", "2100/1/1")
+    screen.key("Tab")
+    told = run.box("生年月日に今日より後の日付は入力できません")
+    run.shot("future-birth-refused")
+    run.answer(told, "OK")
+    run.fill(tenant_page(run), "生年月日：", born, paste=True)
+    screen.key("Tab")
+    time.sleep(0.5)
+    if run.any_box()[0] is not None:
+        raise StepFailed(f"the stored birth date {born!r} was refused")
 
     run.do("書類作成: the page's built-in documents and the agency's own are listed")
     press_documents(run)

@@ -1,14 +1,15 @@
 """The move-out of a fixture tenant: category 退去処理 of the room window, the move-out date typed
 (the statement is built), the pro-rated refund chosen, a refund row opened (払い戻し項目の詳細), a
 cost row added (徴収する項目の詳細), the last water charge opened (退去時の水道料金計算: the room
-names a formula the store lacks, the picker is cancelled and the dialog says so), the
-cancellation confirmed, the window closed and reopened with the move-out kept, then withdrawn."""
+names a formula the store lacks, the picker is cancelled and the dialog says so) and its 書類作成
+making the starter water receipt (領収書作成, 水道料金領収書), the cancellation confirmed, the window closed and reopened with the move-out kept, then withdrawn."""
 import os
 import time
 
 import access
 import screen
 from journey import close_room, first_room_of_0001, room_window
+from journey_documents import install_opener, opened, read_with_libreoffice, rows_of, selection
 from screen import StepFailed, poll
 
 NOW = "2025-07-10 10:00"
@@ -94,6 +95,7 @@ def check_box(run, name):
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture()
+    log = install_opener(run)
     run.start()
 
     run.do("open the first room of building 0001 and choose the category 退去処理")
@@ -160,6 +162,26 @@ def journey(run):
     poll("the usage 12 shown", lambda: access.field_after(access.window("退去時の水道料金計算"), "使用量：").text() == "12",
          timeout=10)
     run.shot("424-calculated")
+
+    run.do("書類作成 of the water dialog offers the starter water receipt; it is made")
+    before = len(opened(log))
+    screen.click_center(access.control(access.window("退去時の水道料金計算"), "push button", "書類作成").ext)
+    offered = [n.name for n in rows_of(selection())]
+    if "領収書作成" not in offered:
+        raise StepFailed(f"the water receipt is not offered: {offered}")
+    row = next(n for n in rows_of(selection()) if n.name == "領収書作成")
+    screen.click_center(row.ext)
+    time.sleep(0.3)
+    run.shot("water-receipt-chosen")
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+    poll("the water receipt opened", lambda: len(opened(log)) > before, timeout=60)
+    made = opened(log)[before]
+    if os.path.basename(made) != "水道料金領収書.rtf":
+        raise StepFailed(f"{made} is not the water receipt")
+    text = read_with_libreoffice(run, made)
+    if "領収" not in text:
+        raise StepFailed(f"{made} holds no receipt: {text!r}")
     screen.click_center(access.control(access.window("退去時の水道料金計算"), "push button", "OK").ext)
     access.gone("退去時の水道料金計算")
 

@@ -3,15 +3,19 @@ ticked in the settings, a room's rent received on the billing tab, the tab 差�
 with its rows, 最新状態, a building's deductions (差引費用) opened from its row with a line added,
 the row menu, the jump, a building's payment statements (支払明細書, 詳細 of the row menu, its 印刷
 on) with one slip's details and an unreadable month refused, and 送金処理 for every building, which opens the
-owner transfer dialog (振込依頼): a request corrected in 振込データ with an amount of 0 refused, and
-ファイル出力 without a source account refused. Then the tab 収益計算 with this year's figures, a
+owner transfer dialog (振込依頼): a request corrected in 振込データ with an amount of 0 refused,
+ファイル出力 without a source account refused, and with the agency's account chosen its 書類作成
+making the starter transfer list (振込データ一覧). Then the tab 収益計算 with this year's figures, a
 building's remittances of the year (送金伝票の詳細) opened with a double click, one remittance and
 its owner slip."""
+import os
+import subprocess
 import time
 
 import access
 import screen
 from journey_bulk import dismiss_boxes
+from journey_documents import install_opener, opened, rows_of, selection
 from screen import StepFailed, poll
 
 # Day 16: the billing tab shows July; the fixture's rooms owe May.
@@ -20,6 +24,8 @@ BULK = "一括処理"
 RECEIPT = "強制入金の状態"
 DEDUCTIONS = "差引費用"
 SEND = "家主への送金"
+# The agency's first account, as the transfer dialog lists it.
+ACCOUNT = "三菱銀行 本店 7654321"
 TRANSFER = "振込依頼"
 REQUEST = "振込データ"
 STATEMENTS = "支払明細書"
@@ -251,6 +257,12 @@ def yearly(run):
 def journey(run):
     run.env["TAVELIN_NOW"] = NOW
     run.make_fixture(5, 30)
+    # The agency's own accounts, which a transfer is sent from; no tenancy is changed.
+    r = subprocess.run([run.fixture_tool, "--debit", run.data, run.home, "0"], capture_output=True,
+                       text=True, timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the fixture tool failed: {r.stderr}")
+    log = install_opener(run)
     run.start()
     tick_transfer_option(run)
     receive_a_room(run)
@@ -362,6 +374,48 @@ def journey(run):
     run.do("ファイル出力 without a source account is refused; 閉じる")
     click_button(access.window(TRANSFER), "ファイル出力")
     run.answer(run.box("振込元銀行を選択してください"), "OK")
+
+    run.do("the agency's account and a date chosen, 書類作成 offers the starter transfer list; it is made")
+    combo = access.field_after(access.window(TRANSFER), "振込元口座：", "combo box")
+    screen.click_center(combo.ext)
+    item = poll("the account in the list", lambda: run.shown_item("menu item", ACCOUNT), timeout=10)
+    screen.click_center(item.ext)
+    poll("the account chosen",
+         lambda: ACCOUNT in (access.field_after(access.window(TRANSFER), "振込元口座：", "combo box").name or ""),
+         timeout=10)
+    run.fill(access.window(TRANSFER), "振込指定日：", "2025/6/20")
+    before = len(opened(log))
+    click_button(access.window(TRANSFER), "書類作成")
+    # The fixture's owner accounts are not all complete: each such request is named first.
+    deadline = time.time() + 30
+    while time.time() < deadline and not any(w.name == "書類の選択" for w in access.windows()):
+        box, text = run.any_box()
+        if box is not None:
+            run.shot("transfer-request-told")
+            run.answer(box, "OK")
+        time.sleep(0.3)
+    offered = [n.name for n in rows_of(selection())]
+    if "振込データ一覧" not in offered:
+        raise StepFailed(f"the transfer list is not offered: {offered}")
+    screen.click_center(next(n for n in rows_of(selection()) if n.name == "振込データ一覧").ext)
+    time.sleep(0.3)
+    run.shot("transfer-list-chosen")
+    click_button(selection(), "OK")
+    access.gone("書類の選択")
+    # The owner-list question of the transfer values is answered no, as above.
+    deadline = time.time() + 60
+    while time.time() < deadline and len(opened(log)) <= before:
+        box, text = run.any_box()
+        if box is not None:
+            run.shot("transfer-list-asked")
+            labels = [b.name for b in box.find_all("push button")]
+            run.answer(box, next((l for l in labels if l.startswith("いいえ")), labels[0]))
+        time.sleep(0.3)
+    poll("the transfer list opened", lambda: len(opened(log)) > before, timeout=5)
+    made = opened(log)[before]
+    if os.path.basename(made) != "振込データ一覧.rtf":
+        raise StepFailed(f"{made} is not the transfer list")
+    run.shot("transfer-list-made")
     click_button(access.window(TRANSFER), "閉じる")
     access.gone(TRANSFER)
     dismiss_boxes(run, 2)

@@ -208,6 +208,42 @@ TEST_F(TenantPageTest, WithoutTheRightToChangeTenantsNothingIsStored) {
     EXPECT_EQ(CString("札幌中央商事"), m_cust.m_corp.m_strName);
 }
 
+// A birth date after today is said when the field is left and never stored; what else was
+// typed is stored as usual, and a past date typed after it is taken.
+TEST_F(TenantPageTest, ABirthDateAfterTodayIsRefusedWhereItIsTyped) {
+    RunTab(TAB_BASIC, [&](CDlgMenu&, CMenuPage& page) {
+        page.SetDlgItemText(IDC_TENANT_BIRTH, "2100/1/1");
+        page.SetDlgItemText(IDC_PERSON_TEL, "011-000-0000");
+        Leave(page, IDC_TENANT_BIRTH);
+        EXPECT_EQ((std::vector<CString>{CMenuCustBasic::kFutureBirth}), Messages());
+        // The text stays to be corrected.
+        EXPECT_EQ(CString("2100/1/1"), Text(page, IDC_TENANT_BIRTH));
+    });
+    EXPECT_EQ(1990, m_cust.m_dateBirth.m_nYear);
+    EXPECT_EQ(6, m_cust.m_dateBirth.m_nMonth);
+    EXPECT_EQ(16, m_cust.m_dateBirth.m_nDay);
+    EXPECT_EQ(CString("011-000-0000"), m_cust.m_strTel);
+
+    AfxGetScriptedMessageBox().ClearShown();
+    RunTab(TAB_BASIC, [&](CDlgMenu&, CMenuPage& page) {
+        page.SetDlgItemText(IDC_TENANT_BIRTH, "平成3年2月3日");
+        Leave(page, IDC_TENANT_BIRTH);
+        EXPECT_TRUE(Messages().empty());
+    });
+    EXPECT_EQ(1991, m_cust.m_dateBirth.m_nYear);
+
+    const struct {
+        const char* text;
+        BOOL bFuture;
+    } cases[] = {{"2100/1/1", TRUE},
+                 {"令和90年4月1日", TRUE},
+                 {"1990/6/16", FALSE},
+                 {"", FALSE},
+                 {"不明", FALSE}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bFuture, CMenuCustBasic::IsFutureBirth(c.text)) << c.text;
+}
+
 TEST_F(TenantPageTest, TheWorkplaceDialogStoresAtOnceOnOkAndNothingOnCancel) {
     AnswerWorkplace("北海道電力", IDCANCEL);
     AnswerWorkplace("北海道電力", IDOK);

@@ -139,6 +139,7 @@ inline void SetGuarantor(CComaker& comaker, int n) {
     comaker.m_strMobile = b1 ? "080-1111-1111" : "080-2222-2222";
     comaker.m_corp.m_strName = b1 ? "浦和商事株式会社" : "千葉工業株式会社";
     comaker.m_corp.m_strTel = b1 ? "048-999-1111" : "043-999-2222";
+    comaker.m_strRelation = b1 ? "父" : "兄";
 }
 
 inline CRoommate* NewRoommate(LPCSTR lpszName) {

@@ -50,6 +50,12 @@ TEST_F(AgencyValuesTest, SettingsGivePlainTextsAndForgetThePicksOrKeepThem) {
         {"利用者の商号", none, CReplaceDoc::kRtf, "青葉不動産株式会社", true},
         {"利用者の免許証番号", none, CReplaceDoc::kDocx, "東京都知事(3)第45678号", true},
         {"利用者の免許年月日", none, CReplaceDoc::kXlsx, "平成20年4月1日", true},
+        // Typed with slashes, it is written as the dates beside it; a text that is no one
+        // date stays as typed.
+        {"利用者の免許年月日", [](CEnv& env) { env.m_strLicenseDate = "2021/04/01"; },
+         CReplaceDoc::kRtf, "令和3年4月1日", true},
+        {"利用者の免許年月日", [](CEnv& env) { env.m_strLicenseDate = "平成20年4月"; },
+         CReplaceDoc::kRtf, "平成20年4月", true},
         {"利用者の代表者", none, CReplaceDoc::kRtf, "青葉　一郎", true},
         {"利用者の住所", none, CReplaceDoc::kRtf, "東京都新宿区西新宿1-2-3", true},
         {"利用者の住所", noAddress, CReplaceDoc::kRtf, "", true},

@@ -98,7 +98,7 @@ TEST_F(ManagementRoundTripTest, RtfReadByLibreOffice) {
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
     ASSERT_TRUE(ConvertWithLibreOffice(m_osDoc, "report.rtf", "txt:Text (encoded):UTF8"));
     ExpectAll(TestSupport::ReadFileBytes(m_osDoc + "/report.txt"),
-              {"V0=3", "V1=50.000000", "V2=3", "V4=令和 7年1月", "メゾン桜", "コーポ梅", "合　計",
+              {"V0=3", "V1=50.0", "V2=3", "V4=令和 7年1月", "メゾン桜", "コーポ梅", "合　計",
                "49,960", "(27,670)", "7,800", "振込金額合計", "契　　約　　金　　等"});
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/ReplaceDoc.h"
+#include "documents/placeholders/ManagementReport.h"
 #include "model/BuildingArchive.h"
 #include "model/BuildingStore.h"
 #include "model/DateText.h"
@@ -82,9 +83,9 @@ TEST_F(ManagementValuesTest, PortfolioCountsAndRates) {
         {"管理の物件数", "3"},
         {"管理のアパート数", "1"},
         // 101 and 103 (moving out later) of 101, 102, 103 and 202 still live there.
-        {"管理の住居入居率", "50.000000"},
+        {"管理の住居入居率", "50.0"},
         // Last year: 100,000 billed, the arrears line left out; 50,000 paid.
-        {"管理の徴収率", "50.000000"},
+        {"管理の徴収率", "50.0"},
         {"管理の事務所数", "1"},
         {"管理の駐車場数", "1"},
         {"管理の家主数", "2"},
@@ -99,7 +100,7 @@ TEST_F(ManagementValuesTest, PortfolioCountsAndRates) {
         {"管理の苦情社内件数", "2"},
         {"管理の苦情社外件数", "1"},
         {"管理の取替件数", "3"},
-        // A count of nothing leaves the placeholder empty.
+        // No settlement day chosen is no day.
         {"管理の締日", ""},
         {"管理の知らない名前", ""},
     };
@@ -112,6 +113,23 @@ TEST_F(ManagementValuesTest, PortfolioCountsAndRates) {
     Doc().m_script.m_nSummaryDay = 0;
 }
 
+// A rate is shown as it is read, to one decimal place rounded half up.
+TEST(ManagementRateTest, RatesHaveOneDecimalPlace) {
+    const struct {
+        long long part, whole;
+        const char* text;
+    } cases[] = {
+        {8, 9, "88.9"},   {9, 9, "100.0"},
+        {0, 7, "0.0"},    {1, 3, "33.3"},
+        {2, 3, "66.7"},   {1, 8, "12.5"},
+        {1, 16, "6.3"},   {1, 2000, "0.1"},
+        {1, 2001, "0.0"}, {123456789, 123456790, "100.0"},
+        {5, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.text), ManagementRateText(c.part, c.whole)) << c.part << "/" << c.whole;
+}
+
 TEST_F(ManagementValuesTest, RatesWithNothingToDivideByAreEmpty) {
     // The car park alone: no room, nothing billed.
     KeepBuildings({2});
@@ -120,9 +138,10 @@ TEST_F(ManagementValuesTest, RatesWithNothingToDivideByAreEmpty) {
     EXPECT_EQ(Text("管理の徴収率"), "");
     // No building at all.
     KeepBuildings({});
-    EXPECT_EQ(Text("管理の物件数"), "");
+    // A count of nothing is 0, never a gap in the form.
+    EXPECT_EQ(Text("管理の物件数"), "0");
     EXPECT_EQ(Text("管理の住居入居率"), "");
-    EXPECT_EQ(Text("管理の家主数"), "");
+    EXPECT_EQ(Text("管理の家主数"), "0");
 }
 
 TEST_F(ManagementValuesTest, PortfolioLists) {
@@ -190,7 +209,7 @@ TEST_F(ManagementValuesTest, PeriodAskedOnceAndCancelKeepsItUnset) {
     SetTerm(CDate(), CDate());
     genUi.terms.push_back({FALSE, "", ""});
     genUi.terms.push_back({FALSE, "", ""});
-    EXPECT_EQ(Text("管理の退去件数"), "");
+    EXPECT_EQ(Text("管理の退去件数"), "0");
     EXPECT_EQ(Text("管理の苦情件数"), "1");
     EXPECT_EQ(genUi.termsAsked.size(), 3u);
 }

@@ -70,6 +70,19 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
     };
     auto noWriteOff = [](CCust& c) { SetItems(c, {NewItem("日割家賃返還", 8000)}); };
     auto writeOffOfNone = [](CCust& c) { SetItems(c, {NewItem("敷金の償却(0%)", 0)}); };
+    auto noSnapshot = [](CCust& c) {
+        CSettlement& s = c.m_settlement;
+        s.m_nRent = s.m_nDeposit = s.m_nCommonFee = s.m_nParkingFee = 0;
+        s.m_dateMovedIn = CDate();
+        c.m_dateMoveIn = CDate(2015, 4, 10);
+        for (INT_PTR i = 0; i < c.m_res.m_arrMonthlyItems.GetSize(); ++i)
+            delete c.m_res.m_arrMonthlyItems[i];
+        c.m_res.m_arrMonthlyItems.RemoveAll();
+        c.m_res.m_arrMonthlyItems.Add(new CItem("賃料"));
+        c.m_res.m_arrMonthlyItems[0]->m_nAmount = 73000;
+        c.m_res.m_arrMonthlyItems.Add(new CItem("共益費"));
+        c.m_res.m_arrMonthlyItems[1]->m_nAmount = 5000;
+    };
     auto noBills = [](CCust& c) {
         for (INT_PTR i = 0; i < c.m_arrBills.GetSize(); ++i)
             delete c.m_arrBills[i];
@@ -111,6 +124,17 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
         {"退去者の退去日", kAsIs, kRtf, "平成30年3月31日", 1, false},
         {"退去者の入居日", kAsIs, kRtf, "平成27年4月1日", 1, false},
         {"退去者の立会日", kAsIs, kRtf, "3月31日 10時", 1, false},
+        // A move-out whose figures were never taken reads the tenancy as it stands, every
+        // figure from it: the rent account's held deposit, the first monthly item, the
+        // move-in date.
+        {"退去者の敷金", noSnapshot, kRtf, "200,000", 1, false},
+        {"退去者の家賃", noSnapshot, kRtf, "73,000", 1, false},
+        {"退去者の共益費", noSnapshot, kRtf, "5,000", 1, false},
+        {"退去者の駐車料", noSnapshot, kRtf, "0", 1, false},
+        {"退去者の入居日", noSnapshot, kRtf, "平成27年4月10日", 1, false},
+        {"退去者の払戻敷金額", noSnapshot, kRtf, "140,000", 1, false},
+        {"退去者の立会日", [](CCust& c) { c.m_settlement.m_strInspectionDate = "2025/07/21"; },
+         kRtf, "令和7年7月21日", 1, false},
         // Counted to the day after the move-out: 1 April 2018.
         {"退去者の利用年数", kAsIs, kRtf, "3年", 1, false},
         {"退去者の利用年数", [](CCust& c) { c.m_settlement.m_dateMoveOut = CDate(2018, 3, 30); },
@@ -149,14 +173,14 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
         {"退去者の業者預り金", kAsIs, kRtf, "53,000", 1, false},
         {"退去者の車庫保証金", kAsIs, kXlsx, "20000", 1, false},
         {"退去者の最終請求日", kAsIs, kRtf, "平成30年3月25日", 1, false},
-        // The blank to write in carries today's era.
-        {"退去者の最終請求日", noBills, kRtf, "R   年  月  日", 1, false},
+        // No bill: no date, not a half-written "R 年 月 日".
+        {"退去者の最終請求日", noBills, kRtf, "", 1, false},
         // The newest receipt names no bill; the one before pays the last bill.
         {"退去者の最終入金日", kAsIs, kRtf, "平成30年3月28日", 1, false},
         {"退去者の最終入金日",
          [](CCust& c) { c.m_arrBills[c.m_arrBills.GetSize() - 1]->m_strNumber = "B0199"; }, kRtf,
-         "R   年  月  日", 1, false},
-        {"退去者の最終入金日", noBills, kRtf, "R   年  月  日", 1, false},
+         "", 1, false},
+        {"退去者の最終入金日", noBills, kRtf, "", 1, false},
         {"退去者の知らない語", kAsIs, kRtf, "", 1, false},
     };
     Check(rows);
@@ -205,7 +229,9 @@ TEST_F(PersonValuesTest, Guarantors) {
         {"連帯保証人１の携帯電話", kAsIs, kRtf, "080-1111-1111", 1, false},
         {"連帯保証人１の勤務先", kAsIs, kRtf, "浦和商事株式会社", 1, false},
         {"連帯保証人１の職場電話", kAsIs, kXlsx, "048-999-1111", 1, false},
+        {"連帯保証人１の続柄", kAsIs, kRtf, "父", 1, false},
         {"連帯保証人２の氏名", kAsIs, kRtf, "保証　二郎", 1, false},
+        {"連帯保証人２の続柄", kAsIs, kRtf, "兄", 1, false},
         {"連帯保証人２の職場電話", kAsIs, kRtf, "043-999-2222", 1, false},
         {"連帯保証人１", kAsIs, kRtf, "", 1, false},
         {"連帯保証人１の知らない語", kAsIs, kRtf, "", 1, false},
@@ -223,6 +249,8 @@ TEST_F(PersonValuesTest, Guarantors) {
         {"連帯保証人の携帯電話", kAsIs, kRtf, "080-2222-2222", 1, false},
         {"連帯保証人の勤務先", kAsIs, kRtf, "千葉工業株式会社", 1, false},
         {"連帯保証人の職場電話", contactFirst, kRtf, "048-999-1111", 1, false},
+        {"連帯保証人の続柄", kAsIs, kRtf, "兄", 1, false},
+        {"連帯保証人の続柄", contactFirst, kRtf, "父", 1, false},
         {"連帯保証人の知らない語", kAsIs, kRtf, "", 1, false},
     };
     Check(rows);

@@ -9,6 +9,7 @@
 #include "documents/PlaceholderWord.h"
 #include "documents/placeholders/PropertyContractMoney.h"
 #include "model/DateText.h"
+#include "model/Env.h"
 #include "model/Money.h"
 #include "tests/placeholders/PropertyFixture.h"
 
@@ -70,10 +71,25 @@ TEST_F(PropertyValuesTest, DescriptionOfTheRoom) {
              r.m_strWalkMinutes = "5";
          },
          "物件の交通", "JR仙山線北山駅北山バス停徒歩5分"},
-        {"access, empty", [] {}, "物件の交通", "バス停徒歩分"},
+        {"access, empty", [] {}, "物件の交通", ""},
+        // The bus leg's words go with its values: no "バス停 徒歩分" for a walk from the station.
+        {"access on foot", [&] { r.m_strAccess = "JR仙山線北山駅 徒歩6分"; }, "物件の交通",
+         "JR仙山線北山駅 徒歩6分"},
+        {"bus stop without walk",
+         [&] {
+             r.m_strAccess = "JR仙山線北山駅";
+             r.m_strStation = "北山";
+         },
+         "物件の交通", "JR仙山線北山駅北山バス停"},
+        {"layout detail", [&] { r.m_strLayoutType = "1DK", r.m_strLayoutDetail = "DK8 洋6"; },
+         "物件の間取り", "DK8 洋6"},
+        {"layout by its type alone", [&] { r.m_strLayoutType = "1DK"; }, "物件の間取り", "1DK"},
         {"built last month", [&] { r.m_strBuilt = "2025年5月"; }, "物件の築年数", " 年"},
         {"built eleven years ago", [&] { r.m_strBuilt = "2014年6月"; }, "物件の築年数", "11 年"},
         {"built text unreadable", [&] { r.m_strBuilt = "不明"; }, "物件の築年数", ""},
+        // A year alone counts from its first day: 1985-01-01 to the clock's 2025-06.
+        {"built in a year", [&] { r.m_strBuilt = "昭和60年"; }, "物件の築年数", "40 年"},
+        {"built in a western year", [&] { r.m_strBuilt = "2014年"; }, "物件の築年数", "11 年"},
         {"never built", [] {}, "物件の築年数", ""},
         {"conditions",
          [&] {
@@ -418,8 +434,9 @@ TEST_F(PropertyValuesTest, RenewalCharges) {
     for (const char* name : {"物件の更新時", "物件の更新時の更新料", "物件の更新時の火災保険",
                              "物件の更新後１の科目", "物件の更新後１の金額"})
         EXPECT_EQ(CString(), Value(name)) << name << ": no renewal items";
-    EXPECT_EQ(CString("0円"), Value("物件の更新時合計"));
-    EXPECT_EQ(CString("0円"), Value("物件の更新後合計"));
+    // No list is no renewal costing nothing.
+    EXPECT_EQ(CString(), Value("物件の更新時合計"));
+    EXPECT_EQ(CString(), Value("物件の更新後合計"));
 
     SetItems(r.m_arrRenewalItems, {{"更新料", 50000},
                                    {"火災保険", 15000, TRUE},
@@ -588,6 +605,22 @@ TEST_F(PropertyValuesTest, ContractMoneyLines) {
     std::string text = Value("物件の契約金明細").str();
     EXPECT_NE(std::string::npos, text.find("賃貸料\t     50,000\t")) << text;
     EXPECT_EQ(std::string::npos, text.find("先払")) << text;
+
+    // Every pro-rata method takes the whole amount while there is no move-in date: the
+    // 30-day methods would otherwise count one day of thirty (50,000 as 1,667).
+    CEnv& env = TestSupport::Agency().m_env;
+    const DWORD dwOptions = env.m_dwOptions;
+    m_cust.m_bNextMonthRent = FALSE;
+    for (DWORD dwMethod : {0x000u, 0x100u, 0x200u, 0x300u, 0x400u, 0x500u}) {
+        env.m_dwOptions = (dwOptions & ~ENV_PRORATA_MASK) | dwMethod;
+        text = Value("物件の契約金明細").str();
+        EXPECT_NE(std::string::npos, text.find("賃貸料\t     50,000\t")) << dwMethod << text;
+        EXPECT_NE(std::string::npos, text.find("駐車料\t      8,000\t        800\t"))
+            << dwMethod << text;
+        // 敷金 100,000 + 礼金 50,000 + 58,800 − the earnest 10,000 − the discount 2,000.
+        EXPECT_EQ(CString("196,800"), Value("物件の契約金合計")) << dwMethod;
+    }
+    env.m_dwOptions = dwOptions;
 }
 
 // The statement cell by cell: text, alignment, merging and size.

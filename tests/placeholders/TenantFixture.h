@@ -189,6 +189,8 @@ inline std::unique_ptr<CCust> Make(Kind kind) {
         cust.m_dateStart = CDate(2025, 7, 1);
         cust.m_dateEnd = CDate(2027, 6, 30);
         cust.m_dateMoveIn = CDate(2023, 7, 1);
+        // Typed with slashes on the contract page.
+        cust.m_strContractDate = "2025/06/20";
         cust.m_bProRata = FALSE;
         cust.m_bNextMonthRent = FALSE;
         SetItems(cust.m_res.m_arrMonthlyItems, {Item("賃料", 80000, CItem::natureToOwner)});

@@ -3,6 +3,7 @@
 // block (the remembered manager and account are forgotten).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ const Case kCases[] = {
     {"賃借人の車両番号", Current, RTF, "品川500あ1234", PLAIN, KEEPS},
     {"賃借人の駐車場", Current, RTF, "P-3", PLAIN, KEEPS},
     {"賃借人の契約日", Current, RTF, "令和6年3月15日", PLAIN, KEEPS},
+    {"賃借人の契約日", Renewed, RTF, "令和7年6月20日", PLAIN, KEEPS},
     {"賃借人の預り金", Current, RTF, "133,000円", PLAIN, KEEPS},
     {"賃借人の預り金", Current, XLSX, "133000", PLAIN, KEEPS},
     {"賃借人の預り金", Renewed, RTF, "0円", PLAIN, KEEPS},
@@ -346,21 +348,45 @@ TEST_F(TenantValuesTest, EveryNameOverTheFixtures) {
     }
 }
 
+// The code's own answers, not this file's table: every name of the category gives a text
+// for at least one tenancy of the fixtures, which between them hold every kind of record
+// (contracted, renewed, moved out, vacant, prepaying), with one more whose item lists are as
+// long as the names count (five monthly items billed at contract, nine move-in items).
 TEST_F(TenantValuesTest, EveryVocabularyNameIsAnswered) {
-    // Each name of the category is known: a case above, or a sibling of one.
     std::vector<CString> names = TenantNames();
     ASSERT_EQ(129u, names.size());
+    std::vector<std::unique_ptr<CCust>> tenancies;
+    for (Kind kind :
+         {Current, Renewed, MovedOut, MovedOutEarly, Vacant, YearEnd, Parking, Prepaid, BadMonths})
+        tenancies.push_back(Make(kind));
+    auto pFull = Make(Current);
+    SetItems(pFull->m_res.m_arrMonthlyItems,
+             {Item("賃料", 65000, CItem::natureToOwner), Item("共益費", 4000, CItem::natureToOwner),
+              Item("駐車料金", 5000, CItem::natureToOwner, TRUE),
+              Item("駐輪場", 500, CItem::natureToOwner),
+              Item("水道定額", 2000, CItem::natureToOwner)});
+    SetItems(pFull->m_res.m_arrMoveInItems,
+             {Item("敷金", 130000, CItem::natureOwnerHeld),
+              Item("礼金", 65000, CItem::natureToOwner),
+              Item("仲介手数料", 65000, CItem::natureAgencySales, TRUE),
+              Item("火災保険料", 15000, CItem::natureAgencyHeld),
+              Item("鍵交換費用", 20000, CItem::natureAgencySales, TRUE),
+              Item("保証会社保証料", 30000, CItem::natureAgencyHeld),
+              Item("消毒料", 15000, CItem::natureAgencySales, TRUE),
+              Item("書類作成料", 5000, CItem::natureAgencySales, TRUE),
+              Item("町内会入会金", 3000, CItem::natureToOwner)});
+    tenancies.push_back(std::move(pFull));
     for (const CString& name : names) {
-        bool bCovered = false;
-        for (const Case& c : kCases)
-            bCovered = bCovered || name == c.name;
-        const bool bTable = name == "賃借人の同居人のタイプ１" ||
-                            name == "賃借人の同居人のタイプ２" || name == "賃借人の入金履歴";
-        // The first-month, move-in and other families are spot-checked above by item.
-        const bool bFamily = name.Find("賃借人の契約時の月額の項目") == 0 ||
-                             name.Find("賃借人の契約時の入居時") == 0 ||
-                             name.Find("賃借人の契約時のその他") == 0;
-        EXPECT_TRUE(bCovered || bTable || bFamily) << CStringToUtf8(name);
+        bool bAnswered = false;
+        for (const auto& pCust : tenancies) {
+            for (int nKind : {RTF, XLSX}) {
+                CString strValue;
+                Ask(pCust.get(), name, nKind, strValue);
+                strValue.Trim();
+                bAnswered = bAnswered || !strValue.IsEmpty();
+            }
+        }
+        EXPECT_TRUE(bAnswered) << CStringToUtf8(name) << " is empty on every tenancy";
     }
 }
 
@@ -390,6 +416,88 @@ TEST_F(TenantValuesTest, NothingChangesTheTenancy) {
         EXPECT_EQ(nRoommates, pCust->m_arrRoommates.GetSize());
         EXPECT_EQ(0u, pCust->m_dwFlags & 0x10000000u);
         EXPECT_EQ(before, StoredBytes(*pCust));
+    }
+}
+
+// The money due at contract is one figure however a document asks for it: the tenant's total
+// and the property's contract money (which takes the earnest money and the discount off).
+TEST_F(TenantValuesTest, TheContractTotalsOfATenancyAgree) {
+    // The prepaying tenancies (Parking, Prepaid) are not yet one figure: the tenant's total
+    // counts the first month only where the contract money counts the months paid ahead.
+    for (Kind kind : {Current, Renewed}) {
+        SCOPED_TRACE(KindName(kind));
+        auto pCust = Make(kind);
+        CString strTotal, strContract;
+        Ask(pCust.get(), "賃借人の契約時の支払総額", RTF, strTotal);
+        Ask(pCust.get(), "物件の契約金合計", RTF, strContract);
+        auto number = [](CString s) {
+            s.Remove(',');
+            return atol(s);
+        };
+        EXPECT_EQ(number(strTotal), number(strContract) + pCust->m_nEarnest + pCust->m_nDiscount)
+            << CStringToUtf8(strTotal) << " / " << CStringToUtf8(strContract);
+    }
+}
+
+// A receipt's 但し says what was paid for: the titles of the bills it settled, not the way
+// the money came ("振込み").
+TEST_F(TenantValuesTest, AReceiptNamesTheBillsItPaid) {
+    auto pCust = Make(Current);
+    CCust& cust = *pCust;
+    const char* const kTitles[] = {"令和7年4月分家賃等として", "令和7年5月分家賃等として",
+                                   "令和7年6月分家賃等として"};
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        cust.m_arrBills[i]->m_strNumber.Format("B%03d", static_cast<int>(i + 1));
+        cust.m_arrBills[i]->m_strTitle = kTitles[i];
+    }
+    const struct {
+        const char* numbers;
+        const char* content;
+        const char* expected;
+    } cases[] = {
+        {"B002", "振込み", "令和7年5月分家賃等として"},
+        {"B002,B003", "振込み", "令和7年5月分家賃等として、令和7年6月分家賃等として"},
+        // A part payment splits a bill: its number and title are listed once.
+        {"B003,B003", "持参", "令和7年6月分家賃等として"},
+        // Money kept on account settled no bill: the receipt's own words.
+        {"", "預り金", "預り金"},
+        {"B999", "敷金等", "敷金等"},
+    };
+    for (const auto& c : cases) {
+        CObvention& last = *cust.m_arrReceipts[cust.m_arrReceipts.GetSize() - 1];
+        last.m_strBillNumbers = c.numbers;
+        last.m_strContent = c.content;
+        CString strValue;
+        Ask(pCust.get(), "賃借人の入金の名称", RTF, strValue);
+        EXPECT_EQ(CString(c.expected), strValue) << c.numbers;
+    }
+}
+
+// A birth date after today has no age: never "（-1歳）".
+TEST_F(TenantValuesTest, ABirthDateAfterTodayHasNoAge) {
+    auto pCust = Make(Current);
+    pCust->m_dateBirth = CDate(2100, 1, 1);
+    CString strValue;
+    Ask(pCust.get(), "賃借人の年齢", RTF, strValue);
+    EXPECT_EQ(CString(), strValue);
+}
+
+// A company is written to as its address label is: 御中; a person 様.
+TEST_F(TenantValuesTest, ACompanyIsAddressedAsTheLabelsAddressIt) {
+    const struct {
+        const char* name;
+        const char* addressed;
+    } cases[] = {
+        {"株式会社青葉商事", "株式会社青葉商事　御中"},
+        {"（有）緑工務店", "（有）緑工務店　御中"},
+        {"山田　太郎", "山田　太郎　様"},
+    };
+    for (const auto& c : cases) {
+        auto pCust = Make(Current);
+        pCust->m_strName = c.name;
+        CString strValue;
+        Ask(pCust.get(), "賃借人の名前", RTF, strValue);
+        EXPECT_EQ(CString(c.addressed), strValue);
     }
 }
 
