@@ -135,6 +135,8 @@ void CResultMarks::Mark(int nRecord) {
 BOOL CResultMarks::Finish() {
     if (m_nState == 1) {
         try {
+            // Once a run, not per flag: a flag lost in a power cut is found again by its receipt.
+            m_file.Flush();
             m_file.Close();
         } catch (CFileException* pError) {
             pError->Delete();
