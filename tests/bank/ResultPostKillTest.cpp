@@ -1,6 +1,6 @@
 // Posting a bank's result file stopped at any write (killed before a write, with its redo copy
 // made, or after it), then 消込実行 run again: by the PC that had the file open all along, or
-// after a restart that reads everything from the files. Every paid record ends with exactly
+// after a restart that reads everything from the files; or 消込やり直し after the restart. Every paid record ends with exactly
 // one receipt, a failed debit with none, the file flags exactly the paid records and keeps
 // every other byte, and the buildings hold the slips of what was paid. Also: the flags go
 // into files of every line layout the reader takes.
@@ -143,22 +143,27 @@ protected:
     }
 
     // What the files hold: a receipt per paid record, none for the failed debit, each paid
-    // tenancy's slips moved into its building, the file flagged and otherwise the bank's.
-    void ExpectAgreeing() {
+    // tenancy's slips moved into its building (unless only a redo ran, which settles
+    // nothing), the file flagged and otherwise the bank's.
+    void ExpectAgreeing(bool bSettled = true) {
         for (DWORD id : {kA, kB, kC, kD, kE}) {
             int nPaid = 0;
             for (const Rec& r : kRecords)
                 nPaid += r.tenancy == id && r.result == 0;
             auto cust = OnDisk(id);
             EXPECT_EQ(nPaid, DebitReceipts(*cust)) << std::hex << id;
-            EXPECT_EQ(nPaid ? 0 : 1, cust->m_arrOwnerSlips.GetSize()) << std::hex << id;
+            if (bSettled) {
+                EXPECT_EQ(nPaid ? 0 : 1, cust->m_arrOwnerSlips.GetSize()) << std::hex << id;
+            }
         }
         for (auto building : {std::make_pair(kAoba, 2), std::make_pair(kSakura, 2)}) {
             CBuilding onDisk;
             onDisk.m_nBuildingId = building.first;
             ASSERT_EQ(1, onDisk.Reload());
-            EXPECT_EQ(building.second, onDisk.m_arrOwnerSlips.GetSize())
-                << std::hex << building.first;
+            if (bSettled) {
+                EXPECT_EQ(building.second, onDisk.m_arrOwnerSlips.GetSize())
+                    << std::hex << building.first;
+            }
         }
         EXPECT_TRUE(Flagged() == TestSupport::ReadFileBytes(ResultOs()));
     }
@@ -202,9 +207,13 @@ TEST_F(ResultPostKillTest, ARunStoppedAtAnyWriteAndRunAgainPostsEachPaidRecordOn
 
     for (int nStep : {recordWriteStarting, recordWriteCopyMade, recordWriteDone}) {
         for (int k = 1; k <= nWrites && !HasFailure(); ++k) {
-            for (bool bRestart : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "killed at write " << k << " step " << nStep
-                                                  << (bRestart ? ", restarted" : ""));
+            // Run again: 消込実行 by the PC that had the file open, 消込実行 after a restart,
+            // 消込やり直し after a restart.
+            for (int nAgain : {0, 1, 2}) {
+                const bool bRestart = nAgain > 0, bRedo = nAgain == 2;
+                SCOPED_TRACE(::testing::Message()
+                             << "killed at write " << k << " step " << nStep
+                             << (bRestart ? ", restarted" : "") << (bRedo ? ", redone" : ""));
                 Make();
                 CBankResult result;
                 ASSERT_TRUE(result.Load(ResultPath(), nullptr));
@@ -219,9 +228,9 @@ TEST_F(ResultPostKillTest, ARunStoppedAtAnyWriteAndRunAgainPostsEachPaidRecordOn
                 // Without a restart: the store and the file's records as this PC had them
                 // before the other one started and was killed.
                 CResultPoster again(m_store, result, FALSE);
-                again.Post();
+                bRedo ? again.Redo() : again.Post();
                 EXPECT_EQ(0, again.m_nSkipped);
-                ExpectAgreeing();
+                ExpectAgreeing(!bRedo);
                 for (INT_PTR i = 0; i < result.m_pFile->m_arrRecords.GetSize(); ++i)
                     EXPECT_EQ(kRecords[static_cast<size_t>(i)].result == 0,
                               result.m_pFile->m_arrRecords[i]->m_strPosted == "D")
@@ -233,7 +242,7 @@ TEST_F(ResultPostKillTest, ARunStoppedAtAnyWriteAndRunAgainPostsEachPaidRecordOn
                 CResultPoster third(m_store, reread, FALSE);
                 EXPECT_FALSE(third.Post());
                 EXPECT_EQ(0, third.m_nPosted);
-                ExpectAgreeing();
+                ExpectAgreeing(!bRedo);
             }
         }
     }
