@@ -71,8 +71,8 @@ void CReconcileRows::Records(const CBankResult& result, std::vector<Record>& row
                 IsEmptyCode(r.m_strCustomerCode2) && !IsEmptyCode(r.m_strCustomerCode1)
                     ? r.m_strCustomerCode1
                     : r.m_strCustomerCode2;
-            rows.push_back({r.m_strName, strCode, FormatMoney(r.m_nAmount),
-                            ResultText(r.m_nResult), cr});
+            rows.push_back(
+                {r.m_strName, strCode, FormatMoney(r.m_nAmount), ResultText(r.m_nResult), cr});
         }
         return;
     }

@@ -1,9 +1,9 @@
 // Posting a bank's result file stopped at any write (killed before a write, with its redo copy
 // made, or after it), then 消込実行 run again: by the PC that had the file open all along, or
-// after a restart that reads everything from the files; or 消込やり直し after the restart. Every paid record ends with exactly
-// one receipt, a failed debit with none, the file flags exactly the paid records and keeps
-// every other byte, and the buildings hold the slips of what was paid. Also: the flags go
-// into files of every line layout the reader takes.
+// after a restart that reads everything from the files; or 消込やり直し after the restart. Every
+// paid record ends with exactly one receipt, a failed debit with none, the file flags exactly the
+// paid records and keeps every other byte, and the buildings hold the slips of what was paid. Also:
+// the flags go into files of every line layout the reader takes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +19,7 @@
 namespace {
 
 const DWORD kAoba = 0x62000020, kSakura = 0x62000021;
-const DWORD kA = 0x62000031, kB = 0x62000032, kC = 0x62000033, kD = 0x62000034,
-            kE = 0x62000035;
+const DWORD kA = 0x62000031, kB = 0x62000032, kC = 0x62000033, kD = 0x62000034, kE = 0x62000035;
 const CDate kDebitDay(2025, 6, 27);
 
 struct Rec {
@@ -33,12 +32,10 @@ struct Rec {
 
 // In file order: 102 is debited twice for the same amount (a tenancy may be), 103's debit
 // failed.
-const std::vector<Rec> kRecords = {{kA, "ｱｵｷ ﾊｼﾞﾒ", "0000000011", 50000, 0},
-                                   {kD, "ｴﾄｳ ｼﾛｳ", "0000000014", 40000, 0},
-                                   {kB, "ｲﾉｳｴ ｼﾞﾛｳ", "0000000012", 60000, 0},
-                                   {kC, "ｳｴﾀﾞ ｻﾌﾞﾛｳ", "0000000013", 55000, 1},
-                                   {kB, "ｲﾉｳｴ ｼﾞﾛｳ", "0000000012", 60000, 0},
-                                   {kE, "ｵｵﾀ ｺﾞﾛｳ", "0000000015", 70000, 0}};
+const std::vector<Rec> kRecords = {
+    {kA, "ｱｵｷ ﾊｼﾞﾒ", "0000000011", 50000, 0},  {kD, "ｴﾄｳ ｼﾛｳ", "0000000014", 40000, 0},
+    {kB, "ｲﾉｳｴ ｼﾞﾛｳ", "0000000012", 60000, 0}, {kC, "ｳｴﾀﾞ ｻﾌﾞﾛｳ", "0000000013", 55000, 1},
+    {kB, "ｲﾉｳｴ ｼﾞﾛｳ", "0000000012", 60000, 0}, {kE, "ｵｵﾀ ｺﾞﾛｳ", "0000000015", 70000, 0}};
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
@@ -288,8 +285,7 @@ TEST_F(ResultPostKillTest, FlagsGoIntoEveryLayoutTheReaderTakes) {
          [](const std::string& s) {
              std::string out;
              size_t start = 0;
-             for (size_t end; (end = s.find("\r\n", start)) != std::string::npos;
-                  start = end + 2) {
+             for (size_t end; (end = s.find("\r\n", start)) != std::string::npos; start = end + 2) {
                  std::string line = s.substr(start, end - start);
                  line.erase(line.find_last_not_of(' ') + 1);
                  out += line + "\r\n";
