@@ -83,6 +83,8 @@ BOOL CFbFile::ReadBytes(const std::string& bytes, LPCSTR lpszPath) {
             CFbDataRecord* pData = new CFbDataRecord;
             pData->SetText(pText, nLength);
             pData->Parse();
+            if (nLength == CFbRecord::kLength)
+                pData->m_nFlagOffset = static_cast<LONGLONG>(nStart + CFbRecord::kLength - 1);
             if (pData->HasBadNumber()) {
                 delete pData;
                 m_strError.Format("%d件目のレコードの金額が正しくありません。", nRecord);

@@ -55,6 +55,9 @@ public:
     CObject* m_pBill;           // for the builder of the record; never written
     DWORD_PTR m_dwData;         // for the builder of the record; never written
     CString m_strNewCode;       // "0"; not taken from a file read
+    // Where the posted flag (its last column) stands in the file the record was read from;
+    // -1 for a record made in memory or a line of the file that ends before that column.
+    LONGLONG m_nFlagOffset;
 };
 
 class CFbTrailerRecord : public CFbRecord {

@@ -20,6 +20,14 @@ const COLORREF kOwing = RGB(0xFF, 0x99, 0x99);
 const int kStageRunning = 3;
 const char kSuccess[] = "振替成功";
 
+// Whether a customer-code field says nothing: blank or zeros.
+BOOL IsEmptyCode(const CString& strCode) {
+    for (int i = 0; i < strCode.GetLength(); ++i)
+        if (strCode[i] != ' ' && strCode[i] != '0')
+            return FALSE;
+    return TRUE;
+}
+
 } // namespace
 
 CString CReconcileRows::ResultText(int nResult) {
@@ -57,8 +65,14 @@ void CReconcileRows::Records(const CBankResult& result, std::vector<Record>& row
             const COLORREF cr = r.m_strPosted == "D" ? kPosted
                                 : r.m_nResult != 0   ? kFailed
                                                      : kSucceeded;
-            rows.push_back({r.m_strName, r.m_strCustomerCode2, FormatMoney(r.m_nAmount),
-                            ResultText(r.m_nResult), cr});
+            // Some banks give the customer number in the first half of its field and leave
+            // the second blank: the code is shown wherever it stands.
+            const CString& strCode =
+                IsEmptyCode(r.m_strCustomerCode2) && !IsEmptyCode(r.m_strCustomerCode1)
+                    ? r.m_strCustomerCode1
+                    : r.m_strCustomerCode2;
+            rows.push_back(
+                {r.m_strName, strCode, FormatMoney(r.m_nAmount), ResultText(r.m_nResult), cr});
         }
         return;
     }
@@ -146,11 +160,17 @@ void CReconcileRows::FillPrint(const CBankResult& result, const std::vector<Reco
     print.m_nRightColumn = 2;
     print.m_rows.clear();
     CResultMatcher matcher(store);
-    for (const Record& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Record& row = rows[i];
+        // The number posting finds the tenancy by, which the row may not show.
+        CString strNumber = row.strNumber;
+        if (!bNotice && result.IsLoaded() &&
+            static_cast<INT_PTR>(i) < result.m_pFile->m_arrRecords.GetSize())
+            strNumber = result.m_pFile->m_arrRecords[static_cast<INT_PTR>(i)]->m_strCustomerCode2;
         int nBuilding = -1, nTenancy = -1;
         CStringArray arrIgnored;
         const CCust* pCust =
-            matcher.FindTenancy(row.strName, strBankCode, bByHolder ? "" : (LPCSTR)row.strNumber,
+            matcher.FindTenancy(row.strName, strBankCode, bByHolder ? "" : (LPCSTR)strNumber,
                                 ParseAmountText(row.strAmount), nBuilding, nTenancy, &arrIgnored);
         CString strBuilding = "該当なし", strRoom = "---";
         if (pCust) {

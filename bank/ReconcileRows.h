@@ -15,7 +15,8 @@ class CReconcileRows {
 public:
     struct Record {
         CString strName;
-        CString strNumber; // customer code 2; empty for a deposit notice
+        CString strNumber; // customer code 2, or code 1 when only that one holds a number;
+                           // empty for a deposit notice
         CString strAmount; // FormatMoney
         CString strResult; // empty for a deposit notice
         COLORREF crBack;

@@ -12,6 +12,9 @@
 #include "model/Obvention.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
+#include "platform/io/File.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/RecordWrite.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -47,6 +50,164 @@ CString RoomLabel(const CBuilding& building, int nTenancy, const CString& strNam
     return building.m_res.m_strBuildingName + " " + strRoom + "号室（" + strName + "）";
 }
 
+// The posted flags of a result file, written as the records are posted: one byte each, in
+// place, so that the file keeps every other byte the bank wrote and a run stopped half-way
+// leaves the flags of what it finished. The file is compared once with the bytes read; when
+// it changed since, or a record's line ends before its flag, the flags go in at the end, the
+// whole file written beside the old one and put in its place.
+class CResultMarks {
+public:
+    explicit CResultMarks(CBankResult& result) : m_result(result) {}
+    ~CResultMarks() { m_file.Abort(); }
+    void Mark(int nRecord);
+    // FALSE when flags could not be written.
+    BOOL Finish();
+
+private:
+    BOOL OpenInPlace();
+    BOOL WriteWhole();
+    static void Step(LPCSTR lpszPath, int nStep) {
+        if (g_pfnRecordWriteStep)
+            g_pfnRecordWriteStep(lpszPath, nStep);
+    }
+
+    CBankResult& m_result;
+    CFile m_file;
+    int m_nState = 0;     // 0 not opened yet, 1 open for the flags, -1 they cannot go in place
+    BOOL m_bRest = FALSE; // a flag waits for the whole file
+};
+
+BOOL CResultMarks::OpenInPlace() {
+    if (m_nState != 0)
+        return m_nState == 1;
+    m_nState = -1;
+    const CFbFile& file = *m_result.m_pFile;
+    CFileException error;
+    if (!m_file.Open(file.m_strPath, CFile::modeReadWrite | CFile::shareDenyWrite, &error))
+        return FALSE;
+    try {
+        std::string now;
+        char buffer[65536];
+        UINT nRead;
+        while ((nRead = m_file.Read(buffer, sizeof buffer)) > 0)
+            now.append(buffer, nRead);
+        // Only flags may differ: another run may have set some since.
+        if (now.size() == m_result.m_bytes.size()) {
+            for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
+                const LONGLONG nAt = file.m_arrRecords[i]->m_nFlagOffset;
+                if (nAt >= 0)
+                    now[static_cast<size_t>(nAt)] = m_result.m_bytes[static_cast<size_t>(nAt)];
+            }
+            if (now == m_result.m_bytes)
+                m_nState = 1;
+        }
+    } catch (CFileException* pError) {
+        pError->Delete();
+    }
+    if (m_nState != 1)
+        m_file.Abort();
+    return m_nState == 1;
+}
+
+void CResultMarks::Mark(int nRecord) {
+    CFbDataRecord& record = *m_result.m_pFile->m_arrRecords[nRecord];
+    record.m_strPosted = "D";
+    const LONGLONG nAt = record.m_nFlagOffset;
+    if (nAt < 0 || !OpenInPlace()) {
+        m_bRest = TRUE;
+        return;
+    }
+    const CString strPath = m_file.GetFilePath();
+    try {
+        // The steps of a record write, for the seam; one byte needs no redo copy.
+        Step(strPath, recordWriteStarting);
+        Step(strPath, recordWriteCopyMade);
+        m_file.Seek(nAt, CFile::begin);
+        m_file.Write("D", 1);
+        m_result.m_bytes[static_cast<size_t>(nAt)] = 'D';
+        Step(strPath, recordWriteDone);
+    } catch (CFileException* pError) {
+        pError->Delete();
+        m_bRest = TRUE;
+    }
+}
+
+BOOL CResultMarks::Finish() {
+    if (m_nState == 1) {
+        try {
+            // Once a run, not per flag: a flag lost in a power cut is found again by its receipt.
+            m_file.Flush();
+            m_file.Close();
+        } catch (CFileException* pError) {
+            pError->Delete();
+            m_file.Abort();
+            m_bRest = TRUE;
+        }
+    }
+    return !m_bRest || WriteWhole();
+}
+
+// The whole file as the request writer lays it out (code page 932, a line break after each
+// record), written beside the old one and renamed over it: a stop part-way leaves the old
+// file whole.
+BOOL CResultMarks::WriteWhole() {
+    CFbFile& file = *m_result.m_pFile;
+    const int nRecords = static_cast<int>(file.m_arrRecords.GetSize());
+    const size_t nLine = CFbRecord::kLength + 2;
+    std::string bytes;
+    bytes.reserve(nLine * (nRecords + 3));
+    auto add = [&](CFbRecord& record) {
+        bytes.append(reinterpret_cast<const char*>(record.GetBytes()), nLine);
+    };
+    file.m_header.Format();
+    add(file.m_header);
+    LONGLONG nTotal = 0;
+    for (int i = 0; i < nRecords; ++i) {
+        CFbDataRecord& record = *file.m_arrRecords[i];
+        nTotal += record.m_nAmount;
+        record.Format();
+        add(record);
+    }
+    file.m_trailer.m_nCount = nRecords;
+    file.m_trailer.m_nTotal = nTotal;
+    file.m_trailer.Format();
+    add(file.m_trailer);
+    file.m_end.Format();
+    add(file.m_end);
+
+    CString strTemp;
+    try {
+        Step(file.m_strPath, recordWriteStarting);
+        CFile temp;
+        if (!CreateTempFileBeside(file.m_strPath, temp, strTemp))
+            return FALSE;
+        try {
+            temp.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+            temp.Flush();
+            temp.Close();
+            Step(file.m_strPath, recordWriteCopyMade);
+        } catch (CFileException*) {
+            temp.Abort();
+            DeleteFile(strTemp);
+            throw;
+        }
+        if (!ReplaceFileWith(strTemp, file.m_strPath)) {
+            DeleteFile(strTemp);
+            return FALSE;
+        }
+        m_result.m_bytes = bytes;
+        for (int i = 0; i < nRecords; ++i)
+            file.m_arrRecords[i]->m_nFlagOffset =
+                static_cast<LONGLONG>(nLine * (i + 1) + CFbRecord::kLength - 1);
+        m_bRest = FALSE;
+        Step(file.m_strPath, recordWriteDone);
+    } catch (CFileException* pError) {
+        pError->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 CBankResult::CBankResult() : m_nMode(modeResult), m_bLoaded(FALSE) {}
@@ -67,9 +228,11 @@ BOOL CBankResult::Load(LPCSTR lpszPath, CStringArray* pMessages) {
 BOOL CBankResult::LoadBytes(const std::string& bytes, LPCSTR lpszPath, CStringArray* pMessages) {
     m_pFile.reset(new CFbFile);
     m_pNotice.reset(new CFbObvFile);
+    m_bytes.clear();
     m_bLoaded = FALSE;
     m_strError.Empty();
     if (m_pFile->ReadBytes(bytes, lpszPath)) {
+        m_bytes = bytes;
         const CFbTrailerRecord& trailer = m_pFile->m_trailer;
         if (pMessages && trailer.m_nSuccessCount == 0)
             pMessages->Add("このファイルには、振替処理済のデータはありません");
@@ -165,9 +328,45 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     // Matched in file order, posted building by building so that each building is locked
     // and written once.
     std::map<int, std::vector<Job>> jobs;
-    // Receipts a redo found standing while matching, per tenancy, day and amount: what they
-    // paid is already off what the tenancy owes.
-    std::map<std::tuple<const CCust*, int, int>, int> standing;
+    // A record's receipt is told by its tenancy, day and amount, as the redo tells it; a
+    // tenancy may have two records of one amount.
+    typedef std::tuple<const CCust*, int, int> Key;
+    auto key = [](const CCust* pCust, const CDate& date, int nAmount) {
+        return Key(pCust, date.GetDayNumber(), nAmount);
+    };
+    // The receipts that records flagged by an earlier run stand for; both commands pass
+    // such records by. Those that stand beyond them belong to records of this file whose
+    // flag a stopped run did not write.
+    std::map<Key, int> flagged;
+    {
+        auto count = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, int nAmount,
+                         const CDate& date) {
+            int nBuilding = -1, nTenancy = -1;
+            if (CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszNumber, nAmount,
+                                                   nBuilding, nTenancy, nullptr))
+                ++flagged[key(pCust, date, nAmount)];
+        };
+        if (!bNotice) {
+            const CFbFile& file = *m_result.m_pFile;
+            for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
+                const CFbDataRecord& record = *file.m_arrRecords[i];
+                if (record.m_nResult == 0 && record.m_strPosted == "D")
+                    count(record.m_strName, record.m_strBankCode,
+                          m_bMatchByHolder ? CString() : record.m_strCustomerCode2,
+                          record.m_nAmount, file.m_header.m_date);
+            }
+        } else {
+            const CFbObvFile& notice = *m_result.m_pNotice;
+            for (INT_PTR i = 0; i < notice.m_arrRecords.GetSize(); ++i) {
+                const CFbObvDataRecord& record = *notice.m_arrRecords[i];
+                if (CBankResult::IsQualifying(record) && record.m_strPosted == "D")
+                    count(record.m_strRemitterName, "", "", record.m_nAmount, record.m_dateValue);
+            }
+        }
+    }
+    // Receipts found standing while matching: what they paid is already off what the
+    // tenancy owes.
+    std::map<Key, int> standing = flagged;
     auto match = [&](int nRecord, LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, int nAmount,
                      const CDate& date, int nResult) {
         int nBuilding = -1, nTenancy = -1;
@@ -179,11 +378,11 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         }
         const BOOL bFailed = nResult != 0 && !bNotice;
         BOOL bStands = FALSE;
-        if (bRedo && !bFailed) {
+        if (!bFailed) {
             int nStanding = 0;
             for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r)
                 nStanding += IsDebitReceipt(*pCust->m_arrReceipts[r], date, nAmount);
-            int& nSeen = standing[std::make_tuple(pCust, date.GetDayNumber(), nAmount)];
+            int& nSeen = standing[key(pCust, date, nAmount)];
             bStands = nSeen++ < nStanding;
         }
         if (!bFailed && !bStands)
@@ -223,9 +422,10 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     }
 
     BOOL bFlagged = FALSE;
-    // Receipts a redo found already standing for records of this run, per tenancy, day and
-    // amount: a tenancy may have two records of one amount.
-    std::map<std::tuple<const CCust*, int, int>, int> seen;
+    CResultMarks marks(m_result);
+    // Receipts found standing under the tenancy's lock, where the flagged records' own come
+    // first.
+    std::map<Key, int> seen = flagged;
     for (auto& group : jobs) {
         const int b = group.first;
         if (m_pProgress) {
@@ -250,7 +450,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                 m_store.UnlockBuilding(pBuilding);
             continue;
         }
-        BOOL bPostedHere = FALSE;
+        std::vector<int> done; // records whose receipt stands in their tenancy file now
         for (const Job& job : group.second) {
             int t = job.nTenancy;
             if (t >= pBuilding->m_arrTenants.GetSize() || pBuilding->m_arrTenants[t] != job.pCust) {
@@ -280,14 +480,12 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                     }
                     break;
                 }
-            } else if (bRedo) {
+            } else {
                 int nStanding = 0;
                 for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r)
                     nStanding += IsDebitReceipt(*pCust->m_arrReceipts[r], job.date, job.nAmount);
-                int& nSeen = seen[std::make_tuple(pCust, job.date.GetDayNumber(), job.nAmount)];
+                int& nSeen = seen[key(pCust, job.date, job.nAmount)];
                 bPost = nStanding <= nSeen++;
-            } else {
-                bPost = TRUE;
             }
             if (bPost) {
                 pCust->ApplyPayment(job.date, job.nAmount, CObvention::methodDebit, "口座引落", "",
@@ -307,29 +505,28 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                     skip(job);
                 continue;
             }
-            if (bNotice)
-                m_result.m_pNotice->m_arrRecords[job.nRecord]->m_strPosted = "D";
-            else
-                m_result.m_pFile->m_arrRecords[job.nRecord]->m_strPosted = "D";
-            bFlagged = TRUE;
-            if (bPost) {
-                ++m_nPosted;
-                bPostedHere = TRUE;
-            }
+            done.push_back(job.nRecord);
+            m_nPosted += bPost;
         }
-        if (bPostedHere && !bRedo)
+        // A receipt found standing may be one a stopped run wrote before its building was.
+        if (!done.empty() && !bRedo)
             pBuilding->UpdateSettlement(TRUE);
-        if (!m_store.UnlockBuilding(pBuilding))
+        if (!m_store.UnlockBuilding(pBuilding)) {
             m_arrMessages.Add("建物[" + pBuilding->m_res.m_strBuildingName +
                               "]を保存できませんでした");
+            // Unflagged, the records are found standing and the building settled next time.
+            continue;
+        }
+        for (int nRecord : done) {
+            if (bNotice)
+                m_result.m_pNotice->m_arrRecords[nRecord]->m_strPosted = "D";
+            else
+                marks.Mark(nRecord);
+            bFlagged = TRUE;
+        }
     }
 
-    if (bFlagged && !bNotice) {
-        // Back as one file in the code it was read in, whatever the request settings say.
-        CFbFile& file = *m_result.m_pFile;
-        const int nRecords = static_cast<int>(file.m_arrRecords.GetSize());
-        if (!file.Write(file.m_strPath, FALSE, 0, nRecords > 0 ? nRecords : 1))
-            m_arrMessages.Add("振替結果のファイルに消込済みの印を書き込めませんでした");
-    }
-    return bFlagged || m_nCancelled > 0;
+    if (!bNotice && !marks.Finish())
+        m_arrMessages.Add("振替結果のファイルに消込済みの印を書き込めませんでした");
+    return bFlagged || m_nPosted > 0 || m_nCancelled > 0;
 }

@@ -5,10 +5,17 @@
 //
 // Every building with records to post is locked, its tenancies are locked one at a time
 // while their receipt is entered, and the building is brought up to date and written when
-// it is unlocked. A record is flagged "D" only once its tenancy file was written; a record
-// whose building or tenancy could not be locked is named in the messages and left as it
-// was, so a later run posts it.
+// it is unlocked. A record is flagged "D" only once its tenancy file and then its building
+// were written; the flag goes into the result file at once, in place, one byte per record.
+// A record whose building or tenancy could not be locked is named in the messages and left
+// as it was, so a later run posts it.
+//
+// A run stopped half-way (killed, a crash, a power cut) may leave receipts in tenancies
+// whose records carry no flag yet. Posting therefore trusts the tenancy, as the redo does:
+// a successful record whose direct-debit receipt (its day, its amount) already stands is
+// not posted again but only flagged, and its building brought up to date.
 #include <memory>
+#include <string>
 
 #include "bank/FbFile.h"
 #include "bank/FbObvFile.h"
@@ -38,6 +45,9 @@ public:
 
     std::unique_ptr<CFbFile> m_pFile;
     std::unique_ptr<CFbObvFile> m_pNotice;
+    // The result file's bytes as read, with the flags written since: the posted flags go
+    // back into exactly these bytes.
+    std::string m_bytes;
     BYTE m_nMode;
     CString m_strError;
 

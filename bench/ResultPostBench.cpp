@@ -18,6 +18,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/File.h"
 #include "platform/ui/ResourceSet.h"
 #include "platform/ui/UiState.h"
 #include "resources/tavelin/debit_ids.h"
@@ -193,6 +194,47 @@ void BM_Post5000Results(benchmark::State& state) {
 // One round: each takes minutes while every record lock looks its file names up in the
 // whole folder.
 BENCHMARK(BM_Post5000Results)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 消込実行 again on 5,000 records whose receipts a stopped run entered without writing their
+// flags: each is recognised in its tenancy and only flagged, no receipt added.
+void BM_PostAgainAfterAStop(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    int nPart = 200;
+    int64_t nFlagged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CString strPath = WriteResult(f, ++nPart);
+        CBankResult first;
+        first.Load(strPath, nullptr);
+        std::string unflagged = first.m_bytes;
+        CResultPoster(f.store, first, FALSE).Post();
+        CFile file;
+        if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite)) {
+            file.Write(unflagged.data(), static_cast<UINT>(unflagged.size()));
+            file.Close();
+        }
+        state.ResumeTiming();
+        CBankResult result;
+        result.Load(strPath, nullptr);
+        CResultPoster poster(f.store, result, FALSE);
+        poster.Post();
+        state.PauseTiming();
+        nFlagged = 0;
+        for (INT_PTR i = 0; i < result.m_pFile->m_arrRecords.GetSize(); ++i)
+            nFlagged += result.m_pFile->m_arrRecords[i]->m_strPosted == "D";
+        if (poster.m_nPosted != 0 || nFlagged != kRecords) {
+            state.SkipWithError("a record was posted twice or left unflagged");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["flagged"] = static_cast<double>(nFlagged);
+}
+BENCHMARK(BM_PostAgainAfterAStop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same posting through the reconciliation window, as the user runs it: the file read
 // into its list, 消込実行, both lists filled again and the closing message; it should cost

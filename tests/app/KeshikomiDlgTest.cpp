@@ -3,6 +3,7 @@
 // files the window refuses.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,36 @@ TEST_F(KeshikomiDlgTest, PostingNamesTheBusyRoomAndASecondRunPostsOnlyWhatWasLef
     EXPECT_EQ(CString("D"), again.m_pFile->m_arrRecords[0]->m_strPosted);
     EXPECT_EQ(CString("D"), again.m_pFile->m_arrRecords[1]->m_strPosted);
     EXPECT_NE(CString("D"), again.m_pFile->m_arrRecords[2]->m_strPosted);
+}
+
+// 顧客番号 shows the customer code wherever the bank put it: in the second half of the field,
+// or in the first with the second blank or zeros.
+TEST_F(KeshikomiDlgTest, TheNumberColumnShowsTheCustomerCodeWhereverItStands) {
+    struct Case {
+        const char* code1;
+        const char* code2;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0000000000", "0000000123", "0000000123"}, {"1234567890", "0000004567", "0000004567"},
+        {"0000990001", "          ", "0000990001"}, {"0000990002", "0000000000", "0000990002"},
+        {"          ", "          ", ""},           {"0000000000", "0000000000", "0000000000"}};
+    std::vector<Rec> recs;
+    for (const Case& c : cases)
+        recs.push_back({"ﾔﾏﾀﾞ ﾀﾛｳ", c.code2, 50000, 0});
+    WriteResult("R.TXT", recs);
+    std::string bytes = TestSupport::ReadFileBytes(OsPath("R.TXT"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        bytes.replace(122 * (i + 1) + 91, 10, cases[i].code1);
+    TestSupport::WriteFileBytes(OsPath("R.TXT"), bytes);
+    ChooseFile("R.TXT");
+    Run([&](CKeshikomiDlg& d) {
+        Click(d, IDC_KESHI_LOAD);
+        ASSERT_EQ(static_cast<int>(std::size(cases)) + 1, d.m_listRecords.m_nRows);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(cases[i].shown, Row(d.m_listRecords, static_cast<int>(i) + 1)[1])
+                << cases[i].code1 << "|" << cases[i].code2;
+    });
 }
 
 TEST_F(KeshikomiDlgTest, RedoTakesBackTheReceiptOfADebitThatFailed) {

@@ -434,6 +434,15 @@ TEST_F(ReconcileTest, DepositNoticesPostTheTransfersThatStand) {
     CResultPoster again(m_store, result, FALSE);
     EXPECT_FALSE(again.Redo());
     EXPECT_EQ(1, DebitReceipts(*OnDisk(kYamada), 50000));
+    // Read again, the notice has no flags (it is not written back): its receipt that stands
+    // is recognised and not entered twice.
+    CBankResult reread;
+    ASSERT_TRUE(reread.Load(folder.Program("N.TXT"), nullptr));
+    CResultPoster twice(m_store, reread, FALSE);
+    twice.Post();
+    EXPECT_EQ(0, twice.m_nPosted);
+    EXPECT_EQ(1, DebitReceipts(*OnDisk(kYamada), 50000));
+    EXPECT_EQ(CString("D"), reread.m_pNotice->m_arrRecords[0]->m_strPosted);
 
     ASSERT_TRUE(result.Load(write("C.TXT", {NoticeData("0000060000", "ｽｽﾞｷ ﾊﾅｺ", "1")}), nullptr));
     CResultPoster none(m_store, result, FALSE);
