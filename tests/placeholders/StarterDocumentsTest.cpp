@@ -1,8 +1,8 @@
 // Every document the program offers under its buttons, made from the starter set a new
 // agency is given, for a fixture agency through the program's generator and values, and read
 // back by LibreOffice as text and as a PDF: what a tenant or an owner would read. No name of
-// the vocabulary is left, the record's own values are there, no unit is written twice and no
-// figure of a page contradicts another.
+// the vocabulary is left, the record's own values are there, no unit is written twice, no
+// figure of a page contradicts another, and every line stays inside its paper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,15 @@ const SentCase kCases[] = {
     {"契約更新のお知らせ(入居者用).TXT", kDebit, "までの間に書面", "まで前まで", ""},
 };
 
+// Words a document's print still lacks because the value code draws them wider than the
+// cell it gives them; the lead has them. Drop a row once its cell is wide enough.
+const struct {
+    const char* pszDefFile;
+    const char* pszWord;
+} kClippedInTheirCell[] = {
+    {"物件管理報告書.TXT", "－－－－－－－－－＞"},
+};
+
 std::vector<std::string> Split(const char* psz) {
     std::vector<std::string> out;
     std::string s = psz;
@@ -147,6 +156,83 @@ std::vector<std::string> TwiceWritten(const std::string& text) {
             found.push_back(text.substr(i, std::min<size_t>(stop - i, 60)));
     }
     return found;
+}
+
+// The words of a PDF that stand outside their page (pdftotext's word boxes against the
+// page's width and height), as "page n: word".
+std::vector<std::string> OutsideThePaper(const std::string& bbox) {
+    std::vector<std::string> out;
+    auto attr = [](const std::string& tag, const char* name) {
+        const std::string key = std::string(" ") + name + "=\"";
+        const size_t at = tag.find(key);
+        return at == std::string::npos ? 0.0 : std::atof(tag.c_str() + at + key.size());
+    };
+    double width = 0, height = 0;
+    int page = 0;
+    for (size_t i = bbox.find('<'); i != std::string::npos; i = bbox.find('<', i + 1)) {
+        const size_t end = bbox.find('>', i);
+        if (end == std::string::npos)
+            break;
+        const std::string tag = bbox.substr(i, end - i);
+        if (tag.rfind("<page ", 0) == 0) {
+            width = attr(tag, "width");
+            height = attr(tag, "height");
+            ++page;
+        } else if (tag.rfind("<word ", 0) == 0) {
+            const size_t close = bbox.find("</word>", end);
+            if (attr(tag, "xMin") < -0.5 || attr(tag, "xMax") > width + 0.5 ||
+                attr(tag, "yMin") < -0.5 || attr(tag, "yMax") > height + 0.5)
+                out.push_back("page " + std::to_string(page) + ": " +
+                              bbox.substr(end + 1, close - end - 1));
+        }
+    }
+    return out;
+}
+
+// Text without its blanks (ASCII and ideographic), so that a line LibreOffice wraps differently
+// in print still reads the same.
+std::string WithoutBlanks(const std::string& text) {
+    const std::string wide = Utf8("　");
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, wide.size(), wide) == 0) {
+            i += wide.size();
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
+            out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+// The words of the document's text that its print lacks: what stands off the paper is not
+// printed (pdftotext keeps only what lies on the page), and a number broken over two lines
+// of a narrow column reads as one in the order it is printed.
+std::vector<std::string> NotPrinted(const std::string& text, const std::string& printed) {
+    const std::string all = WithoutBlanks(printed);
+    std::vector<std::string> out;
+    std::string word;
+    const std::string wide = Utf8("　");
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool bBlank = i == text.size() || std::isspace(static_cast<unsigned char>(text[i])) ||
+                            text.compare(i, wide.size(), wide) == 0;
+        if (!bBlank) {
+            word += text[i];
+            continue;
+        }
+        // Symbols printed from a fallback font that pdftotext cannot read back.
+        std::string bare = word;
+        for (const char* psz : {"○", "№"})
+            for (size_t at; (at = bare.find(Utf8(psz))) != std::string::npos;)
+                bare.erase(at, Utf8(psz).size());
+        if (!bare.empty() && all.find(bare) == std::string::npos)
+            out.push_back(word);
+        word.clear();
+        if (i < text.size() && text.compare(i, wide.size(), wide) == 0)
+            i += wide.size() - 1;
+    }
+    return out;
 }
 
 class StarterDocumentsTest : public ::testing::Test {
@@ -238,6 +324,8 @@ struct Made {
 TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
     if (!HaveCommand("soffice"))
         GTEST_SKIP() << "LibreOffice (libreoffice-writer) is not installed";
+    if (!HaveCommand("pdftotext"))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     m_valuesUi.answers.assign(200, 0);
     std::vector<Made> made;
     for (int i = 0; i < g_nDefaultDocAssigns; ++i) {
@@ -295,6 +383,21 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
             EXPECT_EQ(std::string::npos, text.find(name)) << doc << " still says " << name;
         for (const std::string& twice : TwiceWritten(text))
             ADD_FAILURE() << doc << " writes twice: " << twice << "\n" << text;
+        // Every line inside its paper.
+        RunCommand("pdftotext -bbox '" + base + ".pdf' '" + base + ".html'");
+        const std::string bbox = TestSupport::ReadFileBytes(base + ".html");
+        EXPECT_NE(std::string::npos, bbox.find("<page ")) << doc;
+        for (const std::string& word : OutsideThePaper(bbox))
+            ADD_FAILURE() << doc << " runs off its paper: " << word;
+        for (const std::string& word :
+             NotPrinted(text, RunCommand("pdftotext -raw -enc UTF-8 '" + base + ".pdf' -"))) {
+            bool bKnown = false;
+            for (const auto& clipped : kClippedInTheirCell)
+                bKnown = bKnown || (CString(m.pRow->pszDefFile) == clipped.pszDefFile &&
+                                    word == Utf8(clipped.pszWord));
+            if (!bKnown)
+                ADD_FAILURE() << doc << " does not print " << word;
+        }
         // The record's own values.
         switch (ContextOf(m.pRow->pszScreen)) {
         case kTenancy:

@@ -1,6 +1,7 @@
 file: 家賃支払清算書B5.TXT
 define: 賃貸,清算書,家賃支払清算書B5.rtf,家賃支払清算書,0,0
-paper: B5
+paper: B5横
+margin: 10
 ----
 >> 日付の今日
 〒家主の郵便番号
