@@ -2,7 +2,8 @@
 // agency is given, for a fixture agency through the program's generator and values, and read
 // back by LibreOffice as text and as a PDF: what a tenant or an owner would read. No name of
 // the vocabulary is left, the record's own values are there, no unit is written twice, no
-// figure of a page contradicts another, and every line stays inside its paper.
+// figure of a page contradicts another, no date or rate is left in a raw form, and every line
+// stays inside its paper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,14 +95,55 @@ const SentCase kCases[] = {
     {"契約更新のお知らせ(入居者用).TXT", kDebit, "までの間に書面", "まで前まで", ""},
 };
 
-// Words a document's print still lacks because the value code draws them wider than the
-// cell it gives them; the lead has them. Drop a row once its cell is wide enough.
+// What the values still print wrong in a document, whatever its template does: a caption
+// drawn wider than its cell (its end is not printed) and a rate in its raw form. The lead has
+// them; drop a row once the value is mended.
 const struct {
     const char* pszDefFile;
-    const char* pszWord;
-} kClippedInTheirCell[] = {
+    const char* pszText;
+} kValueFaults[] = {
     {"物件管理報告書.TXT", "－－－－－－－－－＞"},
+    {"月間管理報告書.TXT", "100.000000"},
 };
+
+bool IsValueFault(const char* pszDefFile, const std::string& text) {
+    for (const auto& fault : kValueFaults)
+        if (CString(pszDefFile) == fault.pszDefFile &&
+            text == CStringToUtf8(CString(fault.pszText)))
+            return true;
+    return false;
+}
+
+// Dates and numbers as no clerk writes them: an empty era date ("R . .", "R 年 月 日"), a
+// date as typed ("2025/07/21"), a rate with its float digits ("88.888889").
+std::vector<std::string> RawForms(const std::string& text) {
+    std::vector<std::string> found;
+    auto digits = [&](size_t i) {
+        size_t n = 0;
+        while (i + n < text.size() && std::isdigit(static_cast<unsigned char>(text[i + n])))
+            ++n;
+        return n;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 5, "R . .") == 0 || text.compare(i, 3, "R  ") == 0 ||
+            (text.compare(i, 2, "R ") == 0 && text.compare(i + 2, 3, CStringToUtf8("年")) == 0)) {
+            found.push_back(text.substr(i, 12));
+            continue;
+        }
+        if (i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1])))
+            continue;
+        const size_t n = digits(i);
+        if (n == 0)
+            continue;
+        const size_t after = i + n;
+        if (n == 4 && after < text.size() && text[after] == '/' && digits(after + 1) > 0)
+            found.push_back(text.substr(i, 10));
+        else if (after < text.size() && text[after] == '.' && digits(after + 1) >= 4)
+            found.push_back(text.substr(i, n + 1 + digits(after + 1)));
+        i = after;
+    }
+    return found;
+}
 
 std::vector<std::string> Split(const char* psz) {
     std::vector<std::string> out;
@@ -391,13 +433,12 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
             ADD_FAILURE() << doc << " runs off its paper: " << word;
         for (const std::string& word :
              NotPrinted(text, RunCommand("pdftotext -raw -enc UTF-8 '" + base + ".pdf' -"))) {
-            bool bKnown = false;
-            for (const auto& clipped : kClippedInTheirCell)
-                bKnown = bKnown || (CString(m.pRow->pszDefFile) == clipped.pszDefFile &&
-                                    word == Utf8(clipped.pszWord));
-            if (!bKnown)
+            if (!IsValueFault(m.pRow->pszDefFile, word))
                 ADD_FAILURE() << doc << " does not print " << word;
         }
+        for (const std::string& raw : RawForms(text))
+            if (!IsValueFault(m.pRow->pszDefFile, raw))
+                ADD_FAILURE() << doc << " prints a raw form: " << raw;
         // The record's own values.
         switch (ContextOf(m.pRow->pszScreen)) {
         case kTenancy:
