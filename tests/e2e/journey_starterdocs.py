@@ -66,6 +66,15 @@ def figure(text, caption):
     return int(m[1].replace(",", ""))
 
 
+def figures(text, start, end):
+    """The figures between two captions."""
+    i = text.find(start)
+    j = text.find(end, i + len(start))
+    if i < 0 or j < 0:
+        raise StepFailed(f"{start!r} … {end!r} is not in the document: {text!r}")
+    return [int(n.replace(",", "")) for n in re.findall(r"-?\d[\d,]*", text[i + len(start):j])]
+
+
 def not_printed(text, pdf):
     """The words of LibreOffice's text that its print lacks: pdftotext leaves out what stands
     off the page. Symbols drawn from a fallback font are not read back, so they do not count."""
@@ -322,8 +331,15 @@ def journey(run):
             run.answer(box, "OK")
         time.sleep(0.5)
     text = made(run, log, before, "支払明細書B4", ["家賃送金明細書", "入居者別の入金状況"])
-    if figure(text, "ご送金額") != figure(text, "＊送金額合計＊"):
-        raise StepFailed(f"支払明細書's ご送金額 is not its table's 送金額合計: {text!r}")
+    # One set of sums: the table's takings less its deductions (with their tax) and the
+    # transfer fee are what is sent, and no stored total stands beside them.
+    takings = figures(text, "＊＊ 小　計 ＊＊", "【控除額】")
+    deducted = figures(text, "＊控除額合計＊", "振込手数料")
+    fee = figures(text, "振込手数料", "＊送金額合計＊")
+    sent = figures(text, "＊送金額合計＊", "ご送金先")
+    if not takings or not sent or takings[-1] - sum(deducted) - sum(fee) != sent[0] or \
+            "ご送金額" in text:
+        raise StepFailed(f"支払明細書's sums do not agree: {takings} {deducted} {fee} {sent}")
     # The owner reads where the money goes: the owner's own account, not the agency's.
     if "ご送金先（オーナー様のご指定口座）" not in text or "送金元（当社の口座）" not in text:
         raise StepFailed(f"支払明細書 does not tell the owner's account from the agency's: {text!r}")

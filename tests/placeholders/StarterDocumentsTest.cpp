@@ -88,10 +88,12 @@ const SentCase kCases[] = {
     // The invoice's notes: the debit's sentence once, and no transfer account.
     {"家賃請求書.TXT", kDebit, "自動引落", "お振込先|青葉銀行", ""},
     {"家賃請求書.TXT", kTransfer, "青葉銀行", "自動引落", ""},
-    // The owner's statement sends the money to the owner's account, from the agency's.
+    // The owner's statement sends the money to the owner's account, from the agency's; its
+    // sums are its tables', with no stored totals beside them.
     {"支払明細書B4.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222|送金元（当社の口座）",
-     "", ""},
-    {"家賃支払清算書B5.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222", "", ""},
+     "ご送金額|収入合計", ""},
+    {"家賃支払清算書B5.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222",
+     "差引ご送金額|収入合計", ""},
     {"契約更新のお知らせ(入居者用).TXT", kDebit, "までの間に書面", "まで前まで", ""},
 };
 
