@@ -1,11 +1,14 @@
 """The starter documents of a new agency: the first start writes the set into the TEMPLATE folder
 and leaves the agency's own file of the same name as it was; then, with real input, 入居申込書 from
-the tenant page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
+the tenant page, 入居時計算書 from the move-in page, 家賃請求書 from 請求書作成 of next month's bill, 入金領収書 from a payment with
 領収書を作成する ticked, 敷金清算書 from the move-out page and an agency's own 督促状 from the
 dispute page are made, each read back by
 LibreOffice (the record's values in it, no placeholder left) and its first page looked at; last,
 支払明細書 and 管理レポート together from 書類作成 of the bulk window's 差引費用および送金処理 for
-the first building."""
+the first building. Every document is read back by LibreOffice as a clerk would send it: no
+unit written twice, no word outside its paper, and the totals of 入居時計算書, 敷金清算書,
+支払明細書 and 物件管理報告書 agree with each other."""
+import re
 import os
 import shutil
 import subprocess
@@ -15,7 +18,8 @@ import time
 import access
 import screen
 from journey import first_room_of_0001, room_window
-from journey_documents import install_opener, opened, rows_of, selection, template, tenant_page
+from journey_documents import (install_opener, move_in_page, opened, rows_of, selection, template,
+                               tenant_page)
 from journey_moveout import moveout_page
 from journey_remit import bulk_window, centre, dismiss_boxes, remit_rows
 from journey_rent import NOW, choose_month, field_text, rent_page
@@ -26,14 +30,64 @@ OWN_FILE = "契約書表紙.rtf"
 OWN_BYTES = b"{\\rtf1\\ansi agency's own cover\\par}"
 # First words of the vocabulary: a phrase starting with one of them and "の" is a name the
 # generator should have filled.
-PDF_LABELS = {"入居申込書": "application", "家賃請求書": "bill", "入金領収書": "receipt",
+PDF_LABELS = {"入居申込書": "application", "入居時計算書": "move-in-statement", "家賃請求書": "bill", "入金領収書": "receipt",
               "敷金清算書": "deposit-settlement", "物件管理報告書": "management-report",
               "支払明細書B4": "owner-statement", "督促状": "dispute-reminder"}
+# Captions the value code draws wider than their cell (the lead has them).
+CLIPPED = ("－－－－－－－－－＞",)
 NAME_STARTS = ("利用者の", "賃借人の", "家主の", "連帯保証人の", "退去者の", "請求の", "物件の")
 
 
-def pdf_page(run, path, label):
-    """The document's first page as LibreOffice prints it, kept beside the screenshots."""
+def outside_paper(pdf):
+    """The words of a PDF standing outside their page, as pdftotext places them."""
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, timeout=60,
+                          encoding="utf-8").stdout
+    out = []
+    width = height = 0.0
+    for m in re.finditer(r'<page width="([\d.]+)" height="([\d.]+)"|'
+                         r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" '
+                         r'yMax="([\d.-]+)">([^<]*)</word>', html):
+        if m[1]:
+            width, height = float(m[1]), float(m[2])
+        elif float(m[3]) < -0.5 or float(m[4]) < -0.5 or float(m[5]) > width + 0.5 or \
+                float(m[6]) > height + 0.5:
+            out.append(m[7])
+    return out
+
+
+def figure(text, caption):
+    """The first figure after a caption (LibreOffice writes each table cell on a line)."""
+    i = text.find(caption)
+    if i < 0:
+        raise StepFailed(f"{caption!r} is not in the document: {text!r}")
+    m = re.search(r"(-?\d[\d,]*)", text[i + len(caption):])
+    if m is None:
+        raise StepFailed(f"no figure after {caption!r}: {text[i:i + 200]!r}")
+    return int(m[1].replace(",", ""))
+
+
+def figures(text, start, end):
+    """The figures between two captions."""
+    i = text.find(start)
+    j = text.find(end, i + len(start))
+    if i < 0 or j < 0:
+        raise StepFailed(f"{start!r} … {end!r} is not in the document: {text!r}")
+    return [int(n.replace(",", "")) for n in re.findall(r"-?\d[\d,]*", text[i + len(start):j])]
+
+
+def not_printed(text, pdf):
+    """The words of LibreOffice's text that its print lacks: pdftotext leaves out what stands
+    off the page. Symbols drawn from a fallback font are not read back, so they do not count."""
+    printed = subprocess.run(["pdftotext", "-raw", "-enc", "UTF-8", pdf, "-"], capture_output=True,
+                             timeout=60, encoding="utf-8").stdout
+    printed = re.sub(r"[\s　]", "", printed)
+    return [w for w in re.split(r"[\s　]+", text)
+            if re.sub("[○№]", "", w) and re.sub("[○№]", "", w) not in printed and w not in CLIPPED]
+
+
+def pdf_page(run, path, label, text):
+    """The document's first page as LibreOffice prints it, kept beside the screenshots; every
+    word of every page inside the paper."""
     office = shutil.which("soffice") or shutil.which("libreoffice")
     out = tempfile.mkdtemp(dir=run.root)
     work = os.path.join(out, "doc" + os.path.splitext(path)[1])
@@ -43,6 +97,9 @@ def pdf_page(run, path, label):
     pdf = os.path.join(out, "doc.pdf")
     if not os.path.exists(pdf):
         raise StepFailed(f"LibreOffice made no PDF of {path}")
+    outside = outside_paper(pdf) + not_printed(text, pdf)
+    if outside:
+        raise StepFailed(f"{path} runs off its paper: {outside[:10]}")
     target = os.path.join(run.shots.folder, f"{run.name}-pdf-{label}")
     subprocess.run(["pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, target],
                    capture_output=True, timeout=60)
@@ -77,7 +134,10 @@ def made(run, log, before, base, must):
         i = text.find(start)
         if i >= 0:
             raise StepFailed(f"{base} still says {text[i:i + 16]!r}")
-    pdf_page(run, path, PDF_LABELS.get(base, "doc"))
+    for twice in ("円円", "まで前まで"):
+        if twice in text:
+            raise StepFailed(f"{base} writes {twice!r}: {text!r}")
+    pdf_page(run, path, PDF_LABELS.get(base, "doc"), text)
     return text
 
 
@@ -104,7 +164,7 @@ def journey(run):
     with open(os.path.join(templates, "督促状.TXT"), "wb") as f:
         f.write("賃料滞納,督促状,督促状.rtf,１回目の督促,0,0\r\n".encode("cp932"))
     with open(os.path.join(templates, "督促状.rtf"), "wb") as f:
-        f.write(template(["【督促状】", "賃借人の氏名　様", "滞納額：賃借人の滞納額円"]))
+        f.write(template(["【督促状】", "賃借人の氏名　様", "滞納額：賃借人の滞納額"]))
     log = install_opener(run)
     run.start()
 
@@ -129,6 +189,20 @@ def journey(run):
     choose_and_make(run, "入居申込書")
     made(run, log, before, "入居申込書", [tenant, "入居申込書"])
     run.shot("application-made")
+
+    run.do("入居時計算書 from the move-in page: one total, and the balance is the total less the earnest")
+    move_in_page(run)
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    choose_and_make(run, "入居時計算書")
+    text = made(run, log, before, "入居時計算書", [tenant, "入居時計算書"])
+    total = figure(text, "合　計（Ａ＋Ｂ＋Ｃ）")
+    if figure(text, "残　金") != total - figure(text, "手付金・申込金"):
+        raise StepFailed(f"入居時計算書's balance is not its total less the earnest: {text!r}")
+    for other in ("入居時費用の合計", "お支払総額"):
+        if other in text:
+            raise StepFailed(f"入居時計算書 has a second total {other!r}: {text!r}")
+    run.shot("move-in-statement-made")
 
     run.do("督促状 from the dispute page: its kind, the document, 書類作成")
     screen.click_center(access.control(room_window(run), "toggle button", "紛争処理").ext)
@@ -195,7 +269,9 @@ def journey(run):
     before = len(opened(log))
     screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
     choose_and_make(run, "敷金清算書")
-    made(run, log, before, "敷金清算書", [tenant, "敷金"])
+    text = made(run, log, before, "敷金清算書", [tenant, "敷金"])
+    if abs(figure(text, "合　　計")) != figure(text, "精算額"):
+        raise StepFailed(f"敷金清算書's 精算額 is not its table's total: {text!r}")
     run.shot("settlement-made")
     # The move-out typed only for the document is not kept.
     screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
@@ -254,8 +330,25 @@ def journey(run):
             run.shot("told")
             run.answer(box, "OK")
         time.sleep(0.5)
-    made(run, log, before, "支払明細書B4", ["家賃送金明細書", "入居者別の入金状況"])
-    made(run, log, before + 1, "物件管理報告書", ["物件管理報告書", "令和"])
+    text = made(run, log, before, "支払明細書B4", ["家賃送金明細書", "入居者別の入金状況"])
+    # One set of sums: the table's takings less its deductions (with their tax) and the
+    # transfer fee are what is sent, and no stored total stands beside them.
+    takings = figures(text, "＊＊ 小　計 ＊＊", "【控除額】")
+    deducted = figures(text, "＊控除額合計＊", "振込手数料")
+    fee = figures(text, "振込手数料", "＊送金額合計＊")
+    sent = figures(text, "＊送金額合計＊", "ご送金先")
+    if not takings or not sent or takings[-1] - sum(deducted) - sum(fee) != sent[0] or \
+            "ご送金額" in text:
+        raise StepFailed(f"支払明細書's sums do not agree: {takings} {deducted} {fee} {sent}")
+    # The owner reads where the money goes: the owner's own account, not the agency's.
+    if "ご送金先（オーナー様のご指定口座）" not in text or "送金元（当社の口座）" not in text:
+        raise StepFailed(f"支払明細書 does not tell the owner's account from the agency's: {text!r}")
+    text = made(run, log, before + 1, "物件管理報告書", ["物件管理報告書", "令和"])
+    # The totals row: this month's bills less what was collected is what is still owed.
+    totals = [int(n.replace(",", "")) for n in
+              re.findall(r"-?[\d,]*\d", text[text.rfind("[合計]"):].split("２．")[0])]
+    if len(totals) < 3 or totals[-3] - totals[-2] != totals[-1]:
+        raise StepFailed(f"物件管理報告書's totals do not agree: {totals}")
     dismiss_boxes(run, 2)
     run.shot("report-made")
     screen.key("Escape")

@@ -1,9 +1,15 @@
 // Every document the program offers under its buttons, made from the starter set a new
-// agency is given, for fixture records through the program's generator and values, and read
-// back by LibreOffice: no name of the vocabulary is left in the text, and the record's own
-// values are there.
+// agency is given, for a fixture agency through the program's generator and values, and read
+// back by LibreOffice as text and as a PDF: what a tenant or an owner would read. No name of
+// the vocabulary is left, the record's own values are there, no unit is written twice, no
+// figure of a page contradicts another, no date or rate is left in a raw form, and every line
+// stays inside its paper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,228 @@ bool HasOwnRecord(const CString& strScreen) {
     return false;
 }
 
+// The fixture agency's tenancies: one paying by direct debit with a guarantor and a
+// roommate, the same paying by transfer, and one who moved out with a settlement.
+enum Tenancy { kDebit, kTransfer, kMovedOut };
+
+// What a reader must find in one document (texts joined by "|"), and what not. A case with
+// a definition file the catalogue also makes is one more document, made for its tenancy.
+struct SentCase {
+    const char* pszDefFile;
+    Tenancy tenancy;
+    const char* pszMust;
+    const char* pszMustNot;
+    // "A|B|C": the figure after caption A less the one after B is the one after C (an empty
+    // B is 0), the amounts taken without their sign: a page's totals agree.
+    const char* pszBalance;
+};
+
+// The figures are the fixture's: the room of 65,000 rent, 3,000 common charge and 5,000
+// parking (plus 500 tax), 130,000 deposit; the owner's account 港銀行 吉祥寺支店 2222222
+// and the agency's 青葉銀行 新宿支店 1234567.
+const SentCase kCases[] = {
+    // One total: the calculation table's own, not a second set beside it.
+    {"入居時計算書.TXT", kDebit, "合　計（Ａ＋Ｂ＋Ｃ）|残　金|青葉銀行",
+     "入居時費用の合計|お支払総額", "合　計（Ａ＋Ｂ＋Ｃ）|手付金・申込金|残　金"},
+    {"契約時必要書類.TXT", kDebit, "上表の合計額", "ご契約金合計", ""},
+    // The deposit is the settlement table's; the header repeats no figure of it.
+    {"敷金清算書.TXT", kMovedOut, "敷金の償却|山田　太郎|平成27年4月1日|65,500円（請求額）",
+     "%円|償却 円|お預かり敷金", "合　　計||精算額"},
+    {"解約チェック表.TXT", kMovedOut, "130,000円|65,000円", "", ""},
+    // The invoice's notes: the debit's sentence once, and no transfer account.
+    {"家賃請求書.TXT", kDebit, "自動引落", "お振込先|青葉銀行", ""},
+    {"家賃請求書.TXT", kTransfer, "青葉銀行", "自動引落", ""},
+    // The owner's statement sends the money to the owner's account, from the agency's; its
+    // sums are its tables', with no stored totals beside them.
+    {"支払明細書B4.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222|送金元（当社の口座）",
+     "ご送金額|収入合計", ""},
+    {"家賃支払清算書B5.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222",
+     "差引ご送金額|収入合計", ""},
+    {"契約更新のお知らせ(入居者用).TXT", kDebit, "までの間に書面", "まで前まで", ""},
+};
+
+// What the values still print wrong in a document, whatever its template does: a caption
+// drawn wider than its cell (its end is not printed) and a rate in its raw form. The lead has
+// them; drop a row once the value is mended.
+const struct {
+    const char* pszDefFile;
+    const char* pszText;
+} kValueFaults[] = {
+    {"物件管理報告書.TXT", "－－－－－－－－－＞"},
+    {"月間管理報告書.TXT", "100.000000"},
+};
+
+bool IsValueFault(const char* pszDefFile, const std::string& text) {
+    for (const auto& fault : kValueFaults)
+        if (CString(pszDefFile) == fault.pszDefFile &&
+            text == CStringToUtf8(CString(fault.pszText)))
+            return true;
+    return false;
+}
+
+// Dates and numbers as no clerk writes them: an empty era date ("R . .", "R 年 月 日"), a
+// date as typed ("2025/07/21"), a rate with its float digits ("88.888889").
+std::vector<std::string> RawForms(const std::string& text) {
+    std::vector<std::string> found;
+    auto digits = [&](size_t i) {
+        size_t n = 0;
+        while (i + n < text.size() && std::isdigit(static_cast<unsigned char>(text[i + n])))
+            ++n;
+        return n;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 5, "R . .") == 0 || text.compare(i, 3, "R  ") == 0 ||
+            (text.compare(i, 2, "R ") == 0 && text.compare(i + 2, 3, CStringToUtf8("年")) == 0)) {
+            found.push_back(text.substr(i, 12));
+            continue;
+        }
+        if (i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1])))
+            continue;
+        const size_t n = digits(i);
+        if (n == 0)
+            continue;
+        const size_t after = i + n;
+        if (n == 4 && after < text.size() && text[after] == '/' && digits(after + 1) > 0)
+            found.push_back(text.substr(i, 10));
+        else if (after < text.size() && text[after] == '.' && digits(after + 1) >= 4)
+            found.push_back(text.substr(i, n + 1 + digits(after + 1)));
+        i = after;
+    }
+    return found;
+}
+
+std::vector<std::string> Split(const char* psz) {
+    std::vector<std::string> out;
+    std::string s = psz;
+    size_t start = 0;
+    while (!s.empty()) {
+        const size_t bar = s.find('|', start);
+        out.push_back(s.substr(start, bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return out;
+}
+
+std::string Utf8(const char* pszCp932) { return CStringToUtf8(CString(pszCp932)); }
+
+// The first figure after a caption (LibreOffice writes each table cell on a line of its
+// own), without its sign and grouping; -1 when there is none.
+long long FigureAfter(const std::string& text, const std::string& caption) {
+    if (caption.empty())
+        return 0;
+    size_t i = text.find(caption);
+    if (i == std::string::npos)
+        return -1;
+    i = text.find_first_of("0123456789", i + caption.size());
+    if (i == std::string::npos)
+        return -1;
+    long long n = 0;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
+         ++i)
+        if (text[i] != ',')
+            n = n * 10 + (text[i] - '0');
+    return n;
+}
+
+// A unit or a phrase the values already end with, written again by the template; and a
+// period written inside its own parentheses ("…から…まで（…から…）").
+std::vector<std::string> TwiceWritten(const std::string& text) {
+    std::vector<std::string> found;
+    for (const char* psz : {"円円", "円 円", "号室号室", "まで前まで", "までまで", "様様"})
+        if (text.find(Utf8(psz)) != std::string::npos)
+            found.push_back(Utf8(psz));
+    const std::string open = Utf8("（"), close = Utf8("）"), from = Utf8("から");
+    for (size_t i = text.find(open); i != std::string::npos; i = text.find(open, i + 1)) {
+        const size_t end = text.find(close, i);
+        const size_t line = text.find('\n', i);
+        const size_t stop = std::min(end, line);
+        const size_t at = text.find(from, i);
+        const size_t until = text.find(Utf8("まで"), i);
+        if (at != std::string::npos && at < stop && until != std::string::npos && until < stop)
+            found.push_back(text.substr(i, std::min<size_t>(stop - i, 60)));
+    }
+    return found;
+}
+
+// The words of a PDF that stand outside their page (pdftotext's word boxes against the
+// page's width and height), as "page n: word".
+std::vector<std::string> OutsideThePaper(const std::string& bbox) {
+    std::vector<std::string> out;
+    auto attr = [](const std::string& tag, const char* name) {
+        const std::string key = std::string(" ") + name + "=\"";
+        const size_t at = tag.find(key);
+        return at == std::string::npos ? 0.0 : std::atof(tag.c_str() + at + key.size());
+    };
+    double width = 0, height = 0;
+    int page = 0;
+    for (size_t i = bbox.find('<'); i != std::string::npos; i = bbox.find('<', i + 1)) {
+        const size_t end = bbox.find('>', i);
+        if (end == std::string::npos)
+            break;
+        const std::string tag = bbox.substr(i, end - i);
+        if (tag.rfind("<page ", 0) == 0) {
+            width = attr(tag, "width");
+            height = attr(tag, "height");
+            ++page;
+        } else if (tag.rfind("<word ", 0) == 0) {
+            const size_t close = bbox.find("</word>", end);
+            if (attr(tag, "xMin") < -0.5 || attr(tag, "xMax") > width + 0.5 ||
+                attr(tag, "yMin") < -0.5 || attr(tag, "yMax") > height + 0.5)
+                out.push_back("page " + std::to_string(page) + ": " +
+                              bbox.substr(end + 1, close - end - 1));
+        }
+    }
+    return out;
+}
+
+// Text without its blanks (ASCII and ideographic), so that a line LibreOffice wraps differently
+// in print still reads the same.
+std::string WithoutBlanks(const std::string& text) {
+    const std::string wide = Utf8("　");
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, wide.size(), wide) == 0) {
+            i += wide.size();
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
+            out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+// The words of the document's text that its print lacks: what stands off the paper is not
+// printed (pdftotext keeps only what lies on the page), and a number broken over two lines
+// of a narrow column reads as one in the order it is printed.
+std::vector<std::string> NotPrinted(const std::string& text, const std::string& printed) {
+    const std::string all = WithoutBlanks(printed);
+    std::vector<std::string> out;
+    std::string word;
+    const std::string wide = Utf8("　");
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool bBlank = i == text.size() || std::isspace(static_cast<unsigned char>(text[i])) ||
+                            text.compare(i, wide.size(), wide) == 0;
+        if (!bBlank) {
+            word += text[i];
+            continue;
+        }
+        // Symbols printed from a fallback font that pdftotext cannot read back.
+        std::string bare = word;
+        for (const char* psz : {"○", "№"})
+            for (size_t at; (at = bare.find(Utf8(psz))) != std::string::npos;)
+                bare.erase(at, Utf8(psz).size());
+        if (!bare.empty() && all.find(bare) == std::string::npos)
+            out.push_back(word);
+        word.clear();
+        if (i < text.size() && text.compare(i, wide.size(), wide) == 0)
+            i += wide.size() - 1;
+    }
+    return out;
+}
+
 class StarterDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,10 +290,23 @@ protected:
         agency.m_strDocDir = ProgramPath(m_osDoc);
         agency.m_strOtherDir = ProgramPath(TestSupport::MakeTempSubdir("other"));
         ASSERT_EQ(g_nStarterFiles, InstallStarterTemplates(agency.m_strTemplateDir));
+        // One manager and one account: no document asks which.
+        TestSupport::SetAgencySettings(Agency().m_env, 1, 1);
         TotalsFixture::SetToday(2026, 2, 3);
         TotalsFixture::MakeStore(m_store);
+        TestSupport::SetOwner(m_store.m_arrBuildings[0]->m_owner);
         TestSupport::FakeAgency().m_pStore = &m_store;
-        m_pCust = TenantFixture::Make(TenantFixture::Current);
+        for (Tenancy t : {kDebit, kTransfer}) {
+            m_tenancies[t] = TenantFixture::Make(TenantFixture::Current);
+            CCust& cust = *m_tenancies[t];
+            cust.m_res.m_bAutoDebit = t == kDebit;
+            TestSupport::SetOwner(cust.m_owner);
+            TestSupport::SetGuarantor(cust.m_comaker1, 1);
+            cust.m_arrRoommates.Add(
+                TenantFixture::Roommate("山田　一郎", "父", CDate(1960, 5, 1), "", ""));
+        }
+        m_tenancies[kMovedOut] = TenantFixture::Make(TenantFixture::Current);
+        TestSupport::SetMovedOutTenancy(*m_tenancies[kMovedOut]);
         Doc().SetShell(&m_shell);
         Doc().m_script.m_pUi = &m_ui;
         Agency().m_values.SetUi(&m_valuesUi);
@@ -82,12 +323,12 @@ protected:
     static TestSupport::CPlaceholdersAgency& Agency() { return TestSupport::PlaceholdersAgency(); }
     static CReplaceDoc& Doc() { return Agency().m_replaceDoc; }
 
-    // Makes the built-in document of row i; the file name it was written under.
-    std::string Make(int i) {
-        const CDefaultDocAssign& row = g_defaultDocAssigns[i];
+    // Makes a document of the catalogue for a tenancy and moves it to a name of its own
+    // (the generator writes every document of a definition under one name); the OS name.
+    std::string Make(const CDefaultDocAssign& row, Tenancy tenancy, const std::string& osName) {
         const Context context = ContextOf(row.pszScreen);
         CBuilding* pBuilding = context == kBuilding ? m_store.m_arrBuildings[0] : nullptr;
-        CCust* pCust = context == kTenancy ? m_pCust.get() : nullptr;
+        CCust* pCust = context == kTenancy ? m_tenancies[tenancy].get() : nullptr;
         CReplaceDoc& doc = Doc();
         doc.m_bBuildingLevel = context == kBuilding ? 1 : 0;
         doc.m_script.m_dateFrom = CDate();
@@ -98,7 +339,10 @@ protected:
             for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
                 ADD_FAILURE() << row.pszDefFile << ": " << CStringToUtf8(shown.text);
         AfxGetScriptedMessageBox().ClearShown();
-        return OsPath(MakeRtfPath(row.pszDefFile));
+        const std::string made = OsPath(MakeRtfPath(row.pszDefFile));
+        const std::string osExt = made.substr(made.rfind('.'));
+        RunCommand("mv '" + m_osDoc + "/" + made + "' '" + m_osDoc + "/" + osName + osExt + "'");
+        return osName + osExt;
     }
 
     TestSupport::ScriptedValuesUi m_valuesUi;
@@ -107,61 +351,133 @@ protected:
     DocumentPauseHook m_oldHook = nullptr;
     std::string m_osTemplate, m_osDoc;
     CBuildingStore m_store;
-    std::unique_ptr<CCust> m_pCust;
+    std::unique_ptr<CCust> m_tenancies[3];
+};
+
+// One document made: the catalogue's row, its tenancy, the case it answers (or none) and
+// the file it was written as.
+struct Made {
+    const CDefaultDocAssign* pRow;
+    Tenancy tenancy;
+    const SentCase* pCase;
+    std::string file;
 };
 
 } // namespace
 
-TEST_F(StarterDocumentsTest, EveryBuiltInDocumentIsMadeWithEveryNameFilled) {
+TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
     if (!HaveCommand("soffice"))
         GTEST_SKIP() << "LibreOffice (libreoffice-writer) is not installed";
+    if (!HaveCommand("pdftotext"))
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     m_valuesUi.answers.assign(200, 0);
-    std::vector<std::string> files;
-    for (int i = 0; i < g_nDefaultDocAssigns; ++i)
-        files.push_back(Make(i));
-    // One run of LibreOffice reads them all.
+    std::vector<Made> made;
+    for (int i = 0; i < g_nDefaultDocAssigns; ++i) {
+        const CDefaultDocAssign& row = g_defaultDocAssigns[i];
+        // A move-out document is the moved-out tenancy's.
+        const Tenancy tenancy =
+            CString(row.pszScreen).Find("退去処理") >= 0 ? kMovedOut : kDebit;
+        made.push_back({&row, tenancy, nullptr, "doc" + std::to_string(i)});
+    }
+    for (const SentCase& sent : kCases) {
+        bool bFound = false;
+        for (Made& m : made)
+            if (CString(m.pRow->pszDefFile) == sent.pszDefFile && m.tenancy == sent.tenancy &&
+                !m.pCase) {
+                m.pCase = &sent;
+                bFound = true;
+                break;
+            }
+        if (bFound)
+            continue;
+        for (int i = 0; i < g_nDefaultDocAssigns; ++i)
+            if (CString(g_defaultDocAssigns[i].pszDefFile) == sent.pszDefFile) {
+                made.push_back({&g_defaultDocAssigns[i], sent.tenancy, &sent,
+                                "case" + std::to_string(made.size())});
+                bFound = true;
+                break;
+            }
+        ASSERT_TRUE(bFound) << Utf8(sent.pszDefFile) << " is made by no button";
+    }
     std::string list;
-    for (const std::string& file : files)
-        list += " '" + file + "'";
-    RunCommand("cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
-               TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to " +
-               "'txt:Text (encoded):UTF8' --outdir '" + m_osDoc + "'" + list);
-    // And printed: every document gives a PDF.
-    RunCommand("cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
-               TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to pdf " +
-               "--outdir '" + m_osDoc + "'" + list);
+    for (Made& m : made) {
+        m.file = Make(*m.pRow, m.tenancy, m.file);
+        list += " '" + m.file + "'";
+    }
+    // One run of LibreOffice reads them all, once as text and once printed.
+    const std::string office = "cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
+                               TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to ";
+    RunCommand(office + "'txt:Text (encoded):UTF8' --outdir '" + m_osDoc + "'" + list);
+    RunCommand(office + "pdf --outdir '" + m_osDoc + "'" + list);
     std::vector<std::string> names;
     for (const CString& name : GetPlaceholderNames())
         names.push_back(CStringToUtf8(name));
-    for (int i = 0; i < g_nDefaultDocAssigns; ++i) {
-        const CDefaultDocAssign& row = g_defaultDocAssigns[i];
-        const std::string& file = files[i];
-        const std::string text = PlainLines(
-            TestSupport::ReadFileBytes(m_osDoc + "/" + file.substr(0, file.rfind('.')) + ".txt"));
-        ASSERT_FALSE(text.empty()) << file;
-        EXPECT_EQ(
-            0u, TestSupport::ReadFileBytes(m_osDoc + "/" + file.substr(0, file.rfind('.')) + ".pdf")
-                    .rfind("%PDF", 0))
-            << file;
+    for (const Made& m : made) {
+        const std::string base = m_osDoc + "/" + m.file.substr(0, m.file.rfind('.'));
+        const std::string doc = Utf8(m.pRow->pszDefFile) + " (" + m.file + ")";
+        const std::string text = PlainLines(TestSupport::ReadFileBytes(base + ".txt"));
+        ASSERT_FALSE(text.empty()) << doc;
+        const std::string pdf = TestSupport::ReadFileBytes(base + ".pdf");
+        EXPECT_EQ(0u, pdf.rfind("%PDF", 0)) << doc;
+        const std::string kind = OsPath(m.pRow->pszDocName) + "-" + m.file.substr(0, m.file.rfind('.'));
+        TestSupport::SaveArtifact(base + ".pdf", kind.c_str());
+        TestSupport::SaveArtifact(base + ".txt", kind.c_str());
+        TestSupport::SaveArtifact(m_osDoc + "/" + m.file, kind.c_str());
         for (const std::string& name : names)
-            EXPECT_EQ(std::string::npos, text.find(name)) << file << " still says " << name;
+            EXPECT_EQ(std::string::npos, text.find(name)) << doc << " still says " << name;
+        for (const std::string& twice : TwiceWritten(text))
+            ADD_FAILURE() << doc << " writes twice: " << twice << "\n" << text;
+        // Every line inside its paper.
+        RunCommand("pdftotext -bbox '" + base + ".pdf' '" + base + ".html'");
+        const std::string bbox = TestSupport::ReadFileBytes(base + ".html");
+        EXPECT_NE(std::string::npos, bbox.find("<page ")) << doc;
+        for (const std::string& word : OutsideThePaper(bbox))
+            ADD_FAILURE() << doc << " runs off its paper: " << word;
+        for (const std::string& word :
+             NotPrinted(text, RunCommand("pdftotext -raw -enc UTF-8 '" + base + ".pdf' -"))) {
+            if (!IsValueFault(m.pRow->pszDefFile, word))
+                ADD_FAILURE() << doc << " does not print " << word;
+        }
+        for (const std::string& raw : RawForms(text))
+            if (!IsValueFault(m.pRow->pszDefFile, raw))
+                ADD_FAILURE() << doc << " prints a raw form: " << raw;
         // The record's own values.
-        switch (ContextOf(row.pszScreen)) {
+        switch (ContextOf(m.pRow->pszScreen)) {
         case kTenancy:
             // The flyer is the room's, not the tenant's.
             EXPECT_NE(std::string::npos,
-                      text.find(CStringToUtf8(
-                          CString(row.pszDocName) == "チラシ画像付" ? "青葉荘" : "山田　太郎")))
-                << file << "\n"
+                      text.find(Utf8(CString(m.pRow->pszDocName) == "チラシ画像付" ? "青葉荘"
+                                                                                 : "山田　太郎")))
+                << doc << "\n"
                 << text;
             break;
         case kBuilding:
-            EXPECT_NE(std::string::npos, text.find(CStringToUtf8("グランドメゾン新宿御苑")))
-                << file << "\n"
+            EXPECT_NE(std::string::npos, text.find(Utf8("グランドメゾン新宿御苑")))
+                << doc << "\n"
                 << text;
             break;
         case kAgency:
             break;
+        }
+        if (!m.pCase)
+            continue;
+        for (const std::string& must : Split(m.pCase->pszMust))
+            EXPECT_NE(std::string::npos, text.find(Utf8(must.c_str())))
+                << doc << " does not say " << Utf8(must.c_str()) << "\n"
+                << text;
+        for (const std::string& not_ : Split(m.pCase->pszMustNot))
+            EXPECT_EQ(std::string::npos, text.find(Utf8(not_.c_str())))
+                << doc << " says " << Utf8(not_.c_str()) << "\n"
+                << text;
+        if (*m.pCase->pszBalance) {
+            const std::vector<std::string> captions = Split(m.pCase->pszBalance);
+            ASSERT_EQ(3u, captions.size()) << m.pCase->pszBalance;
+            const long long a = FigureAfter(text, Utf8(captions[0].c_str()));
+            const long long b = FigureAfter(text, Utf8(captions[1].c_str()));
+            const long long c = FigureAfter(text, Utf8(captions[2].c_str()));
+            EXPECT_TRUE(a > 0 && b >= 0 && a - b == c)
+                << doc << ": " << a << " - " << b << " is not " << c << "\n"
+                << text;
         }
     }
 }

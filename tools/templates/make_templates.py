@@ -11,7 +11,10 @@ Source format:
     define: 賃貸,入居申込書,入居申込書.rtf,入居申込書,0,0   the definition's first line
     #TERM "先月","今月"                    any line starting with "#" is a directive line
                                            (arguments are expressions: quote texts)
-    paper: A4                              A4 | A4横 | B4 | B4横 | B5
+    paper: A4                              A4 | A4横 | B4 | B4横 | B5 | B5横
+    margin: 10                             optional: the margins in mm (20 unless given); a
+                                           list whose tables the program draws wider than
+                                           the paper's text width gets narrower margins
     ----                                   the body starts after this line
 Body lines:
     = text        title: centred, bold, large
@@ -39,6 +42,7 @@ PAPERS = {  # width, height in twips, landscape
     "B4": (14570, 20636, False),
     "B4横": (20636, 14570, True),
     "B5": (10318, 14570, False),
+    "B5横": (14570, 10318, True),
 }
 MARGIN = 1134
 
@@ -148,12 +152,13 @@ def build(path):
         if not line.startswith(";"):
             check_names(path, line)
     width, height, landscape = PAPERS[header["paper"]]
-    text_width = width - 2 * MARGIN
+    margin = round(float(header["margin"]) * 1440 / 25.4) if "margin" in header else MARGIN
+    text_width = width - 2 * margin
     rtf = ("{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 "
            + rtf_text("ＭＳ 明朝") + ";}{\\f1\\fnil\\fcharset128 " + rtf_text("ＭＳ ゴシック")
            + ";}}\r\n")
-    rtf += f"\\paperw{width}\\paperh{height}\\margl{MARGIN}\\margr{MARGIN}"
-    rtf += f"\\margt{MARGIN}\\margb{MARGIN}" + ("\\landscape" if landscape else "") + "\r\n"
+    rtf += f"\\paperw{width}\\paperh{height}\\margl{margin}\\margr{margin}"
+    rtf += f"\\margt{margin}\\margb{margin}" + ("\\landscape" if landscape else "") + "\r\n"
     rtf += "\\f0\\fs21\r\n"
     widths = None
     for line in body:
