@@ -75,7 +75,7 @@ ON_BN_CLICKED(IDC_ADDR_PICKER_CLOSED, OnPickerClosed)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CUserPage1::CUserPage1() : CPropertyPage(IDD_USER_PAGE1), m_pEnv(nullptr) {}
+CUserPage1::CUserPage1() : CPropertyPage(IDD_USER_PAGE1), m_pEnv(nullptr), m_nCustomerNo(0) {}
 
 void CUserPage1::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -89,6 +89,9 @@ void CUserPage1::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_CO_TEL, m_strTel);
     DDX_Text(pDX, IDC_CO_FAX, m_strFax);
     DDX_Text(pDX, IDC_CO_SUPPORT_MAIL, m_strSupportMail);
+    DDX_Text(pDX, IDC_CO_CUSTOMER_NO, m_nCustomerNo);
+    DDV_MinMaxInt(pDX, m_nCustomerNo, 0, 999999999);
+    DDX_Text(pDX, IDC_CO_WEB_ADDRESS, m_strWebAddress);
 }
 
 BOOL CUserPage1::OnInitDialog() {
@@ -104,6 +107,8 @@ BOOL CUserPage1::OnInitDialog() {
     m_strTel = m_pEnv->m_strTel;
     m_strFax = m_pEnv->m_strFax;
     m_strSupportMail = m_pEnv->m_strSupportMail;
+    m_nCustomerNo = m_pEnv->m_nCustomerNo;
+    m_strWebAddress = m_pEnv->m_strWebAddress;
     UpdateData(FALSE);
     return TRUE;
 }
@@ -121,6 +126,8 @@ void CUserPage1::OnOK() {
     m_pEnv->m_strTel = m_strTel;
     m_pEnv->m_strFax = m_strFax;
     m_pEnv->m_strSupportMail = m_strSupportMail;
+    m_pEnv->m_nCustomerNo = m_nCustomerNo;
+    m_pEnv->m_strWebAddress = m_strWebAddress;
     MarkCompanyModified(TRUE);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/PropertyPage.h"
 #include "toolkit/FlxGrid.h"
 
-// "会社情報": the ten company texts, copied into the record only by the sheet's OK.
+// "会社情報": the company texts and the listing service's number, copied into the record only by the sheet's OK.
 class CUserPage1 : public CPropertyPage {
     DECLARE_DYNAMIC(CUserPage1)
 public:
@@ -27,6 +27,10 @@ public:
     CString m_strTel;
     CString m_strFax;
     CString m_strSupportMail;
+    // The agency at the listing service: its number there and its web address, both sent
+    // with every listing.
+    int m_nCustomerNo;
+    CString m_strWebAddress;
     CAddressPickerHost m_picker;
 
     BOOL OnInitDialog() override;

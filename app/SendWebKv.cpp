@@ -92,6 +92,13 @@ void CSendWebKv::OnCancel() {
 void CSendWebKv::OnSend() {
     if (!UpdateData(TRUE))
         return;
+    // Without a selection a full upload clears the service's list and a changed-rooms upload
+    // removes every room: one click (or Enter on the defaults) must not empty the listing.
+    if (m_listRooms.GetSelCount() == 0 &&
+        (m_nMode == 0 || (m_nMode == 1 && m_listRooms.GetCount() > 0)) &&
+        AfxMessageBox("選択がないため、掲載中の物件をすべて削除します。よろしいですか？",
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     // Only the pictures this dialog's earlier upload made; the temporary folder holds
     // others' files too.
     m_sender.DeleteMadeFiles();
@@ -116,19 +123,37 @@ void CSendWebKv::OnSend() {
         m_pProgress->Wait(2000);
     CloseProgress();
     const int nBlocks = m_sender.m_nCount > 0 ? m_sender.m_nCount - 1 : 0;
+    CString strText;
     if (!bCancelled && m_sender.m_nFailed == 0 && m_sender.m_nAccepted >= nBlocks) {
+        strText.Format("物件情報の送信が完了しました。%d件を送信しました。", nBlocks);
+        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
         EndDialog(IDOK);
         return;
     }
-    CString strText;
     if (bCancelled)
         strText.Format("送信を中止しました。%d件中%d件を送信しました。", nBlocks,
                        m_sender.m_nAccepted);
     else
         strText.Format("%d件中%d件を送信しました。%d件は送信できませんでした。", nBlocks,
                        m_sender.m_nAccepted, nBlocks - m_sender.m_nAccepted);
+    strText += ListingFailureLines(m_sender.m_arrFailures);
     strText += "\n送信できなかった物件の状態は変えていません。もう一度送信してください。";
     AfxMessageBox(strText);
+}
+
+CString ListingFailureLines(const CStringArray& arrFailures) {
+    // A dead server refuses every mail: the box names the first few, the log holds them all.
+    const INT_PTR kShown = 8;
+    CString strLines;
+    for (INT_PTR i = 0; i < arrFailures.GetSize() && i < kShown; ++i)
+        strLines += "\n" + arrFailures[i];
+    if (arrFailures.GetSize() > kShown) {
+        CString strMore;
+        strMore.Format("\nほか%d件（SendWebLog.txtに記録しました）",
+                       static_cast<int>(arrFailures.GetSize() - kShown));
+        strLines += strMore;
+    }
+    return strLines;
 }
 
 void CSendWebKv::OnMailSettings() {

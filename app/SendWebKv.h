@@ -35,6 +35,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The summary's lines for the refused mails: "\n<rooms>：<reason>" each, the first few only.
+CString ListingFailureLines(const CStringArray& arrFailures);
+
 // Saves, under their locks, the tenancies and buildings of the store that the upload marked
 // modified: the listing bits of each tenancy and the coordinates of each building are put
 // onto the record as its file holds it now.

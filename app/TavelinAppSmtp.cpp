@@ -2,6 +2,7 @@
 // appended to "SMTP.TXT" in the settings folder. It lasts for the run and is never stored.
 #include "app/TavelinApp.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/UserPath.h"
 
 void CTavelinApp::WriteSmtpLog(LPCSTR lpszText) {
     if (m_bSmtpLog)
@@ -15,8 +16,9 @@ void CTavelinApp::OnSmtpLog() {
             m_bSmtpLog = FALSE;
         return;
     }
+    // The path as the user finds it in the file manager ("/srv/share/OTHER/SMTP.TXT").
     CString text;
-    text.Format("%s\\SMTP.TXTにSMTPのログを記録します。", m_strOtherDir.GetString());
+    text.Format("%sにSMTPのログを記録します。", (LPCSTR)UserPath(m_strOtherDir + "\\SMTP.TXT"));
     AfxMessageBox(text, MB_OK);
     if (CreateSmtpLogFile(m_strOtherDir))
         m_bSmtpLog = TRUE;

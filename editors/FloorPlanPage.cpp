@@ -293,16 +293,14 @@ void CMenuResMadorizuKv::SaveData() {
         m_pCust->m_dwFlags = (m_pCust->m_dwFlags & ~kListingAddEdit) | CCust::REMOVE;
         m_pCust->m_bRecruiting = FALSE;
     }
-    // These reach no listing, but a change of one alone is still written.
-    BOOL bOther = FALSE;
-    Take(res.m_bSpecialOffer, static_cast<BOOL>(m_bSpecialOffer), bOther);
-    Take(m_pCust->m_strAvailableDate, m_strAvailableDate, bOther);
-    Take(m_pCust->m_strVideoUrl, m_strVideoUrl, bOther);
-    Take(m_pCust->m_strShortDescription, m_strShortPR, bOther);
+    // Each of these is part of the room's listing (Equipment, AvailableDate, URL, Catch): a
+    // change must reach the service as an edit, not as a plain extension.
+    Take(res.m_bSpecialOffer, static_cast<BOOL>(m_bSpecialOffer), bChanged);
+    Take(m_pCust->m_strAvailableDate, m_strAvailableDate, bChanged);
+    Take(m_pCust->m_strVideoUrl, m_strVideoUrl, bChanged);
+    Take(m_pCust->m_strShortDescription, m_strShortPR, bChanged);
     if (bChanged)
         m_pCust->m_dwFlags |= CCust::EDIT | RECORD_MODIFIED;
-    else if (bOther)
-        m_pCust->m_dwFlags |= RECORD_MODIFIED;
 }
 
 void CMenuResMadorizuKv::OnDocument() {

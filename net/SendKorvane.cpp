@@ -21,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/FileSystem.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ScreenPump.h"
 #include "toolkit/PictureConvert.h"
@@ -35,6 +36,11 @@ CString Decimal(unsigned long n) {
     CString s;
     s.Format("%lu", n);
     return s;
+}
+
+// A room as the upload dialog lists it.
+CString RoomLabel(const CCust& cust) {
+    return cust.m_res.m_strBuildingName + " " + cust.m_res.m_strRoomNo;
 }
 
 } // namespace
@@ -54,7 +60,9 @@ CSendKorvane::~CSendKorvane() {
 }
 
 void CSendKorvane::InitDataPath() {
-    m_strDataPath.Format("%s\\KORVANE.txt", (LPCSTR)GetAgency()->m_strOtherDir);
+    // Not the shared settings folder: another PC's upload would write the same file.
+    const CString strDir = PrivateTempDir();
+    m_strDataPath = strDir.IsEmpty() ? CString() : strDir + "\\KORVANE.txt";
 }
 
 CString CSendKorvane::XmlValue(LPCSTR lpszValue) {
@@ -123,14 +131,19 @@ BOOL CSendKorvane::WriteBlock(BOOL bAttachments) {
     CString strBlock = "XML\r\n" + m_strBody;
     if (bAttachments) {
         for (INT_PTR i = 0; i < m_arrAttach.GetSize(); ++i) {
+            // The path as this system spells it: whoever reads the file reads "/tmp/...".
+            const CString strPath = UserPath(m_arrAttach[i]);
+            m_arrChosen.Add(strPath);
             m_strSepLine = "ATTACHEMENT\r\n";
-            strBlock += m_strSepLine + m_arrAttach[i] + "\r\n";
+            strBlock += m_strSepLine + strPath + "\r\n";
         }
     }
     m_strSepLine = "\r\n";
     strBlock += m_strSepLine;
     m_arrBlockChanges.push_back(m_arrPending);
     m_arrPending.clear();
+    m_arrBlockLabels.push_back(m_strPendingLabel);
+    m_strPendingLabel.Empty();
     ++m_nCount;
     try {
         m_fileOut.Write(static_cast<LPCSTR>(strBlock), static_cast<UINT>(strBlock.GetLength()));
@@ -150,6 +163,7 @@ void CSendKorvane::WriteRemove(CCust* pCust) {
     m_strBody += strLine;
     m_strBody += " </RENT>\r\n</Baibai>\r\n";
     Change(pCust, kListingBits, RECORD_MODIFIED);
+    m_strPendingLabel = RoomLabel(*pCust) + "（削除）";
     WriteBlock(FALSE);
 }
 
@@ -225,7 +239,10 @@ BOOL CSendKorvane::WriteRent(CBuilding* pBuilding, CCust* pCust) {
     BeginMessage(m_bClearFirst == 1 && m_nMode == 0);
     if (m_bClearFirst == 1 && m_nMode == 0)
         m_bClearFirst = 0;
-    const BOOL bAdd = m_nMode == 0 || (pCust->m_dwFlags & CCust::ADD);
+    // A room the service does not hold (never listed, or dropped by a full upload's clear)
+    // is added, whatever else changed.
+    const BOOL bAdd =
+        m_nMode == 0 || (pCust->m_dwFlags & CCust::ADD) || !(pCust->m_dwFlags & CCust::LISTED);
     CString strLine;
     strLine.Format(" <RENT ID=%lu ACTION=%s>\r\n", static_cast<unsigned long>(pCust->m_nCustId),
                    bAdd ? "ADD" : "EDIT");
@@ -326,21 +343,26 @@ BOOL CSendKorvane::WriteRent(CBuilding* pBuilding, CCust* pCust) {
         AddElement("Test", "1");
     AddElement("EnableOtherSite", (env.m_dwOptions2 & 0x100) ? "0" : "1");
     m_strBody += " </RENT>\r\n</Baibai>\r\n";
+    m_strPendingLabel = RoomLabel(*pCust);
     return WriteBlock(TRUE);
 }
 
 BOOL CSendKorvane::PrepareData() {
     m_nCount = 0;
     m_arrBlockChanges.clear();
+    m_arrBlockLabels.clear();
     m_arrApplied.clear();
     m_arrPending.clear();
+    m_strPendingLabel.Empty();
+    m_arrChosen.RemoveAll();
     m_bWriteFailed = FALSE;
     if (m_fileOut.IsOpen())
         m_fileOut.Close();
     // The reader of an earlier upload in the same dialog lets go of the file first: it is
     // made anew, and the next mailing reads it from its start.
     CloseReader();
-    if (!m_fileOut.Open(m_strDataPath, CFile::modeCreate | CFile::modeWrite)) {
+    if (m_strDataPath.IsEmpty() ||
+        !m_fileOut.Open(m_strDataPath, CFile::modeCreate | CFile::modeWrite)) {
         AfxMessageBox("サーバーへの送信ファイルが作成できません");
         return FALSE;
     }
@@ -375,6 +397,7 @@ BOOL CSendKorvane::PrepareData() {
                     Change(pCust, kListingBits, RECORD_MODIFIED);
             }
         }
+        m_strPendingLabel = "掲載中の物件の削除";
         const BOOL bWritten = WriteBlock(FALSE);
         m_fileOut.Close();
         if (!bWritten) {
@@ -386,10 +409,12 @@ BOOL CSendKorvane::PrepareData() {
     }
 
     // A full upload starts the partner's list anew: every room is unlisted along with the
-    // first block, and the rooms sent are listed again with their own blocks.
+    // first block, and the rooms sent are listed again with their own blocks. A room the
+    // clear dropped is saved so: after a refused mail of its own and a restart, the next
+    // upload must add it again, not extend a listing the service no longer holds.
     std::vector<CListingChange> unlisted;
     std::vector<CListingChange> extendChanges;
-    CString strExtend;
+    CString strExtend, strExtendNames;
     SetProgressRange(static_cast<int>(nBuildings));
     int nEligible = 0;
     BOOL bOk = TRUE;
@@ -411,7 +436,8 @@ BOOL CSendKorvane::PrepareData() {
             switch (m_nMode) {
             case 0:
                 m_arrAttach.RemoveAll();
-                unlisted.push_back(CListingChange{pCust, CCust::LISTED, 0});
+                if (dwFlags & CCust::LISTED)
+                    unlisted.push_back(CListingChange{pCust, CCust::LISTED, RECORD_MODIFIED});
                 if (bSelected) {
                     Change(pCust, kChangeBits, CCust::LISTED | RECORD_MODIFIED);
                     bOk = WriteRent(pBuilding, pCust);
@@ -431,6 +457,7 @@ BOOL CSendKorvane::PrepareData() {
                     strLine.Format("  <RENT ID=%lu ACTION=EXTEND></RENT>\r\n",
                                    static_cast<unsigned long>(pCust->m_nCustId));
                     strExtend += strLine;
+                    strExtendNames += (strExtendNames.IsEmpty() ? "" : "、") + RoomLabel(*pCust);
                     extendChanges.push_back(
                         CListingChange{pCust, kChangeBits, CCust::LISTED | RECORD_MODIFIED});
                 }
@@ -452,6 +479,7 @@ BOOL CSendKorvane::PrepareData() {
         BeginMessage(FALSE);
         m_strBody += strExtend + "</Baibai>\r\n";
         m_arrPending = extendChanges;
+        m_strPendingLabel = strExtendNames + "（掲載継続）";
         bOk = WriteBlock(FALSE);
     }
     if (!m_arrBlockChanges.empty() && !unlisted.empty()) {
@@ -473,6 +501,7 @@ BOOL CSendKorvane::PrepareData() {
 void CSendKorvane::RunMailing() {
     m_nAccepted = 0;
     m_nFailed = 0;
+    m_arrFailures.RemoveAll();
     // Read from the file's start again: the same dialog may upload more than once.
     CloseReader();
     SetProgressRange(m_nCount);
@@ -492,6 +521,19 @@ void CSendKorvane::RunMailing() {
         if (bStop || bDone)
             break;
     }
+}
+
+CString CSendKorvane::BlockLabel(int nBlock) const {
+    if (nBlock < 0 || static_cast<size_t>(nBlock) >= m_arrBlockLabels.size())
+        return CString();
+    return m_arrBlockLabels[static_cast<size_t>(nBlock)];
+}
+
+BOOL CSendKorvane::IsChosen(LPCSTR lpszPath) const {
+    for (INT_PTR i = 0; i < m_arrChosen.GetSize(); ++i)
+        if (m_arrChosen[i] == lpszPath)
+            return TRUE;
+    return FALSE;
 }
 
 const std::vector<CListingChange>& CSendKorvane::BlockChanges(int nBlock) const {
@@ -524,11 +566,17 @@ BOOL CSendKorvane::SendNext() {
         return TRUE;
     m_strBody.Empty();
     m_arrAttach.RemoveAll();
+    CString strForeign;
     while (!m_strLine.IsEmpty()) {
         if (m_strLine == "ATTACHEMENT") {
             if (ReadLine() == 1)
                 return TRUE;
-            m_arrAttach.Add(m_strLine);
+            // Only a picture this run converted goes out; a line naming any other file was
+            // not written by this run.
+            if (IsChosen(m_strLine))
+                m_arrAttach.Add(m_strLine);
+            else if (strForeign.IsEmpty())
+                strForeign = m_strLine;
         } else {
             m_strBody += m_strLine + "\r\n";
         }
@@ -539,11 +587,25 @@ BOOL CSendKorvane::SendNext() {
     ++m_nSent;
     SetProgressPos(m_nSent);
     ReadLine();
+    CString strLabel = BlockLabel(nBlock);
+    if (strLabel.IsEmpty())
+        strLabel.Format("%d通目", nBlock + 1);
+    if (!strForeign.IsEmpty()) {
+        CString strText;
+        strText.Format("%sはこの送信で用意した画像ではないため、送信しません。",
+                       (LPCSTR)UserPath(strForeign));
+        AddLog(strText);
+        m_arrAttach.RemoveAll();
+        ++m_nFailed;
+        m_arrFailures.Add(strLabel + "：" + strText);
+        return FALSE;
+    }
     if (SendMail()) {
         ++m_nAccepted;
         ApplyBlockChanges(nBlock);
     } else {
         ++m_nFailed;
+        m_arrFailures.Add(strLabel + "：" + m_strLastError);
     }
     return FALSE;
 }
@@ -597,6 +659,8 @@ BOOL CSendKorvane::SendMail() {
     }
     // One line per failure in the log; the upload ends with one summary instead of a box
     // per mail.
+    strText.TrimRight();
+    m_strLastError = strText;
     if (!bSent)
         AddLog(strText);
     m_arrAttach.RemoveAll();
@@ -627,7 +691,12 @@ void CSendKorvane::DeleteMadeFiles() {
     for (INT_PTR i = 0; i < m_arrMadeFiles.GetSize(); ++i)
         DeleteFile(m_arrMadeFiles[i]);
     m_arrMadeFiles.RemoveAll();
+    m_arrChosen.RemoveAll();
     if (!m_strTempDir.IsEmpty()) {
+        CloseReader();
+        if (m_fileOut.IsOpen())
+            m_fileOut.Close();
+        DeleteFile(m_strTempDir + "\\KORVANE.txt");
         RemoveDirectory(m_strTempDir);
         m_strTempDir.Empty();
     }

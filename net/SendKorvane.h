@@ -1,12 +1,18 @@
 #pragma once
 // The listing sender: walks the document's buildings, decides per room what the listing
 // service is told (a room added or changed, removed, still listed, or everything cleared),
-// writes each message as one block into "KORVANE.txt" in the settings folder, and mails the
-// blocks one by one (SendNext).
+// writes each message as one block into "KORVANE.txt", and mails the blocks one by one
+// (SendNext).
+//
+// The data file is this run's own, in a private folder (0700) beside the converted pictures:
+// the settings folder is shared by every PC of the agency, and a file there could be
+// rewritten by another PC's upload between the preparation and the mailing. A block is
+// mailed only with pictures this run converted itself.
 //
 // The listing bits a block changes are kept with the block and applied only once its mail
 // was accepted (ApplyBlockChanges): a failed or cancelled mail leaves its rooms as they were,
-// so the next upload sends them again.
+// so the next upload sends them again. A full upload's clear, once accepted, saves every room
+// the service dropped as not listed.
 //
 // Reach-ups: the agency's `m_env` (company, customer number, tax rate, listing account),
 // `m_strOtherDir` and `m_strImageError`.
@@ -54,6 +60,8 @@ public:
     void ApplyBlockChanges(int nBlock);
     // The changes block nBlock carries; empty past the end.
     const std::vector<CListingChange>& BlockChanges(int nBlock) const;
+    // What block nBlock tells the service, for the summary ("ケヤキ荘 101" ...).
+    CString BlockLabel(int nBlock) const;
 
     // One log line: to the progress window, or kept in m_arrLog when there is none.
     void AddLog(LPCSTR lpszText);
@@ -71,6 +79,10 @@ public:
     // Mails the server accepted and refused in this run of the mailing.
     int m_nAccepted;
     int m_nFailed;
+    // One line per refused mail: the rooms it carried, "：" and the reason.
+    CStringArray m_arrFailures;
+    // The reason the last SendMail gave for a refusal ("接続できません(...)").
+    CString m_strLastError;
     CStringArray m_arrLog;
 
     // Set when the customer number is 1 (the maker's own test account); never cleared.
@@ -80,10 +92,12 @@ public:
     // Time limit of each SMTP step in milliseconds; 0 keeps the client's own.
     static DWORD s_nSmtpTimeoutMs;
 
-    // The converted pictures this sender made (in its private folder), deleted with the
-    // folder; nothing else in the temporary folder is touched.
+    // The converted pictures and the data file this sender made (in its private folder),
+    // deleted with the folder; nothing else in the temporary folder is touched.
     void DeleteMadeFiles();
     CStringArray m_arrMadeFiles;
+    // The pictures this run chose to attach, as their lines in the data file say them.
+    CStringArray m_arrChosen;
 
     // A value as it stands in the message: control characters dropped, and "&", "<", ">"
     // as entities so that no typed text can close an element or open another.
@@ -106,7 +120,10 @@ private:
     void SetProgressPos(int nPos);
 
     std::vector<std::vector<CListingChange>> m_arrBlockChanges;
+    std::vector<CString> m_arrBlockLabels;
     std::vector<CListingChange> m_arrPending; // of the block being written
+    CString m_strPendingLabel;
+    BOOL IsChosen(LPCSTR lpszPath) const;
     std::vector<bool> m_arrApplied;
     BOOL m_bWriteFailed;
 };

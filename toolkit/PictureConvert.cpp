@@ -7,6 +7,7 @@
 #include <random>
 
 #include "model/Agency.h"
+#include "platform/image/Metafile.h"
 #include "platform/image/Picture.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
@@ -16,8 +17,6 @@ namespace {
 
 const char* const kErrNoExtension = "ファイル拡張子がないためファイルの種類が不明";
 const char* const kErrUnsupported = "未サポートのファイル拡張子です。";
-const char* const kErrMetafile =
-    "メタファイル（WMF・EMF）の画像には対応していません。JPEGかPNGで保存し直してください";
 const char* const kErrLoad = "%sを読み込めません";
 const char* const kErrNoTemp = "Tempフォルダの取得に失敗";
 const char* const kErrSave = "%s:ファイルの保存ができません";
@@ -113,9 +112,19 @@ CString ConvertImageForUpload(LPCSTR lpszPath) {
         return Fail(kErrNoExtension);
     CString strExt = strPath.Mid(nDot + 1);
     int nFormat;
-    if (strExt.CompareNoCase("wmf") == 0 || strExt.CompareNoCase("emf") == 0)
-        return Fail(kErrMetafile);
-    else if (strExt.CompareNoCase("gif") == 0)
+    CPicture picture;
+    BOOL bLoaded = FALSE;
+    if (strExt.CompareNoCase("wmf") == 0 || strExt.CompareNoCase("emf") == 0) {
+        // Rendered in memory and sent on as a BMP would be; nothing is written beside the
+        // drawing, whose folder may hold a picture of the same name.
+        CString strError;
+        if (!RenderMetafile(strPath, picture, strError)) {
+            SetImageError(strError);
+            return CString();
+        }
+        nFormat = CPicture::formatBmp;
+        bLoaded = TRUE;
+    } else if (strExt.CompareNoCase("gif") == 0)
         nFormat = CPicture::formatGif;
     else if (strExt.CompareNoCase("png") == 0)
         nFormat = CPicture::formatPng;
@@ -126,8 +135,7 @@ CString ConvertImageForUpload(LPCSTR lpszPath) {
     else
         return Fail(kErrUnsupported);
 
-    CPicture picture;
-    if (!picture.Load(strPath, nFormat))
+    if (!bLoaded && !picture.Load(strPath, nFormat))
         return Fail(kErrLoad, strPath);
 
     if ((nFormat == CPicture::formatGif || nFormat == CPicture::formatPng) &&
@@ -183,8 +191,16 @@ CString ConvertPictureToBmp(LPCSTR lpszPath) {
     CString strPath = lpszPath ? lpszPath : "";
     int nFormat = SniffFormat(strPath);
     CPicture picture;
-    if (nFormat == CPicture::formatUnknown || !picture.Load(strPath, nFormat))
+    CString strError;
+    if (nFormat == CPicture::formatUnknown) {
+        const int nDot = ExtensionDot(strPath);
+        const CString strExt = nDot < 0 ? CString() : strPath.Mid(nDot + 1);
+        if ((strExt.CompareNoCase("wmf") != 0 && strExt.CompareNoCase("emf") != 0) ||
+            !RenderMetafile(strPath, picture, strError))
+            return CString();
+    } else if (!picture.Load(strPath, nFormat)) {
         return CString();
+    }
     // Raster pictures come out at their own pixel size; transparent parts are already on
     // white, the window colour.
     int nDot = ExtensionDot(strPath);

@@ -10,11 +10,11 @@
 const long long kUploadMaxBytes = 3145728;
 
 // The path to send: the given one for a GIF or PNG of at most 640 x 480, otherwise a new
-// JPEG file "TAVE04<hex>.jpg" in the temporary folder (the sender deletes it), or an empty
+// JPEG file (a metafile rendered first, as a BMP is sent) "TAVE04<hex>.jpg" in the temporary folder (the sender deletes it), or an empty
 // text on failure with the reason in m_strImageError.
 CString ConvertImageForUpload(LPCSTR lpszPath);
 
 // Writes the picture as an uncompressed 24-bit BMP beside it (same path, extension ".bmp",
 // replacing any such file) and returns that path, or an empty text when the picture cannot
-// be read or the file not written. Metafiles have no reader here and are refused.
+// be read or the file not written. A metafile (.wmf, .emf) is rendered at its own size.
 CString ConvertPictureToBmp(LPCSTR lpszPath);

@@ -103,6 +103,8 @@ protected:
         env.m_strTel = "03-1234-5678";
         env.m_strFax = "03-1234-5679";
         env.m_strSupportMail = "support@example.jp";
+        env.m_nCustomerNo = 4711;
+        env.m_strWebAddress = "https://verquist.example.jp/";
         env.m_strSupportPassword = "s3cret";
         env.m_arrLeaders.Add(Leader("山田太郎", "東京都知事　第１１１号"));
         env.m_arrLeaders.Add(Leader("佐藤花子", "東京都知事　第２２２号"));
@@ -192,6 +194,7 @@ TEST_F(CompanyInfoTest, TheCompanyPageShowsTheRecordAndOkSavesWhatWasTyped) {
         {IDC_CO_TEL, &CEnv::m_strTel, "０４５－１１１－２２２２"},
         {IDC_CO_FAX, &CEnv::m_strFax, ""},
         {IDC_CO_SUPPORT_MAIL, &CEnv::m_strSupportMail, "help@keyaki.example"},
+        {IDC_CO_WEB_ADDRESS, &CEnv::m_strWebAddress, "https://keyaki.example/物件/"},
     };
     const CEnv before(theApp.m_env);
     RunSheet([&](CPropertySheet& sheet) {
@@ -201,6 +204,9 @@ TEST_F(CompanyInfoTest, TheCompanyPageShowsTheRecordAndOkSavesWhatWasTyped) {
             EXPECT_EQ(before.*f.pMember, Text(p, f.nID)) << f.nID;
             p->SetDlgItemText(f.nID, f.typed);
         }
+        // The listing service's number for the agency, which every listing carries.
+        EXPECT_EQ(CString("4711"), Text(p, IDC_CO_CUSTOMER_NO));
+        p->SetDlgItemText(IDC_CO_CUSTOMER_NO, "20815");
         // The typed texts survive a visit to another page.
         Show<CUserPage2>(sheet, 2);
         Show<CUserPage1>(sheet, 0);
@@ -217,6 +223,8 @@ TEST_F(CompanyInfoTest, TheCompanyPageShowsTheRecordAndOkSavesWhatWasTyped) {
         EXPECT_EQ(CString(f.typed), saved.*f.pMember) << f.nID;
     }
     EXPECT_EQ(2, saved.m_arrLeaders.GetSize());
+    EXPECT_EQ(20815, theApp.m_env.m_nCustomerNo);
+    EXPECT_EQ(20815, saved.m_nCustomerNo);
 }
 
 std::string PostRow(const char* city, const char* code, const char* pref, const char* name,

@@ -19,6 +19,7 @@
 #include "model/Cust.h"
 #include "model/TextFile.h"
 #include "platform/io/File.h"
+#include "platform/io/UserPath.h"
 #include "platform/io/Profile.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
@@ -349,8 +350,12 @@ TEST_F(StartUpTest, SmtpTraceIsSwitchedOnAndOffFromTheMenu) {
     theApp.m_pMainWnd->SendMessage(WM_COMMAND, 32844);
     EXPECT_TRUE(theApp.m_bSmtpLog);
     ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
-    EXPECT_EQ(theApp.m_strOtherDir + "\\SMTP.TXTにSMTPのログを記録します。",
-              AfxGetScriptedMessageBox().GetShown()[0].text);
+    // The path as this system spells it, not with backslashes shown as yen signs.
+    const CString strShown = AfxGetScriptedMessageBox().GetShown()[0].text;
+    EXPECT_EQ(UserPath(theApp.m_strOtherDir + "\\SMTP.TXT") + "にSMTPのログを記録します。",
+              strShown);
+    EXPECT_EQ(0, strShown.Find('/'));
+    EXPECT_EQ(-1, strShown.Find('\\'));
     EXPECT_EQ("", TestSupport::ReadFileBytes(log)); // emptied
     theApp.WriteSmtpLog("> HELO 192.168.1.5");
     const std::string traced = TestSupport::ReadFileBytes(log);

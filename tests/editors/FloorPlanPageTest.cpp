@@ -184,11 +184,17 @@ TEST_F(FloorPlanPageTest, WhatEachFieldSetsWhenStored) {
          CCust::EDIT | kModified},
         {"floor plan typed", [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_PIC_FILE, ""); },
          CCust::EDIT | kModified},
-        // No listing field: written, with no listing change.
+        // Each is in the listing message too (URL, Equipment, Catch, AvailableDate).
         {"video", [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_MADORI_VIDEO_URL, ""); },
-         kModified},
+         CCust::EDIT | kModified},
         {"special offer", [](CMenuResMadorizuKv& p) { Click(p, IDC_MADORI_SPECIAL_OFFER); },
-         kModified},
+         CCust::EDIT | kModified},
+        {"short description",
+         [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_MADORI_SHORT_PR, "南向き"); },
+         CCust::EDIT | kModified},
+        {"available date",
+         [](CMenuResMadorizuKv& p) { p.SetDlgItemText(IDC_MADORI_AVAILABLE, "2026/04/01"); },
+         CCust::EDIT | kModified},
         {"nothing", [](CMenuResMadorizuKv&) {}, 0},
     };
     for (const Case& c : cases) {
@@ -209,7 +215,7 @@ TEST_F(FloorPlanPageTest, WhatEachFieldSetsWhenStored) {
         Click(p, IDC_MADORI_TO_BUILDING);
         EXPECT_EQ(std::vector<CString>(2, "操作許可がありません"), Shown());
     });
-    EXPECT_EQ(CString("駅近"), m_cust.m_strShortDescription);
+    EXPECT_EQ(CString("南向き"), m_cust.m_strShortDescription); // as the table left it
     EXPECT_EQ(0u, m_cust.m_dwFlags);
 }
 
@@ -282,7 +288,7 @@ TEST_F(FloorPlanPageTest, TheDateButtonPutsThePickedTextIntoTheAvailableDate) {
     });
     Run([](CMenuResMadorizuKv& page) { Click(page, IDC_MADORI_DATE_CHOICE); });
     EXPECT_EQ(CString("令和7年7月1日"), m_cust.m_strAvailableDate);
-    EXPECT_EQ(kModified, m_cust.m_dwFlags);
+    EXPECT_EQ(CCust::EDIT | kModified, m_cust.m_dwFlags); // the listing carries the date
 }
 
 // ---- the copies through the building file -------------------------------------------------

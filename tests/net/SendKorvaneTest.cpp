@@ -28,6 +28,7 @@
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
+#include "platform/io/UserPath.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ScreenPump.h"
 #include "resources/tavelin/listing_ids.h"
@@ -132,7 +133,9 @@ protected:
         for (int r : rows)
             m_list.SetSel(r, TRUE);
     }
-    std::string DataFile() const { return TestSupport::ReadFileBytes(m_osOther + "/KORVANE.txt"); }
+    std::string DataFile() const {
+        return TestSupport::ReadFileBytes(OsPath(m_sender.m_strDataPath));
+    }
     // The blocks of the data file, each without its closing empty line.
     std::vector<std::string> Blocks() const {
         const std::string text = DataFile();
@@ -323,8 +326,11 @@ TEST_F(SendKorvaneTest, EachModeSendsWhatItsRulesSayAndChangesNoBitBeforeTheMail
         std::vector<DWORD> after; // flags of rooms 1-5 once every block was applied
     } const cases[] = {
         {0, {}, {"CLEAR"}, {M, M, M, M, 0}},
-        // Unlisting alone is not saved; the rooms sent are listed again.
-        {0, {0, 3}, {"CLEAR ADD 1", "ADD 4"}, {kListed | M, kEdit, kRemove, kListed | M, 0}},
+        // The clear unlists every listed room for good; the rooms sent are listed again.
+        {0,
+         {0, 3},
+         {"CLEAR ADD 1", "ADD 4"},
+         {kListed | M, kEdit | M, kRemove | M, kListed | M, 0}},
         {1,
          {0, 1, 3},
          {"ADD 1", "EDIT 2", "REMOVE 3", "EXTEND 4"},
@@ -512,8 +518,7 @@ TEST_F(SendKorvaneTest, ADataFileThatCannotBeCreatedSaysSoAndChangesNothing) {
     std::vector<CCust*> custs = {Room(1, kAdd)};
     AddBuilding(custs);
     Select({0});
-    TestSupport::Agency().m_strOtherDir = ProgramPath(m_osOther + "/missing");
-    m_sender.InitDataPath();
+    m_sender.m_strDataPath = ProgramPath(m_osOther + "/missing/KORVANE.txt");
     m_sender.m_nMode = 2;
     EXPECT_FALSE(m_sender.PrepareData());
     ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
@@ -644,11 +649,18 @@ TEST_F(SendKorvaneMailTest, ARefusedMailLeavesItsRoomAsItWasAndTheOthersAreAppli
     TestSupport::WriteFileBytes(osPictures + "/plan.bmp", TinyBmp());
     std::vector<CCust*> custs = {Room(1, kAdd), Room(2, kListed | kEdit), Room(3, kAdd)};
     custs[0]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/plan.bmp");
+    custs[1]->m_res.m_strRoomNo = "102";
     AddBuilding(custs);
     Select({0, 1, 2});
     m_sender.m_nMode = 1;
     ASSERT_TRUE(m_sender.PrepareData());
     ASSERT_EQ(4, m_sender.m_nCount); // three blocks and the one the progress adds
+    // The picture's line names it as this system does.
+    const std::string data = DataFile();
+    const size_t nAttach = data.find("ATTACHEMENT\r\n");
+    ASSERT_NE(std::string::npos, nAttach);
+    EXPECT_EQ('/', data[nAttach + 13]) << data;
+    EXPECT_EQ(std::string::npos, data.find('\\')) << data;
     m_sender.RunMailing();
     EXPECT_EQ(2, m_sender.m_nAccepted);
     EXPECT_EQ(1, m_sender.m_nFailed);
@@ -663,6 +675,12 @@ TEST_F(SendKorvaneMailTest, ARefusedMailLeavesItsRoomAsItWasAndTheOthersAreAppli
     for (INT_PTR i = 0; i < m_sender.m_arrLog.GetSize(); ++i)
         bLogged |= m_sender.m_arrLog[i].Find("送信できません。(") == 0;
     EXPECT_TRUE(bLogged);
+    // The summary names the room and the server's reason, once.
+    ASSERT_EQ(1, m_sender.m_arrFailures.GetSize());
+    EXPECT_EQ(0, m_sender.m_arrFailures[0].Find("ケヤキ荘 102：送信できません。("))
+        << m_sender.m_arrFailures[0];
+    EXPECT_NE(-1, m_sender.m_arrFailures[0].Find("554 5.7.1 Message refused"))
+        << m_sender.m_arrFailures[0];
 
     // The first mail: the subject line, the Shift_JIS message and the converted floor plan.
     auto first = Mail(1);
@@ -737,7 +755,7 @@ TEST_F(SendKorvaneMailTest, BlockFileEdgesStillMailWhatIsWhole) {
     };
     int nBefore = 0;
     for (const Case& c : cases) {
-        TestSupport::WriteFileBytes(m_osOther + "/KORVANE.txt", c.file);
+        TestSupport::WriteFileBytes(OsPath(m_sender.m_strDataPath), c.file);
         m_sender.m_nCount = 3;
         m_sender.m_nSent = 0;
         m_sender.RunMailing();
@@ -804,4 +822,74 @@ TEST_F(SendKorvaneMailTest, StopStopsAfterTheMailInProgressAndLogsIt) {
     // The log file holds the same lines, in the settings folder.
     EXPECT_EQ(std::string(static_cast<LPCSTR>(strLog)),
               TestSupport::ReadFileBytes(m_osOther + "/SendWebLog.txt"));
+}
+
+TEST_F(SendKorvaneMailTest, AnotherPcPreparingMeanwhileChangesNothingOfThisRun) {
+    StartServer({});
+    std::vector<CCust*> custs = {Room(1, kAdd)};
+    AddBuilding(custs);
+    Select({0});
+    m_sender.m_nMode = 2;
+    ASSERT_TRUE(m_sender.PrepareData());
+    // The data file is this run's own, not the shared settings folder's.
+    EXPECT_EQ(std::string::npos, OsPath(m_sender.m_strDataPath).find(m_osOther));
+
+    // The other PC prepares its own upload over the same settings folder.
+    CBuildingStore otherStore;
+    CCust* pOther = Room(9, kAdd);
+    {
+        CBuilding* b = new CBuilding;
+        b->m_res.m_strLongitude = "139.7";
+        CRoom* room = new CRoom;
+        room->m_nCustId = 9;
+        b->m_arrRooms.Add(room);
+        b->m_arrTenants.Add(pOther);
+        otherStore.m_arrBuildings.Add(b);
+    }
+    CListBox otherList;
+    otherList.Create(LBS_MULTIPLESEL | WS_CHILD, CRect(0, 0, 100, 100), nullptr, 1013);
+    otherList.AddString("row");
+    otherList.SetSel(0, TRUE);
+    {
+        CSendKorvane other;
+        other.m_pDoc = &otherStore;
+        other.m_pList = &otherList;
+        other.m_nMode = 2;
+        other.InitDataPath();
+        ASSERT_TRUE(other.PrepareData());
+        EXPECT_NE(other.m_strDataPath, m_sender.m_strDataPath);
+    }
+
+    m_sender.RunMailing();
+    EXPECT_EQ(1, m_sender.m_nAccepted);
+    const std::string text = Mail(1)["part0.text"];
+    EXPECT_NE(std::string::npos, text.find("<RENT ID=1 ACTION=ADD>")) << text;
+    EXPECT_EQ(std::string::npos, text.find("ID=9")) << text;
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[0]->m_dwFlags);
+    EXPECT_EQ(kAdd, pOther->m_dwFlags);
+}
+
+TEST_F(SendKorvaneMailTest, APlantedBlockAttachesNoFileItNames) {
+    StartServer({});
+    const std::string osSecret = TestSupport::MakeTempSubdir("secret") + "/hostname";
+    TestSupport::WriteFileBytes(osSecret, "secret-host\n");
+    std::vector<CCust*> custs = {Room(1, kAdd)};
+    AddBuilding(custs);
+    Select({0});
+    m_sender.m_nMode = 2;
+    ASSERT_TRUE(m_sender.PrepareData());
+    // A block slipped into the file between the preparation and the mailing.
+    TestSupport::WriteFileBytes(OsPath(m_sender.m_strDataPath),
+                                DataFile() +
+                                    "XML\r\nTavelin Data\r\n<Baibai>\r\n</Baibai>\r\n"
+                                    "ATTACHEMENT\r\n" +
+                                    osSecret + "\r\n\r\n");
+    m_sender.RunMailing();
+    EXPECT_EQ(1, m_sender.m_nAccepted);
+    EXPECT_EQ(1, m_sender.m_nFailed);
+    EXPECT_NE(0, access((m_osMail + "/2.eml").c_str(), F_OK)) << "the planted block was mailed";
+    ASSERT_EQ(1, m_sender.m_arrFailures.GetSize());
+    EXPECT_NE(-1, m_sender.m_arrFailures[0].Find(UserPath(ProgramPath(osSecret))))
+        << m_sender.m_arrFailures[0];
+    EXPECT_NE(-1, m_sender.m_arrFailures[0].Find("この送信で用意した画像ではない"));
 }

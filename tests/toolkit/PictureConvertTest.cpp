@@ -18,8 +18,7 @@
 
 namespace {
 
-const char* const kMetafileError =
-    "メタファイル（WMF・EMF）の画像には対応していません。JPEGかPNGで保存し直してください";
+const char* const kMetafileError = "%sのメタファイルを画像にできませんでした。";
 
 class PictureConvertTest : public ::testing::Test {
 protected:
@@ -138,6 +137,7 @@ TEST_F(PictureConvertTest, RefusedNamesAndUnreadableFilesFailWithTheirMessage) {
         {"folder.d\\noextension", "ファイル拡張子がないためファイルの種類が不明"},
         {"real.jpeg", "未サポートのファイル拡張子です。"},
         {"real.tif", "未サポートのファイル拡張子です。"},
+        // A metafile cut short, and one that is missing: LibreOffice is not even asked.
         {"drawing.wmf", kMetafileError},
         {"drawing.EMF", kMetafileError},
         {"missing.jpg", ""},
@@ -154,6 +154,8 @@ TEST_F(PictureConvertTest, RefusedNamesAndUnreadableFilesFailWithTheirMessage) {
         CString expected = c.error;
         if (expected.IsEmpty())
             expected.Format("%sを読み込めません", (LPCSTR)UserPath(path));
+        else if (expected == kMetafileError)
+            expected.Format(kMetafileError, (LPCSTR)UserPath(path));
         EXPECT_EQ(expected, app.m_strImageError) << c.name;
     }
     // Nothing the user had is touched.
