@@ -7,8 +7,9 @@ that tenant alone; the third tenant's preview starts without that name, and a gr
 front of it becomes this run's template; 一斉送信 asks how many it mails, then mails every
 other tenant through aiosmtpd, each mail read back by Python's email package with the greeting
 and an amount, no placeholder and not the second tenant's name, and the refused tenant is
-named with the server's cause while the window stays open; closed, the window's new rule is
-in mail.lst."""
+named with the server's cause while the window stays open; a password typed in メールアカウント
+where no key ring answers is said to last this run; closed, the window's new rule is in
+mail.lst and the password in no file."""
 import email
 import email.policy
 import glob
@@ -64,9 +65,13 @@ def tenant_rows(ext):
     end = next((i for i in range(start, len(col)) if col[i] == (128, 128, 128)), len(col))
     lines = [i for i in range(start, end) if col[i][0] == col[i][1] == col[i][2] and 150 <= col[i][0] <= 235]
     gaps = sorted(b - a for a, b in zip(lines, lines[1:]) if b - a > 8)
-    if not gaps:
+    if gaps:
+        pitch = gaps[len(gaps) // 2]
+    elif lines and lines[0] - start > 8:
+        # A short list: the first row's lower line gives the pitch.
+        pitch = lines[0] - start + 1
+    else:
         return [(y + start, y + end - 1)] if end - start > 8 else []
-    pitch = gaps[len(gaps) // 2]
     count = round((end - start) / pitch)
     return [(y + start + k * pitch, y + start + (k + 1) * pitch - 2) for k in range(count)]
 
@@ -262,11 +267,26 @@ def mail_journey(run, mailed, mail_dir, port):
     if len(addresses) != mailed - 1 or any(a.startswith("refused") for a in addresses) or personal_to not in addresses:
         raise StepFailed(f"the mails went to {sorted(addresses)}")
 
-    run.do("close the window: the new rule is saved in mail.lst")
+    run.do("メールアカウント: a password typed where no key ring answers is said to last this run")
+    screen.click_center(access.control(access.window(WINDOW), "push button", "メールアカウント").ext)
+    account = access.window("電子メールのアカウント設定")
+    screen.click_center(access.field_after(account, "パスワード：", "password text").ext)
+    screen.type_ascii("Zq9secret")
+    run.shot("account-password")
+    screen.click_center(access.control(account, "push button", "OK").ext)
+    note = run.box("キーリング")
+    run.shot("session-only-password")
+    run.answer(note, "OK")
+    access.gone("電子メールのアカウント設定")
+
+    run.do("close the window: the new rule is saved in mail.lst, the password nowhere")
     screen.key("Escape")
     access.gone(WINDOW)
     path = os.path.join(other_folder(run), "mail.lst")
     poll("mail.lst holding the new rule", lambda: RULE_NAME.encode("cp932") in open(path, "rb").read(),
          timeout=10)
+    for found in glob.glob(os.path.join(run.root, "**", "*"), recursive=True):
+        if os.path.isfile(found) and b"Zq9secret" in open(found, "rb").read():
+            raise StepFailed(f"the password was written into {found}")
     run.shot("closed")
     run.end()
