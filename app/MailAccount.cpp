@@ -1,24 +1,13 @@
 #include "app/MailAccount.h"
 
-#include <sys/stat.h>
-
-#include "model/Env.h"
+#include "model/MailPasswords.h"
 #include "platform/core/MessageBox.h"
-#include "platform/io/Profile.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/company_ids.h"
 
 IMPLEMENT_DYNAMIC(CUserMailAccount, CDialog)
 IMPLEMENT_DIALOG_RESOURCES(CUserMailAccount, "tavelin")
-
-namespace {
-
-// Beside the settings' own entries in the per-PC password file.
-const char kPasswordSection[] = "mail";
-const char kUserMailPasswordEntry[] = "UserMailPassword";
-
-} // namespace
 
 CUserMailAccount::CUserMailAccount(CWnd* pParent)
     : CDialog(IDD_USER_MAIL_ACCOUNT, pParent), m_bPort587(FALSE) {}
@@ -33,23 +22,15 @@ void CUserMailAccount::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_MAIL_PORT587, m_bPort587);
 }
 
-CString LoadUserMailPassword() {
-    CProfile profile(CEnv::GetPasswordFilePath());
-    return profile.GetString(kPasswordSection, kUserMailPasswordEntry, "");
+CString LoadUserMailPassword(LPCSTR lpszServer, LPCSTR lpszAccount) {
+    return CMailPasswords::Load(CMailPasswords::tenantMail, lpszServer, lpszAccount);
 }
 
-BOOL SaveUserMailPassword(LPCSTR lpszPassword) {
-    const std::string path = CEnv::GetPasswordFilePath();
-    struct stat st;
-    const BOOL bExists = stat(path.c_str(), &st) == 0;
-    if (!bExists && (!lpszPassword || !*lpszPassword))
-        return TRUE;
-    // The profile makes a new file private; an older one is made so before it holds more.
-    if (bExists && (st.st_mode & 077) != 0 && chmod(path.c_str(), 0600) != 0)
-        return FALSE;
-    CProfile profile(path);
-    return profile.WriteString(kPasswordSection, kUserMailPasswordEntry,
-                               lpszPassword && *lpszPassword ? lpszPassword : nullptr);
+void KeepUserMailPassword(LPCSTR lpszServer, LPCSTR lpszAccount, LPCSTR lpszPassword) {
+    CMailPasswords::Keep(CMailPasswords::tenantMail, lpszServer, lpszAccount, lpszPassword);
+    const CString strNote = CMailPasswords::SessionOnlyNote();
+    if (!strNote.IsEmpty())
+        AfxMessageBox(strNote, MB_OK | MB_ICONINFORMATION);
 }
 
 BOOL EditUserMailAccount(CWnd* pParent, CUserMailSettings& settings) {
@@ -58,7 +39,7 @@ BOOL EditUserMailAccount(CWnd* pParent, CUserMailSettings& settings) {
     dlg.m_strMailAddress = settings.strMailAddress;
     dlg.m_strSenderName = settings.strSenderName;
     dlg.m_strAccount = settings.strAccount;
-    dlg.m_strPassword = LoadUserMailPassword();
+    dlg.m_strPassword = LoadUserMailPassword(settings.strSmtpServer, settings.strAccount);
     dlg.m_bPort587 = settings.nPort == 587;
     if (dlg.DoModal() != IDOK)
         return FALSE;
@@ -67,7 +48,6 @@ BOOL EditUserMailAccount(CWnd* pParent, CUserMailSettings& settings) {
     settings.strSenderName = dlg.m_strSenderName;
     settings.strAccount = dlg.m_strAccount;
     settings.nPort = dlg.m_bPort587 ? 587 : 25;
-    if (!SaveUserMailPassword(dlg.m_strPassword))
-        AfxMessageBox("メールのパスワードをこのPCに保存できませんでした。");
+    KeepUserMailPassword(settings.strSmtpServer, settings.strAccount, dlg.m_strPassword);
     return TRUE;
 }

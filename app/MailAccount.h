@@ -3,9 +3,9 @@
 // nothing: its caller fills the members before DoModal and takes them back after OK. The
 // password edit shows its characters masked.
 //
-// The password itself is kept per PC, in the file only the user can read that holds the
-// settings' other mail passwords, never in a shared file or the profile:
-// EditUserMailAccount is the caller's side that does so.
+// The password itself is kept in this PC's key ring (model/MailPasswords.h), never in a
+// shared file, the profile or a file of ours: EditUserMailAccount is the caller's side
+// that does so.
 #include "platform/ui/Dialog.h"
 
 class CUserMailAccount : public CDialog {
@@ -33,14 +33,14 @@ struct CUserMailSettings {
     int nPort = 25;
 };
 
-// This PC's password of the tenant-mail account; empty when none was kept.
-CString LoadUserMailPassword();
-// Keeps the password on this PC (an empty one removes it); FALSE when the file could not
-// be written or made private to the user.
-BOOL SaveUserMailPassword(LPCSTR lpszPassword);
+// This PC's password of the tenant-mail account on that server and account; empty when
+// none was kept.
+CString LoadUserMailPassword(LPCSTR lpszServer, LPCSTR lpszAccount);
+// Keeps the password in the key ring (an empty one removes it). Without a key ring it is
+// used for this run only, and the first time that happens the user is told so.
+void KeepUserMailPassword(LPCSTR lpszServer, LPCSTR lpszAccount, LPCSTR lpszPassword);
 
 // Runs the dialog over the settings and this PC's password. After OK the four texts and
 // the port (587 when the box is checked, else 25) are in the settings, which the caller
-// then saves, and the password is kept on this PC; TRUE then. A password that cannot be
-// kept is reported and the rest still taken.
+// then saves, and the password is kept on this PC; TRUE then.
 BOOL EditUserMailAccount(CWnd* pParent, CUserMailSettings& settings);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "model/Env.h"
+#include "model/MailPasswords.h"
+#include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "resources/tavelin/support_ids.h"
@@ -39,7 +41,10 @@ BOOL EditSupportMailAccount(CWnd* pParent, CEnv& env) {
     env.m_strSupportAccount = dlg.m_strAccount;
     env.m_strSupportPassword = dlg.m_strPassword;
     env.m_strSupportPort = dlg.m_bPort587 ? "587" : "25";
-    // Save reports its own failures.
+    // Save reports its own failures; a password kept for this run alone is said once.
     env.Save();
+    const CString strNote = CMailPasswords::SessionOnlyNote();
+    if (!strNote.IsEmpty())
+        AfxMessageBox(strNote, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }

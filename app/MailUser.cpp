@@ -44,18 +44,16 @@ CManageUserMail& Settings() {
     return App().m_userMail;
 }
 
-// This PC's keeper of the account's password (app/MailAccount.h): one per PC, whatever
-// server or account the settings name.
+// This PC's keeper of the account's password (app/MailAccount.h): the key ring's entry
+// for the settings' server and account.
 class CThisPcPasswordKeeper : public CMailPasswordKeeper {
 public:
-    CString LoadPassword(LPCSTR, LPCSTR) override { return LoadUserMailPassword(); }
-    BOOL KeepPassword(LPCSTR, LPCSTR, LPCSTR lpszPassword) override {
-        if (LoadUserMailPassword() == lpszPassword)
-            return TRUE;
-        if (SaveUserMailPassword(lpszPassword))
-            return TRUE;
-        AfxMessageBox("メールのパスワードをこのPCに保存できませんでした。");
-        return FALSE;
+    CString LoadPassword(LPCSTR lpszServer, LPCSTR lpszAccount) override {
+        return LoadUserMailPassword(lpszServer, lpszAccount);
+    }
+    BOOL KeepPassword(LPCSTR lpszServer, LPCSTR lpszAccount, LPCSTR lpszPassword) override {
+        KeepUserMailPassword(lpszServer, lpszAccount, lpszPassword);
+        return TRUE;
     }
 };
 
@@ -66,9 +64,6 @@ void SetCell(CFlxGrid& grid, int nRow, int nCol, LPCSTR lpszText, BYTE nAlign) {
     grid.SetText(lpszText);
 }
 
-LPCSTR StateText(const CCust& cust) {
-    return (cust.m_dwFlags & kTenantMailSentFlag) ? "送信済" : "未送信";
-}
 
 } // namespace
 
@@ -126,8 +121,14 @@ BOOL CMailUser::OnInitDialog() {
     m_grid.SetBkColor(RGB(128, 128, 128));
     m_grid.SetHeaderColumns(kColumns, 5);
     m_grid.SetRedraw(TRUE);
+    // Enter presses no button: "一斉送信" mails every tenant listed, only on a click.
+    SetDefID(0);
     FillList();
     return TRUE;
+}
+
+LPCSTR CMailUser::StateText(const CCust& cust) const {
+    return m_sent.IsSent(Rule(), &cust) ? "送信済" : "未送信";
 }
 
 BOOL CMailUser::IsTarget(const CCust& cust) const {
@@ -181,7 +182,7 @@ void CMailUser::OnTenantSent(void* pContext, CCust* pCust) {
     CMailUser* pThis = static_cast<CMailUser*>(pContext);
     for (int i = 0; i < pThis->m_arrRowMap.GetSize(); ++i) {
         if (pThis->TenantOfRow(i) == pCust) {
-            SetCell(pThis->m_grid, i + 1, 3, StateText(*pCust), kCentre);
+            SetCell(pThis->m_grid, i + 1, 3, pThis->StateText(*pCust), kCentre);
             pThis->m_grid.Invalidate();
             break;
         }
@@ -191,13 +192,13 @@ void CMailUser::OnTenantSent(void* pContext, CCust* pCust) {
 void CMailUser::OnOK() {
     m_failures.clear();
     const CMailRule* pRule = Rule();
-    int nToSend = 0;
-    for (int i = 0; i < m_arrRowMap.GetSize(); ++i) {
-        const CCust* pCust = TenantOfRow(i);
-        if (pCust && !(pCust->m_dwFlags & kTenantMailSentFlag))
-            ++nToSend;
+    if (!pRule) {
+        EndDialog(IDOK);
+        return;
     }
-    if (!pRule || nToSend == 0) {
+    CTenantMailRun run(*pRule, m_banks, m_sent);
+    const int nToSend = run.CountToSend(m_pDoc->m_buildingStore);
+    if (nToSend == 0) {
         EndDialog(IDOK);
         return;
     }
@@ -205,9 +206,12 @@ void CMailUser::OnOK() {
         AfxMessageBox("本文の記載がないので送信を中止します");
         return;
     }
+    CString strAsk;
+    strAsk.Format("%d人にメールを送信します。よろしいですか？", nToSend);
+    if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     CTenantMailSender sender(Settings());
     sender.m_pHost = &App();
-    CTenantMailRun run(*pRule, m_banks);
     run.m_pfnSent = OnTenantSent;
     run.m_pContext = this;
     {
@@ -310,6 +314,7 @@ void CMailUser::OnDeleteRule() {
     strText.Format("規則'%s'を削除しますか？", (LPCSTR)pRule->m_strSubject);
     if (AfxMessageBox(strText, MB_YESNO) != IDYES)
         return;
+    m_sent.ForgetRule(pRule);
     Settings().DeleteRule(m_nRule);
     NoteChanged();
     m_nRule = 0;
@@ -337,7 +342,9 @@ void CMailUser::OnPreview() {
     dlg.m_strSubject = pRule->m_strWorkSubject;
     dlg.m_strBody = strFilled;
     dlg.m_pHost = &App();
-    if (dlg.DoModal() != IDOK)
+    // What was typed for this tenant and sent with "送信" went to this tenant alone: only
+    // "今回限りの雛型として利用" makes this run's template.
+    if (dlg.DoModal() != IDOK || dlg.m_bSent)
         return;
     // The template of this run keeps its placeholders: the previewed tenant's figures
     // never go to the others.
@@ -345,7 +352,7 @@ void CMailUser::OnPreview() {
     if (TemplateFromEditedText(strFilled, spans, dlg.m_strBody, strTemplate)) {
         pRule->m_strWorkSubject = dlg.m_strSubject;
         pRule->m_strWorkBody = strTemplate;
-    } else if (!dlg.m_bSent) {
+    } else {
         pRule->m_strWorkSubject = dlg.m_strSubject;
         AfxMessageBox("差し込まれた金額などを書き換えた本文は，この入居者だけのものなので"
                       "雛型にしません。件名だけを使います。",
@@ -372,6 +379,9 @@ void CMailUser::OnMailAccount() {
     values.strPassword = dlg.m_strPassword;
     values.wPort = dlg.m_bPort587 ? 587 : 25;
     settings.SetAccount(values);
+    // The key ring is this PC's own: the password is kept now, and the user told at once
+    // when it can be kept for this run only.
+    KeepUserMailPassword(values.strServer, values.strAccount, values.strPassword);
     NoteChanged();
 }
 
@@ -390,7 +400,6 @@ void RunTenantMailWindow(CTavelinDoc& doc, CWnd* pParent) {
             if (!pCust)
                 continue;
             pCust->LoadFromFile();
-            pCust->m_dwFlags &= ~kTenantMailSentFlag;
         }
     }
 

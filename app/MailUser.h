@@ -1,10 +1,10 @@
 #pragma once
 // "入居者に電子メールを送る": the tenants a rule of the tenant-mail settings chooses, each
-// "未送信" or "送信済" in this run, the rules and the account to edit, a preview of one
-// tenant's mail and the send to all of them. The send shows its progress, can be stopped
-// between two mails, goes on past a tenant it could not mail and lists every such tenant
-// with the cause at the end; the window stays open then, and a second send mails only
-// those still "未送信".
+// "未送信" or "送信済" under that rule in this run, the rules and the account to edit, a
+// preview of one tenant's mail and the send to all of them. The send asks first how many
+// it mails (Enter never starts it), shows its progress, can be stopped between two mails,
+// goes on past a tenant it could not mail and lists every such tenant with the cause at
+// the end; the window stays open then, and a second send mails only those still "未送信".
 #include <vector>
 
 #include "net/TenantMail.h"
@@ -28,6 +28,8 @@ public:
     void FillList();
     // The tenancy of list row nRow (from 0), NULL when there is none.
     CCust* TenantOfRow(int nRow) const;
+    // "送信済" when the tenancy was mailed under the selected rule in this run.
+    LPCSTR StateText(const CCust& cust) const;
 
     CTavelinDoc* m_pDoc;
     CDWordArray m_arrRowMap; // tenancy index << 16 | building index, one per row
@@ -35,6 +37,7 @@ public:
     int m_nRule;
     CComboBox m_comboRule;
     CMailBankChoices m_banks;
+    CTenantMailSentMarks m_sent; // per rule, for this opening of the window
     std::vector<CTenantMailFailure> m_failures; // of the last send
 
 protected:
@@ -55,7 +58,7 @@ private:
 };
 
 // The mail command: loads the settings (the default rules when there are none), reloads the
-// tenancies and clears their sent marks, runs the window and saves the settings when they
+// tenancies, runs the window and saves the settings when they
 // changed; a save that fails is said, and the user may try it again (the changes stay in
 // memory either way).
 void RunTenantMailWindow(CTavelinDoc& doc, CWnd* pParent);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "model/Agency.h"
+#include "model/MailPasswords.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileSystem.h"
@@ -18,11 +19,6 @@ namespace {
 // The maker's listing service receives the feed here unless the record names another.
 const char kListingMailbox[] = "listing-feed@tavelin.example";
 
-const char kPasswordSection[] = "mail";
-const char kSupportPasswordEntry[] = "SupportPassword";
-const char kListingPasswordEntry[] = "ListingPassword";
-// What CProfile gives for an entry this PC never stored (no password holds these bytes).
-const char kNoEntry[] = "\x01\x02";
 
 const char kSaveFailed[] = "利用者情報の保存に失敗しました";
 
@@ -289,7 +285,7 @@ CString CEnv::GetFilePath() {
 }
 
 std::string CEnv::GetPasswordFilePath() {
-    return CProfile::PathFor("VOR", "MailPasswords");
+    return CMailPasswords::OldFilePath();
 }
 
 BOOL CEnv::Load() {
@@ -360,27 +356,24 @@ void CEnv::ReloadIfChanged() {
 }
 
 void CEnv::LoadPasswords() {
-    // A password this PC never stored keeps what the shared file held: files written
-    // before the passwords moved carry it there, and the next save moves it here.
-    CProfile profile(GetPasswordFilePath());
-    CString s = profile.GetString(kPasswordSection, kSupportPasswordEntry, kNoEntry);
-    if (s != kNoEntry)
+    // A password the key ring does not hold keeps what the shared file held: files written
+    // before the passwords moved carry it there, and the next save moves it.
+    CString s = CMailPasswords::Load(CMailPasswords::supportMail, m_strSupportSmtpServer,
+                                     m_strSupportAccount);
+    if (!s.IsEmpty())
         m_strSupportPassword = s;
-    s = profile.GetString(kPasswordSection, kListingPasswordEntry, kNoEntry);
-    if (s != kNoEntry)
+    s = CMailPasswords::Load(CMailPasswords::listingMail, m_strListingSmtpServer,
+                             m_strListingUser);
+    if (!s.IsEmpty())
         m_strListingPassword = s;
 }
 
 BOOL CEnv::SavePasswords() const {
-    std::string path = GetPasswordFilePath();
-    CProfile profile(path);
-    // Nothing to keep and nothing kept: no file is made for it.
-    struct stat st;
-    BOOL bExists = stat(path.c_str(), &st) == 0;
-    if (!bExists && m_strSupportPassword.IsEmpty() && m_strListingPassword.IsEmpty())
-        return TRUE;
-    if (bExists && (st.st_mode & 077) != 0 && chmod(path.c_str(), 0600) != 0)
-        return FALSE;
-    return profile.WriteString(kPasswordSection, kSupportPasswordEntry, m_strSupportPassword) &&
-           profile.WriteString(kPasswordSection, kListingPasswordEntry, m_strListingPassword);
+    // Kept for this run alone where no key ring answers: the caller that changed a password
+    // tells the user (CMailPasswords::SessionOnlyNote).
+    CMailPasswords::Keep(CMailPasswords::supportMail, m_strSupportSmtpServer,
+                         m_strSupportAccount, m_strSupportPassword);
+    CMailPasswords::Keep(CMailPasswords::listingMail, m_strListingSmtpServer, m_strListingUser,
+                         m_strListingPassword);
+    return TRUE;
 }

@@ -5,7 +5,7 @@
 // the two mail accounts and the listing pictures' options.
 //
 // The two SMTP passwords never go into the shared file: their slots are written empty and
-// the passwords are kept per PC in a file only the user can read, beside the profile.
+// the passwords are kept in this PC's key ring (model/MailPasswords.h).
 #include "model/Account.h"
 #include "model/Date.h"
 #include "model/Leader.h"
@@ -65,7 +65,8 @@ public:
 
     // The settings folder of the application followed by "\user.env".
     static CString GetFilePath();
-    // The per-PC file of the mail passwords (an OS path).
+    // The older per-PC file of the mail passwords in clear (an OS path): what it still holds
+    // moves into the key ring.
     static std::string GetPasswordFilePath();
 
     BYTE m_nVersion;
@@ -140,7 +141,7 @@ public:
 
 private:
     void DeleteLists();
-    // Takes this PC's stored passwords over the ones read from the shared file.
+    // Takes the key ring's passwords over the ones read from the shared file.
     void LoadPasswords();
     BOOL SavePasswords() const;
 };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/Env.h"
+#include "model/MailPasswords.h"
 #include "model/WidthFold.h"
 #include "net/HttpPostRequest.h"
 #include "platform/core/Codepage.h"
@@ -117,6 +118,12 @@ BOOL FetchListingAccount(CEnv& env) {
     env.m_bListingAuth = 1;
     if (!env.Save())
         return FALSE;
-    AfxMessageBox("正常に設定が終了しました。");
+    // The password goes to the key ring with the settings; where there is none, the user
+    // learns here that it lasts for this run.
+    CString strDone = "正常に設定が終了しました。";
+    const CString strNote = CMailPasswords::SessionOnlyNote();
+    if (!strNote.IsEmpty())
+        strDone += "\n" + strNote;
+    AfxMessageBox(strDone);
     return TRUE;
 }

@@ -1,8 +1,14 @@
 #include "net/MIMEMessage.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+
 #include "net/AppOctetStream.h"
 #include "net/MIMEContainer.h"
 #include "net/TextPlain.h"
+#include "platform/core/Time.h"
 
 IMPLEMENT_DYNAMIC(CMIMEMessage, CMailMessage)
 
@@ -64,8 +70,37 @@ CMIMEMessage::CMIMEPart* CMIMEMessage::AddPart(LPCSTR lpszContent, int nContentK
     return pPart;
 }
 
+namespace {
+
+// "<time.process.count.random@domain>": unique without asking anybody, the domain the
+// sender's own so that no other sender's identifiers are taken.
+CString NewMessageId(const CString& sFrom) {
+    static std::atomic<unsigned> s_nCount{0};
+    CString sAddress = sFrom;
+    const int nOpen = sAddress.ReverseFind('<');
+    if (nOpen >= 0) {
+        const int nClose = sAddress.Find('>', nOpen);
+        sAddress = nClose > nOpen ? sAddress.Mid(nOpen + 1, nClose - nOpen - 1)
+                                  : sAddress.Mid(nOpen + 1);
+    }
+    const int nAt = sAddress.ReverseFind('@');
+    CString sDomain = nAt >= 0 ? sAddress.Mid(nAt + 1) : CString();
+    sDomain.Trim();
+    if (sDomain.IsEmpty() || sDomain.SpanExcluding(" \t\r\n<>()[]\\\",;:@") != sDomain)
+        sDomain = "tavelin.invalid";
+    std::random_device random;
+    CString sId;
+    sId.Format("<%s.%lu.%u.%08x%08x@%s>", (LPCSTR)CTime::GetCurrentTime().Format("%Y%m%d%H%M%S"),
+               static_cast<unsigned long>(getpid()), ++s_nCount, random(), random(),
+               (LPCSTR)sDomain);
+    return sId;
+}
+
+} // namespace
+
 void CMIMEMessage::PrepareHeader() {
     CMailMessage::PrepareHeader();
+    AddHeaderLine("Message-ID: " + NewMessageId(m_sFrom));
     AddHeaderLine("MIME-Version: 1.0");
     // The root part writes its own Content-Type; a second one in the header would leave
     // readers to guess which holds. Only a message with nothing in it keeps this one.
@@ -75,7 +110,10 @@ void CMIMEMessage::PrepareHeader() {
 
 void CMIMEMessage::PrepareBody() {
     if (!m_body.IsEmpty()) {
-        DWORD dwFlags = m_nCharset < 3 ? ENCODING_7BIT : ENCODING_8BIT;
+        // UTF-8 travels as Base64: 8-bit text is not safe through every server.
+        DWORD dwFlags = m_nCharset < 3    ? ENCODING_7BIT
+                        : m_nCharset == 6 ? ENCODING_BASE64
+                                          : ENCODING_8BIT;
         if (m_pRootPart)
             AddPart(m_body.GetString(), TEXT_PLAIN, dwFlags, FALSE);
         else

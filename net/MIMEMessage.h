@@ -24,6 +24,7 @@ public:
         ENCODING_DEFAULT = 0,
         ENCODING_7BIT = 1,
         ENCODING_8BIT = 2,
+        ENCODING_BASE64 = 4, // text in lines of 76 Base64 characters
         ENCODING_QP = 16,
         PART_IN_MEMORY = 0x20000, // the content is the data; the name is the parameter text
         PART_NAME_IN_TYPE = 0x100000

@@ -8,3 +8,12 @@
 // header line can be folded between them. Line breaks in the text are kept, and the mail
 // refuses such a header as it refuses a raw one.
 LPCSTR EncodeMailHeaderJis(LPCSTR lpszText);
+
+// Whether ISO-2022-JP carries every character of a CP932 text: JIS X 0208 and ASCII.
+// Names such as 髙橋 and 﨑, and ①, ㈱, are CP932's own extensions, which strict readers
+// refuse in an ISO-2022-JP mail.
+BOOL IsIso2022JpText(LPCSTR lpszText);
+// "=?UTF-8?B?" words of the text, split as EncodeMailHeaderJis splits (function-static).
+LPCSTR EncodeMailHeaderUtf8(LPCSTR lpszText);
+// ISO-2022-JP words when that carries the text, else UTF-8 ones (function-static).
+LPCSTR EncodeMailHeader(LPCSTR lpszText);

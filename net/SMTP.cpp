@@ -475,14 +475,19 @@ BOOL CSMTP::transmit_message(CMailMessage* pMessage) {
             return FALSE;
         if (!CheckReply(GENERIC_SUCCESS) && ReplyCode() != 251) {
             // A refused recipient stops the mail: better sent again whole than sent to some.
+            // The address and the server's reply are said once each.
+            const bool bReplied = ReplyCode() != 0;
             CString sRefusal = m_sError;
-            if (ReplyCode() != 0) {
+            if (bReplied) {
+                sRefusal.Format("（サーバーの応答: %s）", (LPCSTR)ReplyLineForUser(m_sReply));
                 Trace("> RSET\r\n");
                 if (SendText("RSET\r\n"))
                     CheckReply(GENERIC_SUCCESS);
             }
-            m_sError.Format("宛先 %s はメールサーバーに受け付けられませんでした。%s"
-                            "メールは送信していません。",
+            m_sError.Format(bReplied ? "宛先 %s はメールサーバーに受け付けられませんでした%s。"
+                                       "メールは送信していません。"
+                                     : "宛先 %s はメールサーバーに受け付けられませんでした。%s"
+                                       "メールは送信していません。",
                             (LPCSTR)sAddress, (LPCSTR)sRefusal);
             Trace(m_sError);
             return FALSE;

@@ -9,6 +9,7 @@
 #include "net/MIMEMessage.h"
 #include "net/MailHeader.h"
 #include "net/SMTP.h"
+#include "platform/core/Codepage.h"
 #include "platform/core/Exception.h"
 #include "platform/io/File.h"
 #include "toolkit/Encoding.h"
@@ -164,7 +165,7 @@ BOOL IsTenantMailTarget(const CMailRule& rule, const CCust& cust, const CMailBan
     if (cust.m_strMail.IsEmpty())
         return FALSE;
     const BOOL bArrears = (cust.m_dwFlags & kTenantArrearsFlag) != 0;
-    const BOOL bDebit = cust.m_account.m_bDebit != 0;
+    const BOOL bDebit = cust.m_res.m_bAutoDebit != 0;
     switch (rule.m_wTarget) {
     case CMailRule::targetAll:
         if (rule.m_wArrears == 0)
@@ -315,17 +316,20 @@ BOOL CheckTenantMailAddress(const CCust& cust, CString& strError) {
 
 BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError) {
     const CString strAddress(lpszAddress);
+    // With the tenant's name the text stands alone; without it, it follows the name in a list.
+    const CString strWhose =
+        lpszTenant && *lpszTenant ? CString(lpszTenant) + "のメールアドレス" : CString("メールアドレス");
     for (int i = 0; i < strAddress.GetLength(); ++i) {
         const unsigned char c = static_cast<unsigned char>(strAddress[i]);
         if (c < 0x20 || c == 0x7F || c == ' ' || c == '<' || c == '>' || c >= 0x80) {
-            strError.Format("%sのメールアドレスに使えない文字（空白、改行、山括弧など）が"
+            strError.Format("%sに使えない文字（空白、改行、山括弧など）が"
                             "含まれているので送信しません。",
-                            lpszTenant);
+                            (LPCSTR)strWhose);
             return FALSE;
         }
     }
     if (!IsPlainAddrSpec(strAddress)) {
-        strError.Format("%sのメールアドレス「%s」は正しくないので送信しません。", lpszTenant,
+        strError.Format("%s「%s」は正しくないので送信しません。", (LPCSTR)strWhose,
                         (LPCSTR)strAddress);
         return FALSE;
     }
@@ -335,11 +339,18 @@ BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strE
 BOOL CTenantMailSender::Send(LPCSTR lpszTo, LPCSTR lpszSubject, LPCSTR lpszBody,
                              CString& strError) {
     CMIMEMessage message;
-    const CString strName = EncodeMailHeaderJis(m_settings.m_strFromName);
+    // ISO-2022-JP as tenants' mail programs have always read it, UTF-8 for a text it cannot
+    // carry whole: each header word and the body on its own.
+    const CString strName = EncodeMailHeader(m_settings.m_strFromName);
     message.m_sFrom.Format("\"%s\"<%s>", (LPCSTR)strName, (LPCSTR)m_settings.m_strFromAddress);
-    message.m_sSubject = EncodeMailHeaderJis(lpszSubject);
-    message.m_body.Append(SjisToJis(lpszBody).c_str());
-    message.m_nCharset = 2;
+    message.m_sSubject = EncodeMailHeader(lpszSubject);
+    if (IsIso2022JpText(lpszBody)) {
+        message.m_body.Append(SjisToJis(lpszBody).c_str());
+        message.m_nCharset = 2;
+    } else {
+        message.m_body.Append(CStringToUtf8(CString(lpszBody)).c_str());
+        message.m_nCharset = 6;
+    }
     message.AddRecipientList(lpszTo);
 
     // The account's port whether or not it logs in: a server on 587 without a login is
@@ -373,20 +384,38 @@ BOOL CTenantMailSender::Send(LPCSTR lpszTo, LPCSTR lpszSubject, LPCSTR lpszBody,
     return TRUE;
 }
 
-BOOL CTenantMailRun::Run(CBuildingStore& store, CTenantMailSender& sender,
-                         CJobProgress* pProgress) {
-    if (m_rule.m_strWorkBody.IsEmpty())
-        return FALSE;
+BOOL CTenantMailSentMarks::IsSent(const CMailRule* pRule, const CCust* pCust) const {
+    const auto it = m_marks.find(pRule);
+    return it != m_marks.end() && it->second.count(pCust) != 0;
+}
+
+void CTenantMailSentMarks::MarkSent(const CMailRule* pRule, const CCust* pCust) {
+    m_marks[pRule].insert(pCust);
+}
+
+std::vector<CCust*> CTenantMailRun::Targets(CBuildingStore& store) const {
     std::vector<CCust*> targets;
     for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
         CBuilding* pBuilding = store.m_arrBuildings[b];
         for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
             CCust* pCust = pBuilding->m_arrTenants[t];
-            if (pCust && !(pCust->m_dwFlags & kTenantMailSentFlag) &&
+            if (pCust && !m_marks.IsSent(&m_rule, pCust) &&
                 IsTenantMailTarget(m_rule, *pCust, m_banks))
                 targets.push_back(pCust);
         }
     }
+    return targets;
+}
+
+int CTenantMailRun::CountToSend(CBuildingStore& store) const {
+    return static_cast<int>(Targets(store).size());
+}
+
+BOOL CTenantMailRun::Run(CBuildingStore& store, CTenantMailSender& sender,
+                         CJobProgress* pProgress) {
+    if (m_rule.m_strWorkBody.IsEmpty())
+        return FALSE;
+    const std::vector<CCust*> targets = Targets(store);
     if (pProgress)
         pProgress->Begin(static_cast<int>(targets.size()));
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -396,11 +425,12 @@ BOOL CTenantMailRun::Run(CBuildingStore& store, CTenantMailSender& sender,
         }
         CCust* pCust = targets[i];
         CString strError;
-        if (CheckTenantMailAddress(*pCust, strError)) {
+        // The list names the tenant; the cause says the rest once.
+        if (CheckTenantMailAddress(pCust->m_strMail, nullptr, strError)) {
             CString strBody = m_rule.m_strWorkBody;
             ExpandTenantMailPlaceholders(strBody, *pCust);
             if (sender.Send(pCust->m_strMail, m_rule.m_strWorkSubject, strBody, strError)) {
-                pCust->m_dwFlags |= kTenantMailSentFlag;
+                m_marks.MarkSent(&m_rule, pCust);
                 ++m_nSent;
                 if (m_pfnSent)
                     m_pfnSent(m_pContext, pCust);

@@ -3,6 +3,8 @@
 // placeholders of a rule's body filled per tenancy, one mail composed and sent over its own
 // SMTP connection, and the bulk run over the chosen tenancies with progress, a stop and
 // every failure kept with its tenant. The tenant-mail window (app/MailUser.h) stands on it.
+#include <map>
+#include <set>
 #include <vector>
 
 #include "net/ManageUserMail.h"
@@ -13,9 +15,21 @@ class CCust;
 class CJobProgress;
 class CSmtpHost;
 
-// Bits of a tenancy's m_dwFlags that tenant mail reads or owns.
-const DWORD kTenantArrearsFlag = 0x00100000;  // set by the main view's arrears list
-const DWORD kTenantMailSentFlag = 0x00020000; // mailed in this window's run
+// The bit of a tenancy's m_dwFlags set by the main view's arrears list.
+const DWORD kTenantArrearsFlag = 0x00100000;
+
+// The tenancies mailed in one opening of the tenant-mail window, kept per rule: a tenant
+// sent "お知らせ" has not been sent "家賃支払のお願い".
+class CTenantMailSentMarks {
+public:
+    BOOL IsSent(const CMailRule* pRule, const CCust* pCust) const;
+    void MarkSent(const CMailRule* pRule, const CCust* pCust);
+    // A deleted rule's marks go with it: a new rule may get its address.
+    void ForgetRule(const CMailRule* pRule) { m_marks.erase(pRule); }
+
+private:
+    std::map<const CMailRule*, std::set<const CCust*>> m_marks;
+};
 
 // The banks a rule may name. They are the agency's own data: "mailbank.txt" in the settings
 // folder, one "name,bank code" a line; without that file only the postal bank is offered.
@@ -39,7 +53,8 @@ public:
 };
 
 // Whether rule R chooses the tenancy: it has a mail address and meets the payment-method,
-// bank and arrears conditions.
+// bank and arrears conditions. Paying by direct debit is the tenant page's
+// "自動引落を利用する", the flag the debit run, the search and the arrears list read.
 BOOL IsTenantMailTarget(const CMailRule& rule, const CCust& cust, const CMailBankChoices& banks);
 
 // Where each placeholder's value went in a filled text, for making a template again out of
@@ -64,8 +79,10 @@ BOOL TemplateFromEditedText(const CString& strFilled, const std::vector<CFilledS
 // blanks or angle brackets (they would start header lines or commands of their own), and a
 // plain address. FALSE with the reason naming the tenant.
 BOOL CheckTenantMailAddress(const CCust& cust, CString& strError);
-// The same for an address and the tenant's name as the messages give it.
+// The same for an address and the tenant's name as the messages give it; without a name
+// the reason starts with the address (for a list that names the tenant already).
 BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError);
+
 
 // Sends one tenant mail through the account of the settings, over the account's port. FALSE
 // with the SMTP client's error text ("Must be connected" when no connection was made).
@@ -92,15 +109,18 @@ struct CTenantMailFailure {
 };
 
 // The bulk send of one rule over the store's tenancies (buildings in store order, each
-// building's tenancies in cache order) whose sent flag is clear: one mail each with the
-// rule's working subject and body filled for the tenancy. A failure does not stop the run:
-// it is kept and the run goes on with the next tenancy; the stop of the progress box ends
-// it between two mails. Mailed tenancies get the sent flag, so a second run sends only
-// to the rest.
+// building's tenancies in cache order) not yet mailed under that rule: one mail each with
+// the rule's working subject and body filled for the tenancy. A failure does not stop the
+// run: it is kept and the run goes on with the next tenancy; the stop of the progress box
+// ends it between two mails. Mailed tenancies are marked under the rule, so a second run
+// sends only to the rest.
 class CTenantMailRun {
 public:
-    CTenantMailRun(const CMailRule& rule, const CMailBankChoices& banks)
-        : m_rule(rule), m_banks(banks) {}
+    CTenantMailRun(const CMailRule& rule, const CMailBankChoices& banks,
+                   CTenantMailSentMarks& marks)
+        : m_rule(rule), m_banks(banks), m_marks(marks) {}
+    // How many tenancies the run would mail.
+    int CountToSend(CBuildingStore& store) const;
 
     // FALSE when the rule's working body is empty: nothing is sent.
     BOOL Run(CBuildingStore& store, CTenantMailSender& sender, CJobProgress* pProgress);
@@ -113,8 +133,11 @@ public:
     std::vector<CTenantMailFailure> m_failures;
 
 private:
+    std::vector<CCust*> Targets(CBuildingStore& store) const;
+
     const CMailRule& m_rule;
     const CMailBankChoices& m_banks;
+    CTenantMailSentMarks& m_marks;
 };
 
 // "物件名 部屋番号 入居者名" of a tenancy, for the messages.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/Base64.h"
+#include "net/MIMEMessage.h"
+
 namespace {
 
 const char kWhite[] = " \t\r\n\v\f";
@@ -67,6 +70,8 @@ CString CTextPlain::BuildHeader(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwE
         s += "quoted-printable";
     else if (dwCode == CMIMEMessage::ENCODING_8BIT)
         s += "8bit"; // Shift_JIS text is 8-bit as it stands
+    else if (dwCode == CMIMEMessage::ENCODING_BASE64)
+        s += "base64";
     s += "\r\n\r\n";
     return s;
 }
@@ -160,6 +165,24 @@ BOOL CTextPlain::AppendText(LPCSTR lpszContent, LPCSTR lpszParams, DWORD dwEncod
                             CStrBuilder& body, CMIMEMessage* pMessage) {
     m_nCharset = pMessage->m_nCharset;
     body.Append(BuildHeader(lpszContent, lpszParams, dwEncoding));
-    body.Append(WrapLines(lpszContent));
+    if ((dwEncoding & 0xFFFF) != CMIMEMessage::ENCODING_BASE64) {
+        body.Append(WrapLines(lpszContent));
+        return TRUE;
+    }
+    // The text's line breaks as CR LF before it is encoded, as a text part's must be.
+    CString text;
+    for (LPCSTR p = lpszContent ? lpszContent : ""; *p; ++p) {
+        if (*p == '\n' && (p == lpszContent || p[-1] != '\r'))
+            text += '\r';
+        text += *p;
+    }
+    // The last line ends as every line does, as in the other encodings.
+    if (text.GetLength() < 2 || text.Right(2) != "\r\n")
+        text += "\r\n";
+    const CString encoded = CBase64().Encode(text.GetString(), text.GetLength());
+    for (int i = 0; i < encoded.GetLength(); i += 76) {
+        body.Append(encoded.Mid(i, 76));
+        body.Append("\r\n");
+    }
     return TRUE;
 }

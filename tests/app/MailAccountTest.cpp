@@ -142,48 +142,46 @@ TEST_F(MailAccountTest, TheCallerKeepsThePasswordOnThisPcOnlyAndPicksThePort) {
     EXPECT_EQ(CString("info"), settings.strAccount);
     EXPECT_EQ(25, settings.nPort);
 
-    // The password is in this PC's private file, and nowhere shared.
-    const std::string secrets = CEnv::GetPasswordFilePath();
+    // No key ring answers here: the password lasts this run, the user is told once, and no
+    // file holds it, shared or not.
+    ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
+    EXPECT_GE(AfxGetScriptedMessageBox().GetShown()[0].text.Find("キーリング"), 0);
     struct stat st;
-    ASSERT_EQ(0, stat(secrets.c_str(), &st));
-    EXPECT_EQ(0600u, st.st_mode & 0777);
-    EXPECT_NE(std::string::npos, TestSupport::ReadFileBytes(secrets).find("Zq9#secret"));
-    EXPECT_EQ(CString("Zq9#secret"), LoadUserMailPassword());
+    EXPECT_NE(0, stat(CEnv::GetPasswordFilePath().c_str(), &st));
+    EXPECT_EQ(CString("Zq9#secret"), LoadUserMailPassword("smtp.example.jp", "info"));
     EXPECT_EQ(envBefore, TestSupport::ReadFileBytes(envPath));
     EXPECT_EQ(profileBefore, ReadIfExists(theApp.GetProfilePath()));
-    // The settings' own passwords keep their entries beside it.
+    // The settings' own passwords are apart from it.
     theApp.m_env.m_strSupportPassword = "support";
     ASSERT_TRUE(theApp.m_env.Save());
-    EXPECT_EQ(CString("Zq9#secret"), LoadUserMailPassword());
+    EXPECT_EQ(CString("Zq9#secret"), LoadUserMailPassword("smtp.example.jp", "info"));
 
-    // The next run shows the kept password; Cancel changes nothing anywhere; an emptied
-    // password is removed.
-    const std::string secretsBefore = TestSupport::ReadFileBytes(secrets);
+    // The dialog shows the kept password; Cancel changes nothing; an emptied password is
+    // removed; the user is not told twice.
     Answer({"smtp.example.jp", "info@example.jp", "青葉不動産", "info", "Zq9#secret", 0},
            {"x", "x", "x", "x", "x", 1}, IDCANCEL);
     EXPECT_FALSE(EditUserMailAccount(nullptr, settings));
     EXPECT_EQ(CString("smtp.example.jp"), settings.strSmtpServer);
-    EXPECT_EQ(secretsBefore, TestSupport::ReadFileBytes(secrets));
+    EXPECT_EQ(CString("Zq9#secret"), LoadUserMailPassword("smtp.example.jp", "info"));
     Answer({"smtp.example.jp", "info@example.jp", "青葉不動産", "info", "Zq9#secret", 0},
            {"smtp.example.jp", "info@example.jp", "青葉不動産", "info", "", 1}, IDOK);
     ASSERT_TRUE(EditUserMailAccount(nullptr, settings));
     EXPECT_EQ(587, settings.nPort);
-    EXPECT_EQ(CString(""), LoadUserMailPassword());
-    EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(secrets).find("Zq9#secret"));
+    EXPECT_EQ(CString(""), LoadUserMailPassword("smtp.example.jp", "info"));
+    EXPECT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size());
     theApp.m_env.m_strSupportPassword.Empty();
 }
 
-TEST_F(MailAccountTest, AnOldPasswordFileOpenToOthersIsMadePrivateBeforeItHoldsThePassword) {
+TEST_F(MailAccountTest, APasswordAnOlderVersionLeftInTheClearIsStillUsedWithoutAKeyRing) {
     const std::string secrets = CEnv::GetPasswordFilePath();
-    // A file another program left readable to all (its folder made as the profile makes it).
-    ASSERT_TRUE(SaveUserMailPassword("old"));
-    TestSupport::WriteFileBytes(secrets, "[mail]\n");
-    ASSERT_EQ(0, chmod(secrets.c_str(), 0644));
-    ASSERT_TRUE(SaveUserMailPassword("pw"));
+    mkdir(secrets.substr(0, secrets.rfind('/')).c_str(), 0700);
+    TestSupport::WriteFileBytes(secrets, "[mail]\nUserMailPassword=old\n");
+    EXPECT_EQ(CString("old"), LoadUserMailPassword("smtp.example.jp", "info"));
+    // Taken away it would be lost at the end of the run; a new password replaces it.
+    EXPECT_NE(std::string::npos, TestSupport::ReadFileBytes(secrets).find("old"));
+    KeepUserMailPassword("smtp.example.jp", "info", "");
     struct stat st;
-    ASSERT_EQ(0, stat(secrets.c_str(), &st));
-    EXPECT_EQ(0600u, st.st_mode & 0777);
-    EXPECT_EQ(CString("pw"), LoadUserMailPassword());
+    EXPECT_NE(0, stat(secrets.c_str(), &st)) << "the emptied file is gone";
 }
 
 } // namespace

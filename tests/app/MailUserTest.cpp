@@ -166,14 +166,28 @@ TEST_F(MailUserTest, TheBulkSendNamesTheRefusedTenantAndMailsTheRestOnce) {
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
         EXPECT_EQ(5, pRules->GetCount());
         EXPECT_EQ(4, pRules->GetCurSel());
+        // The send asks first; "いいえ" (the box's default) sends nothing.
         AfxGetScriptedMessageBox().ClearShown();
+        w.SendMessage(WM_COMMAND, IDOK);
+        EXPECT_EQ(0, Received());
+        ASSERT_EQ(1u, Messages().size());
+        EXPECT_EQ(std::to_string(m_nMailed) + Utf8("人にメールを送信します。よろしいですか？"),
+                  Messages()[0]);
+        AfxGetScriptedMessageBox().ClearShown();
+        AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
         ASSERT_TRUE(::IsWindow(w.m_hWnd)) << "a failure keeps the window open";
     });
-    ASSERT_EQ(1u, Messages().size());
-    const std::string strMessage = Messages()[0];
-    const CString strRefused = TenantMailName(*mailed[0]);
-    EXPECT_NE(std::string::npos, strMessage.find(CStringToUtf8(strRefused))) << strMessage;
+    ASSERT_EQ(2u, Messages().size());
+    const std::string strMessage = Messages()[1];
+    const std::string strRefused = CStringToUtf8(TenantMailName(*mailed[0]));
+    // The tenant and the server's reason, once each.
+    const size_t nTenant = strMessage.find(strRefused);
+    EXPECT_NE(std::string::npos, nTenant) << strMessage;
+    EXPECT_EQ(std::string::npos, strMessage.find(strRefused, nTenant + 1)) << strMessage;
+    const size_t nReason = strMessage.find(Utf8("サーバーの応答"));
+    EXPECT_NE(std::string::npos, nReason) << strMessage;
+    EXPECT_EQ(std::string::npos, strMessage.find(Utf8("サーバーの応答"), nReason + 1)) << strMessage;
     EXPECT_NE(std::string::npos, strMessage.find("refused-")) << strMessage;
     ASSERT_EQ(m_nMailed - 1, Received());
     for (int i = 1; i < m_nMailed; ++i) {
@@ -203,11 +217,16 @@ TEST_F(MailUserTest, ASecondSendMailsOnlyThoseStillUnsentAndThenCloses) {
             d.SendMessage(WM_COMMAND, IDOK);
         });
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
+        AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
         nAfterFirst = Received();
-        // The refused tenant now has an address the server takes.
+        // The refused tenant now has an address the server takes; the question counts him alone.
         Mailed()[0]->m_strMail = "aoki@example.jp";
+        AfxGetScriptedMessageBox().ClearShown();
+        AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Utf8("1人にメールを送信します。よろしいですか？"), Messages()[0]);
     });
     EXPECT_EQ(m_nMailed - 1, nAfterFirst);
     EXPECT_EQ(m_nMailed, Received());
@@ -283,6 +302,117 @@ TEST_F(MailUserTest, APreviewSendsToItsTenantAloneAndRefusesAnInjectedAddress) {
     ASSERT_EQ(2u, Messages().size());
     EXPECT_EQ(Utf8("本文の記載がありません"), Messages()[0]);
     EXPECT_NE(std::string::npos, Messages()[1].find(Utf8("使えない文字"))) << Messages()[1];
+}
+
+TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAlone) {
+    std::vector<CCust*> mailed;
+    Window([&](CMailUser& w) {
+        mailed = Mailed();
+        AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_RULE_NAME, "ご請求額");
+            d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "今回振替額：＠振替額\r\n");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
+        // The second tenant's preview: a name typed above the text, then "送信".
+        w.m_grid.m_nMouseRow = 2;
+        AfxGetDialogDriver().OnDialog(IDD_PREVIEW_MAIL, [&](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_BODY, "田中花子様\r\n" + Text(d, IDC_TMAIL_BODY));
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_SEND, BN_CLICKED));
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
+        const CMailRule& rule = *theApp.m_userMail.m_arrRules[4];
+        EXPECT_EQ(CString("今回振替額：＠振替額\r\n"), rule.m_strWorkBody);
+        // The next tenant's preview starts from the rule's text.
+        w.m_grid.m_nMouseRow = 3;
+        AfxGetDialogDriver().OnDialog(IDD_PREVIEW_MAIL, [&](CDialog& d) {
+            EXPECT_EQ(-1, Text(d, IDC_TMAIL_BODY).Find("田中花子")) << Text(d, IDC_TMAIL_BODY);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
+        AfxGetScriptedMessageBox().Answer(IDYES);
+        w.SendMessage(WM_COMMAND, IDOK);
+    });
+    // The preview's mail and one each for the others the server takes.
+    ASSERT_EQ(m_nMailed, Received());
+    auto first = MailTest::ReadMail(Eml(1));
+    EXPECT_EQ(CStringToUtf8(mailed[1]->m_strMail), first["to"]);
+    EXPECT_EQ(0u, first["part0.text"].find(Utf8("田中花子様"))) << first["part0.text"];
+    for (int i = 2; i <= m_nMailed; ++i) {
+        auto mail = MailTest::ReadMail(Eml(i));
+        EXPECT_EQ(std::string::npos, mail["part0.text"].find(Utf8("田中花子"))) << mail["to"];
+    }
+}
+
+TEST_F(MailUserTest, TheDebitRulesListTheTenantsTickedOnTheTenantPage) {
+    // Ticked on the tenant page: the first and the third; the account flag alone on the second.
+    std::vector<CCust*> mailed = Mailed();
+    mailed[0]->m_res.m_bAutoDebit = 1;
+    mailed[1]->m_account.m_bDebit = 1;
+    mailed[2]->m_res.m_bAutoDebit = 1;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(mailed[i]->SaveToFile());
+    Window([&](CMailUser& w) {
+        for (int nRule : {1, 2}) { // 口座振替のご案内, 口座振替結果のお知らせ
+            ChooseRule(w, nRule);
+            ASSERT_EQ(2, w.m_arrRowMap.GetSize()) << nRule;
+            EXPECT_EQ(mailed[0]->m_strMail, w.TenantOfRow(0)->m_strMail);
+            EXPECT_EQ(mailed[2]->m_strMail, w.TenantOfRow(1)->m_strMail);
+        }
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+}
+
+TEST_F(MailUserTest, SentIsKeptPerRule) {
+    Window([&](CMailUser& w) {
+        for (LPCSTR name : {"点検のお知らせ", "工事のお知らせ"}) {
+            AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [name](CDialog& d) {
+                d.SetDlgItemText(IDC_TMAIL_RULE_NAME, name);
+                d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "本文です。\r\n");
+                d.SendMessage(WM_COMMAND, IDOK);
+            });
+            w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
+        }
+        ChooseRule(w, 4);
+        AfxGetScriptedMessageBox().Answer(IDYES);
+        w.SendMessage(WM_COMMAND, IDOK);
+        ASSERT_EQ(m_nMailed - 1, Received());
+        EXPECT_EQ(CString("送信済"), w.StateText(*w.TenantOfRow(1)));
+        EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(0)));
+        // Under the other rule nobody has had a mail yet.
+        ChooseRule(w, 5);
+        for (int i = 0; i < w.m_arrRowMap.GetSize(); ++i)
+            EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(i))) << i;
+        AfxGetScriptedMessageBox().ClearShown();
+        AfxGetScriptedMessageBox().Answer(IDYES);
+        w.SendMessage(WM_COMMAND, IDOK);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(std::to_string(m_nMailed) + Utf8("人にメールを送信します。よろしいですか？"),
+                  Messages()[0]);
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(2 * (m_nMailed - 1), Received());
+}
+
+TEST_F(MailUserTest, EnterInTheWindowSendsNothing) {
+    Window([&](CMailUser& w) {
+        AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_RULE_NAME, "点検のお知らせ");
+            d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "本文です。\r\n");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
+        AfxGetScriptedMessageBox().ClearShown();
+        MSG msg = {};
+        msg.hwnd = w.m_grid.GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = VK_RETURN;
+        w.PreTranslateMessage(&msg);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_TRUE(::IsWindow(w.m_hWnd));
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(0, Received());
 }
 
 TEST_F(MailUserTest, AFailedSaveIsSaidAndTriedAgainWithTheEditsKept) {

@@ -275,17 +275,19 @@ TEST_F(SupportMailTest, TheAccountDialogStoresTheAccountAndTheMailUsesItsPort) {
         d.SendMessage(WM_COMMAND, IDCANCEL);
     });
     EXPECT_EQ(0, nAfterAccount);
-    ASSERT_EQ(1u, Messages().size());
+    // No key ring answers here: the user is told the password lasts this run.
+    ASSERT_EQ(2u, Messages().size());
     EXPECT_EQ(
         Utf8("メールアカウント情報が登録されていません。メールアカウント情報を登録してください"),
         Messages()[0]);
+    EXPECT_NE(std::string::npos, Messages()[1].find(Utf8("キーリング"))) << Messages()[1];
     EXPECT_EQ(CString("127.0.0.1"), theApp.m_env.m_strSupportSmtpServer);
     EXPECT_EQ(CString("587"), theApp.m_env.m_strSupportPort);
     EXPECT_EQ(CString("pass word"), theApp.m_env.m_strSupportPassword);
     const std::string shared = TestSupport::ReadFileBytes(osOther + "/user.env");
     EXPECT_EQ(std::string::npos, shared.find("pass word"));
-    EXPECT_NE(std::string::npos,
-              TestSupport::ReadFileBytes(CEnv::GetPasswordFilePath()).find("pass word"));
+    struct stat st;
+    EXPECT_NE(0, stat(CEnv::GetPasswordFilePath().c_str(), &st)) << "no file holds it";
 
     // The account's port is used without a login too (the test server stands in for 587).
     theApp.m_env.m_strSupportPort = std::to_string(m_server.Port()).c_str();

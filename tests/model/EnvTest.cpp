@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include "model/MailPasswords.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/Archive.h"
 #include "platform/io/FileFind.h"
@@ -424,12 +425,12 @@ TEST_F(EnvTest, SaveWritesTheFileWithoutPasswordsAndLoadReadsItBack) {
     EXPECT_EQ(std::string::npos, bytes.find("l1st"));
     TestSupport::SaveArtifact(m_file, "user-env");
 
-    // The passwords stay on this PC, readable by the user alone.
+    // The passwords go to no file at all: with no key ring here they last this run, and
+    // whoever changed them tells the user so, once.
     struct stat st;
-    ASSERT_EQ(0, stat(CEnv::GetPasswordFilePath().c_str(), &st));
-    EXPECT_EQ(0600u, st.st_mode & 0777);
-    std::string secrets = TestSupport::ReadFileBytes(CEnv::GetPasswordFilePath());
-    EXPECT_NE(std::string::npos, secrets.find("s3cret"));
+    EXPECT_NE(0, stat(CEnv::GetPasswordFilePath().c_str(), &st));
+    EXPECT_FALSE(CMailPasswords::SessionOnlyNote().IsEmpty());
+    EXPECT_TRUE(CMailPasswords::SessionOnlyNote().IsEmpty());
 
     // Nothing but the file is left in the folder.
     CFileFind find;
@@ -460,18 +461,34 @@ TEST_F(EnvTest, PasswordsOfAnOldFileMoveToThisPC) {
     ASSERT_TRUE(e.Save());
     EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(m_file).find("s3cret"));
 
-    // This PC's own password wins over whatever an earlier version left in the file; a
-    // password file that others could read is closed to them on the next save.
-    ASSERT_EQ(0, chmod(CEnv::GetPasswordFilePath().c_str(), 0644));
+    // This PC's own password wins over whatever an earlier version left in the file.
     e.m_strSupportPassword = "newer";
     ASSERT_TRUE(e.Save());
-    struct stat st;
-    ASSERT_EQ(0, stat(CEnv::GetPasswordFilePath().c_str(), &st));
-    EXPECT_EQ(0600u, st.st_mode & 0777);
     TestSupport::WriteFileBytes(m_file, Image(old, 10, true));
     CEnv again;
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(CString("newer"), again.m_strSupportPassword);
+    struct stat st;
+    EXPECT_NE(0, stat(CEnv::GetPasswordFilePath().c_str(), &st)) << "no file holds them";
+}
+
+TEST_F(EnvTest, APasswordAnOlderVersionLeftBesideTheProfileIsStillUsedWithoutAKeyRing) {
+    CEnv& e = app.m_env;
+    Fill(e, 13);
+    e.m_strSupportPassword.Empty();
+    e.m_strListingPassword.Empty();
+    ASSERT_TRUE(e.Save());
+    const std::string oldFile = CEnv::GetPasswordFilePath();
+    mkdir(oldFile.substr(0, oldFile.rfind('/')).c_str(), 0700);
+    TestSupport::WriteFileBytes(oldFile,
+                                "[mail]\nSupportPassword=kept\nListingPassword=l1st\n");
+    CEnv loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(CString("kept"), loaded.m_strSupportPassword);
+    EXPECT_EQ(CString("l1st"), loaded.m_strListingPassword);
+    // Taken away it would be lost at the end of the run: it stays until a key ring takes it.
+    EXPECT_NE(std::string::npos,
+              TestSupport::ReadFileBytes(CEnv::GetPasswordFilePath()).find("kept"));
 }
 
 TEST_F(EnvTest, LoadFailuresChangeNothing) {

@@ -110,7 +110,12 @@ TEST_F(ListingAccountTest, RepliesSetResetOrLeaveTheAccountAsTheyShould) {
         AfxGetScriptedMessageBox().ClearShown();
         EXPECT_EQ(c.bResult, FetchListingAccount(env)) << c.reply;
         ASSERT_EQ(1u, AfxGetScriptedMessageBox().GetShown().size()) << c.reply;
-        EXPECT_EQ(CString(c.message), AfxGetScriptedMessageBox().GetShown()[0].text);
+        // Where no key ring answers (as here), the success says the password lasts this run.
+        const CString strShown = AfxGetScriptedMessageBox().GetShown()[0].text;
+        EXPECT_EQ(CString(c.message), c.bResult ? strShown.Left(strShown.Find('\n')) : strShown);
+        if (c.bResult) {
+            EXPECT_GE(strShown.Find("キーリング"), 0) << strShown.GetString();
+        }
         EXPECT_EQ(CString(c.server), env.m_strListingSmtpServer) << c.reply;
         EXPECT_EQ(CString(c.port), env.m_strListingPort) << c.reply;
     }

@@ -50,13 +50,20 @@ TEST(MIMEMessageTest, TextOnlyMessageHasOneContentType) {
     m.AddRecipientList("a@example.jp");
     m.m_body.Append("abc");
     Format(m);
+    // Every mail has its own Message-ID in the sender's domain.
+    CString sHeader = m.m_sHeader;
+    const int nId = sHeader.Find("Message-ID: <20180416090503.");
+    ASSERT_GE(nId, 0) << sHeader.GetString();
+    const int nEnd = sHeader.Find("\r\n", nId);
+    EXPECT_EQ(CString("@example.jp>"), sHeader.Mid(nEnd - 12, 12));
+    sHeader.Delete(nId, nEnd + 2 - nId);
     EXPECT_EQ(CString("From: <kanri@example.jp>\r\n"
                       "To: <a@example.jp>\r\n"
                       "Date: Mon, 16 Apr 2018 09:05:03 +0900\r\n"
                       "Subject: s\r\n"
                       "X-Mailer: Tavelin2\r\n"
                       "MIME-Version: 1.0\r\n"),
-              m.m_sHeader);
+              sHeader);
     EXPECT_EQ(CString("Content-Type: text/plain;charset=\"iso-2022-jp\"\r\n"
                       "Content-Transfer-Encoding: 7Bit\r\n"
                       "\r\n"

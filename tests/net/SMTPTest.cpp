@@ -501,10 +501,10 @@ TEST_F(ScriptedSmtpTest, RefusedRecipientResetsAndNeverSendsData) {
     ASSERT_TRUE(smtp.FormatMailMessage(&m));
     ASSERT_TRUE(smtp.Connect()) << smtp.m_sError;
     EXPECT_FALSE(smtp.transmit_message(&m));
-    EXPECT_NE(-1, smtp.m_sError.Find("b@example.jp")) << smtp.m_sError;
-    EXPECT_NE(-1, smtp.m_sError.Find("宛先 b@example.jp の指定（RCPT TO）を受け付けませんでした"
-                                     "（サーバーの応答: 550-5.1.1 No such）"))
-        << smtp.m_sError;
+    // The address and the server's reason, each once.
+    EXPECT_EQ(CString("宛先 b@example.jp はメールサーバーに受け付けられませんでした"
+                      "（サーバーの応答: 550-5.1.1 No such）。メールは送信していません。"),
+              smtp.m_sError);
     EXPECT_TRUE(smtp.Disconnect()) << smtp.m_sError;
     EXPECT_EQ("EHLO localhost\r\n"
               "MAIL From: <kanri@example.jp>\r\n"

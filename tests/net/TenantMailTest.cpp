@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "model/Bill.h"
@@ -23,6 +24,17 @@ std::string Utf8(LPCSTR cp932) {
     return CStringToUtf8(CString(cp932));
 }
 
+// A text as the mail reader prints it: line breaks as "\\n", without the line breaks at
+// the end (the encodings end the text differently).
+std::string Lines(const std::string& utf8) {
+    std::string s = utf8;
+    for (size_t i = 0; (i = s.find("\r\n", i)) != std::string::npos; i += 2)
+        s.replace(i, 2, "\\n");
+    while (s.size() >= 2 && s.compare(s.size() - 2, 2, "\\n") == 0)
+        s.resize(s.size() - 2);
+    return s;
+}
+
 CBillMonth* Bill(std::initializer_list<std::pair<BYTE, int>> lines, BOOL bPaid = FALSE) {
     CBillMonth* p = new CBillMonth;
     for (const auto& l : lines) {
@@ -40,7 +52,8 @@ CCust* Tenant(LPCSTR name, LPCSTR mail, BOOL bDebit = FALSE, LPCSTR bank = "", D
     CCust* p = new CCust;
     p->m_strName = name;
     p->m_strMail = mail;
-    p->m_account.m_bDebit = bDebit ? 1 : 0;
+    // Paying by direct debit is the tenant page's "自動引落を利用する".
+    p->m_res.m_bAutoDebit = bDebit ? 1 : 0;
     p->m_account.m_strBankCode = bank;
     p->m_dwFlags = dwFlags;
     p->m_res.m_strBuildingName = "ベルク壱番館";
@@ -96,6 +109,21 @@ TEST(TenantMailTargets, EachRuleChoosesItsTenants) {
         EXPECT_EQ(c.chosen, IsTenantMailTarget(rule, *p, banks))
             << c.target << "/" << c.bank << "/" << c.arrears << " " << c.code;
     }
+}
+
+TEST(TenantMailTargets, TheDebitRulesReadTheTenantPagesFlagNotTheAccounts) {
+    CMailBankChoices banks;
+    const CMailRule debit(1, 0, 0, "口座振替のご案内", "本文");
+    const CMailRule noDebit(2, 0, 0, "口座振替を行わない入居者", "本文");
+    // The account's own flag is set by no screen: a tenant with only that pays otherwise.
+    std::unique_ptr<CCust> p(Tenant("山田", "a@x.jp"));
+    p->m_account.m_bDebit = 1;
+    EXPECT_FALSE(IsTenantMailTarget(debit, *p, banks));
+    EXPECT_TRUE(IsTenantMailTarget(noDebit, *p, banks));
+    p->m_res.m_bAutoDebit = 1;
+    p->m_account.m_bDebit = 0;
+    EXPECT_TRUE(IsTenantMailTarget(debit, *p, banks));
+    EXPECT_FALSE(IsTenantMailTarget(noDebit, *p, banks));
 }
 
 TEST(TenantMailTargets, WithoutItsFileOnlyThePostalBankIsOffered) {
@@ -196,8 +224,14 @@ TEST(TenantMailAddress, AddressesThatWouldInjectHeadersOrCommandsAreRefusedByNam
         std::unique_ptr<CCust> p(Tenant("山田太郎", c.mail));
         CString strError;
         EXPECT_EQ(c.ok, CheckTenantMailAddress(*p, strError)) << c.mail;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_GE(strError.Find("ベルク壱番館 101 山田太郎"), 0) << strError.GetString();
+        }
+        // Without a name the text follows one in a list: it names nobody.
+        EXPECT_EQ(c.ok, CheckTenantMailAddress(c.mail, nullptr, strError)) << c.mail;
+        if (!c.ok) {
+            EXPECT_EQ(0, strError.Find("メールアドレス")) << strError.GetString();
+        }
     }
 }
 
@@ -259,11 +293,12 @@ protected:
     CMailRule m_rule{1, 1, 0, "口座振替のご案内",
                      "青木様ではなく各位\r\n今月請求分の家賃等を下記の通り振替いたします。\r\n"
                      "今回振替額：＠振替額\r\n"};
+    CTenantMailSentMarks m_marks;
     CTenantMailSender m_sender{m_settings};
 };
 
 TEST_F(TenantMailRunTest, EachTenantGetsOneMailWithItsOwnAmount) {
-    CTenantMailRun run(m_rule, m_banks);
+    CTenantMailRun run(m_rule, m_banks, m_marks);
     Progress progress;
     ASSERT_TRUE(run.Run(m_store, m_sender, &progress));
     EXPECT_EQ(3, run.m_nSent);
@@ -287,36 +322,57 @@ TEST_F(TenantMailRunTest, EachTenantGetsOneMailWithItsOwnAmount) {
             << mail["part0.text"];
         EXPECT_EQ("0", mail["defects"]);
     }
-    EXPECT_TRUE(At(0)->m_dwFlags & kTenantMailSentFlag);
-    EXPECT_FALSE(At(1)->m_dwFlags & kTenantMailSentFlag);
+    EXPECT_TRUE(m_marks.IsSent(&m_rule, At(0)));
+    EXPECT_FALSE(m_marks.IsSent(&m_rule, At(1)));
 
     // A second run finds nobody left.
-    CTenantMailRun again(m_rule, m_banks);
+    CTenantMailRun again(m_rule, m_banks, m_marks);
+    EXPECT_EQ(0, again.CountToSend(m_store));
     ASSERT_TRUE(again.Run(m_store, m_sender, nullptr));
     EXPECT_EQ(0, again.m_nSent);
     EXPECT_EQ(3, Received());
+
+    // A mail under one rule is not a mail under another: each tenant gets the other one too.
+    CMailRule other(0, 0, 0, "お知らせ", "点検のお知らせです。\r\n");
+    EXPECT_FALSE(m_marks.IsSent(&other, At(0)));
+    CTenantMailRun otherRun(other, m_banks, m_marks);
+    EXPECT_EQ(3, otherRun.CountToSend(m_store));
+    ASSERT_TRUE(otherRun.Run(m_store, m_sender, nullptr));
+    EXPECT_EQ(3, otherRun.m_nSent);
+    EXPECT_EQ(6, Received());
+    m_marks.ForgetRule(&other);
+    EXPECT_FALSE(m_marks.IsSent(&other, At(0)));
+    EXPECT_TRUE(m_marks.IsSent(&m_rule, At(0)));
 }
 
 TEST_F(TenantMailRunTest, FailuresAreListedByTenantAndTheOthersStillGetTheirMail) {
     At(0)->m_strMail = "aoki@example.jp\r\nRCPT TO:<victim@example.jp>";
     At(2)->m_strMail = "refused-chiba@example.jp";
-    CTenantMailRun run(m_rule, m_banks);
+    CTenantMailRun run(m_rule, m_banks, m_marks);
     ASSERT_TRUE(run.Run(m_store, m_sender, nullptr));
     EXPECT_EQ(1, run.m_nSent);
     ASSERT_EQ(2u, run.m_failures.size());
     EXPECT_EQ(CString("ベルク壱番館 101 青木一郎"), run.m_failures[0].strTenant);
     EXPECT_GE(run.m_failures[0].strCause.Find("使えない文字"), 0);
     EXPECT_EQ(CString("ベルク壱番館 101 千葉次郎"), run.m_failures[1].strTenant);
-    EXPECT_GE(run.m_failures[1].strCause.Find("refused-chiba@example.jp"), 0)
-        << run.m_failures[1].strCause.GetString();
+    // The list names the tenant; each cause says the address and the server's reason once.
+    for (const CTenantMailFailure& f : run.m_failures)
+        EXPECT_EQ(-1, f.strCause.Find(f.strTenant.Left(6))) << f.strCause.GetString();
+    const CString& strRefused = run.m_failures[1].strCause;
+    const int nAddress = strRefused.Find("refused-chiba@example.jp");
+    EXPECT_GE(nAddress, 0) << strRefused.GetString();
+    EXPECT_EQ(-1, strRefused.Find("refused-chiba@example.jp", nAddress + 1)) << strRefused.GetString();
+    const int nReply = strRefused.Find("サーバーの応答");
+    EXPECT_GE(nReply, 0) << strRefused.GetString();
+    EXPECT_EQ(-1, strRefused.Find("サーバーの応答", nReply + 1)) << strRefused.GetString();
     ASSERT_EQ(1, Received());
     EXPECT_EQ("doi@example.jp", MailTest::ReadMail(Eml(1))["to"]);
     EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(Eml(1)).find("victim"));
-    EXPECT_FALSE(At(2)->m_dwFlags & kTenantMailSentFlag);
+    EXPECT_FALSE(m_marks.IsSent(&m_rule, At(2)));
 }
 
 TEST_F(TenantMailRunTest, AStoppedRunEndsBetweenTwoMails) {
-    CTenantMailRun run(m_rule, m_banks);
+    CTenantMailRun run(m_rule, m_banks, m_marks);
     Progress progress;
     progress.m_nStopAfter = 1;
     ASSERT_TRUE(run.Run(m_store, m_sender, &progress));
@@ -327,7 +383,7 @@ TEST_F(TenantMailRunTest, AStoppedRunEndsBetweenTwoMails) {
 
 TEST_F(TenantMailRunTest, AnEmptyBodySendsNothingAndAMissingServerIsTheCause) {
     m_rule.m_strWorkBody.Empty();
-    CTenantMailRun empty(m_rule, m_banks);
+    CTenantMailRun empty(m_rule, m_banks, m_marks);
     EXPECT_FALSE(empty.Run(m_store, m_sender, nullptr));
     EXPECT_EQ(0, Received());
 
@@ -336,4 +392,41 @@ TEST_F(TenantMailRunTest, AnEmptyBodySendsNothingAndAMissingServerIsTheCause) {
     CString strError;
     EXPECT_FALSE(m_sender.Send("aoki@example.jp", "件名", "本文", strError));
     EXPECT_FALSE(strError.IsEmpty());
+}
+
+// What a strict reader (Python's email package) makes of the mail: ISO-2022-JP where it
+// carries the text, UTF-8 for characters outside the JIS set, every mail with its own
+// Message-ID.
+TEST_F(TenantMailRunTest, TextOutsideTheJisSetGoesOutAsUtf8AndReadsBackWhole) {
+    m_settings.m_strFromName = "髙﨑不動産";
+    const struct {
+        LPCSTR subject, body, charset;
+    } cases[] = {
+        {"口座振替のご案内", "いつもお世話になっております。\r\n今回振替額：12,345円\r\n",
+         "iso-2022-jp"},
+        {"①髙橋様へ", "髙橋様\r\n﨑山様\r\n①②㈱\r\n", "utf-8"},
+        {"お知らせ", "㈱ベルク不動産\r\n", "utf-8"},
+        // A long line in UTF-8 is not cut: Base64 carries it whole.
+        {"髙", "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ髙ＡＢＣＤＥＦＧＨＩＪＫＬＭ\r\n",
+         "utf-8"},
+    };
+    std::set<std::string> ids;
+    int n = 0;
+    for (const auto& c : cases) {
+        CString strError;
+        ASSERT_TRUE(m_sender.Send("aoki@example.jp", c.subject, c.body, strError)) << strError;
+        auto mail = MailTest::ReadMail(Eml(++n));
+        TestSupport::SaveArtifact(Eml(n), "tenant-mail-charset.eml");
+        EXPECT_EQ(Utf8(c.subject), mail["subject"]);
+        EXPECT_EQ(Lines(Utf8(c.body)), Lines(mail["part0.text"]));
+        EXPECT_EQ(c.charset, mail["part0.charset"]) << c.body;
+        EXPECT_EQ(Utf8("髙﨑不動産"), mail["from-name"]);
+        EXPECT_EQ("0", mail["defects"]);
+        EXPECT_EQ("True", mail["subject-strict"]) << "the Subject's words decode without loss";
+        EXPECT_EQ("True", mail["text-strict"]) << "the body decodes without loss";
+        ASSERT_FALSE(mail["message-id"].empty());
+        EXPECT_NE(std::string::npos, mail["message-id"].find("@example.jp>"));
+        ids.insert(mail["message-id"]);
+    }
+    EXPECT_EQ(4u, ids.size()) << "every mail has its own Message-ID";
 }

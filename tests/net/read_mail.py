@@ -17,6 +17,24 @@ def out(key, value):
 out("subject", msg["subject"])
 out("from", msg["from"].addresses[0].addr_spec if msg["from"] else "")
 out("to", ",".join(a.addr_spec for a in msg["to"].addresses) if msg["to"] else "")
+out("from-name", msg["from"].addresses[0].display_name if msg["from"] else "")
+out("message-id", msg["message-id"] or "")
+
+
+def strict_words(raw_value):
+    """Whether every encoded word decodes in its own charset without a replacement."""
+    try:
+        for data, charset in email.header.decode_header(raw_value):
+            if charset and isinstance(data, bytes):
+                data.decode(charset, errors="strict")
+        return True
+    except (UnicodeDecodeError, LookupError):
+        return False
+
+
+raw_header = raw.split(b"\r\n\r\n")[0].decode("ascii", errors="replace")
+raw_subject = email.message_from_string(raw_header + "\r\n\r\n")["subject"]
+out("subject-strict", strict_words(str(raw_subject or "")))
 out("to-names", "|".join(a.display_name for a in msg["to"].addresses) if msg["to"] else "")
 out("longest-line", max(len(line) for line in raw.split(b"\r\n")))
 out("longest-header-line", max(len(line) for line in raw.split(b"\r\n\r\n")[0].split(b"\r\n")))
@@ -35,6 +53,13 @@ for i, part in enumerate(msg.walk()):
     out("part%d.file" % i, part.get_param("file", header="content-type"))
     if part.get_content_maintype() == "text":
         out("part%d.text" % i, part.get_content())
+        try:
+            part.get_payload(decode=True).decode(part.get_content_charset() or "us-ascii", errors="strict")
+            strict = True
+        except (UnicodeDecodeError, LookupError):
+            strict = False
+        if i <= 1:
+            out("text-strict", strict)
     else:
         out("part%d.hex" % i, part.get_payload(decode=True).hex())
 out("defects", len(defects))
