@@ -169,7 +169,8 @@ BOOL CDlgMenu::OnInitDialog() {
         const int nStage = StageOf(cust.m_dwFlags);
         m_nCategory = nStage <= 5 ? nStage : CAT_PROPERTY;
     }
-    // A category whose host is not there yet opens on the room's data instead.
+    // Every category of the window has its host (kCategories); a start category out of
+    // their range opens on the room's data instead.
     if (!IsCategoryBuilt(m_nCategory)) {
         m_nCategory = CAT_PROPERTY;
         m_nHostStartTab = 0;
@@ -209,7 +210,7 @@ void CDlgMenu::OnCategoryChange() {
 void CDlgMenu::SaveCurrentPage(int nCategory) {
     if (!m_pCust)
         return;
-    // The hosts of the categories not built yet have no pages: nothing to store for them.
+    // Only a category with a host has a page to store (out of range: none).
     if (m_pHost && IsCategoryBuilt(nCategory))
         m_pHost->SaveVisiblePage();
     StoreCheckFlag(m_pCust->m_dwFlags, m_bCheck);

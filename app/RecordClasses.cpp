@@ -49,9 +49,10 @@
 
 namespace {
 
-// The link order of the sources. Classes of subsystems not built yet take their places as
-// they arrive: CLabel after CAccount; CGood and CGoodMaster after CGenItem; CPocketCust,
-// CPocketBuilding, CAndroidCust and CAndroidBuilding after CPenaltyFee.
+// The record classes of the program's data files, in the link order of their sources. The
+// other serialisable classes (CLabel of print/; CPocketCust, CPocketBuilding, CAndroidCust and
+// CAndroidBuilding of ledger/) register themselves from their own sources, which the program
+// links whole with every floor; CGood and CGoodMaster are not records of their own.
 CRuntimeClass* const kRecordClasses[] = {
     RUNTIME_CLASS(CAccount),
     RUNTIME_CLASS(CBill),

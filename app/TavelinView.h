@@ -110,14 +110,14 @@ public:
     // Whether a tenancy is in arrears by the filter on that day.
     static BOOL IsInArrears(const CCust& cust, const CArrearsFilter& filter, const CDate& today);
 
-    // Where the view reaches subsystems that join it later. The daily update of a tenancy
-    // (CCust::RunDailyUpdate unless a test puts another in), and the building menu window
-    // run over a new building (NULL until that window is in the program: "新規物件..." stays
-    // disabled until then).
+    // What the view calls through a pointer, so that a test can put its own in. The daily
+    // update of a tenancy (CCust::RunDailyUpdate). The building menu window run over a new
+    // building, set by the application object (CTavelinApp); "新規物件..." is enabled only
+    // while it is set and no refresh runs.
     static int (*s_pfnDailyUpdate)(CCust& cust);
     static INT_PTR (*s_pfnNewPropertyMenu)(CBuilding* pBuilding);
-    // The invoice documents of 請求書印刷 through the document generator (NULL until the
-    // billing tables of a building exist: the command stays disabled until then).
+    // The invoice documents of 請求書印刷: a test's own, else NULL and the command makes them
+    // with the agency's document generator.
     static CBillDocuments* s_pBillDocuments;
 
     // Commands.
@@ -155,8 +155,9 @@ public:
     // The rows of the last tenant or vacant-room search: the tree's result mode shows them.
     CSearchHits m_searchHits;
     // The tenancy a room row stands for. A search row out of memory carries its hit (a
-    // CSearchHits::Hit of m_searchHits) until it is used: its building's tenancies are read then, and the row carries its
-    // record from then on. NULL for a building row or a tenancy that cannot be read.
+    // CSearchHits::Hit of m_searchHits) until it is used: its building's tenancies are read
+    // then, and the row carries its record from then on. NULL for a building row or a tenancy
+    // that cannot be read.
     CCust* RowTenancy(CTreeItem* pItem);
 
     // What the rows' colours mean, docked under the list in the frame.

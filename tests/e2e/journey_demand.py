@@ -4,8 +4,9 @@ a name typed on a new line and writes the file on OK; a complaint template file 
 PC left cut short is reported when its page is shown, the page then offers nothing to edit,
 and OK leaves the file exactly as it was. The reopened employee page reads the names back.
 
-The invoice or estimate dialog and its line dialog are opened by the maintenance job editors,
-which the program does not have yet; tests/wx/DemandScreenTest.cpp shows them on the screen."""
+The invoice or estimate dialog (請求書または見積書作成) opens from a maintenance job's editor by
+its 見積＆請求書 button: journey_maintenance.py opens and cancels it from a complaint's editor,
+and tests/wx/DemandScreenTest.cpp drives it and its line dialog on the screen."""
 import os
 import struct
 import time
