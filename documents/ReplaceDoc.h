@@ -174,6 +174,12 @@ public:
     // remembered apart; -1 asks.
     int m_nChiefIndex;
     int m_nAccountIndex;
+    // The user's answers to those two questions, kept for the run (a document, the
+    // documents under one button, a bulk loop's rooms), which asks each once: a pick
+    // forgotten at a new block takes the answer again. -1 until asked; cleared where the
+    // run's documents are chosen.
+    int m_nRunChief = -1;
+    int m_nRunAccount = -1;
     // Caller: bulk loops choose once (set, with m_nKeptSelection = -1 before the loop).
     BYTE m_bKeepSelection;
     int m_nKeptSelection;

@@ -109,6 +109,12 @@ int CReplaceDoc::GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR 
         return 0;
     pAgency->LoadDocCatalog(pBuilding, pCust);
     m_bBuildingLevel = bBuildingLevel;
+    // A run asks for the manager and the account once, as it asks for its documents once:
+    // both are forgotten where the documents are chosen.
+    if (!m_bKeepSelection || m_nKeptSelection == -1) {
+        m_nChiefIndex = m_nRunChief = -1;
+        m_nAccountIndex = m_nRunAccount = -1;
+    }
     if (!m_bKeepSelection) {
         if (SelectDocuments(lpszScreen, lpszButton, lpszPattern, pBuilding, pCust) < 0)
             return 0;

@@ -330,6 +330,12 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
         dateContract = CDate();
     if (month.IsBefore(dateContract))
         return;
+    // Once the move-out is confirmed the tenant is billed no month after the one he leaves
+    // in: what he still owes is the settlement's, and a bill would go to a room he has left.
+    const CDate& moveOut = m_settlement.m_dateMoveOut;
+    if (m_nMoveOut == 1 && moveOut.m_nYear != 0 &&
+        month.m_nYear * 12 + month.m_nMonth > moveOut.m_nYear * 12 + moveOut.m_nMonth)
+        return;
 
     if (CDailyTrial::IsOn(*this)) {
         m_dwFlags |= RECORD_MODIFIED; // the bill is made, with its number, under the lock

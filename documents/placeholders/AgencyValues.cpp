@@ -9,9 +9,11 @@
 namespace {
 
 // The one of nCount a document names: none of none, the only one, the one remembered in
-// nPick, else the one asked for (remembered). A remembered index past the end of the list
-// was never a choice among these (a list shrank in between): it is asked again.
-template <class TAsk> int PickAmong(INT_PTR nCount, int& nPick, TAsk ask) {
+// nPick, the run's answer nAnswer, else the one asked for (remembered in both). A remembered
+// index past the end of the list was never a choice among these (a list shrank in between):
+// it is asked again. A question left unanswered ends the document (and its run): a document
+// with a blank account or manager line would go out looking finished.
+template <class TAsk> int PickAmong(INT_PTR nCount, int& nPick, int& nAnswer, TAsk ask) {
     if (nCount <= 0)
         return -1;
     if (nCount == 1) {
@@ -20,12 +22,16 @@ template <class TAsk> int PickAmong(INT_PTR nCount, int& nPick, TAsk ask) {
     }
     if (nPick >= 0 && nPick < nCount)
         return nPick;
+    if (nAnswer >= 0 && nAnswer < nCount) {
+        nPick = nAnswer;
+        return nAnswer;
+    }
     int nChosen = 0;
     if (!ask(nChosen) || nChosen < 0 || nChosen >= nCount) {
         nPick = -1;
-        return -1;
+        throw CDocumentCancelled();
     }
-    nPick = nChosen;
+    nPick = nAnswer = nChosen;
     return nChosen;
 }
 
@@ -117,17 +123,18 @@ IValuesUi& CPlaceholderValues::Ui() {
 
 int CPlaceholderValues::PickManager(CReplaceDoc& doc) {
     const CEnv& env = GetAgency()->m_env;
-    return PickAmong(env.m_arrLeaders.GetSize(), doc.m_nChiefIndex, [&](int& nIndex) {
+    auto ask = [&](int& nIndex) {
         CStringArray arrNames;
         for (INT_PTR i = 0; i < env.m_arrLeaders.GetSize(); ++i)
             arrNames.Add(env.m_arrLeaders[i]->m_strName);
         return Ui().ChooseManager(arrNames, nIndex);
-    });
+    };
+    return PickAmong(env.m_arrLeaders.GetSize(), doc.m_nChiefIndex, doc.m_nRunChief, ask);
 }
 
 int CPlaceholderValues::PickAccount(CReplaceDoc& doc) {
     const CEnv& env = GetAgency()->m_env;
-    return PickAmong(env.m_arrAccounts.GetSize(), doc.m_nAccountIndex,
+    return PickAmong(env.m_arrAccounts.GetSize(), doc.m_nAccountIndex, doc.m_nRunAccount,
                      [&](int& nIndex) { return Ui().ChooseAccount(nIndex); });
 }
 

@@ -20,7 +20,8 @@ public:
     int PickManager(CReplaceDoc& doc);
     int PickAccount(CReplaceDoc& doc);
     // After the values that start a new person's block: the next manager or account value
-    // asks again.
+    // takes the run's answer again (CReplaceDoc::m_nRunChief, m_nRunAccount), or asks when
+    // the run has none; leaving the question ends the document (CDocumentCancelled).
     static void ForgetPicks(CReplaceDoc& doc);
 
     // 利用者 (AgencyValues.cpp): plain texts of the settings; "利用者の銀行口座一覧", which no

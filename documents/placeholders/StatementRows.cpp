@@ -44,7 +44,8 @@ CBillMonth* FindMonthItemByName(CBuilding* pBuilding, const char* pszSlipNumber)
     return FindSlip(pBuilding->m_arrOwnerSlips, pszSlipNumber);
 }
 
-// A cancelled question leaves the period unset: every later name that needs it asks again.
+// The period is asked once; leaving the question ends the document (and its run), as a
+// report of no period would report nothing.
 void EnsureTermSelected(CReplaceDoc& doc) {
     if (doc.m_script.m_dateFrom.GetYear() != 0)
         return;
@@ -55,7 +56,7 @@ void EnsureTermSelected(CReplaceDoc& doc) {
     CString strFrom = FormatDateText(from, FALSE);
     CString strTo = FormatDateText(today, FALSE);
     if (!doc.Ui().AskTerm(strFrom, strTo))
-        return;
+        throw CDocumentCancelled();
     ParseDateText(strFrom, doc.m_script.m_dateFrom, TRUE);
     ParseDateText(strTo, doc.m_script.m_dateTo, TRUE);
 }

@@ -521,8 +521,9 @@ int CPlaceholderValues::GetTotalsValue(CReplaceDoc& doc, const CString& strName,
     if (strName == "集計の集計年" || strName == "集計の集計月") {
         if (m_nTotalsYear == 0 || m_nTotalsMonth == 0) {
             int nYear = 0, nMonth = 0;
+            // Leaving the question ends the document, as the monthly tables do.
             if (!doc.Ui().AskTotalsMonth(nYear, nMonth))
-                return 1;
+                throw CDocumentCancelled();
             m_nTotalsYear = nYear;
             m_nTotalsMonth = nMonth;
         }
@@ -555,8 +556,6 @@ int CPlaceholderValues::GetTotalsValue(CReplaceDoc& doc, const CString& strName,
     }
     if (strName == "集計の振替日") {
         const int nIndex = PickAccount(doc);
-        if (nIndex < 0 && env.m_arrAccounts.GetSize() > 0)
-            return 1; // the choice was cancelled
         CDate latest;
         if (nIndex >= 0)
             latest = LatestDebitDate(StoreOf(doc), *env.m_arrAccounts[nIndex]);
@@ -565,8 +564,9 @@ int CPlaceholderValues::GetTotalsValue(CReplaceDoc& doc, const CString& strName,
         return 1;
     }
     if (strName == "集計の振替結果詳細") {
-        // Asked every time: the table is made for one account on purpose.
-        doc.m_nAccountIndex = -1;
+        // Asked every time, whatever the run answered: the table is made for one account on
+        // purpose.
+        doc.m_nAccountIndex = doc.m_nRunAccount = -1;
         const int nIndex = PickAccount(doc);
         if (nIndex < 0)
             return 1;

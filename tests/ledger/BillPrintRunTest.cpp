@@ -252,6 +252,30 @@ TEST_F(BillPrintRunTest, EachTenancyIsPrintedOrPassedOverByItsBillAndTerms) {
     EXPECT_EQ(paidBefore, Bytes(OsFile("5E000013.TVL")));
 }
 
+// A confirmed move-out before the run's month: no bill is made for it, nothing is printed
+// and the tenancy is left as it was; the move-out month itself is still billed.
+TEST_F(BillPrintRunTest, AConfirmedMoveOutIsBilledNoMonthAfterItsMonth) {
+    AddBuilding(0x5E000020, "メゾン青葉", "1",
+                {{0x5E000021, "101", "未請求"}, {0x5E000022, "102", "未請求"}});
+    CDate june = kJuly;
+    june.PrevMonth();
+    EditTenancy(0x5E000021, [&](CCust& c) {
+        c.m_nMoveOut = 1;
+        c.m_settlement.m_dateMoveOut = CDate(june.m_nYear, june.m_nMonth, 20);
+    });
+    EditTenancy(0x5E000022, [](CCust& c) {
+        c.m_nMoveOut = 1;
+        c.m_settlement.m_dateMoveOut = CDate(kJuly.m_nYear, kJuly.m_nMonth, 20);
+    });
+    CBillPrintRun run(m_store, m_documents, kToday);
+    Load();
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ((std::vector<std::string>{"102"}), m_documents.m_printed);
+    EXPECT_EQ("-", BillState(0x5E000021, kJuly));
+    EXPECT_EQ(0, Tenancy(0x5E000021)->m_nLedgerStart);
+    EXPECT_EQ("issued", BillState(0x5E000022, kJuly));
+}
+
 TEST_F(BillPrintRunTest, SendToChoiceComparesTheMailingAddressWithTheBuildings) {
     AddBuilding(
         0x5E000010, "メゾン青葉", "1",

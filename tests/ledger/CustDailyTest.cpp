@@ -404,6 +404,25 @@ TEST_F(DailyRulesTest, AnUnconfirmedContractOnlySetsTheStage) {
     }
 }
 
+// Today is 16 June 2025: a move-out confirmed for May bills June no more; one for the end of
+// June still bills June, its move-out month.
+TEST_F(DailyRulesTest, AConfirmedMoveOutIsBilledNoMonthAfterItsMonth) {
+    const struct {
+        CDate moveOut;
+        int nBills;
+    } cases[] = {{CDate(2025, 5, 20), 0}, {CDate(2025, 6, 30), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DateText(c.moveOut));
+        DeleteRecords(m_cust.m_arrBills);
+        m_cust.m_dateStart = CDate(2024, 1, 1);
+        m_cust.m_dateEnd = CDate(2026, 12, 31);
+        m_cust.m_nMoveOut = 1;
+        m_cust.m_settlement.m_dateMoveOut = c.moveOut;
+        m_cust.RunDailyUpdate(nullptr);
+        EXPECT_EQ(c.nBills, m_cust.m_arrBills.GetSize());
+    }
+}
+
 TEST_F(DailyRulesTest, StageFollowsTheContractEnd) {
     // Today is 16 June 2025.
     struct Case {

@@ -702,6 +702,44 @@ TEST_F(LedgerTest, MoveOutMonthChargedProRataBillsNoMonthlyItems) {
     EXPECT_EQ(0, m_cust.m_arrFeeSlips.GetSize());
 }
 
+// A confirmed move-out bills no month after the move-out month, whatever asks for it (the
+// daily update, the rent account, an invoice run, a yearly item's catching up); the
+// move-out month itself is still billed. A move-out not yet confirmed, or one without its
+// date, stops nothing.
+TEST_F(LedgerTest, ConfirmedMoveOutBillsNoMonthAfterTheMoveOutMonth) {
+    const struct {
+        BYTE nMoveOut;
+        CDate moveOut;
+        int nYearlyMonth;
+        CDate month;
+        std::vector<int> billedMonths;
+    } rows[] = {
+        {1, CDate(2025, 7, 20), 0, CDate(2025, 7, 1), {7}},
+        {1, CDate(2025, 7, 20), 0, CDate(2025, 8, 1), {}},
+        {1, CDate(2025, 7, 31), 0, CDate(2026, 1, 1), {}},
+        {1, CDate(2025, 7, 20), 10, CDate(2025, 7, 1), {7}},
+        {0, CDate(2025, 7, 20), 0, CDate(2025, 8, 1), {8}},
+        {1, CDate(), 0, CDate(2025, 8, 1), {8}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "move-out " << int(row.nMoveOut) << " "
+                                        << row.moveOut.m_nYear << "-" << row.moveOut.m_nMonth
+                                        << " month " << row.month.m_nMonth);
+        CCust cust;
+        MakeTenancy(cust);
+        cust.m_res.m_arrMonthlyItems.Add(Rent());
+        cust.m_nMoveOut = row.nMoveOut;
+        cust.m_settlement.m_dateMoveOut = row.moveOut;
+        cust.m_nYearlyMonth = row.nYearlyMonth;
+        CDate month = row.month;
+        cust.IssueMonthlyBill(CDate(2025, 6, 16), month, TRUE);
+        std::vector<int> billed;
+        for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i)
+            billed.push_back(cust.m_arrBills[i]->m_dateMonth.m_nMonth);
+        EXPECT_EQ(row.billedMonths, billed);
+    }
+}
+
 // Past months entered at contract confirmation: no per-bill charges, no zero lines, no
 // carried balance.
 TEST_F(LedgerTest, PastMonthsAtConfirmationBillOnlyWhatIsOwed) {

@@ -168,27 +168,13 @@ TEST_F(AgencyValuesTest, ManagerAndAccountArePickedApart) {
          {"高橋　三郎", "青葉銀行"},
          {"account"},
          2, 0},
-        {"cancelled manager: empty, asked again, and the accounts asked on their own",
-         3, 3, -1, -1,
-         {"利用者の主任者の氏名", "利用者の主任者の電話番号", "利用者の口座の銀行名"},
-         {-1, 2, 1},
-         {"", "045-111-0003", "若葉信用金庫"},
-         {"manager", "manager", "account"},
-         2, 1},
-        {"a company field between clears both picks: asked again after it",
+        {"a company field between forgets the picks, and the run's answers come back",
          3, 3, -1, -1,
          {"利用者の主任者の氏名", "利用者の商号", "利用者の主任者の氏名", "利用者の口座の銀行名"},
-         {0, 1, 2},
-         {"佐藤　花子", "青葉不動産株式会社", "鈴木　次郎", "港銀行"},
-         {"manager", "manager", "account"},
-         1, 2},
-        {"an answer outside the list counts as none",
-         3, 3, -1, -1,
-         {"利用者の口座の銀行名"},
-         {3},
-         {""},
-         {"account"},
-         -1, -1},
+         {0, 2},
+         {"佐藤　花子", "青葉不動産株式会社", "佐藤　花子", "港銀行"},
+         {"manager", "account"},
+         0, 2},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -196,6 +182,7 @@ TEST_F(AgencyValuesTest, ManagerAndAccountArePickedApart) {
         TestSupport::SetAgencySettings(Env(), row.nManagers, row.nAccounts);
         Doc().m_nChiefIndex = row.nChiefBefore;
         Doc().m_nAccountIndex = row.nAccountBefore;
+        Doc().m_nRunChief = Doc().m_nRunAccount = -1;
         ui.asked.clear();
         ui.answers.assign(row.answers.begin(), row.answers.end());
         std::vector<CString> got = Fill(row.names);
@@ -206,6 +193,31 @@ TEST_F(AgencyValuesTest, ManagerAndAccountArePickedApart) {
         EXPECT_TRUE(ui.answers.empty()) << "every scripted answer used";
         EXPECT_EQ(row.nChiefAfter, Doc().m_nChiefIndex);
         EXPECT_EQ(row.nAccountAfter, Doc().m_nAccountIndex);
+    }
+}
+
+// Leaving the chooser, or an answer outside the list, ends the document: the next phrase
+// does not put the question again, and nothing is remembered.
+TEST_F(AgencyValuesTest, LeavingAChooserEndsTheDocument) {
+    const struct {
+        const char* name;
+        int nAnswer;
+        const char* asked;
+    } rows[] = {{"利用者の主任者の氏名", -1, "manager"},
+                {"利用者の口座の銀行名", -1, "account"},
+                {"利用者の口座の番号", 3, "account"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Doc().m_nChiefIndex = Doc().m_nAccountIndex = -1;
+        Doc().m_nRunChief = Doc().m_nRunAccount = -1;
+        ui.asked.clear();
+        ui.answers.assign({row.nAnswer, 0});
+        EXPECT_THROW(ValueOf(row.name, nullptr), CDocumentCancelled);
+        EXPECT_EQ(std::vector<std::string>{row.asked}, ui.asked);
+        EXPECT_EQ(-1, Doc().m_nChiefIndex);
+        EXPECT_EQ(-1, Doc().m_nAccountIndex);
+        EXPECT_EQ(-1, Doc().m_nRunChief);
+        EXPECT_EQ(-1, Doc().m_nRunAccount);
     }
 }
 

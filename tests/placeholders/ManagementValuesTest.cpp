@@ -196,7 +196,7 @@ TEST_F(ManagementValuesTest, BuildingWithNothingToReport) {
     EXPECT_EQ(Text("管理の清掃"), "");
 }
 
-TEST_F(ManagementValuesTest, PeriodAskedOnceAndCancelKeepsItUnset) {
+TEST_F(ManagementValuesTest, PeriodAskedOnceAndCancelEndsTheDocument) {
     SetTerm(CDate(), CDate());
     genUi.terms.push_back({TRUE, D(2026, 1, 1), D(2026, 1, 31)});
     EXPECT_EQ(Text("管理の退去件数"), "4");
@@ -205,13 +205,12 @@ TEST_F(ManagementValuesTest, PeriodAskedOnceAndCancelKeepsItUnset) {
     EXPECT_EQ(genUi.termsAsked[0].first, D(2026, 1, 3));
     EXPECT_EQ(genUi.termsAsked[0].second, D(2026, 2, 3));
 
-    // Cancelled: only what has no date counts, and the next value asks again.
+    // Cancelled: a report of no period is no report; the period stays unset.
     SetTerm(CDate(), CDate());
     genUi.terms.push_back({FALSE, "", ""});
-    genUi.terms.push_back({FALSE, "", ""});
-    EXPECT_EQ(Text("管理の退去件数"), "0");
-    EXPECT_EQ(Text("管理の苦情件数"), "1");
-    EXPECT_EQ(genUi.termsAsked.size(), 3u);
+    EXPECT_THROW(Text("管理の退去件数"), CDocumentCancelled);
+    EXPECT_EQ(genUi.termsAsked.size(), 2u);
+    EXPECT_EQ(0, Doc().m_script.m_dateFrom.GetYear());
 }
 
 TEST_F(ManagementValuesTest, MonthlyRentTable) {

@@ -243,12 +243,13 @@ TEST_F(StatementTermTest, AsksFromTheMonthBeforeToTodayAndKeepsTheAnswer) {
     EXPECT_EQ(1u, ui.termsAsked.size());
 }
 
-TEST_F(StatementTermTest, CancelLeavesThePeriodUnsetSoTheNextNameAsksAgain) {
+TEST_F(StatementTermTest, CancelEndsTheDocumentAndLeavesThePeriodUnset) {
     TotalsFixture::SetToday(2025, 1, 10);
     ui.terms.push_back({FALSE, "", ""});
     ui.terms.push_back({TRUE, "2024/12/10", "2025/1/10"});
-    EnsureTermSelected(Doc());
+    EXPECT_THROW(EnsureTermSelected(Doc()), CDocumentCancelled);
     EXPECT_EQ(0, Doc().m_script.m_dateFrom.GetYear());
+    // The next document asks afresh.
     EnsureTermSelected(Doc());
     ASSERT_EQ(2u, ui.termsAsked.size());
     EXPECT_EQ(CString(FormatDateText(CDate(2024, 12, 10), FALSE)), ui.termsAsked[1].first);

@@ -219,8 +219,9 @@ TEST_F(TotalsValuesTest, WaterMonthsByTheMeterCycle) {
 
 TEST_F(TotalsValuesTest, TotalsMonthIsAskedOnceAndNamedByItsRealEra) {
     CPlaceholderValues& values = TestSupport::PlaceholdersAgency().m_values;
+    // Cancelled: the document ends, and the next one asks again.
     genUi.months.push_back({FALSE, 0, 0});
-    EXPECT_EQ(CString(""), Value("集計の集計年").text);
+    EXPECT_THROW(Value("集計の集計年"), CDocumentCancelled);
     genUi.months.push_back({TRUE, 2018, 12});
     EXPECT_EQ(CString("平成30年"), Value("集計の集計年").text);
     EXPECT_EQ(CString("12月"), Value("集計の集計月").text);
@@ -247,7 +248,7 @@ TEST_F(TotalsValuesTest, TotalsMonthIsAskedOnceAndNamedByItsRealEra) {
 TEST_F(TotalsValuesTest, PeriodIsAskedWhenTheDefinitionSetNone) {
     Doc().m_script.m_dateFrom = CDate();
     genUi.terms.push_back({FALSE, "", ""});
-    EXPECT_EQ(CString(""), Value("集計の期間").text);
+    EXPECT_THROW(Value("集計の期間"), CDocumentCancelled);
     genUi.terms.push_back({TRUE, "2025/12/21", "2026/1/20"});
     EXPECT_EQ(Date(2025, 12, 21) + "～" + Date(2026, 1, 20), Value("集計の期間").text);
     EXPECT_EQ(Date(2025, 12, 21) + "～" + Date(2026, 1, 20), Value("集計の期間").text);
@@ -266,13 +267,11 @@ TEST_F(TotalsValuesTest, AccountIsPickedOnceForAllItsNames) {
     EXPECT_EQ(Date(2026, 2, 27), Value("集計の振替日").text);
     EXPECT_EQ(1u, valuesUi.asked.size());
 
-    // Cancelled: empty, asked again at the next name.
-    Doc().m_nAccountIndex = -1;
+    // Cancelled: the document ends; a new run asks afresh.
+    Doc().m_nAccountIndex = Doc().m_nRunAccount = -1;
     valuesUi.answers = {-1, -1};
-    GotValue got = Value("集計の口座の銀行名");
-    EXPECT_EQ(CString(""), got.text);
-    EXPECT_EQ(1, got.nKind);
-    EXPECT_EQ(CString(""), Value("集計の振替日").text);
+    EXPECT_THROW(Value("集計の口座の銀行名"), CDocumentCancelled);
+    EXPECT_THROW(Value("集計の振替日"), CDocumentCancelled);
     EXPECT_EQ(3u, valuesUi.asked.size());
     // The first account's debits: the latest of its tenancies' last receipts by debit.
     Doc().m_nAccountIndex = 0;
@@ -338,11 +337,9 @@ TEST_F(TotalsValuesTest, DebitResultsPerBuildingWithTheirOtherItems) {
     EXPECT_EQ(0, table.GetCell(4, 3)->m_nAlign);
     EXPECT_EQ(1, table.GetCell(5, 3)->m_nAlign);
 
-    // Cancelled: nothing.
+    // Cancelled: the document ends.
     valuesUi.answers = {-1};
-    got = Value("集計の振替結果詳細");
-    EXPECT_EQ(CString(""), got.text);
-    EXPECT_EQ(1, got.nKind);
+    EXPECT_THROW(Value("集計の振替結果詳細"), CDocumentCancelled);
 }
 
 TEST_F(TotalsValuesTest, NoDebitOnTheAccountGivesHeaderAndZeroTotals) {

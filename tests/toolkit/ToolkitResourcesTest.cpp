@@ -21,7 +21,7 @@ TEST_F(ToolkitResourcesTest, EveryDialogHasTheControlsItsCodeUses)
           {IDCANCEL, "Button"}}},
         {IDD_GET_TERM, "期間の設定",
          {{IDC_TERM_FROM, "Edit"}, {IDC_TERM_FROM_BUTTON, "Button"}, {IDC_TERM_TO, "Edit"},
-          {IDC_TERM_TO_BUTTON, "Button"}, {IDOK, "Button"}}},
+          {IDC_TERM_TO_BUTTON, "Button"}, {IDOK, "Button"}, {IDCANCEL, "Button"}}},
         {IDD_PROCESS, "印刷",
          {{IDC_PROCESS_TEXT, "Static"}, {IDC_PROCESS_BAR, "msctls_progress32"}, {IDCANCEL, "Button"}}},
         {IDD_SHOW_PROCESS, "入居者データの更新",

@@ -104,7 +104,7 @@ TEST_F(SelLeaderScreenTest, ThreeManagersAreOfferedAndTheRowPickedIsNamed) {
 }
 
 // Esc names no one, and the next name asks again.
-TEST_F(SelLeaderScreenTest, EscapeNamesNoOneAndTheNextNameAsksAgain) {
+TEST_F(SelLeaderScreenTest, EscapeEndsTheDocumentAndTheNextDocumentAsksAgain) {
     SetManagers(3);
     int nAsked = 0;
     Wx().After(300, [&] {
@@ -115,7 +115,7 @@ TEST_F(SelLeaderScreenTest, EscapeNamesNoOneAndTheNextNameAsksAgain) {
         }
     });
     Guard();
-    EXPECT_EQ(CString(), ManagerName());
+    EXPECT_THROW(ManagerName(), CDocumentCancelled);
     Wx().After(300, [&] {
         Wx().Sync();
         if (CSelLeader* pDlg = OpenChooser()) {
