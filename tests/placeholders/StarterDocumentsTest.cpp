@@ -98,14 +98,12 @@ const SentCase kCases[] = {
 };
 
 // What the values still print wrong in a document, whatever its template does: a caption
-// drawn wider than its cell (its end is not printed) and a rate in its raw form. The lead has
-// them; drop a row once the value is mended.
+// drawn wider than its cell (its end is not printed). Drop a row once the value is mended.
 const struct {
     const char* pszDefFile;
     const char* pszText;
 } kValueFaults[] = {
     {"物件管理報告書.TXT", "－－－－－－－－－＞"},
-    {"月間管理報告書.TXT", "100.000000"},
 };
 
 bool IsValueFault(const char* pszDefFile, const std::string& text) {
