@@ -111,14 +111,12 @@ const SentCase kCases[] = {
 };
 
 // What the values print that the checks below would call a fault, whatever the template
-// does: a caption drawn wider than its cell (its end is not printed; drop the row once it is
-// mended), and the contract statement's amount cell that keeps its 円 where nothing is
-// collected (a month given as a service, or a charge billed by use).
+// does: the contract statement's amount cell that keeps its 円 where nothing is collected (a
+// month given as a service, or a charge billed by use).
 const struct {
     const char* pszDefFile;
     const char* pszText;
 } kValueFaults[] = {
-    {"物件管理報告書.TXT", "－－－－－－－－－＞"},
     {"入居時計算書.TXT", "円"},
 };
 
