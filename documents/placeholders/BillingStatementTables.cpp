@@ -52,8 +52,9 @@ struct ListLayout {
     bool bNarrow; // type 3: arrears and office fee apart, a bank mark, 200-twip rows
 };
 
-const UINT kWideRight[17] = {309,   1134,  4111,  6096,  7091,  8086,  9082,  10077, 11072,
-                             12068, 13063, 14059, 15054, 16049, 17045, 18040, 19036};
+// "NO" fits its column on one line at the list's 10.5 points (309 twips broke it in two).
+const UINT kWideRight[17] = {450,   1275,  4252,  6237,  7232,  8227,  9223,  10218, 11213,
+                             12209, 13204, 14200, 15195, 16190, 17186, 18181, 19177};
 const UINT kNarrowRight[17] = {309,  900,   2340,  3780,  4693,  5607,  6521,  7435, 8349,
                                9263, 10176, 11090, 12004, 12918, 13832, 14746, 15560};
 const ListLayout kWide = {12, 15, 21, kWideRight, false};

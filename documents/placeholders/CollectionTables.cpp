@@ -314,8 +314,9 @@ void DrawCaptions(const Layout& l, Drawer& d) {
     for (int c = 0; c < l.nCols; ++c) {
         if (c == nWaterFirst) {
             d.Caption(0, c,
+                      // As wide as the five water columns it spans, at 9 points.
                       l.bType4 ? "＜－－－－－－　水　道　料　金　－－－－－－＞"
-                               : "＜－－－－－－－－－　水　道　料　金　－－－－－－－－－＞");
+                               : "＜－－－　水　道　料　金　－－－＞");
             for (int m = nWaterFirst; m < nWaterLast; ++m) {
                 SelectCell(d.Table(), 0, m);
                 d.Table().SetMerged();

@@ -177,12 +177,13 @@ int RenderMonthlyRentTable(CReplaceDoc& doc, CString& strValue) {
     ForEachReportBuilding(doc, [&](CBuilding& b) { buildings.push_back(&b); });
     const int nRows = static_cast<int>(buildings.size()) + 2;
 
+    // The remittance day ("10日", "月末") on one line; the table still fits A4 landscape.
     CTableItem& t = BeginOwnerTable(doc, {14,
                                           nRows,
                                           0,
                                           -5,
-                                          {372, 2154, 3235, 4316, 5397, 6478, 7559, 8640, 9721,
-                                           10813, 11895, 12977, 14059, 15141},
+                                          {600, 2382, 3463, 4544, 5625, 6706, 7787, 8868, 9949,
+                                           11041, 12123, 13205, 14287, 15369},
                                           20});
     static const char* const kCaptions[] = {"",           "アパート名", "新規契約分", "滞納分",
                                             "当月請求",   "集金額",     "立替充当",   "新規立替",

@@ -605,7 +605,8 @@ CString MethodText(const CObvention& receipt) {
 }
 
 int ReceiptTable(CReplaceDoc& doc, const CCust& cust, CString& strValue) {
-    static const UINT kEdges[] = {993, 4253, 5387, 6853, 8594};
+    // An eight-digit slip number on one line.
+    static const UINT kEdges[] = {1300, 4253, 5387, 6853, 8594};
     const int nCount = static_cast<int>(cust.m_arrReceipts.GetSize());
     StartTable(doc, 5, nCount + 1, 99, -108, kEdges);
     CTableItem& t = doc.m_tableItem;

@@ -44,7 +44,8 @@ int MeterReadingTable(CReplaceDoc& doc, CString& strValue, CBuilding& building) 
     t.Create(kColumns, static_cast<int>(nSlots) + 2);
     t.SetCellGap(57);
     t.SetRowIndent(-57);
-    static const UINT kEdges[kColumns] = {843, 2103, 6480, 7560, 8640, 9720, 11823, 13263, 14523};
+    // A management number on one line: the code column takes its room from the names.
+    static const UINT kEdges[kColumns] = {1100, 2360, 6480, 7560, 8640, 9720, 11823, 13263, 14523};
     for (int c = 0; c < kColumns; ++c)
         t.SetColumnRight(c, kEdges[c]);
     t.SetFont(static_cast<short>(doc.m_nDefaultFont));

@@ -24,7 +24,7 @@ int IndexOf(const std::vector<CString>& names, const char* pszName) {
 
 TEST(PlaceholderWordTest, TableHasItsRowsByLevelAndItsNames) {
     std::vector<const CPlaceholderWord*> rows = Rows();
-    EXPECT_EQ(797u, rows.size());
+    EXPECT_EQ(798u, rows.size());
     int byLevel[6] = {};
     int nEmit = 0;
     for (const CPlaceholderWord* p : rows) {
@@ -36,16 +36,16 @@ TEST(PlaceholderWordTest, TableHasItsRowsByLevelAndItsNames) {
             EXPECT_GT(p->nLevel, 0) << "a category alone is no name: " << p->pszWord;
         }
     }
-    const int expected[6] = {25, 467, 231, 34, 10, 30};
+    const int expected[6] = {25, 468, 231, 34, 10, 30};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(expected[i], byLevel[i]) << "level " << i;
-    EXPECT_EQ(670, nEmit);
-    EXPECT_EQ(670u, GetPlaceholderNames().size());
+    EXPECT_EQ(671, nEmit);
+    EXPECT_EQ(671u, GetPlaceholderNames().size());
 }
 
 TEST(PlaceholderWordTest, EachCategoryHasItsNamesInTableOrder) {
     const std::vector<std::pair<const char*, int>> categories = {
-        {"利用者", 22}, {"物件", 159},      {"賃借人", 127},      {"同居人", 5},
+        {"利用者", 22}, {"物件", 159},      {"賃借人", 128},      {"同居人", 5},
         {"家主", 16},   {"連帯保証人", 11}, {"連帯保証人１", 11}, {"連帯保証人２", 11},
         {"賃料", 4},    {"日付", 11},       {"水道", 22},         {"電気", 5},
         {"ガス", 5},    {"請求", 49},       {"明細表", 57},       {"滞納", 2},

@@ -316,11 +316,11 @@ def journey(run):
     run.shot("statement-and-report-chosen")
     screen.click_center(access.control(selection(), "push button", "OK").ext)
     access.gone("書類の選択")
-    # The questions the two documents put (the report's period, the totals' month) take what
-    # they propose.
+    # The questions the two documents put (the report's period, the totals' month, the
+    # statement's month) take what they propose.
     deadline = time.time() + 120
     while time.time() < deadline and len(opened(log)) < before + 2:
-        for title in ("期間の設定", "集計月の選択"):
+        for title in ("期間の設定", "集計月の選択", "入力（候補付）"):
             if any(w.name == title for w in access.windows()):
                 run.shot(f"asked-{len(opened(log)) - before}")
                 screen.click_center(access.control(access.window(title), "push button", "OK").ext)

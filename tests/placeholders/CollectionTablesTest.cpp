@@ -77,8 +77,7 @@ TEST_F(CollectionTablesTest, Type3RoomByRoom) {
                       ">100,000|>50,000|>406,000|>301,000|>105,000|>"),
               rows[6]);
     CTableItem& t = Doc().m_tableItem;
-    EXPECT_EQ(CString("＜－－－－－－－－－　水　道　料　金　－－－－－－－－－＞"),
-              t.GetCell(6, 0)->m_strText);
+    EXPECT_EQ(CString("＜－－－　水　道　料　金　－－－＞"), t.GetCell(6, 0)->m_strText);
     for (int c = 6; c <= 10; ++c)
         EXPECT_TRUE(t.GetCell(c, 0)->m_bMerged) << c;
     EXPECT_EQ(18, t.GetCell(17, 2)->m_nSize);

@@ -58,8 +58,13 @@ bool HasOwnRecord(const CString& strScreen) {
 }
 
 // The fixture agency's tenancies: one paying by direct debit with a guarantor and a
-// roommate, the same paying by transfer, and one who moved out with a settlement.
-enum Tenancy { kDebit, kTransfer, kMovedOut };
+// roommate and no bill in the month in view, the same paying by transfer with its bill of
+// May 2025 in view, one who moved out with a settlement, and a company with no birth date.
+enum Tenancy { kDebit, kTransfer, kMovedOut, kCompany, kTenancies };
+
+const char* TenantName(Tenancy tenancy) {
+    return tenancy == kCompany ? "株式会社青葉商事" : "山田　太郎";
+}
 
 // What a reader must find in one document (texts joined by "|"), and what not. A case with
 // a definition file the catalogue also makes is one more document, made for its tenancy.
@@ -90,22 +95,29 @@ const SentCase kCases[] = {
     {"家賃請求書.TXT", kTransfer, "青葉銀行", "自動引落", ""},
     // The owner's statement sends the money to the owner's account, from the agency's; its
     // sums are its tables', with no stored totals beside them.
-    {"支払明細書B4.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222|送金元（当社の口座）",
-     "ご送金額|収入合計", ""},
+    {"支払明細書B4.TXT", kDebit,
+     "ご送金先（オーナー様のご指定口座）|港銀行|2222222|送金元（当社の口座）", "ご送金額|収入合計",
+     ""},
     {"家賃支払清算書B5.TXT", kDebit, "ご送金先（オーナー様のご指定口座）|港銀行|2222222",
      "差引ご送金額|収入合計", ""},
     {"契約更新のお知らせ(入居者用).TXT", kDebit, "までの間に書面", "まで前まで", ""},
+    // The invoice's total is its bill's; a month without a bill leaves it empty.
+    {"家賃請求書.TXT", kTransfer, "", "", "ご請求金額（円）||合計"},
+    {"保証人承諾書.TXT", kDebit, "賃借人との関係\n父", "", ""},
+    // A company is written to 御中, on invoices and receipts alike.
+    {"家賃請求書.TXT", kCompany, "株式会社青葉商事　御中", "青葉商事　様", ""},
+    {"入金領収書.TXT", kCompany, "株式会社青葉商事　御中", "青葉商事　様", ""},
+    {"入居申込書.TXT", kCompany, "株式会社青葉商事", "歳", ""},
 };
 
-// What the values still print wrong in a document, whatever its template does: a caption
-// drawn wider than its cell (its end is not printed) and a rate in its raw form. The lead has
-// them; drop a row once the value is mended.
+// What the values print that the checks below would call a fault, whatever the template
+// does: the contract statement's amount cell that keeps its 円 where nothing is collected (a
+// month given as a service, or a charge billed by use).
 const struct {
     const char* pszDefFile;
     const char* pszText;
 } kValueFaults[] = {
-    {"物件管理報告書.TXT", "－－－－－－－－－＞"},
-    {"月間管理報告書.TXT", "100.000000"},
+    {"入居時計算書.TXT", "円"},
 };
 
 bool IsValueFault(const char* pszDefFile, const std::string& text) {
@@ -161,7 +173,9 @@ std::vector<std::string> Split(const char* psz) {
     return out;
 }
 
-std::string Utf8(const char* pszCp932) { return CStringToUtf8(CString(pszCp932)); }
+std::string Utf8(const char* pszCp932) {
+    return CStringToUtf8(CString(pszCp932));
+}
 
 // The first figure after a caption (LibreOffice writes each table cell on a line of its
 // own), without its sign and grouping; -1 when there is none.
@@ -186,7 +200,8 @@ long long FigureAfter(const std::string& text, const std::string& caption) {
 // period written inside its own parentheses ("…から…まで（…から…）").
 std::vector<std::string> TwiceWritten(const std::string& text) {
     std::vector<std::string> found;
-    for (const char* psz : {"円円", "円 円", "号室号室", "まで前まで", "までまで", "様様"})
+    for (const char* psz :
+         {"円円", "円 円", "号室号室", "まで前まで", "までまで", "様様", "様　様", "御中　様"})
         if (text.find(Utf8(psz)) != std::string::npos)
             found.push_back(Utf8(psz));
     const std::string open = Utf8("（"), close = Utf8("）"), from = Utf8("から");
@@ -250,6 +265,31 @@ std::string WithoutBlanks(const std::string& text) {
     return out;
 }
 
+// A unit or an honorific printed without the figure or the name it belongs to: a line (a
+// table cell is one) that is the unit alone, or an age, an honorific or a month's 分 alone in
+// parentheses ("（歳）", "（分）"); a caption's unit ("金額（円）") is none.
+std::vector<std::string> UnitsAlone(const std::string& text) {
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        std::string bare;
+        for (char c : line)
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                bare += c;
+        for (const char* psz : {"円", "歳", "様", "御中", "分"})
+            if (bare == Utf8(psz) ||
+                (CString(psz) != "円" && WithoutBlanks(line).find(Utf8("（") + Utf8(psz) +
+                                                                  Utf8("）")) != std::string::npos))
+                found.push_back(bare);
+        start = end + 1;
+    }
+    return found;
+}
+
 // The words of the document's text that its print lacks: what stands off the paper is not
 // printed (pdftotext keeps only what lies on the page), and a number broken over two lines
 // of a narrow column reads as one in the order it is printed.
@@ -305,8 +345,17 @@ protected:
             cust.m_arrRoommates.Add(
                 TenantFixture::Roommate("山田　一郎", "父", CDate(1960, 5, 1), "", ""));
         }
+        // The month in view, as the screens set it: one without a bill, and for the transfer
+        // tenancy one with its bill.
+        m_tenancies[kDebit]->m_dateBillMonth = CDate(2026, 1, 1);
+        m_tenancies[kTransfer]->m_dateBillMonth = CDate(2025, 5, 1);
         m_tenancies[kMovedOut] = TenantFixture::Make(TenantFixture::Current);
         TestSupport::SetMovedOutTenancy(*m_tenancies[kMovedOut]);
+        m_tenancies[kCompany] = TenantFixture::Make(TenantFixture::Current);
+        m_tenancies[kCompany]->m_strName = TenantName(kCompany);
+        m_tenancies[kCompany]->m_strReading = "あおばしょうじ";
+        m_tenancies[kCompany]->m_dateBirth = CDate();
+        m_tenancies[kCompany]->m_dateBillMonth = CDate(2026, 1, 1);
         Doc().SetShell(&m_shell);
         Doc().m_script.m_pUi = &m_ui;
         Agency().m_values.SetUi(&m_valuesUi);
@@ -351,7 +400,7 @@ protected:
     DocumentPauseHook m_oldHook = nullptr;
     std::string m_osTemplate, m_osDoc;
     CBuildingStore m_store;
-    std::unique_ptr<CCust> m_tenancies[3];
+    std::unique_ptr<CCust> m_tenancies[kTenancies];
 };
 
 // One document made: the catalogue's row, its tenancy, the case it answers (or none) and
@@ -375,8 +424,7 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
     for (int i = 0; i < g_nDefaultDocAssigns; ++i) {
         const CDefaultDocAssign& row = g_defaultDocAssigns[i];
         // A move-out document is the moved-out tenancy's.
-        const Tenancy tenancy =
-            CString(row.pszScreen).Find("退去処理") >= 0 ? kMovedOut : kDebit;
+        const Tenancy tenancy = CString(row.pszScreen).Find("退去処理") >= 0 ? kMovedOut : kDebit;
         made.push_back({&row, tenancy, nullptr, "doc" + std::to_string(i)});
     }
     for (const SentCase& sent : kCases) {
@@ -405,8 +453,9 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         list += " '" + m.file + "'";
     }
     // One run of LibreOffice reads them all, once as text and once printed.
-    const std::string office = "cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
-                               TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to ";
+    const std::string office =
+        "cd '" + m_osDoc + "' && timeout 600 soffice -env:UserInstallation=file://" +
+        TestSupport::TempDir() + "/lo-profile --headless --norestore --convert-to ";
     RunCommand(office + "'txt:Text (encoded):UTF8' --outdir '" + m_osDoc + "'" + list);
     RunCommand(office + "pdf --outdir '" + m_osDoc + "'" + list);
     std::vector<std::string> names;
@@ -419,7 +468,8 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         ASSERT_FALSE(text.empty()) << doc;
         const std::string pdf = TestSupport::ReadFileBytes(base + ".pdf");
         EXPECT_EQ(0u, pdf.rfind("%PDF", 0)) << doc;
-        const std::string kind = OsPath(m.pRow->pszDocName) + "-" + m.file.substr(0, m.file.rfind('.'));
+        const std::string kind =
+            OsPath(m.pRow->pszDocName) + "-" + m.file.substr(0, m.file.rfind('.'));
         TestSupport::SaveArtifact(base + ".pdf", kind.c_str());
         TestSupport::SaveArtifact(base + ".txt", kind.c_str());
         TestSupport::SaveArtifact(m_osDoc + "/" + m.file, kind.c_str());
@@ -427,6 +477,10 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
             EXPECT_EQ(std::string::npos, text.find(name)) << doc << " still says " << name;
         for (const std::string& twice : TwiceWritten(text))
             ADD_FAILURE() << doc << " writes twice: " << twice << "\n" << text;
+        for (const std::string& alone : UnitsAlone(text))
+            if (!IsValueFault(m.pRow->pszDefFile, alone))
+                ADD_FAILURE() << doc << " prints a unit without its figure: " << alone << "\n"
+                              << text;
         // Every line inside its paper.
         RunCommand("pdftotext -bbox '" + base + ".pdf' '" + base + ".html'");
         const std::string bbox = TestSupport::ReadFileBytes(base + ".html");
@@ -446,15 +500,15 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         case kTenancy:
             // The flyer is the room's, not the tenant's.
             EXPECT_NE(std::string::npos,
-                      text.find(Utf8(CString(m.pRow->pszDocName) == "チラシ画像付" ? "青葉荘"
-                                                                                 : "山田　太郎")))
+                      text.find(Utf8(CString(m.pRow->pszDocName) == "チラシ画像付"
+                                         ? "青葉荘"
+                                         : TenantName(m.tenancy))))
                 << doc << "\n"
                 << text;
             break;
         case kBuilding:
-            EXPECT_NE(std::string::npos, text.find(Utf8("グランドメゾン新宿御苑")))
-                << doc << "\n"
-                << text;
+            EXPECT_NE(std::string::npos, text.find(Utf8("グランドメゾン新宿御苑"))) << doc << "\n"
+                                                                                    << text;
             break;
         case kAgency:
             break;

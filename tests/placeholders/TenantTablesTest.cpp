@@ -177,7 +177,7 @@ TEST_F(TenantTablesTest, ReceiptHistoryNamesTheMethod) {
                       {"00000123", "家賃", "振込", "R07.05.27", "74,000"},
                       {"", "自動で計算", "自動", "R07.06.01", "0"}}),
               Cells(Table()));
-    ExpectFrame(99, -108, {993, 4253, 5387, 6853, 8594});
+    ExpectFrame(99, -108, {1300, 4253, 5387, 6853, 8594});
     const BYTE kAligns[] = {0, 0, 3, 3, 1};
     for (int c = 0; c < 5; ++c) {
         ExpectCell(0, c, 3, 20);

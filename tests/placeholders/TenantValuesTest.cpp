@@ -310,7 +310,7 @@ std::string StoredBytes(CCust& cust) {
 }
 
 std::vector<CString> TenantNames() {
-    std::vector<CString> names{"賃借人", "賃借人の名前"};
+    std::vector<CString> names{"賃借人"};
     for (const CString& name : GetPlaceholderNames())
         if (name.Find("賃借人") == 0)
             names.push_back(name);

@@ -1,5 +1,6 @@
 file: 家賃支払清算書B5.TXT
 define: 賃貸,清算書,家賃支払清算書B5.rtf,家賃支払清算書,0,0
+#SHUKEI_MONTH
 paper: B5横
 margin: 10
 ----

@@ -1,5 +1,6 @@
 file: 支払明細書B4.TXT
 define: 賃貸,支払明細書,支払明細書B4.rtf,家賃送金明細書,0,0
+#SHUKEI_MONTH
 paper: B4横
 ----
 >> 日付の今日
