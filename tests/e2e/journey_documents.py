@@ -5,7 +5,9 @@ agency's own, registered in ASSIGN.LST), one and then two are chosen with the mo
 each is written to the DOC folder, opened through the desktop's opener and read by LibreOffice
 with its phrases filled (the floors among them); cancel makes nothing; 雛型を修正... hands the
 template to the opener. The move-in page's single document: the check box makes it without the
-list, Ctrl with the click shows the list again."""
+list, Ctrl with the click shows the list again. The starter 契約時必要書類, whose bank line names
+the agency's account five times, asks 口座の選択 once when the agency has three accounts; its
+キャンセル writes and opens nothing and the question does not come back."""
 import os
 import shutil
 import struct
@@ -21,6 +23,7 @@ from screen import StepFailed, poll
 TENANT_SCREEN = "処理/入居者情報/基本情報"
 TITLE = "書類の選択"
 CHECK = "登録されている書類がひとつの場合は、この画面を出さない。"
+ACCOUNT = "口座の選択"
 # The agency's own documents under the tenant page's button: name, template base.
 OWN = [("物件と入居者の確認書", "確認書"), ("鍵の預かり証", "鍵預かり")]
 BUILT_IN = ["入居申込書", "保証人承諾書", "契約時必要書類"]
@@ -186,8 +189,27 @@ def move_in_page(run):
                 lambda: (lambda w: w if w.find("label", "入居予定日：") else None)(room_window(run)))
 
 
+def give_accounts(run):
+    """The agency's three accounts (user.env), no tenancy changed: with one account or none a
+    document has nothing to ask."""
+    r = subprocess.run([run.fixture_tool, "--debit", run.data, run.home, "0"], capture_output=True,
+                       text=True, timeout=60, env=run.env)
+    if r.returncode != 0:
+        raise StepFailed(f"the fixture tool could not give the agency its accounts: {r.stderr}")
+
+
+def never_shown(title, seconds):
+    """Watches `seconds` long that the window `title` does not come (back)."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if any(w.name == title for w in access.windows()):
+            raise StepFailed(f'"{title}" was shown again')
+        time.sleep(0.2)
+
+
 def journey(run):
     run.make_fixture(2, 6)
+    give_accounts(run)
     write_templates(run)
     log = install_opener(run)
     run.start()
@@ -349,6 +371,33 @@ def journey(run):
     access.gone(TITLE)
     if len(opened(log)) != before:
         raise StepFailed(f"a cancelled list made a document: {opened(log)[before:]}")
+
+    run.do("契約時必要書類 with キャンセル on 口座の選択: asked once, nothing written, nothing opened")
+    tenant_page(run)
+    before = len(opened(log))
+    files_before = sorted(os.listdir(doc_folder(run)))
+    press_documents(run)
+    selection()
+    choose(run, ["契約時必要書類"])
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone(TITLE)
+    account = access.window(ACCOUNT, 30)
+    poll("the postal account listed", lambda: next(
+        (n for n in access.window(ACCOUNT).walk() if "ゆうちょ" in (n.name or "") and n.ext[2] > 0), None),
+        timeout=10)
+    run.shot("account-question")
+    lines = [n.name for n in rows_of(access.window(ACCOUNT))]
+    if len(lines) != 3:
+        raise StepFailed(f"口座の選択 lists {lines}, not the agency's three accounts")
+    screen.click_center(access.control(account, "push button", "キャンセル").ext)
+    access.gone(ACCOUNT)
+    # Each of the template's five account phrases would ask again.
+    never_shown(ACCOUNT, 3)
+    if len(opened(log)) != before:
+        raise StepFailed(f"a cancelled question opened a document: {opened(log)[before:]}")
+    if sorted(os.listdir(doc_folder(run))) != files_before:
+        raise StepFailed(f"a cancelled question wrote a file: {sorted(os.listdir(doc_folder(run)))}")
+    run.shot("account-cancelled")
 
     close_room(run)
     run.end()
