@@ -226,14 +226,21 @@ void CTenancyBatch::Commit() {
     std::vector<size_t> retry;
     for (size_t i = 0; i < held.size(); ++i) {
         CCust* pCust = held[i].pCust;
-        // Every lock copies the record as it read it into "BACKUP", written or not.
-        CBackupImage& backup = held[i].backup;
-        if (!backup.osTarget.empty())
-            batch.AddCopyFirst(std::move(backup.osTarget), std::move(backup.image), backup.like);
         if (!(pCust->m_dwFlags & RECORD_MODIFIED)) {
             held[i].pLock->Abort();
             continue;
         }
+        // The record as it was goes into "BACKUP" only when it is about to be written over:
+        // a batch that only reads (a document over every building) writes nothing at all.
+        CBackupImage& backup = held[i].backup;
+        if (backup.bReadAtWrite) {
+            CRecordReader reader;
+            if (reader.ReadLocked(*held[i].pLock))
+                PrepareBackupImage(held[i].pLock->GetFilePath(), reader.GetImage(),
+                                   reader.GetRawStatus(), backup);
+        }
+        if (!backup.osTarget.empty())
+            batch.AddCopyFirst(std::move(backup.osTarget), std::move(backup.image), backup.like);
         try {
             batch.Add(*held[i].pLock, RecordImage(*pCust, RECORD_ARCHIVE_BUFFER));
             written.push_back(i);

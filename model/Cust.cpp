@@ -525,6 +525,17 @@ BOOL CCust::LoadThroughLock(const CFile& lock, BOOL bBackup, BOOL bKeepIfSame, B
                             CBackupImage* pDeferred) {
     if (pbRead)
         *pbRead = FALSE;
+    // Held into a batch and unchanged since it was read: the record stands as it is, so its
+    // file is not read again; the copy into "BACKUP" waits for a write that needs it.
+    if (bKeepIfSame && pDeferred) {
+        struct stat raw;
+        if (fstat(lock.GetDescriptor(), &raw) == 0 && S_ISREG(raw.st_mode) &&
+            m_loadedFrom.Same(CFileIdentity::Of(raw))) {
+            *pDeferred = CBackupImage();
+            pDeferred->bReadAtWrite = bBackup != FALSE;
+            return TRUE;
+        }
+    }
     CRecordReader reader;
     if (!reader.ReadLocked(lock))
         return FALSE;

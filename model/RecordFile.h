@@ -90,6 +90,9 @@ struct CBackupImage {
     std::string osTarget; // empty: no copy to make
     std::string image;
     struct stat like = {};
+    // The record was kept without reading its file: the copy is read through the lock when
+    // the record is about to be written, and not made at all when it is not.
+    bool bReadAtWrite = false;
 };
 // What BackupRecordImage does, but the bytes are only handed to `deferred` (the folder is
 // made ready now, its failure told now). FALSE when no copy is to be made.

@@ -30,7 +30,7 @@ void CShowProgress::Step(int nPos) {
     if (!m_pBox)
         return;
     m_pBox->m_progress.SetPos(nPos);
-    AfxPumpScreen();
+    AfxPumpScreenNowAndThen();
 }
 
 void CShowProgress::End() {

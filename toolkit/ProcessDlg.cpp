@@ -43,8 +43,9 @@ void CProcessDlg::OnCancel()
 void CProcessDlg::SetPos(int nPos)
 {
     m_progress.SetPos(nPos);
-    // Repaints and a click on Cancel get through; a quit message stays for the main loop.
-    AfxPumpScreen();
+    // Repaints and a click on Cancel get through a few times a second, however often the
+    // job steps; a quit message stays for the main loop.
+    AfxPumpScreenNowAndThen();
 }
 
 void CProcessDlg::PostNcDestroy() { delete this; }

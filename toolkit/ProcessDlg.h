@@ -1,7 +1,7 @@
 #pragma once
 // The modeless progress box of long jobs that may be stopped: a text, a bar and a Cancel
 // button that only sets m_bCancel, which the job polls. SetPos dispatches the waiting
-// messages so that the box repaints and its button works while the job runs (there are no
+// messages (a few times a second) so that the box repaints and its button works while the job runs (there are no
 // threads); a quit message stays queued for the main loop. The job creates the window after
 // setting m_nMax and destroys it at the end; the object then deletes itself.
 #include "platform/ui/Dialog.h"

@@ -60,7 +60,8 @@ CCust* CBillingWalk::Take(int nRoom) {
     BOOL bReadOnly = FALSE;
     for (;;) {
         BOOL bBusy = FALSE;
-        pCust = m_batch.Lock(nRoom, FALSE, nullptr, &bBusy);
+        // Read just above; the lock reads the file again only when it changed since.
+        pCust = m_batch.Lock(nRoom, !(pCached->m_dwFlags & RECORD_MODIFIED), nullptr, &bBusy);
         if (pCust || !bBusy)
             break;
         CCheckRetry dlg;

@@ -95,7 +95,10 @@ CCust* LockForLedger(CTenancyBatch& batch, CBuilding& building, int nRoom, const
     bReadOnly = FALSE;
     for (;;) {
         BOOL bBusy = FALSE;
-        if (CCust* pCust = batch.Lock(nRoom, FALSE, nullptr, &bBusy))
+        // The record the store holds stands unless its file changed since it was read.
+        const CCust* pCached = building.m_arrTenants[nRoom];
+        const BOOL bKeepIfSame = pCached && !(pCached->m_dwFlags & RECORD_MODIFIED);
+        if (CCust* pCust = batch.Lock(nRoom, bKeepIfSame, nullptr, &bBusy))
             return pCust;
         if (!bBusy)
             return nullptr;

@@ -3,6 +3,8 @@
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinThread.h"
 
+#include <chrono>
+
 namespace {
 
 CScreenPump*& Installed()
@@ -37,6 +39,22 @@ void AfxPumpScreen()
         pPump->PumpScreen();
     else
         AfxDispatchPostedUntilQuit();
+}
+
+void AfxPumpScreenNowAndThen()
+{
+    CScreenPump* pPump = Installed();
+    if (!pPump) {
+        AfxDispatchPostedUntilQuit();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last;
+    const Clock::time_point now = Clock::now();
+    if (last != Clock::time_point() && now - last < std::chrono::milliseconds(100))
+        return;
+    last = now;
+    pPump->PumpScreen();
 }
 
 BOOL AfxRunScreenLoop()

@@ -15,6 +15,10 @@ public:
 // Returns the previous pump; NULL restores the headless one.
 CScreenPump* AfxSetScreenPump(CScreenPump* pPump);
 void AfxPumpScreen();
+// AfxPumpScreen for a job that steps a progress box at every record: the screen is let
+// through only when it last was a tenth of a second ago or more, so that drawing a box does
+// not cost the job more than its work. Without a screen (headless) it pumps every time.
+void AfxPumpScreenNowAndThen();
 // The main loop of the program on the installed pump; FALSE when none runs one.
 BOOL AfxRunScreenLoop();
 // Dispatches the model's posted messages up to (not including) a quit message.

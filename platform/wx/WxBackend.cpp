@@ -368,7 +368,10 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
             CFrameWnd* pFrameModel = IsLive(h) ? dynamic_cast<CFrameWnd*>(h->pWnd) : nullptr;
             if (!pMenu || !pFrameModel)
                 return;
-            for (wxMenuItem* pItem : pMenu->GetMenuItems()) {
+            // A copy: an item that turns into a check item is made anew in its place.
+            const wxMenuItemList& list = pMenu->GetMenuItems();
+            const std::vector<wxMenuItem*> items(list.begin(), list.end());
+            for (wxMenuItem* pItem : items) {
                 if (pItem->IsSeparator() || pItem->IsSubMenu())
                     continue;
                 // Items of a pop-up menu come ready from the model (they have no command
@@ -380,8 +383,18 @@ void CWxBackend::Impl::MakeFrameBars(HWND h, CFrameWnd* pModel, wxFrame* pFrame)
                 ui.DoUpdate(pFrameModel, pFrameModel->m_bAutoMenuEnable);
                 pItem->Enable(ui.m_bEnabled != 0);
                 if (ui.m_bCheckChanged) {
-                    if (!pItem->IsCheckable())
-                        pItem->SetKind(wxITEM_CHECK);
+                    // The toolkit draws a mark only on an item made as a check item; a
+                    // plain one cannot become one, so it is replaced at the same place.
+                    if (!pItem->IsCheckable()) {
+                        size_t nPos = 0;
+                        if (!pMenu->FindChildItem(pItem->GetId(), &nPos))
+                            continue;
+                        const int nId = pItem->GetId();
+                        const wxString label = pItem->GetItemLabel();
+                        pMenu->Destroy(pItem);
+                        pItem = pMenu->InsertCheckItem(nPos, nId, label);
+                        pItem->Enable(ui.m_bEnabled != 0);
+                    }
                     pItem->Check(ui.m_nCheck != 0);
                 }
                 if (ui.m_bTextChanged)

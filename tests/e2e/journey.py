@@ -442,6 +442,23 @@ def escape_closes_menu(run):
     run.shot("file-menu")
     screen.key("Escape")
     poll("the menu closed on Escape", lambda: run.shown_item("menu item", "新規物件...") is None, timeout=5)
+    # The view menu's items carry check marks: opening it, and its sort menu, must not upset
+    # the toolkit (a critical on stderr fails the run).
+    run.do("open the menu 表示(V) and its 部屋の並び替え, close them with Escape")
+    screen.click_center(access.control(run.main(), "menu", "表示(V)").ext)
+    poll('the menu item "全入居者"', lambda: run.shown_item("menu item", "全入居者"), timeout=10)
+    sort = poll('the menu "部屋の並び替え"', lambda: run.shown_item("menu", "部屋の並び替え"), timeout=10)
+    screen.xdo("mousemove", "--sync", *sort.center())
+    time.sleep(0.3)
+    screen.key("Right")
+    # The sort order in use is ticked: the two orders are check items.
+    poll('the check item "入居者番号で"', lambda: run.shown_item("check menu item", "入居者番号で"),
+         timeout=10)
+    run.shot("view-menu")
+    screen.key("Escape")
+    screen.key("Escape")
+    poll("the view menu closed on Escape", lambda: run.shown_item("menu item", "全入居者") is None,
+         timeout=5)
 
 
 def owner_on_new_room(run, row):

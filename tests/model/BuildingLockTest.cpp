@@ -299,9 +299,10 @@ TEST_F(BuildingLockTest, ABatchHoldsItsTenanciesAndWritesTheChangedOnesTogether)
         const std::string read = Bytes(OsFile(TenancyName()));
 
         batch.Commit();
-        // Both copied into "BACKUP" as they were read, the changed one before its write.
+        // The changed one copied into "BACKUP" as it was read, before its write; the one
+        // only read is not copied.
         EXPECT_EQ(read, Bytes(OsBackup(TenancyName())));
-        EXPECT_EQ(otherBefore, Bytes(OsBackup(otherName)));
+        EXPECT_FALSE(Exists(OsBackup(otherName)));
         EXPECT_EQ(0, batch.GetCount());
         EXPECT_FALSE(pCust->m_dwFlags & RECORD_MODIFIED);
         CFileStatus status;
@@ -326,6 +327,53 @@ TEST_F(BuildingLockTest, ABatchHoldsItsTenanciesAndWritesTheChangedOnesTogether)
     }
     EXPECT_EQ(CString("終わりに保存"), OnDisk(kOtherTenancy)->m_strNote);
     EXPECT_TRUE(LockIsFree(otherName));
+}
+
+// A document over every building locks each tenancy it reads: a lock of a record whose file
+// is as it was read reads nothing again, and a batch that changes nothing writes nothing, not
+// even a copy into "BACKUP". The one record then changed is copied as it stood before its write.
+TEST_F(BuildingLockTest, ABatchThatChangesNothingReadsNothingAgainAndWritesNothing) {
+    static int s_nSteps;
+    s_nSteps = 0;
+    g_pfnRecordWriteStep = [](LPCSTR, int) { ++s_nSteps; };
+    CString otherName;
+    otherName.Format("%X.TVL", kOtherTenancy);
+    const std::string before = Bytes(OsFile(TenancyName()));
+    const std::string otherBefore = Bytes(OsFile(otherName));
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        CTenancyBatch batch(m_pBuilding);
+        for (int nRoom = 0; nRoom < 2; ++nRoom) {
+            BOOL bRead = TRUE, bBusy = TRUE;
+            CCust* pCust = batch.Lock(nRoom, TRUE, &bRead, &bBusy);
+            ASSERT_EQ(m_pBuilding->m_arrTenants[nRoom], pCust);
+            EXPECT_FALSE(bRead);
+            EXPECT_FALSE(bBusy);
+        }
+        EXPECT_FALSE(LockIsFree(TenancyName()));
+        batch.Commit();
+    }
+    EXPECT_EQ(0, s_nSteps);
+    EXPECT_FALSE(Exists(OsBackup(TenancyName())));
+    EXPECT_FALSE(Exists(OsBackup(otherName)));
+    EXPECT_EQ(before, Bytes(OsFile(TenancyName())));
+    EXPECT_EQ(otherBefore, Bytes(OsFile(otherName)));
+    EXPECT_TRUE(LockIsFree(TenancyName()));
+
+    {
+        CTenancyBatch batch(m_pBuilding);
+        CCust* pCust = batch.Lock(m_nRoom, TRUE, nullptr, nullptr);
+        ASSERT_NE(nullptr, pCust);
+        ASSERT_NE(nullptr, batch.Lock(1 - m_nRoom, TRUE, nullptr, nullptr));
+        pCust->m_strNote = "一件だけ変更";
+        pCust->m_dwFlags |= RECORD_MODIFIED;
+    }
+    g_pfnRecordWriteStep = nullptr;
+    EXPECT_LT(0, s_nSteps);
+    EXPECT_EQ(before, Bytes(OsBackup(TenancyName())));
+    EXPECT_FALSE(Exists(OsBackup(otherName)));
+    EXPECT_EQ(CString("一件だけ変更"), OnDisk()->m_strNote);
+    EXPECT_EQ(otherBefore, Bytes(OsFile(otherName)));
+    EXPECT_TRUE(Messages().empty());
 }
 
 // Writes of one file fail before anything is written, as often as asked.
