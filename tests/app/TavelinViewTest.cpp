@@ -42,6 +42,7 @@
 #include "resources/tavelin/allbld_ids.h"
 #include "resources/tavelin/main_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/search_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "resources/tavelin/support_ids.h"
@@ -1223,6 +1224,25 @@ TEST_F(TavelinViewTest, TheStartUpRefreshUnderADialogKeepsEveryTenancy) {
     EXPECT_TRUE(BuildingNumbered(0x100)->m_arrTenants.IsReleased());
     EXPECT_EQ(0, CountTenanciesHeld(Store().m_arrBuildings)) << "held before: " << nHeld;
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+// The tool bar's management reports sum every tenancy: all are read while the documents are
+// chosen and made, and what the reports read goes back once they are done.
+TEST_F(TavelinViewTest, TheManagementReportsReadEveryTenancyAndGiveItBack) {
+    ThreeBuildings();
+    CTavelinView* pView = Start();
+    ASSERT_NE(nullptr, pView);
+    CTavelinView::s_pfnDailyUpdate = [](CCust&) { return 0; };
+    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
+    const INT_PTR nAfterStart = CountTenanciesHeld(Store().m_arrBuildings);
+    INT_PTR nWhileChosen = -1;
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& d) {
+        nWhileChosen = CountTenanciesHeld(Store().m_arrBuildings);
+        static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
+    });
+    theApp.GetTavelinDoc()->OnManagementReport();
+    EXPECT_EQ(6, nWhileChosen) << "every room's tenancy of the three buildings";
+    EXPECT_EQ(nAfterStart, CountTenanciesHeld(Store().m_arrBuildings));
 }
 
 // The search result after 最新の状態: the hits of "山田" in three buildings, one of them read
