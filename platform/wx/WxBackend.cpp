@@ -1711,7 +1711,9 @@ BOOL CWxBackend::ChooseMenu(HWND hFrame, UINT nID)
     // The menu asks the model for its items' state as it opens.
     wxMenuEvent open(wxEVT_MENU_OPEN, 0, pItem->GetMenu());
     pFrame->GetEventHandler()->ProcessEvent(open);
-    if (!pItem->IsEnabled())
+    // Opening may have made the item anew as a check item.
+    pItem = pBar->FindItem(nMenuId);
+    if (!pItem || !pItem->IsEnabled())
         return FALSE;
     wxCommandEvent choose(wxEVT_MENU, nMenuId);
     choose.SetEventObject(pFrame);

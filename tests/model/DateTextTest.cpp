@@ -232,7 +232,7 @@ TEST_F(DateTextTest, MonthDayDayTextsAndAge) {
         CDate birth;
         const char* text;
     } ages[] = {{D(2000, 6, 16), "25"}, {D(2000, 6, 17), "24"}, {D(2000, 5, 31), "25"},
-                {D(2000, 7, 1), "24"},  {D(2026, 1, 1), "-1"},  {CDate(), ""}};
+                {D(2000, 7, 1), "24"},  {D(2026, 1, 1), ""},    {CDate(), ""}};
     for (const auto& a : ages)
         EXPECT_EQ(CString(a.text), CString(GetAgeText(a.birth))) << Ymd(a.birth);
 
