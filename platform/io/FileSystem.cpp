@@ -36,18 +36,6 @@ void SetErrnoFrom(const CFileException& e) {
     }
 }
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;
@@ -69,7 +57,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
-    std::string parent = ParentOf(path);
+    std::string parent = FolderOfPath(path);
     if (parent != path && !MakeFolders(parent, mode))
         return false;
     return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
@@ -95,7 +83,7 @@ bool CopyInto(int srcFd, const std::string& target) {
     struct stat st;
     if (fstat(srcFd, &st) != 0)
         return false;
-    std::string temp = ParentOf(target) + "/." + BaseOf(target) + ".XXXXXX";
+    std::string temp = FolderOfPath(target) + "/." + NameOfPath(target) + ".XXXXXX";
     int out = mkostemp(&temp[0], O_CLOEXEC);
     if (out < 0)
         return false;
@@ -127,6 +115,18 @@ bool CopyInto(int srcFd, const std::string& target) {
 
 } // namespace
 
+std::string FolderOfPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 BOOL ReplaceFileWithBytes(const std::string& target, const void* lpData, size_t nLength,
                           const struct stat& like) {
     return ReplaceFileWithBytesLeavingOld(target, lpData, nLength, like, nullptr);
@@ -136,7 +136,7 @@ BOOL ReplaceFileWithBytesLeavingOld(const std::string& target, const void* lpDat
                                     size_t nLength, const struct stat& like, std::string* pOld) {
     if (pOld)
         pOld->clear();
-    std::string temp = ParentOf(target) + "/." + BaseOf(target) + ".XXXXXX";
+    std::string temp = FolderOfPath(target) + "/." + NameOfPath(target) + ".XXXXXX";
     int out = mkostemp(&temp[0], O_CLOEXEC);
     if (out < 0)
         return FALSE;
@@ -485,7 +485,7 @@ BOOL MoveToTrash(LPCSTR lpszPath) {
         return FALSE;
 
     // The record's name is taken first (O_EXCL), so two removals never pick the same one.
-    std::string name = BaseOf(source);
+    std::string name = NameOfPath(source);
     std::string info;
     int fd = -1;
     for (int i = 1; fd < 0 && i < 10000; ++i) {

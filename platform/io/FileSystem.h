@@ -17,6 +17,10 @@ struct stat;
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
 
+// The folder part of a '/' path ("." for a bare name, "/" at the root) and its last name.
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
+
 // Copies the content, the permissions and the modification time. The source must not be
 // held for writing by anybody, nor the destination held at all. The copy is written beside
 // the destination and renamed over it, so a failed copy leaves the old one whole.
