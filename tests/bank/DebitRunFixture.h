@@ -3,7 +3,9 @@
 // way the program has it before a bulk run; the ledger finds each tenancy's building there.
 // The clock stands at 2025-06-16 10:00; the June bills fall due on 2025-06-27.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/io/RecordWrite.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
 namespace BankRun {
@@ -211,6 +214,35 @@ public:
     }
     BOOL m_bHeld;
     CFile m_file;
+};
+
+// For the tests that stop a run at every write: the data folder lives in memory, since a
+// killed process loses nothing that reached the page cache and so shows the same outcomes as
+// on a disk, without the disk's syncs; the bank's files go to a folder of their own.
+class KillFixture : public Fixture {
+protected:
+    explicit KillFixture(const char* pszName) : m_osName(pszName) {}
+    void SetUp() override {
+        Fixture::SetUp();
+        std::string shm = "/dev/shm/tavelin-" + m_osName + "-XXXXXX";
+        if (access("/dev/shm", W_OK) == 0 && mkdtemp(shm.data())) {
+            m_osShm = shm;
+            m_osData = m_osShm + "/data";
+            TestSupport::Agency().m_strDataDir = ProgramPath(m_osData);
+        }
+        m_osFb = TestSupport::MakeTempSubdir(m_osName.c_str());
+    }
+    void TearDown() override {
+        g_pfnRecordWriteStep = nullptr;
+        if (!m_osShm.empty())
+            std::filesystem::remove_all(m_osShm);
+        Fixture::TearDown();
+    }
+
+    std::string m_osShm, m_osFb;
+
+private:
+    std::string m_osName;
 };
 
 // A busy prompt without a script ends as Cancel: the run gives that record up.

@@ -43,26 +43,9 @@ struct Scenario {
 // A slip as the test tells them apart: list, tenancy, number.
 typedef std::tuple<char, DWORD, std::string> SlipId;
 
-class MoneyMoveKillTest : public BankRun::Fixture {
+class MoneyMoveKillTest : public BankRun::KillFixture {
 protected:
-    void SetUp() override {
-        BankRun::Fixture::SetUp();
-        // A killed process loses nothing that reached the page cache, so a folder in memory
-        // shows the same outcomes as one on a disk, without the disk's syncs.
-        char shm[] = "/dev/shm/tavelin-moneykill-XXXXXX";
-        if (access("/dev/shm", W_OK) == 0 && mkdtemp(shm)) {
-            m_osShm = shm;
-            m_osData = m_osShm + "/data";
-            TestSupport::Agency().m_strDataDir = ProgramPath(m_osData);
-        }
-        m_osFb = TestSupport::MakeTempSubdir("fb");
-    }
-    void TearDown() override {
-        g_pfnRecordWriteStep = nullptr;
-        if (!m_osShm.empty())
-            std::filesystem::remove_all(m_osShm);
-        BankRun::Fixture::TearDown();
-    }
+    MoneyMoveKillTest() : KillFixture("moneykill") {}
 
     // A fresh folder: the building of four rooms with June's bills (5 % management fee, so
     // each owner slip has its fee slip), the bank's result file, the store loaded.
@@ -277,7 +260,6 @@ protected:
     }
 
     static int s_nWrites, s_nKillAt, s_nKillStep;
-    std::string m_osShm, m_osFb;
 };
 
 int MoneyMoveKillTest::s_nWrites = 0;

@@ -43,26 +43,9 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
     return s;
 }
 
-class ResultPostKillTest : public BankRun::Fixture {
+class ResultPostKillTest : public BankRun::KillFixture {
 protected:
-    void SetUp() override {
-        BankRun::Fixture::SetUp();
-        // A killed process loses nothing that reached the page cache: a folder in memory
-        // shows the same outcomes as one on a disk, without the disk's syncs.
-        char shm[] = "/dev/shm/tavelin-postkill-XXXXXX";
-        if (access("/dev/shm", W_OK) == 0 && mkdtemp(shm)) {
-            m_osShm = shm;
-            m_osData = m_osShm + "/data";
-            TestSupport::Agency().m_strDataDir = ProgramPath(m_osData);
-        }
-        m_osFb = TestSupport::MakeTempSubdir("postkill");
-    }
-    void TearDown() override {
-        g_pfnRecordWriteStep = nullptr;
-        if (!m_osShm.empty())
-            std::filesystem::remove_all(m_osShm);
-        BankRun::Fixture::TearDown();
-    }
+    ResultPostKillTest() : KillFixture("postkill") {}
 
     // Two buildings, June billed everywhere, the bank's answer beside them, the store loaded.
     void Make() {
@@ -186,7 +169,7 @@ protected:
     }
 
     static int s_nWrites, s_nKillAt, s_nKillStep;
-    std::string m_osShm, m_osFb, m_original;
+    std::string m_original;
 };
 
 int ResultPostKillTest::s_nWrites = 0;
