@@ -36,6 +36,9 @@ public:
         readGivenBack,
     };
     CTenancyWalk(CBuildingArray& buildings, Kind kind);
+    // The same over one building (its index is 0): a table of one building reads its
+    // tenancies through it and gives them back once made, when they were out of memory.
+    CTenancyWalk(CBuilding& building, Kind kind);
     ~CTenancyWalk(); // ends the walk (End with no building kept) when End was not called
     CTenancyWalk(const CTenancyWalk&) = delete;
     CTenancyWalk& operator=(const CTenancyWalk&) = delete;
@@ -53,6 +56,9 @@ public:
     int End(const std::function<bool(const CBuilding&)>& pfnKeep = nullptr);
 
 private:
+    void Start();
+
+    CBuildingArray m_one; // the building of a walk over one, not owned
     CBuildingArray& m_buildings;
     Kind m_kind;
     BOOL m_bEnded = FALSE;
@@ -61,6 +67,29 @@ private:
     INT_PTR m_nNext = 0;        // the next building the read-ahead expects
     std::vector<std::vector<CString>> m_paths; // per building, the files given to the read-ahead
     std::unique_ptr<CRecordReadAhead> m_pAhead;
+};
+
+// fn on every building of the array in turn with its tenancies in memory, read through one
+// walk of the kind; a building whose tenancies the walk read is given back as soon as fn is
+// past it, so that a value or table over every building holds one building's records at a
+// time and none once made. fn keeps copies of what it needs, never the records. Buildings
+// held before (open in the tree, locked, changed) stay as they were.
+void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind kind,
+                                const std::function<void(CBuilding&)>& fn);
+
+// For code that reads a building's tenancies only by the way (a table of one building): what
+// it reads of them while the loan lives goes back at its end when the building held none at
+// its start. Nothing is read ahead; a building held before stays held.
+class CTenancyLoan {
+public:
+    explicit CTenancyLoan(CBuilding* pBuilding);
+    ~CTenancyLoan();
+    CTenancyLoan(const CTenancyLoan&) = delete;
+    CTenancyLoan& operator=(const CTenancyLoan&) = delete;
+
+private:
+    CBuilding* m_pBuilding;
+    bool m_bHeldNone;
 };
 
 // Whether the building's tenancies are out of memory, as the start leaves a closed
