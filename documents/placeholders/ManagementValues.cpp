@@ -464,9 +464,16 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
     } else if (strName == "管理のアパート数") {
         strValue = CountText(countBuildings({"アパート", "マンション"}));
     } else if (strName == "管理の住居入居率") {
-        const int nHomes = countTenancies(IsResidential);
-        const int nLet =
-            countTenancies([](const CCust& c) { return IsResidential(c) && IsOccupied(c); });
+        // Both counts in one walk: each is a read of the whole register when it was given back.
+        int nHomes = 0, nLet = 0;
+        ForEachReportBuildingWithTenancies(doc, [&](CBuilding& building) {
+            ForEachReportTenancy(building, [&](CCust& cust) {
+                if (!IsResidential(cust))
+                    return;
+                ++nHomes;
+                nLet += IsOccupied(cust) ? 1 : 0;
+            });
+        });
         strValue = ManagementRateText(nLet, nHomes);
     } else if (strName == "管理の徴収率") {
         const int nYear = Today().GetYear() - 1;
