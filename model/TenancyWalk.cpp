@@ -89,12 +89,14 @@ void CTenancyWalk::Load(INT_PTR nIndex) {
     m_nNext = std::max(m_nNext, nIndex + 1);
 }
 
-BOOL CTenancyWalk::GiveBack(INT_PTR nIndex) {
+BOOL CTenancyWalk::GiveBack(INT_PTR nIndex, CTenancyReaper* pReaper) {
     const size_t i = static_cast<size_t>(nIndex);
     if (nIndex < 0 || i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
         return FALSE;
     CBuilding* pBuilding = m_buildings[nIndex];
-    if (pBuilding->m_arrTenants.IsReleased() || !pBuilding->ReleaseTenants())
+    if (pBuilding->m_arrTenants.IsReleased())
+        return FALSE;
+    if (!(pReaper ? pReaper->GiveBack(*pBuilding) : pBuilding->ReleaseTenants()))
         return FALSE;
     // Read again, it is the walk's to give back again.
     m_loaded[i] = false;
@@ -119,6 +121,8 @@ int CTenancyWalk::End(const std::function<bool(const CBuilding&)>& pfnKeep) {
 
 void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind kind,
                                 const std::function<void(CBuilding&)>& fn) {
+    // The reaper outlives the walk: every record handed over is deleted before this returns.
+    CTenancyReaper reaper;
     CTenancyWalk walk(buildings, kind);
     for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
         CBuilding* pBuilding = buildings[b];
@@ -126,7 +130,7 @@ void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind ki
             continue;
         walk.Load(b);
         fn(*pBuilding);
-        walk.GiveBack(b);
+        walk.GiveBack(b, &reaper);
     }
 }
 

@@ -21,6 +21,7 @@
 class CBuilding;
 class CCust;
 class CRecordReadAhead;
+class CTenancyReaper;
 
 class CTenancyWalk {
 public:
@@ -48,8 +49,8 @@ public:
     // Gives back building nIndex's tenancies now when the walk read them and the building
     // lets go of them (ReleaseTenants): for a walk that is done with a building as soon as
     // it is past it, so that the next buildings' records are made in the memory this one's
-    // leave. TRUE when given back.
-    BOOL GiveBack(INT_PTR nIndex);
+    // leave. With pReaper the records are deleted on its threads. TRUE when given back.
+    BOOL GiveBack(INT_PTR nIndex, CTenancyReaper* pReaper = nullptr);
     // Gives back the tenancies of the buildings the walk read, but for those pfnKeep keeps
     // and those holding a lock or unsaved changes (CBuilding::ReleaseTenants refuses them).
     // The number of buildings given back.
@@ -71,9 +72,10 @@ private:
 
 // fn on every building of the array in turn with its tenancies in memory, read through one
 // walk of the kind; a building whose tenancies the walk read is given back as soon as fn is
-// past it, so that a value or table over every building holds one building's records at a
-// time and none once made. fn keeps copies of what it needs, never the records. Buildings
-// held before (open in the tree, locked, changed) stay as they were.
+// past it (its records deleted on a reaper's threads while the walk reads on), so that a
+// value or table over every building holds one building's records at a time and none once
+// made. fn keeps copies of what it needs, never the records. Buildings held before (open in
+// the tree, locked, changed) stay as they were.
 void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind kind,
                                 const std::function<void(CBuilding&)>& fn);
 
