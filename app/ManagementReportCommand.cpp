@@ -3,8 +3,6 @@
 #include "app/TavelinDoc.h"
 #include "documents/DocButtons.h"
 #include "documents/placeholders/PlaceholderValues.h"
-#include "model/Building.h"
-#include "model/TenancyWalk.h"
 #include "platform/ui/CmdUI.h"
 
 void CTavelinDoc::OnManagementReport() {
@@ -16,16 +14,11 @@ void CTavelinDoc::OnManagementReport() {
     CPlaceholderValues::ForgetPicks(gen);
     // A period whose year is 0 is asked for by the first report that needs one.
     gen.m_script.m_dateFrom.m_nYear = 0;
-    // The reports sum every tenancy of the store: all are read once, through the read-ahead,
-    // and what was read for them goes back when they are made, but for the buildings open in
-    // the tree, so that a large agency's program is as small after the reports as before.
-    CTenancyWalk walk(m_buildingStore.m_arrBuildings, CTenancyWalk::readEmpty);
-    for (INT_PTR i = 0; i < m_buildingStore.m_arrBuildings.GetSize(); ++i)
-        walk.Load(i);
+    // Nothing is read ahead of the reports: each value or table over every building reads
+    // the tenancies through a walk that gives each building's back once past it, so that a
+    // large agency's program never holds the whole register for them, not even for a while
+    // (the record pools keep what they once held).
     gen.GenerateForButton("ツールバー", "管理報告書", "*.*", nullptr, nullptr, 0, 1);
-    walk.End([](const CBuilding& building) {
-        return (building.m_dwFlags & CBuilding::flagSearchMark) != 0;
-    });
 }
 
 void CTavelinDoc::OnUpdateManagementReport(CCmdUI* pCmdUI) {

@@ -1,6 +1,8 @@
 // "Sorvik用データ作成...": the data file of the Sorvik mobile app.
 #include "app/TavelinDoc.h"
+#include "model/Building.h"
 #include "model/Date.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/UserPath.h"
 #include "platform/shell/FileDialog.h"
@@ -42,7 +44,19 @@ void CTavelinDoc::OnSorvikExport() {
     limit.SetToday();
     limit.NextMonth();
     CWaitCursor wait;
-    const std::string text = CSorvikWriter::Build(m_buildingStore, strPassword, limit);
+    // The file lists every tenancy: those given back after the start are read through the
+    // read-ahead and given back again once the text is made, but for the buildings open in
+    // the tree.
+    std::string text;
+    {
+        CTenancyWalk walk(m_buildingStore.m_arrBuildings, CTenancyWalk::readGivenBack);
+        for (INT_PTR i = 0; i < m_buildingStore.m_arrBuildings.GetSize(); ++i)
+            walk.Load(i);
+        text = CSorvikWriter::Build(m_buildingStore, strPassword, limit);
+        walk.End([](const CBuilding& building) {
+            return (building.m_dwFlags & CBuilding::flagSearchMark) != 0;
+        });
+    }
     if (!CSorvikWriter::WriteFile(strPath, text))
         AfxMessageBox("ファイルが開けません。\n" + UserPath(strPath), MB_OK | MB_ICONEXCLAMATION);
 }

@@ -5,6 +5,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -45,23 +46,22 @@ BOOL CSelectHosho::OnInitDialog() {
     CAgency* pAgency = GetAgency();
     CBuildingStore* pStore = pAgency ? pAgency->GetBuildingStore() : nullptr;
     if (pStore) {
-        for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b) {
-            CBuilding* pBuilding = pStore->m_arrBuildings[b];
-            if (!pBuilding)
-                continue;
-            // The building's district code (地区コード); an empty one is listed too.
-            AddOnce(m_arrDistricts, pBuilding->m_res.m_strExtra11);
-            for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-                CCust* pCust = pBuilding->m_arrTenants[t];
-                if (!pCust || IsNoCompany(pCust->m_strGuaranteeCompany))
-                    continue;
-                CString strCompany = pCust->m_strGuaranteeCompany;
-                RemoveCompanyType(strCompany);
-                // A name that was nothing but its company type names no company.
-                if (!strCompany.IsEmpty())
-                    AddOnce(m_arrCompanies, strCompany);
-            }
-        }
+        // What had been given back is read for the lists and given back building by building.
+        ForEachBuildingThroughWalk(
+            pStore->m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+                // The building's district code (地区コード); an empty one is listed too.
+                AddOnce(m_arrDistricts, building.m_res.m_strExtra11);
+                for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+                    CCust* pCust = building.m_arrTenants[t];
+                    if (!pCust || IsNoCompany(pCust->m_strGuaranteeCompany))
+                        continue;
+                    CString strCompany = pCust->m_strGuaranteeCompany;
+                    RemoveCompanyType(strCompany);
+                    // A name that was nothing but its company type names no company.
+                    if (!strCompany.IsEmpty())
+                        AddOnce(m_arrCompanies, strCompany);
+                }
+            });
     }
     m_comboCompany.ResetContent();
     for (INT_PTR i = 0; i < m_arrCompanies.GetSize(); ++i)

@@ -1,5 +1,7 @@
 #include "model/Cust.h"
 
+#include <atomic>
+
 #include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "model/RecordList.h"
@@ -121,7 +123,19 @@ void AppendMessage(CString& strLog, const CString& strMessage) {
     strLog += strMessage;
 }
 
+// Records are made and read on the read-ahead's threads too.
+std::atomic<long long> g_nLiveRecords{0};
+std::atomic<long long> g_nRecordsRead{0};
+
 } // namespace
+
+long long CCust::GetLiveCount() {
+    return g_nLiveRecords.load(std::memory_order_relaxed);
+}
+
+long long CCust::GetReadCount() {
+    return g_nRecordsRead.load(std::memory_order_relaxed);
+}
 
 CCust::CCust()
     : m_nVersion(kNewVersion), m_nCustId(0), m_dwFlags(0), m_nReserved1(1), m_timeCreated(0),
@@ -139,10 +153,13 @@ CCust::CCust()
       m_nPrevWaterCharge(0), m_nPrevHalfAmount(0), m_nPrevCarry(0), m_bParkingHalfYear(0),
       m_nParkingMonth(kParkingMonthNone), m_nWaterScore(0), m_nReserved17(0),
       m_nYearlyMonth(0), m_nReserved17b{}, m_nHalfYearWork(0), m_nStatUsage(0), m_nStatScore(0),
-      m_bReadOnly(0) {}
+      m_bReadOnly(0) {
+    g_nLiveRecords.fetch_add(1, std::memory_order_relaxed);
+}
 
 CCust::~CCust() {
     RemoveAllLists();
+    g_nLiveRecords.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void CCust::CopyFieldsFrom(const CCust& other) {
@@ -338,6 +355,7 @@ void CCust::ReportLoadMessages(const CString& strMessages, CString* pLoadLog) {
 }
 
 void CCust::LoadFields(CArchive& ar, CString& strMessages) {
+    g_nRecordsRead.fetch_add(1, std::memory_order_relaxed);
     BYTE nVersion;
     ar >> nVersion;
     // Every record the program ever wrote starts at 1; a 0 is a file that holds no record.

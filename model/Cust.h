@@ -45,6 +45,11 @@ public:
 
     CCust();
     ~CCust() override;
+    // Records in existence now, and records read from a file's image so far in this
+    // process (each read, whatever road it came by): what tests hold the walks over every
+    // building to, a tenancy read once and none kept once the walk is done.
+    static long long GetLiveCount();
+    static long long GetReadCount();
     // A deep copy of the stored fields (and the read-only flag); the memory-only working
     // fields keep this record's values.
     CCust& operator=(const CCust& other);

@@ -22,12 +22,24 @@ BOOL HoldsNoTenancies(const CBuilding& building) {
 
 CTenancyWalk::CTenancyWalk(CBuildingArray& buildings, Kind kind)
     : m_buildings(buildings), m_kind(kind) {
+    Start();
+}
+
+CTenancyWalk::CTenancyWalk(CBuilding& building, Kind kind) : m_buildings(m_one), m_kind(kind) {
+    m_one.Add(&building);
+    Start();
+}
+
+void CTenancyWalk::Start() {
+    CBuildingArray& buildings = m_buildings;
     const size_t nCount = static_cast<size_t>(buildings.GetSize());
     m_toRead.assign(nCount, false);
     m_loaded.assign(nCount, false);
     m_paths.resize(nCount);
     std::vector<CString> paths;
     for (size_t b = 0; b < nCount; ++b) {
+        if (!buildings[static_cast<INT_PTR>(b)])
+            continue;
         const CBuilding& building = *buildings[static_cast<INT_PTR>(b)];
         m_toRead[b] = HoldsNoTenancies(building) != FALSE;
         std::vector<CString>& mine = m_paths[b];
@@ -65,6 +77,8 @@ void CTenancyWalk::Load(INT_PTR nIndex) {
             }
     }
     CBuilding* pBuilding = m_buildings[nIndex];
+    if (!pBuilding)
+        return;
     if (m_kind == readListing)
         pBuilding->LoadTenantsAndRepair(m_pAhead.get());
     else if (m_kind == readEmpty)
@@ -75,12 +89,14 @@ void CTenancyWalk::Load(INT_PTR nIndex) {
     m_nNext = std::max(m_nNext, nIndex + 1);
 }
 
-BOOL CTenancyWalk::GiveBack(INT_PTR nIndex) {
+BOOL CTenancyWalk::GiveBack(INT_PTR nIndex, CTenancyReaper* pReaper) {
     const size_t i = static_cast<size_t>(nIndex);
     if (nIndex < 0 || i >= m_toRead.size() || !m_toRead[i] || !m_loaded[i])
         return FALSE;
     CBuilding* pBuilding = m_buildings[nIndex];
-    if (pBuilding->m_arrTenants.IsReleased() || !pBuilding->ReleaseTenants())
+    if (pBuilding->m_arrTenants.IsReleased())
+        return FALSE;
+    if (!(pReaper ? pReaper->GiveBack(*pBuilding) : pBuilding->ReleaseTenants()))
         return FALSE;
     // Read again, it is the walk's to give back again.
     m_loaded[i] = false;
@@ -101,6 +117,30 @@ int CTenancyWalk::End(const std::function<bool(const CBuilding&)>& pfnKeep) {
         nGiven += GiveBack(b) ? 1 : 0;
     }
     return nGiven;
+}
+
+void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind kind,
+                                const std::function<void(CBuilding&)>& fn) {
+    // The reaper outlives the walk: every record handed over is deleted before this returns.
+    CTenancyReaper reaper;
+    CTenancyWalk walk(buildings, kind);
+    for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
+        CBuilding* pBuilding = buildings[b];
+        if (!pBuilding)
+            continue;
+        walk.Load(b);
+        fn(*pBuilding);
+        walk.GiveBack(b, &reaper);
+    }
+}
+
+CTenancyLoan::CTenancyLoan(CBuilding* pBuilding)
+    : m_pBuilding(pBuilding), m_bHeldNone(pBuilding && HoldsNoTenancies(*pBuilding)) {}
+
+CTenancyLoan::~CTenancyLoan() {
+    // Refused while a tenancy is locked or changed: those stay until their editor is done.
+    if (m_bHeldNone && !HoldsNoTenancies(*m_pBuilding))
+        m_pBuilding->ReleaseTenants();
 }
 
 INT_PTR CountTenanciesHeld(const CBuildingArray& buildings) {

@@ -21,6 +21,7 @@
 class CBuilding;
 class CCust;
 class CRecordReadAhead;
+class CTenancyReaper;
 
 class CTenancyWalk {
 public:
@@ -36,6 +37,9 @@ public:
         readGivenBack,
     };
     CTenancyWalk(CBuildingArray& buildings, Kind kind);
+    // The same over one building (its index is 0): a table of one building reads its
+    // tenancies through it and gives them back once made, when they were out of memory.
+    CTenancyWalk(CBuilding& building, Kind kind);
     ~CTenancyWalk(); // ends the walk (End with no building kept) when End was not called
     CTenancyWalk(const CTenancyWalk&) = delete;
     CTenancyWalk& operator=(const CTenancyWalk&) = delete;
@@ -45,14 +49,17 @@ public:
     // Gives back building nIndex's tenancies now when the walk read them and the building
     // lets go of them (ReleaseTenants): for a walk that is done with a building as soon as
     // it is past it, so that the next buildings' records are made in the memory this one's
-    // leave. TRUE when given back.
-    BOOL GiveBack(INT_PTR nIndex);
+    // leave. With pReaper the records are deleted on its threads. TRUE when given back.
+    BOOL GiveBack(INT_PTR nIndex, CTenancyReaper* pReaper = nullptr);
     // Gives back the tenancies of the buildings the walk read, but for those pfnKeep keeps
     // and those holding a lock or unsaved changes (CBuilding::ReleaseTenants refuses them).
     // The number of buildings given back.
     int End(const std::function<bool(const CBuilding&)>& pfnKeep = nullptr);
 
 private:
+    void Start();
+
+    CBuildingArray m_one; // the building of a walk over one, not owned
     CBuildingArray& m_buildings;
     Kind m_kind;
     BOOL m_bEnded = FALSE;
@@ -61,6 +68,30 @@ private:
     INT_PTR m_nNext = 0;        // the next building the read-ahead expects
     std::vector<std::vector<CString>> m_paths; // per building, the files given to the read-ahead
     std::unique_ptr<CRecordReadAhead> m_pAhead;
+};
+
+// fn on every building of the array in turn with its tenancies in memory, read through one
+// walk of the kind; a building whose tenancies the walk read is given back as soon as fn is
+// past it (its records deleted on a reaper's threads while the walk reads on), so that a
+// value or table over every building holds one building's records at a time and none once
+// made. fn keeps copies of what it needs, never the records. Buildings held before (open in
+// the tree, locked, changed) stay as they were.
+void ForEachBuildingThroughWalk(CBuildingArray& buildings, CTenancyWalk::Kind kind,
+                                const std::function<void(CBuilding&)>& fn);
+
+// For code that reads a building's tenancies only by the way (a table of one building): what
+// it reads of them while the loan lives goes back at its end when the building held none at
+// its start. Nothing is read ahead; a building held before stays held.
+class CTenancyLoan {
+public:
+    explicit CTenancyLoan(CBuilding* pBuilding);
+    ~CTenancyLoan();
+    CTenancyLoan(const CTenancyLoan&) = delete;
+    CTenancyLoan& operator=(const CTenancyLoan&) = delete;
+
+private:
+    CBuilding* m_pBuilding;
+    bool m_bHeldNone;
 };
 
 // Whether the building's tenancies are out of memory, as the start leaves a closed

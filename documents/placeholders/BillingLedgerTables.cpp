@@ -1,5 +1,6 @@
 // The billing ledger of a building for the coming month, and the billing totals of every
 // building.
+#include <memory>
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
@@ -12,6 +13,7 @@
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 
@@ -236,6 +238,22 @@ int BillingLedger(CReplaceDoc& doc, CString& strValue, CBuilding* pBuilding) {
 const int kTotalsColumns = 4;
 const UINT kTotalsRight[kTotalsColumns] = {1276, 4962, 7371, 10871};
 
+// What the building's tenancies are billed for the report's month.
+LONGLONG BilledTotal(CReplaceDoc& doc, CBuilding& building) {
+    LONGLONG sum = 0;
+    for (INT_PTR r = 0; r < building.m_arrTenants.GetSize(); ++r) {
+        const CCust* pCust = building.m_arrTenants[r];
+        if (!pCust)
+            continue;
+        std::unique_ptr<CBillMonth> pBill(pCust->BuildBillForDocument(doc.m_script.m_dateReport));
+        if (!pBill)
+            continue;
+        for (INT_PTR k = 0; k < pBill->m_arrLines.GetSize(); ++k)
+            sum += pBill->m_arrLines[k]->GetValue();
+    }
+    return sum;
+}
+
 // Read from the store's tenancy cache: a list of sums takes no lock and copies nothing.
 int BuildingBillTotals(CReplaceDoc& doc, CString& strValue) {
     CTableItem& t = doc.m_tableItem;
@@ -256,31 +274,19 @@ int BuildingBillTotals(CReplaceDoc& doc, CString& strValue) {
 
     LONGLONG grand = 0;
     int nRow = 0;
-    for (int b = 0; b < nBuildings; ++b) {
-        CBuilding* pBuilding = pStore->m_arrBuildings[b];
-        if (!pBuilding)
-            continue;
-        // Only the slots not read yet: a reading load, no lock and no copy into BACKUP.
-        pBuilding->LoadTenants();
-        LONGLONG sum = 0;
-        for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
-            const CCust* pCust = pBuilding->m_arrTenants[r];
-            if (!pCust)
-                continue;
-            CBillMonth* pBill = pCust->BuildBillForDocument(doc.m_script.m_dateReport);
-            if (!pBill)
-                continue;
-            for (INT_PTR k = 0; k < pBill->m_arrLines.GetSize(); ++k)
-                sum += pBill->m_arrLines[k]->GetValue();
-            delete pBill;
-        }
-        ++nRow;
-        PutText(t, 0, nRow, pBuilding->m_strMgmtNo, kLeft);
-        PutText(t, 1, nRow, pBuilding->m_res.m_strBuildingName, kLeft);
-        PutText(t, 2, nRow, Money(sum), kRight);
-        PutText(t, 3, nRow, "", kLeft);
-        grand += sum;
-    }
+    // Only the slots not read yet, through the walk that gives each building's back once
+    // summed: a reading load, no lock and no copy into BACKUP.
+    if (pStore)
+        ForEachBuildingThroughWalk(pStore->m_arrBuildings, CTenancyWalk::readEmpty,
+                                   [&](CBuilding& building) {
+                                       const LONGLONG sum = BilledTotal(doc, building);
+                                       ++nRow;
+                                       PutText(t, 0, nRow, building.m_strMgmtNo, kLeft);
+                                       PutText(t, 1, nRow, building.m_res.m_strBuildingName, kLeft);
+                                       PutText(t, 2, nRow, Money(sum), kRight);
+                                       PutText(t, 3, nRow, "", kLeft);
+                                       grand += sum;
+                                   });
     PutText(t, 0, nRow + 1, "", kLeft);
     PutText(t, 1, nRow + 1, "＊＊ 合計 ＊＊", kCentre);
     PutText(t, 2, nRow + 1, Money(grand), kRight);

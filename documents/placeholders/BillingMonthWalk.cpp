@@ -42,9 +42,10 @@ void MergeBillsOfMonth(const CCust& cust, const CDate& month, CBillMonth& merged
 }
 
 CBillingWalk::CBillingWalk(CBuilding& building, const CDate& today, const CDate& month)
-    : m_building(building), m_today(today), m_month(month), m_batch(&building) {
+    : m_building(building), m_today(today), m_month(month),
+      m_reads(building, CTenancyWalk::readEmpty), m_batch(&building) {
     // A slot never read would pass for an empty room.
-    m_building.LoadTenants();
+    m_reads.Load(0);
 }
 
 CCust* CBillingWalk::Take(int nRoom) {

@@ -7,6 +7,7 @@
 
 #include "model/Date.h"
 #include "model/TenancyBatch.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/String.h"
 
 class CBillMonth;
@@ -23,7 +24,7 @@ void MergeBillsOfMonth(const CCust& cust, const CDate& month, CBillMonth& merged
 class CBillingWalk {
 public:
     CBillingWalk(CBuilding& building, const CDate& today, const CDate& month);
-    // Writes what was issued.
+    // Writes what was issued, then gives back the tenancies read for the walk.
     ~CBillingWalk() { m_batch.Commit(); }
     CBillingWalk(const CBillingWalk&) = delete;
     CBillingWalk& operator=(const CBillingWalk&) = delete;
@@ -40,6 +41,9 @@ private:
     CBuilding& m_building;
     CDate m_today;
     CDate m_month;
+    // Reads the building's tenancies once, when they were out of memory, and gives them back
+    // when the walk ends; it outlives the batch, whose locks must be let go first.
+    CTenancyWalk m_reads;
     CTenancyBatch m_batch;
     std::vector<CString> m_leftOut;
 };

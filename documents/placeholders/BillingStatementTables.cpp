@@ -14,6 +14,7 @@
 #include "model/Item.h"
 #include "model/Money.h"
 #include "model/Obvention.h"
+#include "model/TenancyWalk.h"
 
 namespace {
 
@@ -113,8 +114,10 @@ int BillingList(CReplaceDoc& doc, CString& strValue, CBuilding& building, const 
     for (int i = 1; i < lay.nCaptions && i - 1 < items.GetSize(); ++i)
         captions[static_cast<size_t>(i)] = items[i - 1]->m_strName;
 
-    // Only the slots not read yet: a reading load, no lock and no copy into BACKUP.
-    building.LoadTenants();
+    // Only the slots not read yet: a reading load, no lock and no copy into BACKUP; what was
+    // read for the list goes back once it is made.
+    CTenancyWalk reads(building, CTenancyWalk::readEmpty);
+    reads.Load(0);
     const int nSlots = static_cast<int>(building.m_arrTenants.GetSize());
     t.Reset(doc.m_nOutputKind);
     t.SetDefaultFontSize(lay.nFontSize);

@@ -14,6 +14,7 @@
 #include "model/Money.h"
 #include "model/Obvention.h"
 #include "model/TenancyBatch.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 #include "resources/tavelin/store_ids.h"
 
@@ -118,10 +119,44 @@ CCust* LockForLedger(CTenancyBatch& batch, CBuilding& building, int nRoom, const
 // group, and a large building does not hold a file open for every room.
 const INT_PTR kBatchSize = 64;
 
-// One pass over every tenancy of the store, each locked once. A tenancy another PC holds
-// (the user gave up on the busy prompt) is named in leftOut; so is one opened read-only
-// that still lacks its bill, since a bill issued into a copy that is never written would
-// show figures nobody keeps.
+// The rows of one building, each tenancy locked once. A tenancy another PC holds (the user
+// gave up on the busy prompt) is named in leftOut; so is one opened read-only that still
+// lacks its bill, since a bill issued into a copy that is never written would show figures
+// nobody keeps.
+void CollectBuildingRows(CReplaceDoc& doc, const char* pszKindWord, CBuilding* pBuilding,
+                         const CDate& today, const CDate& target, std::vector<LedgerRow>& rows,
+                         std::vector<CString>& leftOut) {
+    // Saves the bills issued here when the building is done.
+    CTenancyBatch batch(pBuilding);
+    for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
+        const CCust* pCached = pBuilding->m_arrTenants[r];
+        if (!pCached)
+            continue;
+        const CString strName = pCached->m_res.m_strBuildingName + ":" + pCached->m_res.m_strRoomNo;
+        if (batch.GetCount() >= kBatchSize)
+            batch.Commit();
+        BOOL bReadOnly = FALSE;
+        CCust* pCust = LockForLedger(batch, *pBuilding, static_cast<int>(r), strName, bReadOnly);
+        if (!pCust) {
+            leftOut.push_back(strName);
+            continue;
+        }
+        if (pCust->m_bContracted && !pCust->FindBillOfMonth(target)) {
+            if (bReadOnly) {
+                leftOut.push_back(strName);
+                continue;
+            }
+            CDate month = target;
+            pCust->IssueMonthlyBill(today, month, TRUE);
+        }
+        CBillMonth merged;
+        MergeBillsOfMonth(*pCust, target, merged);
+        if (HasLineNamed(merged, pszKindWord))
+            rows.push_back(MakeRow(doc, *pCust, merged));
+    }
+}
+
+// One pass over every tenancy of the store.
 std::vector<LedgerRow> CollectRows(CReplaceDoc& doc, const char* pszKindWord,
                                    std::vector<CString>& leftOut) {
     std::vector<LedgerRow> rows;
@@ -133,41 +168,12 @@ std::vector<LedgerRow> CollectRows(CReplaceDoc& doc, const char* pszKindWord,
     CBuildingStore* pStore = GetAgency() ? GetAgency()->GetBuildingStore() : nullptr;
     if (!pStore)
         return rows;
-    for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b) {
-        CBuilding* pBuilding = pStore->m_arrBuildings[b];
-        if (!pBuilding)
-            continue;
-        // Saves the bills issued here when the building is done.
-        CTenancyBatch batch(pBuilding);
-        for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r) {
-            const CCust* pCached = pBuilding->m_arrTenants[r];
-            if (!pCached)
-                continue;
-            const CString strName =
-                pCached->m_res.m_strBuildingName + ":" + pCached->m_res.m_strRoomNo;
-            if (batch.GetCount() >= kBatchSize)
-                batch.Commit();
-            BOOL bReadOnly = FALSE;
-            CCust* pCust =
-                LockForLedger(batch, *pBuilding, static_cast<int>(r), strName, bReadOnly);
-            if (!pCust) {
-                leftOut.push_back(strName);
-                continue;
-            }
-            if (pCust->m_bContracted && !pCust->FindBillOfMonth(target)) {
-                if (bReadOnly) {
-                    leftOut.push_back(strName);
-                    continue;
-                }
-                CDate month = target;
-                pCust->IssueMonthlyBill(today, month, TRUE);
-            }
-            CBillMonth merged;
-            MergeBillsOfMonth(*pCust, target, merged);
-            if (HasLineNamed(merged, pszKindWord))
-                rows.push_back(MakeRow(doc, *pCust, merged));
-        }
-    }
+    // Building after building through the walk: what was given back is read for the ledger
+    // and goes back once its building is done and written.
+    ForEachBuildingThroughWalk(
+        pStore->m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            CollectBuildingRows(doc, pszKindWord, &building, today, target, rows, leftOut);
+        });
     return rows;
 }
 

@@ -1,6 +1,7 @@
 // "管理の家賃明細": one row per building of the store with the period's billing, collection,
 // advances and settlement figures, the settled figures of the period in parentheses, and a
 // row of totals.
+#include <utility>
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
@@ -173,8 +174,10 @@ void PutFigure(CTableItem& t, int nRow, int nCol, const CString& strText) {
 int RenderMonthlyRentTable(CReplaceDoc& doc, CString& strValue) {
     const CDate from = doc.m_script.m_dateFrom;
     const CDate to = doc.m_script.m_dateTo;
-    std::vector<CBuilding*> buildings;
-    ForEachReportBuilding(doc, [&](CBuilding& b) { buildings.push_back(&b); });
+    // The figures first, building by building through the walk that gives back what it read.
+    std::vector<std::pair<CBuilding*, CBuildingFigures>> buildings;
+    ForEachReportBuildingWithTenancies(
+        doc, [&](CBuilding& b) { buildings.emplace_back(&b, FiguresOf(b, from, to)); });
     const int nRows = static_cast<int>(buildings.size()) + 2;
 
     // The remittance day ("10日", "月末") on one line; the table still fits A4 landscape.
@@ -194,8 +197,9 @@ int RenderMonthlyRentTable(CReplaceDoc& doc, CString& strValue) {
 
     LONGLONG totals[14] = {};
     int nRow = 1;
-    for (CBuilding* pBuilding : buildings) {
-        const CBuildingFigures f = FiguresOf(*pBuilding, from, to);
+    for (const auto& entry : buildings) {
+        const CBuilding* pBuilding = entry.first;
+        const CBuildingFigures& f = entry.second;
         PutText(t, nRow, 0, pBuilding->m_res.m_strRemitDay, kAlignCentre);
         PutText(t, nRow, 1, pBuilding->m_res.m_strBuildingName, kAlignLeft);
         PutAmount(t, nRow, 2, f.nNewContract);

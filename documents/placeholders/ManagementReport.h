@@ -18,8 +18,13 @@ CBuildingStore* ManagementStoreOf(CReplaceDoc& doc);
 // Part / whole in per cent to one decimal place ("88.9"); empty with nothing to divide by.
 CString ManagementRateText(long long nPart, long long nWhole);
 
-// Every loaded building of the store in store order; every loaded tenancy of a building.
+// Every loaded building of the store in store order, its tenancies not read.
 void ForEachReportBuilding(CReplaceDoc& doc, const std::function<void(CBuilding&)>& fn);
+// The same with each building's tenancies in memory, read through a walk that gives back
+// what it read as soon as fn is past the building: fn keeps copies, never the records.
+void ForEachReportBuildingWithTenancies(CReplaceDoc& doc,
+                                        const std::function<void(CBuilding&)>& fn);
+// Every tenancy of a building; what had been given back is read for it and given back after.
 void ForEachReportTenancy(CBuilding& building, const std::function<void(CCust&)>& fn);
 // Not before the first day and not after the last.
 BOOL IsWithinTerm(const CDate& date, const CDate& from, const CDate& to);

@@ -19,6 +19,7 @@
 #include "model/DateText.h"
 #include "model/Maintenance.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "model/TextFile.h"
 
 namespace {
@@ -142,7 +143,7 @@ CString MoveOutDetails(CReplaceDoc& doc) {
         CString text;
     };
     std::vector<Entry> entries;
-    ForEachReportBuilding(doc, [&](CBuilding& building) {
+    ForEachReportBuildingWithTenancies(doc, [&](CBuilding& building) {
         ForEachReportTenancy(building, [&](CCust& cust) {
             const CDate date = MovedOutOn(cust);
             if (IsEmptyDate(date) || !term.Holds(date) ||
@@ -227,11 +228,10 @@ CString ExchangeDetails(CReplaceDoc& doc) {
 // The context building's move-outs and planned move-outs of the period; empty when neither.
 CString MoveOutsOf(CBuilding& building, const CTerm& term) {
     CString strGone, strPlanned;
+    // One pass: the building's tenancies are read once when they were given back.
     ForEachReportTenancy(building, [&](CCust& cust) {
         if (term.Holds(MovedOutOn(cust)))
             strGone += cust.m_res.m_strRoomNo + "号室 " + cust.m_strName + "\r\n　　　　";
-    });
-    ForEachReportTenancy(building, [&](CCust& cust) {
         if (term.Holds(PlannedMoveOut(cust)))
             strPlanned += cust.m_res.m_strRoomNo + "号室 " + cust.m_strName + "\r\n　　　　　　　";
     });
@@ -414,7 +414,17 @@ void ForEachReportBuilding(CReplaceDoc& doc, const std::function<void(CBuilding&
             fn(*pBuilding);
 }
 
+void ForEachReportBuildingWithTenancies(CReplaceDoc& doc,
+                                        const std::function<void(CBuilding&)>& fn) {
+    if (CBuildingStore* pStore = ManagementStoreOf(doc))
+        ForEachBuildingThroughWalk(pStore->m_arrBuildings, CTenancyWalk::readGivenBack, fn);
+}
+
 void ForEachReportTenancy(CBuilding& building, const std::function<void(CCust&)>& fn) {
+    // A building passed over by a walk of its own, or out of memory, reads what it gave back
+    // and gives it back again once done; one held stays held.
+    CTenancyWalk reads(building, CTenancyWalk::readGivenBack);
+    reads.Load(0);
     for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t)
         if (CCust* pCust = building.m_arrTenants[t])
             fn(*pCust);
@@ -443,7 +453,7 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
     };
     auto countTenancies = [&](const std::function<BOOL(const CCust&)>& keep) {
         int n = 0;
-        ForEachReportBuilding(doc, [&](CBuilding& building) {
+        ForEachReportBuildingWithTenancies(doc, [&](CBuilding& building) {
             ForEachReportTenancy(building, [&](CCust& cust) { n += keep(cust) ? 1 : 0; });
         });
         return n;
@@ -454,14 +464,21 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
     } else if (strName == "管理のアパート数") {
         strValue = CountText(countBuildings({"アパート", "マンション"}));
     } else if (strName == "管理の住居入居率") {
-        const int nHomes = countTenancies(IsResidential);
-        const int nLet =
-            countTenancies([](const CCust& c) { return IsResidential(c) && IsOccupied(c); });
+        // Both counts in one walk: each is a read of the whole register when it was given back.
+        int nHomes = 0, nLet = 0;
+        ForEachReportBuildingWithTenancies(doc, [&](CBuilding& building) {
+            ForEachReportTenancy(building, [&](CCust& cust) {
+                if (!IsResidential(cust))
+                    return;
+                ++nHomes;
+                nLet += IsOccupied(cust) ? 1 : 0;
+            });
+        });
         strValue = ManagementRateText(nLet, nHomes);
     } else if (strName == "管理の徴収率") {
         const int nYear = Today().GetYear() - 1;
         long long nBilled = 0, nCollected = 0;
-        ForEachReportBuilding(doc, [&](CBuilding& building) {
+        ForEachReportBuildingWithTenancies(doc, [&](CBuilding& building) {
             ForEachReportTenancy(building, [&](CCust& cust) {
                 for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
                     const CBillMonth& bill = *cust.m_arrBills[i];
@@ -490,9 +507,8 @@ int CPlaceholderValues::GetManagementValue(CReplaceDoc& doc, const CString& strN
         strValue = CountText(countTenancies(IsOccupied));
     } else if (strName == "管理の退去件数") {
         const CTerm term = TermOf(doc);
-        strValue = CountText(countTenancies([&](const CCust& c) {
-            return term.Holds(MovedOutOn(c));
-        }));
+        strValue =
+            CountText(countTenancies([&](const CCust& c) { return term.Holds(MovedOutOn(c)); }));
     } else if (strName == "管理の苦情件数") {
         strValue = CountText(CountComplaints(doc, [](const CCleme&) { return TRUE; }));
     } else if (strName == "管理の苦情完了件数") {

@@ -2,6 +2,7 @@
 
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/PlaceholderValues.h"
+#include "model/TenancyWalk.h"
 
 namespace {
 
@@ -65,8 +66,12 @@ int GetBuildingStatementTable(CReplaceDoc& doc, const CString& strName, CString&
                               CBuilding* pBuilding) {
     strValue.Empty();
     for (const auto& entry : kStatementNames)
-        if (strName == entry.pszName)
+        if (strName == entry.pszName) {
+            // A bulk run makes a building's tables building after building: what a table
+            // reads of tenancies that had been given back goes back once it is made.
+            CTenancyLoan loan(pBuilding);
             return entry.pfnBlock(doc, strName, strValue, pBuilding);
+        }
     // The tenancy tables of the vocabulary have nothing to show for a building.
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/TenancyWalk.h"
 
 CBuildingStore* StatementStore(CReplaceDoc& doc) {
     if (doc.m_script.m_pStore)
@@ -36,14 +37,14 @@ void ForEachStoredTenancy(CBuildingStore* pStore,
                           const std::function<void(CBuilding&, CCust&)>& fn) {
     if (!pStore)
         return;
-    for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b) {
-        CBuilding* pBuilding = pStore->m_arrBuildings[b];
-        if (!pBuilding)
-            continue;
-        for (INT_PTR r = 0; r < pBuilding->m_arrTenants.GetSize(); ++r)
-            if (CCust* pCust = pBuilding->m_arrTenants[r])
-                fn(*pBuilding, *pCust);
-    }
+    // What the program had given back is read again for the table and given back once the
+    // table is past its building; what it held stays.
+    ForEachBuildingThroughWalk(pStore->m_arrBuildings, CTenancyWalk::readGivenBack,
+                               [&](CBuilding& building) {
+                                   for (INT_PTR r = 0; r < building.m_arrTenants.GetSize(); ++r)
+                                       if (CCust* pCust = building.m_arrTenants[r])
+                                           fn(building, *pCust);
+                               });
 }
 
 void ForEachReceiptInPeriod(CReplaceDoc& doc,

@@ -2,8 +2,9 @@
 // What the tables over every building of the store share: the store, the period (asked when
 // the definition set none) and the receipts of the period as the tenancies hold them. The
 // walk reads the records as the program has them in memory (a cache given back is read
-// again from its files): no edit lock is taken and no copy goes into "BACKUP", since none of
-// these tables changes a record. Rows are collected in one pass and the table sized after.
+// again from its files, and given back again once passed): no edit lock is taken and no copy
+// goes into "BACKUP", since none of these tables changes a record. Rows are collected in one
+// pass and the table sized after.
 #include <functional>
 
 #include "model/Date.h"
@@ -25,7 +26,8 @@ void RequirePeriod(CReplaceDoc& doc);
 // Both ends included.
 bool InPeriod(const CReplaceDoc& doc, const CDate& date);
 
-// Every loaded tenancy of every building, in store and room order.
+// Every tenancy of every building, in store and room order, read through a walk that gives
+// back what it read building by building: fn copies what it keeps.
 void ForEachStoredTenancy(CBuildingStore* pStore,
                           const std::function<void(CBuilding&, CCust&)>& fn);
 // Every receipt of the period, in store, room and list order.

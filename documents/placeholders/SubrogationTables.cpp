@@ -2,7 +2,8 @@
 // one was chosen in the claim dialog): every tenancy of the store whose current bill the
 // company is asked to pay, with the bill broken down by item, their number and the total.
 // The claim dialog passes no building: the blocks walk the whole store, reading the cached
-// tenancies as they are (no lock, no reload, nothing written).
+// tenancies as they are (no lock, nothing written) and what had been given back through the
+// walk that gives it back again.
 #include <algorithm>
 #include <vector>
 
@@ -16,15 +17,10 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 
 namespace {
-
-struct CClaim {
-    const CBuilding* pBuilding;
-    const CCust* pCust;
-    const CBillMonth* pBill;
-};
 
 // What agents write in the field when a tenancy has no guarantee company.
 bool IsNoCompany(const CString& strCompany) {
@@ -48,30 +44,6 @@ const CBillMonth* ClaimedBill(const CReplaceDoc& doc, const CBuilding& building,
     if (cust.m_nDepositBalance > 0)
         return nullptr;
     return pBill;
-}
-
-// The claims in store order, collected in one walk; FALSE when a slot of the store holds no
-// building (the claim then shows nothing rather than a part of the tenancies).
-bool CollectClaims(const CReplaceDoc& doc, std::vector<CClaim>& claims) {
-    CAgency* pAgency = GetAgency();
-    CBuildingStore* pStore = pAgency ? pAgency->GetBuildingStore() : nullptr;
-    if (!pStore)
-        return true;
-    CDate today;
-    today.SetToday();
-    for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = pStore->m_arrBuildings[b];
-        if (!pBuilding)
-            return false;
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            const CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust)
-                continue;
-            if (const CBillMonth* pBill = ClaimedBill(doc, *pBuilding, *pCust, today))
-                claims.push_back({pBuilding, pCust, pBill});
-        }
-    }
-    return true;
 }
 
 // The names of the item columns; a line under one of them is not an "other" line.
@@ -118,6 +90,51 @@ CClaimAmounts AmountsOf(const CBillMonth& bill) {
     for (int i = 0; i < 7; ++i)
         a.n[7] += a.n[i];
     return a;
+}
+
+// What a claim shows, copied while its tenancy is in memory: the walk gives each building's
+// tenancies back once past it.
+struct CClaim {
+    CString strBuilding, strName, strMgmtNo, strRoomNo;
+    CDate dateMonth, dateDue;
+    CClaimAmounts amounts;
+    LONGLONG nTotal = 0; // without arrears and fees
+};
+
+// The claims in store order, collected in one walk; FALSE when a slot of the store holds no
+// building (the claim then shows nothing rather than a part of the tenancies).
+bool CollectClaims(const CReplaceDoc& doc, std::vector<CClaim>& claims) {
+    CAgency* pAgency = GetAgency();
+    CBuildingStore* pStore = pAgency ? pAgency->GetBuildingStore() : nullptr;
+    if (!pStore)
+        return true;
+    for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b)
+        if (!pStore->m_arrBuildings[b])
+            return false;
+    CDate today;
+    today.SetToday();
+    ForEachBuildingThroughWalk(
+        pStore->m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+                const CCust* pCust = building.m_arrTenants[t];
+                if (!pCust)
+                    continue;
+                const CBillMonth* pBill = ClaimedBill(doc, building, *pCust, today);
+                if (!pBill)
+                    continue;
+                CClaim claim;
+                claim.strBuilding = building.m_res.m_strBuildingName;
+                claim.strName = pCust->m_strName;
+                claim.strMgmtNo = pCust->m_strMgmtNo;
+                claim.strRoomNo = pCust->m_res.m_strRoomNo;
+                claim.dateMonth = pBill->m_dateMonth;
+                claim.dateDue = pBill->m_dateDue;
+                claim.amounts = AmountsOf(*pBill);
+                claim.nTotal = pBill->GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+                claims.push_back(claim);
+            }
+        });
+    return true;
 }
 
 CTableItem& BeginClaimTable(CReplaceDoc& doc, int nRows, const double (&mm)[13], bool bGothic) {
@@ -185,17 +202,15 @@ int ClaimTableOne(CReplaceDoc& doc, CString& strValue, const std::vector<CClaim>
 
     int nRow = 2;
     for (const CClaim& claim : claims) {
-        PutText(t, nRow, 0, claim.pCust->m_strName, kAlignLeft);
-        PutText(t, nRow, 1,
-                claim.pBuilding->m_res.m_strBuildingName + "\r\n" + claim.pCust->m_strMgmtNo,
-                kAlignLeft);
-        PutText(t, nRow, 2, claim.pCust->m_res.m_strRoomNo, kAlignLeft);
+        PutText(t, nRow, 0, claim.strName, kAlignLeft);
+        PutText(t, nRow, 1, claim.strBuilding + "\r\n" + claim.strMgmtNo, kAlignLeft);
+        PutText(t, nRow, 2, claim.strRoomNo, kAlignLeft);
         CString strWhen;
-        strWhen.Format("%04d%02d\r\n%02d%02d", claim.pBill->m_dateMonth.GetYear(),
-                       claim.pBill->m_dateMonth.GetMonth(), claim.pBill->m_dateDue.GetMonth(),
-                       claim.pBill->m_dateDue.GetDay());
+        strWhen.Format("%04d%02d\r\n%02d%02d", claim.dateMonth.GetYear(),
+                       claim.dateMonth.GetMonth(), claim.dateDue.GetMonth(),
+                       claim.dateDue.GetDay());
         PutText(t, nRow, 3, strWhen, kAlignCentre);
-        PutClaimAmounts(t, nRow, AmountsOf(*claim.pBill));
+        PutClaimAmounts(t, nRow, claim.amounts);
         ++nRow;
     }
     for (; nRow < nRows; ++nRow)
@@ -218,11 +233,10 @@ int ClaimTableTwo(CReplaceDoc& doc, CString& strValue, const std::vector<CClaim>
     int nRow = 1;
     for (const CClaim& claim : claims) {
         PutText(t, nRow, 0, FormatIntOrEmpty(nRow, TRUE), kAlignLeft);
-        PutText(t, nRow, 1, claim.pBuilding->m_res.m_strBuildingName, kAlignLeft);
-        PutText(t, nRow, 2, claim.pCust->m_res.m_strRoomNo + "\r\n" + claim.pCust->m_strMgmtNo,
-                kAlignLeft);
-        PutText(t, nRow, 3, claim.pCust->m_strName, kAlignLeft);
-        PutClaimAmounts(t, nRow, AmountsOf(*claim.pBill));
+        PutText(t, nRow, 1, claim.strBuilding, kAlignLeft);
+        PutText(t, nRow, 2, claim.strRoomNo + "\r\n" + claim.strMgmtNo, kAlignLeft);
+        PutText(t, nRow, 3, claim.strName, kAlignLeft);
+        PutClaimAmounts(t, nRow, claim.amounts);
         ++nRow;
     }
     for (; nRow < nRows; ++nRow) {
@@ -252,7 +266,7 @@ int GetSubrogationTables(CReplaceDoc& doc, const CString& strName, CString& strV
     if (strName == "明細表の代弁請求の請求合計") {
         LONGLONG nTotal = 0;
         for (const CClaim& claim : claims)
-            nTotal += claim.pBill->GetTotal(CBillMonth::totalWithoutArrearsAndFees);
+            nTotal += claim.nTotal;
         strValue = FormatMoney(nTotal);
         return 1;
     }

@@ -21,6 +21,7 @@
 #include "model/Env.h"
 #include "model/Money.h"
 #include "model/Obvention.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
 
 namespace {
@@ -139,18 +140,22 @@ const CObvention* LastReceipt(const CCust& cust) {
     return n > 0 ? cust.m_arrReceipts[n - 1] : nullptr;
 }
 
-// Calls fn for every loaded tenancy of every building of the store, in store order.
+// Calls fn for every tenancy of every building of the store, in store order; what had been
+// given back is read through the walk and given back again once its building is past.
 void ForEachTenancy(CBuildingStore* pStore,
                     const std::function<void(INT_PTR, CBuilding&, CCust&)>& fn) {
     if (!pStore)
         return;
+    CTenancyWalk walk(pStore->m_arrBuildings, CTenancyWalk::readGivenBack);
     for (INT_PTR b = 0; b < pStore->m_arrBuildings.GetSize(); ++b) {
         CBuilding* pBuilding = pStore->m_arrBuildings[b];
         if (!pBuilding)
             continue;
+        walk.Load(b);
         for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t)
             if (CCust* pCust = pBuilding->m_arrTenants[t])
                 fn(b, *pBuilding, *pCust);
+        walk.GiveBack(b);
     }
 }
 

@@ -1226,9 +1226,10 @@ TEST_F(TavelinViewTest, TheStartUpRefreshUnderADialogKeepsEveryTenancy) {
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
 
-// The tool bar's management reports sum every tenancy: all are read while the documents are
-// chosen and made, and what the reports read goes back once they are done.
-TEST_F(TavelinViewTest, TheManagementReportsReadEveryTenancyAndGiveItBack) {
+// The tool bar's management reports sum every tenancy through walks of their own that give
+// back building by building: nothing is read ahead while the documents are chosen, and the
+// program holds after the reports what it held before.
+TEST_F(TavelinViewTest, TheManagementReportsReadNothingAheadAndHoldNothingAfter) {
     ThreeBuildings();
     CTavelinView* pView = Start();
     ASSERT_NE(nullptr, pView);
@@ -1240,8 +1241,10 @@ TEST_F(TavelinViewTest, TheManagementReportsReadEveryTenancyAndGiveItBack) {
         nWhileChosen = CountTenanciesHeld(Store().m_arrBuildings);
         static_cast<CButton*>(d.GetDlgItem(IDCANCEL))->Click();
     });
+    const long long nReadBefore = CCust::GetReadCount();
     theApp.GetTavelinDoc()->OnManagementReport();
-    EXPECT_EQ(6, nWhileChosen) << "every room's tenancy of the three buildings";
+    EXPECT_EQ(nAfterStart, nWhileChosen) << "nothing read ahead of the reports";
+    EXPECT_EQ(0, CCust::GetReadCount() - nReadBefore);
     EXPECT_EQ(nAfterStart, CountTenanciesHeld(Store().m_arrBuildings));
 }
 

@@ -14,6 +14,8 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Item.h"
+#include "model/Room.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -272,6 +274,36 @@ TEST_F(WaterStatTest, TheExportAsksForAPasswordAndAFileAndWritesIt) {
     // けやき荘 has no address.
     EXPECT_NE(std::string::npos, text.find("\"name\":\"メゾン青葉\""));
     EXPECT_EQ(std::string::npos, text.find("けやき荘"));
+}
+
+// The export lists the tenancies the start gave back: they are read for it and given back
+// once the file is made.
+TEST_F(WaterStatTest, TheExportReadsWhatWasGivenBackAndGivesItBackAgain) {
+    const CString strSavedDir = theApp.m_strDataDir;
+    const std::string data = TestSupport::MakeTempSubdir("sorvik-data");
+    theApp.m_strDataDir = ProgramPath(data);
+    CBuilding& aoba = *m_doc.m_buildingStore.m_arrBuildings[0];
+    for (INT_PTR i = 0; i < aoba.m_arrTenants.GetSize(); ++i) {
+        CCust& cust = *aoba.m_arrTenants[i];
+        cust.m_nCustId = 0x600 + static_cast<DWORD>(i);
+        CRoom* pRoom = new CRoom;
+        pRoom->m_nCustId = cust.m_nCustId;
+        aoba.m_arrRooms.Add(pRoom);
+        ASSERT_TRUE(cust.SaveToFile());
+    }
+    ASSERT_TRUE(aoba.ReleaseTenants());
+    const INT_PTR nHeld = CountTenanciesHeld(m_doc.m_buildingStore.m_arrBuildings);
+    const std::string dir = TestSupport::MakeTempSubdir("sorvik-given-back");
+    AnswerPassword("abc123");
+    ChooseFile(ProgramPath(dir + "/out.tjx"));
+    m_doc.OnSorvikExport();
+    theApp.m_strDataDir = strSavedDir;
+    const std::string text = TestSupport::ReadFileBytes(dir + "/out.tjx");
+    EXPECT_NE(std::string::npos, text.find("\"name\":\"山田太郎\""));
+    EXPECT_NE(std::string::npos, text.find("\"name\":\"佐藤花子\""));
+    EXPECT_EQ(nHeld, CountTenanciesHeld(m_doc.m_buildingStore.m_arrBuildings));
+    EXPECT_TRUE(aoba.m_arrTenants.IsReleased());
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(WaterStatTest, TheProfileMayNameAnotherAlphabetAndABrokenOneIsIgnored) {

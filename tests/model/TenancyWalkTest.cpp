@@ -162,6 +162,38 @@ TEST_F(TenancyWalkTest, AWalkPassingBuildingsOverStillReadsRightAndKeepsUnsavedC
     Building(2).m_arrTenants.Raw()[1]->m_dwFlags &= ~RECORD_MODIFIED;
 }
 
+// A value over every building holds one building's tenancies at a time, each read once and
+// given back as soon as the value is past it; the open building keeps its own records. A
+// table of one building that reads by the way gives back what it read, and only that.
+TEST_F(TenancyWalkTest, AValueOverEveryBuildingHoldsOneBuildingAtATime) {
+    MakeStore(3, 1);
+    CCust* pShown = Building(1).m_arrTenants.Raw()[0];
+    const long long nReadBefore = CCust::GetReadCount();
+    std::vector<INT_PTR> held;
+    std::vector<CString> names;
+    ForEachBuildingThroughWalk(store.m_arrBuildings, CTenancyWalk::readGivenBack,
+                               [&](CBuilding& building) {
+                                   held.push_back(CountTenanciesHeld(store.m_arrBuildings));
+                                   names.push_back(building.m_arrTenants[2]->m_strName);
+                               });
+    EXPECT_EQ((std::vector<INT_PTR>{2 * kRooms, kRooms, 2 * kRooms}), held);
+    EXPECT_EQ((std::vector<CString>{NameOf(0, 2), NameOf(1, 2), NameOf(2, 2)}), names);
+    EXPECT_EQ(2 * kRooms, CCust::GetReadCount() - nReadBefore) << "the closed ones, once each";
+    EXPECT_EQ(kRooms, CountTenanciesHeld(store.m_arrBuildings));
+    EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]);
+
+    for (int b : {0, 1}) {
+        SCOPED_TRACE(b);
+        {
+            CTenancyLoan loan(&Building(b));
+            EXPECT_EQ(NameOf(b, 1), Building(b).m_arrTenants[1]->m_strName);
+        }
+        EXPECT_EQ(b == 1, !HoldsNoTenancies(Building(b)));
+    }
+    EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]);
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
 // The reaper gives back as ReleaseTenants does, and refuses what it refuses: a changed or
 // read-only record, or a tenancy an editor holds locked, keeps every record in its slot,
 // the same objects, so no change waiting for its write is lost.
