@@ -292,7 +292,8 @@ def walk(args, desktop_root):
     print(f"walk: 最新の状態 {t_gone:.3f}s from the click to the box gone (menu opened before), "
           f"plain read {plain * 1000:.0f} ms, x_plain {ratio(t_gone, plain)}; rss {rss:.0f} MB "
           f"({rss / rss_start:.2f}x start); load {load()}", flush=True)
-    screen.Shots(args.shots, "walk").take("refreshed")
+    shots = screen.Shots(args.shots, "walk")
+    shots.take("refreshed")
 
     for i, name in enumerate(args.names.split(","), 1):
         plain, _ = plain_read(args.plainread, args.folder)
@@ -303,7 +304,7 @@ def walk(args, desktop_root):
               f"plain read {plain * 1000:.0f} ms, x_plain {ratio(seconds, plain)}; rss {rss:.0f} MB "
               f"({rss / rss_start:.2f}x start); load {load()}", flush=True)
         if i == 1:
-            screen.Shots(args.shots, "walk").take("first-search")
+            shots.take("first-search")
     program.end()
     titles.close()
     err = [line for line in program.stderr_text().splitlines() if "CRITICAL" in line or "WARNING" in line]
