@@ -358,6 +358,7 @@ void BM_ScaleTableOverEveryBuilding(benchmark::State& state) {
         return;
     if (!StartAndRefresh(state, false))
         return;
+    state.counters.erase("rss_mb");
     const char* lpszRow =
         state.range(0) == 0 ? "家賃管理報告書（建物請求一覧表.txt）" : "入金一覧表";
     const std::vector<std::string> files = DataFiles();
@@ -424,6 +425,7 @@ void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
         return;
     if (!StartAndRefresh(state, false) || !Start(state))
         return;
+    state.counters.erase("rss_mb");
     int nBuildings = 0;
     std::vector<std::string> files = DataFiles(&nBuildings);
     files.erase(files.begin(), files.begin() + nBuildings);
