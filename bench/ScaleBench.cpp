@@ -282,8 +282,9 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
             theApp.m_env.m_dwOptions = (theApp.m_env.m_dwOptions & ~ENV_LIST_MODE_MASK) | 0x30;
             pView->FillTree();
             std::this_thread::sleep_for(std::chrono::seconds(10));
-            const std::string key =
-                n == 0 ? "search_none" : n == 1 ? "search" : "search" + std::to_string(n);
+            const std::string key = n == 0   ? "search_none"
+                                    : n == 1 ? "search"
+                                             : "search" + std::to_string(n);
             state.counters["rss_" + key + "_mb"] = ResidentMb();
             state.counters[key + "_ms"] = dSearch * 1000.0;
             // Tenancy records still in memory: none once the search is over.
@@ -342,9 +343,8 @@ bool MakeManagementReport(const char* lpszRow) {
     });
     // The receipts' table asks for its period: the one offered (last month and this).
     if (strcmp(lpszRow, "入金一覧表") == 0)
-        AfxGetDialogDriver().OnDialog(IDD_GET_TERM, [](CDialog& d) {
-            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
-        });
+        AfxGetDialogDriver().OnDialog(
+            IDD_GET_TERM, [](CDialog& d) { static_cast<CButton*>(d.GetDlgItem(IDOK))->Click(); });
     theApp.GetTavelinDoc()->OnManagementReport();
     return bOffered;
 }
@@ -401,9 +401,10 @@ void BM_ScaleTableOverEveryBuilding(benchmark::State& state) {
         if (!bOffered || shell.m_nOpened == 0 || !shown.empty()) {
             const std::string error =
                 !bOffered ? "the table was not offered"
-                : shown.empty() ? "the table was not made; last dialog: " +
-                                      CStringToUtf8(AfxGetDialogDriver().GetOpened().back().strCaption)
-                                : "the table said: " + CStringToUtf8(shown[0].text);
+                : shown.empty()
+                    ? "the table was not made; last dialog: " +
+                          CStringToUtf8(AfxGetDialogDriver().GetOpened().back().strCaption)
+                    : "the table said: " + CStringToUtf8(shown[0].text);
             state.SkipWithError(error.c_str());
             return;
         }
