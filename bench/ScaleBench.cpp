@@ -325,8 +325,8 @@ public:
 };
 
 // The tool bar's 管理報告書 with one document chosen in its list, as the user makes a table
-// over every building; the other questions it may ask are closed. FALSE when the document
-// is not offered.
+// over every building; a period asked for is the one offered, any other question is closed.
+// FALSE when the document is not offered.
 bool MakeManagementReport(const char* lpszRow) {
     bool bOffered = false;
     AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& d) {
