@@ -44,6 +44,13 @@ def load():
     return " ".join(open("/proc/loadavg").read().split()[:3])
 
 
+def keep_smaps(args, pid, label):
+    """With --smaps, the process's memory map as it stands, to see which part grew."""
+    if args.smaps:
+        os.makedirs(args.smaps, exist_ok=True)
+        shutil.copyfile(f"/proc/{pid}/smaps", os.path.join(args.smaps, f"{label}.smaps"))
+
+
 def rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -281,6 +288,7 @@ def walk(args, desktop_root):
     plain = (plain_before + plain_after) / 2
     time.sleep(10)
     rss_start = rss_mb(program.proc.pid)
+    keep_smaps(args, program.proc.pid, "0-start")
     print(f"walk: start with the accessibility bus: refresh {t_gone - t_main:.3f}s after the window, "
           f"x_plain {ratio(t_gone - t_main, plain)}; rss_start {rss_start:.0f} MB; load {load()}", flush=True)
 
@@ -289,6 +297,7 @@ def walk(args, desktop_root):
     _, _, t_gone = watch_refresh(titles, program.proc, t0, args.timeout)
     time.sleep(10)
     rss = rss_mb(program.proc.pid)
+    keep_smaps(args, program.proc.pid, "1-refresh")
     print(f"walk: 最新の状態 {t_gone:.3f}s from the click to the box gone (menu opened before), "
           f"plain read {plain * 1000:.0f} ms, x_plain {ratio(t_gone, plain)}; rss {rss:.0f} MB "
           f"({rss / rss_start:.2f}x start); load {load()}", flush=True)
@@ -300,6 +309,7 @@ def walk(args, desktop_root):
         seconds, count = search_by_name(titles, name, args.timeout)
         time.sleep(10)
         rss = rss_mb(program.proc.pid)
+        keep_smaps(args, program.proc.pid, f"{i + 1}-search{i}")
         print(f"walk: search {i} ({name}, {count} hits): {seconds:.3f}s from 検索実行 to {RESULT}, "
               f"plain read {plain * 1000:.0f} ms, x_plain {ratio(seconds, plain)}; rss {rss:.0f} MB "
               f"({rss / rss_start:.2f}x start); load {load()}", flush=True)
@@ -321,6 +331,7 @@ def main():
     parser.add_argument("--no-walk", action="store_true")
     parser.add_argument("--names", default="山田,佐藤,鈴木,高橋,田中")
     parser.add_argument("--timeout", type=float, default=600)
+    parser.add_argument("--smaps", help="a folder for the process's memory map after each step of the walk")
     parser.add_argument("--shots", default=os.path.join(tempfile.gettempdir(), "tavelin-screen-start"))
     args = parser.parse_args()
     args.tavelin = os.path.abspath(args.tavelin)
