@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/TavelinApp.h"
@@ -37,6 +38,13 @@ inline bool PrepareStart(benchmark::State& state, const CString& folder) {
     profile.WriteInt("env", "VERSION", 2);
     profile.WriteString("env", "DATA", folder);
     profile.WriteString("env", "OTHER", folder);
+    // The starter documents go to a folder of the benchmark's own, and what is made of them
+    // to another, so that a benchmark can make documents as a user does.
+    for (const char* lpszFolder : {"TEMPLATE", "DOC"}) {
+        const std::string path = home + "/" + lpszFolder;
+        mkdir(path.c_str(), 0700);
+        profile.WriteString("env", lpszFolder, ProgramPath(path));
+    }
     AfxGetResources().Clear();
     CString error;
     if (!AfxGetResources().ParseFile(SourceRoot() + "/resources/tavelin/tavelin.rc", &error)) {

@@ -6,9 +6,11 @@
 // open/read/close of the same files in this process; the load as a whole process beside
 // the plain reader as a process (tavelin-plainread); the refresh writing every tenancy
 // beside one plain synced write of each file; the restore of a backup of the folder beside
-// `unzip` of the same archive. The memory held after the start, after 最新の状態 and after
-// a search (10 s after each walk) are counters. Without the variable every figure is
-// skipped. The refreshes write into that folder (the first brings it up to the day).
+// `unzip` of the same archive; the tables over every building and the billing ledger of
+// each building beside a plain read. The memory held after the start, after 最新の状態, after
+// each of a few searches and after a table (10 s after each walk) are counters. Without the
+// variable every figure is skipped. The refreshes write into that folder (the first brings
+// it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -33,13 +36,24 @@
 #include "bench/PlainRead.h"
 #include "bench/ProgramStart.h"
 #include "bench/Spawn.h"
+#include "documents/DocShell.h"
+#include "documents/ReplaceDoc.h"
+#include "documents/placeholders/StatementTables.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
 #include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Codepage.h"
+#include "platform/io/FileSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/UiState.h"
+#include "resources/tavelin/selectdoc_ids.h"
+#include "resources/tavelin/toolkit_ids.h"
 #include "platform/ui/Messages.h"
 #include "search/SearchEval.h"
 
@@ -207,12 +221,14 @@ void BM_ScaleSearchAfterStart(benchmark::State& state) {
     state.counters["again_ms"] = dAgain * 1000.0 / dRuns;
     state.counters["plain_ms"] = dPlain * 1000.0 / dRuns;
     SetRatio(state, "x_plain_first", dFirst, dPlain);
+    SetRatio(state, "x_plain_again", dAgain, dPlain);
     state.counters["hits"] = nHits;
 }
 BENCHMARK(BM_ScaleSearchAfterStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The memory the program holds after its start, after 最新の状態 and after the day's first
-// tenant search, each taken 10 s after the walk ended; both walks beside a plain read.
+// The memory the program holds after its start, after 最新の状態 and after each of six
+// tenant searches (one that finds nothing, then five names), each taken 10 s after the walk
+// ended; every walk beside a plain read.
 void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
     if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
         return;
@@ -245,31 +261,40 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
         state.counters["refresh_ms"] = dRefresh * 1000.0;
         SetRatio(state, "x_plain_refresh", dRefresh, dPlain);
         state.ResumeTiming();
-        // A search that finds nothing keeps nothing; 山田 is found in most buildings, each
-        // then open in the result tree with its rows, as the search command leaves it.
-        CSearchCond none = cond;
-        none.m_strName = "該当者なし";
-        double dSearch = 0;
-        for (const CSearchCond* pCond : {&none, &cond}) {
+        // A search that finds nothing keeps nothing; then five names, each found in most
+        // buildings, which then stand open in the result tree with their rows, as the search
+        // command leaves them: the fifth should leave the program about as large as the
+        // first ("x_rss_search5" is its memory over the memory after the start).
+        std::vector<CSearchCond> conds(1, cond);
+        conds[0].m_strName = "該当者なし";
+        for (const char* lpszName : {"山田", "佐藤", "鈴木", "高橋", "田中"}) {
+            conds.push_back(cond);
+            conds.back().m_strName = lpszName;
+        }
+        for (size_t n = 0; n < conds.size(); ++n) {
             start = std::chrono::steady_clock::now();
-            CSearchEval eval(*pCond, theApp.GetTavelinDoc()->m_buildingStore);
+            CSearchEval eval(conds[n], theApp.GetTavelinDoc()->m_buildingStore);
             eval.Prepare();
             eval.Run();
-            dSearch = bench::SecondsSince(start);
+            const double dSearch = bench::SecondsSince(start);
             state.PauseTiming();
             std::swap(pView->m_searchHits, eval.m_hits);
             theApp.m_env.m_dwOptions = (theApp.m_env.m_dwOptions & ~ENV_LIST_MODE_MASK) | 0x30;
             pView->FillTree();
             std::this_thread::sleep_for(std::chrono::seconds(10));
-            const bool bNone = pCond == &none;
-            state.counters[bNone ? "rss_search_none_mb" : "rss_search_mb"] = ResidentMb();
-            state.counters[bNone ? "search_none_ms" : "search_ms"] = dSearch * 1000.0;
+            const std::string key = n == 0   ? "search_none"
+                                    : n == 1 ? "search"
+                                             : "search" + std::to_string(n);
+            state.counters["rss_" + key + "_mb"] = ResidentMb();
+            state.counters[key + "_ms"] = dSearch * 1000.0;
             // Tenancy records still in memory: none once the search is over.
-            state.counters[bNone ? "held_search_none" : "held_search"] = static_cast<double>(
+            state.counters["held_" + key] = static_cast<double>(
                 CountTenanciesHeld(theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings));
-            SetRatio(state, bNone ? "x_plain_search_none" : "x_plain_search", dSearch, dPlain);
+            SetRatio(state, ("x_plain_" + key).c_str(), dSearch, dPlain);
             state.ResumeTiming();
         }
+        state.counters["x_rss_search5"] =
+            state.counters["rss_search5_mb"] / state.counters["rss_start_mb"];
         state.PauseTiming();
         state.counters["plain_ms"] = dPlain * 1000.0;
         End();
@@ -279,6 +304,165 @@ void BM_ScaleMemoryAfterWalks(benchmark::State& state) {
         state.SkipWithError("a walk asked or reported something");
 }
 BENCHMARK(BM_ScaleMemoryAfterWalks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// ---- the tables over every building, and the billing ledger of each ----
+
+// The desktop the documents are handed to: nothing is opened, the hand-overs are counted.
+class QuietDocShell : public IDocShell {
+public:
+    int Execute(BOOL, LPCSTR, CString&) override {
+        ++m_nOpened;
+        return 42;
+    }
+    int RunMyPrint(LPCSTR) override { return 0; }
+    BOOL MoveToRecycleBin(LPCSTR lpszPath) override { return DeleteFile(lpszPath); }
+    BOOL GetFreeBytes(LPCSTR, ULONGLONG& nFree) override {
+        nFree = 1ull << 40;
+        return TRUE;
+    }
+    void Pause(DWORD) override {}
+    int m_nOpened = 0;
+};
+
+// The tool bar's 管理報告書 with one document chosen in its list, as the user makes a table
+// over every building; a period asked for is the one offered, any other question is closed.
+// FALSE when the document is not offered.
+bool MakeManagementReport(const char* lpszRow) {
+    bool bOffered = false;
+    AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& d) {
+        CListBox* pList = static_cast<CListBox*>(d.GetDlgItem(IDC_SELDOC_LIST));
+        for (int i = 0; pList && i < pList->GetCount(); ++i) {
+            CString strRow;
+            pList->GetText(i, strRow);
+            if (strRow == lpszRow) {
+                pList->ClickItem(i);
+                bOffered = true;
+            }
+        }
+        static_cast<CButton*>(d.GetDlgItem(bOffered ? IDOK : IDCANCEL))->Click();
+    });
+    // The receipts' table asks for its period: the one offered (last month and this).
+    if (strcmp(lpszRow, "入金一覧表") == 0)
+        AfxGetDialogDriver().OnDialog(
+            IDD_GET_TERM, [](CDialog& d) { static_cast<CButton*>(d.GetDlgItem(IDOK))->Click(); });
+    theApp.GetTavelinDoc()->OnManagementReport();
+    return bOffered;
+}
+
+// A table over every building made from the tool bar right after the start (0: 建物請求一覧表,
+// 1: 入金一覧表), beside a plain read of the folder; the memory after the start, right after
+// the table and 10 s after it, and the tenancy records held then, which should be none. Reads
+// the process's memory: filter it alone.
+void BM_ScaleTableOverEveryBuilding(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false))
+        return;
+    state.counters.erase("rss_mb");
+    const char* lpszRow =
+        state.range(0) == 0 ? "家賃管理報告書（建物請求一覧表.txt）" : "入金一覧表";
+    const std::vector<std::string> files = DataFiles();
+    QuietDocShell shell;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!Start(state))
+            return;
+        CBuildingArray& buildings = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings;
+        theApp.GetReplaceDoc().SetShell(&shell);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["rss_start_mb"] = ResidentMb();
+        state.counters["held_start"] = static_cast<double>(CountTenanciesHeld(buildings));
+        const size_t nDialogs = AfxGetDialogDriver().GetOpened().size();
+        double dPlain = 0;
+        state.ResumeTiming();
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        const bool bOffered = MakeManagementReport(lpszRow);
+        const double dTable = bench::SecondsSince(start);
+        state.PauseTiming();
+        state.counters["rss_after_mb"] = ResidentMb();
+        state.counters["held_after"] = static_cast<double>(CountTenanciesHeld(buildings));
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["rss_10s_mb"] = ResidentMb();
+        state.counters["held_10s"] = static_cast<double>(CountTenanciesHeld(buildings));
+        state.counters["x_rss_10s"] = state.counters["rss_10s_mb"] / state.counters["rss_start_mb"];
+        state.counters["table_ms"] = dTable * 1000.0;
+        state.counters["plain_ms"] = dPlain * 1000.0;
+        SetRatio(state, "x_plain", dTable, dPlain);
+        // The chooser and any question the report asked on its way (closed unanswered).
+        state.counters["dialogs"] =
+            static_cast<double>(AfxGetDialogDriver().GetOpened().size() - nDialogs);
+        state.counters["opened"] = shell.m_nOpened;
+        theApp.GetReplaceDoc().SetShell(nullptr);
+        End();
+        state.ResumeTiming();
+        const auto& shown = AfxGetScriptedMessageBox().GetShown();
+        if (!bOffered || shell.m_nOpened == 0 || !shown.empty()) {
+            const std::string error =
+                !bOffered ? "the table was not offered"
+                : shown.empty()
+                    ? "the table was not made; last dialog: " +
+                          CStringToUtf8(AfxGetDialogDriver().GetOpened().back().strCaption)
+                    : "the table said: " + CStringToUtf8(shown[0].text);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ScaleTableOverEveryBuilding)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// 明細表の請求台帳 of every building, one after another as a bulk run makes it, on the started
+// program with every tenancy read, beside a plain read of the tenancy files. The first pass
+// issues the coming month's missing bills (its time is "first_ms"); the later ones write
+// nothing.
+void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false) || !Start(state))
+        return;
+    state.counters.erase("rss_mb");
+    int nBuildings = 0;
+    std::vector<std::string> files = DataFiles(&nBuildings);
+    files.erase(files.begin(), files.begin() + nBuildings);
+    CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
+    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+        store.m_arrBuildings[i]->LoadTenants();
+    CReplaceDoc& doc = theApp.GetReplaceDoc();
+    doc.m_nOutputKind = CReplaceDoc::kRtf;
+    doc.m_script.m_dateReport.SetToday();
+    auto ledgers = [&]() {
+        long nRows = 0;
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+            CString strValue;
+            GetBuildingStatementTable(doc, "明細表の請求台帳", strValue, store.m_arrBuildings[i]);
+            nRows += doc.m_tableItem.m_nRows - 2;
+        }
+        return nRows;
+    };
+    auto start = std::chrono::steady_clock::now();
+    ledgers();
+    state.counters["first_ms"] = bench::SecondsSince(start) * 1000.0;
+    double dLedgers = 0, dPlain = 0;
+    long nRows = 0;
+    for (auto _ : state) {
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
+        start = std::chrono::steady_clock::now();
+        nRows = ledgers();
+        dLedgers += bench::SecondsSince(start);
+    }
+    state.counters["rows"] = static_cast<double>(nRows);
+    state.counters["plain_ms"] = dPlain * 1000.0 / static_cast<double>(state.iterations());
+    SetRatio(state, "x_plain", dLedgers, dPlain);
+    End();
+}
+BENCHMARK(BM_ScaleBillingLedgerEveryBuilding)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The run's note differs from any earlier process's too, so that every run writes.
 int g_nRun = 0;
