@@ -284,9 +284,8 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
         if (!pAheadParking ||
             !GetParkingPrepaidMonths(moveIn.GetMonth(), cust.m_nParkingMonth, aheadMonths)) {
             pAheadParking = nullptr;
-            bAheadAll =
-                GetYearlyPrepaidMonths(moveIn.GetMonth(), cust.m_nYearlyMonth, aheadMonths) !=
-                FALSE;
+            bAheadAll = GetYearlyPrepaidMonths(moveIn.GetMonth(), cust.m_nYearlyMonth,
+                                               aheadMonths) != FALSE;
         }
     }
     const bool bAhead = pAheadParking || bAheadAll;
@@ -334,16 +333,15 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
         table.SetVMergeNext();
         t.Text(nRow + 1, 1, strNextMonth, kAlignCentre);
         if (bAhead && IsFixedAmount(item)) {
-            const bool bCollected = pAheadParking ? &item == pAheadParking
-                                                  : item.m_nAmount != 0 && !bService;
+            const bool bCollected =
+                pAheadParking ? &item == pAheadParking : item.m_nAmount != 0 && !bService;
             if (bCollected) {
                 // The parking line's tax is on its months together, the others' month by
                 // month, as the contract money's lines take them.
                 const LONGLONG nMonths = static_cast<LONGLONG>(aheadMonths.size());
                 const LONGLONG nBase = item.m_nAmount * nMonths;
-                const LONGLONG v = pAheadParking
-                                       ? nBase + (item.m_bAddTax ? TaxOf(nBase) : 0)
-                                       : (item.m_nAmount + TaxOfItem(item)) * nMonths;
+                const LONGLONG v = pAheadParking ? nBase + (item.m_bAddTax ? TaxOf(nBase) : 0)
+                                                 : (item.m_nAmount + TaxOfItem(item)) * nMonths;
                 t.Yen(nRow + 1, 2, v);
                 t.Text(nRow + 1, 3, strAheadNote, kAlignLeft);
                 nA += v;

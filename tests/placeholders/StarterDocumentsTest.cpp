@@ -67,9 +67,9 @@ bool HasOwnRecord(const CString& strScreen) {
 enum Tenancy { kDebit, kTransfer, kMovedOut, kCompany, kParking, kPrepaid, kTenancies };
 
 const char* TenantName(Tenancy tenancy) {
-    return tenancy == kCompany                           ? "株式会社青葉商事"
+    return tenancy == kCompany                          ? "株式会社青葉商事"
            : tenancy == kParking || tenancy == kPrepaid ? "高橋　次郎"
-                                                         : "山田　太郎";
+                                                        : "山田　太郎";
 }
 
 // The move-out as the page goes through it: the date typed (the statement is built, with the
@@ -143,8 +143,8 @@ const SentCase kCases[] = {
     // its move-in date, and a total the statement's table gives.
     {"敷金清算書.TXT", kMovedOut, "敷金の償却|山田　太郎|令和6年3月20日|（請求額）",
      "%円|償却 円|お預かり敷金", "合　　計||精算額"},
-    {"解約チェック表.TXT", kMovedOut, "預り金（敷金等）\n132,000円|家賃\n65,000円|令和6年3月20日", "",
-     ""},
+    {"解約チェック表.TXT", kMovedOut, "預り金（敷金等）\n132,000円|家賃\n65,000円|令和6年3月20日",
+     "", ""},
     // The billing list shows the office fee a bill carries, on one line.
     {"請求一覧表.TXT", kDebit, "3,000\n事務手数料", "", ""},
     // The invoice's notes: the debit's sentence once, and no transfer account.
@@ -440,12 +440,12 @@ protected:
         // arrears.
         CCust* pLate = new CCust;
         pLate->m_strName = "遅延　花子";
-        pLate->m_arrBills.Add(TotalsFixture::Slip(
-            2026, 2, "00000310",
-            {TotalsFixture::Line("家賃", 60000),
-             TotalsFixture::Line("滞納分", 60000, 0, CBill::kindArrears),
-             TotalsFixture::Line("事務手数料", 3000, 0, CBill::kindOfficeFee)},
-            CBillMonth::stateIssued));
+        pLate->m_arrBills.Add(
+            TotalsFixture::Slip(2026, 2, "00000310",
+                                {TotalsFixture::Line("家賃", 60000),
+                                 TotalsFixture::Line("滞納分", 60000, 0, CBill::kindArrears),
+                                 TotalsFixture::Line("事務手数料", 3000, 0, CBill::kindOfficeFee)},
+                                CBillMonth::stateIssued));
         // It takes the room whose tenancy the totals leave unread, and every tenancy of the
         // building gets its room: the billing list reads the building room by room.
         CBuilding& building = *m_store.m_arrBuildings[0];
