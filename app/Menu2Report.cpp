@@ -233,8 +233,11 @@ void CMenu2Report::OnPrint() {
     CCust* pFirst =
         m_pBuilding->m_arrTenants.GetSize() > 0 ? m_pBuilding->m_arrTenants[0] : nullptr;
     CReplaceDoc& gen = pAgency->GetReplaceDoc();
-    // The statements are of today, as the remittance tab's documents are.
-    gen.m_script.m_dateReport.SetToday();
+    // The statements are of this month, as the remittance tab's documents are.
+    CDate today;
+    today.SetToday();
+    gen.m_script.SetReportMonth(today);
+    gen.m_script.m_dateFrom = CDate();
     gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*明細書*.*", m_pBuilding,
                           pFirst, 0, 1);
 }

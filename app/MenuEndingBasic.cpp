@@ -163,6 +163,7 @@ void CMenuEndingBasic::LoadContact() {
     m_strName = s.m_strName;
     m_strRemark = s.m_strNote;
     m_strTel = s.m_strTel;
+    m_strMobile = s.m_strMobile;
 }
 
 BOOL CMenuEndingBasic::OnInitDialog() {
@@ -271,6 +272,8 @@ void CMenuEndingBasic::SaveData() {
     UpdateData(TRUE);
     CCust& cust = *m_pCust;
     CSettlement& s = cust.m_settlement;
+    // Confirmed before this store: pending, or already paid out.
+    const BOOL bWasConfirmed = cust.m_nMoveOut != 0 || s.m_bPaid;
     s.m_strAddress = m_strAddress;
     s.m_strBuilding = m_strAddress2;
     s.m_strPostCode = m_strPostCode;
@@ -289,7 +292,9 @@ void CMenuEndingBasic::SaveData() {
     s.m_bChargeProRata = m_bCharge;
     ReadDate(m_strNotice, s.m_dateNotice);
 
-    if (m_bConfirmed && s.m_strName.IsEmpty())
+    // The figures are taken once, when the move-out becomes confirmed, even when the clerk
+    // typed the forwarding name first: the documents read them from the settlement.
+    if (m_bConfirmed && !bWasConfirmed)
         CMoveOutStatement(cust).TakeSnapshot();
     if (cust.m_bRecruiting && !m_bRecruit) {
         cust.m_bRecruiting = FALSE;

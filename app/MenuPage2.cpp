@@ -257,8 +257,9 @@ void CMenuPage2::OnDocuments() {
     if (!pApp || !m_pStore)
         return;
     CReplaceDoc& gen = pApp->GetReplaceDoc();
-    gen.m_script.m_dateReport.SetToday();
-    gen.m_script.m_bMonthAsked = 0;
+    // The tab settles this month: its statements are of it and ask for no month or period.
+    gen.m_script.SetReportMonth(Today());
+    gen.m_script.m_dateFrom = CDate();
     std::vector<INT_PTR> indexes;
     GetSelectedBuildings(indexes);
     if (indexes.empty()) {

@@ -192,6 +192,11 @@ void CMyScript::EndBulkLoop() {
     m_bBulkLoop = 0;
 }
 
+void CMyScript::SetReportMonth(const CDate& month) {
+    m_dateReport = month;
+    m_bMonthAsked = 1;
+}
+
 BOOL CMyScript::AddReplace(const CString& strSearch, const CString& strReplace) {
     // Each pair holds copies: a big variable replaced again and again would grow without end.
     if (!Hold(0, strSearch.GetLength()) || !Hold(0, strReplace.GetLength()))

@@ -89,6 +89,9 @@ public:
     // Around a bulk loop: #SHUKEI_MONTH asks once for the whole loop.
     void BeginBulkLoop();
     void EndBulkLoop();
+    // A place whose documents are of a month it knows gives that month: the report date is
+    // in it and #SHUKEI_MONTH asks nothing.
+    void SetReportMonth(const CDate& month);
 
     // The next argument of m_strLine: a text in double quotes (the quotes removed), empty
     // for two commas in a row, else an expression whose number comes as grouped digits. A

@@ -327,15 +327,24 @@ int CMoveOutStatement::WriteOffAmount(double dPercent) const {
 
 void CMoveOutStatement::TakeSnapshot() {
     CSettlement& s = m_cust.m_settlement;
-    if (!s.m_strName.IsEmpty())
-        return;
-    s.m_strAddress = m_cust.m_strBillAddress;
-    s.m_strBuilding = m_cust.m_strBillBuilding;
-    s.m_strPostCode = m_cust.m_strBillPostCode;
-    s.m_strName = m_cust.m_strName;
-    s.m_strTel = m_cust.m_strTel;
-    s.m_strMobile = m_cust.m_strMobile;
-    s.m_dateMovedIn = m_cust.m_dateStart;
+    // What the clerk typed of the forwarding contact stays; only what is empty is taken from
+    // the tenancy. The address block goes as one, so that a typed address never gets the
+    // tenancy's postal code or building beside it.
+    auto fill = [](CString& strField, const CString& strFrom) {
+        if (strField.IsEmpty())
+            strField = strFrom;
+    };
+    fill(s.m_strName, m_cust.m_strName);
+    if (s.m_strAddress.IsEmpty()) {
+        s.m_strAddress = m_cust.m_strBillAddress;
+        fill(s.m_strBuilding, m_cust.m_strBillBuilding);
+        fill(s.m_strPostCode, m_cust.m_strBillPostCode);
+    }
+    fill(s.m_strTel, m_cust.m_strTel);
+    fill(s.m_strMobile, m_cust.m_strMobile);
+    // The tenancy's figures as they stand on the day of the confirmation: every move-out
+    // document reads them from here, whatever the tenancy holds later.
+    s.m_dateMovedIn = m_cust.m_dateMoveIn.m_nYear != 0 ? m_cust.m_dateMoveIn : m_cust.m_dateStart;
     const CItemArray& monthly = m_cust.m_res.m_arrMonthlyItems;
     s.m_nRent = monthly.GetSize() > 0 ? monthly[0]->m_nAmount : 0;
     s.m_nDeposit = m_cust.m_nOwnerHeld + m_cust.m_nAgentHeld;

@@ -63,7 +63,9 @@ public:
     // The write-off of that percentage of the deposits held, yen cut.
     int WriteOffAmount(double dPercent) const;
 
-    // The leaving tenant's contact and the tenancy's figures copied into an empty contact.
+    // At the confirmation: the tenancy's figures (move-in date, rent, deposits held, common
+    // and parking fees, workplace) copied into the settlement, and the leaving tenant's
+    // contact into the contact fields the clerk left empty.
     void TakeSnapshot();
     // The tenant's data kept in the remarks, the refund account from the debit account and
     // the ledger's move-out slips made; the room becomes vacant the day after the move-out.

@@ -125,14 +125,16 @@ LONGLONG ProRated(const CCust& cust, int nAmount) {
     return RoundAmount(static_cast<double>(nDays) * nAmount / nDivisor);
 }
 
-// The months collected in advance from the move-in month on, up to and including the first
-// that answers yes; at most a year of them, so that a stored month the question never meets
-// still ends. None without a move-in month.
+// The months collected in advance from the month after the move-in on, up to and including
+// the first that answers yes; at most a year of them, so that a stored month the question
+// never meets still ends. None without a move-in month. The move-in month itself is charged
+// pro rata on a line of its own, and the contract money's total counts the same months.
 std::vector<CDate> MonthsUntil(const CCust& cust, const std::function<bool(int)>& bLast) {
     std::vector<CDate> months;
     CDate m = cust.m_dateMoveIn;
     if (m.m_nMonth < 1 || m.m_nMonth > 12)
         return months;
+    m.NextMonth();
     for (int n = 0; n < 12; ++n) {
         months.push_back(m);
         if (bLast(m.m_nMonth))
@@ -299,7 +301,7 @@ void ContractMoney(CReplaceDoc& doc, CString& strValue, CCust& cust) {
             if (pParking) {
                 const std::vector<CDate> months = ParkingMonths(cust);
                 const LONGLONG n = static_cast<LONGLONG>(months.size());
-                const LONGLONG nTax = TaxOf(*pParking, pParking->m_nAmount) * n;
+                const LONGLONG nTax = TaxOf(*pParking, pParking->m_nAmount * n);
                 add("先払駐車料金", pParking->m_nAmount * n, TaxCell(*pParking, nTax),
                     MonthList(months), nTax);
             }

@@ -392,7 +392,9 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
             strValue = settlement.m_strAddress.IsEmpty() ? cust.m_strBillBuilding
                                                          : settlement.m_strBuilding;
         else if (strName == "退去者の郵便番号")
-            strValue = OrFallback(settlement.m_strPostCode, cust.m_strBillPostCode);
+            // The postal code goes with the address it belongs to, as the building does.
+            strValue = settlement.m_strAddress.IsEmpty() ? cust.m_strBillPostCode
+                                                         : settlement.m_strPostCode;
         else
             strValue = OrFallback(settlement.m_strTel, cust.m_strTel);
         ForgetPicks(doc);

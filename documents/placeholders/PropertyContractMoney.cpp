@@ -254,7 +254,8 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
     table.SetRowIndent(-108);
     // The table's font before its cells exist, so that every cell starts in it.
     table.SetFont(static_cast<short>(doc.m_nDefaultFont));
-    table.Create(4, static_cast<int>(2 * nMonthly + nMoveIn + 7));
+    // A discount has a row of its own between the total and the earnest money.
+    table.Create(4, static_cast<int>(2 * nMonthly + nMoveIn + 7 + (cust.m_nDiscount ? 1 : 0)));
     table.SetColumnRight(0, 2324);
     table.SetColumnRight(1, 3288);
     table.SetColumnRight(2, 5102);
@@ -271,6 +272,33 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
     CString strThisMonth, strNextMonth;
     strThisMonth.Format("%d月分", moveIn.GetMonth());
     strNextMonth.Format("%d月分", next.GetMonth());
+
+    // Money collected ahead replaces next month's: the parking item over its months, or
+    // every item up to the prepaid-until month, as the contract money's lines and total
+    // count them.
+    std::vector<int> aheadMonths;
+    const CItem* pAheadParking = nullptr;
+    bool bAheadAll = false;
+    if (cust.m_bNextMonthRent) {
+        pAheadParking = cust.m_bParkingHalfYear ? res.FindItemByNames(kParkingNames) : nullptr;
+        if (!pAheadParking ||
+            !GetParkingPrepaidMonths(moveIn.GetMonth(), cust.m_nParkingMonth, aheadMonths)) {
+            pAheadParking = nullptr;
+            bAheadAll = GetYearlyPrepaidMonths(moveIn.GetMonth(), cust.m_nYearlyMonth,
+                                               aheadMonths) != FALSE;
+        }
+    }
+    const bool bAhead = pAheadParking || bAheadAll;
+    CString strAheadNote;
+    if (bAhead) {
+        strAheadNote.Format("%d月分", aheadMonths.front());
+        if (aheadMonths.size() > 1) {
+            CString strRest;
+            strRest.Format("～%d月分（%dヶ月分）", aheadMonths.back(),
+                           static_cast<int>(aheadMonths.size()));
+            strAheadNote += strRest;
+        }
+    }
 
     LONGLONG nA = 0;
     int nRow = 1;
@@ -304,7 +332,24 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
         t.Text(nRow + 1, 0, "", kAlignCentre);
         table.SetVMergeNext();
         t.Text(nRow + 1, 1, strNextMonth, kAlignCentre);
-        if (cust.m_bNextMonthRent && IsFixedAmount(item)) {
+        if (bAhead && IsFixedAmount(item)) {
+            const bool bCollected =
+                pAheadParking ? &item == pAheadParking : item.m_nAmount != 0 && !bService;
+            if (bCollected) {
+                // The parking line's tax is on its months together, the others' month by
+                // month, as the contract money's lines take them.
+                const LONGLONG nMonths = static_cast<LONGLONG>(aheadMonths.size());
+                const LONGLONG nBase = item.m_nAmount * nMonths;
+                const LONGLONG v = pAheadParking ? nBase + (item.m_bAddTax ? TaxOf(nBase) : 0)
+                                                 : (item.m_nAmount + TaxOfItem(item)) * nMonths;
+                t.Yen(nRow + 1, 2, v);
+                t.Text(nRow + 1, 3, strAheadNote, kAlignLeft);
+                nA += v;
+            } else {
+                t.Text(nRow + 1, 2, "円", kAlignRight);
+                t.Text(nRow + 1, 3, "", kAlignLeft);
+            }
+        } else if (cust.m_bNextMonthRent && IsFixedAmount(item) && !bService) {
             const LONGLONG v = item.GetAmountWithTax();
             t.Yen(nRow + 1, 2, v);
             t.Text(nRow + 1, 3, "", kAlignLeft);
@@ -313,6 +358,8 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
             t.Text(nRow + 1, 2, "円", kAlignRight);
             t.Text(nRow + 1, 3, "使用量に応じて請求します。", kAlignLeft);
         } else {
+            // A charge billed with each monthly bill is never paid at contract, next month's
+            // no more than this month's.
             t.Text(nRow + 1, 2, "円", kAlignRight);
             CString strNote;
             if (bService) {
@@ -323,8 +370,9 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
         }
     }
     t.Row(nRow++, "小　計（Ａ）", nA,
-          cust.m_bNextMonthRent ? "※当月及び翌月分の家賃等"
-                                : "※当月分の家賃等（来月分は口座引落）");
+          bAhead                  ? "※当月分の家賃等と先払分"
+          : cust.m_bNextMonthRent ? "※当月及び翌月分の家賃等"
+                                  : "※当月分の家賃等（来月分は口座引落）");
 
     // Deposits held (B), then the money that is the owner's or the agency's (C); items of
     // any other nature are not part of the statement.
@@ -347,8 +395,11 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
                              "※契約金・手数料等合計");
 
     t.Row(nRow++, "合　計（Ａ＋Ｂ＋Ｃ）", nA + nB + nC, "");
+    // The balance is what the contract money's total asks for: the discount comes off too.
+    if (cust.m_nDiscount)
+        t.Row(nRow++, "値引き", cust.m_nDiscount, "");
     t.Row(nRow++, "手付金・申込金", cust.m_nEarnest, "");
-    t.Row(nRow++, "残　金", nA + nB + nC - cust.m_nEarnest, "");
+    t.Row(nRow++, "残　金", nA + nB + nC - cust.m_nDiscount - cust.m_nEarnest, "");
 
     doc.m_strTableText.Empty();
     table.Render(doc.m_strTableText, doc.m_nOutputKind);

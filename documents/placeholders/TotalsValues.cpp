@@ -493,8 +493,15 @@ int DayValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
         return 1;
     }
     if (bSend) {
-        strValue = FullDate(
-            *GetNextDateWithDay(doc.m_script.m_dateReport, pBuilding->m_res.m_strRemitDay));
+        // The money goes out on the first remittance day once the statement is calculated:
+        // counted from the report date, a remittance day earlier in the month than the
+        // calculation day would fall before it. A building without a calculation day counts
+        // from the report date.
+        const CString& strClosingDay = pBuilding->m_res.m_strStatementDay;
+        CDate from = doc.m_script.m_dateReport;
+        if (strClosingDay == "月末" || atoi(strClosingDay) > 0)
+            from = *GetNextDateWithDay(from, strClosingDay);
+        strValue = FullDate(*GetNextDateWithDay(from, pBuilding->m_res.m_strRemitDay));
     } else {
         strValue = pBuilding->m_res.m_strStatementDay;
         if (!EndsWith(strValue, "日"))
@@ -518,6 +525,17 @@ int CPlaceholderValues::GetTotalsValue(CReplaceDoc& doc, const CString& strName,
     if (strName == "集計の送金日" || strName == "集計の清算日")
         return DayValue(doc, strName, strValue, pBuilding);
     if (strName == "集計の期間") {
+        // A period chosen in this run holds; else the month the statement is of, when it is
+        // known, from its first day to its last, so that no second question is put.
+        const CDate& month = doc.m_script.m_dateReport;
+        if (doc.m_script.m_dateFrom.GetYear() == 0 && doc.m_script.m_bMonthAsked &&
+            month.GetYear() != 0 && month.GetMonth() >= 1 && month.GetMonth() <= 12) {
+            const CDate first(month.m_nYear, month.m_nMonth, 1);
+            const CDate last(month.m_nYear, month.m_nMonth,
+                             static_cast<short>(first.GetDaysInMonth()));
+            strValue = FullDate(first) + "～" + FullDate(last);
+            return 1;
+        }
         EnsureTermSelected(doc);
         if (doc.m_script.m_dateFrom.GetYear() != 0)
             strValue = FullDate(doc.m_script.m_dateFrom) + "～" + FullDate(doc.m_script.m_dateTo);

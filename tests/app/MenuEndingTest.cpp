@@ -271,6 +271,30 @@ TEST_F(MenuEndingTest, ConfirmingAndWithdrawingTheCancellationMovesTheSlipsAndTh
     EXPECT_EQ(0, Shown()[0].text.Find("解約の確定を取り消すと"));
 }
 
+// A forwarding contact typed before the confirmation stays as typed, and the confirmation
+// still takes the tenancy's figures the move-out documents print: move-in date, rent and
+// deposits held.
+TEST_F(MenuEndingTest, ConfirmingAfterTypingTheContactKeepsItAndTakesTheFigures) {
+    AddMonth("101", 5, 27);
+    m_cust.m_dateMoveIn = CDate(2023, 4, 1);
+    Run([&](CMenuEndingBasic& p) {
+        Type(p, IDC_PERSON_NAME, "山田太郎");
+        Type(p, IDC_ADDR_ADDRESS, "大阪府大阪市北区梅田1-1");
+        Click(p, IDC_END_CONFIRMED);
+        EXPECT_EQ(CString("大阪府大阪市北区梅田1-1"), Text(p, IDC_ADDR_ADDRESS));
+        // Stored again when the window closes: the figures are not taken twice.
+        m_cust.m_nOwnerHeld = 1;
+    });
+    const CSettlement& s = m_cust.m_settlement;
+    EXPECT_EQ(CString("山田太郎"), s.m_strName);
+    EXPECT_EQ(CString("大阪府大阪市北区梅田1-1"), s.m_strAddress);
+    EXPECT_EQ(CString("03-1234-5678"), s.m_strTel);
+    EXPECT_TRUE(s.m_dateMovedIn.IsSame(CDate(2023, 4, 1)));
+    EXPECT_EQ(60000, s.m_nRent);
+    EXPECT_EQ(120000, s.m_nDeposit);
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+}
+
 // Unticking asks first: いいえ keeps the check, the statement with its costs, the slips and
 // the forwarding address typed, in the window and in the tenancy.
 TEST_F(MenuEndingTest, UntickingTheConfirmationAsksFirstAndNoKeepsEverything) {

@@ -520,6 +520,13 @@ TEST_F(MyScriptTest, ShukeiMonthAsksOncePerGenerationOutsideBulkLoops) {
     EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
     EXPECT_EQ("2026-1-31", Ymd(script.m_dateReport));
     EXPECT_EQ(0, script.m_bMonthAsked);
+
+    // A place that knows its month gives it: nothing is asked.
+    const size_t nAsked = ui.asked.size();
+    script.SetReportMonth(CDate(2025, 12, 16));
+    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
+    EXPECT_EQ(nAsked, ui.asked.size());
+    EXPECT_EQ("2025-12-16", Ymd(script.m_dateReport));
 }
 
 TEST_F(MyScriptTest, ClosingAndPaymentDaysComeFromTheBuildings) {

@@ -261,18 +261,44 @@ def journey(run):
     run.shot("receipt-made")
     del number, amount
 
-    run.do("敷金清算書 from the move-out page once the move-out date is typed")
+    run.do("敷金清算書 and 解約チェック表 from the move-out page, the forwarding contact typed and "
+           "the cancellation confirmed")
     win = moveout_page(run)
     run.fill(win, "退去日：", "2025/7/20")
     screen.key("Tab")
     time.sleep(1)
+    # A clerk types where the tenant goes before confirming: the confirmation keeps it and
+    # still takes the tenancy's figures.
+    run.fill(win, "名前：", tenant, paste=True)
+    run.fill(win, "住所：", "大阪府大阪市北区梅田2-2-2", paste=True)
+    screen.key("Tab")
+    screen.click_center(access.control(room_window(run), "check box",
+                                       "解約が確定した（清算伝票を作成する）").ext)
+    poll("the cancellation confirmed", lambda: not access.field_after(
+        room_window(run), "名前：").enabled, timeout=15)
+    dismiss_boxes(run, 2)
+    run.shot("move-out-confirmed")
     before = len(opened(log))
     screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
     choose_and_make(run, "敷金清算書")
-    text = made(run, log, before, "敷金清算書", [tenant, "敷金"])
+    text = made(run, log, before, "敷金清算書", [tenant, "敷金", "大阪府大阪市北区梅田2-2-2"])
     if abs(figure(text, "合　　計")) != figure(text, "精算額"):
         raise StepFailed(f"敷金清算書's 精算額 is not its table's total: {text!r}")
+    moved_in = re.search(r"ご入居日\s*\n\s*(令和[^\n]*|平成[^\n]*)", text)
+    if moved_in is None:
+        raise StepFailed(f"敷金清算書 prints no move-in date: {text!r}")
+    deposit = figure(text, "\n敷金\n")
     run.shot("settlement-made")
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    choose_and_make(run, "解約チェック表")
+    text = made(run, log, before, "解約チェック表", [tenant, moved_in[1].strip()])
+    # The deposits held and the rent of the day of the confirmation: the statement's deposit
+    # is part of what is held, and neither reads 0.
+    held = figure(text, "預り金（敷金等）")
+    if not (0 < deposit <= held) or figure(text, "\n家賃\n") <= 0:
+        raise StepFailed(f"解約チェック表's figures disagree with the statement ({deposit}): {text!r}")
+    run.shot("checklist-made")
     # The move-out typed only for the document is not kept.
     screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
     deadline = time.time() + 20
@@ -316,12 +342,13 @@ def journey(run):
     run.shot("statement-and-report-chosen")
     screen.click_center(access.control(selection(), "push button", "OK").ext)
     access.gone("書類の選択")
-    # The questions the two documents put (the report's period, the totals' month, the
-    # statement's month) take what they propose.
+    # The tab knows its month: the statement asks nothing; the report asks its period once.
     deadline = time.time() + 120
+    asked = []
     while time.time() < deadline and len(opened(log)) < before + 2:
         for title in ("期間の設定", "集計月の選択", "入力（候補付）"):
             if any(w.name == title for w in access.windows()):
+                asked.append(title)
                 run.shot(f"asked-{len(opened(log)) - before}")
                 screen.click_center(access.control(access.window(title), "push button", "OK").ext)
                 access.gone(title)
@@ -330,7 +357,17 @@ def journey(run):
             run.shot("told")
             run.answer(box, "OK")
         time.sleep(0.5)
+    if asked != ["期間の設定"]:
+        raise StepFailed(f"the statement and the report asked {asked}, not the report's period alone")
     text = made(run, log, before, "支払明細書B4", ["家賃送金明細書", "入居者別の入金状況"])
+    # The money goes out after the statement is calculated, never before.
+    calculated, sent = (re.search(label + r"\s*\n\s*(令和\d+年\d+月\d+日)", text)
+                        for label in ("計算日", "送金日"))
+    if calculated is None or sent is None:
+        raise StepFailed(f"支払明細書 prints no 計算日 or 送金日: {text!r}")
+    era = lambda m: tuple(int(n) for n in re.findall(r"\d+", m[1]))
+    if era(sent) < era(calculated):
+        raise StepFailed(f"支払明細書 sends on {sent[1]} before its calculation on {calculated[1]}")
     # One set of sums: the table's takings less its deductions (with their tax) and the
     # transfer fee are what is sent, and no stored total stands beside them.
     takings = figures(text, "＊＊ 小　計 ＊＊", "【控除額】")

@@ -177,18 +177,23 @@ TEST_F(DetailTablesTest, MoneyCollectedAheadAtContract) {
         const char* pszType2Parking; // the 駐車場 cell pair of 契約金のタイプ２
     };
     const Case kCases[] = {
+        // The months after the move-in month (charged pro rata on its own line), as the
+        // contract money's total counts them.
         {"parking up to July", TRUE, 0, 0, CDate(2025, 6, 16),
-         "<先払駐車料金|>20,000円|>2,000円|<6月分,7月分\n", "<駐車場|>25,000円"},
-        {"parking month is the move-in month", TRUE, 5, 0, CDate(2025, 6, 16),
-         "<先払駐車料金|>10,000円|>1,000円|<6月分\n", "<駐車場|>15,000円"},
+         "<先払駐車料金|>10,000円|>1,000円|<7月分\n", "<駐車場|>15,000円"},
+        {"parking collected in the move-in month: next six months on", TRUE, 5, 0,
+         CDate(2025, 6, 16),
+         "<先払駐車料金|>60,000円|>6,000円|<7月分,8月分,9月分,10月分,11月分,12月分\n",
+         "<駐車場|>65,000円"},
         {"prepaid until March", FALSE, 0, 3, CDate(2025, 6, 16),
-         "<先払料金|>950,000円|>15,000円|<6月分,7月分,8月分,9月分,10月分,11月分,12月分,"
+         "<先払料金|>855,000円|>13,500円|<7月分,8月分,9月分,10月分,11月分,12月分,"
          "1月分,2月分,3月分\n",
-         "<駐車場|>105,000円"},
-        {"prepaid until the month before: a whole year", FALSE, 0, 5, CDate(2025, 6, 16),
-         "<先払料金|>1,140,000円|>18,000円|<6月分,7月分,8月分,9月分,10月分,11月分,12月分,"
+         "<駐車場|>95,000円"},
+        {"prepaid until the month before the move-in month: eleven months", FALSE, 0, 5,
+         CDate(2025, 6, 16),
+         "<先払料金|>1,045,000円|>16,500円|<7月分,8月分,9月分,10月分,11月分,12月分,"
          "1月分,2月分,3月分,4月分,5月分\n",
-         "<駐車場|>125,000円"},
+         "<駐車場|>115,000円"},
         {"parking offset past the cycle falls back to next month", TRUE, 6, 0, CDate(2025, 6, 16),
          "<家賃|>80,000円|<|<2025年7月分として\n", "<駐車場|>15,000円"},
         {"negative offset and month 13", TRUE, -1, 13, CDate(2025, 6, 16),

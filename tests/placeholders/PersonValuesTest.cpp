@@ -103,6 +103,9 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
         {"退去者のビル名", noSettlementAddress, kRtf, "中野ハイツ101", 1, true},
         {"退去者の郵便番号", kAsIs, kRtf, "530-0001", 1, true},
         {"退去者の郵便番号", noSettlementAddress, kRtf, "164-0011", 1, true},
+        // An address typed without its postal code gets none of the tenancy's old one.
+        {"退去者の郵便番号", [](CCust& c) { c.m_settlement.m_strPostCode.Empty(); }, kRtf, "", 1,
+         true},
         {"退去者の電話番号", kAsIs, kXlsx, "06-6666-0002", 1, true},
         {"退去者の電話番号", noSettlementAddress, kRtf, "03-5555-0001", 1, true},
         {"退去者の携帯電話", kAsIs, kRtf, "090-1111-2222", 1, false},

@@ -296,7 +296,8 @@ TEST_F(PropertyRoundTripTest, XlsxTemplateWithEveryName) {
                   "    print(''.join(cells))\n");
     ExpectValues(byPython, values, "openpyxl");
     ExpectTable(byPython, "openpyxl");
-    EXPECT_NE(std::string::npos, byPython.find(U8("残　金321220"))) << byPython;
+    // 330,720 less the discount 1,000 and the earnest 10,000: the contract money's total.
+    EXPECT_NE(std::string::npos, byPython.find(U8("残　金319720"))) << byPython;
 
     const std::string byOffice =
         LibreOfficeReading(m_osDoc, "p.xlsx", "csv:Text - txt - csv (StarCalc):9,34,76", "csv");

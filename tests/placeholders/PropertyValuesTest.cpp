@@ -721,19 +721,21 @@ TEST_F(PropertyValuesTest, ContractStatementTable) {
         {4, 2, "8,800円"},
         {5, 2, "円"},
         {5, 3, "１ヵ月分サービス"},
-        {6, 2, "3,000円"},
-        {6, 3, ""},
+        // Charges billed with each monthly bill are not paid at contract.
+        {6, 2, "円"},
+        {6, 3, "毎月　3,000円"},
         {7, 2, "0円"},
         {8, 2, "円"},
         {8, 3, "使用量に応じて請求します。"},
         {9, 3, ""},
-        {10, 2, "500円"},
-        {11, 2, "121,100円"},
+        {10, 2, "円"},
+        {10, 3, "毎月　500円"},
+        {11, 2, "117,600円"},
         {11, 3, "※当月及び翌月分の家賃等"},
         {12, 0, "小　計（Ｂ）"},
         {12, 2, "0円"},
         {13, 0, "小　計（Ｃ）"},
-        {16, 2, "111,100円"},
+        {16, 2, "107,600円"},
     };
     for (const Cell& c : cells)
         EXPECT_EQ(CString(c.text), t.GetCell(c.col, c.row)->m_strText)
@@ -743,6 +745,47 @@ TEST_F(PropertyValuesTest, ContractStatementTable) {
     Doc().m_nOutputKind = CReplaceDoc::kDocx;
     EXPECT_EQ(0, Doc().GetPlaceholderValue("物件の契約時計算書１", strValue, &m_cust, m_pBuilding));
     EXPECT_NE(-1, strValue.Find("<w:tbl>")) << strValue;
+}
+
+// Money collected ahead at contract (the parking over its months, or every charge up to the
+// prepaid-until month) is on the calculation statement as in the contract money: the
+// statement's balance is "物件の契約金合計", and the months are the same.
+TEST_F(PropertyValuesTest, TheCalculationStatementCollectsAheadAsTheContractMoney) {
+    m_cust.m_bProRata = TRUE;
+    m_cust.m_bNextMonthRent = TRUE;
+    m_cust.m_nEarnest = 10000;
+    m_cust.m_nDiscount = 0;
+    Doc().m_nOutputKind = CReplaceDoc::kRtf;
+    struct Case {
+        const char* what;
+        BOOL parking;
+        short offset;
+        int yearly;
+        const char* parkingCell; // the parking item's row of next month
+        const char* parkingNote;
+    } cases[] = {
+        // Moving in in May: June and July, the collection month.
+        {"parking", TRUE, 0, 0, "17,600円", "6月分～7月分（2ヶ月分）"},
+        {"up to August", FALSE, 0, 8, "26,400円", "6月分～8月分（3ヶ月分）"},
+        {"next month", FALSE, 0, 0, "8,800円", ""},
+    };
+    CTableItem& t = Doc().m_tableItem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_cust.m_bParkingHalfYear = c.parking;
+        m_cust.m_nParkingMonth = c.offset;
+        m_cust.m_nYearlyMonth = c.yearly;
+        CString strValue;
+        Doc().GetPlaceholderValue("物件の契約時計算書１", strValue, &m_cust, m_pBuilding);
+        // 駐車料 is the second monthly item: its next-month row is row 4.
+        EXPECT_EQ(CString(c.parkingCell), t.GetCell(2, 4)->m_strText);
+        EXPECT_EQ(CString(c.parkingNote), t.GetCell(3, 4)->m_strText);
+        CString strBalance;
+        for (int row = 0; row < t.m_nRows; ++row)
+            if (t.GetCell(0, row)->m_strText == "残　金")
+                strBalance = t.GetCell(2, row)->m_strText;
+        EXPECT_EQ(Value("物件の契約金合計") + "円", strBalance);
+    }
 }
 
 TEST_F(PropertyValuesTest, BuildingLevelReadsOnlyTheBuilding) {

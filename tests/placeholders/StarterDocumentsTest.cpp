@@ -19,6 +19,8 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/StarterTemplates.h"
 #include "documents/WholeFile.h"
+#include "ledger/MoveOutStatement.h"
+#include "model/Room.h"
 #include "model/TextFile.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
@@ -59,11 +61,52 @@ bool HasOwnRecord(const CString& strScreen) {
 
 // The fixture agency's tenancies: one paying by direct debit with a guarantor and a
 // roommate and no bill in the month in view, the same paying by transfer with its bill of
-// May 2025 in view, one who moved out with a settlement, and a company with no birth date.
-enum Tenancy { kDebit, kTransfer, kMovedOut, kCompany, kTenancies };
+// May 2025 in view, one moving out whose settlement the move-out page confirmed, a company
+// with no birth date, and two moving in that pay ahead at contract: the parking up to its
+// collection month, and every charge up to a prepaid-until month.
+enum Tenancy { kDebit, kTransfer, kMovedOut, kCompany, kParking, kPrepaid, kTenancies };
 
 const char* TenantName(Tenancy tenancy) {
-    return tenancy == kCompany ? "株式会社青葉商事" : "山田　太郎";
+    return tenancy == kCompany                          ? "株式会社青葉商事"
+           : tenancy == kParking || tenancy == kPrepaid ? "高橋　次郎"
+                                                        : "山田　太郎";
+}
+
+// The move-out as the page goes through it: the date typed (the statement is built, with the
+// rent charged pro rata and 30 % of the deposit written off), a cleaning cost added, the
+// forwarding contact typed, then the confirmation, which takes the tenancy's figures.
+void MoveOutThroughThePage(CCust& cust) {
+    // Its bills numbered and titled as issued bills are: the unpaid ones become rows.
+    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
+        CBillMonth& bill = *cust.m_arrBills[i];
+        bill.m_strNumber.Format("%08d", static_cast<int>(500 + i));
+        bill.m_strTitle.Format("%d月分家賃", bill.m_dateMonth.GetMonth());
+    }
+    CSettlement& s = cust.m_settlement;
+    s.m_dateMoveOut = CDate(2026, 2, 20);
+    s.m_dateNotice = CDate(2026, 1, 15);
+    s.m_strInspectionDate = "2月20日 10時";
+    MOVEOUT_TERMS terms;
+    terms.dateMoveOut = s.m_dateMoveOut;
+    terms.bChargeProRata = TRUE;
+    terms.bWriteOff = TRUE;
+    terms.strWriteOffPercent = "30";
+    terms.nWriteOff = 39000;
+    CMoveOutStatement statement(cust);
+    ASSERT_TRUE(statement.BuildRows(terms, CDate(2026, 2, 3)));
+    CStringArray costs;
+    costs.Add("クリーニング代");
+    statement.AddCostItems(costs);
+    CItem* pCleaning = statement.FindItem("クリーニング代");
+    ASSERT_NE(nullptr, pCleaning);
+    pCleaning->m_nAmount = -30000;
+    pCleaning->m_bAddTax = TRUE;
+    s.m_strName = "山田　太郎";
+    s.m_strPostCode = "530-0001";
+    s.m_strAddress = "大阪府大阪市北区梅田2-2-2";
+    s.m_strBuilding = "梅田コーポ303";
+    statement.TakeSnapshot();
+    cust.m_nMoveOut = 1;
 }
 
 // What a reader must find in one document (texts joined by "|"), and what not. A case with
@@ -74,22 +117,36 @@ struct SentCase {
     const char* pszMust;
     const char* pszMustNot;
     // "A|B|C": the figure after caption A less the one after B is the one after C (an empty
-    // B is 0), the amounts taken without their sign: a page's totals agree.
+    // B is 0; "B1+B2" takes off both), the amounts taken without their sign: a page's totals
+    // agree.
     const char* pszBalance;
 };
 
 // The figures are the fixture's: the room of 65,000 rent, 3,000 common charge and 5,000
-// parking (plus 500 tax), 130,000 deposit; the owner's account 港銀行 吉祥寺支店 2222222
-// and the agency's 青葉銀行 新宿支店 1234567.
+// parking (plus 500 tax), 130,000 deposit held for the owner and 2,000 by the agency, a
+// discount of 5,000; the owner's account 港銀行 吉祥寺支店 2222222 and the agency's 青葉銀行
+// 新宿支店 1234567.
 const SentCase kCases[] = {
-    // One total: the calculation table's own, not a second set beside it.
-    {"入居時計算書.TXT", kDebit, "合　計（Ａ＋Ｂ＋Ｃ）|残　金|青葉銀行",
-     "入居時費用の合計|お支払総額", "合　計（Ａ＋Ｂ＋Ｃ）|手付金・申込金|残　金"},
+    // One total: the calculation table's own, not a second set beside it; the discount and
+    // the earnest money come off it.
+    {"入居時計算書.TXT", kDebit, "合　計（Ａ＋Ｂ＋Ｃ）|値引き|残　金|青葉銀行",
+     "入居時費用の合計|お支払総額", "合　計（Ａ＋Ｂ＋Ｃ）|値引き+手付金・申込金|残　金"},
     {"契約時必要書類.TXT", kDebit, "上表の合計額", "ご契約金合計", ""},
-    // The deposit is the settlement table's; the header repeats no figure of it.
-    {"敷金清算書.TXT", kMovedOut, "敷金の償却|山田　太郎|平成27年4月1日|65,500円（請求額）",
+    // Paid ahead: the parking's months, or every charge's up to the prepaid-until month.
+    {"入居時計算書.TXT", kParking, "7月分～10月分（4ヶ月分）", "",
+     "合　計（Ａ＋Ｂ＋Ｃ）|手付金・申込金|残　金"},
+    {"契約時必要書類.TXT", kParking, "先払駐車料金|7月分,8月分,9月分,10月分", "", ""},
+    {"入居時計算書.TXT", kPrepaid, "7月分～3月分（9ヶ月分）", "",
+     "合　計（Ａ＋Ｂ＋Ｃ）|手付金・申込金|残　金"},
+    {"契約時必要書類.TXT", kPrepaid, "先払料金", "", ""},
+    // The settlement the page confirmed: the deposit and the rent the tenancy had that day,
+    // its move-in date, and a total the statement's table gives.
+    {"敷金清算書.TXT", kMovedOut, "敷金の償却|山田　太郎|令和6年3月20日|（請求額）",
      "%円|償却 円|お預かり敷金", "合　　計||精算額"},
-    {"解約チェック表.TXT", kMovedOut, "130,000円|65,000円", "", ""},
+    {"解約チェック表.TXT", kMovedOut, "預り金（敷金等）\n132,000円|家賃\n65,000円|令和6年3月20日",
+     "", ""},
+    // The billing list shows the office fee a bill carries, on one line.
+    {"請求一覧表.TXT", kDebit, "3,000\n事務手数料", "", ""},
     // The invoice's notes: the debit's sentence once, and no transfer account.
     {"家賃請求書.TXT", kDebit, "自動引落", "お振込先|青葉銀行", ""},
     {"家賃請求書.TXT", kTransfer, "青葉銀行", "自動引落", ""},
@@ -194,6 +251,28 @@ long long FigureAfter(const std::string& text, const std::string& caption) {
         if (text[i] != ',')
             n = n * 10 + (text[i] - '0');
     return n;
+}
+
+// The sum of the first n figures after a caption; -1 when there are fewer.
+long long FiguresAfter(const std::string& text, const std::string& caption, int n) {
+    size_t i = text.find(caption);
+    if (i == std::string::npos)
+        return -1;
+    i += caption.size();
+    long long sum = 0;
+    for (int k = 0; k < n; ++k) {
+        i = text.find_first_of("0123456789", i);
+        if (i == std::string::npos)
+            return -1;
+        long long one = 0;
+        for (; i < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
+             ++i)
+            if (text[i] != ',')
+                one = one * 10 + (text[i] - '0');
+        sum += one;
+    }
+    return sum;
 }
 
 // A unit or a phrase the values already end with, written again by the template; and a
@@ -350,7 +429,35 @@ protected:
         m_tenancies[kDebit]->m_dateBillMonth = CDate(2026, 1, 1);
         m_tenancies[kTransfer]->m_dateBillMonth = CDate(2025, 5, 1);
         m_tenancies[kMovedOut] = TenantFixture::Make(TenantFixture::Current);
-        TestSupport::SetMovedOutTenancy(*m_tenancies[kMovedOut]);
+        MoveOutThroughThePage(*m_tenancies[kMovedOut]);
+        m_tenancies[kParking] = TenantFixture::Make(TenantFixture::Parking);
+        m_tenancies[kPrepaid] = TenantFixture::Make(TenantFixture::Prepaid);
+        for (Tenancy t : {kParking, kPrepaid}) {
+            TestSupport::SetOwner(m_tenancies[t]->m_owner);
+            TestSupport::SetGuarantor(m_tenancies[t]->m_comaker1, 1);
+        }
+        // A room of the building whose bill of the month carries the office fee of its
+        // arrears.
+        CCust* pLate = new CCust;
+        pLate->m_strName = "遅延　花子";
+        pLate->m_arrBills.Add(
+            TotalsFixture::Slip(2026, 2, "00000310",
+                                {TotalsFixture::Line("家賃", 60000),
+                                 TotalsFixture::Line("滞納分", 60000, 0, CBill::kindArrears),
+                                 TotalsFixture::Line("事務手数料", 3000, 0, CBill::kindOfficeFee)},
+                                CBillMonth::stateIssued));
+        // It takes the room whose tenancy the totals leave unread, and every tenancy of the
+        // building gets its room: the billing list reads the building room by room.
+        CBuilding& building = *m_store.m_arrBuildings[0];
+        for (INT_PTR i = 0; i < building.m_arrTenants.GetSize(); ++i) {
+            if (!building.m_arrTenants[i])
+                building.m_arrTenants.SetAt(i, pLate);
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = static_cast<DWORD>(0x200 + i);
+            pRoom->m_strRoomNo.Format("%d", static_cast<int>(101 + i));
+            building.m_arrTenants[i]->m_res.m_strRoomNo = pRoom->m_strRoomNo;
+            building.m_arrRooms.Add(pRoom);
+        }
         m_tenancies[kCompany] = TenantFixture::Make(TenantFixture::Current);
         m_tenancies[kCompany]->m_strName = TenantName(kCompany);
         m_tenancies[kCompany]->m_strReading = "あおばしょうじ";
@@ -381,6 +488,11 @@ protected:
         CReplaceDoc& doc = Doc();
         doc.m_bBuildingLevel = context == kBuilding ? 1 : 0;
         doc.m_script.m_dateFrom = CDate();
+        // The remittance tab gives its month; elsewhere the month is asked.
+        if (CString(row.pszScreen) == "一括/差引費用および送金処理")
+            doc.m_script.SetReportMonth(CDate(2026, 2, 3));
+        else
+            doc.m_script.m_bMonthAsked = 0;
         EXPECT_TRUE(doc.LoadDefinition(row.pszDefFile, pBuilding, pCust)) << row.pszDefFile;
         EXPECT_TRUE(doc.Generate(pBuilding, pCust, 0)) << row.pszDefFile;
         // A list whose record its own window hands over says it has none here.
@@ -410,6 +522,7 @@ struct Made {
     Tenancy tenancy;
     const SentCase* pCase;
     std::string file;
+    std::string text; // as LibreOffice reads it
 };
 
 } // namespace
@@ -461,10 +574,11 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
     std::vector<std::string> names;
     for (const CString& name : GetPlaceholderNames())
         names.push_back(CStringToUtf8(name));
-    for (const Made& m : made) {
+    for (Made& m : made) {
         const std::string base = m_osDoc + "/" + m.file.substr(0, m.file.rfind('.'));
         const std::string doc = Utf8(m.pRow->pszDefFile) + " (" + m.file + ")";
         const std::string text = PlainLines(TestSupport::ReadFileBytes(base + ".txt"));
+        m.text = text;
         ASSERT_FALSE(text.empty()) << doc;
         const std::string pdf = TestSupport::ReadFileBytes(base + ".pdf");
         EXPECT_EQ(0u, pdf.rfind("%PDF", 0)) << doc;
@@ -527,11 +641,48 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
             const std::vector<std::string> captions = Split(m.pCase->pszBalance);
             ASSERT_EQ(3u, captions.size()) << m.pCase->pszBalance;
             const long long a = FigureAfter(text, Utf8(captions[0].c_str()));
-            const long long b = FigureAfter(text, Utf8(captions[1].c_str()));
+            long long b = 0;
+            for (size_t start = 0; start <= captions[1].size();) {
+                size_t plus = captions[1].find('+', start);
+                if (plus == std::string::npos)
+                    plus = captions[1].size();
+                const long long n =
+                    FigureAfter(text, Utf8(captions[1].substr(start, plus - start).c_str()));
+                b = b < 0 || n < 0 ? -1 : b + n;
+                start = plus + 1;
+            }
             const long long c = FigureAfter(text, Utf8(captions[2].c_str()));
             EXPECT_TRUE(a > 0 && b >= 0 && a - b == c)
                 << doc << ": " << a << " - " << b << " is not " << c << "\n"
                 << text;
         }
+    }
+    // The money asked at contract is one figure whichever paper the tenant reads: the
+    // calculation statement's balance, the total of the table of the papers to bring (its
+    // amounts and their tax) and the contract money's total.
+    Doc().m_bBuildingLevel = 0;
+    for (Tenancy tenancy : {kDebit, kParking, kPrepaid}) {
+        const std::string* pStatement = nullptr;
+        const std::string* pPapers = nullptr;
+        for (const Made& m : made) {
+            if (m.tenancy != tenancy)
+                continue;
+            if (CString(m.pRow->pszDefFile) == "入居時計算書.TXT")
+                pStatement = &m.text;
+            if (CString(m.pRow->pszDefFile) == "契約時必要書類.TXT")
+                pPapers = &m.text;
+        }
+        ASSERT_TRUE(pStatement && pPapers) << tenancy;
+        const long long balance = FigureAfter(*pStatement, Utf8("残　金"));
+        const long long papers = FiguresAfter(*pPapers, "\n" + Utf8("合計") + "\n", 2);
+        const CString strTotal =
+            TestSupport::ValueOf("物件の契約金合計", m_tenancies[tenancy].get()).text;
+        long long total = 0;
+        for (char c : std::string(strTotal.GetString()))
+            if (std::isdigit(static_cast<unsigned char>(c)))
+                total = total * 10 + (c - '0');
+        EXPECT_GT(balance, 0) << tenancy;
+        EXPECT_EQ(balance, papers) << tenancy << "\n" << *pStatement << "\n" << *pPapers;
+        EXPECT_EQ(balance, total) << tenancy;
     }
 }

@@ -176,9 +176,11 @@ TEST_F(TotalsValuesTest, ClosingAndRemittanceDatesAcrossMonthAndYearEnds) {
     const Case cases[] = {
         {2026, 2, 3, "25", "月末", Date(2026, 2, 25), Date(2026, 2, 28), "25日"},
         // The 25th is past on the 31st: next month's; the 5th past on 28 December: January's.
-        {2026, 1, 31, "25", "10日", Date(2026, 2, 25), Date(2026, 2, 10), "25日"},
+        // The money is sent on the first remittance day from the calculation on, never
+        // before it: the 10th after 25 February is in March.
+        {2026, 1, 31, "25", "10日", Date(2026, 2, 25), Date(2026, 3, 10), "25日"},
         {2025, 12, 28, "5日", "5", Date(2026, 1, 5), Date(2026, 1, 5), "5日"},
-        {2025, 12, 1, "月末", "1", Date(2025, 12, 31), Date(2025, 12, 1), "月末日"},
+        {2025, 12, 1, "月末", "1", Date(2025, 12, 31), Date(2026, 1, 1), "月末日"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closingDay);
@@ -247,12 +249,24 @@ TEST_F(TotalsValuesTest, TotalsMonthIsAskedOnceAndNamedByItsRealEra) {
 
 TEST_F(TotalsValuesTest, PeriodIsAskedWhenTheDefinitionSetNone) {
     Doc().m_script.m_dateFrom = CDate();
+    Doc().m_script.m_bMonthAsked = 0;
     genUi.terms.push_back({FALSE, "", ""});
     EXPECT_THROW(Value("集計の期間"), CDocumentCancelled);
     genUi.terms.push_back({TRUE, "2025/12/21", "2026/1/20"});
     EXPECT_EQ(Date(2025, 12, 21) + "～" + Date(2026, 1, 20), Value("集計の期間").text);
     EXPECT_EQ(Date(2025, 12, 21) + "～" + Date(2026, 1, 20), Value("集計の期間").text);
     EXPECT_EQ(2u, genUi.termsAsked.size());
+
+    // A statement of a month its place gives (the remittance tab's) covers that month and
+    // asks nothing; a period chosen in the run still holds.
+    Doc().m_script.m_dateFrom = CDate();
+    Doc().m_script.SetReportMonth(CDate(2026, 2, 3));
+    EXPECT_EQ(Date(2026, 2, 1) + "～" + Date(2026, 2, 28), Value("集計の期間").text);
+    EXPECT_EQ(2u, genUi.termsAsked.size());
+    Doc().m_script.m_dateFrom = CDate(2025, 12, 21);
+    Doc().m_script.m_dateTo = CDate(2026, 1, 20);
+    EXPECT_EQ(Date(2025, 12, 21) + "～" + Date(2026, 1, 20), Value("集計の期間").text);
+    Doc().m_script.m_bMonthAsked = 0;
     Doc().m_script.m_dateFrom = CDate();
 }
 
