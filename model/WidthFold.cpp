@@ -263,16 +263,51 @@ void FoldSmallKana(CString& strText) {
     }
 }
 
-int CompareNames(CString a, LPCSTR b) {
-    int cut = a.Find("（");
-    if (cut >= 0)
-        a = a.Left(cut);
-    cut = a.Find('(');
-    if (cut >= 0)
-        a = a.Left(cut);
-    CString left(RemoveSpaces(a));
-    CString right(RemoveSpaces(b));
-    int r = left.Compare(right);
+namespace {
+
+// The name as CompareNames compares it, into out: a character at a time, cut before the
+// first bracket when bCut, half- and full-width blanks left out. False when it does not fit.
+bool FoldNameInto(const char* s, bool bCut, char* out, size_t nCap) {
+    size_t n = 0;
+    for (size_t i = 0; s[i];) {
+        const size_t len = IsDBCSLeadByte(static_cast<BYTE>(s[i])) && s[i + 1] ? 2 : 1;
+        const bool bFull = len == 2 && s[i] == '\x81';
+        if (bCut && ((bFull && s[i + 1] == '\x69') || (len == 1 && s[i] == '(')))
+            break;
+        if (!((len == 1 && s[i] == ' ') || (bFull && s[i + 1] == '\x40'))) {
+            if (n + len >= nCap)
+                return false;
+            memcpy(out + n, s + i, len);
+            n += len;
+        }
+        i += len;
+    }
+    out[n] = '\0';
+    return true;
+}
+
+} // namespace
+
+int CompareNames(const CString& a, LPCSTR b) {
+    // Bill lines are compared by name in every ledger over every tenancy: names fold on the
+    // stack, without a string made for either side.
+    char left[256], right[256];
+    if (FoldNameInto(a, true, left, sizeof left) &&
+        FoldNameInto(b ? b : "", false, right, sizeof right)) {
+        const int r = _mbscmp(reinterpret_cast<const unsigned char*>(left),
+                              reinterpret_cast<const unsigned char*>(right));
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    CString cut = a;
+    int nCut = cut.Find("（");
+    if (nCut >= 0)
+        cut = cut.Left(nCut);
+    nCut = cut.Find('(');
+    if (nCut >= 0)
+        cut = cut.Left(nCut);
+    CString strLeft(RemoveSpaces(cut));
+    CString strRight(RemoveSpaces(b));
+    int r = strLeft.Compare(strRight);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

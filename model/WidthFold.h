@@ -16,7 +16,7 @@ void ToFullWidth(CString& strText, UINT nFlags);
 // In place, byte by byte: small half-width kana to their full-size forms, "ｰ" to "-".
 void FoldSmallKana(CString& strText);
 // 0 when a (cut before its first bracket) and b name the same, spaces ignored.
-int CompareNames(CString a, LPCSTR b);
+int CompareNames(const CString& a, LPCSTR b);
 // The text without half-width and full-width spaces (function-static).
 LPCSTR RemoveSpaces(LPCSTR lpszText);
 // The address without its prefecture, cut before its first digit (function-static).

@@ -80,7 +80,9 @@ void CJumpCond::OnOK() {
     }
     if (m_arrBuildingIndex.GetSize() > 0 || m_bBuildingsOnly)
         return;
-    // The list holds copies of the names: what the walk read goes back once it is past it.
+    // The list holds copies of the names: what the walk read goes back once it is past it,
+    // deleted on the reaper's threads, which outlive the walk.
+    CTenancyReaper reaper;
     CTenancyWalk walk(m_pStore->m_arrBuildings, CTenancyWalk::readEmpty);
     for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
         walk.Load(b);
@@ -101,7 +103,7 @@ void CJumpCond::OnOK() {
                 m_list.AddString(strLine);
             }
         }
-        walk.GiveBack(b);
+        walk.GiveBack(b, &reaper);
     }
 }
 

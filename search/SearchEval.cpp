@@ -95,6 +95,10 @@ int CSearchEval::Run(CJobProgress* pProgress) {
     const BOOL bTenants = m_cond.m_nKind == CSearchCond::kindTenant;
     if (pProgress && bTenants)
         pProgress->Begin(nCount);
+    // The records a building gives back are deleted on the reaper's threads while the walk
+    // reads on (most of a search's own time went into deleting them); it outlives the walk,
+    // so that nothing handed over is left once the search is done.
+    CTenancyReaper reaper;
     std::unique_ptr<CTenancyWalk> pWalk;
     if (m_cond.m_nKind != CSearchCond::kindBuilding)
         pWalk.reset(new CTenancyWalk(buildings, CTenancyWalk::readListing));
@@ -108,13 +112,13 @@ int CSearchEval::Run(CJobProgress* pProgress) {
         switch (m_cond.m_nKind) {
         case CSearchCond::kindVacant:
             WalkVacant(*pWalk, i);
-            pWalk->GiveBack(i);
+            pWalk->GiveBack(i, &reaper);
             break;
         case CSearchCond::kindTenant:
             WalkTenants(*pWalk, i);
             // The rows found are in m_hits: the records go at once, so that the next
             // buildings' are made in their memory.
-            pWalk->GiveBack(i);
+            pWalk->GiveBack(i, &reaper);
             if (pProgress) {
                 pProgress->Step(i + 1);
                 m_bCancelled = pProgress->IsCancelled();

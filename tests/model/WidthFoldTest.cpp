@@ -92,6 +92,18 @@ TEST(WidthFoldTest, SmallKanaNamesAndAddresses) {
     EXPECT_EQ(0, CompareNames("山田 太郎", "山田　太郎"));
     EXPECT_EQ(0, CompareNames("共益費(4月)", "共 益 費"));
     EXPECT_GT(0, CompareNames("あ", "い"));
+    // Order as the character codes go: a half-width kana comes before any double-byte one,
+    // although its byte is the greater.
+    EXPECT_GT(0, CompareNames("ｱ", "あ"));
+    EXPECT_LT(0, CompareNames("家賃", ""));
+    // A name too long to fold on the stack compares the same way.
+    CString strLong, strLongSpaced;
+    for (int i = 0; i < 100; ++i) {
+        strLong += "駐車";
+        strLongSpaced += "駐 車　";
+    }
+    EXPECT_EQ(0, CompareNames(strLongSpaced + "（２台分）", strLong));
+    EXPECT_GT(0, CompareNames(strLongSpaced, strLong + "料"));
 
     EXPECT_STREQ("市川市八幡", CString(GetAddressTownPart("千葉県市川市八幡３丁目")).GetString());
     EXPECT_STREQ("市川市八幡", CString(GetAddressTownPart("市川市八幡3-1")).GetString());
