@@ -66,6 +66,8 @@ const DWORD kRightTenant = 0x4;
 const DWORD kRightReceipts = 0x40;
 const DWORD kRightMoveOut = 0x100;
 const char kNoRight[] = "操作許可がありません";
+const char kReadOnlyTenancy[] =
+    "この部屋は読み取り専用で開いているため、解約の確定と取り消しはできません";
 const char kWithdrawQuestion[] =
     "解約の確定を取り消すと、入力した退去時の費用と転居先の情報が消去されます。\n"
     "取り消してもよろしいですか？";
@@ -107,6 +109,11 @@ public:
 private:
     CMessageBoxHandler* m_pPrevious;
 };
+
+// Confirmed: pending (the tenancy's cancellation byte), or already paid out, which clears it.
+BOOL IsConfirmed(const CCust& cust) {
+    return cust.m_nMoveOut != 0 || cust.m_settlement.m_bPaid;
+}
 
 } // namespace
 
@@ -205,7 +212,9 @@ BOOL CMenuEndingBasic::OnInitDialog() {
         GetDlgItem(IDC_END_BY_TRANSFER)->EnableWindow(FALSE);
         m_nPayMethod = 1;
     }
-    m_bConfirmed = cust.m_strName == s.m_strName ? TRUE : FALSE;
+    // Confirmed by what the record keeps for it, not by the contact name, which the clerk may
+    // have typed otherwise (and which two empty names would match).
+    m_bConfirmed = IsConfirmed(cust);
     m_strMoveOut = FormatDateText(s.m_dateMoveOut, FALSE);
     m_strInspection = s.m_strInspectionDate;
     m_strAvailable = FormatDateText(s.m_dateAvailable, FALSE);
@@ -272,8 +281,7 @@ void CMenuEndingBasic::SaveData() {
     UpdateData(TRUE);
     CCust& cust = *m_pCust;
     CSettlement& s = cust.m_settlement;
-    // Confirmed before this store: pending, or already paid out.
-    const BOOL bWasConfirmed = cust.m_nMoveOut != 0 || s.m_bPaid;
+    const BOOL bWasConfirmed = IsConfirmed(cust);
     s.m_strAddress = m_strAddress;
     s.m_strBuilding = m_strAddress2;
     s.m_strPostCode = m_strPostCode;
@@ -503,9 +511,16 @@ void CMenuEndingBasic::OnConfirmCancellation() {
         static_cast<CButton*>(GetDlgItem(IDC_END_CONFIRMED))->SetCheck(m_bConfirmed);
         return;
     }
+    auto* pCheck = static_cast<CButton*>(GetDlgItem(IDC_END_CONFIRMED));
+    // A tenancy another PC holds is read again from its file when the window closes, while
+    // the deduction lines would already be in the building: its settlement stays as it is.
+    if (m_pCust->m_bReadOnly) {
+        AfxMessageBox(kReadOnlyTenancy, MB_OK | MB_ICONEXCLAMATION);
+        pCheck->SetCheck(m_bConfirmed);
+        return;
+    }
     // Withdrawing throws away the statement's costs and the forwarding address: only on a
     // yes, and a no leaves the check, the page and the tenancy as they were.
-    auto* pCheck = static_cast<CButton*>(GetDlgItem(IDC_END_CONFIRMED));
     if (pCheck->GetCheck() == BST_UNCHECKED &&
         AfxMessageBox(kWithdrawQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) != IDYES) {
         pCheck->SetCheck(BST_CHECKED);

@@ -33,6 +33,12 @@ void TakeFee(CItem& row, const CItem& from) {
     row.m_nFixedFee = from.m_nFixedFee;
 }
 
+// A monthly item shares the month with a pro-rata row unless its nature keeps it out, or it
+// charges nothing: a spare item of 0 yen would only print "日割り予備 0円" to the tenant.
+BOOL TakesProRata(const CItem& from) {
+    return !(from.m_nNature & 0x30) && from.m_nAmount != 0;
+}
+
 CItem* AppendRow(CItemArray& items, LPCSTR lpszName, LPCSTR lpszMemo = "") {
     CItem* p = new CItem(lpszName);
     p->m_strMemo = lpszMemo;
@@ -169,7 +175,7 @@ BOOL CMoveOutStatement::BuildRows(const MOVEOUT_TERMS& terms, const CDate& today
         }
         for (INT_PTR i = 0; i < monthly.GetSize(); ++i) {
             const CItem& from = *monthly[i];
-            if (from.m_nNature & 0x30)
+            if (!TakesProRata(from))
                 continue;
             const CString strName = "日割" + from.m_strName + "返還";
             CItem* p = FindItem(strName);
@@ -190,7 +196,7 @@ BOOL CMoveOutStatement::BuildRows(const MOVEOUT_TERMS& terms, const CDate& today
     if (terms.bChargeProRata) {
         for (INT_PTR i = 0; i < monthly.GetSize(); ++i) {
             const CItem& from = *monthly[i];
-            if (from.m_nNature & 0x30)
+            if (!TakesProRata(from))
                 continue;
             const CString strName = "日割り" + from.m_strName;
             CItem* p = FindItem(strName);

@@ -72,7 +72,8 @@ protected:
         EXPECT_EQ(0, s_nHeld) << "a building lock was left held";
         LedgerFixture::TearDown();
     }
-    void Run(const std::function<void(CMenuEndingBasic&)>& script) {
+    // Runs the page in its window, which closes with 閉じる (IDOK) or is cancelled (IDCANCEL).
+    void Run(const std::function<void(CMenuEndingBasic&)>& script, int nClose = IDOK) {
         CEndingTestWindow dlg;
         dlg.m_pCust = &m_cust;
         AfxGetDialogDriver().OnDialog(IDD_BLD_MENU, [&](CDialog& d) {
@@ -82,7 +83,10 @@ protected:
             auto* pPage = dynamic_cast<CMenuEndingBasic*>(w.m_pHost->GetVisiblePage());
             ASSERT_NE(nullptr, pPage);
             script(*pPage);
-            Click(d, IDOK);
+            if (nClose == IDOK)
+                Click(d, IDOK);
+            else
+                d.EndDialog(nClose);
         });
         dlg.DoModal();
     }
@@ -319,6 +323,102 @@ TEST_F(MenuEndingTest, UntickingTheConfirmationAsksFirstAndNoKeepsEverything) {
     EXPECT_EQ(CString("大阪府大阪市北区梅田1-1"), m_cust.m_settlement.m_strAddress);
     ASSERT_EQ(1u, Shown().size());
     EXPECT_EQ(0, Shown()[0].text.Find("解約の確定を取り消すと"));
+}
+
+// The building's deduction lines and the tenancy's settlement slips are kept together: a
+// cancelled window still leaves the confirmation in the tenancy (its unlock writes a modified
+// tenancy), and reopening makes nothing twice.
+TEST_F(MenuEndingTest, AConfirmationIsKeptWithItsDeductionsWhenTheWindowIsCancelled) {
+    AddMonth("101", 5, 27);
+    m_cust.m_settlement.m_arrItems.Add(MakeItem("修繕費", -30000, CItem::natureToOwner));
+    auto deductions = [this] {
+        int n = 0;
+        for (INT_PTR s = 0; s < m_building.m_arrSettlements.GetSize(); ++s) {
+            const CBillMonth& slip = *m_building.m_arrSettlements[s];
+            for (INT_PTR i = 0; i < slip.m_arrLines.GetSize(); ++i)
+                n += slip.m_arrLines[i]->m_strName == "修繕費" ? 1 : 0;
+        }
+        return n;
+    };
+    auto settlementSlips = [this] {
+        int n = 0;
+        for (INT_PTR i = 0; i < m_cust.m_arrOwnerSlips.GetSize(); ++i)
+            n += m_cust.m_arrOwnerSlips[i]->m_strTitle == "退去清算" ? 1 : 0;
+        return n;
+    };
+    Run(
+        [&](CMenuEndingBasic& p) {
+            Click(p, IDC_END_CHARGE);
+            Click(p, IDC_END_CONFIRMED);
+        },
+        IDCANCEL);
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    EXPECT_NE(0u, m_cust.m_dwFlags & RECORD_MODIFIED);
+    EXPECT_EQ(1, deductions());
+    EXPECT_EQ(1, settlementSlips());
+    const std::string confirmed = Ledger();
+
+    Run([&](CMenuEndingBasic& p) { EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED)); });
+    EXPECT_EQ(confirmed, Ledger());
+    EXPECT_EQ(1, deductions());
+    EXPECT_EQ(1, settlementSlips());
+}
+
+// A tenancy opened read-only is read again from its file when the window closes: confirming
+// or withdrawing there would leave the building's deduction lines without their tenancy.
+TEST_F(MenuEndingTest, AReadOnlyTenancyNeitherConfirmsNorWithdraws) {
+    AddMonth("101", 5, 27);
+    m_cust.m_settlement.m_arrItems.Add(MakeItem("修繕費", -30000, CItem::natureToOwner));
+    const std::string before = Ledger();
+    m_cust.m_bReadOnly = 1;
+    Run([&](CMenuEndingBasic& p) {
+        Click(p, IDC_END_CONFIRMED);
+        EXPECT_FALSE(Checked(p, IDC_END_CONFIRMED));
+        EXPECT_TRUE(p.GetDlgItem(IDC_PERSON_NAME)->IsWindowEnabled());
+    });
+    EXPECT_EQ(before, Ledger());
+    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(0, Shown()[0].text.Find("この部屋は読み取り専用で開いているため"));
+
+    m_cust.m_bReadOnly = 0;
+    Run([&](CMenuEndingBasic& p) { Click(p, IDC_END_CONFIRMED); });
+    const std::string confirmed = Ledger();
+    ASSERT_NE(before, confirmed);
+    m_cust.m_bReadOnly = 1;
+    Run([&](CMenuEndingBasic& p) {
+        Click(p, IDC_END_CONFIRMED);
+        EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED));
+    });
+    EXPECT_EQ(confirmed, Ledger());
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+}
+
+// Reopened, the page shows the confirmation the tenancy keeps, whatever name the forwarding
+// contact was given; a room that was never confirmed opens unconfirmed, even without a tenant.
+TEST_F(MenuEndingTest, ReopeningShowsTheConfirmationTheTenancyKeeps) {
+    Run([&](CMenuEndingBasic& p) {
+        Type(p, IDC_PERSON_NAME, "山田 太郎（転居先）");
+        Click(p, IDC_END_CONFIRMED);
+    });
+    EXPECT_EQ(CString("山田 太郎（転居先）"), m_cust.m_settlement.m_strName);
+    Run([&](CMenuEndingBasic& p) {
+        EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED));
+        EXPECT_FALSE(p.GetDlgItem(IDC_PERSON_NAME)->IsWindowEnabled());
+    });
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    // Paid out, the cancellation byte is cleared and the paid flag keeps the state.
+    Run([&](CMenuEndingBasic& p) { Click(p, IDC_END_PAID); });
+    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    Run([&](CMenuEndingBasic& p) { EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED)); });
+
+    m_cust.m_strName.Empty();
+    m_cust.m_settlement.Clear();
+    m_cust.m_nMoveOut = 0;
+    Run([&](CMenuEndingBasic& p) {
+        EXPECT_FALSE(Checked(p, IDC_END_CONFIRMED));
+        EXPECT_TRUE(p.GetDlgItem(IDC_PERSON_NAME)->IsWindowEnabled());
+    });
 }
 
 TEST_F(MenuEndingTest, CompletingThePaymentSettlesAndLocksThePage) {

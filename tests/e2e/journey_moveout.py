@@ -185,10 +185,14 @@ def journey(run):
     screen.click_center(access.control(access.window("退去時の水道料金計算"), "push button", "OK").ext)
     access.gone("退去時の水道料金計算")
 
-    run.do("confirm the cancellation: the leaving tenant becomes the contact")
+    run.do("type a forwarding name unlike the tenant's and confirm the cancellation: it stays")
+    # The page keeps its confirmation by what the tenancy stores, not by this name.
+    name = "転居先　様"
+    run.fill(room_window(run), "名前：", name, paste=True)
+    screen.key("Tab")
     screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
-    name = poll("the contact name filled from the tenant",
-                lambda: access.field_after(room_window(run), "名前：").text(), timeout=10)
+    poll("the contact name kept as typed",
+         lambda: access.field_after(room_window(run), "名前：").text() == name, timeout=10)
     if access.field_after(room_window(run), "名前：").enabled:
         raise StepFailed("the contact name stays editable after the confirmation")
     run.shot("confirmed")

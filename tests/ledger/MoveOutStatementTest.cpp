@@ -205,6 +205,23 @@ TEST_F(MoveOutStatementTest, SwitchingConditionsRemovesTheirRowsAndKeepsTheOther
     EXPECT_DOUBLE_EQ(5.0, pRent->m_dRatio);
 }
 
+// A spare monthly item of 0 yen shares no month: neither the refund nor the charge gives it
+// a row of 0 yen for the tenant to read.
+TEST_F(MoveOutStatementTest, AMonthlyItemOfNoYenGetsNoProRataRow) {
+    m_cust.m_res.m_arrMonthlyItems.InsertAt(1, MakeItem("予備", 0, CItem::natureToOwner));
+    MOVEOUT_TERMS terms;
+    terms.dateMoveOut = CDate(2025, 6, 20);
+    CMoveOutStatement statement(m_cust);
+    for (BOOL bRefund : {TRUE, FALSE}) {
+        terms.bRefundProRata = bRefund;
+        terms.bChargeProRata = !bRefund;
+        ASSERT_TRUE(statement.BuildRows(terms, CDate(2025, 6, 16)));
+        EXPECT_EQ(nullptr, statement.FindItem("日割予備返還"));
+        EXPECT_EQ(nullptr, statement.FindItem("日割り予備"));
+        EXPECT_NE(nullptr, statement.FindItem(bRefund ? "日割家賃返還" : "日割り家賃"));
+    }
+}
+
 TEST_F(MoveOutStatementTest, APassedOrEmptyMoveOutDateChangesNothing) {
     CMoveOutStatement statement(m_cust);
     MOVEOUT_TERMS terms;
