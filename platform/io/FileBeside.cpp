@@ -15,14 +15,14 @@ void (*g_pfnFileBesideStep)(LPCSTR lpszTarget, int nStep) = nullptr;
 
 namespace {
 
-std::string ParentOf(const std::string& path) {
+std::string BesideFolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path) {
+std::string BesideNameOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -43,7 +43,7 @@ std::string HiddenName(const std::string& target) {
     std::string suffix;
     for (unsigned char c : random)
         suffix += kDigits[c % 36];
-    return ParentOf(target) + "/." + BaseOf(target) + "." + suffix;
+    return BesideFolderOf(target) + "/." + BesideNameOf(target) + "." + suffix;
 }
 
 void Step(const CString& strTarget, int nStep) {
@@ -105,7 +105,7 @@ BOOL CFileBeside::Create(LPCSTR lpszTarget) {
         if (access(m_osTarget.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
             return Fail(EACCES);
     }
-    const std::string folder = ParentOf(m_osTarget);
+    const std::string folder = BesideFolderOf(m_osTarget);
     // Nameless until whole: a kill leaves nothing. Naming it later goes through /proc.
     if (access("/proc/self/fd", X_OK) == 0) {
         m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
