@@ -9,7 +9,7 @@
 # namespace for the rest of its file. A new source that clashes so fails to compile in a unity
 # build with "redefinition of", "conflicting declaration" or "is ambiguous": give its helper a
 # name of its own, or add the file here.
-set(TAVELIN_UNITY_BATCH 8)
+set(TAVELIN_UNITY_BATCH 8 CACHE STRING "Sources to a unity batch (0: a whole target)")
 
 function(tavelin_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON

@@ -32,9 +32,9 @@ const MENU_TAB kBuildingTabs[] = {
     {"建物外観写真", 343, CreateMenuPage<CMenuBldPicture>, MENU_STORE_PAGE},
 };
 
-// The printouts (344) and maintenance (358) hosts join with their subsystems
-// (CBldMenu::JoinCategory: print/MenuDoc.cpp, maintenance/MenuMaintenance.cpp); until then
-// their buttons stay disabled.
+// The printouts (344) and maintenance (358) hosts join from their own sources
+// (CBldMenu::JoinCategory: editors/MenuDoc.cpp, maintenance/MenuMaintenance.cpp); a program
+// or test that links neither leaves their buttons disabled.
 MENU_CATEGORY kCategories[CBldMenu::CAT_COUNT] = {
     {IDC_MENU_CAT_PROPERTY, CreateMenuHost<CMenuBld>},
     {IDC_BLDMENU_CAT_PRINT, nullptr},

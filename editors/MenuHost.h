@@ -6,9 +6,10 @@
 // only change the record in memory and flag it; the window's caller writes the files
 // through the edit locks.
 //
-// A host is a table of tabs and a window a table of categories: a page or a host that is not
-// built yet is a null factory in its row. Its tab then shows an empty, disabled placeholder
-// that stores nothing, and its category button stays disabled.
+// A host is a table of tabs and a window a table of categories. A category whose host lives in
+// another source has a null factory until that source joins it (as the printouts and
+// maintenance hosts join the building menu window); a null page factory gives its tab an empty,
+// disabled placeholder that stores nothing, and a null host leaves its category button disabled.
 //
 // Asks the running agency (model/Agency.h) for the menu pictures (`GetMenuImages`).
 #include "platform/gdi/Rect.h"
@@ -52,7 +53,7 @@ enum MENU_STORE {
 struct MENU_TAB {
     LPCSTR pszCaption;
     UINT nIDTemplate;
-    CMenuPage* (*pfnCreate)(CMenuHost* pHost); // null: the page is not built yet
+    CMenuPage* (*pfnCreate)(CMenuHost* pHost); // null: an empty, disabled placeholder
     MENU_STORE nStore;
 };
 
@@ -74,7 +75,7 @@ public:
 
     // Stores the page in front by its tab's rule; nothing when the tab has no page.
     void SaveVisiblePage();
-    // The page in front, NULL for a tab whose page is not built yet.
+    // The page in front, NULL for a tab without a page.
     CMenuPage* GetVisiblePage() const { return m_pPage; }
     int GetCurrentTab() const { return m_nCurTab; }
     int GetTabCount() const { return m_nTabs; }
@@ -100,7 +101,7 @@ protected:
     int m_nTabs;
     int m_nCurTab;
     CMenuPage* m_pPage;
-    CDialog* m_pEmpty; // the placeholder of a tab whose page is not built yet
+    CDialog* m_pEmpty; // the placeholder of a tab without a page
 
     DECLARE_MESSAGE_MAP()
 };
@@ -111,7 +112,7 @@ template <class THost> CMenuHost* CreateMenuHost(CMenuWindow* pWindow) {
 
 struct MENU_CATEGORY {
     UINT nButton;
-    CMenuHost* (*pfnCreateHost)(CMenuWindow* pWindow); // null: the host is not built yet
+    CMenuHost* (*pfnCreateHost)(CMenuWindow* pWindow); // null: no host has joined
 };
 
 // A processing window: push-like radio buttons of its categories (a group that starts at
@@ -137,7 +138,7 @@ public:
     void DestroyCategoryHost();
     // The guide line of the pages.
     void SetGuideText(LPCSTR lpszText);
-    // A category whose host is not built yet stays disabled whatever the window's rules say.
+    // A category no host has joined stays disabled whatever the window's rules say.
     BOOL IsCategoryBuilt(int nCategory) const;
     void EnableCategory(int nCategory, BOOL bEnable);
     BOOL IsCategoryEnabled(int nCategory) const;

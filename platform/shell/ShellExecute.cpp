@@ -110,7 +110,7 @@ BOOL Run(SHELLEXECUTEINFO* pInfo, const std::vector<std::string>& args, const st
     return Started(pInfo, err, h);
 }
 
-void RemoveTree(const std::string& dir)
+void RemoveWorkTree(const std::string& dir)
 {
     if (DIR* d = opendir(dir.c_str())) {
         while (struct dirent* e = readdir(d)) {
@@ -161,7 +161,7 @@ BOOL ConvertToFolder(SHELLEXECUTEINFO* pInfo, const std::string& office, const s
         std::string target = AfxUniqueFileIn(OsPath(folder), Utf8ToCString(base), ".pdf");
         bOK = CopyFile(ProgramPath(produced), ProgramPath(target), TRUE);
     }
-    RemoveTree(work);
+    RemoveWorkTree(work);
     if (!bOK) {
         CString text;
         text.Format("「%s」を印刷の保存先フォルダ「%s」に書き出せませんでした。",

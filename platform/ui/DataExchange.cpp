@@ -28,7 +28,7 @@ const char kParseInt[] = "整数を入力してください。";
 const char kParseUInt[] = "正の整数を入力してください。";
 const char kParseReal[] = "数値を入力してください。";
 
-CString ControlText(CDataExchange* pDX, int nIDC)
+CString ExchangedText(CDataExchange* pDX, int nIDC)
 {
     CString s;
     pDX->m_pDlgWnd->GetDlgItemText(nIDC, s);
@@ -106,7 +106,7 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long minVal, long l
     if (pDX->m_bSaveAndValidate) {
         Remember(pDX, value);
         long long v = 0;
-        if (!ParseSigned(ControlText(pDX, nIDC), minVal, maxVal, v))
+        if (!ParseSigned(ExchangedText(pDX, nIDC), minVal, maxVal, v))
             pDX->FailWith(kParseInt);
         value = static_cast<T>(v);
     } else {
@@ -123,7 +123,7 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long max
     if (pDX->m_bSaveAndValidate) {
         Remember(pDX, value);
         unsigned long long v = 0;
-        if (!ParseUnsigned(ControlText(pDX, nIDC), maxVal, v))
+        if (!ParseUnsigned(ExchangedText(pDX, nIDC), maxVal, v))
             pDX->FailWith(kParseUInt);
         value = static_cast<T>(v);
     } else {
@@ -238,7 +238,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
     pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         Remember(pDX, value);
-        value = ControlText(pDX, nIDC);
+        value = ExchangedText(pDX, nIDC);
     } else {
         pDX->m_pDlgWnd->SetDlgItemText(nIDC, value);
     }
@@ -269,7 +269,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
     if (pDX->m_bSaveAndValidate) {
         Remember(pDX, value);
         double v = 0;
-        if (!ParseReal(ControlText(pDX, nIDC), v))
+        if (!ParseReal(ExchangedText(pDX, nIDC), v))
             pDX->FailWith(kParseReal);
         value = v;
     } else {
@@ -285,7 +285,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
     pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         Remember(pDX, value);
-        if (!ParseReal(ControlText(pDX, nIDC), d) || std::fabs(d) > 3.4e38)
+        if (!ParseReal(ExchangedText(pDX, nIDC), d) || std::fabs(d) > 3.4e38)
             pDX->FailWith(kParseReal);
         value = static_cast<float>(d);
     } else {

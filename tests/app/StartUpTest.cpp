@@ -446,7 +446,7 @@ TEST_F(StartUpTest, MenuPicturesAreTheFilesOfTheChosenSet) {
 TEST(RecordClassesTest, EveryRecordClassIsRegisteredAndMakesItsOwnObjects) {
     int nCount = 0;
     CRuntimeClass* const* ppClasses = GetRecordClasses(&nCount);
-    EXPECT_EQ(49, nCount); // of 56: the rest come with their subsystems
+    EXPECT_EQ(49, nCount); // the other serialisable classes register from their own sources
     EXPECT_STREQ("CAccount", ppClasses[0]->m_lpszClassName);
     EXPECT_STREQ("CUpdating", ppClasses[nCount - 1]->m_lpszClassName);
     for (int i = 0; i < nCount; ++i) {

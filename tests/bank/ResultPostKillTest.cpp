@@ -18,9 +18,9 @@
 
 namespace {
 
-const DWORD kAoba = 0x62000020, kSakura = 0x62000021;
+const DWORD kPostAoba = 0x62000020, kSakura = 0x62000021;
 const DWORD kA = 0x62000031, kB = 0x62000032, kC = 0x62000033, kD = 0x62000034, kE = 0x62000035;
-const CDate kDebitDay(2025, 6, 27);
+const CDate kPostDebitDay(2025, 6, 27);
 
 struct Rec {
     DWORD tenancy;
@@ -52,7 +52,7 @@ protected:
         m_store.RemoveAll();
         std::filesystem::remove_all(m_osData);
         std::filesystem::create_directories(m_osData + "/BACKUP");
-        WriteBuilding(kAoba, "青葉荘",
+        WriteBuilding(kPostAoba, "青葉荘",
                       {{kA, "101", "青木一", "ｱｵｷ ﾊｼﾞﾒ", "0005", "11", 50000},
                        {kB, "102", "井上二", "ｲﾉｳｴ ｼﾞﾛｳ", "0005", "12", 60000},
                        {kC, "103", "上田三", "ｳｴﾀﾞ ｻﾌﾞﾛｳ", "0005", "13", 55000}});
@@ -77,7 +77,7 @@ protected:
         h.m_strBranchName = "ﾎﾝﾃﾝ";
         h.m_nAccountType = 1;
         h.m_strAccountNumber = "7654321";
-        h.m_date = kDebitDay;
+        h.m_date = kPostDebitDay;
         for (const Rec& r : kRecords) {
             CFbDataRecord* p = new CFbDataRecord;
             p->m_strBankCode = "0005";
@@ -136,7 +136,7 @@ protected:
                 EXPECT_EQ(nPaid ? 0 : 1, cust->m_arrOwnerSlips.GetSize()) << std::hex << id;
             }
         }
-        for (auto building : {std::make_pair(kAoba, 2), std::make_pair(kSakura, 2)}) {
+        for (auto building : {std::make_pair(kPostAoba, 2), std::make_pair(kSakura, 2)}) {
             CBuilding onDisk;
             onDisk.m_nBuildingId = building.first;
             ASSERT_EQ(1, onDisk.Reload());

@@ -106,12 +106,11 @@ def application(name="tavelin"):
     return None
 
 
-def windows():
-    """The program's shown top windows, each a snapshot of its tree."""
+def _shown_tops():
+    """The program's shown top windows as AT-SPI objects, each with its title."""
     app = application()
     if app is None:
-        return []
-    out = []
+        return
     for i in range(app.childCount):
         try:
             w = app.getChildAtIndex(i)
@@ -119,11 +118,30 @@ def windows():
                 continue
             if not w.getState().contains(pyatspi.STATE_SHOWING):
                 continue
-            s = _snap(w)
-            if s:
-                out.append(s)
+            yield w, w.name or ""
         except Exception:
             continue
+
+
+def titles():
+    """The titles of the program's shown top windows, without reading their trees."""
+    return [name for _, name in _shown_tops()]
+
+
+def windows(title=None):
+    """The program's shown top windows, each a snapshot of its tree; with `title` (a test of
+    the title), only the windows it takes, so that a poll for one window does not read the
+    trees of the others (the main view's runs to thousands of calls over the bus)."""
+    out = []
+    for w, name in _shown_tops():
+        if title is not None and not title(name):
+            continue
+        try:
+            s = _snap(w)
+        except Exception:
+            continue
+        if s:
+            out.append(s)
     return out
 
 
@@ -135,7 +153,7 @@ def window(title, timeout=20.0):
         want = lambda n: n == title
 
     def look():
-        for w in windows():
+        for w in windows(want):
             if want(w.name):
                 return w
         return None
@@ -144,7 +162,7 @@ def window(title, timeout=20.0):
 
 def gone(title, timeout=20.0):
     def look():
-        return all(w.name != title for w in windows())
+        return title not in titles()
     poll(f'the window "{title}" to close', look, timeout)
 
 

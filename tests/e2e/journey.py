@@ -261,7 +261,7 @@ class Run:
         import access
 
         def look():
-            for w in access.windows():
+            for w in access.windows(lambda t: t == BOX):
                 if w.name == BOX:
                     for lab in w.find_all("label"):
                         # A long line is wrapped by the box, even inside a word.
@@ -272,7 +272,7 @@ class Run:
 
     def any_box(self):
         import access
-        for w in access.windows():
+        for w in access.windows(lambda t: t == BOX):
             if w.name == BOX:
                 labels = [lab.name for lab in w.find_all("label")]
                 return w, " ".join(labels)
@@ -358,8 +358,8 @@ def register_building(run, through_menu):
     def saved():
         if box is not None:
             raise StepFailed(f"closing the new building's window said: {text}")
-        poll("the building window to close", lambda: not any(w.name.startswith("建物メニュー")
-                                                             for w in access.windows()))
+        poll("the building window to close", lambda: not any(t.startswith("建物メニュー")
+                                                             for t in access.titles()))
         poll("the new building's file holding its name",
              lambda: len(run.files(".BLD")) == len(before) + 1 and run.file_holding(".BLD", BUILDING_NAME))
     return waiting("data-folder", "the first building is saved", saved) if not before else (saved() or True)
@@ -382,7 +382,7 @@ def close_room(run):
     import access
     win = room_window(run)
     screen.click_center(access.control(win, "push button", "閉じる").ext)
-    poll("the room window to close", lambda: not any(w.name.startswith("処理メニュー") for w in access.windows()))
+    poll("the room window to close", lambda: not any(t.startswith("処理メニュー") for t in access.titles()))
 
 
 def enter_tenant(run, name):
@@ -542,7 +542,7 @@ def journey(run, fixture):
         import access
         screen.key("Escape")
         poll("the room window to close on Esc (its category button has the focus)",
-             lambda: not any(w.name.startswith("処理メニュー") for w in access.windows()), timeout=5)
+             lambda: not any(t.startswith("処理メニュー") for t in access.titles()), timeout=5)
     esc_closes()
 
     run.do("open a room with the mouse (double click)")
@@ -675,7 +675,7 @@ def backup(run, folder, restore):
             labels = [b.name for b in box.find_all("push button")]
             run.answer(box, "はい(Y)" if "はい(Y)" in labels else "OK")
             continue
-        if not any(w.name != MAIN for w in access.windows()):
+        if not any(t != MAIN for t in access.titles()):
             time.sleep(1)
             if run.any_box()[0] is None:
                 break

@@ -76,7 +76,7 @@ def add_managers(run):
         run.fill(dlg, "登録番号：", licence, paste=True)
         run.shot("manager-typed")
         screen.click_center(access.control(dlg, "push button", "OK").ext)
-        poll("the manager dialog to close", lambda: not any(w.name == LEADER for w in access.windows()),
+        poll("the manager dialog to close", lambda: not any(t == LEADER for t in access.titles()),
              timeout=10)
     run.shot("managers-listed")
     screen.click_center(access.control(access.window(SHEET), "push button", "OK").ext)

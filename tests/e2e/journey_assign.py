@@ -218,7 +218,7 @@ def building_steps(run):
     before = run.files(".BLD")
     press(BUILDING, "閉じる")
     poll("the building window to close",
-         lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()), timeout=15)
+         lambda: not any(t.startswith("建物メニュー") for t in access.titles()), timeout=15)
     poll("the building file holding the added row", lambda: run.file_holding(".BLD", "建物だけの案内"),
          timeout=15)
     if run.files(".BLD") == before:

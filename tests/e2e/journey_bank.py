@@ -45,7 +45,7 @@ def click_button(win, name):
 
 
 def gone(title):
-    poll(f'the window "{title}" to close', lambda: not any(w.name == title for w in access.windows()),
+    poll(f'the window "{title}" to close', lambda: not any(t == title for t in access.titles()),
          timeout=15)
 
 
@@ -111,7 +111,7 @@ def choose_file(run, path, owner):
     time.sleep(0.7)
     screen.key("Return")
     poll(f'the chooser "{chooser.name}" to close',
-         lambda: not any(w.name == chooser.name for w in access.windows()), timeout=15)
+         lambda: not any(t == chooser.name for t in access.titles()), timeout=15)
 
 
 def bank_list(run):

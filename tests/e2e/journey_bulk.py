@@ -247,7 +247,7 @@ def journey(run):
     ext, rows = billed_rows(run)
     popup(run, ext, rows[0], "入金済みにする")
     # The second receipt of the tab takes the date and method of the first without asking.
-    if any(w.name == RECEIPT for w in access.windows()):
+    if any(t == RECEIPT for t in access.titles()):
         raise StepFailed("the second forced receipt asked for its date again")
     run.shot("menu-done")
 

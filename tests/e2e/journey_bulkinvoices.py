@@ -64,14 +64,14 @@ def run_watched(run, prints, pdfs_before, tvl_before, count, timeout=120):
     asked = 0
     end = time.time() + timeout
     while True:
-        if any(w.name == ACCOUNT for w in access.windows()):
+        if any(t == ACCOUNT for t in access.titles()):
             asked += 1
             if asked > 1:
                 run.shot("asked-again")
                 raise StepFailed(f"口座の選択 was asked {asked} times in one run")
             answer_account(run, "ゆうちょ")
             continue
-        if any(w.name == TITLE for w in access.windows()):
+        if any(t == TITLE for t in access.titles()):
             run.shot("documents-asked-again")
             raise StepFailed("書類の選択 was asked again in the run")
         dismiss_boxes(run, 0.5)

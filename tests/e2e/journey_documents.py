@@ -202,7 +202,7 @@ def never_shown(title, seconds):
     """Watches `seconds` long that the window `title` does not come (back)."""
     end = time.time() + seconds
     while time.time() < end:
-        if any(w.name == title for w in access.windows()):
+        if any(t == title for t in access.titles()):
             raise StepFailed(f'"{title}" was shown again')
         time.sleep(0.2)
 
@@ -237,7 +237,7 @@ def journey(run):
     os.remove(log)
     screen.click_center(access.control(access.window(BUILDING), "push button", "閉じる").ext)
     poll("the building window to close",
-         lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()), timeout=15)
+         lambda: not any(t.startswith("建物メニュー") for t in access.titles()), timeout=15)
 
     run.do("open the first room of building 0001 on its tenant page")
     run.expand(run.rows()[0])
@@ -348,7 +348,7 @@ def journey(run):
     before = len(opened(log))
     press_documents(run)
     made(run, log, before, [("入居時計算書", "入居時計算書")])
-    if any(w.name == TITLE for w in access.windows()):
+    if any(t == TITLE for t in access.titles()):
         raise StepFailed("the list was shown though the check box says not to")
     run.shot("made-without-list")
 

@@ -15,7 +15,7 @@ MANUAL = "https://manual.example.jp/tavelin/"
 def no_window(title, seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        if any(w.name.startswith(title) for w in access.windows()):
+        if any(t.startswith(title) for t in access.titles()):
             raise StepFailed(f'the window "{title}" opened')
         time.sleep(0.3)
 

@@ -123,7 +123,7 @@ def journey(run):
     access.gone(CLEME)
     screen.click_center(access.control(access.window(BUILDING), "push button", "閉じる").ext)
     poll("the building window to close",
-         lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()), timeout=15)
+         lambda: not any(t.startswith("建物メニュー") for t in access.titles()), timeout=15)
 
     run.do("the debit data of the bank account: 書類作成 → ワープロ出力 offers 口座引落リスト")
     open_bulk(run)

@@ -106,7 +106,7 @@ def journey(run):
     path = opened(log)[before]
     if os.path.basename(path) != DOCUMENT[1] + ".rtf":
         raise StepFailed(f"the opener was given {path}")
-    if any(w.name == TERM for w in access.windows()):
+    if any(t == TERM for t in access.titles()):
         raise StepFailed("the period was asked a second time")
     text = read_with_libreoffice(run, path)
     print(f"   {text!r}", flush=True)

@@ -136,7 +136,7 @@ def date_picker(run):
     poll("平成30年9月15日 in the move-in date", lambda: field.text() == "平成30年9月15日", timeout=5)
     run.shot("date-picked")
     screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
-    poll("the room window to close", lambda: not any(w.name.startswith("処理メニュー") for w in access.windows()))
+    poll("the room window to close", lambda: not any(t.startswith("処理メニュー") for t in access.titles()))
 
 
 def picker_window(run, known):
@@ -220,7 +220,7 @@ def address_picker(run):
             labels = [b.name for b in box.find_all("push button")]
             run.answer(box, "いいえ(N)" if "いいえ(N)" in labels else "OK")
             continue
-        if not any(w.name.startswith("建物メニュー") for w in access.windows()):
+        if not any(t.startswith("建物メニュー") for t in access.titles()):
             time.sleep(1)
             if run.any_box()[0] is None:
                 break

@@ -141,5 +141,5 @@ def journey(run):
 
     run.do("close the building menu window")
     screen.click_center(access.control(building_window(run), "push button", "閉じる").ext)
-    poll("the building window to close", lambda: not any(w.name.startswith("建物メニュー") for w in access.windows()))
+    poll("the building window to close", lambda: not any(t.startswith("建物メニュー") for t in access.titles()))
     run.end()

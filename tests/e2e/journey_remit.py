@@ -245,7 +245,7 @@ def yearly(run):
     run.shot("549-450")
     if access.control(slip, "push button", "追加").enabled:
         raise StepFailed("a remitted slip can be changed from the remittance")
-    while any(w.name == SLIP for w in access.windows()):
+    while any(t == SLIP for t in access.titles()):
         screen.key("Escape")
         time.sleep(1)
     click_button(remittance_window(True), "OK")
@@ -355,7 +355,7 @@ def journey(run):
     screen.click(*centre(ext, requests[0], 100))
     screen.click(*centre(ext, requests[0], 100), double=True)
     box = poll("the owner-list question or the request", lambda: run.any_box()[0] or
-               (access.window(REQUEST, timeout=1) if any(w.name == REQUEST for w in access.windows()) else None),
+               (access.window(REQUEST, timeout=1) if any(t == REQUEST for t in access.titles()) else None),
                timeout=15)
     if box.name != REQUEST:
         run.shot("owner-list-question")
@@ -388,7 +388,7 @@ def journey(run):
     click_button(access.window(TRANSFER), "書類作成")
     # The fixture's owner accounts are not all complete: each such request is named first.
     deadline = time.time() + 30
-    while time.time() < deadline and not any(w.name == "書類の選択" for w in access.windows()):
+    while time.time() < deadline and not any(t == "書類の選択" for t in access.titles()):
         box, text = run.any_box()
         if box is not None:
             run.shot("transfer-request-told")

@@ -119,7 +119,7 @@ def journey(run):
     box = run.box("日付の指定が不正です")
     run.shot("date-refused")
     run.answer(box, "OK")
-    poll("the room window to close", lambda: not any(w.name.startswith("処理メニュー") for w in access.windows()))
+    poll("the room window to close", lambda: not any(t.startswith("処理メニュー") for t in access.titles()))
 
     run.do("reopen the room: the renewal is kept and the old date with it")
     open_room(run)

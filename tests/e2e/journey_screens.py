@@ -93,7 +93,7 @@ def consignor_captions(run):
         if lab.ext[2] <= 0 or lab.ext[0] < dlg.ext[0] or lab.ext[0] + lab.ext[2] > dlg.ext[0] + dlg.ext[2]:
             raise StepFailed(f'the caption "{caption}" at {lab.ext} is not inside the editor at {dlg.ext}')
     screen.click_center(access.control(dlg, "push button", "キャンセル").ext)
-    poll("the account editor to close", lambda: not any(w.name == ACCOUNT for w in access.windows()), timeout=10)
+    poll("the account editor to close", lambda: not any(t == ACCOUNT for t in access.titles()), timeout=10)
 
     run.do("the company sheet closed with OK: the typed address is stored")
     screen.click_center(access.control(access.window(SHEET), "push button", "OK").ext)
@@ -148,7 +148,7 @@ def owner_of_new_room(run):
     run.do("close the new room; a question about keeping the change is answered はい")
     screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
     deadline = time.monotonic() + 4
-    while any(w.name.startswith("処理メニュー") for w in access.windows()):
+    while any(t.startswith("処理メニュー") for t in access.titles()):
         box, text = run.any_box()
         if box is not None:
             if NO_OWNER in text:
@@ -177,7 +177,7 @@ def account_choice(run):
     screen.click_center(access.control(sel, "push button", "キャンセル").ext)
     access.gone(SELECT)
     time.sleep(1)
-    if any(w.name == DETAIL for w in access.windows()) or run.any_box()[0] is not None:
+    if any(t == DETAIL for t in access.titles()) or run.any_box()[0] is not None:
         raise StepFailed("キャンセル of the account choice went on to the debit data")
 
 

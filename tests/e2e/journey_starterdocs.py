@@ -248,7 +248,7 @@ def journey(run):
     access.gone("入金")
     deadline = time.time() + 30
     while time.time() < deadline and len(opened(log)) == before:
-        if any(w.name == "書類の選択" for w in access.windows()):
+        if any(t == "書類の選択" for t in access.titles()):
             choose_and_make(run, "入金領収書")
             break
         try:
@@ -302,7 +302,7 @@ def journey(run):
     # The move-out typed only for the document is not kept.
     screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
     deadline = time.time() + 20
-    while time.time() < deadline and any(w.name.startswith("処理メニュー") for w in access.windows()):
+    while time.time() < deadline and any(t.startswith("処理メニュー") for t in access.titles()):
         try:
             asked = run.box("", timeout=2)
         except StepFailed:
@@ -310,7 +310,7 @@ def journey(run):
         run.shot("closing-asked")
         labels = [b.name for b in asked.find_all("push button")]
         run.answer(asked, next((l for l in labels if l.startswith("いいえ")), labels[0]))
-    if any(w.name.startswith("処理メニュー") for w in access.windows()):
+    if any(t.startswith("処理メニュー") for t in access.titles()):
         raise StepFailed("the room window did not close")
 
     run.do("支払明細書 and 管理レポート from 書類作成 of 差引費用および送金処理, first building")
@@ -347,7 +347,7 @@ def journey(run):
     asked = []
     while time.time() < deadline and len(opened(log)) < before + 2:
         for title in ("期間の設定", "集計月の選択", "入力（候補付）"):
-            if any(w.name == title for w in access.windows()):
+            if any(t == title for t in access.titles()):
                 asked.append(title)
                 run.shot(f"asked-{len(opened(log)) - before}")
                 screen.click_center(access.control(access.window(title), "push button", "OK").ext)

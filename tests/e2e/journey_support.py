@@ -72,7 +72,7 @@ def journey(run):
     run.shot("not-connected")
     run.answer(box, "OK")
     time.sleep(0.5)
-    if not any(w.name == SUPPORT for w in access.windows()):
+    if not any(t == SUPPORT for t in access.titles()):
         raise StepFailed("the dialog closed although nothing was sent")
     screen.click_center(access.control(access.window(SUPPORT), "push button", "キャンセル").ext)
     access.gone(SUPPORT)

@@ -114,10 +114,10 @@ def boxes_on_close(run, what, answer=None):
             run.answer(box, label)
             deadline = time.monotonic() + 4
             continue
-        if not any(w.name.startswith("処理メニュー") for w in access.windows()) and time.monotonic() > deadline - 2:
+        if not any(t.startswith("処理メニュー") for t in access.titles()) and time.monotonic() > deadline - 2:
             break
         time.sleep(0.2)
-    if any(w.name.startswith("処理メニュー") for w in access.windows()):
+    if any(t.startswith("処理メニュー") for t in access.titles()):
         raise StepFailed(f"the room window is still open after {what}")
     if len(seen) > 1:
         raise StepFailed(f"closing {what} asked {len(seen)} times: {seen}")

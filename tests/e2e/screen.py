@@ -148,7 +148,18 @@ def _kill(pid):
 
 # ---- input: XTest through xdotool ------------------------------------------------------------
 
+def pointer():
+    """Where the pointer is, (x, y)."""
+    out = xdo("getmouselocation", "--shell")
+    at = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(at["X"]), int(at["Y"])
+
+
 def xdo(*args):
+    if len(args) == 4 and args[:2] == ("mousemove", "--sync") and pointer() == (int(args[2]), int(args[3])):
+        # The pointer is there already: xdotool would wait for a motion that never comes, and
+        # give up only after some 15 seconds.
+        return ""
     r = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=20)
     if r.returncode != 0:
         raise StepFailed(f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")

@@ -60,7 +60,7 @@ struct Question {
 
 const char kTenant[] = "処理/入居者情報/基本情報";
 
-void NoPause(DWORD) {}
+void NoQuestionsPause(DWORD) {}
 
 class QuestionsOfADocumentTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ protected:
         Agency().m_bMyPrint = 0;
         Agency().m_nTimeWait = 0;
         TestSupport::PlaceholdersAgency().m_values.SetUi(nullptr);
-        m_oldPause = SetDocumentPauseHook(NoPause);
+        m_oldPause = SetDocumentPauseHook(NoQuestionsPause);
         Doc().SetShell(&shell);
         Doc().m_script.m_pUi = &ui;
     }
