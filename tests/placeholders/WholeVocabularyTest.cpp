@@ -25,6 +25,7 @@
 #include "model/Demand.h"
 #include "model/DemandItem.h"
 #include "model/MaintMaster.h"
+#include "model/Maintenance.h"
 #include "model/OutSource.h"
 #include "model/Room.h"
 #include "platform/core/Codepage.h"
@@ -226,6 +227,40 @@ void FillComplaint(CCleme& c) {
     c.m_strProgress = "パッキン交換済み";
 }
 
+// The building's maintenance book in the report's term (April to June 2025): a complaint the
+// agency handled itself, one given to a vendor, a cleaning and an exchange.
+void FillMaintenance(CMaintenance& book) {
+    CCleme* pOwn = new CCleme;
+    pOwn->m_dateReceived = CDate(2025, 4, 10);
+    pOwn->m_nState = CCleme::stateDone;
+    pOwn->m_strRoomNo = "101";
+    pOwn->m_strSubject = "騒音";
+    pOwn->m_strDetail = "上階の足音";
+    pOwn->m_strSiteState = "注意文を掲示";
+    pOwn->m_strProgress = "解決";
+    pOwn->m_dateDone = CDate(2025, 4, 20);
+    book.m_arrCleme.Add(pOwn);
+    CCleme* pVendor = new CCleme;
+    FillComplaint(*pVendor);
+    pVendor->m_nState = CCleme::stateVendorAsked;
+    book.m_arrCleme.Add(pVendor);
+    CCleaning* pCleaning = new CCleaning;
+    pCleaning->m_dateCleaning = CDate(2025, 5, 12);
+    pCleaning->m_strCleaner = "青葉クリーン";
+    pCleaning->m_strPlace = "共用廊下";
+    pCleaning->m_strDescription = "床面洗浄";
+    book.m_arrCleaning.Add(pCleaning);
+    CChange* pChange = new CChange;
+    pChange->m_dateReceived = CDate(2025, 5, 1);
+    pChange->m_dateChanged = CDate(2025, 5, 8);
+    pChange->m_strRoomNo = "101";
+    pChange->m_strItem = "給湯器";
+    pChange->m_strDescription = "本体交換";
+    pChange->m_strInCharge = "木村";
+    pChange->m_strVendor = "青葉クリーン";
+    book.m_arrChange.Add(pChange);
+}
+
 // An estimate with two lines, as its window computes it.
 void FillEstimate(CDemand& d) {
     d.m_strNumber = "00000042";
@@ -313,6 +348,7 @@ protected:
         building.m_strSchoolDistrict = "青葉第一小学校";
         building.m_strJuniorSchoolDistrict = "青葉中学校";
         building.m_bHasAccount = 1;
+        FillMaintenance(building.m_maintenance);
         building.m_account.m_strBankName = "青葉銀行";
         building.m_account.m_strBranchName = "駅前支店";
         building.m_account.m_strAccountType = "普通預金";
@@ -448,21 +484,14 @@ const struct {
     {"物件の月額７の金額", "the seventh monthly item is water, charged by use: no fixed amount"},
     {"退去者の返還家賃", "the move-out collects rent for its last days; none is given back"},
     {"管理の締日", "a day only a definition's directive chooses; none is given"},
-    // Not yet carried by the fixture: the management report reads the books of the
-    // maintenance windows (complaints, cleaning, exchanges) and the tenancies of its
-    // buildings room by room, and the fixture's buildings have their tenancies without rooms.
-    {"管理の清掃", "no cleaning book"},
-    {"管理の掃除明細", "no cleaning book"},
-    {"管理の苦情社内明細", "no complaint book"},
-    {"管理の苦情社外明細", "no complaint book"},
-    {"管理の文句の内容", "no complaint book"},
-    {"管理の文句の現場状況", "no complaint book"},
-    {"管理の文句の処理状況", "no complaint book"},
-    {"管理の文句のその他", "no complaint book"},
-    {"管理の取替明細", "no exchange book"},
+    // Not yet carried by the fixture: the rates and the move-outs of the management report
+    // read the tenancies of its buildings room by room, and the fixture's buildings have their
+    // tenancies without rooms.
     {"管理の退去明細", "no move-out in a building read room by room"},
     {"管理の住居入居率", "no tenancy in a building read room by room"},
     {"管理の徴収率", "no tenancy in a building read room by room"},
+    // No value code answers it.
+    {"管理の掃除明細", "a name of the vocabulary without a value"},
 };
 
 bool IsRightlyEmpty(const std::string& name) {
