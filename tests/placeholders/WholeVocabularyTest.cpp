@@ -484,14 +484,14 @@ const struct {
     {"物件の月額７の金額", "the seventh monthly item is water, charged by use: no fixed amount"},
     {"退去者の返還家賃", "the move-out collects rent for its last days; none is given back"},
     {"管理の締日", "a day only a definition's directive chooses; none is given"},
+    {"管理の掃除明細", "a name of the vocabulary that is given no value"},
     // Not yet carried by the fixture: the rates and the move-outs of the management report
-    // read the tenancies of its buildings room by room, and the fixture's buildings have their
-    // tenancies without rooms.
-    {"管理の退去明細", "no move-out in a building read room by room"},
-    {"管理の住居入居率", "no tenancy in a building read room by room"},
-    {"管理の徴収率", "no tenancy in a building read room by room"},
-    // No value code answers it.
-    {"管理の掃除明細", "a name of the vocabulary without a value"},
+    // read the tenancies through a walk that keeps a building's tenancies to its rooms, and
+    // the building of the fixture has its tenancies without rooms (with rooms, its own tables
+    // would lock the tenancies' files, which the fixture does not write).
+    {"管理の退去明細", "no tenancy read with its room"},
+    {"管理の住居入居率", "no tenancy read with its room"},
+    {"管理の徴収率", "no tenancy read with its room"},
 };
 
 bool IsRightlyEmpty(const std::string& name) {
