@@ -2,7 +2,9 @@
 // (or cell), filled by the generator with the program's values for a fixture tenancy and read
 // back by real readers: LibreOffice for the RTF, python-docx and xmllint for the Word document,
 // openpyxl and xmllint for the workbook. No name is left as the template had it, the markup the
-// tables and pictures put in stays well formed, and the tenancy's own values are there.
+// tables and pictures put in stays well formed, and the tenancy's own values are there. The
+// workbook, made for each kind of record a clerk makes documents from, has something under
+// every name but a few listed with their reasons.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -554,21 +556,20 @@ TEST_F(WholeVocabularyTest, WorkbookReadByOpenpyxlAndXmllint) {
                                 "r = 1\n"
                                 "for line in open(sys.argv[1], encoding='utf-8'):\n"
                                 "    ws.cell(row=r, column=1, value=line.rstrip('\\n'))\n"
-                                "    r += " +
-                                    std::to_string(kBlock) +
-                                    "\n"
-                                    "ws.cell(row=r, column=1, value='END')\n"
-                                    "wb.save(sys.argv[2])\n");
+                                "    r += int(sys.argv[3])\n"
+                                "ws.cell(row=r, column=1, value='END')\n"
+                                "wb.save(sys.argv[2])\n");
     int code = 0;
-    std::string log =
-        RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make-all.py' '" +
-                       TestSupport::TempDir() + "/all-names.txt' '" + m_osTemplate + "/all.xlsx'",
-                   &code);
+    std::string log = RunCommand("/usr/bin/python3 '" + TestSupport::TempDir() + "/make-all.py' '" +
+                                     TestSupport::TempDir() + "/all-names.txt' '" + m_osTemplate +
+                                     "/all.xlsx' " + std::to_string(kBlock),
+                                 &code);
     ASSERT_EQ(0, code) << log;
     const std::string out = m_osDoc + "/all.xlsx";
 
-    // The building first, its month given as the remittance tab gives it; its own tables
-    // read its tenancies room by room, and the fixture of the totals has them without rooms.
+    // The building first, for the month the remittance tab gives. The tenancy takes its room
+    // only afterwards: the building's own tables lock the file of each tenancy with a room,
+    // and the fixture writes no files.
     Doc().m_bBuildingLevel = 1;
     Doc().m_strTemplate = "all.xlsx";
     Doc().m_script.SetReportMonth(CDate(2025, 6, 16));
