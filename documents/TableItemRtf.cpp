@@ -74,7 +74,7 @@ void AppendTextBoxShape(std::string& out, const CCellItem& cell, int nShapeId, i
     AppendProp(out, "fLayoutInCell", 1);
     out += "{\\shptxt \\pard\\plain\\ql \\li0\\ri0";
     cell.AppendRtfFormat(out);
-    out += EscapeRtfKeepStyles(cell.m_strText);
+    AppendRtfKeepStyles(out, cell.m_strText, cell.m_strText.GetLength());
     out += "\\par }\r\n}}\r\n";
 }
 
@@ -142,7 +142,7 @@ void CTableItem::RenderRtf(std::string& out) {
             case 1:
                 if (!strCarried.IsEmpty()) {
                     cell.AppendRtfFormat(out);
-                    out += EscapeRtfKeepStyles(strCarried);
+                    AppendRtfKeepStyles(out, strCarried, strCarried.GetLength());
                 }
                 AppendLineShape(out, cell, m_nShapeId++);
                 if (cell.m_nLineSpacing) {
@@ -156,7 +156,7 @@ void CTableItem::RenderRtf(std::string& out) {
                     out += "\\sl" + std::to_string(cell.m_nLineSpacing);
                 if (!cell.m_strText2.IsEmpty()) {
                     cell.AppendRtfFormat(out);
-                    out += EscapeRtfKeepStyles(cell.m_strText2);
+                    AppendRtfKeepStyles(out, cell.m_strText2, cell.m_strText2.GetLength());
                 }
                 // The box is anchored in its own cell, before the cell ends.
                 AppendTextBoxShape(out, cell, m_nShapeId++, m_nTextBoxId++);
@@ -164,7 +164,13 @@ void CTableItem::RenderRtf(std::string& out) {
                 break;
             default:
                 cell.AppendRtfFormat(out);
-                out += EscapeRtfKeepStyles(strCarried + cell.m_strText);
+                if (strCarried.IsEmpty()) {
+                    AppendRtfKeepStyles(out, cell.m_strText, cell.m_strText.GetLength());
+                } else {
+                    // A character or style word may run over from the merged cells' text.
+                    const CString strText = strCarried + cell.m_strText;
+                    AppendRtfKeepStyles(out, strText, strText.GetLength());
+                }
                 out += "\\cell }\r\n";
                 break;
             }
