@@ -81,11 +81,15 @@ void AppendTextBoxShape(std::string& out, const CCellItem& cell, int nShapeId, i
 } // namespace
 
 void CTableItem::AppendRtfRowDef(std::string& out, int nRow) {
-    out += "\\trowd \\trgaph" + std::to_string(m_nCellGap);
+    out += "\\trowd \\trgaph";
+    out += std::to_string(m_nCellGap);
     int nHeight = RowHeight(nRow);
-    if (nHeight)
-        out += "\\trrh" + std::to_string(nHeight);
-    out += "\\trleft" + std::to_string(m_nRowIndent);
+    if (nHeight) {
+        out += "\\trrh";
+        out += std::to_string(nHeight);
+    }
+    out += "\\trleft";
+    out += std::to_string(m_nRowIndent);
     const size_t base = static_cast<size_t>(nRow) * m_nCols;
     for (int c = 0; c < m_nCols; ++c) {
         const CCellItem& cell = m_arrCells[base + c];
@@ -107,7 +111,10 @@ void CTableItem::AppendRtfRowDef(std::string& out, int nRow) {
             out += "\\clpadr" + std::to_string(cell.m_nPadRight);
         if (cell.m_nPadLeft || cell.m_nPadRight)
             out += "\\clpadft3\\clpadfr3";
-        out += "\\cellx" + std::to_string(ColumnRight(c)) + "\r\n";
+        // Appended piece by piece: a string made for each would be thousands in a long table.
+        out += "\\cellx";
+        out += std::to_string(ColumnRight(c));
+        out += "\r\n";
     }
 }
 
