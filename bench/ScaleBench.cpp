@@ -38,6 +38,7 @@
 #include "bench/Spawn.h"
 #include "documents/DocShell.h"
 #include "documents/ReplaceDoc.h"
+#include "documents/WholeFile.h"
 #include "documents/placeholders/StatementTables.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
@@ -324,6 +325,14 @@ public:
     int m_nOpened = 0;
 };
 
+// The pauses a document's saves make for the word processor (500 ms a save and a template
+// pass) are counted here instead of slept: they are the same at every size and would hide
+// the work beside a plain read.
+DWORD g_dwPaused = 0;
+void CountPause(DWORD dwMilliseconds) {
+    g_dwPaused += dwMilliseconds;
+}
+
 // The tool bar's 管理報告書 with one document chosen in its list, as the user makes a table
 // over every building; a period asked for is the one offered, any other question is closed.
 // FALSE when the document is not offered.
@@ -377,9 +386,12 @@ void BM_ScaleTableOverEveryBuilding(benchmark::State& state) {
         state.ResumeTiming();
         if (!PlainReadPaused(state, files, &dPlain))
             return;
+        g_dwPaused = 0;
+        const DocumentPauseHook pfnSaved = SetDocumentPauseHook(CountPause);
         const auto start = std::chrono::steady_clock::now();
         const bool bOffered = MakeManagementReport(lpszRow);
         const double dTable = bench::SecondsSince(start);
+        SetDocumentPauseHook(pfnSaved);
         state.PauseTiming();
         state.counters["rss_after_mb"] = ResidentMb();
         state.counters["held_after"] = static_cast<double>(CountTenanciesHeld(buildings));
@@ -388,6 +400,7 @@ void BM_ScaleTableOverEveryBuilding(benchmark::State& state) {
         state.counters["held_10s"] = static_cast<double>(CountTenanciesHeld(buildings));
         state.counters["x_rss_10s"] = state.counters["rss_10s_mb"] / state.counters["rss_start_mb"];
         state.counters["table_ms"] = dTable * 1000.0;
+        state.counters["paused_ms"] = g_dwPaused; // not slept, not in table_ms
         state.counters["plain_ms"] = dPlain * 1000.0;
         SetRatio(state, "x_plain", dTable, dPlain);
         // The chooser and any question the report asked on its way (closed unanswered).

@@ -74,18 +74,22 @@ void AppendTextBoxShape(std::string& out, const CCellItem& cell, int nShapeId, i
     AppendProp(out, "fLayoutInCell", 1);
     out += "{\\shptxt \\pard\\plain\\ql \\li0\\ri0";
     cell.AppendRtfFormat(out);
-    out += EscapeRtfKeepStyles(cell.m_strText);
+    AppendRtfKeepStyles(out, cell.m_strText, cell.m_strText.GetLength());
     out += "\\par }\r\n}}\r\n";
 }
 
 } // namespace
 
 void CTableItem::AppendRtfRowDef(std::string& out, int nRow) {
-    out += "\\trowd \\trgaph" + std::to_string(m_nCellGap);
+    out += "\\trowd \\trgaph";
+    out += std::to_string(m_nCellGap);
     int nHeight = RowHeight(nRow);
-    if (nHeight)
-        out += "\\trrh" + std::to_string(nHeight);
-    out += "\\trleft" + std::to_string(m_nRowIndent);
+    if (nHeight) {
+        out += "\\trrh";
+        out += std::to_string(nHeight);
+    }
+    out += "\\trleft";
+    out += std::to_string(m_nRowIndent);
     const size_t base = static_cast<size_t>(nRow) * m_nCols;
     for (int c = 0; c < m_nCols; ++c) {
         const CCellItem& cell = m_arrCells[base + c];
@@ -107,7 +111,10 @@ void CTableItem::AppendRtfRowDef(std::string& out, int nRow) {
             out += "\\clpadr" + std::to_string(cell.m_nPadRight);
         if (cell.m_nPadLeft || cell.m_nPadRight)
             out += "\\clpadft3\\clpadfr3";
-        out += "\\cellx" + std::to_string(ColumnRight(c)) + "\r\n";
+        // Appended piece by piece: a string made for each would be thousands in a long table.
+        out += "\\cellx";
+        out += std::to_string(ColumnRight(c));
+        out += "\r\n";
     }
 }
 
@@ -142,7 +149,7 @@ void CTableItem::RenderRtf(std::string& out) {
             case 1:
                 if (!strCarried.IsEmpty()) {
                     cell.AppendRtfFormat(out);
-                    out += EscapeRtfKeepStyles(strCarried);
+                    AppendRtfKeepStyles(out, strCarried, strCarried.GetLength());
                 }
                 AppendLineShape(out, cell, m_nShapeId++);
                 if (cell.m_nLineSpacing) {
@@ -156,7 +163,7 @@ void CTableItem::RenderRtf(std::string& out) {
                     out += "\\sl" + std::to_string(cell.m_nLineSpacing);
                 if (!cell.m_strText2.IsEmpty()) {
                     cell.AppendRtfFormat(out);
-                    out += EscapeRtfKeepStyles(cell.m_strText2);
+                    AppendRtfKeepStyles(out, cell.m_strText2, cell.m_strText2.GetLength());
                 }
                 // The box is anchored in its own cell, before the cell ends.
                 AppendTextBoxShape(out, cell, m_nShapeId++, m_nTextBoxId++);
@@ -164,7 +171,13 @@ void CTableItem::RenderRtf(std::string& out) {
                 break;
             default:
                 cell.AppendRtfFormat(out);
-                out += EscapeRtfKeepStyles(strCarried + cell.m_strText);
+                if (strCarried.IsEmpty()) {
+                    AppendRtfKeepStyles(out, cell.m_strText, cell.m_strText.GetLength());
+                } else {
+                    // A character or style word may run over from the merged cells' text.
+                    const CString strText = strCarried + cell.m_strText;
+                    AppendRtfKeepStyles(out, strText, strText.GetLength());
+                }
                 out += "\\cell }\r\n";
                 break;
             }

@@ -84,25 +84,25 @@ LPCSTR FormatMoney(LONGLONG nValue) {
         s_strText.Format("%I64d", nValue);
         return s_strText;
     }
-    s_strText.Empty();
-    ULONGLONG v = static_cast<ULONGLONG>(nValue);
-    if (nValue < 0) {
-        s_strText = "-";
-        v = 0 - v;
-    }
-    static const ULONGLONG kGroups[] = {1000000000000ULL, 1000000000ULL, 1000000ULL, 1000ULL};
-    bool bPrinted = false;
-    for (ULONGLONG unit : kGroups) {
-        ULONGLONG group = v / unit;
-        v %= unit;
-        if (bPrinted)
-            s_strText.AppendFormat("%03d,", static_cast<int>(group));
-        else if (group != 0) {
-            s_strText.AppendFormat("%I64u,", group);
-            bPrinted = true;
+    // Written from the last digit back, without a formatter: tables print thousands of these.
+    // Commas go between the groups up to the trillions; above them the digits run on.
+    char buf[32];
+    char* p = buf + sizeof buf;
+    ULONGLONG v = nValue < 0 ? 0 - static_cast<ULONGLONG>(nValue) : static_cast<ULONGLONG>(nValue);
+    int nDigits = 0, nCommas = 0;
+    do {
+        if (nDigits == 3 && nCommas < 4) {
+            *--p = ',';
+            nDigits = 0;
+            ++nCommas;
         }
-    }
-    s_strText.AppendFormat(bPrinted ? "%03d" : "%d", static_cast<int>(v));
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+        ++nDigits;
+    } while (v != 0);
+    if (nValue < 0)
+        *--p = '-';
+    s_strText = CString(p, static_cast<int>(buf + sizeof buf - p));
     return s_strText;
 }
 

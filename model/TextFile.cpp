@@ -93,50 +93,71 @@ void ExpandNewlineEscapes(CString& strText) {
     }
 }
 
-LPCSTR EscapeRtfKeepStyles(CString strText) {
-    static CString s_strResult;
+void AppendRtfKeepStyles(std::string& out, LPCSTR pszText, int nLength) {
+    static const char kHex[] = "0123456789abcdef";
     static const char* const kStyleWords[] = {"\\ul ", "\\ul0 ", "\\b ", "\\b0 "};
-    s_strResult.Empty();
-    for (int i = 0; i < strText.GetLength(); ++i) {
-        BYTE ch = static_cast<BYTE>(strText.GetAt(i));
-        if (IsLead(strText, i)) {
-            s_strResult.AppendFormat("\\'%02x\\'%02x", ch, static_cast<BYTE>(strText.GetAt(i + 1)));
-            ++i;
+    // Runs of plain bytes go over in one piece: a table of thousands of cells is mostly them.
+    int nRun = 0;
+    auto flush = [&](int i) {
+        if (i > nRun)
+            out.append(pszText + nRun, static_cast<size_t>(i - nRun));
+    };
+    for (int i = 0; i < nLength; ++i) {
+        const BYTE ch = static_cast<BYTE>(pszText[i]);
+        if (IsDBCSLeadByte(ch) && i + 1 < nLength) {
+            flush(i);
+            const BYTE trail = static_cast<BYTE>(pszText[i + 1]);
+            const char escaped[8] = {'\\', '\'', kHex[ch >> 4],    kHex[ch & 15],
+                                     '\\', '\'', kHex[trail >> 4], kHex[trail & 15]};
+            out.append(escaped, sizeof escaped);
+            nRun = ++i + 1;
             continue;
         }
+        if (ch != '\r' && ch != '\n' && ch != '\t' && ch != '{' && ch != '}' && ch != '\\')
+            continue;
+        flush(i);
+        nRun = i + 1;
         switch (ch) {
         case '\r':
-            s_strResult += "\\par \r\n";
+            out += "\\par \r\n";
             break;
         case '\n':
             break;
         case '\t':
-            s_strResult += "\\tab ";
+            out += "\\tab ";
             break;
         case '{':
         case '}':
             // A bare brace would open or close an RTF group and break the document.
-            s_strResult += '\\';
-            s_strResult += static_cast<char>(ch);
+            out += '\\';
+            out += static_cast<char>(ch);
             break;
-        case '\\': {
-            const char* pszRest = static_cast<LPCSTR>(strText) + i;
+        default: {
             const char* pszWord = nullptr;
-            for (const char* w : kStyleWords)
-                if (strncmp(pszRest, w, strlen(w)) == 0)
+            for (const char* w : kStyleWords) {
+                const size_t n = strlen(w);
+                if (static_cast<size_t>(nLength - i) >= n && memcmp(pszText + i, w, n) == 0)
                     pszWord = w;
+            }
             if (pszWord) {
-                s_strResult += pszWord;
+                out += pszWord;
                 i += static_cast<int>(strlen(pszWord)) - 1;
+                nRun = i + 1;
             } else {
-                s_strResult += "\\\\";
+                out += "\\\\";
             }
             break;
         }
-        default:
-            s_strResult += static_cast<char>(ch);
         }
     }
+    flush(nLength);
+}
+
+LPCSTR EscapeRtfKeepStyles(CString strText) {
+    static CString s_strResult;
+    std::string out;
+    AppendRtfKeepStyles(out, strText, strText.GetLength());
+    s_strResult = CString(out.data(), static_cast<int>(out.size()));
     return s_strResult;
 }
 

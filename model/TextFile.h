@@ -6,6 +6,8 @@
 //
 // Text results live in function-static buffers that the next call overwrites: callers copy
 // them at once. The CSV reader serves one line at a time for the whole program.
+#include <string>
+
 #include "platform/core/String.h"
 
 // The next field of a line. Give the line as read (a trailing newline is dropped) to start
@@ -23,6 +25,8 @@ void ExpandNewlineEscapes(CString& strText);
 // Plain text as RTF body text: double-byte characters, line ends, tabs, backslashes and
 // braces escaped; the words "\ul ", "\ul0 ", "\b " and "\b0 " kept as style switches.
 LPCSTR EscapeRtfKeepStyles(CString strText);
+// The same appended to out, for a table's cells one after another.
+void AppendRtfKeepStyles(std::string& out, LPCSTR pszText, int nLength);
 // The value of the attribute (preceded by a space) in an XML start tag, or "".
 LPCSTR GetXmlAttribute(CString& strTag, LPCSTR lpszName);
 // The text without single-byte control characters.

@@ -89,33 +89,40 @@ struct LedgerFigures {
     LONGLONG Billed() const { return MonthTotal() - credit; }
 };
 
-LedgerFigures Figure(const CBillMonth& bill) {
+void AddLine(LedgerFigures& f, const CBill& line) {
+    const int nValue = line.GetValue();
+    if (CompareNames(line.m_strName, "預り金") == 0) {
+        f.credit -= nValue;
+        return;
+    }
+    if (line.m_nKind == CBill::kindArrears && CompareNames(line.m_strName, "滞納分") == 0)
+        return;
+    const CString strBase = WithoutProRata(line.m_strName);
+    for (int c = 0; c < 4; ++c)
+        if (IsAnyOf(strBase, kItemColumns[c])) {
+            f.items[c] += nValue;
+            return;
+        }
+    if (f.nOthers++) {
+        f.strOtherNames += "\r\n";
+        f.strOtherValues += "\r\n";
+    }
+    f.strOtherNames += line.m_strName;
+    f.strOtherValues += Money(nValue);
+    f.others += nValue;
+}
+
+// The lines of every bill of the month, in the order MergeBillsOfMonth gathers them (the
+// newest bill first), read where they are: the figures need no copy of them.
+LedgerFigures Figure(const CCust& cust, const CDate& month) {
     LedgerFigures f;
-    for (INT_PTR i = 0; i < bill.m_arrLines.GetSize(); ++i) {
-        const CBill& line = *bill.m_arrLines[i];
-        const int nValue = line.GetValue();
-        if (CompareNames(line.m_strName, "預り金") == 0) {
-            f.credit -= nValue;
+    for (INT_PTR b = cust.m_arrBills.GetSize() - 1; b >= 0; --b) {
+        const CBillMonth& bill = *cust.m_arrBills[b];
+        if (bill.m_dateMonth.m_nYear != month.m_nYear ||
+            bill.m_dateMonth.m_nMonth != month.m_nMonth)
             continue;
-        }
-        if (line.m_nKind == CBill::kindArrears && CompareNames(line.m_strName, "滞納分") == 0)
-            continue;
-        const CString strBase = WithoutProRata(line.m_strName);
-        bool bPlaced = false;
-        for (int c = 0; c < 4 && !bPlaced; ++c)
-            if (IsAnyOf(strBase, kItemColumns[c])) {
-                f.items[c] += nValue;
-                bPlaced = true;
-            }
-        if (bPlaced)
-            continue;
-        if (f.nOthers++) {
-            f.strOtherNames += "\r\n";
-            f.strOtherValues += "\r\n";
-        }
-        f.strOtherNames += line.m_strName;
-        f.strOtherValues += Money(nValue);
-        f.others += nValue;
+        for (INT_PTR i = 0; i < bill.m_arrLines.GetSize(); ++i)
+            AddLine(f, *bill.m_arrLines[i]);
     }
     return f;
 }
@@ -149,8 +156,6 @@ int BillingLedger(CReplaceDoc& doc, CString& strValue, CBuilding* pBuilding) {
         CCust* pCust = walk.Take(i);
         if (!pCust)
             continue;
-        CBillMonth working;
-        MergeBillsOfMonth(*pCust, month, working);
         Row row;
         row.strRoom = pCust->m_res.m_strRoomNo;
         row.strName = pCust->m_strName;
@@ -166,7 +171,7 @@ int BillingLedger(CReplaceDoc& doc, CString& strValue, CBuilding* pBuilding) {
             row.strState = "新規";
         if (row.strName.IsEmpty())
             row.strState = "空室";
-        row.f = Figure(working);
+        row.f = Figure(*pCust, month);
         rows.push_back(row);
     }
     walk.Finish();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -110,9 +111,19 @@ TEST(TextFileTest, RtfCellEscapes) {
         {"1\r\n2\t3", "1\\par \r\n2\\tab 3"},
         {"ｱｲ", "ｱｲ"},
         {"表", "\\'95\\'5c"},
+        // A style word cut short is a backslash; a lead byte with nothing after it stays.
+        {"x\\ul", "x\\\\ul"},
+        {"\\b0", "\\\\b0"},
+        {"a\x81", "a\x81"},
+        {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CString(c.out), CString(EscapeRtfKeepStyles(c.in))) << c.in;
+        // Appended after what a table wrote before, as its cells are.
+        std::string out = "{";
+        AppendRtfKeepStyles(out, c.in, static_cast<int>(strlen(c.in)));
+        EXPECT_EQ(std::string("{") + c.out, out) << c.in;
+    }
 }
 
 TEST(TextFileTest, XmlAttributeAndCircledNumbers) {

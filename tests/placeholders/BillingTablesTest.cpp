@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,19 @@ TEST_F(BillingTablesTest, LedgerOfTheMonthCellByCell) {
     EXPECT_EQ(18, t.GetCell(11, 3)->m_nSize);
     EXPECT_EQ(1, t.GetCell(11, 3)->m_nAlign);
     EXPECT_EQ(0, t.GetCell(2, 3)->m_nAlign);
+}
+
+TEST_F(BillingTablesTest, LedgerGathersEveryBillOfTheMonthNewestFirst) {
+    // A second bill of June, made after the first: its lines come first among the others.
+    std::unique_ptr<CCust> pSuzuki = m_store.OnDisk(kSuzuki);
+    pSuzuki->m_arrBills.Add(
+        Bill(2025, 6, "B79", 0, {Line("更新料", 20000), Line("日割り駐車料", 2000, 200)}));
+    ASSERT_TRUE(pSuzuki->SaveToFile());
+    Make("明細表の請求台帳", m_store.Load());
+    EXPECT_EQ((std::vector<CString>{"102", "鈴木花子", "新規", "0", "30,000", "1,650", "2,200", "0",
+                                    "更新料\r\n礼金\r\n事務手数料", "20,000\r\n60,000\r\n11,000",
+                                    "124,850", "124,850"}),
+              Row(2));
 }
 
 TEST_F(BillingTablesTest, IssuingTablesIssueOnceAndSaveIt) {
