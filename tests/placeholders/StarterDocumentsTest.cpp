@@ -19,7 +19,6 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/StarterTemplates.h"
 #include "documents/WholeFile.h"
-#include "ledger/MoveOutStatement.h"
 #include "model/Room.h"
 #include "model/TextFile.h"
 #include "platform/core/Codepage.h"
@@ -27,6 +26,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/MoveOutThroughPage.h"
 #include "tests/placeholders/TakingUi.h"
 #include "tests/placeholders/TenantFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
@@ -72,41 +72,15 @@ const char* TenantName(Tenancy tenancy) {
                                                         : "山田　太郎";
 }
 
-// The move-out as the page goes through it: the date typed (the statement is built, with the
-// rent charged pro rata and 30 % of the deposit written off), a cleaning cost added, the
-// forwarding contact typed, then the confirmation, which takes the tenancy's figures.
+// The move-out of the tenancy that leaves, as the page goes through it.
 void MoveOutThroughThePage(CCust& cust) {
-    // Its bills numbered and titled as issued bills are: the unpaid ones become rows.
-    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
-        CBillMonth& bill = *cust.m_arrBills[i];
-        bill.m_strNumber.Format("%08d", static_cast<int>(500 + i));
-        bill.m_strTitle.Format("%d月分家賃", bill.m_dateMonth.GetMonth());
-    }
-    CSettlement& s = cust.m_settlement;
-    s.m_dateMoveOut = CDate(2026, 2, 20);
-    s.m_dateNotice = CDate(2026, 1, 15);
-    s.m_strInspectionDate = "2月20日 10時";
-    MOVEOUT_TERMS terms;
-    terms.dateMoveOut = s.m_dateMoveOut;
-    terms.bChargeProRata = TRUE;
-    terms.bWriteOff = TRUE;
-    terms.strWriteOffPercent = "30";
-    terms.nWriteOff = 39000;
-    CMoveOutStatement statement(cust);
-    ASSERT_TRUE(statement.BuildRows(terms, CDate(2026, 2, 3)));
-    CStringArray costs;
-    costs.Add("クリーニング代");
-    statement.AddCostItems(costs);
-    CItem* pCleaning = statement.FindItem("クリーニング代");
-    ASSERT_NE(nullptr, pCleaning);
-    pCleaning->m_nAmount = -30000;
-    pCleaning->m_bAddTax = TRUE;
-    s.m_strName = "山田　太郎";
-    s.m_strPostCode = "530-0001";
-    s.m_strAddress = "大阪府大阪市北区梅田2-2-2";
-    s.m_strBuilding = "梅田コーポ303";
-    statement.TakeSnapshot();
-    cust.m_nMoveOut = 1;
+    ::MoveOutThroughThePage(cust, CDate(2026, 2, 20), CDate(2026, 1, 15), CDate(2026, 2, 3), TRUE,
+                            [](CSettlement& s) {
+                                s.m_strName = "山田　太郎";
+                                s.m_strPostCode = "530-0001";
+                                s.m_strAddress = "大阪府大阪市北区梅田2-2-2";
+                                s.m_strBuilding = "梅田コーポ303";
+                            });
 }
 
 // What a reader must find in one document (texts joined by "|"), and what not. A case with

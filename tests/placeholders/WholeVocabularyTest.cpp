@@ -21,7 +21,6 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfText.h"
 #include "documents/WholeFile.h"
-#include "ledger/MoveOutStatement.h"
 #include "model/Agency.h"
 #include "model/Cleme.h"
 #include "model/Demand.h"
@@ -34,6 +33,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/MoveOutThroughPage.h"
 #include "tests/placeholders/TakingUi.h"
 #include "tests/placeholders/TenantFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
@@ -149,43 +149,22 @@ void FurnishTenancy(CCust& cust) {
 }
 
 // The tenancy moved out as the move-out page does it: notice, inspection, the statement's
-// rows with a write-off and a cleaning charge, the address the tenant moves to.
+// rows with a write-off and a cleaning charge, the last bill paid before the keys came back,
+// the address the tenant moves to.
 void MoveOut(CCust& cust) {
-    for (INT_PTR i = 0; i < cust.m_arrBills.GetSize(); ++i) {
-        CBillMonth& bill = *cust.m_arrBills[i];
-        bill.m_strNumber.Format("%08d", static_cast<int>(500 + i));
-        bill.m_strTitle.Format("%d月分家賃", bill.m_dateMonth.GetMonth());
-    }
-    CSettlement& s = cust.m_settlement;
-    s.m_dateMoveOut = CDate(2025, 6, 20);
-    s.m_dateNotice = CDate(2025, 5, 15);
-    s.m_strInspectionDate = "6月20日 10時";
-    MOVEOUT_TERMS terms;
-    terms.dateMoveOut = s.m_dateMoveOut;
-    terms.bChargeProRata = TRUE;
-    terms.bWriteOff = TRUE;
-    terms.strWriteOffPercent = "30";
-    terms.nWriteOff = 39000;
-    CMoveOutStatement statement(cust);
-    ASSERT_TRUE(statement.BuildRows(terms, CDate(2025, 6, 16)));
-    CStringArray costs;
-    costs.Add("クリーニング代");
-    statement.AddCostItems(costs);
-    CItem* pCleaning = statement.FindItem("クリーニング代");
-    ASSERT_NE(nullptr, pCleaning);
-    pCleaning->m_nAmount = -30000;
-    // The last bill paid before the keys came back.
-    cust.m_arrReceipts.Add(
-        TenantFixture::Receipt(cust.m_arrBills[cust.m_arrBills.GetSize() - 1]->m_strNumber, "家賃",
-                               CObvention::methodTransfer, CDate(2025, 6, 18), 78500, "振込"));
-    s.m_strName = "山田　太郎";
-    s.m_strPostCode = "530-0001";
-    s.m_strAddress = "大阪府大阪市北区梅田2-2-2";
-    s.m_strBuilding = "梅田コーポ303";
-    s.m_strMobile = "090-9999-8888";
-    s.m_corp.m_strTel = "06-1111-2222";
-    statement.TakeSnapshot();
-    cust.m_nMoveOut = 1;
+    MoveOutThroughThePage(cust, CDate(2025, 6, 20), CDate(2025, 5, 15), CDate(2025, 6, 16), FALSE,
+                          [&cust](CSettlement& s) {
+                              cust.m_arrReceipts.Add(TenantFixture::Receipt(
+                                  cust.m_arrBills[cust.m_arrBills.GetSize() - 1]->m_strNumber,
+                                  "家賃", CObvention::methodTransfer, CDate(2025, 6, 18), 78500,
+                                  "振込"));
+                              s.m_strName = "山田　太郎";
+                              s.m_strPostCode = "530-0001";
+                              s.m_strAddress = "大阪府大阪市北区梅田2-2-2";
+                              s.m_strBuilding = "梅田コーポ303";
+                              s.m_strMobile = "090-9999-8888";
+                              s.m_corp.m_strTel = "06-1111-2222";
+                          });
 }
 
 // The vendors of the 作業委託業者 page: the tenancy's guarantee company and a cleaner.
