@@ -358,12 +358,21 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
     };
     std::vector<Mark> marks{Mark{0, 0, 0}};
     std::vector<Insert> inserts;
+    // The postal mark the templates write before a postcode goes with a value that is empty:
+    // an address typed without a postcode prints no "〒" alone.
+    const CString strPostMark = bRtf ? CString(EscapeRtfText("〒"))
+                                     : (bDocx || bXlsx ? CString(CStringToUtf8("〒")) : "〒");
+    const std::string_view postMark = TextView(strPostMark);
     std::string out;
     size_t p = 0;
     for (const Hit& h : taken) {
         out.append(s.substr(p, h.nPos - p));
         Key& key = keys[h.nKey];
         const CString& strValue = key.strValue;
+        // Only a mark of the template's own text right before the name, never a value's.
+        if (strValue.IsEmpty() && (key.nKind || bXlsx) && h.nPos - p >= postMark.size() &&
+            s.substr(h.nPos - postMark.size(), postMark.size()) == postMark)
+            out.resize(out.size() - postMark.size());
         if (bDocx && key.nKind == 0 && IsWordRunMarkup(strValue)) {
             // The same picture again is a shape of its own.
             const std::string markup = CStringToUtf8(strValue);

@@ -332,6 +332,40 @@ TEST_F(RtfEngineTest, RenderSetsFontsColoursAndRunsReplacePairs) {
     EXPECT_EQ(-1, out.Find("\r\n"));
 }
 
+TEST_F(RtfEngineTest, AnEmptyValueTakesThePostalMarkBeforeItAlong) {
+    struct Case {
+        int kind;
+        const char* postcode;
+        const char* expected; // in the document's own form, as Form gives it
+    };
+    const Case cases[] = {
+        {CReplaceDoc::kRtf, "", "住所 大阪市"},
+        {CReplaceDoc::kRtf, "530-0001", "住所 〒530-0001大阪市"},
+        {CReplaceDoc::kDocx, "", "住所 大阪市"},
+        {CReplaceDoc::kDocx, "530-0001", "住所 〒530-0001大阪市"},
+        {CReplaceDoc::kXlsx, "", "住所 大阪市"},
+        {CReplaceDoc::kXlsx, "530-0001", "住所 〒530-0001大阪市"},
+    };
+    auto form = [](int kind, const CString& text) {
+        return kind == CReplaceDoc::kRtf ? Esc(text) : CString(CStringToUtf8(text));
+    };
+    Set("賃借人の住所", "大阪市");
+    for (const Case& c : cases) {
+        Set("賃借人の郵便番号", c.postcode);
+        doc.m_nOutputKind = c.kind;
+        CString s = form(c.kind, "住所 〒賃借人の郵便番号賃借人の住所");
+        doc.FillPlaceholders(s, nullptr, nullptr);
+        EXPECT_EQ(form(c.kind, c.expected), s) << "kind " << c.kind << " '" << c.postcode << "'";
+    }
+    // A mark that a value put in stays: only the template's own goes.
+    doc.m_nOutputKind = CReplaceDoc::kRtf;
+    Set("賃借人の住所", "〒");
+    Set("賃借人の郵便番号", "");
+    CString s = Esc("賃借人の住所賃借人の郵便番号");
+    doc.FillPlaceholders(s, nullptr, nullptr);
+    EXPECT_EQ(Esc("〒"), s);
+}
+
 TEST_F(RtfEngineTest, NothingBreaksWithoutContextInAnyOutputKind) {
     TestSupport::Agency().m_strOtherDir = TestSupport::Agency().m_strTemplateDir;
     doc.SetPlaceholderSource(nullptr);
