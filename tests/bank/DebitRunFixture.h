@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/FbRecords.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
@@ -215,6 +216,20 @@ public:
     BOOL m_bHeld;
     CFile m_file;
 };
+
+// The header of the agency's direct-debit result from bank 0005, dated as given.
+inline void SetDebitResultHeader(CFbHeaderRecord& h, const CDate& date) {
+    h.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
+    h.m_strRequesterCode = "1234567890";
+    h.m_strRequesterName = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
+    h.m_strBankCode = "0005";
+    h.m_strBankName = "ﾐﾂﾋﾞｼ";
+    h.m_strBranchCode = "001";
+    h.m_strBranchName = "ﾎﾝﾃﾝ";
+    h.m_nAccountType = 1;
+    h.m_strAccountNumber = "7654321";
+    h.m_date = date;
+}
 
 // For the tests that stop a run at every write: the data folder lives in memory, since a
 // killed process loses nothing that reached the page cache and so shows the same outcomes as

@@ -58,17 +58,7 @@ protected:
                         int nSuccess = -1, int nFailure = -1) {
         CFbFile file;
         file.m_bRead = TRUE;
-        CFbHeaderRecord& h = file.m_header;
-        h.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
-        h.m_strRequesterCode = "1234567890";
-        h.m_strRequesterName = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
-        h.m_strBankCode = "0005";
-        h.m_strBankName = "ﾐﾂﾋﾞｼ";
-        h.m_strBranchCode = "001";
-        h.m_strBranchName = "ﾎﾝﾃﾝ";
-        h.m_nAccountType = 1;
-        h.m_strAccountNumber = "7654321";
-        h.m_date = CDate(2025, 6, 27);
+        BankRun::SetDebitResultHeader(file.m_header, CDate(2025, 6, 27));
         int ok = 0, ng = 0;
         for (const Rec& r : recs) {
             CFbDataRecord* p = new CFbDataRecord;

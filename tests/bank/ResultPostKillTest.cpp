@@ -67,17 +67,7 @@ protected:
     static std::string MakeResultBytes() {
         CFbFile file;
         file.m_bRead = TRUE;
-        CFbHeaderRecord& h = file.m_header;
-        h.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
-        h.m_strRequesterCode = "1234567890";
-        h.m_strRequesterName = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
-        h.m_strBankCode = "0005";
-        h.m_strBankName = "ﾐﾂﾋﾞｼ";
-        h.m_strBranchCode = "001";
-        h.m_strBranchName = "ﾎﾝﾃﾝ";
-        h.m_nAccountType = 1;
-        h.m_strAccountNumber = "7654321";
-        h.m_date = kPostDebitDay;
+        BankRun::SetDebitResultHeader(file.m_header, kPostDebitDay);
         for (const Rec& r : kRecords) {
             CFbDataRecord* p = new CFbDataRecord;
             p->m_strBankCode = "0005";
