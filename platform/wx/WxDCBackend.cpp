@@ -30,6 +30,8 @@ wxFont MakeFont(const CDeviceFont& f, double scale)
 
 CDeviceCaps CWxDCBackend::GetCaps() const
 {
+    if (m_bCaps)
+        return m_caps;
     CDeviceCaps caps;
     wxSize size = m_pDC->GetSize();
     wxSize ppi = m_pDC->GetPPI();
@@ -39,6 +41,8 @@ CDeviceCaps CWxDCBackend::GetCaps() const
         caps.nLogPixelsX = ppi.x;
     if (ppi.y > 0)
         caps.nLogPixelsY = ppi.y;
+    m_caps = caps;
+    m_bCaps = true;
     return caps;
 }
 
@@ -96,7 +100,30 @@ void CWxDCBackend::DrawLine(POINT from, POINT to, const CDevicePen& pen)
     m_pDC->DrawLine(from.x, from.y, to.x, to.y);
 }
 
-void CWxDCBackend::UseFont(const CDeviceFont& font) { m_pDC->SetFont(MakeFont(font, m_fontScale)); }
+namespace {
+
+// The same wx font: MakeFont reads nothing else of the font.
+bool SameWxFont(const CDeviceFont& a, const CDeviceFont& b)
+{
+    return a.strFamily == b.strFamily && a.nHeight == b.nHeight &&
+           (a.nWeight >= FW_BOLD) == (b.nWeight >= FW_BOLD) && a.bItalic == b.bItalic &&
+           a.bUnderline == b.bUnderline && a.bStrikeOut == b.bStrikeOut;
+}
+
+} // namespace
+
+void CWxDCBackend::UseFont(const CDeviceFont& font)
+{
+    if (!m_bFont || !SameWxFont(font, m_font)) {
+        m_wxFont = MakeFont(font, m_fontScale);
+        m_font = font;
+        m_bFont = true;
+        m_bMetrics = false;
+    } else if (m_pDC->GetFont().GetRefData() == m_wxFont.GetRefData()) {
+        return;
+    }
+    m_pDC->SetFont(m_wxFont);
+}
 
 void CWxDCBackend::DrawString(POINT topLeft, const CString& text, const CDeviceFont& font,
                               COLORREF crText, const RECT* lpClip)
@@ -127,20 +154,25 @@ CSize CWxDCBackend::MeasureString(const CString& text, const CDeviceFont& font)
 void CWxDCBackend::GetFontMetrics(const CDeviceFont& font, TEXTMETRIC* pMetrics)
 {
     UseFont(font);
-    wxFontMetrics fm = m_pDC->GetFontMetrics();
-    *pMetrics = TEXTMETRIC{};
-    pMetrics->tmHeight = fm.height;
-    pMetrics->tmAscent = fm.ascent;
-    pMetrics->tmDescent = fm.descent;
-    pMetrics->tmInternalLeading = fm.internalLeading;
-    pMetrics->tmExternalLeading = fm.externalLeading;
-    pMetrics->tmAveCharWidth = fm.averageWidth;
-    wxCoord w = 0, h = 0;
-    m_pDC->GetTextExtent(wxString::FromUTF8("\xE5\x9B\xBD"), &w, &h); // a full-width character
-    pMetrics->tmMaxCharWidth = std::max<LONG>(w, fm.averageWidth);
+    if (!m_bMetrics) {
+        wxFontMetrics fm = m_pDC->GetFontMetrics();
+        TEXTMETRIC& m = m_metrics;
+        m = TEXTMETRIC{};
+        m.tmHeight = fm.height;
+        m.tmAscent = fm.ascent;
+        m.tmDescent = fm.descent;
+        m.tmInternalLeading = fm.internalLeading;
+        m.tmExternalLeading = fm.externalLeading;
+        m.tmAveCharWidth = fm.averageWidth;
+        wxCoord w = 0, h = 0;
+        m_pDC->GetTextExtent(wxString::FromUTF8("\xE5\x9B\xBD"), &w, &h); // a full-width character
+        m.tmMaxCharWidth = std::max<LONG>(w, fm.averageWidth);
+        m.tmDigitizedAspectX = m.tmDigitizedAspectY = 96;
+        m_bMetrics = true;
+    }
+    *pMetrics = m_metrics;
     pMetrics->tmWeight = font.nWeight;
     pMetrics->tmItalic = font.bItalic ? 1 : 0;
-    pMetrics->tmDigitizedAspectX = pMetrics->tmDigitizedAspectY = 96;
 }
 
 void CWxDCBackend::DrawBitmap(const CBitmap& bitmap, const RECT& src, const RECT& dst)

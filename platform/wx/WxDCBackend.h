@@ -3,6 +3,8 @@
 // a memory bitmap). Text reaches wx as UTF-8 in the family MapFontFace gives.
 #include <functional>
 
+#include <wx/font.h>
+
 #include "platform/gdi/DCBackend.h"
 
 class wxDC;
@@ -31,6 +33,19 @@ private:
 
     wxDC* m_pDC;
     double m_fontScale;
+    // Read from the screen once: every text and line asks for the resolution, and asking
+    // the display for it is a round trip to the X server.
+    mutable bool m_bCaps = false;
+    mutable CDeviceCaps m_caps;
+    // The font last made: making a wx font of a pixel size measures text, so a painting
+    // that draws every cell in one font makes it once. Set again when other drawing on the
+    // same surface changed its font meanwhile.
+    bool m_bFont = false;
+    CDeviceFont m_font;
+    wxFont m_wxFont;
+    // That font's metrics, read once.
+    bool m_bMetrics = false;
+    TEXTMETRIC m_metrics{};
     bool m_bClip = false;
     RECT m_clip{};
 };

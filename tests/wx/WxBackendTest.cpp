@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 
 #include <map>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/FontFaces.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
@@ -457,6 +459,36 @@ TEST(WxDCBackendTest, DrawsFillsLinesAndTextWhereAsked) {
     }
     EXPECT_GT(dark, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Fonts and their metrics are made once per surface, yet every text is measured in the font
+// it asks for: when other drawing on the same surface set a font of its own meanwhile (the
+// list's captions do), and when the texts change fonts.
+TEST(WxDCBackendTest, TextIsMeasuredInItsOwnFontWhateverTheSurfaceHeldBefore) {
+    wxBitmap bitmap(200, 100, 24);
+    wxMemoryDC mem(bitmap);
+    CWxDCBackend surface(&mem);
+    CDeviceFont big, small;
+    big.strFamily = small.strFamily = MapFontFace("ＭＳ ゴシック");
+    big.nHeight = 32;
+    small.nHeight = 12;
+    const CString text("賃料");
+    const CSize bigText = surface.MeasureString(text, big);
+    TEXTMETRIC bigMetrics{}, smallMetrics{}, again{};
+    surface.GetFontMetrics(big, &bigMetrics);
+    EXPECT_NEAR(bigText.cx, 64, 4);
+
+    mem.SetFont(wxFontInfo(wxSize(0, 10)));
+    EXPECT_EQ(surface.MeasureString(text, big), bigText);
+
+    EXPECT_LT(surface.MeasureString(text, small).cx, bigText.cx / 2);
+    surface.GetFontMetrics(small, &smallMetrics);
+    EXPECT_LT(smallMetrics.tmHeight, bigMetrics.tmHeight);
+    EXPECT_LT(smallMetrics.tmMaxCharWidth, bigMetrics.tmMaxCharWidth);
+    big.nWeight = FW_BOLD;
+    surface.GetFontMetrics(big, &again);
+    EXPECT_EQ(again.tmHeight, bigMetrics.tmHeight);
+    EXPECT_EQ(again.tmWeight, FW_BOLD);
 }
 
 } // namespace
