@@ -6,6 +6,7 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/RecordFile.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/io/RecordWrite.h"
 
 BOOL HoldsNoTenancies(const CBuilding& building) {
@@ -160,6 +161,9 @@ const size_t kReaperBacklog = 256;
 // Records a reaper takes from the queue at a time: small enough that each thread gets its
 // share of a building's, large enough that the lock is taken seldom.
 const size_t kReaperHandful = 16;
+// Records given back after which the heap's free pages are given back too: a walk over many
+// buildings, not a table of one.
+const size_t kTrimAfter = 2000;
 
 // The threads that free records: two where the machine has processors to spare beside the
 // walk's own thread and its (at most four) reading threads, else one.
@@ -180,15 +184,19 @@ CTenancyReaper::CTenancyReaper() {
 }
 
 CTenancyReaper::~CTenancyReaper() {
-    if (m_threads.empty())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStop = true;
+    if (!m_threads.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
     }
-    m_wake.notify_all();
-    for (std::thread& thread : m_threads)
-        thread.join();
+    // A walk over many buildings left the heap full of holes where their records' texts
+    // were: the pages go back, or the process keeps the walk's size.
+    if (m_nGiven >= kTrimAfter)
+        AfxGiveFreePagesBack();
 }
 
 void CTenancyReaper::Run() {
@@ -235,6 +243,7 @@ BOOL CTenancyReaper::GiveBack(CBuilding& building) {
         return FALSE;
     }
     records.erase(std::remove(records.begin(), records.end(), nullptr), records.end());
+    m_nGiven += records.size();
     if (m_threads.empty()) {
         for (CCust* pCust : records)
             delete pCust;

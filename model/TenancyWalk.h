@@ -127,6 +127,7 @@ private:
     std::condition_variable m_done; // some records were deleted
     std::vector<CCust*> m_queue;
     size_t m_nPending = 0; // handed over and not deleted yet
+    size_t m_nGiven = 0;   // records handed over in all
     bool m_bStop = false;
     std::vector<std::thread> m_threads; // none when none could be had: records are deleted at once
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <sys/mman.h>
 #include <thread>
@@ -354,4 +355,11 @@ void CFixedAlloc::Free(void* p) noexcept
         m_pFree = pBack;
     }
     Unlock();
+}
+
+void AfxGiveFreePagesBack()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    malloc_trim(0);
+#endif
 }

@@ -81,3 +81,8 @@ public:                                                                         
         else                                                                                      \
             ::operator delete(p);                                                                 \
     }
+
+// After a walk freed many records: the pages the heap holds free (the texts and arrays the
+// records had from it) go back to the system, so that the process is as large after the walk
+// as before it. The pools keep theirs.
+void AfxGiveFreePagesBack();
