@@ -295,6 +295,10 @@ void* CFixedAlloc::Alloc()
     if (Block* pBlock = h.pFree) {
         h.pFree = pBlock->pNext;
         --h.nFree;
+        // A freed block is cold: the next one is fetched while this one is filled, so that
+        // taking it does not wait for memory.
+        if (h.pFree)
+            __builtin_prefetch(h.pFree, 1);
         return pBlock;
     }
     void* p = h.pNext;
