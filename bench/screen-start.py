@@ -346,8 +346,12 @@ def main():
         if figures:
             # The first run of a day writes every tenancy: the later ones are the figure.
             later = figures[1:] or figures
-            for what, i in (("window to box gone", 0), ("box shown", 1)):
-                x = [f[i] / f[2] for f in later]
+            # The main view waits one second after it is made before it starts the refresh (its
+            # start-up timer): the figure without that wait is the refresh's own.
+            for what, seconds in (("window to box gone", lambda f: f[0]),
+                                  ("window to box gone less the start-up timer's 1 s", lambda f: f[0] - 1.0),
+                                  ("box shown", lambda f: f[1])):
+                x = [seconds(f) / f[2] for f in later]
                 print(f"start: {what} x_plain median {statistics.median(x):.2f}x over {len(x)} runs "
                       f"after the first (min {min(x):.2f}x, max {max(x):.2f}x)", flush=True)
         if not args.no_walk:
