@@ -240,22 +240,11 @@ def search_button():
     return buttons[4] if len(buttons) >= 5 and buttons[4].enabled else None
 
 
-def right_of(win, role, name, want="text"):
-    import access
-    ref = access.control(win, role, name)
-    rx, ry, rw, rh = ref.ext
-    mid = ry + rh // 2
-    found = [n for n in win.find_all(want)
-             if n.ext[0] >= rx + rw - 2 and n.ext[1] <= mid <= n.ext[1] + n.ext[3]]
-    if not found:
-        raise StepFailed(f'no {want} right of the {role} "{name}"')
-    return min(found, key=lambda n: n.ext[0])
-
-
 def search_by_name(titles, name, timeout):
     """The tenant search by name as the journey makes it; seconds from the click on 検索実行 to
     the result dialog on the screen, and the count it tells."""
     import access
+    from journey_search import right_of
     screen.click_center(poll("the 検索 button enabled", search_button, timeout=timeout).ext)
     form = access.window(FORM, 30)
     screen.click_center(access.control(form, "page tab", "入居者").ext)

@@ -57,17 +57,7 @@ protected:
     CString WriteResult(const char* name, const std::vector<Rec>& recs) {
         CFbFile file;
         file.m_bRead = TRUE;
-        CFbHeaderRecord& h = file.m_header;
-        h.m_nTypeCode = CFbHeaderRecord::kDirectDebit;
-        h.m_strRequesterCode = "1234567890";
-        h.m_strRequesterName = "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ";
-        h.m_strBankCode = "0005";
-        h.m_strBankName = "ﾐﾂﾋﾞｼ";
-        h.m_strBranchCode = "001";
-        h.m_strBranchName = "ﾎﾝﾃﾝ";
-        h.m_nAccountType = 1;
-        h.m_strAccountNumber = "7654321";
-        h.m_date = CDate(2025, 6, 27);
+        BankRun::SetDebitResultHeader(file.m_header, CDate(2025, 6, 27));
         for (const Rec& r : recs) {
             CFbDataRecord* p = new CFbDataRecord;
             p->m_strBankCode = "0005";

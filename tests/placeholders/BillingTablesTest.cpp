@@ -2,7 +2,6 @@
 // over a small fixture, with the bills they issue and the files they must leave alone.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "resources/tavelin/store_ids.h"
 #include "tests/placeholders/ArrearsFixture.h"
 #include "tests/placeholders/BillingFixture.h"
+#include "tests/support/FolderTree.h"
 #include "tests/support/agency/PlaceholdersAgency.h"
 
 namespace {
@@ -57,29 +57,8 @@ protected:
     BillingStore m_store;
 };
 
-// Every file of the data folder and below, name to bytes.
-void ReadTree(const std::string& osDir, const std::string& prefix,
-              std::map<std::string, std::string>& files) {
-    DIR* d = opendir(osDir.c_str());
-    if (!d)
-        return;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = osDir + "/" + name;
-        if (e->d_type == DT_DIR)
-            ReadTree(path, prefix + name + "/", files);
-        else
-            files[prefix + name] = TestSupport::ReadFileBytes(path);
-    }
-    closedir(d);
-}
-
 std::map<std::string, std::string> DataFolder() {
-    std::map<std::string, std::string> files;
-    ReadTree(::OsPath(TestSupport::Agency().m_strDataDir), "", files);
-    return files;
+    return TestSupport::ReadFolderTree(::OsPath(TestSupport::Agency().m_strDataDir));
 }
 
 TEST_F(BillingTablesTest, LedgerOfTheMonthCellByCell) {

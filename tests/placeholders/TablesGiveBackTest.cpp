@@ -5,7 +5,6 @@
 // changes, writes nothing, not even a copy into "BACKUP".
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include "tests/placeholders/BillFixture.h"
 #include "tests/placeholders/StoreTablesFixture.h"
 #include "tests/placeholders/TotalsFixture.h"
+#include "tests/support/FolderTree.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
 
@@ -27,25 +27,6 @@ namespace {
 
 using StoreTablesFixture::Line;
 using StoreTablesFixture::Slip;
-
-// Every file of the folder and below, name to bytes.
-void ReadTree(const std::string& osDir, const std::string& prefix,
-              std::map<std::string, std::string>& files) {
-    DIR* d = opendir(osDir.c_str());
-    if (!d)
-        return;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = osDir + "/" + name;
-        if (e->d_type == DT_DIR)
-            ReadTree(path, prefix + name + "/", files);
-        else
-            files[prefix + name] = TestSupport::ReadFileBytes(path);
-    }
-    closedir(d);
-}
 
 // The three buildings of the store tables, their tenancies written to a data folder of the
 // test's own, and a rent-guarantee claim and a bill of this month for the claim and ledgers.
@@ -116,9 +97,7 @@ protected:
         return strValue;
     }
     std::map<std::string, std::string> Files() const {
-        std::map<std::string, std::string> files;
-        ReadTree(m_osDir, "", files);
-        return files;
+        return TestSupport::ReadFolderTree(m_osDir);
     }
 
     CBuildingStore store;

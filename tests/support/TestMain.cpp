@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/UiState.h"
+#include "tests/support/FolderTree.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace TestSupport {
@@ -70,6 +72,36 @@ std::string ReadFileBytes(const std::string& osPath)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+namespace {
+
+void ReadFolderTreeInto(const std::string& osDir, const std::string& prefix,
+                        std::map<std::string, std::string>& files)
+{
+    DIR* d = opendir(osDir.c_str());
+    if (!d)
+        return;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = osDir + "/" + name;
+        if (e->d_type == DT_DIR)
+            ReadFolderTreeInto(path, prefix + name + "/", files);
+        else
+            files[prefix + name] = ReadFileBytes(path);
+    }
+    closedir(d);
+}
+
+} // namespace
+
+std::map<std::string, std::string> ReadFolderTree(const std::string& osDir)
+{
+    std::map<std::string, std::string> files;
+    ReadFolderTreeInto(osDir, "", files);
+    return files;
 }
 
 void WriteFileBytes(const std::string& osPath, const std::string& bytes)
