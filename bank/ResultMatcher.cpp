@@ -86,18 +86,7 @@ CCust* CResultMatcher::FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR 
     const CString strGiven = lpszCustomerNo ? lpszCustomerNo : "";
     if (DecimalValue(strGiven) != 0) {
         std::vector<Slot> found;
-        auto it = m_byNumber.find(NumberKey(lpszBankCode ? lpszBankCode : "", strGiven));
-        if (it != m_byNumber.end()) {
-            for (const Slot& slot : it->second) {
-                // Padded to the given width it must be the given text exactly: "123" is
-                // "0000000123", but "0123" of another width is not "123".
-                CString strOwn = At(slot)->m_account.m_strCustomerNo;
-                if (strOwn.GetLength() < strGiven.GetLength())
-                    strOwn = CString('0', strGiven.GetLength() - strOwn.GetLength()) + strOwn;
-                if (strOwn == strGiven)
-                    found.push_back(slot);
-            }
-        }
+        ByNumber(strGiven, lpszBankCode, found);
         if (found.size() == 1) {
             nBuilding = found[0].nBuilding;
             nTenancy = found[0].nTenancy;
@@ -114,6 +103,43 @@ CCust* CResultMatcher::FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR 
         }
     }
     return ByName(FoldHolderReading(lpszName), nAmount, nBuilding, nTenancy);
+}
+
+void CResultMatcher::ByNumber(const CString& strGiven, LPCSTR lpszBankCode,
+                              std::vector<Slot>& found) const {
+    auto it = m_byNumber.find(NumberKey(lpszBankCode ? lpszBankCode : "", strGiven));
+    if (it == m_byNumber.end())
+        return;
+    for (const Slot& slot : it->second) {
+        // Padded to the given width it must be the given text exactly: "123" is
+        // "0000000123", but "0123" of another width is not "123".
+        CString strOwn = At(slot)->m_account.m_strCustomerNo;
+        if (strOwn.GetLength() < strGiven.GetLength())
+            strOwn = CString('0', strGiven.GetLength() - strOwn.GetLength()) + strOwn;
+        if (strOwn == strGiven)
+            found.push_back(slot);
+    }
+}
+
+void CResultMatcher::FindCandidates(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo,
+                                    std::vector<Candidate>& found) const {
+    found.clear();
+    std::vector<Slot> slots;
+    const CString strGiven = lpszCustomerNo ? lpszCustomerNo : "";
+    if (DecimalValue(strGiven) != 0)
+        ByNumber(strGiven, lpszBankCode, slots);
+    const std::string key(FoldHolderReading(lpszName));
+    auto it = m_byNameAll.find(key);
+    if (!key.empty() && it != m_byNameAll.end())
+        slots.insert(slots.end(), it->second.begin(), it->second.end());
+    for (const Slot& slot : slots) {
+        CCust* pCust = At(slot);
+        BOOL bSeen = FALSE;
+        for (const Candidate& c : found)
+            bSeen = bSeen || c.pCust == pCust;
+        if (!bSeen)
+            found.push_back({pCust, slot.nBuilding, slot.nTenancy});
+    }
 }
 
 CCust* CResultMatcher::ByName(const CString& strKey, int nAmount, int& nBuilding,

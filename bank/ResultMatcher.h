@@ -32,6 +32,17 @@ public:
     // tenancies) are appended to *pMessages.
     CCust* FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo, int nAmount,
                        int& nBuilding, int& nTenancy, CStringArray* pMessages) const;
+    // Every tenancy a record may have been matched to by any reading of its file: those of
+    // its contract number and those of its holder reading, in every building, each once.
+    // Which one FindTenancy picks depends on what each owes, which a posting changes, so a
+    // receipt made by an earlier reading is looked for among all of them.
+    struct Candidate {
+        CCust* pCust;
+        int nBuilding;
+        int nTenancy;
+    };
+    void FindCandidates(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo,
+                        std::vector<Candidate>& found) const;
     // A record matched to the tenancy will pay it nAmount: a later record of the same name
     // is weighed against what the tenancy owes once that payment is in.
     void NotePayment(const CCust* pCust, int nAmount);
@@ -42,6 +53,7 @@ private:
         int nTenancy;
     };
     CCust* At(const Slot& slot) const;
+    void ByNumber(const CString& strGiven, LPCSTR lpszBankCode, std::vector<Slot>& found) const;
     CCust* ByName(const CString& strKey, int nAmount, int& nBuilding, int& nTenancy) const;
 
     const CBuildingStore& m_store;

@@ -1,6 +1,9 @@
 #include "bank/ResultPoster.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/Money.h"
 #include "model/Obvention.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
@@ -40,6 +44,7 @@ struct Job {
     CDate date;
     int nResult; // the bank's code; 10 for a deposit notice
     BOOL bFailed;
+    BOOL bEntered; // its receipt was found standing in this tenancy when matched
 };
 
 // "建物名 101号室（ﾔﾏﾀﾞ ﾀﾛｳ）": where a record left for a later run belongs.
@@ -303,6 +308,7 @@ BOOL CResultPoster::Redo() {
 BOOL CResultPoster::Run(BOOL bRedo) {
     m_arrMessages.RemoveAll();
     m_arrSkipped.RemoveAll();
+    m_arrEntered.RemoveAll();
     m_nPosted = m_nCancelled = m_nSkipped = 0;
     m_bCancelled = FALSE;
     if (!m_result.IsLoaded())
@@ -334,61 +340,137 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     auto key = [](const CCust* pCust, const CDate& date, int nAmount) {
         return Key(pCust, date.GetDayNumber(), nAmount);
     };
-    // The receipts that records flagged by an earlier run stand for; both commands pass
-    // such records by. Those that stand beyond them belong to records of this file whose
-    // flag a stopped run did not write.
-    std::map<Key, int> flagged;
+    // A successful record is entered already when a receipt of its day and amount stands in
+    // any tenancy it could have been matched to, on this reading or an earlier one of the
+    // same file, that no other record of the file holds. The records are given the
+    // receipts so that as many as can be hold one: two equal transfers of a day to two
+    // tenants of one name hold one receipt each, and a record whose only candidate has the
+    // receipt gets it even when an earlier record could have taken it elsewhere. Records
+    // flagged by an earlier run take theirs first.
+    struct Claim {
+        std::vector<CResultMatcher::Candidate> candidates; // the matched tenancy first
+        std::vector<Key> keys;                             // alongside candidates
+        int nHeld = -1;                                    // the candidate holding its receipt
+    };
+    std::vector<Claim> claims;
+    std::map<Key, int> standing; // debit receipts of the key in the cached tenancy
+    std::map<Key, std::vector<int>> holders;
+    auto standingOf = [&](const Key& k) {
+        auto it = standing.find(k);
+        if (it != standing.end())
+            return it->second;
+        const CCust& cust = *std::get<0>(k);
+        int n = 0;
+        for (INT_PTR r = 0; r < cust.m_arrReceipts.GetSize(); ++r) {
+            const CObvention& receipt = *cust.m_arrReceipts[r];
+            n += receipt.m_nMethod == CObvention::methodDebit &&
+                 receipt.m_nAmount == std::get<2>(k) &&
+                 receipt.m_dateReceived.GetDayNumber() == std::get<1>(k);
+        }
+        return standing[k] = n;
+    };
+    // One augmenting step: a receipt for claim c, another record moved to a receipt of its
+    // own other candidate when that frees one.
+    std::function<bool(int, std::set<Key>&)> take = [&](int c, std::set<Key>& visited) {
+        for (size_t i = 0; i < claims[c].keys.size(); ++i) {
+            const Key k = claims[c].keys[i];
+            if (!visited.insert(k).second)
+                continue;
+            std::vector<int>& held = holders[k];
+            if (static_cast<int>(held.size()) < standingOf(k)) {
+                held.push_back(c);
+                claims[c].nHeld = static_cast<int>(i);
+                return true;
+            }
+            for (int& other : held) {
+                if (take(other, visited)) {
+                    other = c;
+                    claims[c].nHeld = static_cast<int>(i);
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The record's claim, its receipt looked for; the index of the claim.
+    auto claim = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, CCust* pMatched,
+                     int nBuilding, int nTenancy, int nAmount, const CDate& date) {
+        Claim c;
+        if (pMatched)
+            c.candidates.push_back({pMatched, nBuilding, nTenancy});
+        std::vector<CResultMatcher::Candidate> found;
+        matcher.FindCandidates(lpszName, lpszBank, lpszNumber, found);
+        for (const CResultMatcher::Candidate& candidate : found)
+            if (candidate.pCust != pMatched)
+                c.candidates.push_back(candidate);
+        for (const CResultMatcher::Candidate& candidate : c.candidates)
+            c.keys.push_back(key(candidate.pCust, date, nAmount));
+        claims.push_back(std::move(c));
+        std::set<Key> visited;
+        take(static_cast<int>(claims.size()) - 1, visited);
+        return static_cast<int>(claims.size()) - 1;
+    };
     {
-        auto count = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, int nAmount,
-                         const CDate& date) {
+        auto flagged = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber,
+                           LPCSTR lpszMatchNumber, int nAmount, const CDate& date) {
             int nBuilding = -1, nTenancy = -1;
-            if (CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszNumber, nAmount,
-                                                   nBuilding, nTenancy, nullptr))
-                ++flagged[key(pCust, date, nAmount)];
+            CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszMatchNumber, nAmount,
+                                               nBuilding, nTenancy, nullptr);
+            claim(lpszName, lpszBank, lpszNumber, pCust, nBuilding, nTenancy, nAmount, date);
         };
         if (!bNotice) {
             const CFbFile& file = *m_result.m_pFile;
             for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
                 const CFbDataRecord& record = *file.m_arrRecords[i];
                 if (record.m_nResult == 0 && record.m_strPosted == "D")
-                    count(record.m_strName, record.m_strBankCode,
-                          m_bMatchByHolder ? CString() : record.m_strCustomerCode2,
-                          record.m_nAmount, file.m_header.m_date);
+                    flagged(record.m_strName, record.m_strBankCode, record.m_strCustomerCode2,
+                            m_bMatchByHolder ? CString() : record.m_strCustomerCode2,
+                            record.m_nAmount, file.m_header.m_date);
             }
         } else {
             const CFbObvFile& notice = *m_result.m_pNotice;
             for (INT_PTR i = 0; i < notice.m_arrRecords.GetSize(); ++i) {
                 const CFbObvDataRecord& record = *notice.m_arrRecords[i];
                 if (CBankResult::IsQualifying(record) && record.m_strPosted == "D")
-                    count(record.m_strRemitterName, "", "", record.m_nAmount, record.m_dateValue);
+                    flagged(record.m_strRemitterName, "", "", "", record.m_nAmount,
+                            record.m_dateValue);
             }
         }
     }
-    // Receipts found standing while matching: what they paid is already off what the
-    // tenancy owes.
-    std::map<Key, int> standing = flagged;
-    auto match = [&](int nRecord, LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, int nAmount,
-                     const CDate& date, int nResult) {
+    // The flagged records' receipts, per tenancy: under the tenancy's lock they come first.
+    std::map<Key, int> flaggedHeld;
+    for (const Claim& c : claims)
+        if (c.nHeld >= 0)
+            ++flaggedHeld[c.keys[static_cast<size_t>(c.nHeld)]];
+
+    std::vector<std::pair<int, Job>> entered; // with their claims
+    // lpszNumber is the record's contract number, lpszMatchNumber the one it is matched by
+    // (none when matching by the holder's name): candidates are looked for by both.
+    auto match = [&](int nRecord, LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber,
+                     LPCSTR lpszMatchNumber, int nAmount, const CDate& date, int nResult) {
         int nBuilding = -1, nTenancy = -1;
-        CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszNumber, nAmount, nBuilding,
-                                           nTenancy, &m_arrMessages);
+        CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszMatchNumber, nAmount,
+                                           nBuilding, nTenancy, &m_arrMessages);
+        const BOOL bFailed = nResult != 0 && !bNotice;
+        if (!bFailed) {
+            const int c = claim(lpszName, lpszBank, lpszNumber, pCust, nBuilding, nTenancy,
+                                nAmount, date);
+            if (claims[static_cast<size_t>(c)].nHeld >= 0) {
+                // Entered already. A later record may move it to another receipt of its
+                // candidates, so where it stands is read once every record is matched.
+                entered.push_back({c, {nRecord, nullptr, -1, lpszName, nAmount, date, nResult,
+                                       FALSE, TRUE}});
+                return;
+            }
+        }
         if (!pCust) {
             m_arrMessages.Add(CString(lpszName) + "が見つかりません\n");
             return;
         }
-        const BOOL bFailed = nResult != 0 && !bNotice;
-        BOOL bStands = FALSE;
-        if (!bFailed) {
-            int nStanding = 0;
-            for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r)
-                nStanding += IsDebitReceipt(*pCust->m_arrReceipts[r], date, nAmount);
-            int& nSeen = standing[key(pCust, date, nAmount)];
-            bStands = nSeen++ < nStanding;
-        }
-        if (!bFailed && !bStands)
+        if (!bFailed)
             matcher.NotePayment(pCust, nAmount);
         jobs[nBuilding].push_back(
-            {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, bFailed});
+            {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, bFailed, FALSE});
     };
     if (!bNotice) {
         CFbFile& file = *m_result.m_pFile;
@@ -398,7 +480,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             // Posting takes the successful records; the redo also takes the failed ones back.
             if (record.m_nResult == 0 ? bPosted : !bRedo)
                 continue;
-            match(i, record.m_strName, record.m_strBankCode,
+            match(i, record.m_strName, record.m_strBankCode, record.m_strCustomerCode2,
                   m_bMatchByHolder ? CString() : record.m_strCustomerCode2, record.m_nAmount,
                   file.m_header.m_date, record.m_nResult);
         }
@@ -412,7 +494,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             ++nQualifying;
             if (record.m_strPosted == "D")
                 continue;
-            match(i, record.m_strRemitterName, "", "", record.m_nAmount, record.m_dateValue,
+            match(i, record.m_strRemitterName, "", "", "", record.m_nAmount, record.m_dateValue,
                   kPaidBeforeDebit);
         }
         if (nQualifying == 0) {
@@ -421,11 +503,21 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         }
     }
 
+    // A record entered already goes to the tenancy holding its receipt, which is flagged and
+    // its building brought up to date as a posting's would be.
+    for (auto& e : entered) {
+        const Claim& c = claims[static_cast<size_t>(e.first)];
+        const CResultMatcher::Candidate& at = c.candidates[static_cast<size_t>(c.nHeld)];
+        e.second.pCust = at.pCust;
+        e.second.nTenancy = at.nTenancy;
+        jobs[at.nBuilding].push_back(e.second);
+    }
+
     BOOL bFlagged = FALSE;
     CResultMarks marks(m_result);
     // Receipts found standing under the tenancy's lock, where the flagged records' own come
-    // first.
-    std::map<Key, int> seen = flagged;
+    // first, then those of the records found entered, then the records to post.
+    std::map<Key, int> seen = flaggedHeld;
     for (auto& group : jobs) {
         const int b = group.first;
         if (m_pProgress) {
@@ -450,6 +542,8 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                 m_store.UnlockBuilding(pBuilding);
             continue;
         }
+        std::stable_partition(group.second.begin(), group.second.end(),
+                              [](const Job& job) { return job.bEntered; });
         std::vector<int> done; // records whose receipt stands in their tenancy file now
         for (const Job& job : group.second) {
             int t = job.nTenancy;
@@ -507,6 +601,9 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             }
             done.push_back(job.nRecord);
             m_nPosted += bPost;
+            if (!bPost)
+                m_arrEntered.Add(RoomLabel(*pBuilding, t, job.strName) + " " +
+                                 FormatMoney(job.nAmount) + "円");
         }
         // A receipt found standing may be one a stopped run wrote before its building was.
         if (!done.empty() && !bRedo)

@@ -11,9 +11,13 @@
 // as it was, so a later run posts it.
 //
 // A run stopped half-way (killed, a crash, a power cut) may leave receipts in tenancies
-// whose records carry no flag yet. Posting therefore trusts the tenancy, as the redo does:
-// a successful record whose direct-debit receipt (its day, its amount) already stands is
-// not posted again but only flagged, and its building brought up to date.
+// whose records carry no flag yet, and a file may be read again: a deposit notice carries no
+// flags on the disk, a result file may be a copy or lose its flags in a power cut. Posting
+// therefore trusts the tenancies, as the redo does: a successful record whose direct-debit
+// receipt (its day, its amount) already stands in any tenancy the record could match is not
+// posted again but only flagged, and that tenancy's building brought up to date. A record of
+// a name several tenancies share may match another of them once the first is paid, so the
+// receipt is looked for in all of them.
 #include <memory>
 #include <string>
 
@@ -76,6 +80,9 @@ public:
     int m_nCancelled;
     int m_nSkipped; // records left for a later run: building or tenancy busy, or not written
     CStringArray m_arrSkipped; // their rooms, "建物名 101号室（名義）", in the order met
+    // Records not posted because their receipt stood already (the file read a second time,
+    // or a stopped run's work): "建物名 101号室（名義） 53,000円", where it stands.
+    CStringArray m_arrEntered;
     BOOL m_bCancelled;         // the progress seam stopped the run
 
 private:
