@@ -71,6 +71,9 @@ void SetCell(CFlxGrid& grid, int nRow, int nCol, LPCSTR lpszText, BYTE nAlign, C
     grid.SetText(lpszText);
 }
 
+// The records found entered already that a run's closing message names one by one.
+const INT_PTR kEnteredShown = 20;
+
 // Several lines of what a run has to say, in one box rather than one box a record.
 void Tell(const CStringArray& arrLines, BOOL bWarn) {
     if (arrLines.GetSize() == 0)
@@ -247,6 +250,20 @@ void CKeshikomiDlg::Run(BOOL bRedo) {
                     "後でもう一度「消込実行」を行ってください。");
         for (INT_PTR i = 0; i < poster.m_arrSkipped.GetSize(); ++i)
             arrTold.Add("　" + poster.m_arrSkipped[i]);
+    }
+    if (poster.m_arrEntered.GetSize() > 0) {
+        // A whole file read twice names thousands: the box names the first ones and counts
+        // the rest.
+        const INT_PTR nEntered = poster.m_arrEntered.GetSize();
+        const INT_PTR nShown = nEntered > kEnteredShown + 1 ? kEnteredShown : nEntered;
+        arrTold.Add("次の入金は既に入力済みのため、入金しませんでした。");
+        for (INT_PTR i = 0; i < nShown; ++i)
+            arrTold.Add("　" + poster.m_arrEntered[i]);
+        if (nShown < nEntered) {
+            CString strRest;
+            strRest.Format("　ほか%d件", static_cast<int>(nEntered - nShown));
+            arrTold.Add(strRest);
+        }
     }
     // Anything but the summary is something the user has to look at.
     Tell(arrTold, arrTold.GetSize() > 1);

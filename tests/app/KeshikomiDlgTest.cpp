@@ -223,6 +223,51 @@ TEST_F(KeshikomiDlgTest, PostingNamesTheBusyRoomAndASecondRunPostsOnlyWhatWasLef
     EXPECT_NE(CString("D"), again.m_pFile->m_arrRecords[2]->m_strPosted);
 }
 
+// The bank's file read again without its flags (a copy kept before posting): nothing is
+// entered twice, the rows show as posted, and the closing message names where each receipt
+// stands, the first twenty of a long file by name and the rest as a count.
+TEST_F(KeshikomiDlgTest, AFileReadAgainNamesTheRecordsEnteredAlready) {
+    struct Case {
+        int nRecords; // 山田's debits of the amount, all of one day
+        int amount;
+        const char* end; // how the message ends
+    } cases[] = {
+        {1, 2000, "次の入金は既に入力済みのため、入金しませんでした。\n"
+                  "　青葉荘 101号室（ﾔﾏﾀﾞ ﾀﾛｳ） 2,000円"},
+        {20, 3000, "\n　青葉荘 101号室（ﾔﾏﾀﾞ ﾀﾛｳ） 3,000円"},
+        {21, 4000, "\n　青葉荘 101号室（ﾔﾏﾀﾞ ﾀﾛｳ） 4,000円"},
+        {22, 5000, "\n　青葉荘 101号室（ﾔﾏﾀﾞ ﾀﾛｳ） 5,000円\n　ほか2件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nRecords);
+        WriteResult("R.TXT", std::vector<Rec>(static_cast<size_t>(c.nRecords),
+                                              Rec{"ﾔﾏﾀﾞ ﾀﾛｳ", "0000000123", c.amount, 0}));
+        TestSupport::WriteFileBytes(OsPath("COPY.TXT"), TestSupport::ReadFileBytes(OsPath("R.TXT")));
+        ChooseFile("R.TXT");
+        ChooseFile("COPY.TXT");
+        Run([&](CKeshikomiDlg& d) {
+            Click(d, IDC_KESHI_LOAD);
+            Click(d, IDC_KESHI_POST);
+            Click(d, IDC_KESHI_LOAD);
+            AfxGetScriptedMessageBox().ClearShown();
+            Click(d, IDC_KESHI_POST);
+            ASSERT_EQ(1u, Shown().size());
+            const std::string told(Shown()[0]);
+            EXPECT_EQ(0u, told.find("消込実行：入金0件、スキップ0件\n次の入金は既に入力済み"));
+            const std::string end = c.end;
+            ASSERT_GE(told.size(), end.size());
+            EXPECT_EQ(end, told.substr(told.size() - end.size()));
+            size_t nNamed = 0;
+            for (size_t at = 0; (at = told.find("101号室", at)) != std::string::npos; ++at)
+                ++nNamed;
+            EXPECT_EQ(c.nRecords == 22 ? 20u : static_cast<size_t>(c.nRecords), nNamed);
+            for (int row = 1; row <= c.nRecords; ++row)
+                EXPECT_EQ(RGB(0x80, 0x80, 0x80), Colour(d.m_listRecords, row)) << row;
+        });
+        EXPECT_EQ(c.nRecords, DebitReceipts(*OnDisk(kYamada), c.amount));
+    }
+}
+
 // 顧客番号 shows the customer code wherever the bank put it: in the second half of the field,
 // or in the first with the second blank or zeros.
 TEST_F(KeshikomiDlgTest, TheNumberColumnShowsTheCustomerCodeWhereverItStands) {
