@@ -2,7 +2,8 @@
 through the post office): 引落データ作成 with the company account chosen (口座の選択), a mistyped
 debit date refused and nothing written, the bank file saved through the chooser and checked as the
 bank reads it, the postal file saved from 郵便自動払込; then a result file made from the bank file
-with one failed debit, read through 入金消し込み and posted, a second post posting nothing, and the
+with one failed debit, read through 入金消し込み and posted, a second post posting nothing, a copy
+of the bank's file read again entering nothing and naming where each receipt stands, and the
 bank's later word that the first debit failed too taken back with 消込やり直し. Before the run a room
 in arrears (every fixture room owes May) is paid with 入金済みにする: the bank file asks nothing of
 it."""
@@ -224,6 +225,29 @@ def journey(run):
         raise StepFailed(f"the second post told: {text}")
     run.answer(box, "OK")
     run.shot("516-again")
+
+    run.do("the bank's file read again from a copy without its flags: nothing entered twice, "
+           "the box names where each receipt stands")
+    copy = os.path.join(folder, "RESULT-COPY.TXT")
+    with open(copy, "wb") as f:
+        f.write(answer)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "ファイル読込").ext)
+    choose_path(run, copy, skip=(BULK, RECONCILE))
+    dismiss_boxes(run, 2)
+    screen.click_center(access.control(access.window(RECONCILE), "push button", "消込実行").ext)
+    box = run.box("消込実行：", timeout=60)
+    run.shot("516-read-again")
+    _, text = run.any_box()
+    if "入金0件" not in text or "既に入力済み" not in text:
+        raise StepFailed(f"the copy read again told: {text}")
+    named = text.count("号室（")
+    if named != (ok if ok <= 21 else 20) or (ok > 21 and f"ほか{ok - 20}件" not in text):
+        raise StepFailed(f"the copy read again named {named} of {ok} entered records: {text}")
+    run.answer(box, "OK")
+    with open(copy, "rb") as f:
+        flags = [r[119:120] for r in records_of(f.read())[1:-2]]
+    if flags.count(b"D") != ok:
+        raise StepFailed(f"the copy carries {flags.count(b'D')} posted marks, not {ok}")
 
     run.do("印刷 > 直接印刷: the reconciliation printed on the page set-up printer into the print folder")
     screen.click_center(access.control(access.window(RECONCILE), "push button", "印刷").ext)
