@@ -1,6 +1,6 @@
 // Posting a bank's result file of 5,000 successful debits over the data fixture of 1,000
 // buildings and 20,000 rooms, beside the plain load of the same folder and the debit run
-// that builds the request. The folder is written afresh for each run of the program (the
+// that builds the request; and the second reading of a file whose receipts all stand. The folder is written afresh for each run of the program (the
 // posting changes it), on the memory file system where there is one, and removed at exit.
 #include <benchmark/benchmark.h>
 
@@ -235,6 +235,71 @@ void BM_PostAgainAfterAStop(benchmark::State& state) {
     state.counters["flagged"] = static_cast<double>(nFlagged);
 }
 BENCHMARK(BM_PostAgainAfterAStop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A deposit notice of the next kRecords debtors, 50,000 each on 2025-05-27 (令和7), its
+// remitters the debtors' holder readings.
+CString WriteNotice(PostFolder& f, int nPart) {
+    auto sp = [](size_t n) { return std::string(n, ' '); };
+    std::string bytes = "1010070501070501070531" + std::string("0005") + "ﾐﾂﾋﾞｼ" + sp(10) + "001" +
+                        "ﾎﾝﾃﾝ" + sp(11) + "1" + "7654321" + "ﾀﾍﾞﾘﾝﾌﾄﾞｳｻﾝ" + sp(29) + sp(93) +
+                        "\r\n";
+    int n = 0;
+    for (; n < kRecords && f.nNextDebtor < static_cast<int>(f.debtors.size()); ++n) {
+        const CCust& cust = *f.debtors[static_cast<size_t>(f.nNextDebtor++)];
+        std::string remitter(cust.m_account.m_strHolderKana);
+        remitter.resize(48, ' ');
+        char head[30];
+        snprintf(head, sizeof head, "2%06d070527070527%010d", n + 1, 50000);
+        bytes += head + std::string(20, '0') + remitter + "ﾐｽﾞﾎ" + sp(11) + "ｼﾌﾞﾔ" + sp(11) + " " +
+                 sp(20) + sp(52) + "\r\n";
+    }
+    char trailer[21];
+    snprintf(trailer, sizeof trailer, "8%06d%013lld", n, 50000LL * n);
+    bytes += trailer + sp(180) + "\r\n9" + sp(199) + "\r\n";
+    CString strPath;
+    strPath.Format("%s\\NOTICE%d.TXT", (LPCSTR)ProgramPath(f.root), nPart);
+    CFile file;
+    if (file.Open(strPath, CFile::modeCreate | CFile::modeWrite)) {
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Close();
+    }
+    return strPath;
+}
+
+// A deposit notice of 5,000 transfers read a second time (it keeps no flags on the disk):
+// every record's receipt is looked for among the tenancies of its reading, found, and none
+// entered again.
+void BM_ReadNoticeAgain(benchmark::State& state) {
+    PostFolder& f = Folder();
+    if (!f.bReady) {
+        state.SkipWithError("the data folder could not be written");
+        return;
+    }
+    int nPart = 300;
+    int64_t nEntered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CString strPath = WriteNotice(f, ++nPart);
+        CBankResult first;
+        first.Load(strPath, nullptr);
+        CResultPoster once(f.store, first, FALSE);
+        once.Post();
+        state.ResumeTiming();
+        CBankResult result;
+        result.Load(strPath, nullptr);
+        CResultPoster poster(f.store, result, FALSE);
+        poster.Post();
+        state.PauseTiming();
+        nEntered = poster.m_arrEntered.GetSize();
+        if (once.m_nPosted != kRecords || poster.m_nPosted != 0 || nEntered != kRecords) {
+            state.SkipWithError("a transfer was entered twice or not found entered");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["entered"] = static_cast<double>(nEntered);
+}
+BENCHMARK(BM_ReadNoticeAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same posting through the reconciliation window, as the user runs it: the file read
 // into its list, 消込実行, both lists filled again and the closing message; it should cost
