@@ -414,6 +414,10 @@ TEST_F(DailyRulesTest, AConfirmedMoveOutIsBilledNoMonthAfterItsMonth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(DateText(c.moveOut));
         DeleteRecords(m_cust.m_arrBills);
+        // The tenant again: the May move-out empties the record for the next tenant.
+        m_cust.m_strName = "山田太郎";
+        m_cust.m_bContracted = TRUE;
+        m_cust.m_dateMoveIn = CDate(2024, 1, 1);
         m_cust.m_dateStart = CDate(2024, 1, 1);
         m_cust.m_dateEnd = CDate(2026, 12, 31);
         m_cust.m_nMoveOut = 1;

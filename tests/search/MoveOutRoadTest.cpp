@@ -359,7 +359,8 @@ TEST_F(MoveOutRoadTest, TheConfirmationAloneSaysWhoIsLeaving) {
         EXPECT_EQ(k.confirmed, c.IsTenantLeaving() != FALSE);
         EXPECT_EQ(k.confirmed && k.paid, c.IsSettlementPaid() != FALSE);
         // Listed as moving out, free from the move-out date, exactly when it is confirmed.
-        EXPECT_EQ(k.confirmed, ListingAvailableDate(c) == FormatDateText(k.moveOut, FALSE))
+        const CString strMoveOut = FormatDateText(k.moveOut, FALSE); // its buffer is reused
+        EXPECT_EQ(k.confirmed, ListingAvailableDate(c) == strMoveOut)
             << CStringToUtf8(ListingAvailableDate(c));
         c.m_dwFlags &= ~RECORD_MODIFIED;
         EXPECT_EQ(k.confirmed && !k.flag, c.RecoverMoveOutFlag() != FALSE);
