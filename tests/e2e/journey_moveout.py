@@ -330,7 +330,19 @@ def paid_and_gone(run, log):
     if forward in text:
         raise StepFailed(f"敷金清算書 takes the forwarding contact {forward!r} for the leaver: {text!r}")
     run.shot("settlement-statement")
-    close_room(run)
+    screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
+    deadline = time.time() + 20
+    while time.time() < deadline and room_title():
+        try:
+            asked = run.box("", timeout=2)
+        except StepFailed:
+            continue
+        run.shot("closing-asked")
+        labels = [b.name for b in asked.find_all("push button")]
+        print(f"   asked on closing: {asked.name} {labels}", flush=True)
+        run.answer(asked, next((l for l in labels if l.startswith("はい")), labels[0]))
+    if room_title():
+        raise StepFailed("the room window did not close")
     tenancy = poll("the tenancy file holding the forwarding name",
                    lambda: run.file_holding(".TVL", forward), timeout=10)
 
