@@ -105,8 +105,8 @@ CBillMonth* CCust::BuildBillForDocument(const CDate& month) const {
     const BOOL bRenewalSetUp = renewed.GetSize() > 1 ||
                                (renewed.GetSize() == 1 &&
                                 !(renewed[0]->m_strName == "更新料" && renewed[0]->m_nAmount == 0));
-    const BOOL bRenewed = m_dateEnd.m_nYear != 0 && month.IsAfter(m_dateEnd) && !IsMoveOutConfirmed() &&
-                          !bNoRenewalSettings && bRenewalSetUp;
+    const BOOL bRenewed = m_dateEnd.m_nYear != 0 && month.IsAfter(m_dateEnd) &&
+                          !IsMoveOutConfirmed() && !bNoRenewalSettings && bRenewalSetUp;
     const CItemArray& items = bRenewed ? renewed : m_res.m_arrMonthlyItems;
     int nPerBillSum = 0;
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {

@@ -412,8 +412,8 @@ void BuildMonthlyBill(CCust& cust, const CDate& issueDate, CDate& month, BOOL bR
 
     const BOOL bNoRenewalSettings = (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) != 0;
     // A tenancy without a contract end has no period to renew.
-    if (cust.m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(cust.m_dateEnd) && !cust.IsMoveOutConfirmed() &&
-        !bNoRenewalSettings) {
+    if (cust.m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(cust.m_dateEnd) &&
+        !cust.IsMoveOutConfirmed() && !bNoRenewalSettings) {
         run.bRenewal = TRUE;
         BillRenewal(cust, run);
     } else if (!(cust.IsMoveOutConfirmed() && cust.m_settlement.m_bChargeProRata &&

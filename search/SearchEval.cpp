@@ -224,7 +224,8 @@ BOOL CSearchEval::IsVacantHit(const CCust& cust) const {
     const CRes& res = cust.m_res;
     if (!cust.m_strName.IsEmpty())
         return FALSE;
-    if (cust.IsMoveOutConfirmed() && !cust.m_settlement.m_dateAvailable.IsBeforeOrSame(m_dateMoveIn))
+    if (cust.IsMoveOutConfirmed() &&
+        !cust.m_settlement.m_dateAvailable.IsBeforeOrSame(m_dateMoveIn))
         return FALSE;
     if (m_cond.m_strBuildingType != "全て" &&
         !Contains(res.m_strPropertyKind, m_cond.m_strBuildingType))

@@ -98,8 +98,8 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
          kRtf, "中野　太郎", 1, false},
         // The leaver is the tenant: a forwarding contact (a parent, say) only receives the
         // settlement at its address; once the record is emptied only the contact is left.
-        {"退去者", [](CCust& c) { c.m_settlement.m_strName = "山田　一郎"; }, kRtf,
-         "山田　太郎", 1, false},
+        {"退去者", [](CCust& c) { c.m_settlement.m_strName = "山田　一郎"; }, kRtf, "山田　太郎", 1,
+         false},
         {"退去者の氏名", [](CCust& c) { c.m_settlement.m_strName = "山田　一郎"; }, kDocx,
          "山田　太郎", 1, false},
         {"退去者の氏名",

@@ -134,8 +134,8 @@ protected:
         c.RunDailyUpdate(nullptr);
         const CBillMonth* pJuly = c.FindBillOfMonth(Today());
         ASSERT_NE(nullptr, pJuly);
-        c.ApplyPayment(Today(), pJuly->GetTotal(CBillMonth::totalAll),
-                       CObvention::methodInPerson, "", "", FALSE);
+        c.ApplyPayment(Today(), pJuly->GetTotal(CBillMonth::totalAll), CObvention::methodInPerson,
+                       "", "", FALSE);
     }
     // As the move-out page does it: the date typed (the statement is built), the contact
     // typed, the confirmation ticked.
