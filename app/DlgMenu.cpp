@@ -111,6 +111,16 @@ BOOL CDlgMenu::IsPropertyComplete(const CCust& cust) {
            cust.m_res.m_arrMonthlyItems.GetSize() > 0;
 }
 
+namespace {
+
+// A move-out still to be settled on the record, or one paid and not yet emptied: the move-out
+// page has it to show, whatever name its forwarding contact has (or none).
+BOOL HoldsSettlement(const CCust& cust) {
+    return cust.IsMoveOutConfirmed() || cust.m_settlement.m_bPaid;
+}
+
+} // namespace
+
 CString CDlgMenu::CategoryRefusal(const CCust& cust, int nCategory) {
     switch (nCategory) {
     case CAT_TENANT:
@@ -122,7 +132,7 @@ CString CDlgMenu::CategoryRefusal(const CCust& cust, int nCategory) {
             return "入居者の名前が入力されていません";
         break;
     case CAT_MOVEOUT:
-        if (!cust.m_bContracted && cust.m_settlement.m_strName.IsEmpty())
+        if (!cust.m_bContracted && !HoldsSettlement(cust))
             return "契約が開始されていないか、退去清算が終わっています";
         break;
     case CAT_RENT:
@@ -155,7 +165,7 @@ BOOL CDlgMenu::OnInitDialog() {
     } else {
         for (int i = CAT_TENANT; i <= CAT_TROUBLE; ++i)
             EnableCategory(i, FALSE);
-        if (!cust.m_settlement.m_strName.IsEmpty())
+        if (HoldsSettlement(cust))
             EnableCategory(CAT_MOVEOUT, TRUE);
         SetStage(cust, 0);
     }

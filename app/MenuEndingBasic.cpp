@@ -110,9 +110,8 @@ private:
     CMessageBoxHandler* m_pPrevious;
 };
 
-// Confirmed: pending (the tenancy's cancellation byte), or already paid out, which clears it.
 BOOL IsConfirmed(const CCust& cust) {
-    return cust.m_nMoveOut != 0 || cust.m_settlement.m_bPaid;
+    return cust.IsMoveOutConfirmed();
 }
 
 } // namespace
@@ -290,8 +289,8 @@ void CMenuEndingBasic::SaveData() {
     s.m_strTel = m_strTel;
     s.m_strMobile = m_strMobile;
     s.m_nPayMethod = static_cast<BYTE>(m_nPayMethod == 1 ? 1 : 0);
-    // A paid settlement is no longer a pending cancellation, whatever the fixed check shows.
-    cust.m_nMoveOut = static_cast<BYTE>(m_bConfirmed && !m_bPaid ? 1 : 0);
+    // Paying keeps the move-out confirmed: the daily update empties the room after it.
+    cust.m_nMoveOut = static_cast<BYTE>(m_bConfirmed ? 1 : 0);
     ReadDate(m_strMoveOut, s.m_dateMoveOut);
     s.m_strInspectionDate = m_strInspection;
     ReadDate(m_strAvailable, s.m_dateAvailable);

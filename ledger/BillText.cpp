@@ -105,8 +105,8 @@ CBillMonth* CCust::BuildBillForDocument(const CDate& month) const {
     const BOOL bRenewalSetUp = renewed.GetSize() > 1 ||
                                (renewed.GetSize() == 1 &&
                                 !(renewed[0]->m_strName == "更新料" && renewed[0]->m_nAmount == 0));
-    const BOOL bRenewed = m_dateEnd.m_nYear != 0 && month.IsAfter(m_dateEnd) && !m_nMoveOut &&
-                          !bNoRenewalSettings && bRenewalSetUp;
+    const BOOL bRenewed = m_dateEnd.m_nYear != 0 && month.IsAfter(m_dateEnd) &&
+                          !IsMoveOutConfirmed() && !bNoRenewalSettings && bRenewalSetUp;
     const CItemArray& items = bRenewed ? renewed : m_res.m_arrMonthlyItems;
     int nPerBillSum = 0;
     for (INT_PTR i = 0; i < items.GetSize(); ++i) {
@@ -115,7 +115,7 @@ CBillMonth* CCust::BuildBillForDocument(const CDate& month) const {
         if (!bRenewed && item.IsNotBilledOnContract())
             nPerBillSum += item.m_nAmount;
     }
-    if (SameMonth(month, m_dateEnd) && !m_nMoveOut && m_res.m_bRenewalFeeMonthly) {
+    if (SameMonth(month, m_dateEnd) && !IsMoveOutConfirmed() && m_res.m_bRenewalFeeMonthly) {
         const CItemArray& renewal = m_res.m_arrRenewalItems;
         for (INT_PTR i = 0; i < renewal.GetSize(); ++i) {
             const CItem& item = *renewal[i];
@@ -167,7 +167,7 @@ int CCust::GetUnpaidTotal(const CDate& month, const CBuilding* pBuilding) const 
         nTotal += bill.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
     }
     nTotal -= m_nDepositBalance;
-    if (pBuilding && m_nMoveOut == 1 && !m_settlement.m_bPaid) {
+    if (pBuilding && IsMoveOutConfirmed() && !IsSettlementPaid()) {
         for (INT_PTR i = 0; i < pBuilding->m_arrFeeSlips.GetSize(); ++i) {
             const CBillMonth& slip = *pBuilding->m_arrFeeSlips[i];
             if (slip.m_strTitle == kMoveOutSlipTitle &&

@@ -262,13 +262,18 @@ void CBillingRows::FillRoomRow(Row& row, const CCust* pCust, const CBuilding* pB
         return;
     }
     const CSettlement& settlement = cust.m_settlement;
-    if (cust.m_nMoveOut == 1 && settlement.m_bChargeProRata &&
+    if (cust.IsMoveOutConfirmed() && settlement.m_bChargeProRata &&
         SameMonth(period, settlement.m_dateMoveOut) && !IsEmptyMonth(period)) {
         row.nState = stateMoveOut;
         if (MoveOutSlip(cust, pBuilding))
             FillOwedCells(row, cust, pBuilding, MoveOutSlip(cust, pBuilding), period, FALSE);
         return;
     }
+    // A month after the move-out is billed to nobody: nothing is due for it.
+    const CDate& moveOut = settlement.m_dateMoveOut;
+    if (cust.IsMoveOutConfirmed() && moveOut.m_nYear != 0 && !IsEmptyMonth(period) &&
+        period.m_nYear * 12 + period.m_nMonth > moveOut.m_nYear * 12 + moveOut.m_nMonth)
+        return;
     const CDate next = NextMonthOf(today);
     if (!IsEmptyMonth(period) && SameMonth(period, next))
         row.nState = MetersReady(cust, next) ? ReadyState(cust) : stateMeterMissing;

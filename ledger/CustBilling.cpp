@@ -236,7 +236,7 @@ void BillRenewal(CCust& cust, BillRun& run) {
         BillItem(cust, run, *items[i]);
 
     const CItemArray& renewal = cust.m_res.m_arrRenewalItems;
-    if (SameMonth(run.month, cust.m_dateEnd) && !cust.m_nMoveOut &&
+    if (SameMonth(run.month, cust.m_dateEnd) && !cust.IsMoveOutConfirmed() &&
         cust.m_res.m_bRenewalFeeMonthly) {
         for (INT_PTR i = 0; i < renewal.GetSize(); ++i) {
             CItem& item = *renewal[i];
@@ -333,7 +333,7 @@ void CCust::CreateMonthlyBill(const CDate& issueDate, CDate& month, BOOL bRegula
     // Once the move-out is confirmed the tenant is billed no month after the one he leaves
     // in: what he still owes is the settlement's, and a bill would go to a room he has left.
     const CDate& moveOut = m_settlement.m_dateMoveOut;
-    if (m_nMoveOut == 1 && moveOut.m_nYear != 0 &&
+    if (IsMoveOutConfirmed() && moveOut.m_nYear != 0 &&
         month.m_nYear * 12 + month.m_nMonth > moveOut.m_nYear * 12 + moveOut.m_nMonth)
         return;
 
@@ -412,11 +412,11 @@ void BuildMonthlyBill(CCust& cust, const CDate& issueDate, CDate& month, BOOL bR
 
     const BOOL bNoRenewalSettings = (GetAppEnv().m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) != 0;
     // A tenancy without a contract end has no period to renew.
-    if (cust.m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(cust.m_dateEnd) && !cust.m_nMoveOut &&
-        !bNoRenewalSettings) {
+    if (cust.m_dateEnd.m_nYear != 0 && month.IsAfterOrSame(cust.m_dateEnd) &&
+        !cust.IsMoveOutConfirmed() && !bNoRenewalSettings) {
         run.bRenewal = TRUE;
         BillRenewal(cust, run);
-    } else if (!(cust.m_nMoveOut == 1 && cust.m_settlement.m_bChargeProRata &&
+    } else if (!(cust.IsMoveOutConfirmed() && cust.m_settlement.m_bChargeProRata &&
                  SameMonth(month, cust.m_settlement.m_dateMoveOut))) {
         // (The move-out month charged pro rata is billed by the move-out settlement.)
         for (INT_PTR i = 0; i < cust.m_res.m_arrMonthlyItems.GetSize(); ++i)

@@ -76,16 +76,6 @@ BOOL RollContractPeriod(CCust& cust, const CDate& today) {
     return bRolled;
 }
 
-// A move-out left on the record by an earlier tenant of the room: the record was emptied
-// while that tenant's settlement was still open, and a next tenant is now under contract.
-// The settlement names someone else, who left before this contract began.
-BOOL IsEarlierTenantsMoveOut(const CCust& cust) {
-    const CSettlement& settlement = cust.m_settlement;
-    return cust.m_nMoveOut && !settlement.m_strName.IsEmpty() &&
-           settlement.m_strName != cust.m_strName && settlement.m_dateMoveOut.m_nYear != 0 &&
-           cust.m_dateStart.m_nYear != 0 && settlement.m_dateMoveOut.IsBefore(cust.m_dateStart);
-}
-
 CString RoomLabel(const CCust& cust) {
     CString str = cust.m_res.m_strBuildingName;
     if (!cust.m_res.m_strRoomNo.IsEmpty())
@@ -208,16 +198,27 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
         m_dwFlags |= RECORD_MODIFIED;
     }
 
-    // Kept, it would show the new tenancy as moving out, and its renewal would never come.
-    if (IsEarlierTenantsMoveOut(*this)) {
-        m_nMoveOut = 0;
-        m_dwFlags |= RECORD_MODIFIED;
+    // A move-out left on the record by an earlier tenant of the room: kept, it would show
+    // the new tenancy as moving out, and its renewal would never come. Paid, it has nothing
+    // more to hold: its ledger went to ARCHIVE.CUT when the record was emptied.
+    if (IsEarlierTenantsSettlement()) {
+        if (m_nMoveOut) {
+            m_nMoveOut = 0;
+            m_dwFlags |= RECORD_MODIFIED;
+        }
+        if (m_settlement.m_bPaid) {
+            m_settlement.Clear();
+            m_dwFlags |= RECORD_MODIFIED;
+        }
     }
+    // A paid move-out whose flag an earlier version cleared on payment is taken up again, so
+    // that the room is emptied and its tenant billed no further.
+    RecoverMoveOutFlag();
 
     // The period is repaired and rolled on before the month is billed and the stage judged:
     // done after them, a contract past its end would get its month's bill and its stage
     // only from the next run, and a second run on the same day would change the record.
-    if (!m_nMoveOut) {
+    if (!IsMoveOutConfirmed()) {
         // Records of old versions have no contract end: it is worked out from the start.
         if (m_dateEnd.m_nYear < 2000) {
             if (m_dateStart.m_nYear < 1900 || m_dateStart.m_nMonth <= 0 ||
@@ -272,7 +273,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
 
     // A tenant whose move-out date has passed is billed no further month: the settlement
     // covers the rest, and the bill would only wait unpaid until the record is emptied.
-    const BOOL bDeparted = m_nMoveOut && m_settlement.m_dateMoveOut.m_nYear != 0 &&
+    const BOOL bDeparted = IsMoveOutConfirmed() && m_settlement.m_dateMoveOut.m_nYear != 0 &&
                            today.IsAfter(m_settlement.m_dateMoveOut);
     if (!bDeparted && !FindBillOfMonth(today) && today.IsBefore(m_dateEnd)) {
         // One date serves as issue date and month, as every caller of the bill run does:
@@ -338,7 +339,7 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
     else
         m_dwFlags &= ~kOverdue;
 
-    if (!m_nMoveOut) {
+    if (!IsMoveOutConfirmed()) {
         CDate notice = m_dateEnd;
         if (notice.m_nMonth <= 0 || notice.m_nDay <= 0) {
             if (m_dateStart.m_nMonth <= 0)
@@ -371,16 +372,17 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
         }
     }
 
-    BOOL bKeepSettlement = FALSE;
-    if (m_nMoveOut) {
+    // The day after the move-out the ledger goes to ARCHIVE.CUT and the record is emptied,
+    // whoever the settlement is sent to and whether it was paid before or after; a paid
+    // settlement is emptied with it, never before, an open one stays to be paid.
+    if (IsMoveOutConfirmed()) {
         SetStage(m_dwFlags, stageMovingOut);
         const CDate& moveOut = m_settlement.m_dateMoveOut;
-        if (moveOut.m_nYear != 0 && today.IsAfter(moveOut) && m_settlement.m_strName == m_strName) {
+        if (moveOut.m_nYear != 0 && today.IsAfter(moveOut)) {
             CString strReason = ReasonToKeepLedger(*this);
             if (strReason.IsEmpty() && CDailyTrial::IsOn(*this)) {
                 // The archive is written and the record emptied once, under the lock.
                 m_dwFlags |= RECORD_MODIFIED;
-                bKeepSettlement = TRUE;
             } else {
                 if (strReason.IsEmpty() && !ArchiveLedger(*this))
                     strReason = "入金記録を保存（ARCHIVE.CUT）できないため";
@@ -391,8 +393,6 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                     if (m_strHistory.Find(strNote) < 0)
                         AddHistory(strNote);
                     AppendLog(pLoadLog, "[" + RoomLabel(*this) + "] " + strNote);
-                    // The contact name must still match the tenant when the clearing comes.
-                    bKeepSettlement = TRUE;
                 } else {
                     ClearForNextTenant();
                     SetStage(m_dwFlags, stageMovingOut);
@@ -406,10 +406,6 @@ int CCust::RunDailyUpdate(CString* pLoadLog) {
                 }
             }
         }
-    }
-    if (!bKeepSettlement && m_settlement.m_bPaid && m_settlement.m_dateMoveOut.IsBefore(today)) {
-        m_settlement.Clear();
-        m_dwFlags |= RECORD_MODIFIED;
     }
 
     // An empty cartridge date has no cycle to follow.

@@ -312,7 +312,7 @@ void CCust::ApplyPayment(const CDate& date, int nAmount, BYTE nMethod, LPCSTR lp
         today.SetToday();
         // The advance makes only the months the daily update would bill: none after the
         // contract's end or the tenant's move-out.
-        const BOOL bDeparting = m_nMoveOut && m_settlement.m_dateMoveOut.m_nYear != 0;
+        const BOOL bDeparting = IsMoveOutConfirmed() && m_settlement.m_dateMoveOut.m_nYear != 0;
         while (nMonthly != 0 && nWork >= nMonthly) {
             const CDate first(month.m_nYear, month.m_nMonth, 1);
             if ((m_dateEnd.m_nYear != 0 && first.IsAfter(m_dateEnd)) ||

@@ -266,11 +266,11 @@ void CMeterExchange::FillTerminalCust(const CCust& cust, CPocketCust& record) co
     const CEnv& env = GetAppEnv();
     const BOOL bRenewed = cust.m_dateEnd.m_nYear != 0 && m_dateMonth.IsAfter(cust.m_dateEnd) &&
                           !(env.m_dwOptions2 & ENV2_NO_RENT_AFTER_RENEWAL) &&
-                          cust.m_nMoveOut == 0 && !cust.m_updating.m_arrItems.IsEmpty();
+                          !cust.IsMoveOutConfirmed() && !cust.m_updating.m_arrItems.IsEmpty();
     AddCopies(record.m_arrItems,
               bRenewed ? cust.m_updating.m_arrItems : cust.m_res.m_arrMonthlyItems);
     if (m_dateMonth.m_nYear == cust.m_dateEnd.m_nYear &&
-        m_dateMonth.m_nMonth == cust.m_dateEnd.m_nMonth && cust.m_nMoveOut == 0 &&
+        m_dateMonth.m_nMonth == cust.m_dateEnd.m_nMonth && !cust.IsMoveOutConfirmed() &&
         cust.m_res.m_bRenewalFeeMonthly && !cust.m_res.m_arrRenewalItems.IsEmpty())
         AddCopies(record.m_arrItems, cust.m_res.m_arrRenewalItems);
 

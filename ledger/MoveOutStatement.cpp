@@ -412,6 +412,7 @@ void CMoveOutStatement::WithdrawCancellation() {
 
 void CMoveOutStatement::CompletePayment() {
     m_cust.CompleteSettlement();
-    m_cust.m_nMoveOut = 0;
+    // Paid, the move-out stays confirmed: the room is still emptied the day after it, and
+    // the tenant billed no further.
     m_cust.m_dwFlags |= RECORD_MODIFIED;
 }

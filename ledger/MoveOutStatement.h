@@ -73,7 +73,7 @@ public:
     // Back as before the confirmation: debit account from the refund account, the settlement
     // emptied and the slips removed.
     void WithdrawCancellation();
-    // The slips settled and the payment recorded.
+    // The slips settled and the payment recorded; the move-out stays confirmed.
     void CompletePayment();
 
 private:

@@ -43,8 +43,8 @@ BOOL ContainsText(LPCSTR lpszText, LPCSTR lpszPart) {
 BOOL CWaterUsageStats::IsCounted(const CCust& cust) {
     if (!cust.m_res.HasItemOfKind1() || cust.m_strName.IsEmpty() || !cust.m_bContracted)
         return FALSE;
-    // A confirmed cancellation whose move-out contact is the tenant: the tenant has left.
-    if (cust.m_nMoveOut == 1 && cust.m_strName == cust.m_settlement.m_strName)
+    // A confirmed move-out: the tenant is leaving, whoever the settlement goes to.
+    if (cust.IsTenantLeaving())
         return FALSE;
     const CString& strKind = cust.m_res.m_strPropertyKind;
     return ContainsText(strKind, "アパート") || ContainsText(strKind, "マンション") ||

@@ -646,6 +646,41 @@ int CCust::RefreshFileTime() {
     return static_cast<int>(m_timeStamp);
 }
 
+BOOL CCust::IsEarlierTenantsSettlement() const {
+    // An emptied record has no tenant of its own: a settlement on it is the last tenant's.
+    const CDate& moveOut = m_settlement.m_dateMoveOut;
+    return !m_strName.IsEmpty() && moveOut.m_nYear != 0 && m_dateMoveIn.m_nYear != 0 &&
+           moveOut.IsBefore(m_dateMoveIn);
+}
+
+BOOL CCust::IsMoveOutConfirmed() const {
+    if (IsEarlierTenantsSettlement())
+        return FALSE;
+    if (m_nMoveOut != 0)
+        return TRUE;
+    // Decided from what the record holds: a statement paid out for a move-out date, on the
+    // tenancy that is still let.
+    const CSettlement& s = m_settlement;
+    return m_bContracted && !m_strName.IsEmpty() && s.m_bPaid && s.m_dateMoveOut.m_nYear != 0 &&
+           s.m_arrItems.GetSize() > 0;
+}
+
+BOOL CCust::IsSettlementPaid() const {
+    return IsMoveOutConfirmed() && m_settlement.m_bPaid;
+}
+
+BOOL CCust::IsTenantLeaving() const {
+    return !m_strName.IsEmpty() && IsMoveOutConfirmed();
+}
+
+BOOL CCust::RecoverMoveOutFlag() {
+    if (m_nMoveOut != 0 || !IsMoveOutConfirmed())
+        return FALSE;
+    m_nMoveOut = 1;
+    m_dwFlags |= RECORD_MODIFIED;
+    return TRUE;
+}
+
 void CCust::ClearForNextTenant() {
     m_nReserved1 = 1;
     m_strName.Empty();

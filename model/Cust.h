@@ -100,6 +100,25 @@ public:
     // Empties the tenancy for the next tenant of the room; the room's data stays.
     void ClearForNextTenant();
 
+    // The move-out as every reader sees it. Confirmed: ticked on the move-out page and held
+    // until the room is emptied for the next tenant, through the payment of the settlement
+    // (and, when the settlement was still open then, on the emptied record until the next
+    // tenant comes). A paid settlement of this tenancy whose flag an earlier version cleared
+    // on payment counts as confirmed; the daily update stores the flag again. The forwarding
+    // contact's name decides nothing: it is only where the settlement goes.
+    BOOL IsMoveOutConfirmed() const;
+    // Confirmed and its settlement money paid out.
+    BOOL IsSettlementPaid() const;
+    // The tenant on the record is the one moving out: a tenant, and the move-out confirmed.
+    BOOL IsTenantLeaving() const;
+    // The settlement on the record is of a tenant who left before the present tenant (or
+    // applicant) moves in: the record was emptied while it was open, and the room has been
+    // let again since.
+    BOOL IsEarlierTenantsSettlement() const;
+    // Sets the flag of a paid move-out that an earlier version cleared (above); TRUE when
+    // it did, with the modified bit set.
+    BOOL RecoverMoveOutFlag();
+
     // The ledger of the tenancy (defined in ledger/). These change the record in memory and
     // set its modified bit; they never write a file: the caller holds the edit lock and saves.
     //

@@ -64,7 +64,8 @@ BOOL IsListingCandidate(const CCust& cust) {
         return FALSE;
     if (cust.m_strName.IsEmpty())
         return TRUE;
-    if (cust.m_bContracted && cust.m_nMoveOut == 1 && cust.m_strName == cust.m_settlement.m_strName)
+    // A confirmed move-out is listed, whoever the settlement goes to.
+    if (cust.m_bContracted && cust.IsTenantLeaving())
         return TRUE;
     return cust.m_bRecruiting ? TRUE : FALSE;
 }
@@ -260,7 +261,7 @@ CString ListingNewText(const CString& strBuilt, const CDate& today) {
 CString ListingAvailableDate(const CCust& cust) {
     if (cust.m_strName.IsEmpty())
         return cust.m_strAvailableDate.IsEmpty() ? CString("即入居可") : cust.m_strAvailableDate;
-    if (cust.m_bRecruiting || cust.m_strName == cust.m_settlement.m_strName)
+    if (cust.m_bRecruiting || cust.IsTenantLeaving())
         return FormatDateText(cust.m_settlement.m_dateMoveOut, FALSE);
     return cust.m_strAvailableDate;
 }

@@ -224,7 +224,8 @@ BOOL CSearchEval::IsVacantHit(const CCust& cust) const {
     const CRes& res = cust.m_res;
     if (!cust.m_strName.IsEmpty())
         return FALSE;
-    if (cust.m_nMoveOut == 1 && !cust.m_settlement.m_dateAvailable.IsBeforeOrSame(m_dateMoveIn))
+    if (cust.IsMoveOutConfirmed() &&
+        !cust.m_settlement.m_dateAvailable.IsBeforeOrSame(m_dateMoveIn))
         return FALSE;
     if (m_cond.m_strBuildingType != "全て" &&
         !Contains(res.m_strPropertyKind, m_cond.m_strBuildingType))
@@ -277,7 +278,7 @@ BOOL CSearchEval::IsTenantHit(const CCust& cust) const {
     case CSearchCond::tenantRenewal:
         return IsRenewalHit(cust);
     case CSearchCond::tenantMoveOut:
-        return cust.m_nMoveOut == 1 &&
+        return cust.IsMoveOutConfirmed() &&
                SameMonth(cust.m_settlement.m_dateMoveOut, Forward(m_today, m_cond.m_nMoveOutMonth));
     case CSearchCond::tenantGuarantor:
         return Contains(cust.m_comaker1.m_strName, m_cond.m_strGuarantor) ||
@@ -315,7 +316,7 @@ BOOL CSearchEval::IsTenantHit(const CCust& cust) const {
 }
 
 BOOL CSearchEval::IsRenewalHit(const CCust& cust) const {
-    if (cust.m_nMoveOut != 0)
+    if (cust.IsMoveOutConfirmed())
         return FALSE;
     if (m_cond.m_bFixedTermOnly && !cust.m_res.m_bFixedTermLease)
         return FALSE;

@@ -442,15 +442,15 @@ void CSearchResult::GetColumnTextAt(int nColumn, CString& rOut, const CCust& cus
                " ";
         return;
     case colRenewal:
-        if (cust.m_nMoveOut == 0)
+        if (!cust.IsMoveOutConfirmed())
             date(cust.m_dateEnd);
         return;
     case colMoveOut:
-        if (cust.m_nMoveOut == 1)
+        if (cust.IsMoveOutConfirmed())
             date(cust.m_settlement.m_dateMoveOut);
         return;
     case colVacantDays: {
-        if (cust.m_nMoveOut == 1) {
+        if (cust.IsMoveOutConfirmed()) {
             rOut = "0";
             return;
         }
@@ -682,7 +682,7 @@ void CSearchResult::GetColumnTextAt(int nColumn, CString& rOut, const CCust& cus
         if (cust.m_strName.IsEmpty()) {
             rOut = cust.m_strAvailableDate.IsEmpty() ? CString(" 即入居可 ")
                                                      : Framed(cust.m_strAvailableDate);
-        } else if (cust.m_settlement.m_strName == cust.m_strName) {
+        } else if (cust.IsTenantLeaving()) {
             // The tenant's move-out is confirmed: the room is free from the settlement's day.
             date(cust.m_settlement.m_dateAvailable);
         } else {

@@ -56,7 +56,7 @@ CString CountText(int n) {
 // The move-out entered on a tenancy: once its day has come the tenant has moved out, before
 // it the move-out is planned. A tenancy without one has neither date.
 BOOL HasMoveOut(const CCust& cust) {
-    return cust.m_nMoveOut != 0 && !IsEmptyDate(cust.m_settlement.m_dateMoveOut);
+    return cust.IsMoveOutConfirmed() && !IsEmptyDate(cust.m_settlement.m_dateMoveOut);
 }
 
 CDate MovedOutOn(const CCust& cust) {

@@ -379,7 +379,12 @@ int CPlaceholderValues::GetMovedOutValue(CReplaceDoc& doc, const CString& strNam
     const CSettlement& settlement = cust.m_settlement;
     const MoveOutFigures figures = FiguresOf(cust);
     if (strName == "退去者" || strName == "退去者の氏名") {
-        strValue = OrFallback(settlement.m_strName, cust.m_strName);
+        // The leaver is the tenant; the forwarding contact (a parent, a company office) is
+        // only where the settlement goes. Once the record is emptied for the next tenant the
+        // settlement's contact is all that names the leaver.
+        const BOOL bTenantOnRecord =
+            !cust.m_strName.IsEmpty() && !cust.IsEarlierTenantsSettlement();
+        strValue = bTenantOnRecord ? cust.m_strName : settlement.m_strName;
         return 1;
     }
     // Where the tenant went: the settlement's address block, else the tenancy's own. These

@@ -464,7 +464,7 @@ bool DescribeTenancyDates(const CCust& cust, const CString& n, CString& v) {
     } else if (n == "物件の入居可能日") {
         if (cust.m_strName.IsEmpty())
             v = cust.m_strAvailableDate.IsEmpty() ? CString("即入居可") : cust.m_strAvailableDate;
-        else if (cust.m_strName == cust.m_settlement.m_strName)
+        else if (cust.IsTenantLeaving())
             v = DateText(cust.m_settlement.m_dateAvailable);
         else
             v = DateText(cust.m_dateMoveIn);

@@ -61,9 +61,9 @@ CDate Today() {
     return today;
 }
 
-// The tenant still lives there: a name, and not the one the move-out was entered for.
+// The tenant still lives there: a name, and no confirmed move-out.
 bool IsCurrentTenant(const CCust& cust) {
-    return !cust.m_strName.IsEmpty() && cust.m_strName != cust.m_settlement.m_strName;
+    return !cust.m_strName.IsEmpty() && !cust.IsTenantLeaving();
 }
 
 // The stored dates already describe the next contract: both still lie ahead.

@@ -407,9 +407,9 @@ TEST_F(MenuEndingTest, ReopeningShowsTheConfirmationTheTenancyKeeps) {
         EXPECT_FALSE(p.GetDlgItem(IDC_PERSON_NAME)->IsWindowEnabled());
     });
     EXPECT_EQ(1, m_cust.m_nMoveOut);
-    // Paid out, the cancellation byte is cleared and the paid flag keeps the state.
+    // Paid out, the move-out stays confirmed: the room is still emptied after it.
     Run([&](CMenuEndingBasic& p) { Click(p, IDC_END_PAID); });
-    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
     Run([&](CMenuEndingBasic& p) { EXPECT_TRUE(Checked(p, IDC_END_CONFIRMED)); });
 
     m_cust.m_strName.Empty();
@@ -426,13 +426,13 @@ TEST_F(MenuEndingTest, CompletingThePaymentSettlesAndLocksThePage) {
         Click(p, IDC_END_CONFIRMED);
         Click(p, IDC_END_PAID);
         EXPECT_EQ(0, m_cust.m_nOwnerHeld);
-        EXPECT_EQ(0, m_cust.m_nMoveOut);
+        EXPECT_EQ(1, m_cust.m_nMoveOut);
         for (UINT nID : {IDC_END_CONFIRMED, IDC_END_REFUND, IDC_END_MOVEOUT, IDC_END_EDIT,
                          IDC_END_ADD, IDC_END_DELETE, IDC_END_REBUILD, IDC_END_WRITE_OFF})
             EXPECT_FALSE(p.GetDlgItem(nID)->IsWindowEnabled()) << nID;
     });
-    // Stored with the check 1414 still set, the settlement stays closed.
-    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    // Stored with the check 1414 still set, the settlement stays closed and confirmed.
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
     EXPECT_TRUE(m_cust.m_settlement.m_bPaid);
     EXPECT_TRUE(Shown().empty());
 }

@@ -2,17 +2,27 @@
 (the statement is built), the pro-rated refund chosen, a refund row opened (払い戻し項目の詳細), a
 cost row added (徴収する項目の詳細), the last water charge opened (退去時の水道料金計算: the room
 names a formula the store lacks, the picker is cancelled and the dialog says so) and its 書類作成
-making the starter water receipt (領収書作成, 水道料金領収書), the cancellation confirmed, the window closed and reopened with the move-out kept, then withdrawn."""
+making the starter water receipt (領収書作成, 水道料金領収書), the cancellation confirmed, the window closed and reopened with the move-out kept, then withdrawn.
+Then the move-out confirmed again with a forwarding name unlike the tenant's and paid on the page,
+解約チェック表 and 敷金清算書 made from 書類作成 naming the tenant as the leaver, the owner settlement
+brought up to date (最新状態 of 差引費用および送金処理), and the program started the day after the
+move-out and again a month later: the room emptied for the next tenant, its ledger in ARCHIVE.CUT
+and no bill made for it."""
 import os
 import time
 
 import access
 import screen
 from journey import close_room, first_room_of_0001, room_window
+from journey_bulk import dismiss_boxes
 from journey_documents import install_opener, opened, read_with_libreoffice, rows_of, selection
+from journey_remit import bulk_window, click_button, colour_rows, grid_ext, REMIT_ROWS
 from screen import StepFailed, poll
 
 NOW = "2025-07-10 10:00"
+DAY_AFTER = "2025-07-21 10:00"
+MONTH_LATER = "2025-08-21 10:00"
+MOVE_OUT = "2025/7/20"
 
 ITEM_ROW = (255, 255, 240)   # statement rows
 SECTION_ROW = (0, 255, 0)    # the cost side's head
@@ -237,3 +247,137 @@ def journey(run):
     run.shot("withdrawn")
     close_room(run)
     run.end()
+    paid_and_gone(run, log)
+
+
+def room_title():
+    return next((t for t in access.titles() if t.startswith("処理メニュー")), "")
+
+
+def tenant_of(title):
+    """The name the room window's title ends with in brackets: "" for an emptied room."""
+    return title[title.rfind("(") + 1:-1] if title.endswith(")") else None
+
+
+def make_document(run, log, name):
+    """A document of the move-out page made through 書類作成, read back as text."""
+    before = len(opened(log))
+    screen.click_center(access.control(room_window(run), "push button", "書類作成").ext)
+    row = next((n for n in rows_of(selection()) if n.name == name), None)
+    if row is None:
+        raise StepFailed(f'"{name}" is not offered: {[n.name for n in rows_of(selection())]}')
+    screen.click_center(row.ext)
+    time.sleep(0.3)
+    screen.click_center(access.control(selection(), "push button", "OK").ext)
+    access.gone("書類の選択")
+    poll(f"{name} opened", lambda: len(opened(log)) > before, timeout=60)
+    made = opened(log)[before]
+    if os.path.basename(made) != name + ".rtf":
+        raise StepFailed(f"{made} is not {name}.rtf")
+    return read_with_libreoffice(run, made)
+
+
+def lines_with(text, part):
+    return [line for line in text.splitlines() if part in line]
+
+
+def paid_and_gone(run, log):
+    run.start()
+    run.do("confirm the move-out with a forwarding name unlike the tenant's")
+    open_first_room(run)
+    win = moveout_page(run)
+    tenant = tenant_of(room_title())
+    if not tenant:
+        raise StepFailed(f"no tenant in the room window's title {room_title()!r}")
+    forward = "鈴木一郎" if tenant != "鈴木一郎" else "佐藤次郎"
+    poll("the cost items listed", lambda: item_rows(run), timeout=10)
+    # The date the withdrawal kept, typed again: the statement is built from it.
+    run.fill(win, "退去日：", MOVE_OUT)
+    screen.key("Tab")
+    time.sleep(1)
+    run.fill(room_window(run), "名前：", forward, paste=True)
+    run.fill(room_window(run), "住所：", "大阪府大阪市北区梅田2-2-2", paste=True)
+    screen.key("Tab")
+    screen.click_center(check_box(run, "解約が確定した（清算伝票を作成する）").ext)
+    poll("the confirmation taken", lambda: not access.field_after(room_window(run), "名前：").enabled,
+         timeout=15)
+    dismiss_boxes(run, 2)
+    run.shot("forwarding-confirmed")
+
+    run.do("tick 清算金の支払いが完了した: paid, the move-out stays confirmed")
+    screen.click_center(check_box(run, "清算金の支払いが完了した").ext)
+    poll("the payment ticked", lambda: check_box(run, "清算金の支払いが完了した").checked, timeout=10)
+    dismiss_boxes(run, 2)
+    if not check_box(run, "解約が確定した（清算伝票を作成する）").checked:
+        raise StepFailed("paying the settlement unticked the confirmation")
+    run.shot("paid")
+
+    run.do("解約チェック表 from 書類作成 names the tenant as the leaver")
+    text = make_document(run, log, "解約チェック表")
+    if tenant not in text:
+        raise StepFailed(f"解約チェック表 does not name the tenant {tenant!r}: {text!r}")
+    if forward in text:
+        raise StepFailed(f"解約チェック表 names the forwarding contact {forward!r}: {text!r}")
+    run.shot("checklist")
+
+    run.do("敷金清算書 from 書類作成: to the tenant 様 at the forwarding address")
+    text = make_document(run, log, "敷金清算書")
+    addressed = lines_with(text, "様")
+    if not any(tenant in line for line in addressed):
+        raise StepFailed(f"敷金清算書 is not addressed to the tenant {tenant!r}: {addressed!r}")
+    if "大阪府大阪市北区梅田2-2-2" not in text:
+        raise StepFailed(f"敷金清算書 is not sent to the forwarding address: {text!r}")
+    if forward in text:
+        raise StepFailed(f"敷金清算書 takes the forwarding contact {forward!r} for the leaver: {text!r}")
+    run.shot("settlement-statement")
+    screen.click_center(access.control(room_window(run), "push button", "閉じる").ext)
+    deadline = time.time() + 20
+    while time.time() < deadline and room_title():
+        try:
+            asked = run.box("", timeout=2)
+        except StepFailed:
+            continue
+        run.shot("closing-asked")
+        labels = [b.name for b in asked.find_all("push button")]
+        print(f"   asked on closing: {asked.name} {labels}", flush=True)
+        run.answer(asked, next((l for l in labels if l.startswith("はい")), labels[0]))
+    if room_title():
+        raise StepFailed("the room window did not close")
+    tenancy = poll("the tenancy file holding the forwarding name",
+                   lambda: run.file_holding(".TVL", forward), timeout=10)
+
+    run.do("最新状態 of 差引費用および送金処理 takes the settled slips into the building")
+    bar = poll("the tool bar", lambda: run.main().find("tool bar"), timeout=30)
+    buttons = poll("the 一括処理 button enabled", lambda: (lambda b: b if len(b) >= 8 and b[7].enabled else None)(
+        list(bar.find_all("push button"))), timeout=180)
+    screen.click_center(buttons[7].ext)
+    screen.click_center(poll("the remittance tab", lambda: bulk_window().find("page tab", "差引費用および送金処理"),
+                             timeout=30).ext)
+    poll("the building rows", lambda: colour_rows(grid_ext(bulk_window()), REMIT_ROWS), timeout=30)
+    click_button(bulk_window(), "最新状態")
+    time.sleep(2)
+    dismiss_boxes(run, 2)
+    run.shot("settlement-refreshed")
+    click_button(bulk_window(), "閉じる")
+    access.gone("一括処理")
+    run.end()
+
+    for now, label in ((DAY_AFTER, "day-after"), (MONTH_LATER, "month-later")):
+        run.env["TAVELIN_NOW"] = now
+        run.start()
+        run.do(f"started on {now}: the room is emptied for the next tenant, nothing billed")
+        dismiss_boxes(run, 3)
+        open_first_room(run)
+        shown = tenant_of(room_title())
+        run.shot(label)
+        if shown != "":
+            raise StepFailed(f"the room still holds {shown!r} on {now}: {room_title()!r}")
+        close_room(run)
+        with open(os.path.join(run.data, tenancy), "rb") as f:
+            data = f.read()
+        for held in (tenant, forward, "分の"):
+            if held.encode("cp932") in data:
+                raise StepFailed(f"the emptied tenancy {tenancy} still holds {held!r} on {now}")
+        if not os.path.exists(os.path.join(run.data, "ARCHIVE.CUT")):
+            raise StepFailed("the departed tenant's ledger is not in ARCHIVE.CUT")
+        run.end()

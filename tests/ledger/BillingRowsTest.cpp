@@ -191,6 +191,22 @@ TEST_F(BillingRowsTest, EachBillingStateHasItsColourAndCells) {
              c.m_settlement.m_dateMoveOut = CDate(2025, 7, 20);
          },
          kJuly, R::stateMoveOut, {"", "", "", ""}},
+        // No bill comes after the move-out month, so nothing is due for it, however the
+        // settlement stands and whoever it goes to.
+        {"the month after a confirmed move-out",
+         [](CCust& c) {
+             c.m_nMoveOut = 1;
+             c.m_settlement.m_strName = "鈴木一郎";
+             c.m_settlement.m_dateMoveOut = CDate(2025, 6, 20);
+         },
+         kJuly, R::stateDone, {"", "", "", ""}},
+        {"the month after a paid move-out whose flag an earlier version cleared",
+         [](CCust& c) {
+             c.m_settlement.m_bPaid = TRUE;
+             c.m_settlement.m_dateMoveOut = CDate(2025, 6, 30);
+             c.m_settlement.m_arrItems.Add(Item("敷金", 100000, 0));
+         },
+         kJuly, R::stateDone, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

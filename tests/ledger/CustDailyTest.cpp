@@ -414,6 +414,10 @@ TEST_F(DailyRulesTest, AConfirmedMoveOutIsBilledNoMonthAfterItsMonth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(DateText(c.moveOut));
         DeleteRecords(m_cust.m_arrBills);
+        // The tenant again: the May move-out empties the record for the next tenant.
+        m_cust.m_strName = "山田太郎";
+        m_cust.m_bContracted = TRUE;
+        m_cust.m_dateMoveIn = CDate(2024, 1, 1);
         m_cust.m_dateStart = CDate(2024, 1, 1);
         m_cust.m_dateEnd = CDate(2026, 12, 31);
         m_cust.m_nMoveOut = 1;
@@ -643,6 +647,18 @@ TEST_F(DailyRulesTest, AMoveOutLeftOnTheEmptiedRecordDoesNotPassToTheNextTenant)
                 {{1, "賃貸料", 50000, 0}, {1, "共益費", 3000, 0}}, 53000);
     // The old tenant's settlement is still there to be completed.
     EXPECT_EQ(CString("山田太郎"), m_cust.m_settlement.m_strName);
+
+    // Paid on the page (the flag set again there), it has nothing more to hold: its ledger
+    // went to ARCHIVE.CUT when the record was emptied. The new tenancy runs on.
+    m_cust.m_settlement.m_bPaid = TRUE;
+    m_cust.m_nMoveOut = 1;
+    EXPECT_FALSE(m_cust.IsMoveOutConfirmed());
+    m_cust.RunDailyUpdate(nullptr);
+    EXPECT_TRUE(m_cust.m_settlement.m_strName.IsEmpty());
+    EXPECT_FALSE(m_cust.m_settlement.m_bPaid);
+    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    EXPECT_EQ(CString("高橋花子"), m_cust.m_strName);
+    EXPECT_EQ(3, StageOf(m_cust));
 }
 
 // Bills of coming months (billed ahead) wait for their months; the daily update settling the

@@ -412,7 +412,7 @@ TEST_F(MoveOutStatementTest, ConfirmingThenWithdrawingLeavesTheLedgerAsBefore) {
     EXPECT_EQ(CString("1234567"), m_cust.m_account.m_strAccountNo);
 }
 
-TEST_F(MoveOutStatementTest, CompletingThePaymentSettlesTheMoneyHeldAndClearsTheConfirmation) {
+TEST_F(MoveOutStatementTest, CompletingThePaymentSettlesTheMoneyHeldAndKeepsTheConfirmation) {
     m_cust.m_settlement.m_arrItems.Add(MakeItem("敷金", 100000, CItem::natureToOwner));
     m_cust.m_settlement.m_arrItems.Add(MakeItem("日割り家賃", -40000, CItem::natureToOwner));
     m_cust.m_nMoveOut = 1;
@@ -420,7 +420,9 @@ TEST_F(MoveOutStatementTest, CompletingThePaymentSettlesTheMoneyHeldAndClearsThe
     statement.ConfirmCancellation();
     ASSERT_EQ(1, m_cust.m_arrOwnerSlips.GetSize());
     statement.CompletePayment();
-    EXPECT_EQ(0, m_cust.m_nMoveOut);
+    // Still confirmed: the room is emptied the day after the move-out all the same.
+    EXPECT_EQ(1, m_cust.m_nMoveOut);
+    EXPECT_TRUE(m_cust.IsMoveOutConfirmed());
     EXPECT_EQ(0, m_cust.m_nOwnerHeld);
     EXPECT_EQ(0, m_cust.m_nAgentHeld);
     EXPECT_TRUE(m_cust.m_dwFlags & RECORD_MODIFIED);

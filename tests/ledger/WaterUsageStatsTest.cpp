@@ -62,12 +62,13 @@ TEST(WaterUsageStatsTest, OnlyHousingWithAMeteredTenantUnderContractCounts) {
              c.m_settlement.m_strName = c.m_strName;
          },
          false},
+        // Whoever the settlement goes to, the tenant has left.
         {"cancellation confirmed, another move-out contact",
          [](CCust& c) {
              c.m_nMoveOut = 1;
              c.m_settlement.m_strName = "山田花子";
          },
-         true},
+         false},
     };
     for (const auto& test : cases) {
         CCust* pCust = Metered();

@@ -201,6 +201,7 @@ TEST(ListingTextsTest, OnlyVacantOrFreeingRoomsWithRentKindAndAdvertisingAreCand
              c.m_nMoveOut = 1;
          },
          true},
+        // The forwarding contact is only where the settlement goes: still moving out.
         {"moving out, another name in the settlement",
          [](CCust& c) {
              c.m_strName = "山田太郎";
@@ -208,7 +209,7 @@ TEST(ListingTextsTest, OnlyVacantOrFreeingRoomsWithRentKindAndAdvertisingAreCand
              c.m_bContracted = TRUE;
              c.m_nMoveOut = 1;
          },
-         false},
+         true},
         {"moving out, contract not confirmed",
          [](CCust& c) {
              c.m_strName = c.m_settlement.m_strName = "山田太郎";

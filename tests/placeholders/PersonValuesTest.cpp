@@ -96,6 +96,18 @@ TEST_F(PersonValuesTest, MovedOutTenant) {
              c.m_strName = "中野　太郎";
          },
          kRtf, "中野　太郎", 1, false},
+        // The leaver is the tenant: a forwarding contact (a parent, say) only receives the
+        // settlement at its address; once the record is emptied only the contact is left.
+        {"退去者", [](CCust& c) { c.m_settlement.m_strName = "山田　一郎"; }, kRtf, "山田　太郎", 1,
+         false},
+        {"退去者の氏名", [](CCust& c) { c.m_settlement.m_strName = "山田　一郎"; }, kDocx,
+         "山田　太郎", 1, false},
+        {"退去者の氏名",
+         [](CCust& c) {
+             c.m_settlement.m_strName = "山田　一郎";
+             c.m_strName.Empty();
+         },
+         kRtf, "山田　一郎", 1, false},
         {"退去者の住所", kAsIs, kRtf, "大阪府大阪市北区梅田2-2-2", 1, true},
         {"退去者の住所", noSettlementAddress, kDocx, "東京都中野区中央1-1-1", 1, true},
         {"退去者のビル名", kAsIs, kRtf, "梅田コーポ303", 1, true},

@@ -110,7 +110,7 @@ TEST_F(PropertyValuesTest, DescriptionOfTheRoom) {
         {"available: tenant moving in", [] {}, "物件の入居可能日", Date(2025, 5, 20)},
         {"available: tenant moving out",
          [&] {
-             m_cust.m_settlement.m_strName = "山田　太郎";
+             m_cust.m_nMoveOut = 1;
              m_cust.m_settlement.m_dateAvailable = CDate(2025, 8, 1);
          },
          "物件の入居可能日", Date(2025, 8, 1)},

@@ -206,6 +206,7 @@ inline std::unique_ptr<CCust> Make(Kind kind) {
         cust.m_strReading = "すずき　いちろう";
         cust.m_dateBirth = CDate(1970, 2, 1);
         cust.m_settlement.m_strName = "鈴木　一郎";
+        cust.m_nMoveOut = 1; // the move-out confirmed
         cust.m_settlement.m_dateMoveOut =
             kind == MovedOut ? CDate(2025, 3, 31) : CDate(2024, 9, 15);
         cust.m_dateStart = CDate(2023, 4, 1);

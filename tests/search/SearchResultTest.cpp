@@ -378,15 +378,19 @@ TEST_F(SearchResultTest, ColumnsThatFollowTheRoomsState) {
     EXPECT_EQ(CString(" --- "), Cell(m_dlg, "坪単価", vacant, m_pBuilding));
 
     // Moving out: the move-out day instead of the renewal, no days of vacancy; the
-    // settlement under this tenant's name gives the day the room is free.
+    // confirmed settlement gives the day the room is free, whoever it is sent to.
     let.m_nMoveOut = 1;
     let.m_settlement.m_dateMoveOut = CDate(2025, 6, 30);
     let.m_settlement.m_dateAvailable = CDate(2025, 7, 10);
+    for (const char* contact : {kName, "鈴木一郎", ""}) {
+        let.m_settlement.m_strName = contact;
+        EXPECT_EQ(CString(), Cell(m_dlg, "更新日", let, m_pBuilding)) << contact;
+        EXPECT_EQ(CString(" 2025年6月30日 "), Cell(m_dlg, "退去日", let, m_pBuilding));
+        EXPECT_EQ(CString("0"), Cell(m_dlg, "空室日数", let, m_pBuilding));
+        EXPECT_EQ(CString(" 2025年7月10日 "), Cell(m_dlg, "入居可能日", let, m_pBuilding))
+            << contact;
+    }
     let.m_settlement.m_strName = kName;
-    EXPECT_EQ(CString(), Cell(m_dlg, "更新日", let, m_pBuilding));
-    EXPECT_EQ(CString(" 2025年6月30日 "), Cell(m_dlg, "退去日", let, m_pBuilding));
-    EXPECT_EQ(CString("0"), Cell(m_dlg, "空室日数", let, m_pBuilding));
-    EXPECT_EQ(CString(" 2025年7月10日 "), Cell(m_dlg, "入居可能日", let, m_pBuilding));
 
     // Parking in the rent, for two cars: no amount, centred.
     let.m_res.m_arrMonthlyItems[2]->m_nAmount = 0;
