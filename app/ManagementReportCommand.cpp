@@ -9,11 +9,9 @@ void CTavelinDoc::OnManagementReport() {
     CTavelinApp& app = *static_cast<CTavelinApp*>(AfxGetApp());
     CReplaceDoc& gen = app.m_replaceDoc;
     app.m_dateDocument.SetToday();
-    gen.m_script.m_dateReport.SetToday();
-    // The reports name the manager and the account afresh.
-    CPlaceholderValues::ForgetPicks(gen);
-    // A period whose year is 0 is asked for by the first report that needs one.
-    gen.m_script.m_dateFrom.m_nYear = 0;
+    // One run for the reports: the period, the manager and the account are asked once, by
+    // the first report that needs them, and forgotten at its end.
+    CDocumentRun run(gen);
     // Nothing is read ahead of the reports: each value or table over every building reads
     // the tenancies through a walk that gives each building's back once past it, so that a
     // large agency's program never holds the whole register for them, not even for a while

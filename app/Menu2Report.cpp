@@ -236,8 +236,8 @@ void CMenu2Report::OnPrint() {
     // The statements are of this month, as the remittance tab's documents are.
     CDate today;
     today.SetToday();
-    gen.m_script.SetReportMonth(today);
-    gen.m_script.m_dateFrom = CDate();
+    CDocumentRun run(gen);
+    run.SetReportMonth(today);
     gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*明細書*.*", m_pBuilding,
                           pFirst, 0, 1);
 }

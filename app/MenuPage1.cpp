@@ -635,10 +635,17 @@ void CMenuPage1::OnCreateInvoices() {
         }
     }
 
-    CReplaceDoc& gen = pApp->GetReplaceDoc();
-    gen.m_bKeepSelection = 1;
-    gen.m_nKeptSelection = -1;
-    gen.m_script.m_bMonthAsked = 0;
+    // Nothing to make says why, instead of nothing at all.
+    if (targets.empty()) {
+        AfxMessageBox(bAll ? "請求書を作成する部屋がありません。紙の請求書を送る部屋で、"
+                             "この月の請求が未入金のものが対象です。"
+                           : "選択された部屋には、請求書を作成する部屋がありません。紙の請求書を"
+                             "送る部屋で、この月の請求が未入金のものが対象です。",
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // One choice of documents and one answer to each question for every room of the run.
+    CDocumentRun run(pApp->GetReplaceDoc(), TRUE);
     CWnd* pOwner = GetTopLevelParent() ? GetTopLevelParent() : this;
     CCancelProgress progress(pOwner, "請求書を作成しています。しばらくお待ちください…",
                              "請求書作成", TRUE);
@@ -694,8 +701,6 @@ void CMenuPage1::OnCreateInvoices() {
             bStopped = TRUE;
     }
     letGo();
-    gen.m_bKeepSelection = 0;
-    gen.m_nKeptSelection = -1;
     progress.End();
     TellRooms("次の部屋は他のパソコンで使用中のため、請求書を作成していません。", arrSkipped);
     FillGrid();

@@ -257,9 +257,6 @@ void CMenuPage2::OnDocuments() {
     if (!pApp || !m_pStore)
         return;
     CReplaceDoc& gen = pApp->GetReplaceDoc();
-    // The tab settles this month: its statements are of it and ask for no month or period.
-    gen.m_script.SetReportMonth(Today());
-    gen.m_script.m_dateFrom = CDate();
     std::vector<INT_PTR> indexes;
     GetSelectedBuildings(indexes);
     if (indexes.empty()) {
@@ -267,8 +264,9 @@ void CMenuPage2::OnDocuments() {
         return;
     }
     // One choice of documents for every selected building; several are printed straight.
-    gen.m_bKeepSelection = 1;
-    gen.m_nKeptSelection = -1;
+    // The tab settles this month: its statements are of it and ask for no month or period.
+    CDocumentRun run(gen, TRUE);
+    run.SetReportMonth(Today());
     const BYTE bPrint = indexes.size() > 1 ? 1 : 0;
     for (INT_PTR nIndex : indexes) {
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
@@ -282,7 +280,6 @@ void CMenuPage2::OnDocuments() {
         if (!nDone)
             break;
     }
-    gen.m_bKeepSelection = 0;
 }
 
 void CMenuPage2::DropWrittenRequests() {

@@ -165,15 +165,10 @@ void CMenuPage3::OnMakeDocuments() {
         return;
     }
     CReplaceDoc& gen = pApp->GetReplaceDoc();
-    gen.m_script.m_dateReport.SetToday();
-    // The documents are chosen once, at the first building, and made for every one; a month
-    // asked for is asked afresh for this run.
-    gen.m_bKeepSelection = TRUE;
-    gen.m_nKeptSelection = -1;
-    if (auto* pValues = dynamic_cast<CPlaceholderValues*>(gen.GetPlaceholderSource())) {
-        pValues->m_nTotalsYear = 0;
-        pValues->m_nTotalsMonth = 0;
-    }
+    // The documents are chosen once, at the first building, and made for every one; they
+    // count the year the tab shows.
+    CDocumentRun run(gen, TRUE);
+    run.SetReportYear(YearOfChoice());
     const BYTE bPrint = selected.size() > 1 ? 1 : 0;
     for (INT_PTR nIndex : selected) {
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
@@ -187,7 +182,6 @@ void CMenuPage3::OnMakeDocuments() {
         if (!nDone)
             break;
     }
-    gen.m_bKeepSelection = FALSE;
 }
 
 void CMenuPage3::Arrange(int cx, int cy) {

@@ -25,18 +25,18 @@ class CGeneratorBillDocuments : public CBillDocuments {
 public:
     explicit CGeneratorBillDocuments(CReplaceDoc& gen) : m_gen(gen) {}
     void BeginRun() override {
-        m_gen.m_bKeepSelection = 1;
-        m_gen.m_nKeptSelection = -1;
-        m_gen.m_script.m_bMonthAsked = 0;
+        m_pRun.reset();
+        m_pRun = std::make_unique<CDocumentRun>(m_gen, TRUE);
     }
     int PrintInvoices(CBuilding& building, CCust& cust) override {
         return m_gen.GenerateForButton("処理/家賃管理/未処理請求", "請求書", "*請求書*.*",
                                        &building, &cust, 1, 0);
     }
-    void EndRun() override { m_gen.m_bKeepSelection = 0; }
+    void EndRun() override { m_pRun.reset(); }
 
 private:
     CReplaceDoc& m_gen;
+    std::unique_ptr<CDocumentRun> m_pRun;
 };
 
 } // namespace

@@ -178,18 +178,22 @@ void CMyScript::Reset() {
     m_nLine = 1;
 }
 
-void CMyScript::StartGeneration() {
-    if (!m_bBulkLoop)
-        m_bMonthAsked = 0;
-}
-
-void CMyScript::BeginBulkLoop() {
+void CMyScript::ForgetRun() {
     m_bMonthAsked = 0;
-    m_bBulkLoop = 1;
+    m_dateReport.SetToday();
+    m_dateFrom = CDate();
+    m_dateTo = CDate();
+    m_nReportYear = 0;
 }
 
-void CMyScript::EndBulkLoop() {
-    m_bBulkLoop = 0;
+void CMyScript::BeginRun() {
+    if (m_nRuns++ == 0)
+        ForgetRun();
+}
+
+void CMyScript::EndRun() {
+    if (m_nRuns > 0 && --m_nRuns == 0)
+        ForgetRun();
 }
 
 void CMyScript::SetReportMonth(const CDate& month) {
@@ -508,6 +512,9 @@ int CMyScript::RunTerm() {
     CString to = NextArg();
     if (m_bFailed)
         return 0;
+    // Within a run the period is asked once: the first document's question answers it.
+    if (InRun() && m_dateFrom.GetYear() != 0)
+        return 1;
     CString strFrom, strTo;
     PresetTermDate(strFrom, from);
     PresetTermDate(strTo, to);

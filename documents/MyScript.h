@@ -84,11 +84,14 @@ public:
     // names, variables, table options, the #IN_DOC filter) and counts the next line as the
     // definition's second (its first names the template).
     void Reset();
-    // At the start of each generation: outside a bulk loop #SHUKEI_MONTH asks again.
-    void StartGeneration();
-    // Around a bulk loop: #SHUKEI_MONTH asks once for the whole loop.
-    void BeginBulkLoop();
-    void EndBulkLoop();
+    // A document run: the documents made under one press of a button, or for every record
+    // of a bulk loop. The answers of its questions (the period of #TERM, the month of
+    // #SHUKEI_MONTH) hold for the run, so that each is asked once. Runs nest: the
+    // outermost begins with no answer (the report date today) and its end forgets them.
+    // CDocumentRun (ReplaceDoc.h) is how the program opens one.
+    void BeginRun();
+    void EndRun();
+    BOOL InRun() const { return m_nRuns > 0; }
     // A place whose documents are of a month it knows gives that month: the report date is
     // in it and #SHUKEI_MONTH asks nothing.
     void SetReportMonth(const CDate& month);
@@ -145,7 +148,6 @@ public:
     int m_bInDoc = 0;
     CString m_strLastDate; // base of #LAST_DATE; today when empty
     BYTE m_bMonthAsked = 0;
-    BYTE m_bBulkLoop = 0;
 
     // What the directives leave for the generator and the providers: the period of #TERM,
     // the report month of #SHUKEI_MONTH, the day of #CLOSE_DATE and #SEND_DATE, and the
@@ -153,6 +155,9 @@ public:
     CDate m_dateFrom;
     CDate m_dateTo;
     CDate m_dateReport;
+    // The year a yearly document counts, when the place it is made from gives one; 0 the
+    // year before the report date's.
+    int m_nReportYear = 0;
     int m_nSummaryDay = 0;
     CTableOptions m_tableOptions;
 
@@ -192,6 +197,10 @@ private:
     int RunDay(BOOL bPayment);
     int RunShukeiMonth();
 
+    // Forgets the run's answers.
+    void ForgetRun();
+
+    int m_nRuns = 0;
     BOOL m_bFailed = FALSE;
     int m_nDepth = 0;
     int m_nContinuations = 0;

@@ -17,6 +17,9 @@ class CPlaceholderSource {
 public:
     virtual ~CPlaceholderSource() = default;
 
+    // At the start and end of a document run: forgets the answers kept for it.
+    virtual void ForgetRun() {}
+
     virtual int GetUserValue(CReplaceDoc& doc, const CString& strName, CString& strValue);
     virtual int GetPropertyValue(CReplaceDoc& doc, const CString& strName, CString& strValue,
                                  CCust* pCust);

@@ -42,6 +42,63 @@ bool IsPlainFileName(const CString& strName) {
     return IsPlainNameInFolder(strName) != FALSE;
 }
 
+// Where the postal mark stands that the text before nPos ends with, not before nFrom:
+// formatting between the two does not part them, since the mark is often bold in a group
+// or run of its own ("{\b 〒}名前", Word's runs). RTF skips braces, line ends and control
+// words other than breaks; Word and Excel skip tags within one paragraph, cell or string.
+// npos when there is none.
+size_t PostMarkBefore(std::string_view s, size_t nPos, size_t nFrom, std::string_view mark,
+                      bool bRtf) {
+    size_t i = nPos;
+    while (i > nFrom) {
+        if (i - nFrom >= mark.size() && s.substr(i - mark.size(), mark.size()) == mark)
+            return i - mark.size();
+        const char c = s[i - 1];
+        if (bRtf) {
+            if (c == '{' || c == '}' || c == '\r' || c == '\n') {
+                --i;
+                continue;
+            }
+            // A control word: a backslash, letters, an optional signed number, one blank.
+            const size_t bs = s.rfind('\\', i - 1);
+            if (bs == std::string_view::npos || bs < nFrom)
+                return std::string_view::npos;
+            size_t k = bs + 1;
+            const size_t nLetters = k;
+            while (k < i && std::isalpha(static_cast<unsigned char>(s[k])))
+                ++k;
+            if (k == nLetters)
+                return std::string_view::npos;
+            // A break between the two parts them.
+            const std::string_view word = s.substr(nLetters, k - nLetters);
+            for (const char* pszBreak : {"par", "line", "cell", "row", "tab", "page", "sect"})
+                if (word == pszBreak)
+                    return std::string_view::npos;
+            if (k < i && s[k] == '-')
+                ++k;
+            while (k < i && std::isdigit(static_cast<unsigned char>(s[k])))
+                ++k;
+            if (k < i && s[k] == ' ')
+                ++k;
+            if (k != i)
+                return std::string_view::npos;
+            i = bs;
+            continue;
+        }
+        if (c != '>')
+            return std::string_view::npos;
+        const size_t lt = s.rfind('<', i - 1);
+        if (lt == std::string_view::npos || lt < nFrom)
+            return std::string_view::npos;
+        const std::string_view tag = s.substr(lt, i - lt);
+        for (const char* pszStop : {"<w:p>", "<w:p ", "</w:p>", "<si>", "</si>", "<c ", "</c>"})
+            if (tag.substr(0, std::strlen(pszStop)) == pszStop)
+                return std::string_view::npos;
+        i = lt;
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 CReplaceDoc::CReplaceDoc()
@@ -369,10 +426,12 @@ void CReplaceDoc::FillPlaceholders(CString& strText, CBuilding* pBuilding, CCust
         out.append(s.substr(p, h.nPos - p));
         Key& key = keys[h.nKey];
         const CString& strValue = key.strValue;
-        // Only a mark of the template's own text right before the name, never a value's.
-        if (strValue.IsEmpty() && (key.nKind || bXlsx) && h.nPos - p >= postMark.size() &&
-            s.substr(h.nPos - postMark.size(), postMark.size()) == postMark)
-            out.resize(out.size() - postMark.size());
+        // Only a mark of the template's own text before the name, never a value's.
+        if (strValue.IsEmpty() && (key.nKind || bXlsx)) {
+            const size_t nMark = PostMarkBefore(s, h.nPos, p, postMark, bRtf);
+            if (nMark != std::string_view::npos)
+                out.erase(out.size() - (h.nPos - nMark), postMark.size());
+        }
         if (bDocx && key.nKind == 0 && IsWordRunMarkup(strValue)) {
             // The same picture again is a shape of its own.
             const std::string markup = CStringToUtf8(strValue);

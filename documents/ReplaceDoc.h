@@ -25,6 +25,29 @@ class IGenUi;
 // FALSE when the user chose to stop.
 BOOL CheckTempDiskSpace();
 
+class CReplaceDoc;
+
+// One document run of the generator, for as long as the object lives: every document made
+// meanwhile (under one button, or for every record of a bulk loop with bChooseOnce, which
+// chooses the documents at the first record) asks each question once, and nothing it was
+// told is kept past its end. A run opened inside another is part of it.
+class CDocumentRun {
+public:
+    explicit CDocumentRun(CReplaceDoc& gen, BOOL bChooseOnce = FALSE);
+    ~CDocumentRun();
+    CDocumentRun(const CDocumentRun&) = delete;
+    CDocumentRun& operator=(const CDocumentRun&) = delete;
+
+    // The place's own month (the statements of a settlement month): #SHUKEI_MONTH asks
+    // nothing and no period is asked ahead of it.
+    void SetReportMonth(const CDate& month);
+    // The year the place counts (the yearly income tab's choice).
+    void SetReportYear(int nYear);
+
+private:
+    CReplaceDoc& m_gen;
+};
+
 class CReplaceDoc {
 public:
     enum { kRtf = docOutputRtf, kDocx = docOutputDocx, kXlsx = docOutputXlsx };
@@ -42,8 +65,8 @@ public:
     // document, in the order chosen: loads its definition, generates it, opens it or with
     // bPrint prints it without showing, and records it in the tenancy's history. With
     // bBuildingLevel the 物件, 明細表 and 集計 names use their building-level providers.
-    // Bulk loops set m_bKeepSelection and m_nKeptSelection = -1 first: the choice is then
-    // made once, at the first record, and used for every later one.
+    // Each call is a document run of its own unless a caller's CDocumentRun is open; a bulk
+    // loop's run chooses once: at the first record, the choice then used for every later one.
     // Returns 1 when every chosen document was handled, 0 when the user cancelled or a
     // document failed (the documents after it are not generated): bulk loops stop at 0.
     int GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR lpszPattern,
@@ -87,6 +110,12 @@ public:
     // Who answers the document choice and the definition's questions: m_script.m_pUi, else
     // the program's dialogs.
     IGenUi& Ui();
+
+    // A document run (CDocumentRun opens and ends one): the outermost begins and ends with
+    // no answer kept: the questions of the definitions, the documents chosen, the manager,
+    // the account and the subrogation claim picked, and the providers' own answers.
+    void BeginRun(BOOL bChooseOnce);
+    void EndRun();
 
     // Before a template is rendered: the kind from its extension, compared without regard
     // to case; any other extension leaves the kind as it was.
@@ -180,7 +209,8 @@ public:
     // run's documents are chosen.
     int m_nRunChief = -1;
     int m_nRunAccount = -1;
-    // Caller: bulk loops choose once (set, with m_nKeptSelection = -1 before the loop).
+    // The run chooses its documents once (a bulk loop's CDocumentRun sets it), and the
+    // index of the first chosen, -1 until chosen.
     BYTE m_bKeepSelection;
     int m_nKeptSelection;
     // The subrogation claim chosen in the guarantee-company dialog: the company and the

@@ -10,6 +10,7 @@
 #include "documents/DocPackage.h"
 #include "documents/DocumentCancelled.h"
 #include "documents/GenUiDialogs.h"
+#include "documents/PlaceholderSource.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/RtfNormalise.h"
 #include "model/Agency.h"
@@ -86,6 +87,52 @@ IGenUi& CReplaceDoc::Ui() {
     return m_script.m_pUi ? *m_script.m_pUi : ProgramDialogs();
 }
 
+void CReplaceDoc::BeginRun(BOOL bChooseOnce) {
+    const BOOL bOutermost = !m_script.InRun();
+    m_script.BeginRun();
+    if (!bOutermost)
+        return;
+    m_bKeepSelection = bChooseOnce ? 1 : 0;
+    m_nKeptSelection = -1;
+    m_nChiefIndex = m_nRunChief = -1;
+    m_nAccountIndex = m_nRunAccount = -1;
+    m_strClaimCompany.Empty();
+    m_strClaimDistrict.Empty();
+    if (m_pSource)
+        m_pSource->ForgetRun();
+}
+
+void CReplaceDoc::EndRun() {
+    m_script.EndRun();
+    if (m_script.InRun())
+        return;
+    m_bKeepSelection = 0;
+    m_nKeptSelection = -1;
+    m_nChiefIndex = m_nRunChief = -1;
+    m_nAccountIndex = m_nRunAccount = -1;
+    m_strClaimCompany.Empty();
+    m_strClaimDistrict.Empty();
+    if (m_pSource)
+        m_pSource->ForgetRun();
+}
+
+CDocumentRun::CDocumentRun(CReplaceDoc& gen, BOOL bChooseOnce) : m_gen(gen) {
+    m_gen.BeginRun(bChooseOnce);
+}
+
+CDocumentRun::~CDocumentRun() {
+    m_gen.EndRun();
+}
+
+void CDocumentRun::SetReportMonth(const CDate& month) {
+    m_gen.m_script.SetReportMonth(month);
+    m_gen.m_script.m_dateFrom = CDate();
+}
+
+void CDocumentRun::SetReportYear(int nYear) {
+    m_gen.m_script.m_nReportYear = nYear;
+}
+
 BOOL CheckTempDiskSpace() {
     CWaitCursor wait;
     char szTemp[MAX_PATH + 1] = "";
@@ -107,14 +154,10 @@ int CReplaceDoc::GenerateForButton(LPCSTR lpszScreen, LPCSTR lpszButton, LPCSTR 
     CAgency* pAgency = GetAgency();
     if (!pAgency)
         return 0;
+    // A run of its own, unless the caller's is open.
+    CDocumentRun run(*this);
     pAgency->LoadDocCatalog(pBuilding, pCust);
     m_bBuildingLevel = bBuildingLevel;
-    // A run asks for the manager and the account once, as it asks for its documents once:
-    // both are forgotten where the documents are chosen.
-    if (!m_bKeepSelection || m_nKeptSelection == -1) {
-        m_nChiefIndex = m_nRunChief = -1;
-        m_nAccountIndex = m_nRunAccount = -1;
-    }
     if (!m_bKeepSelection) {
         if (SelectDocuments(lpszScreen, lpszButton, lpszPattern, pBuilding, pCust) < 0)
             return 0;

@@ -89,6 +89,8 @@ void CSelectHosho::OnOK() {
     CAgency* pAgency = GetAgency();
     if (pAgency) {
         CReplaceDoc& gen = pAgency->GetReplaceDoc();
+        // The claim chosen is an answer of the run the documents are made in.
+        CDocumentRun run(gen);
         gen.m_strClaimCompany = m_arrCompanies[nCompany];
         gen.m_strClaimDistrict = strDistrict;
         gen.GenerateForButton("代位弁済請求書", m_arrCompanies[nCompany], "代位弁済*.*", nullptr,

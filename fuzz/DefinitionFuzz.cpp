@@ -81,7 +81,8 @@ void RunDefinition(CMyScript& script, const std::string& bytes) {
     if (!pFile)
         return;
     script.Reset();
-    script.StartGeneration();
+    // Each input is a run of its own.
+    script.BeginRun();
     script.m_pFile = pFile;
     char* line = nullptr;
     size_t capacity = 0;
@@ -98,6 +99,7 @@ void RunDefinition(CMyScript& script, const std::string& bytes) {
     std::free(line);
     std::fclose(pFile);
     script.m_pFile = nullptr;
+    script.EndRun();
 }
 
 } // namespace

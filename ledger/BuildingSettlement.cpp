@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ledger/RemitRows.h"
 #include "model/Agency.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -38,7 +39,7 @@ bool IsFeeLine(const CString& strName) {
 
 // Refunds of deposits and other money going back to the tenant are neither fee nor expense.
 bool IsRefundLine(const CString& strName) {
-    return strName.Find("返還") >= 0 || strName.Find("戻") >= 0;
+    return CRemitRows::IsRefundLine(strName);
 }
 
 // The slips of the building's owner and fee lists by tenancy, number and billing month: a
@@ -158,41 +159,82 @@ int CBuilding::GetOpenReceiptsTotal() const {
     return nTotal;
 }
 
-int CBuilding::CalcManagementFee(BOOL bWithItems) {
-    int nFee = 0; // running as the owner sees it: fees taken are negative
+namespace {
+
+const char kWaterFee[] = "水道料金の管理手数料";
+
+// The water fee line of the open deduction slips is worked out afresh from the water the
+// open owner slips collected: its amount, or -1 when no open slip carries the line.
+int DueWaterFee(const CBuilding& b) {
+    bool bHasWaterFee = false;
+    for (INT_PTR i = 0; i < b.m_arrSettlements.GetSize() && !bHasWaterFee; ++i) {
+        const CBillMonth* pSlip = b.m_arrSettlements[i];
+        if (IsOpen(pSlip))
+            for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k)
+                if (pSlip->m_arrLines[k]->m_strName == kWaterFee)
+                    bHasWaterFee = true;
+    }
+    if (!bHasWaterFee)
+        return -1;
     int nWater = 0;
-    for (INT_PTR i = 0; i < m_arrOwnerSlips.GetSize(); ++i) {
-        const CBillMonth* pSlip = m_arrOwnerSlips[i];
+    for (INT_PTR i = 0; i < b.m_arrOwnerSlips.GetSize(); ++i) {
+        const CBillMonth* pSlip = b.m_arrOwnerSlips[i];
+        if (!IsOpen(pSlip))
+            continue;
+        for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k)
+            if (IsWaterLine(pSlip->m_arrLines[k]->m_strName))
+                nWater += pSlip->m_arrLines[k]->GetValue();
+    }
+    for (INT_PTR i = 0; i < b.m_arrItems.GetSize(); ++i) {
+        const CItem* pItem = b.m_arrItems[i];
+        if (pItem->m_strName == kWaterFee)
+            return pItem->m_nFeeMode == 0 ? pItem->m_nFixedFee
+                                          : RoundYen(nWater * pItem->m_dRatio / 100.0);
+    }
+    return 0;
+}
+
+// The fee of the open slips, the water fee line counted at nWaterFee when that is not -1.
+int FeeOf(const CBuilding& b, BOOL bWithItems, int nWaterFee) {
+    int nFee = 0; // running as the owner sees it: fees taken are negative
+    for (INT_PTR i = 0; i < b.m_arrOwnerSlips.GetSize(); ++i) {
+        const CBillMonth* pSlip = b.m_arrOwnerSlips[i];
         if (!IsOpen(pSlip))
             continue;
         for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k) {
             const CBill* pLine = pSlip->m_arrLines[k];
             if (pLine->m_nAmount < 0 && !IsRefundLine(pLine->m_strName))
                 nFee += pLine->GetValue();
-            if (IsWaterLine(pLine->m_strName))
-                nWater += pLine->GetValue();
         }
     }
-
-    static const char kWaterFee[] = "水道料金の管理手数料";
-    bool bHasWaterFee = false;
-    for (INT_PTR i = 0; i < m_arrSettlements.GetSize() && !bHasWaterFee; ++i) {
-        const CBillMonth* pSlip = m_arrSettlements[i];
-        if (IsOpen(pSlip))
-            for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k)
-                if (pSlip->m_arrLines[k]->m_strName == kWaterFee)
-                    bHasWaterFee = true;
-    }
-    if (bHasWaterFee) {
-        int nWaterFee = 0;
-        for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
-            const CItem* pItem = m_arrItems[i];
-            if (pItem->m_strName != kWaterFee)
+    for (INT_PTR i = 0; i < b.m_arrSettlements.GetSize(); ++i) {
+        const CBillMonth* pSlip = b.m_arrSettlements[i];
+        if (!IsOpen(pSlip))
+            continue;
+        for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k) {
+            const CBill* pLine = pSlip->m_arrLines[k];
+            if (!IsFeeLine(pLine->m_strName))
                 continue;
-            nWaterFee = pItem->m_nFeeMode == 0 ? pItem->m_nFixedFee
-                                               : RoundYen(nWater * pItem->m_dRatio / 100.0);
-            break;
+            if (nWaterFee >= 0 && pLine->m_strName == kWaterFee)
+                nFee -= nWaterFee + pLine->m_nTax;
+            else
+                nFee -= pLine->GetValue();
         }
+    }
+    if (bWithItems)
+        for (INT_PTR i = 0; i < b.m_arrItems.GetSize(); ++i) {
+            const CString& strName = b.m_arrItems[i]->m_strName;
+            if (strName == "管理費" || strName == "管理料" || strName == "管理手数料")
+                nFee -= b.m_arrItems[i]->m_nAmount;
+        }
+    return -nFee;
+}
+
+} // namespace
+
+int CBuilding::CalcManagementFee(BOOL bWithItems) {
+    const int nWaterFee = DueWaterFee(*this);
+    if (nWaterFee >= 0)
         for (INT_PTR i = 0; i < m_arrSettlements.GetSize(); ++i) {
             CBillMonth* pSlip = m_arrSettlements[i];
             if (!IsOpen(pSlip))
@@ -203,23 +245,11 @@ int CBuilding::CalcManagementFee(BOOL bWithItems) {
                     break;
                 }
         }
-    }
+    return FeeOf(*this, bWithItems, -1);
+}
 
-    for (INT_PTR i = 0; i < m_arrSettlements.GetSize(); ++i) {
-        const CBillMonth* pSlip = m_arrSettlements[i];
-        if (!IsOpen(pSlip))
-            continue;
-        for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k)
-            if (IsFeeLine(pSlip->m_arrLines[k]->m_strName))
-                nFee -= pSlip->m_arrLines[k]->GetValue();
-    }
-    if (bWithItems)
-        for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i) {
-            const CString& strName = m_arrItems[i]->m_strName;
-            if (strName == "管理費" || strName == "管理料" || strName == "管理手数料")
-                nFee -= m_arrItems[i]->m_nAmount;
-        }
-    return -nFee;
+int CBuilding::GetManagementFee() const {
+    return FeeOf(*this, FALSE, DueWaterFee(*this));
 }
 
 int CBuilding::GetDeductionTotal() const {

@@ -65,6 +65,29 @@ bool IsSettled(const CBuilding& building) {
 
 } // namespace
 
+bool CRemitRows::IsRefundLine(const CString& strName) {
+    return strName.Find("返還") >= 0 || strName.Find("戻") >= 0;
+}
+
+CRemitRows::Figures CRemitRows::FiguresOf(const CBuilding& building) {
+    Figures f;
+    f.nReceived = building.GetOpenReceiptsTotal();
+    f.nFee = building.GetManagementFee();
+    for (INT_PTR i = 0; i < building.m_arrOwnerSlips.GetSize(); ++i) {
+        const CBillMonth* pSlip = building.m_arrOwnerSlips[i];
+        if (!IsOpen(pSlip))
+            continue;
+        for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k) {
+            const CBill& line = *pSlip->m_arrLines[k];
+            if (line.m_nAmount < 0 && IsRefundLine(line.m_strName))
+                f.nRefunds -= line.GetValue();
+        }
+    }
+    f.nDeductions = building.GetDeductionTotal() + f.nRefunds;
+    f.nToRemit = f.nReceived - f.nFee - f.nDeductions;
+    return f;
+}
+
 COLORREF CRemitRows::ColorOf(int nState) {
     switch (nState) {
     case stateUnpaid:
@@ -140,10 +163,13 @@ void CRemitRows::ListFilters(CBuildingStore& store, const CDate& today, CUIntArr
 void CRemitRows::FillRow(Row& row, CBuilding& building, UINT nIndex, const CDate& today) {
     row.nIndex = nIndex;
     row.nState = StateOf(building, today);
-    row.nReceived = building.GetOpenReceiptsTotal();
-    row.nFee = building.CalcManagementFee(FALSE);
-    row.nDeductions = building.GetDeductionTotal();
-    row.nToRemit = row.nReceived - row.nFee - row.nDeductions;
+    // The water fee line brought up to date in memory (the tab's next save stores it).
+    building.CalcManagementFee(FALSE);
+    const Figures figures = FiguresOf(building);
+    row.nReceived = figures.nReceived;
+    row.nFee = figures.nFee;
+    row.nDeductions = figures.nDeductions;
+    row.nToRemit = figures.nToRemit;
     row.strCells[0] = ClosingDayText(building.m_res.m_strStatementDay);
     row.strCells[1] = building.m_strMgmtNo;
     row.strCells[2] = building.m_res.m_strBuildingName;

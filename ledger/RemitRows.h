@@ -36,6 +36,22 @@ public:
         CString strCells[kCols];
     };
 
+    // What a building's owner is sent from its open slips, as the tab, the owner's
+    // statements and the remittance give it: received (the positive lines of the open owner
+    // slips), the management fee, the deductions, and received − fee − deductions. The
+    // deductions are the deduction slips' other lines and the refunds to tenants on the owner
+    // slips (a move-out's "日割家賃返還"), which the remittance takes off as well.
+    struct Figures {
+        int nReceived = 0;
+        int nFee = 0;
+        int nDeductions = 0;
+        int nRefunds = 0; // part of nDeductions
+        int nToRemit = 0;
+    };
+    static Figures FiguresOf(const CBuilding& building);
+    // Money going back to a tenant ("敷金返還", "日割家賃返還"): neither income nor fee.
+    static bool IsRefundLine(const CString& strName);
+
     static COLORREF ColorOf(int nState);
     static int StateOf(const CBuilding& building, const CDate& today);
     // "25日" for "25" and for "25日".

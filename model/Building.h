@@ -98,6 +98,9 @@ public:
     // The management fee of the open slips (the water fee line of the open deduction slips
     // is recomputed on the way); with bWithItems the building's fee items count too.
     int CalcManagementFee(BOOL bWithItems);
+    // The same fee without the items, the water fee line counted at its up-to-date amount
+    // but left as it stands: what an owner's statement shows.
+    int GetManagementFee() const;
     // The open deduction slips' lines other than fee lines.
     int GetDeductionTotal() const;
     // What the owner is to be sent: received − fee − deductions.

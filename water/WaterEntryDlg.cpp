@@ -425,16 +425,13 @@ void CWaterEntryDlg::OnPrintBills() {
     if (!pAgency || !m_pBuilding || !m_pEntry)
         return;
     CReplaceDoc& gen = pAgency->GetReplaceDoc();
-    gen.m_bKeepSelection = 1;
-    gen.m_nKeptSelection = -1;
-    gen.m_script.m_bMonthAsked = 0;
+    CDocumentRun run(gen, TRUE);
     CDate today;
     today.SetToday();
     m_pEntry->PrintBills(today, [&gen](CBuilding& building, CCust& cust) {
         return gen.GenerateForButton("処理/家賃管理/未処理請求", "請求書", "*請求書*", &building,
                                      &cust, 1, 0);
     });
-    gen.m_bKeepSelection = 0;
     FillGrid();
 }
 

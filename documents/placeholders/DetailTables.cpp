@@ -176,10 +176,11 @@ CString MonthList(const std::vector<CDate>& months) {
     return str;
 }
 
+// In the date style of the settings, as every other date of the document.
 CString MonthNote(const CDate& date) {
-    CString str;
-    str.Format("%d年%d月分として", date.m_nYear, date.m_nMonth);
-    return str;
+    if (date.m_nYear == 0 || date.m_nMonth == 0)
+        return "";
+    return CString(FormatDateText(CDate(date.m_nYear, date.m_nMonth, 1), TRUE)) + "分として";
 }
 
 CString WithoutToShite(const CString& strTitle) {

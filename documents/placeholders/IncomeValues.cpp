@@ -26,10 +26,10 @@ CDate Today() {
     return today;
 }
 
-// The statement names the current year once its first five months are over.
-int StatementYear() {
-    const CDate today = Today();
-    return today.GetMonth() >= 6 ? today.GetYear() : today.GetYear() - 1;
+// The year the statement counts, in its heading and its table alike: the one its place
+// gave the run (the yearly income tab's choice), else last year, the tab's first choice.
+int StatementYear(const CReplaceDoc& doc) {
+    return doc.m_script.m_nReportYear != 0 ? doc.m_script.m_nReportYear : Today().GetYear() - 1;
 }
 
 // "令和 8年1月": the era of the first day of the month, by the toolkit's eras.
@@ -123,7 +123,7 @@ void PutFigure(CTableItem& t, int nRow, int nCol, LONGLONG n) {
 }
 
 int RenderYearTable(CReplaceDoc& doc, CString& strValue, CBuilding& building) {
-    const int nYear = Today().GetYear() - 1;
+    const int nYear = StatementYear(doc);
     if (CAgency* pAgency = GetAgency())
         pAgency->GetBuildingArchive().Load();
     CPayBuilding* pArchived = ArchivedOf(building);
@@ -238,9 +238,9 @@ int GetYearlyIncomeValue(CReplaceDoc& doc, const CString& strName, CString& strV
                          CBuilding* pBuilding) {
     strValue.Empty();
     if (strName == "収支の期間開始") {
-        strValue = EraMonthText(StatementYear(), 1);
+        strValue = EraMonthText(StatementYear(doc), 1);
     } else if (strName == "収支の期間終了") {
-        strValue = EraMonthText(StatementYear(), 12);
+        strValue = EraMonthText(StatementYear(doc), 12);
     } else if (strName == "収支の明細表１") {
         return pBuilding ? RenderYearTable(doc, strValue, *pBuilding) : 0;
     }

@@ -1,13 +1,12 @@
 // "明細表の収支のタイプ１" and "明細表の経費のタイプ１": what the owner receives from the open
 // settlement as one line of arithmetic, and the other expenses of that line.
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/OwnerStatementFrame.h"
 #include "documents/placeholders/OwnerStatementSlips.h"
 #include "documents/placeholders/StatementTables.h"
+#include "ledger/RemitRows.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ enum DeductionClass { kFee, kOwnerCollected, kCityWater, kOther };
 
 // Tested in this order: "家主徴収水道料" is the owner's, not the city's.
 DeductionClass ClassOf(const CString& strName) {
-    if (IsManagementFeeName(strName) || strName == "管理手数料の消費税")
+    if (IsManagementFeeName(strName))
         return kFee;
     if (strName.Find("家主徴収") >= 0)
         return kOwnerCollected;
@@ -36,46 +35,24 @@ template <typename F> void ForEachOpenDeduction(const CBuilding& building, F f) 
 }
 
 int IncomeFormula(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
-    // One look-up table per statement instead of a search of the owner slips for every bill;
-    // the first slip of a number answers, as a search from the front would.
-    std::unordered_map<std::string, const CBillMonth*> byNumber;
-    for (INT_PTR i = 0; i < building.m_arrOwnerSlips.GetSize(); ++i) {
-        const CBillMonth* pSlip = building.m_arrOwnerSlips[i];
-        byNumber.emplace(std::string(static_cast<LPCSTR>(pSlip->m_strNumber)), pSlip);
-    }
-    LONGLONG nCollected = 0, nFee = 0, nOwner = 0, nWater = 0, nOther = 0;
-    for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
-        const CCust* pCust =
-            r < building.m_arrTenants.GetSize() ? building.m_arrTenants[r] : nullptr;
-        if (!pCust)
-            continue;
-        for (INT_PTR b = 0; b < pCust->m_arrBills.GetSize(); ++b) {
-            auto at =
-                byNumber.find(std::string(static_cast<LPCSTR>(pCust->m_arrBills[b]->m_strNumber)));
-            if (at == byNumber.end() || !IsOpenSlip(at->second))
-                continue;
-            nCollected += at->second->GetTotal(CBillMonth::totalPositive);
-            // Fees and refunds are held as negative lines; they reach the owner as a charge.
-            nFee -= at->second->GetTotal(CBillMonth::totalNegative);
-        }
-    }
+    // Received, fee and the amount the owner gets are the remittance tab's; the deductions
+    // are split by kind, the rest of them in その他.
+    const CRemitRows::Figures figures = CRemitRows::FiguresOf(building);
+    const LONGLONG nCollected = figures.nReceived, nFee = figures.nFee;
+    LONGLONG nOwner = 0, nWater = 0;
     ForEachOpenDeduction(building, [&](const CBill& line) {
-        const LONGLONG nValue = line.GetValue();
         switch (ClassOf(line.m_strName)) {
-        case kFee:
-            nFee += nValue;
-            break;
         case kOwnerCollected:
-            nOwner += nValue;
+            nOwner += line.GetValue();
             break;
         case kCityWater:
-            nWater += nValue;
+            nWater += line.GetValue();
             break;
         default:
-            nOther += nValue;
             break;
         }
     });
+    const LONGLONG nOther = figures.nDeductions - nOwner - nWater;
 
     CTableItem& t = BeginOwnerTable(
         doc,
@@ -99,7 +76,7 @@ int IncomeFormula(CReplaceDoc& doc, CString& strValue, const CBuilding& building
     const LONGLONG amounts[] = {nCollected, nFee, nOwner, nWater, nOther};
     for (int k = 0; k < 5; ++k)
         PutAmount(t, 1, 2 * k, amounts[k]);
-    PutAmount(t, 1, 10, nCollected - nOther - nWater - nOwner - nFee);
+    PutAmount(t, 1, 10, figures.nToRemit);
     t.SetFontSize(24);
     return EndOwnerTable(doc, strValue);
 }
@@ -110,6 +87,20 @@ int OtherExpenses(CReplaceDoc& doc, CString& strValue, const CBuilding& building
         if (ClassOf(line.m_strName) == kOther)
             lines.push_back(&line);
     });
+    // The month's refunds to tenants are part of その他, as the remittance takes them off.
+    std::vector<const CBill*> refunds;
+    for (INT_PTR i = 0; i < building.m_arrOwnerSlips.GetSize(); ++i) {
+        const CBillMonth* pSlip = building.m_arrOwnerSlips[i];
+        if (!IsOpenSlip(pSlip))
+            continue;
+        for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k) {
+            const CBill& line = *pSlip->m_arrLines[k];
+            if (line.m_nAmount < 0 && CRemitRows::IsRefundLine(line.m_strName))
+                refunds.push_back(&line);
+        }
+    }
+    const size_t nDeductionLines = lines.size();
+    lines.insert(lines.end(), refunds.begin(), refunds.end());
     // No other expense: no table, rather than one without a row.
     if (lines.empty())
         return 0;
@@ -118,7 +109,7 @@ int OtherExpenses(CReplaceDoc& doc, CString& strValue, const CBuilding& building
     for (size_t i = 0; i < lines.size(); ++i) {
         const int nRow = static_cast<int>(i);
         PutText(t, nRow, 0, lines[i]->m_strName, kAlignLeft);
-        PutAmount(t, nRow, 1, lines[i]->GetValue());
+        PutAmount(t, nRow, 1, i < nDeductionLines ? lines[i]->GetValue() : -lines[i]->GetValue());
     }
     return EndOwnerTable(doc, strValue);
 }

@@ -8,6 +8,7 @@
 #include "documents/placeholders/OwnerStatementFrame.h"
 #include "documents/placeholders/OwnerStatementSlips.h"
 #include "documents/placeholders/StatementTables.h"
+#include "ledger/RemitRows.h"
 #include "model/Agency.h"
 #include "model/Env.h"
 
@@ -35,7 +36,8 @@ enum {
 const int kMinSlipRows = 19;
 
 int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
-    COwnerStatementSlips slips(building, (GetAppEnv().m_dwOptions & ENV_PRORATA_COLLECTED) != 0);
+    const BOOL bMerged = (GetAppEnv().m_dwOptions & ENV_PRORATA_COLLECTED) != 0;
+    COwnerStatementSlips slips(building, bMerged);
     const INT_PTR nRooms = building.m_arrRooms.GetSize();
     std::vector<std::vector<const CBillMonth*>> roomSlips;
     int n = 0;
@@ -43,6 +45,18 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
         roomSlips.push_back(slips.OpenSlipsOf(building.m_arrRooms[r]->m_nCustId));
         n += std::max<int>(1, static_cast<int>(roomSlips.back().size()));
     }
+    // The open slips of a tenancy no room holds now (a room let again after a move-out)
+    // are money received all the same: each is a row of its own, under its title.
+    std::vector<const CBillMonth*> roomless;
+    for (INT_PTR i = 0; i < slips.GetSlips().GetSize(); ++i) {
+        const CBillMonth* pSlip = slips.GetSlips()[i];
+        bool bHeld = false;
+        for (INT_PTR r = 0; r < nRooms && !bHeld; ++r)
+            bHeld = static_cast<DWORD>(pSlip->m_nCustNo) == building.m_arrRooms[r]->m_nCustId;
+        if (IsOpenSlip(pSlip) && !bHeld)
+            roomless.push_back(pSlip);
+    }
+    n += static_cast<int>(roomless.size());
     n = std::max(n, kMinSlipRows);
 
     CTableItem& t = BeginOwnerTable(doc, {14,
@@ -83,25 +97,30 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
     }
 
     LONGLONG totals[14] = {};
-    LONGLONG nFee = 0;
     auto put = [&](int nRow, int nCol, LONGLONG nAmount) {
         PutAmount(t, nRow, nCol, nAmount);
         totals[nCol] += nAmount;
     };
     int nRow = 2;
-    for (INT_PTR r = 0; r < nRooms; ++r) {
-        const CRoom& room = *building.m_arrRooms[r];
-        PutText(t, nRow, 0, room.m_strRoomNo, kAlignRight);
-        PutText(t, nRow, 1, room.m_strName.IsEmpty() ? CString("空室") : room.m_strName,
-                kAlignLeft);
-        const std::vector<const CBillMonth*>& list = roomSlips[static_cast<size_t>(r)];
+    for (INT_PTR r = 0; r < nRooms + static_cast<INT_PTR>(roomless.size()); ++r) {
+        std::vector<const CBillMonth*> one;
+        if (r < nRooms) {
+            const CRoom& room = *building.m_arrRooms[r];
+            PutText(t, nRow, 0, room.m_strRoomNo, kAlignRight);
+            PutText(t, nRow, 1, room.m_strName.IsEmpty() ? CString("空室") : room.m_strName,
+                    kAlignLeft);
+        } else {
+            one.push_back(roomless[static_cast<size_t>(r - nRooms)]);
+            PutText(t, nRow, 1, one.back()->m_strTitle, kAlignLeft);
+        }
+        const std::vector<const CBillMonth*>& list =
+            r < nRooms ? roomSlips[static_cast<size_t>(r)] : one;
         for (size_t s = 0; s < list.size(); ++s) {
             const CBillMonth& slip = *list[s];
             if (s > 0)
                 ++nRow;
             LONGLONG nMonthlyRest = slip.GetTotal(CBillMonth::totalMonthlyPositive);
             LONGLONG nOtherRest = slip.GetTotal(CBillMonth::totalOtherPositive);
-            nFee -= slip.GetTotal(CBillMonth::totalNotPositive);
             const char* const monthly[] = {kRentNames, kCommonNames, kParkingNames, kWaterNames};
             for (int k = 0; k < 4; ++k) {
                 const LONGLONG nAmount = slip.GetTotalOfNamesText(monthly[k]);
@@ -139,6 +158,10 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
     }
     PutText(t, n + 3, 1, "【控除額】", kAlignCentre);
 
+    // The fee and the amount sent are the remittance tab's; the deduction lines are split
+    // by kind below and add up to the tab's deductions.
+    const CRemitRows::Figures figures = CRemitRows::FiguresOf(building);
+    const LONGLONG nFee = figures.nFee;
     LONGLONG nFeeTax = 0, nTransfer = 0, nOther = 0, nOtherTax = 0;
     for (INT_PTR i = 0; i < building.m_arrSettlements.GetSize(); ++i) {
         const CBillMonth* pSlip = building.m_arrSettlements[i];
@@ -147,8 +170,8 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
         for (INT_PTR k = 0; k < pSlip->m_arrLines.GetSize(); ++k) {
             const CBill& line = *pSlip->m_arrLines[k];
             if (IsManagementFeeName(line.m_strName))
-                nFee += line.GetValue();
-            else if (line.m_strName == "管理手数料の消費税")
+                continue;
+            if (line.m_strName == "管理手数料の消費税")
                 nFeeTax += line.GetValue();
             else if (line.m_strName == "送金手数料")
                 nTransfer += line.GetValue();
@@ -164,8 +187,15 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
     PutText(t, n + 5, 1, "費用等", kAlignLeft);
     PutAmount(t, n + 5, kColFee, nOther);
     PutAmount(t, n + 5, kColTax, nOtherTax);
+    // The month's refunds to tenants, which the remittance takes off too; folded into the
+    // items they pay back (the option), they are off the rows above already.
+    const LONGLONG nRefunds = bMerged ? 0 : figures.nRefunds;
+    if (nRefunds != 0) {
+        PutText(t, n + 6, 1, "返還金", kAlignLeft);
+        PutAmount(t, n + 6, kColFee, nRefunds);
+    }
     PutText(t, n + 7, 1, "＊控除額合計＊", kAlignCentre);
-    PutAmount(t, n + 7, kColFee, nFee + nOther);
+    PutAmount(t, n + 7, kColFee, nFee + nOther + nRefunds);
     PutAmount(t, n + 7, kColTax, nFeeTax + nOtherTax);
 
     for (int c = 0; c < 14; ++c) {
@@ -175,8 +205,7 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
     PutText(t, n + 8, 1, "振込手数料", kAlignCentre);
     PutAmount(t, n + 8, kColFee, nTransfer);
     PutText(t, n + 9, 1, "＊送金額合計＊", kAlignCentre);
-    PutAmount(t, n + 9, kColTotal,
-              totals[kColTotal] - nTransfer - (nFeeTax + nOtherTax) - (nFee + nOther));
+    PutAmount(t, n + 9, kColTotal, figures.nToRemit);
     return EndOwnerTable(doc, strValue);
 }
 

@@ -77,6 +77,10 @@ public:
     // asked yet, or the question was cancelled).
     int m_nTotalsYear = 0;
     int m_nTotalsMonth = 0;
+    void ForgetRun() override {
+        m_nTotalsYear = 0;
+        m_nTotalsMonth = 0;
+    }
 
     // 振替 (TransferValues.cpp)
     int GetTransferValue(CReplaceDoc& doc, const CString& strName, CString& strValue) override;

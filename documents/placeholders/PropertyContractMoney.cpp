@@ -136,8 +136,15 @@ void BuildContractMoney(const CCust& cust, CString* pLines, LONGLONG& nAmounts, 
     }
 
     const CDate& moveIn = cust.m_dateMoveIn;
-    CString strMonth;
-    strMonth.Format("%d年%d月分として", moveIn.GetYear(), moveIn.GetMonth());
+    // In the date style of the settings, as every other date of the document.
+    auto monthNote = [](const CDate& month) {
+        return month.GetYear() == 0 ? CString()
+                                    : CString(FormatDateText(CDate(static_cast<short>(month.GetYear()),
+                                                                   static_cast<short>(month.GetMonth()), 1),
+                                                             TRUE)) +
+                                          "分として";
+    };
+    const CString strMonth = monthNote(moveIn);
     for (INT_PTR i = 0; i < res.m_arrMonthlyItems.GetSize(); ++i) {
         const CItem& item = *res.m_arrMonthlyItems[i];
         if (item.m_nAmount == 0 || item.IsNotBilledOnContract())
@@ -170,8 +177,7 @@ void BuildContractMoney(const CCust& cust, CString* pLines, LONGLONG& nAmounts, 
         } else {
             CDate next = moveIn;
             next.NextMonth();
-            CString strNext;
-            strNext.Format("%d年%d月分として", next.GetYear(), next.GetMonth());
+            const CString strNext = monthNote(next);
             for (INT_PTR i = 0; i < res.m_arrMonthlyItems.GetSize(); ++i) {
                 const CItem& item = *res.m_arrMonthlyItems[i];
                 if (item.m_nAmount == 0 || item.IsNotBilledOnContract())
@@ -201,6 +207,10 @@ void BuildContractMoney(const CCust& cust, CString* pLines, LONGLONG& nAmounts, 
 namespace {
 
 enum { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 3 };
+
+// The amount cell of a month whose charge is not collected at contract (a month given as a
+// service, a charge billed by use or with the monthly bill): a dash, not a 円 without a figure.
+const char kNothingCollected[] = "―";
 
 class CStatementTable {
 public:
@@ -310,7 +320,7 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
         table.SetVMergeFirst();
         t.Text(nRow, 1, strThisMonth, kAlignCentre);
         if (bService) {
-            t.Text(nRow, 2, "円", kAlignRight);
+            t.Text(nRow, 2, kNothingCollected, kAlignRight);
             t.Text(nRow, 3, item.m_nAmount >= 1000 ? "１ヵ月分サービス" : "", kAlignLeft);
         } else if (cust.m_bProRata) {
             LONGLONG v = ProRataAmount(item.m_nAmount, moveIn);
@@ -346,7 +356,7 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
                 t.Text(nRow + 1, 3, strAheadNote, kAlignLeft);
                 nA += v;
             } else {
-                t.Text(nRow + 1, 2, "円", kAlignRight);
+                t.Text(nRow + 1, 2, kNothingCollected, kAlignRight);
                 t.Text(nRow + 1, 3, "", kAlignLeft);
             }
         } else if (cust.m_bNextMonthRent && IsFixedAmount(item) && !bService) {
@@ -355,12 +365,12 @@ void RenderContractStatement(CReplaceDoc& doc, const CCust& cust, CString& strVa
             t.Text(nRow + 1, 3, "", kAlignLeft);
             nA += v;
         } else if (!IsFixedAmount(item)) {
-            t.Text(nRow + 1, 2, "円", kAlignRight);
+            t.Text(nRow + 1, 2, kNothingCollected, kAlignRight);
             t.Text(nRow + 1, 3, "使用量に応じて請求します。", kAlignLeft);
         } else {
             // A charge billed with each monthly bill is never paid at contract, next month's
             // no more than this month's.
-            t.Text(nRow + 1, 2, "円", kAlignRight);
+            t.Text(nRow + 1, 2, kNothingCollected, kAlignRight);
             CString strNote;
             if (bService) {
                 strNote = "毎月　";

@@ -164,6 +164,18 @@ CString KindText(const CString& strKind) {
 }
 
 // Whole years since the built month, by 365-day years.
+// The month built as the document's other dates are written ("2005/04" → 令和… style of the
+// settings); a text that reads as no month stays as typed, a year alone as a year.
+CString BuiltMonthText(const CString& strBuilt) {
+    if (strBuilt.IsEmpty())
+        return CString();
+    CDate built;
+    ParseDateText(strBuilt, built, FALSE);
+    if (built.GetYear() <= 0 || built.GetMonth() < 1 || built.GetMonth() > 12)
+        return strBuilt;
+    return FormatDateText(CDate(built.m_nYear, built.m_nMonth, 1), TRUE);
+}
+
 CString BuiltAgeText(const CString& strBuilt) {
     if (strBuilt.IsEmpty())
         return CString();
@@ -393,7 +405,7 @@ bool DescribeProperty(const CRes& res, bool bBuilding, const CString& n, CString
     else if (n == "物件の面積")
         v = res.m_strArea;
     else if (n == "物件の築年月")
-        v = res.m_strBuilt;
+        v = BuiltMonthText(res.m_strBuilt);
     else if (n == "物件の築年数")
         v = BuiltAgeText(res.m_strBuilt);
     else if (n == "物件の条件")

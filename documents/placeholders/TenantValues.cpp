@@ -434,7 +434,38 @@ bool ArrearsValue(const CCust& cust, const CString& strName, CString& strValue) 
     return false;
 }
 
-// What a receipt paid for, as its 但し reads: the titles of the bills it settled, in the
+// What a bill asked for, as a 但し reads: its title, unless that is only the paper's caption
+// ("請求書", typed as a bill's title), which names nothing paid for: then the bill's month
+// and the charges it carried ("令和7年4月分の家賃・共益費").
+CString BillPurpose(const CBillMonth& bill) {
+    CString strTitle = bill.m_strTitle;
+    strTitle.Trim();
+    bool bCaption = false;
+    for (const char* pszCaption : {"請求書", "御請求書", "ご請求書", "請求", "御請求", "ご請求"})
+        bCaption = bCaption || strTitle == pszCaption;
+    if (!bCaption)
+        return bill.m_strTitle;
+    CString strNames;
+    for (INT_PTR k = 0; k < bill.m_arrLines.GetSize(); ++k) {
+        const CBill& line = *bill.m_arrLines[k];
+        if (line.m_nAmount <= 0 || line.m_nKind == CBill::kindArrears || line.m_strName.IsEmpty())
+            continue;
+        if (("・" + strNames + "・").Find("・" + line.m_strName + "・") >= 0)
+            continue;
+        if (!strNames.IsEmpty())
+            strNames += "・";
+        strNames += line.m_strName;
+    }
+    if (strNames.IsEmpty())
+        return bill.m_strTitle;
+    if (bill.m_dateMonth.m_nYear == 0)
+        return strNames;
+    return CString(FormatDateText(CDate(bill.m_dateMonth.m_nYear, bill.m_dateMonth.m_nMonth, 1),
+                                  TRUE)) +
+           "分の" + strNames;
+}
+
+// What a receipt paid for, as its 但し reads: the purposes of the bills it settled, in the
 // tenancy's bill order; a receipt that settled none (money kept on account) keeps its own
 // description. The description alone often names only the way it was paid ("振込み").
 CString ReceiptPurpose(const CCust& cust, const CObvention& receipt) {
@@ -454,12 +485,13 @@ CString ReceiptPurpose(const CCust& cust, const CObvention& receipt) {
             std::find(numbers.begin(), numbers.end(), bill.m_strNumber) == numbers.end())
             continue;
         // A bill split by a part payment lists its title once.
+        const CString strPurpose = BillPurpose(bill);
         const CString strListed = "、" + strTitles + "、";
-        if (strListed.Find("、" + bill.m_strTitle + "、") >= 0)
+        if (strListed.Find("、" + strPurpose + "、") >= 0)
             continue;
         if (!strTitles.IsEmpty())
             strTitles += "、";
-        strTitles += bill.m_strTitle;
+        strTitles += strPurpose;
     }
     return strTitles.IsEmpty() ? receipt.m_strContent : strTitles;
 }

@@ -83,7 +83,10 @@ int MeterReadingTable(CReplaceDoc& doc, CString& strValue, CBuilding& building) 
             PutCell(t, nRow, 5, "", kAlignRight);
         }
         SelectCell(t, nRow, 6);
-        t.SetDate(cust.m_dateWaterRead, 0, 0, static_cast<BYTE>(bShortEra));
+        // A room read without a date of its own was read on the building's day.
+        const CDate& read =
+            cust.m_dateWaterRead.GetYear() > 0 ? cust.m_dateWaterRead : building.m_dateWaterRead;
+        t.SetDate(read, 0, 0, static_cast<BYTE>(bShortEra));
         t.SetAlign(kAlignCentre);
         t.SetLeftBorder(0);
         t.SetRightBorder(0);

@@ -662,6 +662,21 @@ TEST_F(BulkInvoicesTest, ARunOverSelectedRoomsIssuesEachMissingBillOnceAndPrints
     EXPECT_EQ(before102, Bytes(OsFile("102.TVL")));
 }
 
+// Rooms of which none takes an invoice (102's July is paid) make nothing, and the run says
+// why instead of nothing at all; no document is chosen.
+TEST_F(BulkInvoicesTest, RoomsThatTakeNoInvoiceAreToldAndNothingIsMade) {
+    LoadStore();
+    const std::string before102 = Bytes(OsFile("102.TVL"));
+    PressInvoices({3});
+    EXPECT_EQ(0, m_ui.nAsked);
+    EXPECT_TRUE(m_printer.printed.empty());
+    ASSERT_EQ(1u, Shown().size());
+    EXPECT_EQ(CString("選択された部屋には、請求書を作成する部屋がありません。紙の請求書を"
+                      "送る部屋で、この月の請求が未入金のものが対象です。"),
+              Shown()[0]);
+    EXPECT_EQ(before102, Bytes(OsFile("102.TVL")));
+}
+
 // Without a selection every room of every building is run; a room another PC holds is
 // passed over and named, the others are invoiced.
 TEST_F(BulkInvoicesTest, ARoomHeldByAnotherProcessIsSkippedAndNamed) {

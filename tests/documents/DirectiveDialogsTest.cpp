@@ -266,10 +266,17 @@ public:
     BOOL AskMonth(const CString&, const CString&, CString&) override { return FALSE; }
     int ChooseDocuments(CDocSelection& sel) override {
         offered.push_back(sel.strScreen + "/" + sel.strButton + "/" + sel.strPattern);
+        // The claim as the run's documents see it.
+        if (pGen) {
+            claimCompany = pGen->m_strClaimCompany;
+            claimDistrict = pGen->m_strClaimDistrict;
+        }
         return IDCANCEL;
     }
     BOOL IsControlHeld() override { return FALSE; }
     std::vector<CString> offered;
+    CReplaceDoc* pGen = nullptr;
+    CString claimCompany, claimDistrict;
 };
 
 class SelectHoshoTest : public DirectiveDialogsTest {
@@ -278,6 +285,7 @@ protected:
         DirectiveDialogsTest::SetUp();
         TestSupport::FakeAgency().m_pStore = &store;
         gen.m_script.m_pUi = &ui;
+        ui.pGen = &gen;
         gen.m_strClaimCompany.Empty();
         gen.m_strClaimDistrict.Empty();
     }
@@ -341,8 +349,11 @@ TEST_F(SelectHoshoTest, ListsEachCompanyAndDistrictOnceAndRunsTheCompanysClaimDo
         EXPECT_EQ((std::vector<CString>{"日本賃貸保証", "全保連", "ジェイリース"}), companies);
         EXPECT_EQ((std::vector<CString>{"全て", "A-1", "", "B-２"}), districts);
         EXPECT_TRUE(bPrint);
-        EXPECT_EQ(CString(c.company), gen.m_strClaimCompany);
-        EXPECT_EQ(CString(c.district), gen.m_strClaimDistrict);
+        EXPECT_EQ(CString(c.company), ui.claimCompany);
+        EXPECT_EQ(CString(c.district), ui.claimDistrict);
+        // The claim is the run's answer: nothing of it outlives the run.
+        EXPECT_EQ(CString(), gen.m_strClaimCompany);
+        EXPECT_EQ(CString(), gen.m_strClaimDistrict);
         EXPECT_EQ(std::vector<CString>{CString("代位弁済請求書/") + c.company + "/代位弁済*.*"},
                   ui.offered);
         EXPECT_EQ(1, gen.m_bBuildingLevel);
@@ -357,8 +368,8 @@ TEST_F(SelectHoshoTest, ListsEachCompanyAndDistrictOnceAndRunsTheCompanysClaimDo
     CSelectHosho cancelled(&parent);
     EXPECT_EQ(IDCANCEL, cancelled.DoModal());
     EXPECT_TRUE(ui.offered.empty());
-    EXPECT_EQ(CString("ジェイリース"), gen.m_strClaimCompany) << "the last choice stays";
-    EXPECT_EQ(CString("B-２"), gen.m_strClaimDistrict);
+    EXPECT_EQ(CString(), gen.m_strClaimCompany) << "nothing handed over";
+    EXPECT_EQ(CString(), gen.m_strClaimDistrict);
 }
 
 TEST_F(SelectHoshoTest, WithoutAnyCompanyPrintWaits) {

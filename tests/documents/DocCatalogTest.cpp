@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/DocAssignList.h"
 #include "documents/DocCatalog.h"
@@ -186,40 +191,85 @@ TEST_F(DocCatalogTest, FindersTellDoubledNamesApartByTheDefinitionFile) {
 
 // The keys the program's buttons hand the generator: each built-in document is offered under
 // one of them, so none is left where no button looks.
-TEST_F(DocCatalogTest, EveryBuiltInDocumentIsOfferedUnderAButtonOfTheProgram) {
+// The screen and button keys the program's buttons hand to the generator, read from the
+// sources that call it: a button's key that a row is listed under but no button asks for
+// offers its documents nowhere. A key passed on through a variable is read where the
+// variable gets its texts; a call whose key cannot be read fails, naming it.
+namespace {
+
+std::string Utf8(const char* pszCp932) {
+    return CStringToUtf8(CString(pszCp932));
+}
+
+std::set<std::pair<std::string, std::string>> ProgramButtonKeys() {
+    std::string here = __FILE__;
+    const std::string root = here.substr(0, here.rfind("/tests/"));
+    const std::regex call(R"re(GenerateForButton\(\s*([^,]+?)\s*,\s*([^,]+?)\s*,)re");
+    const std::regex literal(R"re(^"([^"]*)"$)re");
+    // Texts a variable of a file gets: the first argument of the calls that pass it, or the
+    // texts a function returns.
     const struct {
-        const char* screen;
-        const char* button;
-    } buttons[] = {
-        {"ツールバー", "管理報告書"},
-        {"処理/家賃管理/未処理請求", "請求書"},
-        {"処理/家賃管理/未処理請求", "書類作成"},
-        {"処理/家賃管理/未処理請求", "入金"},
-        {"処理/家賃管理/入金実績", "書類作成"},
-        {"クレームの詳細", "書類作成"},
-        {"請求書または見積書作成", "書類作成"},
-        {"処理/退去処理", "水道料金"},
-        {"振込データ一覧", "書類作成"},
-        {"一括/差引費用および送金処理", "書類作成"},
-        {"建物/物件情報/基本情報", "印刷"},
-        {"処理/契約時処理/入居金計算", "書類作成"},
-        {"処理/契約時処理/契約書作成", "書類作成"},
-        {"処理/入居者情報/基本情報", "書類作成"},
-        {"処理/退去処理/退出業務", "書類作成"},
-        {"一括/収益計算", "書類作成"},
-        {"処理/物件情報/間取図・物件案内書", "書類作成"},
-        {"処理/更新時処理/更新情報", "書類作成"},
-        {"業者支払予定表", "書類作成"},
-        {"一括/口座引落", "書類作成"},
-        {"一括/水道料金一括入力", "書類作成"},
-        {"一括/水道料金括入力(割当)", "書類作成"},
+        const char* file;
+        const char* variable;
+        const char* source;
+    } indirect[] = {
+        {"app/MenuAccountsDetail.cpp", "lpszButton", R"re(MakeDocuments\("([^"]*)")re"},
+        {"water/WaterEntryDlg.cpp", "lpszScreen", R"re(return "([^"]*)")re"},
     };
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const char* folder : {"app", "water", "maintenance", "editors", "documents", "bank"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/" + folder)) {
+            const std::string path = entry.path().string();
+            if (entry.path().extension() != ".cpp" || path.find("ReplaceDocGenerate") != std::string::npos)
+                continue;
+            const std::string rel = path.substr(root.size() + 1);
+            const std::string text = TestSupport::ReadFileBytes(path);
+            for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+                std::vector<std::string> values[2];
+                for (int a = 0; a < 2; ++a) {
+                    const std::string arg = (*m)[a + 1].str();
+                    std::smatch lit;
+                    if (std::regex_match(arg, lit, literal)) {
+                        values[a].push_back(lit[1].str());
+                        continue;
+                    }
+                    for (const auto& ind : indirect) {
+                        if (rel != ind.file || arg != ind.variable)
+                            continue;
+                        const std::regex source(ind.source);
+                        for (std::sregex_iterator s(text.begin(), text.end(), source); s != end; ++s)
+                            values[a].push_back((*s)[1].str());
+                    }
+                }
+                // The subrogation claim's button is the agency's own guarantee company.
+                if (values[0].size() == 1 && values[0][0] == Utf8("代位弁済請求書"))
+                    continue;
+                EXPECT_FALSE(values[0].empty() || values[1].empty())
+                    << rel << ": a button's key that cannot be read: " << m->str();
+                for (const std::string& screen : values[0])
+                    for (const std::string& button : values[1])
+                        keys.emplace(screen, button);
+            }
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(DocCatalogTest, EveryBuiltInDocumentIsOfferedUnderAButtonOfTheProgram) {
+    const std::set<std::pair<std::string, std::string>> buttons = ProgramButtonKeys();
+    // The reading finds the buttons themselves: the tool bar's, and the room's 未処理請求's three.
+    for (const auto& known : {std::make_pair("ツールバー", "管理報告書"),
+                              std::make_pair("処理/家賃管理/未処理請求", "請求書"),
+                              std::make_pair("処理/家賃管理/未処理請求", "入金"),
+                              std::make_pair("一括/水道料金括入力(割当)", "書類作成")})
+        EXPECT_EQ(1u, buttons.count({Utf8(known.first), Utf8(known.second)})) << Utf8(known.first);
     BuildDocCatalog(catalog, list, nullptr, nullptr);
     for (INT_PTR i = 0; i < catalog.GetSize(); ++i) {
         const CGenItem& e = *catalog[i];
-        bool bOffered = false;
-        for (const auto& b : buttons)
-            bOffered = bOffered || (e.m_strScreen == b.screen && e.m_strButton == b.button);
+        const bool bOffered =
+            buttons.count({CStringToUtf8(e.m_strScreen), CStringToUtf8(e.m_strButton)}) != 0;
         EXPECT_TRUE(bOffered) << CStringToUtf8(e.m_strDocName) << " under "
                               << CStringToUtf8(e.m_strScreen) << " / "
                               << CStringToUtf8(e.m_strButton);

@@ -200,8 +200,8 @@ TEST_F(GenerateForButtonTest, ABulkLoopChoosesOnceAndFindsTheChoiceInEveryRecord
     pOwn->m_strTargetDef = "入居申込書.TXT";
     custs[1].m_res.m_arrDocAssigns.Add(pOwn);
 
-    gen.m_bKeepSelection = 1;
-    gen.m_nKeptSelection = -1;
+    // The bulk loop's run, as the program opens it.
+    CDocumentRun run(gen, TRUE);
     // The first record's choice is cancelled: it makes nothing, and the next one asks again.
     ui.choices.push_back({IDCANCEL, {}});
     ui.choices.push_back({IDOK, {1}});
@@ -330,8 +330,7 @@ TEST_F(GenerateForButtonTest, ABulkLoopStopsWhenMyPrintCannotBeStarted) {
     TestSupport::Agency().m_env.m_dwOptions2 = 1;
     TestSupport::Agency().m_bMyPrint = 1;
     shell.myPrintError = 2;
-    gen.m_bKeepSelection = 1;
-    gen.m_nKeptSelection = -1;
+    CDocumentRun run(gen, TRUE);
     CCust cust;
     EXPECT_EQ(0, gen.GenerateForButton("処理/契約時処理/入居金計算", "書類作成", "*", nullptr,
                                        &cust, 1, 0));

@@ -11,6 +11,7 @@
 
 #include "documents/GenUi.h"
 #include "documents/MyScript.h"
+#include "documents/ReplaceDoc.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/DateText.h"
@@ -484,49 +485,87 @@ TEST_F(MyScriptTest, ResetForgetsWhatTheLastDefinitionLeft) {
     EXPECT_EQ(std::vector<CString>{"変数が見つかりません"}, Messages());
 }
 
-TEST_F(MyScriptTest, ShukeiMonthAsksOncePerGenerationOutsideBulkLoops) {
+// The program's document run (CDocumentRun): whatever its documents ask (the month, the
+// period) is asked once for the run, and nothing it was told outlives it.
+TEST_F(MyScriptTest, ADocumentRunAsksEachQuestionOnceAndKeepsNothingPastItsEnd) {
     FreezeAt("2025-12-31");
-    ui.Ok("1月");
-    script.StartGeneration();
-    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
-    ASSERT_EQ(1u, ui.asked.size());
-    EXPECT_EQ(CString("集計月を選択してください"), ui.asked[0].prompt);
-    EXPECT_EQ(CString("12月|1月"), ui.asked[0].candidates);
-    EXPECT_EQ(CString("12月"), ui.asked[0].preset);
-    EXPECT_EQ("2026-1-31", Ymd(script.m_dateReport)) << "January of the next year";
-    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH")) << "asked already in this generation";
-    EXPECT_EQ(1u, ui.asked.size());
-
-    // The next report asks again instead of silently using the first month.
-    script.Reset();
-    script.StartGeneration();
-    ui.Ok("12月");
-    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
-    EXPECT_EQ("2025-12-31", Ymd(script.m_dateReport));
-
-    // A bulk loop asks once for all its documents.
-    script.BeginBulkLoop();
-    ui.Ok("1月");
-    for (int i = 0; i < 3; ++i) {
-        script.StartGeneration();
-        EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
+    CReplaceDoc gen;
+    gen.m_script.m_pUi = &ui;
+    // Three documents of one run, each asking the month and the period.
+    auto makeThree = [&]() {
+        for (int i = 0; i < 3; ++i) {
+            gen.m_script.Reset();
+            EXPECT_EQ(1, gen.m_script.ExecuteLine("#SHUKEI_MONTH"));
+            EXPECT_EQ(1, gen.m_script.ExecuteLine("#TERM \"先月\",\"今日\""));
+        }
+    };
+    auto kinds = [&]() {
+        std::vector<std::string> k;
+        for (const auto& a : ui.asked)
+            k.push_back(a.kind);
+        return k;
+    };
+    {
+        CDocumentRun run(gen);
+        ui.Ok("1月");
+        ui.Ok("令和7年11月1日");
+        makeThree();
+        EXPECT_EQ((std::vector<std::string>{"month", "term"}), kinds());
+        EXPECT_EQ(CString("12月|1月"), ui.asked[0].candidates);
+        EXPECT_EQ("2026-1-31", Ymd(gen.m_script.m_dateReport)) << "January of the next year";
+        EXPECT_EQ("2025-11-1", Ymd(gen.m_script.m_dateFrom));
+        // A button pressed inside the run (a bulk loop's next record) is part of it.
+        CDocumentRun inner(gen);
+        makeThree();
+        EXPECT_EQ(2u, ui.asked.size());
     }
-    script.EndBulkLoop();
-    EXPECT_EQ(3u, ui.asked.size());
+    // The run's end forgets every answer: the next run asks again.
+    EXPECT_EQ(0, gen.m_script.m_bMonthAsked);
+    EXPECT_EQ(0, gen.m_script.m_dateFrom.GetYear());
+    EXPECT_EQ("2025-12-31", Ymd(gen.m_script.m_dateReport));
+    {
+        CDocumentRun run(gen);
+        ui.Ok("12月");
+        ui.Ok("令和7年12月1日");
+        makeThree();
+        EXPECT_EQ(4u, ui.asked.size());
+        EXPECT_EQ("2025-12-31", Ymd(gen.m_script.m_dateReport));
+    }
 
-    // Cancelling lets the document go on with the month it had.
-    script.StartGeneration();
-    ui.Cancel();
-    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
-    EXPECT_EQ("2026-1-31", Ymd(script.m_dateReport));
-    EXPECT_EQ(0, script.m_bMonthAsked);
+    // Cancelling the month lets the document go on with the month it had, and the next
+    // document of the run asks again.
+    {
+        CDocumentRun run(gen);
+        ui.Cancel();
+        EXPECT_EQ(1, gen.m_script.ExecuteLine("#SHUKEI_MONTH"));
+        EXPECT_EQ("2025-12-31", Ymd(gen.m_script.m_dateReport));
+        ui.Ok("1月");
+        EXPECT_EQ(1, gen.m_script.ExecuteLine("#SHUKEI_MONTH"));
+        EXPECT_EQ(6u, ui.asked.size());
+    }
 
-    // A place that knows its month gives it: nothing is asked.
-    const size_t nAsked = ui.asked.size();
-    script.SetReportMonth(CDate(2025, 12, 16));
-    EXPECT_EQ(1, script.ExecuteLine("#SHUKEI_MONTH"));
-    EXPECT_EQ(nAsked, ui.asked.size());
-    EXPECT_EQ("2025-12-16", Ymd(script.m_dateReport));
+    // A place that knows its month and year gives them: nothing is asked, and a bulk run
+    // chooses its documents once; after it nothing of either is left.
+    {
+        CDocumentRun run(gen, TRUE);
+        run.SetReportMonth(CDate(2025, 12, 16));
+        run.SetReportYear(2024);
+        EXPECT_EQ(1, gen.m_script.ExecuteLine("#SHUKEI_MONTH"));
+        EXPECT_EQ("2025-12-16", Ymd(gen.m_script.m_dateReport));
+        EXPECT_EQ(1, gen.m_bKeepSelection);
+        EXPECT_EQ(-1, gen.m_nKeptSelection);
+        gen.m_nKeptSelection = 3;
+        gen.m_nRunChief = 1;
+        gen.m_strClaimCompany = "保証会社";
+    }
+    EXPECT_EQ(6u, ui.asked.size());
+    EXPECT_EQ(0, gen.m_script.m_bMonthAsked);
+    EXPECT_EQ(0, gen.m_script.m_nReportYear);
+    EXPECT_EQ(0, gen.m_bKeepSelection);
+    EXPECT_EQ(-1, gen.m_nKeptSelection);
+    EXPECT_EQ(-1, gen.m_nRunChief);
+    EXPECT_EQ(CString(), gen.m_strClaimCompany);
+    gen.m_script.m_pUi = nullptr;
 }
 
 TEST_F(MyScriptTest, ClosingAndPaymentDaysComeFromTheBuildings) {

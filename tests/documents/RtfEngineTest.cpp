@@ -366,6 +366,51 @@ TEST_F(RtfEngineTest, AnEmptyValueTakesThePostalMarkBeforeItAlong) {
     EXPECT_EQ(Esc("〒"), s);
 }
 
+// Word splits a bold mark into a run of its own, and RTF puts it in a group of its own: the
+// mark still goes with its empty value, and the formatting around it stays.
+TEST_F(RtfEngineTest, ThePostalMarkGoesAcrossAGroupOrARunOfItsOwn) {
+    struct Case {
+        int kind;
+        const char* postcode;
+        const char* tmpl; // "〒" and "N" stand for the document's own forms of the mark and name
+        const char* expected;
+    };
+    const Case cases[] = {
+        {CReplaceDoc::kRtf, "", "{\\b 〒}N", "{\\b }"},
+        {CReplaceDoc::kRtf, "", "{\\b\\f1 〒}{\\f2 N}", "{\\b\\f1 }{\\f2 }"},
+        {CReplaceDoc::kRtf, "530-0001", "{\\b 〒}N", "{\\b 〒}530-0001"},
+        // Text between the two parts them: the mark stays.
+        {CReplaceDoc::kRtf, "", "〒 N", "〒 "},
+        {CReplaceDoc::kRtf, "", "〒\\par N", "〒\\par "},
+        {CReplaceDoc::kDocx, "",
+         "<w:r><w:rPr><w:b/></w:rPr><w:t>〒</w:t></w:r><w:r><w:t>N</w:t></w:r>",
+         "<w:r><w:rPr><w:b/></w:rPr><w:t></w:t></w:r><w:r><w:t></w:t></w:r>"},
+        {CReplaceDoc::kDocx, "530-0001", "<w:r><w:t>〒</w:t></w:r><w:r><w:t>N</w:t></w:r>",
+         "<w:r><w:t>〒</w:t></w:r><w:r><w:t>530-0001</w:t></w:r>"},
+        // A mark at the end of the paragraph before is not this name's.
+        {CReplaceDoc::kDocx, "", "<w:p><w:r><w:t>〒</w:t></w:r></w:p><w:p><w:r><w:t>N</w:t></w:r></w:p>",
+         "<w:p><w:r><w:t>〒</w:t></w:r></w:p><w:p><w:r><w:t></w:t></w:r></w:p>"},
+        {CReplaceDoc::kXlsx, "", "<si><t>〒</t></si><si><t>N</t></si>",
+         "<si><t>〒</t></si><si><t></t></si>"},
+    };
+    auto form = [](int kind, const char* text) {
+        CString s = text;
+        const CString mark = kind == CReplaceDoc::kRtf ? Esc("〒") : CString(CStringToUtf8("〒"));
+        const CString name = kind == CReplaceDoc::kRtf ? Esc("賃借人の郵便番号")
+                                                       : CString(CStringToUtf8("賃借人の郵便番号"));
+        s.Replace("〒", mark);
+        s.Replace("N", name);
+        return s;
+    };
+    for (const Case& c : cases) {
+        Set("賃借人の郵便番号", c.postcode);
+        doc.m_nOutputKind = c.kind;
+        CString s = form(c.kind, c.tmpl);
+        doc.FillPlaceholders(s, nullptr, nullptr);
+        EXPECT_EQ(form(c.kind, c.expected), s) << "kind " << c.kind << " " << c.tmpl;
+    }
+}
+
 TEST_F(RtfEngineTest, NothingBreaksWithoutContextInAnyOutputKind) {
     TestSupport::Agency().m_strOtherDir = TestSupport::Agency().m_strTemplateDir;
     doc.SetPlaceholderSource(nullptr);

@@ -10,6 +10,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
+#include "model/Item.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
 #include "tests/support/TestEnvironment.h"
@@ -184,6 +185,53 @@ TEST_F(RemitRowsTest, ARowShowsTheOpenSlipsInYen) {
     for (const char* day : {"25", "25日"})
         EXPECT_EQ(CString("25日"), CRemitRows::ClosingDayText(day)) << day;
     EXPECT_EQ(CString("日"), CRemitRows::ClosingDayText(""));
+}
+
+// The owner's statements take their figures from FiguresOf: the row's, a water fee line not
+// yet brought up to date counted at its due amount, a refund to the tenant on an owner slip
+// among the deductions (the remittance takes it off too), and the building left as it was
+// (a statement changes nothing it writes).
+TEST_F(RemitRowsTest, TheStatementsFiguresAreTheRowsAndChangeNothing) {
+    CBuilding b;
+    CItem* pWaterFee = new CItem;
+    pWaterFee->m_strName = "水道料金の管理手数料";
+    pWaterFee->m_nFeeMode = 1;
+    pWaterFee->m_dRatio = 10.0;
+    b.m_arrItems.Add(pWaterFee);
+    b.m_arrOwnerSlips.Add(Slip(kMay, 0,
+                               {{"家賃", 60000, 0},
+                                {"水道代", 3000, 0},
+                                {"管理手数料", -3000, 0},
+                                {"日割家賃返還", -20000, 0}}));
+    b.m_arrSettlements.Add(Slip(kMay, kEntered,
+                                {{"水道料金の管理手数料", 999, 0},
+                                 {"管理手数料の消費税", 330, 0},
+                                 {"清掃費", 2000, 200}}));
+    const CRemitRows::Figures f = CRemitRows::FiguresOf(b);
+    // Received 63,000; fee 3,000 + 10 % of the water 3,000 = 3,300; deductions 330 + 2,200
+    // and the refund 20,000.
+    EXPECT_EQ(63000, f.nReceived);
+    EXPECT_EQ(3300, f.nFee);
+    EXPECT_EQ(20000, f.nRefunds);
+    EXPECT_EQ(22530, f.nDeductions);
+    EXPECT_EQ(63000 - 3300 - 22530, f.nToRemit);
+    EXPECT_EQ(999, b.m_arrSettlements[0]->m_arrLines[0]->m_nAmount) << "the building unchanged";
+
+    CRemitRows::Row row;
+    CRemitRows::FillRow(row, b, 0, m_today);
+    EXPECT_EQ(f.nReceived, row.nReceived);
+    EXPECT_EQ(f.nFee, row.nFee);
+    EXPECT_EQ(f.nDeductions, row.nDeductions);
+    EXPECT_EQ(f.nToRemit, row.nToRemit);
+    // The tab brings the line up to date in memory, for its next save.
+    EXPECT_EQ(300, b.m_arrSettlements[0]->m_arrLines[0]->m_nAmount);
+    const CRemitRows::Figures again = CRemitRows::FiguresOf(b);
+    EXPECT_EQ(f.nToRemit, again.nToRemit);
+
+    // What 送金処理 books for the owner is the same amount.
+    b.CreateOwnerTransfer(CDate(2025, 6, 10), FALSE, FALSE);
+    ASSERT_EQ(1, b.m_arrRemittances.GetSize());
+    EXPECT_EQ(f.nToRemit, b.m_arrRemittances[0]->m_nAmount);
 }
 
 TEST_F(RemitRowsTest, FiltersListTheSettledBuildingsAndChooseTheRows) {

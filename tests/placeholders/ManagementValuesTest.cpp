@@ -240,21 +240,31 @@ TEST_F(ManagementValuesTest, MonthlyRentTable) {
               -1);
 }
 
-// 収支: the statement year from June on is this year, before it last year; the era comes
-// from the toolkit's calendar, also across the change of era.
+// 収支: the statement is of the year its run counts (the yearly income tab's choice), else of
+// last year, as its table is, whatever the month; the era comes from the toolkit's calendar,
+// also across the change of era.
 TEST(IncomeValuesTest, PeriodTextsInTheEraOfTheStatementYear) {
     struct Case {
         int y, m, d;
+        int nRunYear; // 0: the run gives none
         const char* start;
         const char* end;
     };
     const Case cases[] = {
-        {2026, 2, 3, "令和 7年1月", "令和 7年12月"},  {2026, 6, 1, "令和 8年1月", "令和 8年12月"},
-        {2018, 5, 31, "平成29年1月", "平成29年12月"}, {2018, 6, 1, "平成30年1月", "平成30年12月"},
-        {2019, 6, 10, "平成31年1月", "令和 1年12月"},
+        {2026, 2, 3, 0, "令和 7年1月", "令和 7年12月"},
+        {2026, 6, 1, 0, "令和 7年1月", "令和 7年12月"},
+        {2025, 7, 10, 2025, "令和 7年1月", "令和 7年12月"},
+        {2025, 7, 10, 2024, "令和 6年1月", "令和 6年12月"},
+        {2018, 6, 1, 0, "平成29年1月", "平成29年12月"},
+        {2020, 6, 10, 0, "平成31年1月", "令和 1年12月"},
+        {2026, 2, 3, 2019, "平成31年1月", "令和 1年12月"},
     };
+    CReplaceDoc& doc = TestSupport::Agency().GetReplaceDoc();
     for (const Case& c : cases) {
         TotalsFixture::SetToday(c.y, c.m, c.d);
+        CDocumentRun run(doc);
+        if (c.nRunYear)
+            run.SetReportYear(c.nRunYear);
         EXPECT_EQ(TestSupport::ValueOf("収支の期間開始", nullptr).text, c.start) << c.y << c.m;
         EXPECT_EQ(TestSupport::ValueOf("収支の期間終了", nullptr).text, c.end) << c.y << c.m;
     }

@@ -126,7 +126,9 @@ TEST_F(OwnerStatementsTest, RefundsFoldedOnACopyWithTheOption) {
     EXPECT_EQ(CString(">40,000"), payment[5][2]);
     EXPECT_EQ(CString("<4/1～4/14"), payment[5][13]);
     EXPECT_EQ(CString(">12,500"), payment[23][10]) << "the refund is no fee any more";
-    EXPECT_EQ(CString(">388,340"), payment[28][12]);
+    // The refund is off the rows already: no row of its own, and the same amount sent.
+    EXPECT_EQ(CString("<"), payment[25][10]);
+    EXPECT_EQ(CString(">438,340"), payment[28][12]);
 
     const CBillMonth& refunding = *building.m_arrOwnerSlips[2];
     ASSERT_EQ(2, refunding.m_arrLines.GetSize());
@@ -146,7 +148,8 @@ TEST_F(OwnerStatementsTest, SummaryClassifiesDeductionsByName) {
         {"水道料（３月分）", 6},
         {"家主徴収水道料", 4},
         {"事務所の管理手数料", 2},
-        {"管理手数料の消費税", 2},
+        // The fee's tax is a deduction, as the remittance tab counts it.
+        {"管理手数料の消費税", 8},
         {"管理手数料", 2},
         {"清掃費", 8},
         {"水道代", 6},

@@ -200,8 +200,8 @@ TEST_F(QuestionsOfADocumentTest, EachQuestionIsAskedOnceAndLeavingItEndsTheRun) 
                 CCust rooms[3];
                 int nMade = 0;
                 if (scope == runOfRooms) {
-                    Doc().m_bKeepSelection = 1;
-                    Doc().m_nKeptSelection = -1;
+                    // The bulk loop's run, as the program opens it.
+                    CDocumentRun run(Doc(), TRUE);
                     for (CCust& cust : rooms) {
                         // A bulk loop stops at the first room that made nothing.
                         if (!Doc().GenerateForButton(kTenant, "書類作成", "*", nullptr, &cust, 0,
@@ -209,7 +209,6 @@ TEST_F(QuestionsOfADocumentTest, EachQuestionIsAskedOnceAndLeavingItEndsTheRun) 
                             break;
                         ++nMade;
                     }
-                    Doc().m_bKeepSelection = 0;
                 } else {
                     nMade =
                         Doc().GenerateForButton(kTenant, "書類作成", "*", nullptr, &rooms[0], 0, 1);

@@ -19,6 +19,7 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/StarterTemplates.h"
 #include "documents/WholeFile.h"
+#include "ledger/RemitRows.h"
 #include "model/Room.h"
 #include "model/TextFile.h"
 #include "platform/core/Codepage.h"
@@ -141,24 +142,6 @@ const SentCase kCases[] = {
     {"入居申込書.TXT", kCompany, "株式会社青葉商事", "歳", ""},
 };
 
-// What the values print that the checks below would call a fault, whatever the template
-// does: the contract statement's amount cell that keeps its 円 where nothing is collected (a
-// month given as a service, or a charge billed by use).
-const struct {
-    const char* pszDefFile;
-    const char* pszText;
-} kValueFaults[] = {
-    {"入居時計算書.TXT", "円"},
-};
-
-bool IsValueFault(const char* pszDefFile, const std::string& text) {
-    for (const auto& fault : kValueFaults)
-        if (CString(pszDefFile) == fault.pszDefFile &&
-            text == CStringToUtf8(CString(fault.pszText)))
-            return true;
-    return false;
-}
-
 // Dates and numbers as no clerk writes them: an empty era date ("R . .", "R 年 月 日"), a
 // date as typed ("2025/07/21"), a rate with its float digits ("88.888889").
 std::vector<std::string> RawForms(const std::string& text) {
@@ -188,6 +171,59 @@ std::vector<std::string> RawForms(const std::string& text) {
         i = after;
     }
     return found;
+}
+
+// Western years ("2024 年", "2024年3月") in a document that writes its dates in 令和.
+std::vector<std::string> WesternYears(const std::string& text) {
+    std::vector<std::string> found;
+    if (text.find(CStringToUtf8("令和")) == std::string::npos)
+        return found;
+    const std::string year = CStringToUtf8("年");
+    for (size_t i = 0; i + 4 <= text.size(); ++i) {
+        if ((i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) ||
+            (text.compare(i, 2, "19") != 0 && text.compare(i, 2, "20") != 0))
+            continue;
+        if (!std::isdigit(static_cast<unsigned char>(text[i + 2])) ||
+            !std::isdigit(static_cast<unsigned char>(text[i + 3])))
+            continue;
+        size_t after = i + 4;
+        while (after < text.size() && text[after] == ' ')
+            ++after;
+        if (text.compare(after, year.size(), year) == 0)
+            found.push_back(text.substr(i, after + year.size() - i + 6));
+    }
+    return found;
+}
+
+// The n-th figure (from 1) after a caption with its sign ("-" or "▲" before it); 0 and
+// bFound FALSE when there are fewer.
+long long SignedFigureAfter(const std::string& text, const std::string& caption, int n,
+                            bool& bFound) {
+    bFound = false;
+    size_t i = text.find(caption);
+    if (i == std::string::npos)
+        return 0;
+    i += caption.size();
+    long long value = 0;
+    for (int k = 0; k < n; ++k) {
+        i = text.find_first_of("0123456789", i);
+        if (i == std::string::npos)
+            return 0;
+        const std::string triangle = CStringToUtf8("▲");
+        const bool bNegative =
+            (i > 0 && text[i - 1] == '-') ||
+            (i >= triangle.size() && text.compare(i - triangle.size(), triangle.size(), triangle) == 0);
+        value = 0;
+        for (; i < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
+             ++i)
+            if (text[i] != ',')
+                value = value * 10 + (text[i] - '0');
+        if (bNegative)
+            value = -value;
+    }
+    bFound = true;
+    return value;
 }
 
 std::vector<std::string> Split(const char* psz) {
@@ -372,6 +408,10 @@ std::vector<std::string> NotPrinted(const std::string& text, const std::string& 
     return out;
 }
 
+// The year the yearly income tab shows (今年 on 3 February 2026): not the year before, which a
+// heading of its own would give.
+const int kIncomeTabYear = 2026;
+
 class StarterDocumentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -461,12 +501,13 @@ protected:
         CCust* pCust = context == kTenancy ? m_tenancies[tenancy].get() : nullptr;
         CReplaceDoc& doc = Doc();
         doc.m_bBuildingLevel = context == kBuilding ? 1 : 0;
-        doc.m_script.m_dateFrom = CDate();
-        // The remittance tab gives its month; elsewhere the month is asked.
+        // Each document a run of its own, as its button makes it: the remittance tab gives
+        // its month and the yearly income tab the year it shows; elsewhere they are asked.
+        CDocumentRun run(doc);
         if (CString(row.pszScreen) == "一括/差引費用および送金処理")
-            doc.m_script.SetReportMonth(CDate(2026, 2, 3));
-        else
-            doc.m_script.m_bMonthAsked = 0;
+            run.SetReportMonth(CDate(2026, 2, 3));
+        if (CString(row.pszScreen) == "一括/収益計算")
+            run.SetReportYear(kIncomeTabYear);
         EXPECT_TRUE(doc.LoadDefinition(row.pszDefFile, pBuilding, pCust)) << row.pszDefFile;
         EXPECT_TRUE(doc.Generate(pBuilding, pCust, 0)) << row.pszDefFile;
         // A list whose record its own window hands over says it has none here.
@@ -566,9 +607,10 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         for (const std::string& twice : TwiceWritten(text))
             ADD_FAILURE() << doc << " writes twice: " << twice << "\n" << text;
         for (const std::string& alone : UnitsAlone(text))
-            if (!IsValueFault(m.pRow->pszDefFile, alone))
-                ADD_FAILURE() << doc << " prints a unit without its figure: " << alone << "\n"
-                              << text;
+            ADD_FAILURE() << doc << " prints a unit without its figure: " << alone << "\n"
+                          << text;
+        for (const std::string& western : WesternYears(text))
+            ADD_FAILURE() << doc << " writes a Western year in a 令和 document: " << western;
         // Every line inside its paper.
         RunCommand("pdftotext -bbox '" + base + ".pdf' '" + base + ".html'");
         const std::string bbox = TestSupport::ReadFileBytes(base + ".html");
@@ -576,13 +618,10 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         for (const std::string& word : OutsideThePaper(bbox))
             ADD_FAILURE() << doc << " runs off its paper: " << word;
         for (const std::string& word :
-             NotPrinted(text, RunCommand("pdftotext -raw -enc UTF-8 '" + base + ".pdf' -"))) {
-            if (!IsValueFault(m.pRow->pszDefFile, word))
-                ADD_FAILURE() << doc << " does not print " << word;
-        }
+             NotPrinted(text, RunCommand("pdftotext -raw -enc UTF-8 '" + base + ".pdf' -")))
+            ADD_FAILURE() << doc << " does not print " << word;
         for (const std::string& raw : RawForms(text))
-            if (!IsValueFault(m.pRow->pszDefFile, raw))
-                ADD_FAILURE() << doc << " prints a raw form: " << raw;
+            ADD_FAILURE() << doc << " prints a raw form: " << raw;
         // The record's own values.
         switch (ContextOf(m.pRow->pszScreen)) {
         case kTenancy:
@@ -631,6 +670,41 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
                 << text;
         }
     }
+    // The owner is sent one amount whichever statement he reads, the remittance tab's: the
+    // payment statement's total sent and the settlement's last figure (the five amounts of
+    // its line of arithmetic come first), and both give the tab's fee.
+    const CRemitRows::Figures tab = CRemitRows::FiguresOf(*m_store.m_arrBuildings[0]);
+    ASSERT_NE(0, tab.nToRemit);
+    ASSERT_NE(0, tab.nFee);
+    const std::string* pPayment = nullptr;
+    const std::string* pSettlement = nullptr;
+    const std::string* pYearly = nullptr;
+    for (const Made& m : made) {
+        if (CString(m.pRow->pszDefFile) == "支払明細書B4.TXT")
+            pPayment = &m.text;
+        if (CString(m.pRow->pszDefFile) == "家賃支払清算書B5.TXT")
+            pSettlement = &m.text;
+        if (CString(m.pRow->pszDefFile) == "年間収支報告書.TXT")
+            pYearly = &m.text;
+    }
+    ASSERT_TRUE(pPayment && pSettlement && pYearly);
+    bool bFound = false;
+    EXPECT_EQ(tab.nToRemit, SignedFigureAfter(*pPayment, Utf8("＊送金額合計＊"), 1, bFound))
+        << *pPayment;
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(tab.nFee, SignedFigureAfter(*pPayment, "\n" + Utf8("管理手数料"), 1, bFound))
+        << *pPayment;
+    EXPECT_EQ(tab.nReceived, SignedFigureAfter(*pSettlement, Utf8("家主の直接受取額"), 1, bFound))
+        << *pSettlement;
+    EXPECT_EQ(tab.nFee, SignedFigureAfter(*pSettlement, Utf8("家主の直接受取額"), 2, bFound))
+        << *pSettlement;
+    EXPECT_EQ(tab.nToRemit, SignedFigureAfter(*pSettlement, Utf8("家主の直接受取額"), 6, bFound))
+        << *pSettlement;
+    EXPECT_TRUE(bFound);
+    // The yearly report is headed with the year the tab counts.
+    EXPECT_NE(std::string::npos, WithoutBlanks(*pYearly).find(Utf8("令和8年1月～令和8年12月")))
+        << *pYearly;
+
     // The money asked at contract is one figure whichever paper the tenant reads: the
     // calculation statement's balance, the total of the table of the papers to bring (its
     // amounts and their tax) and the contract money's total.

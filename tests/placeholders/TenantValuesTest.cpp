@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/PlaceholderWord.h"
@@ -471,6 +472,28 @@ TEST_F(TenantValuesTest, AReceiptNamesTheBillsItPaid) {
         Ask(pCust.get(), "賃借人の入金の名称", RTF, strValue);
         EXPECT_EQ(CString(c.expected), strValue) << c.numbers;
     }
+
+    // A bill titled with the paper's caption names what it charged: its month and its
+    // charges, each once, without the arrears it carried.
+    CBillMonth* pBill = new CBillMonth;
+    pBill->m_strNumber = "B100";
+    pBill->m_strTitle = "請求書";
+    pBill->m_dateMonth = CDate(2025, 7, 1);
+    for (const auto& line : {std::make_pair("家賃", 60000), std::make_pair("共益費", 3000),
+                             std::make_pair("滞納分", 5000), std::make_pair("家賃", 1000)}) {
+        CBill* pLine = new CBill;
+        pLine->m_strName = line.first;
+        pLine->m_nAmount = line.second;
+        pLine->m_nKind = CString(line.first) == "滞納分" ? CBill::kindArrears : 0;
+        pBill->m_arrLines.Add(pLine);
+    }
+    cust.m_arrBills.Add(pBill);
+    CObvention& last = *cust.m_arrReceipts[cust.m_arrReceipts.GetSize() - 1];
+    last.m_strBillNumbers = "B100";
+    last.m_strContent = "振込み";
+    CString strValue;
+    Ask(pCust.get(), "賃借人の入金の名称", RTF, strValue);
+    EXPECT_EQ(CString("令和7年7月分の家賃・共益費"), strValue);
 }
 
 // A birth date after today has no age: never "（-1歳）".

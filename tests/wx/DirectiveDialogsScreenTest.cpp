@@ -185,10 +185,17 @@ public:
     BOOL AskMonth(const CString&, const CString&, CString&) override { return FALSE; }
     int ChooseDocuments(CDocSelection& sel) override {
         offered.push_back(sel.strScreen + "/" + sel.strButton + "/" + sel.strPattern);
+        // The claim as the run's documents see it.
+        if (pGen) {
+            claimCompany = pGen->m_strClaimCompany;
+            claimDistrict = pGen->m_strClaimDistrict;
+        }
         return IDCANCEL;
     }
     BOOL IsControlHeld() override { return FALSE; }
     std::vector<CString> offered;
+    CReplaceDoc* pGen = nullptr;
+    CString claimCompany, claimDistrict;
 };
 
 TEST_F(DirectiveDialogsScreenTest, ClaimDialogHandsTheCompanyAndDistrictToTheGenerator) {
@@ -214,6 +221,7 @@ TEST_F(DirectiveDialogsScreenTest, ClaimDialogHandsTheCompanyAndDistrictToTheGen
     CAgency* pSaved = SetAgency(&agency);
     CReplaceDoc& gen = theApp.GetReplaceDoc();
     CClaimUi ui;
+    ui.pGen = &gen;
     gen.m_script.m_pUi = &ui;
     // The generator's own note that no document is assigned yet is not what is tested here.
     CMessageBoxHandler* pSavedBox = AfxSetMessageBoxHandler(&AfxGetScriptedMessageBox());
@@ -253,8 +261,10 @@ TEST_F(DirectiveDialogsScreenTest, ClaimDialogHandsTheCompanyAndDistrictToTheGen
     EXPECT_TRUE(seen.bPrint);
     EXPECT_EQ(CString("ジャパンレントギャランティ"), seen.companyChosen);
     EXPECT_EQ(CString("恵比寿南２丁目"), seen.districtChosen);
-    EXPECT_EQ(CString("ジャパンレントギャランティ"), gen.m_strClaimCompany);
-    EXPECT_EQ(CString("恵比寿南２丁目"), gen.m_strClaimDistrict);
+    EXPECT_EQ(CString("ジャパンレントギャランティ"), ui.claimCompany);
+    EXPECT_EQ(CString("恵比寿南２丁目"), ui.claimDistrict);
+    // The claim is the run's answer: nothing of it outlives the run.
+    EXPECT_EQ(CString(), gen.m_strClaimCompany);
     EXPECT_EQ(std::vector<CString>{"代位弁済請求書/ジャパンレントギャランティ/代位弁済*.*"},
               ui.offered);
     gen.m_strClaimCompany.Empty();
