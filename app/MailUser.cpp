@@ -208,6 +208,10 @@ void CMailUser::OnOK() {
     }
     CString strAsk;
     strAsk.Format("%d人にメールを送信します。よろしいですか？", nToSend);
+    const CString strUnsendable =
+        TenantMailUnsendableNote(pRule->m_strWorkSubject, pRule->m_strWorkBody);
+    if (!strUnsendable.IsEmpty())
+        strAsk = strUnsendable + "\n" + strAsk;
     if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     CTenantMailSender sender(Settings());
@@ -221,6 +225,9 @@ void CMailUser::OnOK() {
     }
     m_failures = run.m_failures;
     if (m_failures.empty() && !run.m_bStopped) {
+        CString strDone;
+        strDone.Format("%d人に送信しました。", run.m_nSent);
+        AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
         EndDialog(IDOK);
         return;
     }
@@ -343,9 +350,15 @@ void CMailUser::OnPreview() {
     dlg.m_strBody = strFilled;
     dlg.m_pHost = &App();
     // What was typed for this tenant and sent with "送信" went to this tenant alone: only
-    // "今回限りの雛型として利用" makes this run's template.
-    if (dlg.DoModal() != IDOK || dlg.m_bSent)
+    // "今回限りの雛型として利用" makes this run's template. The tenant has had this rule's
+    // mail of this run: 一斉送信 passes over it.
+    if (dlg.DoModal() != IDOK)
         return;
+    if (dlg.m_bSent) {
+        m_sent.MarkSent(pRule, pCust);
+        OnTenantSent(this, pCust);
+        return;
+    }
     // The template of this run keeps its placeholders: the previewed tenant's figures
     // never go to the others.
     CString strTemplate;

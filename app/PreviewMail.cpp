@@ -30,6 +30,9 @@ void CPreviewMail::DoDataExchange(CDataExchange* pDX) {
 void CPreviewMail::OnSend() {
     if (!UpdateData(TRUE))
         return;
+    // From here on the fields show the texts as the model holds them, which is what goes out:
+    // a character the program's texts cannot hold is shown as its stand-in.
+    UpdateData(FALSE);
     if (m_strBody.IsEmpty()) {
         AfxMessageBox("本文の記載がありません");
         return;
@@ -39,16 +42,29 @@ void CPreviewMail::OnSend() {
         AfxMessageBox(strError);
         return;
     }
+    const CString strUnsendable = TenantMailUnsendableNote(m_strSubject, m_strBody);
+    if (!strUnsendable.IsEmpty() &&
+        AfxMessageBox(strUnsendable + "\nこのまま送信しますか？",
+                      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return;
+    BOOL bSent;
     {
         CWaitCursor wait;
         CTenantMailSender sender(static_cast<CTavelinApp*>(AfxGetApp())->m_userMail);
         sender.m_pHost = m_pHost;
-        if (!sender.Send(m_strTo, m_strSubject, m_strBody, strError)) {
-            CString strText;
-            strText.Format("送信できません。(%s)", (LPCSTR)strError);
-            AfxMessageBox(strText);
-        }
+        bSent = sender.Send(m_strTo, m_strSubject, m_strBody, strError);
     }
+    if (!bSent) {
+        // The window stays with the texts as they are: nothing typed is lost, and the clerk
+        // may send again or close.
+        CString strText;
+        strText.Format("送信できません。(%s)", (LPCSTR)strError);
+        AfxMessageBox(strText);
+        return;
+    }
+    CString strText;
+    strText.Format("%sに送信しました。", (LPCSTR)m_strTenant);
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
     m_bSent = TRUE;
     EndDialog(IDOK);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "メール確認": one tenant's mail as it would go out, subject and body editable. "送信"
-// sends it to that tenant alone; "今回限りの雛型として利用" hands the edited texts back to
-// the window, which makes the rule's template of this run from them. The mail goes through
-// the application's tenant-mail account.
+// sends it to that tenant alone, says so and closes (a refused mail leaves the window open
+// with its texts); "今回限りの雛型として利用" hands the edited texts back to the window, which
+// makes the rule's template of this run from them. The mail goes through the application's
+// tenant-mail account.
 #include "platform/ui/Dialog.h"
 
 class CSmtpHost;
@@ -19,7 +20,7 @@ public:
     CString m_strBody;
     CString m_strSubject;
     CSmtpHost* m_pHost;
-    BOOL m_bSent; // "送信" ended the dialog
+    BOOL m_bSent; // "送信" sent the mail and ended the dialog
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

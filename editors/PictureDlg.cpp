@@ -3,6 +3,7 @@
 #include "model/Agency.h"
 #include "model/Res.h"
 #include "platform/core/MessageBox.h"
+#include "platform/io/UserPath.h"
 #include "platform/shell/FileDialog.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -35,10 +36,17 @@ BOOL ChoosePictureFile(CWnd* pParent, LPCSTR lpszFilter, CString& strPath) {
         return FALSE;
     CString strChosen = dlg.GetPathName();
     // A record would otherwise keep a path whose picture no list, page or flyer can show.
+    // The probe reads as the boxes do, metafiles included; the box that shows the choice
+    // next gets the drawing kept by the reader, without drawing it again.
     CImageBox probe;
     if (!probe.LoadPicture(strChosen) || !probe.HasPicture()) {
-        AfxMessageBox("画像ファイルとして読み込めません。\n" + strChosen,
-                      MB_OK | MB_ICONEXCLAMATION);
+        CString strText = "画像ファイルとして読み込めません。\n" + UserPath(strChosen);
+        // A metafile's own reason (LibreOffice missing, out of time) helps more than the
+        // name alone.
+        const CString& strWhy = probe.GetLoadError();
+        if (strWhy.Find("メタファイル") >= 0)
+            strText += "\n" + strWhy;
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     strPath = strChosen;

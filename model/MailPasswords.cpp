@@ -36,6 +36,16 @@ void Remember(CMailPasswords::Kind kind, LPCSTR lpszServer, LPCSTR lpszAccount,
     k.kept = kept;
 }
 
+// The kind's entry in the older file, or kNoEntry.
+CString OldEntry(CMailPasswords::Kind kind) {
+    const std::string path = CMailPasswords::OldFilePath();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return kNoEntry;
+    CProfile profile(path);
+    return profile.GetString(kOldSection, kOldEntries[kind], kNoEntry);
+}
+
 // Takes the kind's entry out of the older file, and the file itself once it holds none.
 void RemoveOld(CMailPasswords::Kind kind) {
     const std::string path = CMailPasswords::OldFilePath();
@@ -111,11 +121,12 @@ CMailPasswords::Kept CMailPasswords::Keep(Kind kind, LPCSTR lpszServer, LPCSTR l
         Remember(kind, strServer, strAccount, strPassword, keptInKeyRing);
         return keptInKeyRing;
     }
-    // No key ring: nothing is written anywhere. A password taken away is taken out of the
-    // older file too.
-    if (strPassword.IsEmpty())
+    // No key ring: nothing is written anywhere. A password taken away or changed is taken
+    // out of the older file too: its entry would otherwise be read at the next start in
+    // place of what the user gave since.
+    if (strPassword.IsEmpty() || OldEntry(kind) != strPassword)
         RemoveOld(kind);
-    else if (!s_bNoted)
+    if (!strPassword.IsEmpty() && !s_bNoted)
         s_bNotePending = true;
     Remember(kind, strServer, strAccount, strPassword, keptForThisRun);
     return keptForThisRun;

@@ -6,7 +6,9 @@
 // Where no key ring answers, a password is used for this run of the program only and
 // nothing is stored; the caller tells the user once (SessionOnlyNote). A password that an
 // older version left in clear in the per-PC file ("MailPasswords.ini") is moved into the
-// key ring when it is first read and removed from the file.
+// key ring when it is first read and removed from the file. Without a key ring that entry
+// stays in use until another password is kept for its kind: then it is removed, so that it
+// never comes back at a later start over what the user gave since.
 #include <string>
 
 #include "platform/core/String.h"

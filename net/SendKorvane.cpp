@@ -191,6 +191,20 @@ CString CSendKorvane::ConvertPicture(LPCSTR lpszPath) {
     return strTarget;
 }
 
+void CSendKorvane::LeaveOut(CCust* pCust, LPCSTR lpszWhat) {
+    // The room goes out without the picture, but stays changed: the next 高速更新 sends
+    // it again, with the picture once it converts.
+    for (CListingChange& change : m_arrPending)
+        if (change.pCust == pCust) {
+            change.dwClear &= ~CCust::EDIT;
+            change.dwSet |= CCust::EDIT;
+        }
+    CString strLine;
+    strLine.Format("%s：%sを添付せずに送信します。%s", (LPCSTR)RoomLabel(*pCust), lpszWhat,
+                   (LPCSTR)GetAgency()->m_strImageError);
+    m_arrLeftOut.Add(strLine);
+}
+
 void CSendKorvane::QueryCoordinates(CBuilding* pBuilding, CCust* pCust) {
     CRes& place = pBuilding->m_res;
     CString strLog;
@@ -267,18 +281,21 @@ BOOL CSendKorvane::WriteRent(CBuilding* pBuilding, CCust* pCust) {
 
     struct Picture {
         const char* pszElement;
+        const char* pszWhat;
         const CString* pPath;
     } const pictures[] = {
-        {"Picture", &place.m_strExteriorPhoto},
-        {"Layout", &room.m_strFloorPlanFile},
-        {"Map", &place.m_strMapFile},
+        {"Picture", "外観写真", &place.m_strExteriorPhoto},
+        {"Layout", "間取図", &room.m_strFloorPlanFile},
+        {"Map", "地図", &place.m_strMapFile},
     };
     for (const Picture& picture : pictures) {
         if (picture.pPath->IsEmpty())
             continue;
         CString strConverted = ConvertPicture(*picture.pPath);
-        if (strConverted.IsEmpty())
+        if (strConverted.IsEmpty()) {
+            LeaveOut(pCust, picture.pszWhat);
             continue;
+        }
         AddElement(picture.pszElement, GetFileNameOfPath(strConverted));
         m_arrAttach.Add(strConverted);
     }
@@ -286,8 +303,10 @@ BOOL CSendKorvane::WriteRent(CBuilding* pBuilding, CCust* pCust) {
         AddElement("Comment", room.m_strNote);
     for (INT_PTR i = 0; i < room.m_arrPictureFiles.GetSize(); ++i) {
         CString strConverted = ConvertPicture(room.m_arrPictureFiles[i]);
-        if (strConverted.IsEmpty())
+        if (strConverted.IsEmpty()) {
+            LeaveOut(pCust, "写真");
             continue;
+        }
         CString strName;
         strName.Format("ExtPic%d", static_cast<int>(i + 1));
         AddElement(strName, GetFileNameOfPath(strConverted));
@@ -355,6 +374,7 @@ BOOL CSendKorvane::PrepareData() {
     m_arrPending.clear();
     m_strPendingLabel.Empty();
     m_arrChosen.RemoveAll();
+    m_arrLeftOut.RemoveAll();
     m_bWriteFailed = FALSE;
     if (m_fileOut.IsOpen())
         m_fileOut.Close();

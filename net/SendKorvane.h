@@ -81,6 +81,9 @@ public:
     int m_nFailed;
     // One line per refused mail: the rooms it carried, "：" and the reason.
     CStringArray m_arrFailures;
+    // One line per picture the upload could not convert and sent its room without: the
+    // room, which picture and why. Such a room stays changed for the next 高速更新.
+    CStringArray m_arrLeftOut;
     // The reason the last SendMail gave for a refusal ("接続できません(...)").
     CString m_strLastError;
     CStringArray m_arrLog;
@@ -111,6 +114,9 @@ private:
     void Change(CCust* pCust, DWORD dwClear, DWORD dwSet);
     // Converts a picture for the mail; the converted path, or "" when it cannot be.
     CString ConvertPicture(LPCSTR lpszPath);
+    // Notes a picture of the room that was not converted (the reason is the agency's
+    // m_strImageError) and keeps the room changed.
+    void LeaveOut(CCust* pCust, LPCSTR lpszWhat);
     void QueryCoordinates(CBuilding* pBuilding, CCust* pCust);
     BOOL IsCancelled() const;
     // This run's own folder for converted pictures, made 0700 on first use; "" when none.

@@ -336,6 +336,60 @@ BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strE
     return TRUE;
 }
 
+CString TenantMailUnsendableNote(LPCSTR lpszSubject, LPCSTR lpszBody) {
+    const int kLinesNamed = 5;
+    const struct {
+        const char* pszField;
+        const char* pszText;
+    } fields[] = {{"件名", lpszSubject ? lpszSubject : ""}, {"本文", lpszBody ? lpszBody : ""}};
+    CString strWhere;
+    int nNamed = 0, nMore = 0;
+    for (const auto& field : fields) {
+        const CString strText = field.pszText;
+        int nLine = 1, nLineStart = 0;
+        bool bLineNamed = false;
+        for (int i = 0; i < strText.GetLength(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(strText[i]);
+            if (c == '\n') {
+                ++nLine;
+                nLineStart = i + 1;
+                bLineNamed = false;
+                continue;
+            }
+            const bool bLead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+            if (!bLead || i + 1 >= strText.GetLength())
+                continue;
+            const unsigned char t = static_cast<unsigned char>(strText[i + 1]);
+            ++i;
+            if (c != 0x81 || t != 0xAC || bLineNamed)
+                continue;
+            bLineNamed = true;
+            if (nNamed >= kLinesNamed) {
+                ++nMore;
+                continue;
+            }
+            int nEnd = strText.Find('\n', nLineStart);
+            if (nEnd < 0)
+                nEnd = strText.GetLength();
+            CString strLine = strText.Mid(nLineStart, nEnd - nLineStart);
+            strLine.TrimRight("\r");
+            CString strEntry;
+            strEntry.Format("\n%s %d行目「%s」", field.pszField, nLine, (LPCSTR)strLine);
+            strWhere += strEntry;
+            ++nNamed;
+        }
+    }
+    if (nNamed == 0)
+        return CString();
+    if (nMore > 0) {
+        CString strMore;
+        strMore.Format("\nほか%d行", nMore);
+        strWhere += strMore;
+    }
+    return "メールで送れない文字（ユーロ記号、商標記号など）は「〓」に置き換わっています。送信すると「〓」のまま届きます："
+           + strWhere;
+}
+
 BOOL CTenantMailSender::Send(LPCSTR lpszTo, LPCSTR lpszSubject, LPCSTR lpszBody,
                              CString& strError) {
     CMIMEMessage message;

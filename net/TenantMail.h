@@ -84,6 +84,12 @@ BOOL CheckTenantMailAddress(const CCust& cust, CString& strError);
 BOOL CheckTenantMailAddress(LPCSTR lpszAddress, LPCSTR lpszTenant, CString& strError);
 
 
+// The program's texts are CP932: a character they cannot hold (€, ™ ...) is the stand-in
+// 〓 by the time a mail is composed, and would go out so. Empty when neither text holds the
+// stand-in; else a message naming where, line by line (at most a few), for asking before
+// sending.
+CString TenantMailUnsendableNote(LPCSTR lpszSubject, LPCSTR lpszBody);
+
 // Sends one tenant mail through the account of the settings, over the account's port. FALSE
 // with the SMTP client's error text ("Must be connected" when no connection was made).
 class CTenantMailSender {

@@ -1,12 +1,13 @@
 #include "toolkit/ImageBox.h"
 
-#include <cstring>
-#include <string>
+#include <algorithm>
+#include <memory>
 
 #include "platform/core/Exception.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/image/Metafile.h"
 #include "platform/io/File.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PaintDC.h"
@@ -14,26 +15,6 @@
 BEGIN_MESSAGE_MAP(CImageBox, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
-
-namespace {
-// The picture formats are told apart by their first bytes, as the file name says nothing
-// reliable about them.
-int SniffFormat(const std::string& data)
-{
-    auto starts = [&](const char* magic, size_t n) {
-        return data.size() >= n && std::memcmp(data.data(), magic, n) == 0;
-    };
-    if (starts("BM", 2))
-        return CPicture::formatBmp;
-    if (starts("GIF8", 4))
-        return CPicture::formatGif;
-    if (starts("\xFF\xD8\xFF", 3))
-        return CPicture::formatJpeg;
-    if (starts("\x89PNG", 4))
-        return CPicture::formatPng;
-    return CPicture::formatUnknown;
-}
-} // namespace
 
 CImageBox::~CImageBox() { delete m_pPicture; }
 
@@ -47,25 +28,16 @@ BOOL CImageBox::LoadPicture(LPCSTR lpszPath)
 {
     delete m_pPicture;
     m_pPicture = nullptr;
+    m_strError.Empty();
     if (!lpszPath || !*lpszPath)
         return FALSE;
-    std::string data;
     CFile file;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareExclusive))
         return FALSE;
-    try {
-        ULONGLONG size = file.GetLength();
-        data.resize(static_cast<size_t>(size));
-        if (size && file.Read(&data[0], static_cast<UINT>(size)) != size)
-            data.clear();
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
     file.Close();
+    // The reader every picture goes through: a floor plan drawn as a metafile shows too.
     auto picture = std::make_unique<CPicture>();
-    int format = SniffFormat(data);
-    if (format != CPicture::formatUnknown && picture->LoadMemory(data.data(), data.size(), format))
+    if (ReadPictureFile(lpszPath, *picture, m_strError))
         m_pPicture = picture.release();
     if (m_hWnd)
         Invalidate();

@@ -14,8 +14,10 @@ public:
     ~CImageBox() override;
 
     // FALSE when the file cannot be read; TRUE also when it holds no picture this system
-    // can load (the box then shows its cross).
+    // can load (the box then shows its cross, and GetLoadError says why). A metafile is
+    // drawn through LibreOffice, as the listing upload draws it.
     BOOL LoadPicture(LPCSTR lpszPath);
+    const CString& GetLoadError() const { return m_strError; }
     BOOL HasPicture() const { return m_pPicture != nullptr; }
     // Draws the box into a device context of its client area (what its paint does).
     void Paint(CDC* pDC);
@@ -23,6 +25,8 @@ public:
     CPicture* m_pPicture = nullptr;
 
 protected:
+    CString m_strError;
+
     afx_msg void OnPaint();
 
     DECLARE_MESSAGE_MAP()

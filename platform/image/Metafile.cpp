@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/image/Picture.h"
@@ -23,6 +24,7 @@ const char* const kErrNoOffice =
     "LibreOfficeがインストールされていません。";
 const char* const kErrConvert = "%sのメタファイルを画像にできませんでした。";
 const char* const kErrTimeout = "%sのメタファイルを画像にする処理が時間内に終わりませんでした。";
+const char* const kErrNoPicture = "%sは画像ファイルとして読み込めません。";
 
 unsigned U16(const std::string& b, size_t at) {
     return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
@@ -75,6 +77,53 @@ BOOL WriteAll(const std::string& path, const std::string& bytes) {
         return FALSE;
     const bool bOk = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && bOk;
+}
+
+bool HasMetafileHeader(const std::string& b) {
+    const bool bPlaceable = b.size() >= 22 && U16(b, 0) == 0xCDD7 && U16(b, 2) == 0x9AC6;
+    const bool bEmf = b.size() >= 44 && S32(b, 0) == 1 && b.compare(40, 4, " EMF") == 0;
+    return bPlaceable || bEmf;
+}
+
+bool HasMetafileExtension(const std::string& osPath) {
+    const size_t slash = osPath.rfind('/');
+    const size_t dot = osPath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string ext = osPath.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return ext == "wmf" || ext == "emf";
+}
+
+int RasterFormat(const std::string& b) {
+    auto starts = [&b](const char* magic, size_t n) {
+        return b.size() >= n && b.compare(0, n, magic, n) == 0;
+    };
+    if (starts("BM", 2))
+        return CPicture::formatBmp;
+    if (starts("GIF8", 4))
+        return CPicture::formatGif;
+    if (starts("\xFF\xD8\xFF", 3))
+        return CPicture::formatJpeg;
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return CPicture::formatPng;
+    return CPicture::formatUnknown;
+}
+
+// The last metafile drawn, by its file's identity and time.
+struct DrawnMetafile {
+    std::string osPath;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec modified = {0, 0};
+    CPicture picture;
+};
+
+DrawnMetafile& LastDrawn() {
+    static DrawnMetafile drawn;
+    return drawn;
 }
 
 bool IsWhite(const BYTE* p) {
@@ -167,11 +216,13 @@ BOOL RenderMetafile(LPCSTR lpszPath, CPicture& picture, CString& strError) {
     CPicture page;
     if (bOk) {
         // A profile of its own: a LibreOffice the user has open would otherwise take the job.
+        // A group of its own: LibreOffice starts its worker as a child, and a conversion
+        // that runs out of time must not leave either of them behind.
         HANDLE h = nullptr;
-        const int err =
-            AfxStartProcess({office, "-env:UserInstallation=file://" + work + "/profile",
-                             "--headless", "--convert-to", "png", "--outdir", work, source},
-                            std::string(), &h);
+        const int err = AfxStartProcessGroup(
+            {office, "-env:UserInstallation=file://" + work + "/profile", "--headless",
+             "--convert-to", "png", "--outdir", work, source},
+            std::string(), &h);
         DWORD code = 1;
         if (err != 0) {
             bOk = fail(kErrNoOffice);
@@ -180,6 +231,9 @@ BOOL RenderMetafile(LPCSTR lpszPath, CPicture& picture, CString& strError) {
                 bOk = fail(kErrTimeout);
             else
                 GetExitCodeProcess(h, &code);
+            // Also after a finished conversion: nothing of it may still write into the
+            // folder removed below.
+            AfxEndProcessGroup(h, 2000);
             CloseHandle(h);
         }
         if (bOk &&
@@ -224,5 +278,45 @@ BOOL RenderMetafile(LPCSTR lpszPath, CPicture& picture, CString& strError) {
         }
     }
     Cut(page, x, y, w, h, picture);
+    return TRUE;
+}
+
+BOOL ReadPictureFile(LPCSTR lpszPath, CPicture& picture, CString& strError) {
+    strError.Empty();
+    const CString strPath = lpszPath ? lpszPath : "";
+    const std::string osPath = OsPathExisting(strPath);
+    const std::string bytes = ReadAll(osPath);
+    const int nFormat = RasterFormat(bytes);
+    if (nFormat != CPicture::formatUnknown) {
+        if (picture.LoadMemory(bytes.data(), bytes.size(), nFormat))
+            return TRUE;
+        strError.Format(kErrNoPicture, (LPCSTR)UserPath(strPath));
+        return FALSE;
+    }
+    if (bytes.empty() || (!HasMetafileHeader(bytes) && !HasMetafileExtension(osPath))) {
+        strError.Format(kErrNoPicture, (LPCSTR)UserPath(strPath));
+        return FALSE;
+    }
+    struct stat st;
+    const bool bStat = stat(osPath.c_str(), &st) == 0;
+    DrawnMetafile& last = LastDrawn();
+    if (bStat && last.picture.IsValid() && last.osPath == osPath && last.device == st.st_dev &&
+        last.inode == st.st_ino && last.size == st.st_size &&
+        last.modified.tv_sec == st.st_mtim.tv_sec && last.modified.tv_nsec == st.st_mtim.tv_nsec) {
+        picture = last.picture;
+        return TRUE;
+    }
+    CPicture drawn;
+    if (!RenderMetafile(strPath, drawn, strError))
+        return FALSE;
+    if (bStat) {
+        last.osPath = osPath;
+        last.device = st.st_dev;
+        last.inode = st.st_ino;
+        last.size = st.st_size;
+        last.modified = st.st_mtim;
+        last.picture = drawn;
+    }
+    picture = drawn;
     return TRUE;
 }

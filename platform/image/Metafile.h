@@ -15,8 +15,16 @@ BOOL MetafilePixelSize(const std::string& head, int& nWidth, int& nHeight);
 
 // Renders the metafile on white into the picture (24 bits) at its own size; a metafile
 // without a size is cut to what it draws. FALSE with a Japanese message in strError when
-// LibreOffice is missing, fails or takes longer than the time limit.
+// LibreOffice is missing, fails or takes longer than the time limit; at the limit it is
+// ended with everything it started.
 BOOL RenderMetafile(LPCSTR lpszPath, CPicture& picture, CString& strError);
+
+// The one reader of picture files for everything that shows or checks a picture: BMP, GIF,
+// JPEG and PNG told apart by their first bytes, a WMF or EMF (by its header or its
+// extension) drawn through RenderMetafile. The last metafile drawn is kept, so that showing
+// the same unchanged file again does not start LibreOffice again. FALSE with a Japanese
+// message naming the file in strError.
+BOOL ReadPictureFile(LPCSTR lpszPath, CPicture& picture, CString& strError);
 
 // Milliseconds LibreOffice may take for one metafile.
 extern DWORD g_nMetafileTimeoutMs;

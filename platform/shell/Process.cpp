@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -77,7 +79,7 @@ std::vector<char*> Argv(const std::vector<std::string>& args)
 }
 
 int Spawn(const std::vector<std::string>& args, const std::string& osFolder, int stdoutFd,
-          pid_t* pPid)
+          pid_t* pPid, bool bOwnGroup = false)
 {
     if (args.empty())
         return EINVAL;
@@ -87,10 +89,79 @@ int Spawn(const std::vector<std::string>& args, const std::string& osFolder, int
         posix_spawn_file_actions_addchdir_np(&actions, osFolder.c_str());
     if (stdoutFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (bOwnGroup) {
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     std::vector<char*> argv = Argv(args);
-    int err = posix_spawnp(pPid, argv[0], &actions, nullptr, argv.data(), environ);
+    int err = posix_spawnp(pPid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return err;
+}
+
+long long MillisecondsSince(const struct timespec& start)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000LL;
+}
+
+// Whether any process of the group still runs. An ended member that waits for its new
+// parent to reap it counts as gone: once the leader has ended, that parent is not us.
+bool GroupRuns(pid_t pgid)
+{
+    if (killpg(pgid, 0) != 0 && errno == ESRCH)
+        return false;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return true;
+    bool bRuns = false;
+    while (struct dirent* e = readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9')
+            continue;
+        const std::string path = std::string("/proc/") + e->d_name + "/stat";
+        FILE* f = fopen(path.c_str(), "re");
+        if (!f)
+            continue;
+        char buf[512];
+        const size_t n = fread(buf, 1, sizeof buf - 1, f);
+        fclose(f);
+        buf[n] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
+        const char* close = strrchr(buf, ')');
+        char state = 0;
+        long ppid = 0, pgrp = 0;
+        if (close && sscanf(close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 &&
+            pgrp == pgid && state != 'Z' && state != 'X') {
+            bRuns = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return bRuns;
+}
+
+// True once the leader is reaped and nothing of its group runs.
+bool GroupEmpty(ProcessHandle* p)
+{
+    return Poll(p, false) && !GroupRuns(p->pid);
+}
+
+bool WaitGroupEmpty(ProcessHandle* p, long long nMs)
+{
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (GroupEmpty(p))
+            return true;
+        if (MillisecondsSince(start) >= nMs)
+            return false;
+        struct timespec pause = {0, 5 * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace
@@ -182,6 +253,40 @@ int AfxStartProcess(const std::vector<std::string>& args, const std::string& osF
     }
     close(fds[0]);
     return n == static_cast<ssize_t>(sizeof err) ? err : 0;
+}
+
+int AfxStartProcessGroup(const std::vector<std::string>& args, const std::string& osFolder,
+                         HANDLE* phProcess)
+{
+    if (!phProcess)
+        return EINVAL;
+    *phProcess = nullptr;
+    pid_t pid = 0;
+    int err = Spawn(args, osFolder, -1, &pid, true);
+    if (err != 0)
+        return err;
+    ProcessHandle* p = new ProcessHandle;
+    p->pid = pid;
+    *phProcess = p;
+    return 0;
+}
+
+BOOL AfxEndProcessGroup(HANDLE hProcess, DWORD dwGraceMs)
+{
+    ProcessHandle* p = AsProcess(hProcess);
+    if (!p || p->pid <= 0)
+        return FALSE;
+    // The group keeps the leader's number while any member lives, even after the leader
+    // was reaped, so the number cannot name another group meanwhile.
+    killpg(p->pid, SIGTERM);
+    if (!WaitGroupEmpty(p, dwGraceMs)) {
+        killpg(p->pid, SIGKILL);
+        Poll(p, true);
+        // Members other than the leader are reaped by whoever adopts them.
+        WaitGroupEmpty(p, 2000);
+    }
+    Poll(p, true);
+    return GroupEmpty(p);
 }
 
 HANDLE AfxEndedProcessHandle(DWORD dwExitCode)

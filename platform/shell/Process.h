@@ -31,6 +31,14 @@ std::string AfxFindProgram(const char* pszName);
 // Returns 0 or the errno of the failure (ENOENT when the program is not installed).
 int AfxStartProcess(const std::vector<std::string>& args, const std::string& osFolder,
                     HANDLE* phProcess);
+// As AfxStartProcess with a handle, but the program leads a process group of its own: what
+// it starts in turn stays in that group, so AfxEndProcessGroup can end all of it.
+int AfxStartProcessGroup(const std::vector<std::string>& args, const std::string& osFolder,
+                         HANDLE* phProcess);
+// Ends the process group led by the handle's process (started by AfxStartProcessGroup):
+// SIGTERM, and SIGKILL to whatever is left after dwGraceMs; the leader is reaped, so no
+// zombie of ours stays. TRUE when the group is empty afterwards.
+BOOL AfxEndProcessGroup(HANDLE hProcess, DWORD dwGraceMs);
 // A handle for work that was done in-process and needs no waiting: it has ended already.
 HANDLE AfxEndedProcessHandle(DWORD dwExitCode);
 // Runs a program to its end and collects what it wrote to its standard output. Returns

@@ -225,8 +225,9 @@ TEST_F(MailUserTest, ASecondSendMailsOnlyThoseStillUnsentAndThenCloses) {
         AfxGetScriptedMessageBox().ClearShown();
         AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
-        ASSERT_FALSE(Messages().empty());
+        ASSERT_EQ(2u, Messages().size());
         EXPECT_EQ(Utf8("1人にメールを送信します。よろしいですか？"), Messages()[0]);
+        EXPECT_EQ(Utf8("1人に送信しました。"), Messages()[1]);
     });
     EXPECT_EQ(m_nMailed - 1, nAfterFirst);
     EXPECT_EQ(m_nMailed, Received());
@@ -304,8 +305,11 @@ TEST_F(MailUserTest, APreviewSendsToItsTenantAloneAndRefusesAnInjectedAddress) {
     EXPECT_NE(std::string::npos, Messages()[1].find(Utf8("使えない文字"))) << Messages()[1];
 }
 
-TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAlone) {
+// The preview's 送信 goes to its tenant alone, says so and marks the tenant 送信済 under the
+// rule: 一斉送信 then mails only the others.
+TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAloneAndOnlyOnce) {
     std::vector<CCust*> mailed;
+    std::vector<std::string> afterPreview;
     Window([&](CMailUser& w) {
         mailed = Mailed();
         AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
@@ -320,7 +324,11 @@ TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAlone) {
             d.SetDlgItemText(IDC_TMAIL_BODY, "田中花子様\r\n" + Text(d, IDC_TMAIL_BODY));
             d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_SEND, BN_CLICKED));
         });
+        AfxGetScriptedMessageBox().ClearShown();
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
+        afterPreview = Messages();
+        EXPECT_EQ(CString("送信済"), w.StateText(*mailed[1]));
+        EXPECT_EQ(CString("送信済"), w.m_grid.m_arrCells[2 * 5 + 3]->m_strText) << "its row";
         const CMailRule& rule = *theApp.m_userMail.m_arrRules[4];
         EXPECT_EQ(CString("今回振替額：＠振替額\r\n"), rule.m_strWorkBody);
         // The next tenant's preview starts from the rule's text.
@@ -330,18 +338,61 @@ TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAlone) {
             d.SendMessage(WM_COMMAND, IDCANCEL);
         });
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
+        AfxGetScriptedMessageBox().ClearShown();
         AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(std::to_string(m_nMailed - 1) + Utf8("人にメールを送信します。よろしいですか？"),
+                  Messages()[0]);
     });
-    // The preview's mail and one each for the others the server takes.
-    ASSERT_EQ(m_nMailed, Received());
+    EXPECT_EQ(std::vector<std::string>{CStringToUtf8(TenantMailName(*mailed[1]) + "に送信しました。")},
+              afterPreview);
+    // The preview's mail, and one each for the others but the one the server refuses.
+    ASSERT_EQ(m_nMailed - 1, Received());
     auto first = MailTest::ReadMail(Eml(1));
     EXPECT_EQ(CStringToUtf8(mailed[1]->m_strMail), first["to"]);
     EXPECT_EQ(0u, first["part0.text"].find(Utf8("田中花子様"))) << first["part0.text"];
-    for (int i = 2; i <= m_nMailed; ++i) {
+    for (int i = 2; i <= m_nMailed - 1; ++i) {
         auto mail = MailTest::ReadMail(Eml(i));
+        EXPECT_NE(CStringToUtf8(mailed[1]->m_strMail), mail["to"]) << "mailed twice";
         EXPECT_EQ(std::string::npos, mail["part0.text"].find(Utf8("田中花子"))) << mail["to"];
     }
+}
+
+// A character the texts cannot hold shows as 〓 and is named before the preview sends; a
+// mail the server refuses leaves the preview open with its text.
+TEST_F(MailUserTest, ThePreviewNamesAStandInFirstAndStaysOpenWhenTheServerRefuses) {
+    std::vector<std::string> shown;
+    bool bOpenAfterNo = false, bOpenAfterRefusal = false;
+    CString strKept;
+    Window([&](CMailUser& w) {
+        ChooseRule(w, 0);
+        w.m_grid.m_nMouseRow = 1; // the tenant whose address the server refuses
+        AfxGetDialogDriver().OnDialog(IDD_PREVIEW_MAIL, [&](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_BODY, "価格〓100円です。\r\n");
+            AfxGetScriptedMessageBox().Answer(IDNO);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_SEND, BN_CLICKED));
+            bOpenAfterNo = !d.IsEnded();
+            AfxGetScriptedMessageBox().Answer(IDYES);
+            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_SEND, BN_CLICKED));
+            bOpenAfterRefusal = !d.IsEnded();
+            strKept = Text(d, IDC_TMAIL_BODY);
+            d.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        AfxGetScriptedMessageBox().ClearShown();
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
+        shown = Messages();
+        EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(0)));
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_TRUE(bOpenAfterNo);
+    EXPECT_TRUE(bOpenAfterRefusal);
+    EXPECT_EQ(CString("価格〓100円です。\r\n"), strKept);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ(shown[0], shown[1]) << "asked each time";
+    EXPECT_NE(std::string::npos, shown[0].find(Utf8("本文 1行目「価格〓100円です。」"))) << shown[0];
+    EXPECT_EQ(0u, shown[2].find(Utf8("送信できません。("))) << shown[2];
+    EXPECT_EQ(0, Received());
 }
 
 TEST_F(MailUserTest, TheDebitRulesListTheTenantsTickedOnTheTenantPage) {

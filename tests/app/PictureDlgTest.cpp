@@ -53,6 +53,7 @@ protected:
         m_jpeg = ProgramPath(dir + "/plan.jpg");
         m_png = ProgramPath(dir + "/room.png");
         m_broken = ProgramPath(dir + "/broken.jpg");
+        m_osBroken = (dir + "/broken.jpg").c_str();
         m_missing = ProgramPath(dir + "/missing.png");
     }
     void TearDown() override {
@@ -113,7 +114,7 @@ protected:
     }
 
     int m_savedRights = 0;
-    CString m_jpeg, m_png, m_broken, m_missing;
+    CString m_jpeg, m_png, m_broken, m_missing, m_osBroken;
 };
 
 TEST_F(PictureDlgTest, ThePictureInfoShowsJpegAndPngAndRefusesADamagedChoice) {
@@ -146,7 +147,9 @@ TEST_F(PictureDlgTest, ThePictureInfoShowsJpegAndPngAndRefusesADamagedChoice) {
         // Chosen through "参照...": a damaged file is refused with a message naming it.
         Choose(m_broken, "画像ﾌｧｲﾙ|*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico;*.emf;*.wmf");
         Click(d, IDC_PIC_BROWSE);
-        EXPECT_EQ(std::vector<CString>{"画像ファイルとして読み込めません。\n" + m_broken}, Shown());
+        // The message spells the path as this system does, not with the program's "\\".
+        EXPECT_EQ(std::vector<CString>{"画像ファイルとして読み込めません。\n" + m_osBroken},
+                  Shown());
         EXPECT_EQ(m_jpeg, Text(d, IDC_PIC_INFO_PATH));
         EXPECT_TRUE(info.m_box.HasPicture());
 

@@ -3,11 +3,13 @@
 no rule, two tenants ticked 自動引落を利用する on their tenant page; the window offers the four
 default rules and 口座振替のご案内 lists exactly the two ticked; a rule added through 設定追加 lists
 every tenant 未送信; the second tenant's preview, a name typed above its text and 送信, mails
-that tenant alone; the third tenant's preview starts without that name, and a greeting put in
-front of it becomes this run's template; 一斉送信 asks how many it mails, then mails every
-other tenant through aiosmtpd, each mail read back by Python's email package with the greeting
-and an amount, no placeholder and not the second tenant's name, and the refused tenant is
-named with the server's cause while the window stays open; a password typed in メールアカウント
+that tenant alone and says so by the tenant's name; the third tenant's preview starts without
+that name, and a greeting put in front of it becomes this run's template; a euro sign and a
+trade mark pasted into the first tenant's preview are named as 〓 before anything is sent;
+一斉送信 asks how many it mails (not the tenant the preview mailed), then mails every other
+tenant through aiosmtpd, each mail read back by Python's email package with the greeting and
+an amount, no placeholder and not the second tenant's name, and the refused tenant is named
+with the server's cause while the window stays open; a password typed in メールアカウント
 where no key ring answers is said to last this run; closed, the window's new rule is in
 mail.lst and the password in no file."""
 import email
@@ -208,12 +210,18 @@ def mail_journey(run, mailed, mail_dir, port):
     screen.paste(PERSONAL + "\n")
     run.shot("preview-personal")
     screen.click_center(access.control(dlg, "push button", "送信").ext)
-    access.gone(PREVIEW, timeout=60)
+    done = run.box("に送信しました。", timeout=60)
+    said = " ".join(lab.name for lab in done.find_all("label"))
+    run.shot("preview-sent")
+    run.answer(done, "OK")
+    access.gone(PREVIEW, timeout=10)
     poll("the personal mail at the server", lambda: len(received(mail_dir)) == 1, timeout=30)
     personal = read(received(mail_dir)[0])
     if not personal.get_content().startswith(PERSONAL) or personal["message-id"] is None:
         raise StepFailed(f'the previewed mail is "{personal.get_content()}", Message-ID {personal["message-id"]}')
     personal_to = personal["to"].addresses[0].addr_spec
+    if not said.strip().endswith("に送信しました。") or re.match(r"\d+人", said.strip()):
+        raise StepFailed(f'the preview does not say which tenant it mailed: "{said}"')
 
     run.do("the third tenant's preview starts from the rule's text; a greeting becomes this run's template")
     dlg, body = preview(2)
@@ -228,6 +236,24 @@ def mail_journey(run, mailed, mail_dir, port):
     screen.click_center(access.control(dlg, "push button", "今回限りの雛型として利用").ext)
     access.gone(PREVIEW)
 
+    run.do("the first tenant's preview: a euro sign and a trade mark are named before sending")
+    dlg, body = preview(0)
+    screen.click_center(body.ext)
+    screen.key("ctrl+Home")
+    screen.paste("価格€100™\n")
+    screen.click_center(access.control(dlg, "push button", "送信").ext)
+    ask = run.box("メールで送れない文字", timeout=30)
+    said = " ".join(lab.name for lab in ask.find_all("label"))
+    run.shot("unsendable-named")
+    if "本文 1行目「価格〓100〓」" not in said:
+        raise StepFailed(f'the question does not show the line as it would go out: "{said}"')
+    run.answer(ask, "いいえ(N)")
+    time.sleep(0.5)
+    if access.window(PREVIEW) is None or len(received(mail_dir)) != 1:
+        raise StepFailed("いいえ did not keep the preview open with nothing sent")
+    screen.key("Escape")
+    access.gone(PREVIEW)
+
     run.do("Enter in the window sends nothing; 一斉送信 asks first")
     win = access.window(WINDOW)
     screen.click(grid[0] + 60, (rows[0][0] + rows[0][1]) // 2)
@@ -236,7 +262,8 @@ def mail_journey(run, mailed, mail_dir, port):
     if len(received(mail_dir)) != 1 or run.any_box()[0] is not None:
         raise StepFailed("Enter in the window started a send")
     screen.click_center(access.control(access.window(WINDOW), "push button", "一斉送信").ext)
-    ask = run.box(f"{mailed}人にメールを送信します。よろしいですか？")
+    # The tenant the preview mailed has had this rule's mail.
+    ask = run.box(f"{mailed - 1}人にメールを送信します。よろしいですか？")
     run.shot("asked")
     run.answer(ask, "はい(Y)")
 
@@ -251,8 +278,8 @@ def mail_journey(run, mailed, mail_dir, port):
     win = access.window(WINDOW)
     run.shot("after-send")
     mails = received(mail_dir)[1:]
-    if len(mails) != mailed - 1:
-        raise StepFailed(f"{len(mails)} mails arrived, not {mailed - 1}")
+    if len(mails) != mailed - 2:
+        raise StepFailed(f"{len(mails)} mails arrived, not {mailed - 2}")
     addresses = set()
     for path in mails:
         msg = read(path)
@@ -264,7 +291,7 @@ def mail_journey(run, mailed, mail_dir, port):
         if PERSONAL in content:
             raise StepFailed(f"{path}: the second tenant's name went to {msg['to']}")
         addresses.add(msg["to"].addresses[0].addr_spec)
-    if len(addresses) != mailed - 1 or any(a.startswith("refused") for a in addresses) or personal_to not in addresses:
+    if len(addresses) != mailed - 2 or any(a.startswith("refused") for a in addresses) or personal_to in addresses:
         raise StepFailed(f"the mails went to {sorted(addresses)}")
 
     run.do("メールアカウント: a password typed where no key ring answers is said to last this run")

@@ -23,6 +23,8 @@
 #include "platform/core/MessageBox.h"
 #include "platform/image/Picture.h"
 #include "platform/io/Profile.h"
+#include "platform/shell/FileDialog.h"
+#include "platform/shell/Process.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ResourceSet.h"
@@ -32,6 +34,7 @@
 #include "resources/tavelin/picture_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "tests/model/BuildingStoreFixture.h"
+#include "tests/platform/image/MetafileBytes.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/DateChoice.h"
 
@@ -277,6 +280,50 @@ TEST_F(FloorPlanPageTest, ThePhotoListIsEditedInTheRecordAtOnce) {
         page.SendMessage(WM_COMMAND, IDC_MADORI_DOWN, 0);
     });
     EXPECT_EQ(0u, m_cust.m_dwFlags);
+}
+
+// A floor plan drawn as a metafile is chosen through "参照..." and shown like any picture;
+// one that holds no drawing is refused, the message naming it as this system spells paths.
+TEST_F(FloorPlanPageTest, BrowseTakesAndShowsAWmfAndAnEmfAndRefusesABrokenOne) {
+    if (AfxFindProgram("soffice").empty())
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-draw-nogui)";
+    const std::string dir = TestSupport::MakeTempSubdir("metafiles");
+    TestSupport::WriteFileBytes(dir + "/plan.wmf", TestSupport::RedWmf());
+    TestSupport::WriteFileBytes(dir + "/plan.emf", TestSupport::BlueEmf());
+    TestSupport::WriteFileBytes(dir + "/broken.wmf", TestSupport::RedWmf().substr(0, 12));
+    auto choose = [](const std::string& osPath) {
+        AfxGetDialogDriver().OnDialog("CFileDialog", [osPath](CDialog& d) {
+            d.SetDlgItemText(IDC_FILE_NAME, ProgramPath(osPath));
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+    };
+    Run([&](CMenuResMadorizuKv& page) {
+        const struct {
+            const char* name;
+            int width, height;
+        } plans[] = {{"plan.wmf", 107, 53}, {"plan.emf", 400, 200}};
+        for (const auto& plan : plans) {
+            SCOPED_TRACE(plan.name);
+            choose(dir + "/" + plan.name);
+            Click(page, IDC_PIC_BROWSE);
+            EXPECT_TRUE(Shown().empty());
+            EXPECT_EQ(ProgramPath(dir + "/" + plan.name), Text(page, IDC_PIC_FILE));
+            ASSERT_TRUE(page.m_box.HasPicture());
+            EXPECT_NEAR(plan.width, page.m_box.m_pPicture->GetWidth(), 1);
+            EXPECT_NEAR(plan.height, page.m_box.m_pPicture->GetHeight(), 1);
+        }
+        choose(dir + "/broken.wmf");
+        Click(page, IDC_PIC_BROWSE);
+        const std::vector<CString> shown = Shown();
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ(0, shown[0].Find(CString("画像ファイルとして読み込めません。\n") +
+                                    (dir + "/broken.wmf").c_str()))
+            << shown[0];
+        EXPECT_EQ(-1, shown[0].Find('\\')) << shown[0];
+        EXPECT_EQ(ProgramPath(dir + "/plan.emf"), Text(page, IDC_PIC_FILE));
+        EXPECT_TRUE(page.m_box.HasPicture());
+    });
+    EXPECT_EQ(ProgramPath(dir + "/plan.emf"), m_cust.m_res.m_strFloorPlanFile);
 }
 
 TEST_F(FloorPlanPageTest, TheDateButtonPutsThePickedTextIntoTheAvailableDate) {

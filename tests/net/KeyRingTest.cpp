@@ -231,6 +231,34 @@ TEST_F(KeyRingTest, WithoutAServiceOrWithItsKeyRingClosedThePasswordLastsThisRun
     EXPECT_TRUE(CMailPasswords::SessionOnlyNote().IsEmpty()) << "said once a run";
 }
 
+// Without a key ring an older version's file still gives its password, but only until the
+// user gives another: then its entry goes, so that the next start cannot bring the old one
+// back over what was typed. Keeping the file's own password again leaves the entry alone.
+TEST_F(KeyRingTest, WithoutAKeyRingTheOlderFileNeverWinsOverAPasswordGivenSince) {
+    const std::string old = CMailPasswords::OldFilePath();
+    mkdir(old.substr(0, old.rfind('/')).c_str(), 0700);
+    struct Case {
+        const char* account;
+        const char* typed;
+        bool bEntryStays;
+    } const cases[] = {{"changed", "new-pw", false}, {"same", "old-pw", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        TestSupport::WriteFileBytes(old, "[mail]\nListingPassword=old-pw\n");
+        EXPECT_EQ(CString("old-pw"),
+                  CMailPasswords::Load(CMailPasswords::listingMail, "smtp.maker.example",
+                                       c.account));
+        EXPECT_EQ(CMailPasswords::keptForThisRun,
+                  CMailPasswords::Keep(CMailPasswords::listingMail, "smtp.maker.example",
+                                       c.account, c.typed));
+        EXPECT_EQ(CString(c.typed), CMailPasswords::Load(CMailPasswords::listingMail,
+                                                         "smtp.maker.example", c.account));
+        const std::string rest = Exists(old) ? TestSupport::ReadFileBytes(old) : std::string();
+        EXPECT_EQ(c.bEntryStays, rest.find("old-pw") != std::string::npos) << rest;
+    }
+    CMailPasswords::SessionOnlyNote();
+}
+
 TEST(KeyRingAbsentTest, WithoutASessionBusNothingIsAsked) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     setenv("XDG_RUNTIME_DIR", TestSupport::MakeTempSubdir("runtime").c_str(), 1);

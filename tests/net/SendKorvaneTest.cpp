@@ -25,6 +25,7 @@
 #include "net/SendProcessKv.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
+#include "platform/image/Metafile.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/Profile.h"
@@ -34,6 +35,8 @@
 #include "resources/tavelin/listing_ids.h"
 #include "tests/support/ProgramResources.h"
 #include "tests/net/MailServers.h"
+#include "tests/platform/image/HangingConverter.h"
+#include "tests/platform/image/MetafileBytes.h"
 #include "tests/platform/net/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/agency/FakeAgency.h"
@@ -709,6 +712,53 @@ TEST_F(SendKorvaneMailTest, ARefusedMailLeavesItsRoomAsItWasAndTheOthersAreAppli
     EXPECT_NE(std::string::npos, Mail(5)["part0.text"].find("  <RENT ID=1 ACTION=EXTEND></RENT>\\n"
                                                             "  <RENT ID=3 ACTION=EXTEND></RENT>"))
         << Mail(5)["part0.text"];
+}
+
+// A floor plan whose converter hangs: the conversion is ended at its limit with all it
+// started, the room goes out without the plan, the run says so and goes on, and the room
+// stays changed so that the next 高速更新 sends it again with its plan.
+TEST_F(SendKorvaneMailTest, APlanTheConverterCannotFinishIsLeftOutNamedAndSentAgainNextTime) {
+    StartServer({});
+    const std::string osPictures = TestSupport::MakeTempSubdir("pictures");
+    TestSupport::WriteFileBytes(osPictures + "/plan.wmf", TestSupport::RedWmf());
+    TestSupport::WriteFileBytes(osPictures + "/room.bmp", TinyBmp());
+    std::vector<CCust*> custs = {Room(1, kAdd), Room(2, kAdd)};
+    custs[0]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/plan.wmf");
+    custs[1]->m_res.m_strRoomNo = "102";
+    custs[1]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/room.bmp");
+    AddBuilding(custs);
+    Select({0, 1});
+    m_sender.m_nMode = 1;
+    const DWORD nOldLimit = g_nMetafileTimeoutMs;
+    g_nMetafileTimeoutMs = 300;
+    {
+        TestSupport::HangingConverter converter;
+        ASSERT_TRUE(m_sender.PrepareData());
+        EXPECT_GT(converter.Leader(), 0) << "the converter was not asked";
+        EXPECT_FALSE(converter.GroupRuns());
+    }
+    g_nMetafileTimeoutMs = nOldLimit;
+    ASSERT_EQ(1, m_sender.m_arrLeftOut.GetSize());
+    const CString strLeftOut = m_sender.m_arrLeftOut[0];
+    EXPECT_EQ(0, strLeftOut.Find("ケヤキ荘 101：間取図を添付せずに送信します。")) << strLeftOut;
+    EXPECT_NE(-1, strLeftOut.Find((osPictures + "/plan.wmf").c_str())) << strLeftOut;
+    EXPECT_NE(-1, strLeftOut.Find("時間内に終わりませんでした")) << strLeftOut;
+    m_sender.RunMailing();
+    EXPECT_EQ(2, m_sender.m_nAccepted);
+    EXPECT_EQ(std::string::npos, Mail(1)["part0.text"].find("<Layout>")) << Mail(1)["part0.text"];
+    EXPECT_NE(std::string::npos, Mail(2)["part1.text"].find("<Layout>TAVE04"));
+    EXPECT_EQ(kListed | kEdit | RECORD_MODIFIED, custs[0]->m_dwFlags);
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[1]->m_dwFlags);
+
+    // The plan converts now (a BMP in its place): the next upload sends the room with it.
+    custs[0]->m_res.m_strFloorPlanFile = ProgramPath(osPictures + "/room.bmp");
+    ASSERT_TRUE(m_sender.PrepareData());
+    EXPECT_EQ(0, m_sender.m_arrLeftOut.GetSize());
+    m_sender.RunMailing();
+    EXPECT_NE(std::string::npos, Mail(3)["part1.text"].find("<RENT ID=1 ACTION=EDIT>"))
+        << Mail(3)["part1.text"];
+    EXPECT_NE(std::string::npos, Mail(3)["part1.text"].find("<Layout>TAVE04"));
+    EXPECT_EQ(kListed | RECORD_MODIFIED, custs[0]->m_dwFlags);
 }
 
 TEST_F(SendKorvaneMailTest, ConvertedPicturesStayInAPrivateFolderAndOnlyTheyAreDeleted) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "model/Bill.h"
@@ -233,6 +234,39 @@ TEST(TenantMailAddress, AddressesThatWouldInjectHeadersOrCommandsAreRefusedByNam
             EXPECT_EQ(0, strError.Find("メールアドレス")) << strError.GetString();
         }
     }
+}
+
+// A character the program's texts could not hold is the stand-in 〓 by now: each line holding
+// one is named before sending, read character by character (the bytes 81 AC may also
+// straddle two characters, as in "ａｬ").
+TEST(TenantMailUnsendable, LinesHoldingTheStandInAreNamedAndNothingElse) {
+    const struct {
+        LPCSTR subject;
+        LPCSTR body;
+        std::vector<const char*> named;
+    } cases[] = {
+        {"お知らせ", "髙橋様\r\n①番の件です。", {}},
+        {"お知らせ", "ａｬ", {}},
+        {"お知らせ", "いつもお世話になっております。\r\n価格〓100、〓印\r\n以上",
+         {"\n本文 2行目「価格〓100、〓印」"}},
+        {"〓セール", "本文", {"\n件名 1行目「〓セール」"}},
+        {"", "〓\r\n〓\r\n〓\r\n〓\r\n〓\r\n〓\r\n〓",
+         {"本文 1行目", "本文 5行目", "\nほか2行"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const CString strNote = TenantMailUnsendableNote(c.subject, c.body);
+        if (c.named.empty()) {
+            EXPECT_TRUE(strNote.IsEmpty()) << strNote.GetString();
+            continue;
+        }
+        EXPECT_EQ(0, strNote.Find("メールで送れない文字")) << strNote.GetString();
+        for (const char* named : c.named)
+            EXPECT_NE(-1, strNote.Find(named)) << strNote.GetString();
+    }
+    EXPECT_EQ(-1, TenantMailUnsendableNote("", "〓\r\n〓\r\n〓\r\n〓\r\n〓\r\n〓")
+                      .Find("本文 6行目"))
+        << "five lines named at most";
 }
 
 // The bulk send against aiosmtpd without a login: the server listens on a port that is not 25,

@@ -1,100 +1,24 @@
 // Windows metafiles rendered through LibreOffice: the drawing cut from its page at the size its
-// header gives, the colours it paints, and files that are no metafile refused without
-// starting LibreOffice.
+// header gives, the colours it paints, files that are no metafile refused without starting
+// LibreOffice, and a conversion out of time ended with all it started.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/io/File.h"
 #include "platform/image/Metafile.h"
 #include "platform/image/Picture.h"
 #include "platform/shell/Process.h"
+#include "tests/platform/image/HangingConverter.h"
+#include "tests/platform/image/MetafileBytes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
-void Put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(s, static_cast<uint16_t>(v >> 16));
-}
-
-// A placeable WMF of 400 x 200 units at 360 units an inch (107 x 53 pixels at 96 dpi): a red
-// rectangle over its middle half, on nothing.
-std::string RedWmf() {
-    std::string records;
-    auto record = [&records](uint16_t func, std::initializer_list<int16_t> params) {
-        Put32(records, 3 + static_cast<uint32_t>(params.size()));
-        Put16(records, func);
-        for (int16_t p : params)
-            Put16(records, static_cast<uint16_t>(p));
-    };
-    record(0x020B, {0, 0});     // SetWindowOrg
-    record(0x020C, {200, 400}); // SetWindowExt (y, x)
-    Put32(records, 7);          // CreateBrushIndirect: solid red
-    Put16(records, 0x02FC);
-    Put16(records, 0);
-    Put32(records, 0x000000FF);
-    Put16(records, 0);
-    record(0x012D, {0});                 // SelectObject
-    record(0x041B, {150, 300, 50, 100}); // Rectangle (bottom, right, top, left)
-    record(0x0000, {});                  // end
-    std::string header;
-    Put16(header, 1);
-    Put16(header, 9);
-    Put16(header, 0x300);
-    Put32(header, static_cast<uint32_t>((18 + records.size()) / 2));
-    Put16(header, 1);
-    Put32(header, 16);
-    Put16(header, 0);
-    std::string placeable;
-    Put32(placeable, 0x9AC6CDD7);
-    for (int16_t v : {0, 0, 0, 400, 200, 360})
-        Put16(placeable, static_cast<uint16_t>(v));
-    Put32(placeable, 0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2)
-        sum ^= static_cast<uint16_t>(static_cast<unsigned char>(placeable[i]) |
-                                     (static_cast<unsigned char>(placeable[i + 1]) << 8));
-    Put16(placeable, sum);
-    return placeable + header + records;
-}
-
-// An EMF whose frame is 105.83 x 52.91 mm (400 x 200 pixels at 96 dpi), a blue rectangle
-// over its middle half.
-std::string BlueEmf() {
-    std::string records;
-    auto record = [&records](uint32_t type, std::initializer_list<uint32_t> params) {
-        Put32(records, type);
-        Put32(records, 8 + 4 * static_cast<uint32_t>(params.size()));
-        for (uint32_t p : params)
-            Put32(records, p);
-    };
-    record(39, {1, 0, 0x00FF0000, 0}); // CreateBrushIndirect: solid blue
-    record(37, {1});                   // SelectObject
-    record(43, {100, 50, 300, 150});   // Rectangle
-    record(14, {0, 0, 20});            // end
-    std::string header;
-    for (uint32_t v : {0u, 0u, 399u, 199u, 0u, 0u, 10583u, 5291u})
-        Put32(header, v);
-    const uint32_t nHeader = 8 + 4 * 8 + 48;
-    Put32(header, 0x464D4520); // " EMF"
-    Put32(header, 0x10000);
-    Put32(header, nHeader + static_cast<uint32_t>(records.size()));
-    Put32(header, 5);
-    Put16(header, 2);
-    Put16(header, 0);
-    for (uint32_t v : {0u, 0u, 0u, 1024u, 768u, 270u, 203u})
-        Put32(header, v);
-    std::string emf;
-    Put32(emf, 1);
-    Put32(emf, nHeader);
-    return emf + header + records;
-}
+using TestSupport::BlueEmf;
+using TestSupport::RedWmf;
 
 struct Rgb {
     int r, g, b;
@@ -165,4 +89,35 @@ TEST(MetafileTest, WhatIsNoMetafileIsRefusedWithTheFileNamed) {
         EXPECT_NE(-1, strError.Find("メタファイルを画像にできませんでした")) << strError;
         EXPECT_FALSE(picture.IsValid());
     }
+}
+
+TEST(MetafileTest, AConverterOutOfTimeIsEndedWithEverythingItStartedAndReaped) {
+    const std::string dir = TestSupport::MakeTempSubdir("metafile");
+    TestSupport::WriteFileBytes(dir + "/plan.wmf", RedWmf());
+    const DWORD nOldLimit = g_nMetafileTimeoutMs;
+    g_nMetafileTimeoutMs = 300;
+    struct Case {
+        const char* what;
+        bool bIgnoreTerm;
+    } const cases[] = {{"ends on SIGTERM", false}, {"ignores SIGTERM", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::HangingConverter converter(c.bIgnoreTerm);
+        CPicture picture;
+        CString strError;
+        const time_t started = time(nullptr);
+        EXPECT_FALSE(RenderMetafile(ProgramPath(dir + "/plan.wmf"), picture, strError));
+        EXPECT_LE(time(nullptr) - started, 10) << "the limit and a short grace, no more";
+        EXPECT_NE(-1, strError.Find("plan.wmf")) << strError;
+        EXPECT_NE(-1, strError.Find("時間内に終わりませんでした")) << strError;
+        EXPECT_FALSE(picture.IsValid());
+        const pid_t leader = converter.Leader(), helper = converter.Helper();
+        ASSERT_GT(leader, 0) << "the converter was not started";
+        ASSERT_GT(helper, 0);
+        EXPECT_FALSE(converter.GroupRuns());
+        EXPECT_FALSE(converter.Runs(helper));
+        // Our own child is reaped, not left a zombie.
+        EXPECT_FALSE(converter.Listed(leader));
+    }
+    g_nMetafileTimeoutMs = nOldLimit;
 }
