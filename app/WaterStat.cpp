@@ -1,6 +1,7 @@
 #include "app/WaterStat.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
@@ -181,12 +182,20 @@ void CWaterStat::OnDocuments() {
             rows.push_back(i);
     CDate today;
     today.SetToday();
+    // One loan for the rows of a building in a row (every row goes in store order), so that
+    // a building is read once for all of its tenancies.
+    std::unique_ptr<CTenancyLoan> pLoan;
+    const CBuilding* pLoaned = nullptr;
     for (size_t i : rows) {
         const CWaterUsageStats::Row& row = m_stats.m_rows[i];
         CBuilding* pBuilding = BuildingAt(m_pDoc, row.nBuilding);
         if (!pBuilding)
             continue;
-        CTenancyLoan loan(pBuilding);
+        if (pBuilding != pLoaned) {
+            pLoan.reset();
+            pLoan = std::make_unique<CTenancyLoan>(pBuilding);
+            pLoaned = pBuilding;
+        }
         CCust* pCust = row.nCust < pBuilding->m_arrTenants.GetSize()
                            ? pBuilding->m_arrTenants[row.nCust]
                            : nullptr;
