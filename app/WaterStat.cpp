@@ -1,6 +1,7 @@
 #include "app/WaterStat.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/TavelinApp.h"
 #include "app/TavelinDoc.h"
@@ -10,6 +11,7 @@
 #include "model/Building.h"
 #include "model/Cust.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -44,7 +46,7 @@ CString FigureText(const CWaterUsageStats::Figures& f, int n) {
     return f.nCount ? Number(n) : CString("-");
 }
 
-const CBuilding* BuildingAt(const CTavelinDoc* pDoc, INT_PTR i) {
+CBuilding* BuildingAt(CTavelinDoc* pDoc, INT_PTR i) {
     if (!pDoc || i < 0 || i >= pDoc->m_buildingStore.m_arrBuildings.GetSize())
         return nullptr;
     return pDoc->m_buildingStore.m_arrBuildings[i];
@@ -124,10 +126,7 @@ void CWaterStat::FillList() {
     m_list.SetRows(m_nRowCount + 1);
     for (int r = 0; r < m_nRowCount; ++r) {
         const CWaterUsageStats::Row& row = m_stats.m_rows[m_order[r]];
-        const CBuilding* pBuilding = BuildingAt(m_pDoc, row.nBuilding);
-        const CCust* pCust = pBuilding ? pBuilding->m_arrTenants[row.nCust] : nullptr;
-        const CString texts[kColumns] = {pBuilding ? pBuilding->m_res.m_strBuildingName : CString(),
-                                         pCust ? pCust->m_strName : CString(), Number(row.nUsage),
+        const CString texts[kColumns] = {row.strBuilding, row.strTenant, Number(row.nUsage),
                                          Number(row.nScore), Number(row.nDeviation)};
         COLORREF crBack = row.nGroup == CWaterUsageStats::SINGLE ? kSingleColour : kFamilyColour;
         if (!row.bFixedCharge)
@@ -150,21 +149,13 @@ void CWaterStat::SortByColumn(int nCol) {
         return;
     m_bSortDown = nCol == m_nSortCol ? !m_bSortDown : FALSE;
     m_nSortCol = nCol;
-    const CTavelinDoc* pDoc = m_pDoc;
     const std::vector<CWaterUsageStats::Row>& rows = m_stats.m_rows;
     auto key = [&](size_t i) -> int {
         const CWaterUsageStats::Row& row = rows[i];
         return nCol == 2 ? row.nUsage : nCol == 3 ? row.nScore : row.nDeviation;
     };
-    auto name = [&](size_t i) -> CString {
-        const CWaterUsageStats::Row& row = rows[i];
-        const CBuilding* pBuilding = BuildingAt(pDoc, row.nBuilding);
-        if (!pBuilding)
-            return CString();
-        if (nCol == 0)
-            return pBuilding->m_res.m_strBuildingName;
-        const CCust* pCust = pBuilding->m_arrTenants[row.nCust];
-        return pCust ? pCust->m_strName : CString();
+    auto name = [&](size_t i) -> const CString& {
+        return nCol == 0 ? rows[i].strBuilding : rows[i].strTenant;
     };
     const BOOL bDown = m_bSortDown;
     // Rows that compare equal keep their store order, whichever way the list runs.
@@ -178,31 +169,43 @@ void CWaterStat::SortByColumn(int nCol) {
 }
 
 // One chosen row opens its documents; several, or none (every tenancy counted), are printed
-// one after the other until a document is not made.
+// one after the other until a document is not made. Each tenancy is read for its documents
+// with the values the statistics gave it, and goes back with its building once they are made.
 void CWaterStat::OnDocuments() {
     CAgency* pAgency = GetAgency();
     if (!pAgency || !m_pDoc)
         return;
-    std::vector<std::pair<CBuilding*, CCust*>> chosen;
-    GetSelectedTenancies(chosen);
-    const BOOL bOne = chosen.size() == 1;
-    if (chosen.empty()) {
-        for (const CWaterUsageStats::Row& row : m_stats.m_rows) {
-            if (row.nBuilding >= m_pDoc->m_buildingStore.m_arrBuildings.GetSize())
-                continue;
-            CBuilding* pBuilding = m_pDoc->m_buildingStore.m_arrBuildings[row.nBuilding];
-            if (pBuilding && row.nCust < pBuilding->m_arrTenants.GetSize() &&
-                pBuilding->m_arrTenants[row.nCust])
-                chosen.emplace_back(pBuilding, pBuilding->m_arrTenants[row.nCust]);
-        }
-    }
+    std::vector<size_t> rows = SelectedRows();
+    const BOOL bOne = rows.size() == 1;
+    if (rows.empty())
+        for (size_t i = 0; i < m_stats.m_rows.size(); ++i)
+            rows.push_back(i);
     CDate today;
     today.SetToday();
-    for (const auto& one : chosen) {
-        one.second->m_dateBillMonth = today;
+    // One loan for the rows of a building in a row (every row goes in store order), so that
+    // a building is read once for all of its tenancies.
+    std::unique_ptr<CTenancyLoan> pLoan;
+    const CBuilding* pLoaned = nullptr;
+    for (size_t i : rows) {
+        const CWaterUsageStats::Row& row = m_stats.m_rows[i];
+        CBuilding* pBuilding = BuildingAt(m_pDoc, row.nBuilding);
+        if (!pBuilding)
+            continue;
+        if (pBuilding != pLoaned) {
+            pLoan.reset();
+            pLoan = std::make_unique<CTenancyLoan>(pBuilding);
+            pLoaned = pBuilding;
+        }
+        CCust* pCust = row.nCust < pBuilding->m_arrTenants.GetSize()
+                           ? pBuilding->m_arrTenants[row.nCust]
+                           : nullptr;
+        if (!pCust)
+            continue;
+        row.Stamp(*pCust);
+        pCust->m_dateBillMonth = today;
         if (!pAgency->GetReplaceDoc().GenerateForButton("水道料金の集計", "書類作成", "*水道料金*",
-                                                        one.first, one.second,
-                                                        static_cast<BYTE>(!bOne), 0))
+                                                        pBuilding, pCust, static_cast<BYTE>(!bOne),
+                                                        0))
             break;
     }
 }
@@ -211,21 +214,21 @@ void CWaterStat::OnHeaderClick() {
     SortByColumn(m_list.m_nMouseCol);
 }
 
+std::vector<size_t> CWaterStat::SelectedRows() const {
+    std::vector<size_t> rows;
+    for (int r = 0; r < m_nRowCount && r < static_cast<int>(m_order.size()); ++r)
+        if (m_list.GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED)
+            rows.push_back(m_order[r]);
+    return rows;
+}
+
 void CWaterStat::GetSelectedTenancies(std::vector<std::pair<CBuilding*, CCust*>>& chosen) const {
     chosen.clear();
-    if (!m_pDoc)
-        return;
-    for (int r = 0; r < m_nRowCount && r < m_arrRowMap.GetSize(); ++r) {
-        if (!(m_list.GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED))
-            continue;
-        const UINT nMap = m_arrRowMap[r];
-        const INT_PTR nBuilding = static_cast<INT_PTR>(nMap >> 16);
-        const INT_PTR nCust = static_cast<INT_PTR>(nMap & 0xFFFF);
-        if (nBuilding >= m_pDoc->m_buildingStore.m_arrBuildings.GetSize())
-            continue;
-        CBuilding* pBuilding = m_pDoc->m_buildingStore.m_arrBuildings[nBuilding];
-        if (pBuilding && nCust < pBuilding->m_arrTenants.GetSize() &&
-            pBuilding->m_arrTenants[nCust])
-            chosen.emplace_back(pBuilding, pBuilding->m_arrTenants[nCust]);
+    for (size_t i : SelectedRows()) {
+        const CWaterUsageStats::Row& row = m_stats.m_rows[i];
+        CBuilding* pBuilding = BuildingAt(m_pDoc, row.nBuilding);
+        if (pBuilding && row.nCust < pBuilding->m_arrTenants.GetSize() &&
+            pBuilding->m_arrTenants[row.nCust])
+            chosen.emplace_back(pBuilding, pBuilding->m_arrTenants[row.nCust]);
     }
 }

@@ -9,6 +9,7 @@
 #include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -81,16 +82,24 @@ BOOL CBillPrintRun::Counts(const CCust& cust, const CBuilding& building) const {
 }
 
 int CBillPrintRun::CountTenancies() {
+    m_due.clear();
+    CBuildingArray inRange;
+    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b)
+        if (m_store.m_arrBuildings[b] && InRange(*m_store.m_arrBuildings[b]))
+            inRange.Add(m_store.m_arrBuildings[b]);
     int nCount = 0;
-    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b) {
-        CBuilding& building = *m_store.m_arrBuildings[b];
-        if (!InRange(building))
-            continue;
-        building.LoadTenants();
+    // Read through one walk and given back once counted: the run keeps room numbers, never
+    // the records, and reads again only the buildings it prints in.
+    ForEachBuildingThroughWalk(inRange, CTenancyWalk::readEmpty, [&](CBuilding& building) {
+        std::vector<INT_PTR> rooms;
         for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r)
             if (const CCust* pCust = CachedTenancy(building, r))
-                nCount += Counts(*pCust, building) ? 1 : 0;
-    }
+                if (Counts(*pCust, building))
+                    rooms.push_back(r);
+        nCount += static_cast<int>(rooms.size());
+        if (!rooms.empty())
+            m_due.push_back({&building, std::move(rooms)});
+    });
     return nCount;
 }
 
@@ -103,26 +112,37 @@ BOOL CBillPrintRun::Run() {
     const int nCount = CountTenancies();
     if (m_pProgress)
         m_pProgress->Begin(nCount);
-    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize() && !m_bStopped; ++b) {
-        CBuilding& building = *m_store.m_arrBuildings[b];
-        if (!InRange(building))
-            continue;
-        for (INT_PTR r = 0; r < building.m_arrRooms.GetSize() && !m_bStopped; ++r) {
-            // Only what the count took is locked: a room the run leaves alone never asks
-            // about another PC's lock.
-            const CCust* pCached = CachedTenancy(building, r);
-            if (!pCached || !Counts(*pCached, building))
-                continue;
-            if (!PrintTenancy(building, static_cast<int>(r)))
-                m_bStopped = TRUE;
-            if (m_pProgress) {
-                m_pProgress->Step(++m_nStep);
-                if (m_pProgress->IsCancelled())
+    CBuildingArray due;
+    for (const auto& one : m_due)
+        due.Add(one.first);
+    {
+        // The reaper outlives the walk: every record handed over is deleted before the end.
+        CTenancyReaper reaper;
+        CTenancyWalk walk(due, CTenancyWalk::readEmpty);
+        for (size_t b = 0; b < m_due.size() && !m_bStopped; ++b) {
+            CBuilding& building = *m_due[b].first;
+            walk.Load(static_cast<INT_PTR>(b));
+            for (INT_PTR r : m_due[b].second) {
+                if (m_bStopped)
+                    break;
+                // Only what the count took is locked: a room the run leaves alone never asks
+                // about another PC's lock.
+                const CCust* pCached = CachedTenancy(building, r);
+                if (!pCached || !Counts(*pCached, building))
+                    continue;
+                if (!PrintTenancy(building, static_cast<int>(r)))
                     m_bStopped = TRUE;
+                if (m_pProgress) {
+                    m_pProgress->Step(++m_nStep);
+                    if (m_pProgress->IsCancelled())
+                        m_bStopped = TRUE;
+                }
             }
+            EndBuildingLock(building);
+            walk.GiveBack(static_cast<INT_PTR>(b), &reaper);
         }
-        EndBuildingLock(building);
     }
+    m_due.clear();
     m_documents.EndRun();
     return !m_bStopped;
 }

@@ -2,12 +2,16 @@
 // The invoice run of 請求書印刷: next month's invoices of every tenant who receives paper
 // invoices, in a range of buildings, printed through the document generator.
 //
-// A counting pass over the loaded tenancies sizes the progress box; the printing pass locks
-// one counted tenancy at a time, makes its bill when it has none, prints it and flags it
-// issued, and unlocks (writes) it. A bill is flagged issued only when its printing
-// succeeded or its total is 0 or less; a failed or cancelled printing stops the run, and the
-// tenancies done before keep their issued bills. A tenancy that another PC holds is passed
-// over and named in m_arrSkipped.
+// A counting pass sizes the progress box; the printing pass locks one counted tenancy at a
+// time, makes its bill when it has none, prints it and flags it issued, and unlocks (writes)
+// it. Both read the tenancies through a walk and give each building's back once past it
+// (the printing pass only the buildings with tenancies counted): the run keeps none. A bill is
+// flagged issued only when its printing succeeded or its total is 0 or less; a failed or cancelled
+// printing stops the run, and the tenancies done before keep their issued bills. A tenancy that
+// another PC holds is passed over and named in m_arrSkipped.
+#include <utility>
+#include <vector>
+
 #include "model/Date.h"
 #include "platform/core/StringArray.h"
 
@@ -39,8 +43,8 @@ public:
     // invoices whose bill of the billing month is missing or unpaid.
     BOOL Counts(const CCust& cust, const CBuilding& building) const;
 
-    // The tenancies of the buildings in range that the run will print (their tenancies are
-    // loaded on the way).
+    // The tenancies of the buildings in range that the run will print (read on the way and
+    // given back; the rooms counted are kept for the printing pass).
     int CountTenancies();
     // Both passes. FALSE when printing failed or the user stopped it.
     BOOL Run();
@@ -72,4 +76,6 @@ private:
     CBillDocuments& m_documents;
     CJobProgress* m_pProgress;
     int m_nStep;
+    // Per building with tenancies counted, in store order: the rooms counted.
+    std::vector<std::pair<CBuilding*, std::vector<INT_PTR>>> m_due;
 };

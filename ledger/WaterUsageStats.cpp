@@ -7,6 +7,7 @@
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 
 namespace {
@@ -149,38 +150,51 @@ void CWaterUsageStats::Rate(const std::vector<int>& usages, const std::vector<in
     }
 }
 
-void CWaterUsageStats::Compute(const CBuildingStore& store) {
-    struct Member {
-        INT_PTR nBuilding, nCust;
-        CCust* pCust;
-    };
-    std::vector<Member> members;
+void CWaterUsageStats::Compute(CBuildingStore& store) {
+    std::vector<Row> members;
     std::vector<int> usages, groups;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = store.m_arrBuildings[b];
-        if (!pBuilding)
-            continue;
-        for (INT_PTR c = 0; c < pBuilding->m_arrTenants.GetSize(); ++c) {
-            CCust* pCust = pBuilding->m_arrTenants[c];
-            if (!pCust || !IsCounted(*pCust))
-                continue;
-            const int nUsage = MonthlyUsage(*pCust);
-            if (nUsage <= 0)
-                continue;
-            members.push_back({b, c, pCust});
-            usages.push_back(nUsage);
-            groups.push_back(GroupOfLayout(pCust->m_res.m_strLayoutType));
-        }
-    }
+    // Each building's tenancies are read through one walk and given back once past it: the
+    // rows keep what the list shows, never the records.
+    INT_PTR b = -1;
+    ForEachBuildingThroughWalk(
+        store.m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            // The walk takes the buildings in the array's order and passes over none but NULL.
+            while (store.m_arrBuildings[++b] != &building) {
+            }
+            for (INT_PTR c = 0; c < building.m_arrTenants.GetSize(); ++c) {
+                const CCust* pCust = building.m_arrTenants[c];
+                if (!pCust || !IsCounted(*pCust))
+                    continue;
+                const int nUsage = MonthlyUsage(*pCust);
+                if (nUsage <= 0)
+                    continue;
+                Row row{b, c, 0, nUsage, 0, 0, pCust->m_bWaterHalfYear ? TRUE : FALSE};
+                row.strBuilding = building.m_res.m_strBuildingName;
+                row.strTenant = pCust->m_strName;
+                members.push_back(row);
+                usages.push_back(nUsage);
+                groups.push_back(GroupOfLayout(pCust->m_res.m_strLayoutType));
+            }
+        });
     Rate(usages, groups);
     for (size_t i = 0; i < members.size(); ++i) {
         Row& row = m_rows[i];
-        CCust& cust = *members[i].pCust;
         row.nBuilding = members[i].nBuilding;
         row.nCust = members[i].nCust;
-        row.bFixedCharge = cust.m_bWaterHalfYear ? TRUE : FALSE;
-        cust.m_nStatUsage = row.nUsage;
-        cust.m_nStatScore = row.nScore;
-        cust.m_nWaterScore = row.nDeviation;
+        row.bFixedCharge = members[i].bFixedCharge;
+        row.strBuilding = members[i].strBuilding;
+        row.strTenant = members[i].strTenant;
+        // A tenancy still in memory (its building open, or never given back) carries its
+        // values; one given back gets them when it is read again for its documents.
+        const CCustArray& held = store.m_arrBuildings[row.nBuilding]->m_arrTenants.Raw();
+        if (row.nCust < held.GetSize())
+            if (CCust* pCust = held.GetAt(row.nCust))
+                row.Stamp(*pCust);
     }
+}
+
+void CWaterUsageStats::Row::Stamp(CCust& cust) const {
+    cust.m_nStatUsage = nUsage;
+    cust.m_nStatScore = nScore;
+    cust.m_nWaterScore = nDeviation;
 }

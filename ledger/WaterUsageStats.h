@@ -1,10 +1,11 @@
 #pragma once
 // The monthly water usage of every metered tenant of every loaded building, rated within its
 // group (single-person layouts apart from family layouts) by a score from 0 (the group's
-// highest usage) to 100 (its lowest) and a deviation value around 50. Each counted tenancy
-// gets its usage and score in memory (m_nStatUsage, m_nStatScore) and its deviation value in
+// highest usage) to 100 (its lowest) and a deviation value around 50. A counted tenancy in
+// memory gets its usage and score (m_nStatUsage, m_nStatScore) and its deviation value in
 // the stored field m_nWaterScore, without the modified bit: the value travels with the
-// tenancy's next save for another reason, as the water-saving documents read it there.
+// tenancy's next save for another reason, as the water-saving documents read it there. The
+// rows keep the values for the tenancies given back (Row::Stamp when one is read again).
 //
 // Degenerate groups get neutral values instead of a division by zero: every member of a group
 // whose usages are all equal scores 100, and every member of a group whose scores are all
@@ -39,12 +40,20 @@ public:
         int nScore;
         int nDeviation;
         BOOL bFixedCharge;
+        // What the list shows of the tenancy, copied while the walk held it.
+        CString strBuilding;
+        CString strTenant;
+
+        // Writes the row's usage, score and deviation value into its tenancy (unmodified).
+        void Stamp(CCust& cust) const;
     };
 
     // Walks the store in its order, the tenancies in room order, and rates every tenancy that
-    // counts (IsCounted and a monthly usage above 0). The tenancies' statistics fields are
-    // written; nothing is locked or saved.
-    void Compute(const CBuildingStore& store);
+    // counts (IsCounted and a monthly usage above 0). The tenancies given back after the
+    // start are read through one walk and given back again once past; those held before
+    // (an open building) keep held and get their statistics fields written. Nothing is
+    // locked or saved.
+    void Compute(CBuildingStore& store);
     // The same figures for bare usages, one per member, with their groups (for the tests and
     // for Compute): fills m_rows (indexes 0, i) and m_figures.
     void Rate(const std::vector<int>& usages, const std::vector<int>& groups);

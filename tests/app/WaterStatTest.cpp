@@ -237,6 +237,49 @@ TEST_F(WaterStatTest, DocumentsAreMadeForTheChosenRowsOrForEveryListedTenant) {
     }
 }
 
+// The statistics over tenancies the start gave back: the list is the one the tenancies in
+// memory give, nothing is held while it shows or after it, and a row's documents read its
+// tenancy with the values the statistics gave it and give it back once made.
+TEST_F(WaterStatTest, TheStatisticsReadWhatWasGivenBackAndKeepNone) {
+    const CString strSavedDir = theApp.m_strDataDir;
+    theApp.m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("water-given-back"));
+    CBuildingArray& buildings = m_doc.m_buildingStore.m_arrBuildings;
+    DWORD nId = 0x700;
+    for (INT_PTR b = 0; b < buildings.GetSize(); ++b) {
+        CBuilding& building = *buildings[b];
+        for (INT_PTR i = 0; i < building.m_arrTenants.GetSize(); ++i) {
+            CCust& cust = *building.m_arrTenants[i];
+            cust.m_nCustId = nId++;
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = cust.m_nCustId;
+            building.m_arrRooms.Add(pRoom);
+            ASSERT_TRUE(cust.SaveToFile());
+        }
+        ASSERT_TRUE(building.ReleaseTenants());
+    }
+    BillFixtureToday();
+    int nAsked = 0;
+    OpenStatistics([&](CWaterStat& d) {
+        EXPECT_EQ((std::vector<CString>{"山田太郎", "佐藤花子", "鈴木一郎", "伊藤三郎"}),
+                  Column(d, 1));
+        EXPECT_EQ((std::vector<CString>{"52", "50", "60", "36"}), Column(d, 4));
+        EXPECT_EQ(0, CountTenanciesHeld(buildings)) << "the list holds its rows only";
+        ASSERT_TRUE(d.m_list.ClickItem(0));
+        AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, [&](CDialog& s) {
+            ++nAsked;
+            const CCust* pYamada = buildings[0]->m_arrTenants.Raw()[0];
+            EXPECT_NE(nullptr, pYamada) << "read for its documents";
+            if (pYamada)
+                EXPECT_EQ(52, pYamada->m_nWaterScore);
+            static_cast<CButton*>(s.GetDlgItem(IDCANCEL))->Click();
+        });
+        ASSERT_TRUE(static_cast<CButton*>(d.GetDlgItem(IDC_WSTAT_DOCUMENT))->Click());
+    });
+    theApp.m_strDataDir = strSavedDir;
+    EXPECT_EQ(1, nAsked);
+    EXPECT_EQ(0, CountTenanciesHeld(buildings));
+}
+
 TEST_F(WaterStatTest, AnEmptyGroupShowsNoFiguresToDivide) {
     for (INT_PTR i = 0; i < m_doc.m_buildingStore.m_arrBuildings.GetSize(); ++i) {
         CBuilding& building = *m_doc.m_buildingStore.m_arrBuildings[i];

@@ -12,6 +12,7 @@
 #include "ledger/BillPrintRun.h"
 #include "model/BuildingStore.h"
 #include "model/Item.h"
+#include "model/TenancyWalk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogRegistry.h"
@@ -385,6 +386,47 @@ TEST_F(BillPrintRunTest, ATenancyAnotherProcessHoldsIsPassedOverAndNamed) {
     EXPECT_EQ(CString("メゾン青葉:102"), run.m_arrSkipped[0]);
     EXPECT_NE(-1, run.GetSkippedText().Find("メゾン青葉:102"));
     EXPECT_EQ(held, Bytes(OsFile("5E000012.TVL")));
+    EXPECT_EQ("issued", BillState(0x5E000021, kJuly));
+}
+
+// The run reads the tenancies the start gave back and gives them back: after a run that prints
+// and after one with nothing due, only what an open building held before is held, the same
+// records.
+TEST_F(BillPrintRunTest, TheRunGivesBackWhatItReadAndKeepsWhatAnOpenBuildingHeld) {
+    AddBuilding(0x5E000010, "メゾン青葉", "1",
+                {{0x5E000011, "101", "山田太郎"}, {0x5E000012, "102", "佐藤花子"}});
+    AddBuilding(0x5E000020, "けやき荘", "2", {{0x5E000021, "201", "鈴木一郎"}});
+    EditTenancy(0x5E000012,
+                [](CCust& c) { c.m_arrBills.Add(MonthBill(kJuly, CBillMonth::statePaid, 50000)); });
+    Load();
+    CBuilding& keyaki = *m_store.m_arrBuildings[1];
+    keyaki.LoadTenants();
+    CCust* pOpen = keyaki.m_arrTenants.Raw()[0];
+    ASSERT_NE(nullptr, pOpen);
+    ASSERT_EQ(1, CountTenanciesHeld(m_store.m_arrBuildings));
+    const long long nLive = CCust::GetLiveCount();
+    const struct {
+        const char* what;
+        int nSendTo;
+        std::vector<std::string> printed;
+    } kRuns[] = {
+        {"prints 101 and 201", CBillPrintRun::sendAll, {"101", "201"}},
+        // Every invoice goes to its building: all read and counted, none due.
+        {"nothing due", CBillPrintRun::sendElsewhere, {}},
+    };
+    for (const auto& r : kRuns) {
+        SCOPED_TRACE(r.what);
+        m_documents.m_printed.clear();
+        CBillPrintRun run(m_store, m_documents, kToday);
+        run.m_nSendTo = r.nSendTo;
+        ASSERT_TRUE(run.Run());
+        EXPECT_EQ(r.printed, m_documents.m_printed);
+        EXPECT_EQ(1, CountTenanciesHeld(m_store.m_arrBuildings));
+        EXPECT_EQ(pOpen, keyaki.m_arrTenants.Raw()[0]);
+        EXPECT_TRUE(m_store.m_arrBuildings[0]->m_arrTenants.IsReleased());
+        EXPECT_EQ(nLive, CCust::GetLiveCount()) << "no record kept anywhere else";
+    }
+    EXPECT_EQ("issued", BillState(0x5E000011, kJuly));
     EXPECT_EQ("issued", BillState(0x5E000021, kJuly));
 }
 

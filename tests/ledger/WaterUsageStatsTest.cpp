@@ -1,6 +1,7 @@
 // The water usage statistics: which tenancies count, their monthly usage, the group of their
 // layout, and the scores and deviation values of usage sets worked by hand, the degenerate
-// groups (one member, all equal, none) among them.
+// groups (one member, all equal, none) among them; over a data folder, the tenancies given
+// back after the start read for the figures and given back again.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,8 @@
 #include "model/Cust.h"
 #include "model/Item.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
+#include "tests/model/BuildingStoreFixture.h"
 
 namespace {
 
@@ -277,6 +280,96 @@ TEST(WaterUsageStatsTest, TheStoreIsWalkedInOrderAndTheTenanciesKeepTheirValuesU
     }
     EXPECT_EQ(0, pIdle->m_nStatUsage);
     EXPECT_EQ(0, pShop->m_nWaterScore);
+}
+
+// Two buildings written to a data folder: the figures over the tenancies given back are those
+// over the tenancies held, and the walk keeps none of them; a building open before keeps its
+// own, with the values written into them.
+class WaterUsageStatsWalkTest : public StoreTest::Fixture {
+protected:
+    void SetUp() override {
+        StoreTest::Fixture::SetUp();
+        MakeBuilding(0x5E000010, "メゾン青葉", "1",
+                     {{0x5E000011, "101", "山田"}, {0x5E000012, "102", "店子"}});
+        MakeBuilding(0x5E000020, "けやき荘", "2",
+                     {{0x5E000021, "201", "佐藤"}, {0x5E000022, "202", "田中"}});
+        const struct {
+            DWORD nId;
+            const char *building, *room, *tenant, *layout;
+            double dNow;
+        } kTenancies[] = {
+            {0x5E000011, "メゾン青葉", "101", "山田", "1K", 130},
+            {0x5E000012, "メゾン青葉", "102", "店子", "1K", 100}, // used nothing
+            {0x5E000021, "けやき荘", "201", "佐藤", "ワンルーム", 110},
+            {0x5E000022, "けやき荘", "202", "田中", "3LDK", 160},
+        };
+        for (const auto& t : kTenancies) {
+            CCust* pCust = Metered(t.tenant, t.layout);
+            pCust->m_nCustId = t.nId;
+            pCust->m_res.m_strBuildingName = t.building;
+            pCust->m_res.m_strRoomNo = t.room;
+            pCust->m_dWaterNow = t.dNow;
+            ASSERT_TRUE(pCust->SaveToFile());
+            delete pCust;
+        }
+        m_store.LoadAll();
+        m_store.SortByNumber();
+    }
+    CBuilding& Building(INT_PTR b) { return *m_store.m_arrBuildings[b]; }
+    // The rows as the list shows them.
+    std::vector<std::string> Rows(const CWaterUsageStats& stats) {
+        std::vector<std::string> rows;
+        for (const auto& r : stats.m_rows)
+            rows.push_back(std::to_string(r.nBuilding) + ":" + std::to_string(r.nCust) + " " +
+                           std::string(r.strBuilding) + " " + std::string(r.strTenant) + " " +
+                           std::to_string(r.nUsage) + "/" + std::to_string(r.nScore) + "/" +
+                           std::to_string(r.nDeviation));
+        return rows;
+    }
+
+    CBuildingStore m_store;
+};
+
+TEST_F(WaterUsageStatsWalkTest,
+       TheFiguresOfTenanciesGivenBackAreThoseOfTenanciesHeldAndNoneIsKept) {
+    for (INT_PTR b = 0; b < 2; ++b)
+        Building(b).LoadTenants();
+    CWaterUsageStats held;
+    held.Compute(m_store);
+    ASSERT_EQ(3u, held.m_rows.size());
+    EXPECT_EQ(CString("けやき荘"), held.m_rows[1].strBuilding);
+    EXPECT_EQ(CString("佐藤"), held.m_rows[1].strTenant);
+
+    for (INT_PTR b = 0; b < 2; ++b)
+        ASSERT_TRUE(Building(b).ReleaseTenants());
+    const long long nLive = CCust::GetLiveCount();
+    CWaterUsageStats givenBack;
+    givenBack.Compute(m_store);
+    EXPECT_EQ(Rows(held), Rows(givenBack));
+    EXPECT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_EQ(nLive, CCust::GetLiveCount()) << "no record kept anywhere else";
+
+    // けやき荘 open in the tree: its tenancies stay, with their values; メゾン青葉's go back.
+    Building(1).LoadTenants();
+    CCust* pSato = Building(1).m_arrTenants.Raw()[0];
+    ASSERT_NE(nullptr, pSato);
+    CWaterUsageStats open;
+    open.Compute(m_store);
+    EXPECT_EQ(Rows(held), Rows(open));
+    EXPECT_EQ(2, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+    EXPECT_EQ(pSato, Building(1).m_arrTenants.Raw()[0]);
+    EXPECT_EQ(open.m_rows[1].nDeviation, pSato->m_nWaterScore);
+    EXPECT_EQ(open.m_rows[1].nScore, pSato->m_nStatScore);
+    EXPECT_EQ(0u, pSato->m_dwFlags & RECORD_MODIFIED);
+
+    // A row read again takes its values with it.
+    Building(0).LoadTenants();
+    CCust& yamada = *Building(0).m_arrTenants[0];
+    EXPECT_EQ(0, yamada.m_nWaterScore) << "as its file holds it";
+    open.m_rows[0].Stamp(yamada);
+    EXPECT_EQ(open.m_rows[0].nDeviation, yamada.m_nWaterScore);
+    EXPECT_EQ(open.m_rows[0].nUsage, yamada.m_nStatUsage);
 }
 
 } // namespace
