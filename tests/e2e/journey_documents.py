@@ -140,7 +140,7 @@ def doc_folder(run):
 def made(run, log, count_before, names):
     """The documents written and opened since count_before, each read back by LibreOffice."""
     poll(f"{len(names)} documents opened", lambda: len(opened(log)) >= count_before + len(names),
-         timeout=60)
+         timeout=60, progress=lambda: f"{len(opened(log)) - count_before} opened")
     paths = opened(log)[count_before:]
     if len(paths) != len(names):
         raise StepFailed(f"opened {paths}, expected {len(names)} documents")
