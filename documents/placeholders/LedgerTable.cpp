@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
+#include "documents/placeholders/BillingMonthWalk.h"
 #include "documents/placeholders/StatementTables.h"
 #include "model/Agency.h"
 #include "model/BillMonth.h"
@@ -39,26 +40,6 @@ struct LedgerRow {
     int slots[kSlots] = {};
     std::unique_ptr<CObvention> pPayment;
 };
-
-// The lines of every bill of the month, newest bill's number, oldest bill's dates.
-void MergeBillsOfMonth(const CCust& cust, const CDate& month, CBillMonth& merged) {
-    for (INT_PTR i = cust.m_arrBills.GetSize() - 1; i >= 0; --i) {
-        const CBillMonth& bill = *cust.m_arrBills[i];
-        if (bill.m_dateMonth.m_nYear != month.m_nYear ||
-            bill.m_dateMonth.m_nMonth != month.m_nMonth)
-            continue;
-        if (merged.m_strNumber.IsEmpty())
-            merged.m_strNumber = bill.m_strNumber;
-        merged.m_dateBill = bill.m_dateBill;
-        merged.m_dateMonth = bill.m_dateMonth;
-        merged.m_dateDue = bill.m_dateDue;
-        for (INT_PTR k = 0; k < bill.m_arrLines.GetSize(); ++k) {
-            CBill* pCopy = new CBill;
-            *pCopy = *bill.m_arrLines[k];
-            merged.m_arrLines.Add(pCopy);
-        }
-    }
-}
 
 bool HasLineNamed(const CBillMonth& bill, const char* pszName) {
     for (INT_PTR i = 0; i < bill.m_arrLines.GetSize(); ++i)

@@ -1,8 +1,12 @@
 #include "platform/io/FileBeside.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,8 +16,19 @@
 #include "platform/io/FileSystem.h"
 
 void (*g_pfnFileBesideStep)(LPCSTR lpszTarget, int nStep) = nullptr;
+bool g_bFileBesideNamedOnly = false;
 
 namespace {
+
+const size_t kSuffixLength = 8;
+// Longer than any write takes, with room for PCs whose clocks stamp their own files.
+const time_t kLeftoverAge = 6 * 60 * 60;
+// The byte a running write locks on its hidden file: far past any content, as the share modes'
+// markers are (platform/io/File.cpp), and none of theirs.
+const off_t kRunningMarker = (static_cast<off_t>(1) << 62) + 8;
+
+std::mutex g_sweptLock;
+std::set<std::string> g_swept;
 
 // A hidden name beside the target that nobody can plant in advance.
 std::string HiddenName(const std::string& target) {
@@ -31,7 +46,76 @@ std::string HiddenName(const std::string& target) {
     std::string suffix;
     for (unsigned char c : random)
         suffix += kDigits[c % 36];
+    static_assert(sizeof random == kSuffixLength, "the suffix the leftovers are known by");
     return FolderOfPath(target) + "/." + NameOfPath(target) + "." + suffix;
+}
+
+bool LockRunning(int fd, short type) {
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kRunningMarker;
+    fl.l_len = 1;
+    int r;
+    do {
+        r = fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// ".<name>.<suffix>" with a suffix of HiddenName's digits.
+bool IsHiddenName(const char* name) {
+    const size_t n = strlen(name);
+    if (n < kSuffixLength + 3 || name[0] != '.' || name[n - kSuffixLength - 1] != '.')
+        return false;
+    for (size_t i = n - kSuffixLength; i < n; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// Removes the hidden files of killed writes from the folder: regular files of that naming
+// older than the disk's now by kLeftoverAge that nobody holds. Each is locked on the running
+// write's byte before it goes, and goes only when the name still leads to the file locked.
+void RemoveLeftovers(const std::string& folder, time_t diskNow) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        if (!IsHiddenName(entry->d_name))
+            continue;
+        struct stat st;
+        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_mtime > diskNow - kLeftoverAge)
+            continue;
+        // A read lock is refused while a running write holds its own, and needs no right to
+        // write the file (another user's leftover on a share).
+        const int fd =
+            openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, now;
+        if (LockRunning(fd, F_RDLCK) && fstat(fd, &held) == 0 &&
+            fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino &&
+            held.st_mtime <= diskNow - kLeftoverAge)
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// Once a run per folder, at its first write: the new file's time is the disk's now.
+void SweepOnce(const std::string& folder, int newFd) {
+    {
+        std::lock_guard<std::mutex> hold(g_sweptLock);
+        if (!g_swept.insert(folder).second)
+            return;
+    }
+    struct stat st;
+    if (fstat(newFd, &st) == 0)
+        RemoveLeftovers(folder, st.st_mtime);
 }
 
 void Step(const CString& strTarget, int nStep) {
@@ -53,6 +137,11 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 } // namespace
+
+void ForgetFileBesideSweeps() {
+    std::lock_guard<std::mutex> hold(g_sweptLock);
+    g_swept.clear();
+}
 
 CFileBeside::~CFileBeside() {
     Discard();
@@ -95,7 +184,7 @@ BOOL CFileBeside::Create(LPCSTR lpszTarget) {
     }
     const std::string folder = FolderOfPath(m_osTarget);
     // Nameless until whole: a kill leaves nothing. Naming it later goes through /proc.
-    if (access("/proc/self/fd", X_OK) == 0) {
+    if (!g_bFileBesideNamedOnly && access("/proc/self/fd", X_OK) == 0) {
         m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return Fail(errno);
@@ -110,6 +199,11 @@ BOOL CFileBeside::Create(LPCSTR lpszTarget) {
     }
     if (m_fd < 0)
         return Fail(EEXIST);
+    // A named file is held as a running write's, so that no other write takes it for a
+    // leftover; a share without locks leaves that to its age.
+    if (!m_osTemp.empty())
+        LockRunning(m_fd, F_WRLCK);
+    SweepOnce(folder, m_fd);
     // The new copy keeps the permissions the old one had.
     if (bOld && S_ISREG(old.st_mode))
         fchmod(m_fd, old.st_mode & 0777);
@@ -177,6 +271,8 @@ BOOL CFileBeside::Commit(BOOL bReplace) {
                 return Fail(errno);
         }
     }
+    // Under the target's name the file is no running write's any more.
+    LockRunning(m_fd, F_UNLCK);
     const bool bDone =
         bReplace ? ReplaceFileInBatch(m_osTemp, m_osTarget) : RenameNoReplace(m_osTemp, m_osTarget);
     if (!bDone)

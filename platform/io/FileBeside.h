@@ -8,6 +8,13 @@
 // so a kill leaves nothing behind; elsewhere it is a hidden ".<name>.<random>" beside the
 // target, made new and exclusive without following links. Either way nothing planted in a
 // shared folder is written through.
+//
+// A hidden file of a write that was killed stays behind. The first write of a run to a folder
+// removes such leftovers: files of that naming whose time is hours older than the new file's
+// (the disk's own clock, whatever this PC's says) and that no running write holds. A running
+// write holds its hidden file with a lock (as the share modes do: on a byte far past the
+// content), so a write on another PC is passed over where the share keeps locks, and by its
+// age where it does not.
 #include <string>
 
 #include "platform/core/String.h"
@@ -60,3 +67,8 @@ CString FileWriteErrorText(int nErrno);
 // its name about to replace the target's. It may end the process there (a kill).
 enum { fileBesideCreated, fileBesideWritten, fileBesideNaming };
 extern void (*g_pfnFileBesideStep)(LPCSTR lpszTarget, int nStep);
+// For tests: the hidden named file also where the folder could make a nameless one, as on a
+// share without O_TMPFILE.
+extern bool g_bFileBesideNamedOnly;
+// For tests: the next write to any folder looks for leftovers again.
+void ForgetFileBesideSweeps();

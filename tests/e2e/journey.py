@@ -11,9 +11,11 @@ window's own journey lives in its own file.
 
 Screenshots of every step are kept under $TAVELIN_TEST_ARTIFACTS/e2e-shots, else under
 ./e2e-shots (the build folder when CTest runs it)."""
+import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,6 +45,15 @@ TOOLKIT_COMPLAINT = re.compile(r"\b(GLib|GLib-GObject|GLib-GIO|Gtk|Gdk|GdkPixbuf
 WAITING_STDERR = {
 }
 STRICT = os.environ.get("TAVELIN_E2E_STRICT") == "1"
+# A journey ends itself this long after it began, before CTest's limit of 600 s kills it
+# without a word: the failure then names the step and the wait it was in.
+JOURNEY_LIMIT = float(os.environ.get("TAVELIN_E2E_LIMIT") or 570)
+# LibreOffice's first conversion of a one-line document, in seconds, on the machine where the
+# limits of the waits for documents were set (about 5 s, 3 of them making its profile).
+OFFICE_REFERENCE = 5.0
+# Journeys run side by side in one build folder measure LibreOffice once between them: a
+# measurement is used for this long.
+OFFICE_MEASURE_KEPT = 600
 
 
 def note(text):
@@ -756,6 +767,89 @@ def save_as(run, path, offered=None, shot="save-chooser", timeout=15):
     access.gone(title, timeout=15)
 
 
+# ---- LibreOffice ---------------------------------------------------------------------------
+
+_office_factor = None
+
+
+def office():
+    path = shutil.which("soffice") or shutil.which("libreoffice")
+    if path is None:
+        raise StepFailed("LibreOffice (soffice) is not installed")
+    return path
+
+
+def office_factor():
+    """How many times slower than where the limits were set LibreOffice's first conversion is
+    here (at least 1): a slow machine makes documents slowly, and the program's printing and
+    the journeys' reading back both go through LibreOffice. Measured once, by converting a
+    one-line document with a profile of its own, and kept for the other journeys of the build
+    folder for a while (e2e-office.json)."""
+    global _office_factor
+    if _office_factor is not None:
+        return _office_factor
+    kept = os.path.join(os.getcwd(), "e2e-office.json")
+    seconds = None
+    try:
+        with open(kept, encoding="utf-8") as f:
+            measured = json.load(f)
+        if 0 <= time.time() - measured["when"] < OFFICE_MEASURE_KEPT:
+            seconds = float(measured["seconds"])
+    except (OSError, ValueError, KeyError, TypeError):
+        pass
+    if seconds is None:
+        work = tempfile.mkdtemp(prefix="tavelin-e2e-office-")
+        try:
+            doc = os.path.join(work, "one.rtf")
+            with open(doc, "w") as f:
+                f.write("{\\rtf1\\ansi one line\\par}")
+            t0 = time.monotonic()
+            subprocess.run([office(), f"-env:UserInstallation=file://{work}/profile", "--headless",
+                            "--convert-to", "pdf", "--outdir", work, doc],
+                           capture_output=True, timeout=600)
+            seconds = time.monotonic() - t0
+            if not os.path.exists(os.path.join(work, "one.pdf")):
+                raise StepFailed(f"LibreOffice could not convert a one-line document ({seconds:.0f}s)")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        try:
+            with open(kept + ".new", "w", encoding="utf-8") as f:
+                json.dump({"seconds": seconds, "when": time.time()}, f)
+            os.replace(kept + ".new", kept)
+        except OSError:
+            pass
+    _office_factor = max(1.0, seconds / OFFICE_REFERENCE)
+    note(f"LibreOffice's first conversion takes {seconds:.1f}s here: the limits of documents "
+         f"are {_office_factor:.1f} times theirs")
+    return _office_factor
+
+
+def office_limit(seconds):
+    """A limit set for a wait on documents, for this machine's LibreOffice."""
+    return seconds * office_factor()
+
+
+def office_convert(run, path, to, name="in"):
+    """A copy of `path` converted by LibreOffice `to` ("pdf", "txt:Text (encoded):UTF8") in a
+    folder of its own; the converted file's path. The run's conversions share one profile, made
+    by the first, as a clerk's LibreOffice keeps its own."""
+    out = tempfile.mkdtemp(dir=run.root)
+    work = os.path.join(out, name + os.path.splitext(path)[1])
+    shutil.copy(path, work)
+    profile = os.path.join(run.root, "office-profile")
+    limit = office_limit(180)
+    try:
+        r = subprocess.run([office(), f"-env:UserInstallation=file://{profile}", "--headless",
+                            "--convert-to", to, "--outdir", out, work],
+                           capture_output=True, text=True, timeout=limit)
+    except subprocess.TimeoutExpired:
+        raise StepFailed(f"LibreOffice did not convert {path} to {to} within {limit:.0f}s")
+    made = os.path.join(out, name + "." + to.split(":")[0])
+    if r.returncode != 0 or not os.path.exists(made):
+        raise StepFailed(f"LibreOffice could not convert {path} to {to}: {r.stderr}")
+    return made
+
+
 def own_journey(which):
     """The journey(run) of tests/e2e/journey_<which>.py, or None when there is no such file."""
     if not which.isidentifier():
@@ -782,6 +876,13 @@ def main():
     if size:
         run.desktop.width, run.desktop.height = size
     t0 = time.monotonic()
+
+    def out_of_time(signum, frame):
+        wait = screen.current_wait
+        doing = f"; waiting for {wait.describe()}" if wait is not None else ""
+        raise StepFailed(f"the journey ran out of its {JOURNEY_LIMIT:.0f}s{doing}")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.setitimer(signal.ITIMER_REAL, JOURNEY_LIMIT)
     try:
         run.desktop.start()
         if other is not None:
@@ -791,6 +892,7 @@ def main():
         else:
             journey(run, fixture=which == "fixture")
     except StepFailed as e:
+        signal.setitimer(signal.ITIMER_REAL, 0)
         path = run.shot("failed")
         print(f"FAILED at step '{run.step}': {e}\n  screenshot: {path}", file=sys.stderr, flush=True)
         run.kill()
@@ -804,6 +906,7 @@ def main():
             print("\n".join("    " + line for line in tail), file=sys.stderr, flush=True)
         return 1
     finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
         run.close()
     print(f"passed in {time.monotonic() - t0:.0f}s; screenshots in {run.shots.folder}", flush=True)
     return 0

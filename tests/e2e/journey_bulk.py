@@ -89,7 +89,9 @@ def wait_written(run, before, count, what, timeout=60):
         dismiss_boxes(run, 1)
         changed = changed_tenancies(run, before)
         return changed if len(changed) >= count else None
-    return poll(what, written, timeout=timeout)
+    # The limit runs out only when no tenancy was written for that long.
+    return poll(what, written, timeout=timeout,
+                progress=lambda: f"{len(changed_tenancies(run, before))} of {count} written")
 
 
 def popup(run, ext, row, item):

@@ -15,6 +15,7 @@ import access
 import screen
 from journey_bulk import BULK, billed_rows, changed_tenancies, dismiss_boxes, row_centre, wait_written
 from journey_debit import open_bulk
+from journey import office_limit
 from journey_documents import rows_of, selection
 from screen import StepFailed, poll
 
@@ -57,12 +58,22 @@ def answer_account(run, part):
     access.gone(ACCOUNT)
 
 
-def run_watched(run, prints, pdfs_before, tvl_before, count, timeout=120):
+def run_watched(run, prints, pdfs_before, tvl_before, count, timeout=60):
     """The invoice run to its end: `count` new PDF files and tenancies written, the run's word
     answered. 口座の選択 is answered with the postal account the first time; coming again it
-    fails the step. Gives the new PDF files."""
+    fails the step. The wait runs out only after `timeout` seconds (LibreOffice's time here
+    counted in) with no invoice printed and no tenancy written. Gives the new PDF files."""
     asked = 0
-    end = time.time() + timeout
+
+    def done_so_far():
+        pdfs = sorted(set(f for f in os.listdir(prints) if f.endswith(".pdf")) - pdfs_before)
+        return pdfs, changed_tenancies(run, tvl_before)
+
+    def counts():
+        pdfs, written = done_so_far()
+        return f"{len(pdfs)} printed, {len(written)} tenancies written"
+
+    patience = screen.Patience(f"{count} invoices", office_limit(timeout), counts)
     while True:
         if any(t == ACCOUNT for t in access.titles()):
             asked += 1
@@ -75,13 +86,10 @@ def run_watched(run, prints, pdfs_before, tvl_before, count, timeout=120):
             run.shot("documents-asked-again")
             raise StepFailed("書類の選択 was asked again in the run")
         dismiss_boxes(run, 0.5)
-        pdfs = sorted(set(f for f in os.listdir(prints) if f.endswith(".pdf")) - pdfs_before)
-        written = changed_tenancies(run, tvl_before)
+        pdfs, written = done_so_far()
         if len(pdfs) >= count and len(written) >= count:
             return asked, pdfs, written
-        if time.time() > end:
-            raise StepFailed(f"timed out after {timeout}s waiting for {count} invoices: "
-                             f"{len(pdfs)} printed, {len(written)} tenancies written")
+        patience.check()
         time.sleep(0.3)
 
 
@@ -143,7 +151,8 @@ def journey(run):
     access.gone(TITLE, timeout=60)
     answer_account(run, "9999999999")
     pdfs = poll("the invoice printed into the print folder",
-                lambda: [f for f in os.listdir(prints) if f.endswith(".pdf")], timeout=180)
+                lambda: [f for f in os.listdir(prints) if f.endswith(".pdf")],
+                timeout=office_limit(180))
     wait_written(run, before, 1, "the run wrote the selected room's tenancy")
     dismiss_boxes(run, 2)
     run.shot("printed")

@@ -9,15 +9,13 @@ list, Ctrl with the click shows the list again. The starter 契約時必要書�
 the agency's account five times, asks 口座の選択 once when the agency has three accounts; its
 キャンセル writes and opens nothing and the question does not come back."""
 import os
-import shutil
 import struct
 import subprocess
-import tempfile
 import time
 
 import access
 import screen
-from journey import close_room, room_window
+from journey import close_room, office_convert, room_window
 from screen import StepFailed, poll
 
 TENANT_SCREEN = "処理/入居者情報/基本情報"
@@ -96,19 +94,7 @@ def opened(log):
 
 def read_with_libreoffice(run, path):
     """The document as LibreOffice reads it, as UTF-8 text."""
-    office = shutil.which("soffice") or shutil.which("libreoffice")
-    if office is None:
-        raise StepFailed("LibreOffice (soffice) is not installed")
-    out = tempfile.mkdtemp(dir=run.root)
-    work = os.path.join(out, "in" + os.path.splitext(path)[1])
-    shutil.copy(path, work)
-    r = subprocess.run([office, f"-env:UserInstallation=file://{out}/profile", "--headless",
-                        "--convert-to", "txt:Text (encoded):UTF8", "--outdir", out, work],
-                       capture_output=True, text=True, timeout=180)
-    txt = os.path.join(out, "in.txt")
-    if r.returncode != 0 or not os.path.exists(txt):
-        raise StepFailed(f"LibreOffice could not read {path}: {r.stderr}")
-    with open(txt, encoding="utf-8-sig") as f:
+    with open(office_convert(run, path, "txt:Text (encoded):UTF8"), encoding="utf-8-sig") as f:
         return f.read()
 
 
@@ -154,7 +140,7 @@ def doc_folder(run):
 def made(run, log, count_before, names):
     """The documents written and opened since count_before, each read back by LibreOffice."""
     poll(f"{len(names)} documents opened", lambda: len(opened(log)) >= count_before + len(names),
-         timeout=60)
+         timeout=60, progress=lambda: f"{len(opened(log)) - count_before} opened")
     paths = opened(log)[count_before:]
     if len(paths) != len(names):
         raise StepFailed(f"opened {paths}, expected {len(names)} documents")

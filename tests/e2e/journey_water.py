@@ -19,6 +19,7 @@ import access
 import screen
 from journey_documents import choose, install_opener, opened, read_with_libreoffice, rows_of, \
     selection, template
+from journey import office_limit
 from journey_bulk import changed_tenancies, dismiss_boxes, wait_written
 from screen import StepFailed, poll
 
@@ -220,9 +221,10 @@ def print_invoices(run, prints, tenants):
     run.shot("invoice-chosen")
     screen.click_center(access.control(selection(), "push button", "OK").ext)
     access.gone("書類の選択", timeout=60)
+    printed = lambda: sorted(f for f in os.listdir(prints) if f.endswith(".pdf"))
     pdfs = poll(f"{len(tenants)} invoices printed into the print folder",
-                lambda: (lambda f: f if len(f) >= len(tenants) else None)(
-                    sorted(f for f in os.listdir(prints) if f.endswith(".pdf"))), timeout=180)
+                lambda: (lambda f: f if len(f) >= len(tenants) else None)(printed()),
+                timeout=office_limit(180), progress=lambda: f"{len(printed())} printed")
     # Let a late one show, and any word of the run.
     time.sleep(2)
     dismiss_boxes(run, 2)

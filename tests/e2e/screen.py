@@ -16,24 +16,95 @@ class StepFailed(Exception):
 gone_reason = None
 
 
-def poll(what, fn, timeout=20.0, interval=0.2):
-    """fn() until it gives something true; a StepFailed naming `what` at the deadline."""
-    deadline = time.monotonic() + timeout
+# A machine slower than the one the limits were set on (a shared CI runner, two cores under
+# load) may say so: every limit of a wait is multiplied by it.
+SLOW = max(1.0, float(os.environ.get("TAVELIN_E2E_SLOW") or 1))
+
+
+# The wait in progress (a Patience), named when the journey as a whole runs out of time.
+current_wait = None
+
+
+class Patience:
+    """The limit of a wait for work the program does step by step: it starts again whenever
+    the work moves on, so a slow but working program is waited for, and it runs out only
+    after `timeout` seconds without a step. `progress()` tells how far the work got (a count,
+    a tuple of counts, a short text); the failure names what was waited for and that."""
+
+    def __init__(self, what, timeout, progress=None):
+        self.what = what
+        self.timeout = timeout * SLOW
+        self.progress = progress
+        self.began = time.monotonic()
+        self.deadline = self.began + self.timeout
+        self.last = self._read()
+        self.steps = 0
+        global current_wait
+        current_wait = self
+
+    def _read(self):
+        if self.progress is None:
+            return None
+        try:
+            return self.progress()
+        except Exception:  # AT-SPI objects vanish while windows close
+            return self.last if hasattr(self, "last") else None
+
+    def moved(self):
+        """Reads the progress; True (and the limit started again) when it changed."""
+        now = self._read()
+        if now != self.last:
+            self.last = now
+            self.steps += 1
+            self.deadline = time.monotonic() + self.timeout
+            return True
+        return False
+
+    def expired(self):
+        self.moved()
+        return time.monotonic() > self.deadline
+
+    def failure(self, extra=""):
+        spent = time.monotonic() - self.began
+        text = f"timed out after {self.timeout:.0f}s waiting for {self.what}"
+        if self.progress is not None:
+            text += (f" without progress ({spent:.0f}s in all, {self.steps} step(s) seen);"
+                     f" got as far as: {self.last}")
+        return text + extra
+
+    def describe(self):
+        """What is waited for and how far it got, for a failure from outside the wait."""
+        text = f"{self.what} ({time.monotonic() - self.began:.0f}s so far"
+        return text + (f", got as far as: {self.last})" if self.progress is not None else ")")
+
+    def check(self, extra=""):
+        """A StepFailed when the limit ran out."""
+        if self.expired():
+            raise StepFailed(self.failure(extra))
+
+
+def poll(what, fn, timeout=20.0, interval=0.2, progress=None):
+    """fn() until it gives something true; a StepFailed naming `what` at the deadline. With
+    `progress` (see Patience) the deadline starts again whenever the work moves on, and the
+    failure says how far it got."""
+    patience = Patience(what, timeout, progress)
+    global current_wait
+    current_wait = patience
     last_error = None
     while True:
         if gone_reason is not None:
             reason = gone_reason()
             if reason:
-                raise StepFailed(f"{reason} while waiting for {what}")
+                where = f" (got as far as: {patience.last})" if progress is not None else ""
+                raise StepFailed(f"{reason} while waiting for {what}{where}")
         try:
             value = fn()
             if value:
                 return value
         except Exception as e:  # AT-SPI objects vanish while windows close
             last_error = e
-        if time.monotonic() > deadline:
-            extra = f" (last error: {last_error})" if last_error else ""
-            raise StepFailed(f"timed out after {timeout:.0f}s waiting for {what}{extra}")
+        if patience.expired():
+            raise StepFailed(patience.failure(f" (last error: {last_error})" if last_error else ""))
         time.sleep(interval)
 
 

@@ -141,14 +141,13 @@ TEST_F(BillValuesTest, PaymentNotes) {
     CheckRow({"請求の通信欄１", kPlain, kRtf, "", kPlainText, kKeeps});
 }
 
-// The note that names one account takes the account picked for the document. The pick
-// itself belongs to the agency values; until it answers, this test has nothing to check.
+// The note that names one account takes the account picked for the document: an account
+// already picked is answered without asking, and a broken pick fails here.
 TEST_F(BillValuesTest, NoteNamesThePickedAccount) {
     auto& agency = static_cast<TestSupport::CPlaceholdersAgency&>(TestSupport::Agency());
     SetAgencyAccounts(2);
     Doc().m_nAccountIndex = 0;
-    if (agency.m_values.PickAccount(Doc()) != 0)
-        GTEST_SKIP() << "the agency account is not picked yet";
+    ASSERT_EQ(0, agency.m_values.PickAccount(Doc())) << "the account picked for the document";
 
     std::unique_ptr<CCust> pCust = Make(kPlain);
     CString strValue;

@@ -90,6 +90,24 @@ protected:
             ASSERT_TRUE(Building(b).ReleaseTenants());
         ASSERT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
     }
+    // What the management report's rates and move-outs need: homes, one of them empty, and a
+    // move-out within the period (鈴木 left コーポ南 on 10 January).
+    void GiveTheReportItsFigures() {
+        for (INT_PTR b = 0; b < 2; ++b)
+            for (INT_PTR r = 0; r < Building(b).m_arrTenants.GetSize(); ++r) {
+                CCust& cust = *Building(b).m_arrTenants[r];
+                cust.m_res.m_strPropertyKind = "アパート";
+                ASSERT_TRUE(cust.SaveToFile());
+            }
+        CCust& suzuki = *Building(1).m_arrTenants[0];
+        suzuki.m_nMoveOut = 1;
+        suzuki.m_settlement.m_dateMoveOut = CDate(2026, 1, 10);
+        ASSERT_TRUE(suzuki.SaveToFile());
+        HoldAll();
+        EXPECT_EQ(CString("66.7"), Value("管理の住居入居率", 0)) << "山田 and 佐藤 of three homes";
+        EXPECT_EQ(CString("コーポ南201(2026年1月)\t"), Value("管理の退去明細", 0));
+        EXPECT_EQ(CString("100.0"), Value("管理の徴収率", 0)) << "山田's paid December";
+    }
     CString Value(const char* pszPhrase, INT_PTR nBuilding) {
         Doc().m_tableItem.Reset(Doc().m_nOutputKind);
         CString strValue;
@@ -109,42 +127,40 @@ protected:
 TEST_F(TablesGiveBackTest, EveryTableOverTheBuildingsGivesBackWhatItReadAndShowsTheSameFigures) {
     // The phrase and the building in context: the store's first for the tables over every
     // building, which do not read it; a building's own for its tables.
+    GiveTheReportItsFigures();
     const struct {
         const char* pszPhrase;
         INT_PTR nBuilding;
-        bool bEmptyAllowed; // a count of nothing is still a value
     } cases[] = {
-        {"明細表の入金のタイプ１", 0, false},
-        {"明細表の入金のタイプ２", 0, false},
-        {"明細表の入金のタイプ３", 0, false},
-        {"明細表の入金のタイプ４", 0, false},
-        {"明細表の支払のタイプ１", 0, false},
-        {"明細表の請求建物のタイプ１", 0, false},
-        {"明細表の代弁請求のタイプ２", 0, false},
-        {"明細表の代弁請求の件数", 0, false},
-        {"明細表の延滞のタイプ１", 0, false},
-        {"管理の家賃明細", 0, false},
-        {"管理の入居者数", 0, false},
-        {"管理の住居入居率", 0, true},
-        {"管理の徴収率", 0, true},
-        {"管理の退去件数", 0, false},
-        {"管理の退去明細", 0, true},
-        {"管理の退去者", 1, false},
-        {"明細表の請求台帳", 0, false},
-        {"明細表の請求台帳", 1, false},
-        {"明細表の請求のタイプ１", 0, false},
-        {"明細表の請求のタイプ３", 1, false},
-        {"明細表の請求のタイプ４", 0, false},
-        {"明細表の収支のタイプ１", 0, false},
+        {"明細表の入金のタイプ１", 0},
+        {"明細表の入金のタイプ２", 0},
+        {"明細表の入金のタイプ３", 0},
+        {"明細表の入金のタイプ４", 0},
+        {"明細表の支払のタイプ１", 0},
+        {"明細表の請求建物のタイプ１", 0},
+        {"明細表の代弁請求のタイプ２", 0},
+        {"明細表の代弁請求の件数", 0},
+        {"明細表の延滞のタイプ１", 0},
+        {"管理の家賃明細", 0},
+        {"管理の入居者数", 0},
+        {"管理の住居入居率", 0},
+        {"管理の徴収率", 0},
+        {"管理の退去件数", 0},
+        {"管理の退去明細", 0},
+        {"管理の退去者", 1},
+        {"明細表の請求台帳", 0},
+        {"明細表の請求台帳", 1},
+        {"明細表の請求のタイプ１", 0},
+        {"明細表の請求のタイプ３", 1},
+        {"明細表の請求のタイプ４", 0},
+        {"明細表の収支のタイプ１", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszPhrase);
         SCOPED_TRACE(c.nBuilding);
         HoldAll();
         const CString strHeld = Value(c.pszPhrase, c.nBuilding);
-        if (!c.bEmptyAllowed) {
-            EXPECT_FALSE(strHeld.IsEmpty());
-        }
+        EXPECT_FALSE(strHeld.IsEmpty()) << "a figure to compare";
         GiveBackAll();
         const long long nLive = CCust::GetLiveCount();
         EXPECT_EQ(strHeld, Value(c.pszPhrase, c.nBuilding)) << "the same figures";

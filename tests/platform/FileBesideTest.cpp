@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +31,63 @@ std::set<std::string> Names(const std::string& osFolder) {
     }
     return names;
 }
+
+// The file's times set this many hours into the past.
+void MakeOld(const std::string& osPath, int nHours) {
+    struct timeval times[2];
+    gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= nHours * 3600;
+    times[1] = times[0];
+    ASSERT_EQ(0, lutimes(osPath.c_str(), times)) << osPath;
+}
+
+// The hidden file a write of the target left in the folder, "" when none.
+std::string HiddenOf(const std::string& osFolder, const std::string& name) {
+    for (const std::string& entry : Names(osFolder))
+        if (entry.size() == name.size() + 10 && entry.compare(0, name.size() + 2, "." + name + ".") == 0)
+            return entry;
+    return "";
+}
+
+// A write of the target killed after its content, in a child process that ends there: on a
+// folder without O_TMPFILE its hidden file stays.
+void KillAWrite(const std::string& osTarget) {
+    const pid_t child = fork();
+    ASSERT_LE(0, child);
+    if (child == 0) {
+        g_bFileBesideNamedOnly = true;
+        g_pfnFileBesideStep = [](LPCSTR, int nStep) {
+            if (nStep == fileBesideWritten)
+                _exit(0);
+        };
+        CFileBeside out;
+        out.Create(ProgramPath(osTarget));
+        out.Write("half written", 12);
+        out.Commit();
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed at the step";
+}
+
+// Holds the file as a running write does, on the byte past its content.
+int HoldAsRunning(const std::string& osPath) {
+    const int fd = open(osPath.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = (static_cast<off_t>(1) << 62) + 8;
+    fl.l_len = 1;
+    EXPECT_EQ(0, fcntl(fd, F_OFD_SETLK, &fl));
+    return fd;
+}
+
+class NamedOnly {
+public:
+    NamedOnly() { g_bFileBesideNamedOnly = true; }
+    ~NamedOnly() { g_bFileBesideNamedOnly = false; }
+};
 
 std::string LinkOf(const std::string& osPath) {
     char target[4096] = {};
@@ -120,4 +180,80 @@ TEST(FileBesideTest, AnAbandonedWriteLeavesTheOldFileAndNothingBeside) {
     EXPECT_FALSE(out.Write("x", 1));
     EXPECT_FALSE(out.Commit());
     EXPECT_EQ("old", TestSupport::ReadFileBytes(target));
+}
+
+// Where the folder has no O_TMPFILE the new content is a hidden named file until it is whole;
+// a finished or abandoned write leaves nothing beside, and a killed one is cleared away by a
+// later run's first write to the folder once it is old, together with nothing else.
+TEST(FileBesideTest, TheHiddenFilesOfKilledWritesAreRemovedByALaterWrite) {
+    for (bool bNamedOnly : {true, false}) {
+        SCOPED_TRACE(bNamedOnly ? "the later write on a folder without O_TMPFILE"
+                                : "the later write nameless");
+        const std::string dir = TestSupport::MakeTempSubdir("beside");
+        const std::string target = dir + "/list.csv";
+        TestSupport::WriteFileBytes(target, "old");
+
+        KillAWrite(target);
+        const std::string killed = HiddenOf(dir, "list.csv");
+        ASSERT_NE("", killed) << "the kill left its hidden file";
+        EXPECT_EQ("half written", TestSupport::ReadFileBytes(dir + "/" + killed));
+        EXPECT_EQ("old", TestSupport::ReadFileBytes(target));
+        // What stays: a kill of a moment ago, an old one a running write still holds, and
+        // whatever does not have the naming or is no plain file.
+        KillAWrite(dir + "/fresh.csv");
+        const std::string fresh = HiddenOf(dir, "fresh.csv");
+        ASSERT_NE("", fresh);
+        MakeOld(dir + "/" + killed, 7);
+        const std::string running = ".held.csv.abcd1234";
+        TestSupport::WriteFileBytes(dir + "/" + running, "being written");
+        MakeOld(dir + "/" + running, 7);
+        const int nHeld = HoldAsRunning(dir + "/" + running);
+        const char* const others[] = {"notes.abcd1234", ".notes.ABCD1234", ".notes.abc123",
+                                      ".notes.0123456789", "..abcd1234"};
+        for (const char* name : others) {
+            TestSupport::WriteFileBytes(dir + "/" + name, "kept");
+            MakeOld(dir + "/" + name, 7);
+        }
+        ASSERT_EQ(0, mkdir((dir + "/.folder.abcd1234").c_str(), 0700));
+        ASSERT_EQ(0, symlink((dir + "/list.csv").c_str(), (dir + "/.link.abcd1234").c_str()));
+        MakeOld(dir + "/.link.abcd1234", 7);
+        std::set<std::string> kept = Names(dir);
+        kept.erase(killed);
+
+        // This run wrote nothing there yet; its first write clears the folder.
+        ForgetFileBesideSweeps();
+        g_bFileBesideNamedOnly = bNamedOnly;
+        CFileBeside out;
+        const BOOL bDone = out.Create(ProgramPath(dir + "/other.csv")) && out.Write("new", 3) &&
+                           out.Commit();
+        g_bFileBesideNamedOnly = false;
+        close(nHeld);
+        ASSERT_TRUE(bDone);
+        kept.insert("other.csv");
+        EXPECT_EQ(kept, Names(dir));
+        EXPECT_EQ("old", TestSupport::ReadFileBytes(target));
+    }
+}
+
+// A write in progress on a folder without O_TMPFILE is held, so that a write of another run
+// that meets its hidden file, however old it looks, leaves it.
+TEST(FileBesideTest, ARunningWriteIsNotTakenForALeftover) {
+    const std::string dir = TestSupport::MakeTempSubdir("beside");
+    const std::string target = dir + "/list.csv";
+    NamedOnly named;
+    CFileBeside running;
+    ASSERT_TRUE(running.Create(ProgramPath(target)));
+    ASSERT_TRUE(running.Write("first half ", 11));
+    const std::string hidden = HiddenOf(dir, "list.csv");
+    ASSERT_NE("", hidden);
+    MakeOld(dir + "/" + hidden, 30);
+
+    ForgetFileBesideSweeps();
+    CFileBeside other;
+    ASSERT_TRUE(other.Create(ProgramPath(dir + "/other.csv")) && other.Write("x", 1) &&
+                other.Commit());
+    ASSERT_TRUE(running.Write("second half", 11));
+    ASSERT_TRUE(running.Commit());
+    EXPECT_EQ("first half second half", TestSupport::ReadFileBytes(target));
+    EXPECT_EQ((std::set<std::string>{"list.csv", "other.csv"}), Names(dir));
 }
