@@ -29,6 +29,9 @@ END_MESSAGE_MAP()
 namespace {
 
 const DWORD kListingBits = CCust::LISTED | CCust::ADD | CCust::EDIT | CCust::REMOVE;
+const char kNoPassword[] = "物件情報を送信するメールのパスワードがこのPCにありません"
+                           "（キーリングが使えないときは保存されません）。"
+                           "「送信設定...」でもう一度設定してください。";
 
 CEnv& Env() {
     return static_cast<CTavelinApp*>(AfxGetApp())->m_env;
@@ -64,8 +67,14 @@ BOOL CSendWebKv::OnInitDialog() {
                                       pCust->m_res.m_strRoomNo);
         }
     }
-    if (Env().m_strListingAccount.IsEmpty())
+    if (Env().m_strListingAccount.IsEmpty()) {
         GetDlgItem(IDC_SENDWEB_SEND)->EnableWindow(FALSE);
+    } else if (Env().m_bListingAuth && Env().m_strListingPassword.IsEmpty()) {
+        // The account logs in but its password is not known (no key ring kept it): a mail
+        // without the login would be refused, or worse, taken by a server that asks none.
+        GetDlgItem(IDC_SENDWEB_SEND)->EnableWindow(FALSE);
+        AfxMessageBox(kNoPassword, MB_OK | MB_ICONEXCLAMATION);
+    }
     return TRUE;
 }
 
@@ -92,6 +101,10 @@ void CSendWebKv::OnCancel() {
 void CSendWebKv::OnSend() {
     if (!UpdateData(TRUE))
         return;
+    if (Env().m_bListingAuth && Env().m_strListingPassword.IsEmpty()) {
+        AfxMessageBox(kNoPassword, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // Without a selection a full upload clears the service's list and a changed-rooms upload
     // removes every room: one click (or Enter on the defaults) must not empty the listing.
     if (m_listRooms.GetSelCount() == 0 &&
@@ -124,9 +137,16 @@ void CSendWebKv::OnSend() {
     CloseProgress();
     const int nBlocks = m_sender.m_nCount > 0 ? m_sender.m_nCount - 1 : 0;
     CString strText;
+    // Rooms sent without a picture that could not be converted, with the reason; they go
+    // again on the next 高速更新.
+    CString strLeftOut;
+    if (m_sender.m_arrLeftOut.GetSize() > 0)
+        strLeftOut = ListingFailureLines(m_sender.m_arrLeftOut) +
+                     "\n画像を添付できなかった物件は、次回の高速更新でもう一度送信します。";
     if (!bCancelled && m_sender.m_nFailed == 0 && m_sender.m_nAccepted >= nBlocks) {
         strText.Format("物件情報の送信が完了しました。%d件を送信しました。", nBlocks);
-        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(strText + strLeftOut,
+                      MB_OK | (strLeftOut.IsEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
         EndDialog(IDOK);
         return;
     }
@@ -138,6 +158,7 @@ void CSendWebKv::OnSend() {
                        m_sender.m_nAccepted, nBlocks - m_sender.m_nAccepted);
     strText += ListingFailureLines(m_sender.m_arrFailures);
     strText += "\n送信できなかった物件の状態は変えていません。もう一度送信してください。";
+    strText += strLeftOut;
     AfxMessageBox(strText);
 }
 

@@ -654,6 +654,14 @@ BOOL CSendKorvane::SendMail() {
     UINT nPort = static_cast<UINT>(atoi(env.m_strListingPort));
     if (nPort == 0 || nPort > 65535)
         nPort = 25;
+    // An account that logs in never mails without its password: a server that takes mail
+    // without a login would otherwise take it as nobody's.
+    if (env.m_bListingAuth && env.m_strListingPassword.IsEmpty()) {
+        m_strLastError = "送信できません。(メールのパスワードがありません。送信設定をやり直してください)";
+        AddLog(m_strLastError);
+        m_arrAttach.RemoveAll();
+        return FALSE;
+    }
     CSMTP smtp(env.m_strListingSmtpServer);
     if (!env.m_strListingPassword.IsEmpty())
         smtp.SetAccount(env.m_strListingUser, env.m_strListingPassword, env.m_strListingSmtpServer,

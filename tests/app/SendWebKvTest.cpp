@@ -75,6 +75,7 @@ protected:
         env.m_strListingSmtpServer = "127.0.0.1";
         env.m_strListingMailbox = "listing@example.jp";
         env.m_strListingPassword.Empty();
+        env.m_bListingAuth = 0; // the local server asks no login
         env.m_strListingPort.Format("%u", server.Port());
     }
     // Opens the dialog, selects every room or none, picks the mode and presses 送信.
@@ -108,6 +109,7 @@ protected:
 TEST_F(SendWebKvTest, TheDialogListsTheVacantRoomsAndSendsOnlyWithAnAccount) {
     for (const char* account : {"", "kv4711@kv.example.jp"}) {
         theApp.m_env.m_strListingAccount = account;
+        theApp.m_env.m_strListingPassword = *account ? "l1st" : "";
         std::vector<CString> rows;
         BOOL bSend = TRUE;
         AfxGetDialogDriver().OnDialog(IDD_SEND_WEB_KV, [&](CDialog& d) {
@@ -124,6 +126,49 @@ TEST_F(SendWebKvTest, TheDialogListsTheVacantRoomsAndSendsOnlyWithAnAccount) {
         EXPECT_EQ((std::vector<CString>{"ケヤキ荘 101", "ケヤキ荘 103"}), rows);
         EXPECT_EQ(*account != 0, bSend != FALSE) << account;
     }
+}
+
+// An account whose password this PC does not have (no key ring kept it over a restart): the
+// dialog says so on opening, 送信 stays off, and a press that reaches it sends nothing.
+TEST_F(SendWebKvTest, WithoutThePasswordTheDialogAsksForTheSettingsAndSendsNothing) {
+    MailTest::ServerProcess server;
+    const std::string osMail = TestSupport::MakeTempSubdir("smtpd");
+    ASSERT_TRUE(server.Start("listing_mail_server.py", {osMail}));
+    UseMailServer(server);
+    theApp.m_env.m_bListingAuth = 1; // as the fetched account says
+    const CString strNoPassword = "物件情報を送信するメールのパスワードがこのPCにありません"
+                                  "（キーリングが使えないときは保存されません）。"
+                                  "「送信設定...」でもう一度設定してください。";
+    BOOL bSend = TRUE;
+    std::vector<CString> shownOnOpen;
+    Box().ClearShown();
+    AfxGetDialogDriver().OnDialog(IDD_SEND_WEB_KV, [&](CDialog& d) {
+        for (const auto& shown : Box().GetShown())
+            shownOnOpen.push_back(shown.text);
+        bSend = d.GetDlgItem(IDC_SENDWEB_SEND)->IsWindowEnabled();
+        d.SendMessage(WM_COMMAND, IDC_SENDWEB_SELECT_ALL, 0);
+        d.CheckRadioButton(IDC_SENDWEB_MODE_FULL, IDC_SENDWEB_MODE_SELECTED,
+                           IDC_SENDWEB_MODE_CHANGED);
+        d.SendMessage(WM_COMMAND, IDC_SENDWEB_SEND, 0);
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(ID_LISTING_SEND);
+    EXPECT_EQ(std::vector<CString>{strNoPassword}, shownOnOpen);
+    EXPECT_FALSE(bSend);
+    ASSERT_EQ(2u, Box().GetShown().size());
+    EXPECT_EQ(strNoPassword, Box().GetShown()[1].text);
+    EXPECT_NE(0, access((osMail + "/1.eml").c_str(), F_OK)) << "a mail went out";
+
+    // With the password the dialog opens without a word.
+    theApp.m_env.m_strListingPassword = "l1st";
+    Box().ClearShown();
+    AfxGetDialogDriver().OnDialog(IDD_SEND_WEB_KV, [&](CDialog& d) {
+        bSend = d.GetDlgItem(IDC_SENDWEB_SEND)->IsWindowEnabled();
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    Command(ID_LISTING_SEND);
+    EXPECT_TRUE(bSend);
+    EXPECT_TRUE(Box().GetShown().empty());
 }
 
 TEST_F(SendWebKvTest, WithoutTheRightNothingOpens) {

@@ -67,8 +67,11 @@ def journey(run):
         screen.click_center(access.control(room_window(run), "push button", "参照...").ext)
         choose_path(run, os.path.join(folder, name))
         # LibreOffice draws it: a few seconds.
+        # The window has red of its own (the guide line's text): the other drawing is gone
+        # when its colour is far rarer than this one's.
         poll(f"the drawing of {name} in the picture box",
-             lambda: coloured(room_window(run), want) > 400 and coloured(room_window(run), other) < 50,
+             lambda: (lambda a, b: a > 1000 and b * 4 < a)(coloured(room_window(run), want),
+                                                           coloured(room_window(run), other)),
              timeout=90)
         box, said = run.any_box()
         if box is not None:

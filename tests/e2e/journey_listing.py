@@ -4,8 +4,10 @@ fetched an account; 会社情報 keeps the お客様番号 and the web address e
 画像設定... opens the picture options; 送信 without a selection asks before it removes every
 listed room; 中止 stops during a mail. A full upload whose mails after the first are refused
 names each failed room in one summary and keeps the dialog open; after a restart of the
-program, 高速更新 adds again the rooms the full upload's clear dropped (the mails are read),
-says that it succeeded and closes the dialog. The coordinates the server gave are saved with
+program, where no key ring kept the account's password, the dialog says on opening that the
+password is missing and 送信 stays off until 送信設定... fetched the account again; then
+高速更新 adds again the rooms the full upload's clear dropped (the mails are read), says that
+it succeeded and closes the dialog. The coordinates the server gave are saved with
 the buildings."""
 import email
 import glob
@@ -348,7 +350,19 @@ def changed_rooms_upload(run):
     server = mail_server(run, outdir)
     try:
         run.menu("編集(E)", "空室物件送信...")
-        access.window(UPLOAD)
+        # No key ring runs here: the password fetched before the restart is gone, and the
+        # dialog must not mail without it.
+        box = run.box("パスワードがこのPCにありません", timeout=30)
+        run.shot("no-password")
+        run.answer(box, "OK")
+        win = access.window(UPLOAD)
+        if access.control(win, "push button", "送信").enabled:
+            raise StepFailed("送信 is enabled although the password is missing")
+        button(win, "送信設定...")
+        box = run.box("正常に設定が終了しました。", timeout=30)
+        run.answer(box, "OK")
+        poll("送信 enabled", lambda: access.control(access.window(UPLOAD), "push button", "送信").enabled,
+             timeout=10)
         n = select_and_send(run, "高速更新（変更のあった物件のみ送信）")
         box = run.box("物件情報の送信が完了しました", timeout=300)
         run.shot("success")

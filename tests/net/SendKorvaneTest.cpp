@@ -635,6 +635,7 @@ protected:
         env.m_strListingUser = "kv4711@example.jp";
         env.m_strListingMailbox = "listing@example.jp";
         env.m_strListingPort.Format("%u", m_mailServer.Port());
+        env.m_bListingAuth = 0; // a server that asks no login
         CSendKorvane::s_nSmtpTimeoutMs = 10000;
     }
     void TearDown() override { CSendKorvane::s_nSmtpTimeoutMs = 0; }
@@ -759,6 +760,25 @@ TEST_F(SendKorvaneMailTest, APlanTheConverterCannotFinishIsLeftOutNamedAndSentAg
         << Mail(3)["part1.text"];
     EXPECT_NE(std::string::npos, Mail(3)["part1.text"].find("<Layout>TAVE04"));
     EXPECT_EQ(kListed | RECORD_MODIFIED, custs[0]->m_dwFlags);
+}
+
+// An account that logs in mails nothing without its password, even to a server that would
+// take mail without a login; the room stays as it was.
+TEST_F(SendKorvaneMailTest, ALoginAccountWithoutItsPasswordMailsNothing) {
+    StartServer({});
+    TestSupport::Agency().m_env.m_bListingAuth = 1;
+    std::vector<CCust*> custs = {Room(1, kAdd)};
+    AddBuilding(custs);
+    Select({0});
+    m_sender.m_nMode = 2;
+    ASSERT_TRUE(m_sender.PrepareData());
+    m_sender.RunMailing();
+    EXPECT_EQ(0, m_sender.m_nAccepted);
+    EXPECT_EQ(kAdd, custs[0]->m_dwFlags);
+    ASSERT_EQ(1, m_sender.m_arrFailures.GetSize());
+    EXPECT_NE(-1, m_sender.m_arrFailures[0].Find("パスワードがありません"))
+        << m_sender.m_arrFailures[0];
+    EXPECT_NE(0, access((m_osMail + "/1.eml").c_str(), F_OK)) << "a mail went out";
 }
 
 TEST_F(SendKorvaneMailTest, ConvertedPicturesStayInAPrivateFolderAndOnlyTheyAreDeleted) {
