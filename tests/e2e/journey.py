@@ -48,8 +48,8 @@ STRICT = os.environ.get("TAVELIN_E2E_STRICT") == "1"
 # A journey ends itself this long after it began, before CTest's limit of 600 s kills it
 # without a word: the failure then names the step and the wait it was in.
 JOURNEY_LIMIT = float(os.environ.get("TAVELIN_E2E_LIMIT") or 570)
-# LibreOffice's first conversion of a one-line document, in seconds, on the machine where the
-# limits of the waits for documents were set (about 5 s, 3 of them making its profile).
+# LibreOffice's first conversion of a one-line document with a new profile, in seconds, on the
+# machine where the limits of the waits for documents were set.
 OFFICE_REFERENCE = 5.0
 # Journeys run side by side in one build folder measure LibreOffice once between them: a
 # measurement is used for this long.
@@ -112,6 +112,8 @@ class Run:
 
     def do(self, step):
         self.step = step
+        # A wait of the step before is over.
+        screen.current_wait = None
         print(f"-- {self.name}: {step}", flush=True)
 
     def shot(self, label=None):
@@ -804,9 +806,10 @@ def office_factor():
             with open(doc, "w") as f:
                 f.write("{\\rtf1\\ansi one line\\par}")
             t0 = time.monotonic()
-            subprocess.run([office(), f"-env:UserInstallation=file://{work}/profile", "--headless",
-                            "--convert-to", "pdf", "--outdir", work, doc],
-                           capture_output=True, timeout=600)
+            with screen.Activity("LibreOffice's first conversion, timed"):
+                subprocess.run([office(), f"-env:UserInstallation=file://{work}/profile",
+                                "--headless", "--convert-to", "pdf", "--outdir", work, doc],
+                               capture_output=True, timeout=600)
             seconds = time.monotonic() - t0
             if not os.path.exists(os.path.join(work, "one.pdf")):
                 raise StepFailed(f"LibreOffice could not convert a one-line document ({seconds:.0f}s)")
@@ -839,9 +842,10 @@ def office_convert(run, path, to, name="in"):
     profile = os.path.join(run.root, "office-profile")
     limit = office_limit(180)
     try:
-        r = subprocess.run([office(), f"-env:UserInstallation=file://{profile}", "--headless",
-                            "--convert-to", to, "--outdir", out, work],
-                           capture_output=True, text=True, timeout=limit)
+        with screen.Activity(f"LibreOffice converting {os.path.basename(path)} to {to}"):
+            r = subprocess.run([office(), f"-env:UserInstallation=file://{profile}", "--headless",
+                                "--convert-to", to, "--outdir", out, work],
+                               capture_output=True, text=True, timeout=limit)
     except subprocess.TimeoutExpired:
         raise StepFailed(f"LibreOffice did not convert {path} to {to} within {limit:.0f}s")
     made = os.path.join(out, name + "." + to.split(":")[0])

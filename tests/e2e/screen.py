@@ -25,6 +25,26 @@ SLOW = max(1.0, float(os.environ.get("TAVELIN_E2E_SLOW") or 1))
 current_wait = None
 
 
+class Activity:
+    """Work of the journey itself that may take long (a conversion by LibreOffice): named when
+    the journey runs out of time meanwhile. Used with `with`."""
+
+    def __init__(self, what):
+        self.what = what
+
+    def __enter__(self):
+        global current_wait
+        self.began, self.outer, current_wait = time.monotonic(), current_wait, self
+        return self
+
+    def __exit__(self, *exc):
+        global current_wait
+        current_wait = self.outer
+
+    def describe(self):
+        return f"{self.what} ({time.monotonic() - self.began:.0f}s so far)"
+
+
 class Patience:
     """The limit of a wait for work the program does step by step: it starts again whenever
     the work moves on, so a slow but working program is waited for, and it runs out only
@@ -88,8 +108,15 @@ def poll(what, fn, timeout=20.0, interval=0.2, progress=None):
     `progress` (see Patience) the deadline starts again whenever the work moves on, and the
     failure says how far it got."""
     patience = Patience(what, timeout, progress)
-    global current_wait
-    current_wait = patience
+    try:
+        return _poll(patience, what, fn, interval, progress)
+    finally:
+        global current_wait
+        if current_wait is patience:
+            current_wait = None
+
+
+def _poll(patience, what, fn, interval, progress):
     last_error = None
     while True:
         if gone_reason is not None:

@@ -73,6 +73,13 @@ class Waits(unittest.TestCase):
         time.sleep(0.12)
         patience.check()
         self.assertIn("2 documents opened (0s so far, got as far as: 2 of 2)", patience.describe())
+        # A wait that ended is no longer named; work of the journey itself is, while it runs.
+        poll("a box", lambda: True)
+        self.assertIsNone(screen.current_wait)
+        with screen.Activity("LibreOffice converting doc.rtf to pdf"):
+            self.assertEqual("LibreOffice converting doc.rtf to pdf (0s so far)",
+                             screen.current_wait.describe())
+        self.assertIsNone(screen.current_wait)
 
 
 if __name__ == "__main__":
