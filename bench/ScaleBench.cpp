@@ -7,10 +7,10 @@
 // the plain reader as a process (tavelin-plainread); the refresh writing every tenancy
 // beside one plain synced write of each file; the restore of a backup of the folder beside
 // `unzip` of the same archive; the tables over every building and the billing ledger of
-// each building beside a plain read. The memory held after the start, after 最新の状態, after
-// each of a few searches and after a table (10 s after each walk) are counters. Without the
-// variable every figure is skipped. The refreshes write into that folder (the first brings
-// it up to the day).
+// each building, 水道料金の集計 and the invoice print run beside a plain read. The memory held
+// after the start, after 最新の状態, after each of a few searches and after a table (10 s after
+// each walk) are counters. Without the variable every figure is skipped. The refreshes write into
+// that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +40,9 @@
 #include "documents/ReplaceDoc.h"
 #include "documents/WholeFile.h"
 #include "documents/placeholders/StatementTables.h"
+#include "ledger/BillDocuments.h"
+#include "ledger/BillPrintRun.h"
+#include "ledger/WaterUsageStats.h"
 #include "model/BuildingStore.h"
 #include "model/Env.h"
 #include "model/Cust.h"
@@ -476,6 +479,82 @@ void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
     End();
 }
 BENCHMARK(BM_ScaleBillingLedgerEveryBuilding)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the runs over all rooms that are not documents ----
+
+// The invoice printer of a run with nothing to print: a tenancy due is counted, not printed.
+class CountingBillDocuments : public CBillDocuments {
+public:
+    int PrintInvoices(CBuilding&, CCust&) override {
+        ++m_nAsked;
+        return 0;
+    }
+    int m_nAsked = 0;
+};
+
+// A run over every room from the state the program is in after its start (0: 水道料金の集計,
+// 1: the invoice print run over every building with the generator refusing, so that it
+// stops at the first tenancy due; with nothing due it reads every building once), beside a
+// plain read of the folder; the memory after the start, right after the run and 10 s after
+// it, and the tenancy records held then, which should be those held at the start. Reads the
+// process's memory: filter it alone.
+void BM_ScaleRunOverEveryRoom(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false))
+        return;
+    state.counters.erase("rss_mb");
+    const std::vector<std::string> files = DataFiles();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!Start(state))
+            return;
+        CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["rss_start_mb"] = ResidentMb();
+        state.counters["held_start"] =
+            static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
+        double dPlain = 0;
+        state.ResumeTiming();
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        if (state.range(0) == 0) {
+            CWaterUsageStats stats;
+            stats.Compute(store);
+            state.counters["rows"] = static_cast<double>(stats.m_rows.size());
+        } else {
+            CDate today;
+            today.SetToday();
+            CountingBillDocuments documents;
+            CBillPrintRun run(store, documents, today);
+            run.Run();
+            state.counters["due"] = documents.m_nAsked;
+        }
+        const double dRun = bench::SecondsSince(start);
+        state.PauseTiming();
+        state.counters["rss_after_mb"] = ResidentMb();
+        state.counters["held_after"] =
+            static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        state.counters["rss_10s_mb"] = ResidentMb();
+        state.counters["held_10s"] = static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
+        state.counters["x_rss_10s"] = state.counters["rss_10s_mb"] / state.counters["rss_start_mb"];
+        state.counters["run_ms"] = dRun * 1000.0;
+        state.counters["plain_ms"] = dPlain * 1000.0;
+        SetRatio(state, "x_plain", dRun, dPlain);
+        End();
+        state.ResumeTiming();
+    }
+    if (!AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("a run asked or reported something");
+}
+BENCHMARK(BM_ScaleRunOverEveryRoom)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The run's note differs from any earlier process's too, so that every run writes.
 int g_nRun = 0;

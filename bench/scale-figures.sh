@@ -21,4 +21,6 @@ run 'BM_ScaleMemoryAfterWalks'
 run 'BM_ScaleTableOverEveryBuilding/0/'
 run 'BM_ScaleTableOverEveryBuilding/1/'
 run 'BM_ScaleBillingLedgerEveryBuilding'
+run 'BM_ScaleRunOverEveryRoom/0/'
+run 'BM_ScaleRunOverEveryRoom/1/'
 echo "== done (load $(cut -d' ' -f1-3 /proc/loadavg))"
