@@ -272,6 +272,9 @@ void CMenuPage2::OnDocuments() {
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
         if (!pBuilding)
             continue;
+        // The statements take off what the tab shows and the remittance will: this month's
+        // deductions, made under the lock as 送金処理 makes them.
+        KeepMonthDeductions(*pBuilding);
         CCust* pFirst =
             pBuilding->m_arrTenants.GetSize() > 0 ? pBuilding->m_arrTenants[0] : nullptr;
         const int nDone = gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*.*",

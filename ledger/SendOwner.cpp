@@ -84,8 +84,6 @@ BOOL CSendOwner::Ask(CWnd* pParent, CDate& date, int& nTarget) {
     return TRUE;
 }
 
-namespace {
-
 // The tab shows this month's deduction slip from the moment it opens, but a lock re-reads
 // the file: the slip is made again under the lock, so that it is written, and charged, with
 // the building's next save.
@@ -102,8 +100,6 @@ void KeepMonthDeductions(CBuilding& building) {
     if (building.m_arrSettlements.GetSize() != nBefore)
         building.m_dwFlags |= RECORD_MODIFIED;
 }
-
-} // namespace
 
 int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date) {
     int nRemitted = 0;

@@ -10,6 +10,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 
+class CBuilding;
 class CBuildingStore;
 
 class CSendOwner : public CDialog {
@@ -45,6 +46,9 @@ private:
 // building whose lock is refused, opened read-only at the busy prompt, or whose write
 // failed is left as its file has it, and all such are named in one message at the end.
 // Returns how many were remitted.
+// This month's deduction slip of a building under its lock when no open one is held, as the
+// tab shows it: the remittance and the owner's statements take it off alike.
+void KeepMonthDeductions(CBuilding& building);
 int RemitBuildings(CBuildingStore& store, const std::vector<INT_PTR>& indexes, const CDate& date);
 // Closes the slips of past months as remitted in each named building, under its edit lock.
 int SetPastAsRemittedIn(CBuildingStore& store, const std::vector<INT_PTR>& indexes);

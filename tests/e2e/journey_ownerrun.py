@@ -15,7 +15,7 @@ import time
 import access
 import screen
 from journey_documents import install_opener, opened, rows_of, selection
-from journey_remit import bulk_window, centre, dismiss_boxes, remit_rows
+from journey_remit import bulk_window, centre, dismiss_boxes, receive_a_room, remit_rows
 from screen import StepFailed, poll
 
 NOW = "2025-06-16 10:00"
@@ -25,6 +25,8 @@ QUESTIONS = (TERM, "集計月の選択", "入力（候補付）", "宅地建物�
 STATEMENTS = {"支払明細書": "支払明細書B4", "清算書": "家賃支払清算書B5"}
 REPORTS = {"月間管理報告書": ["月間管理報告書"], "家賃管理報告書": ["家賃管理報告書", "建物請求一覧表"],
            "入金一覧表": ["入金一覧表"], "家賃支払総括表": ["家賃支払総括表"]}
+# Captions of the documents that begin as names do.
+CAPTIONS = ("家主の直接受取額",)
 NAME_STARTS = ("利用者の", "家主の", "集計の", "管理の", "明細表の", "収支の")
 
 
@@ -50,7 +52,7 @@ def pdf_text(run, path, label):
     # A name of the vocabulary left as it stands is one the generator should have filled.
     for start in NAME_STARTS:
         m = re.search(re.escape(start) + r"[^\s\d（(]{2,12}", text)
-        if m:
+        if m and m[0] not in CAPTIONS:
             raise StepFailed(f"{label} still says {m[0]!r}: {text[:600]!r}")
     return text
 
@@ -93,13 +95,16 @@ def choose(run, names):
     """Every row of the selection named in `names` (two documents may share a name) chosen, then
     OK."""
     listed = [n.name for n in rows_of(selection())]
-    missing = [name for name in names if name not in listed]
+    # Two documents of one name are listed with their definitions: "名前（定義.txt）".
+    wanted = lambda row: row in names or row.split("（")[0] in names
+    missing = [name for name in names if not any(wanted(row) and row.split("（")[0] == name
+                                                  for row in listed)]
     if missing:
         raise StepFailed(f"{missing} are not listed: {listed}")
     # One click a row (a row may show its name in more than one cell).
-    tops = sorted({n.ext[1] for n in rows_of(selection()) if n.name in names})
+    tops = sorted({n.ext[1] for n in rows_of(selection()) if wanted(n.name)})
     for top in tops:
-        row = next(n for n in rows_of(selection()) if n.name in names and n.ext[1] == top)
+        row = next(n for n in rows_of(selection()) if wanted(n.name) and n.ext[1] == top)
         screen.click_center(row.ext)
         time.sleep(0.3)
     run.shot("chosen")
@@ -113,12 +118,9 @@ def journey(run):
     log = install_opener(run)
     run.start()
 
+    # A room's rent received, so that the owner has money to be sent.
+    receive_a_room(run)
     run.do("支払明細書 and 清算書 of the first building from 書類作成 of 差引費用および送金処理")
-    bar = run.main().find("tool bar")
-    batch = poll("the 一括処理 button of the tool bar enabled",
-                 lambda: (lambda b: b[7] if len(b) >= 8 and b[7].enabled else None)(
-                     list(bar.find_all("push button"))), timeout=180)
-    screen.click_center(batch.ext)
     tab = poll("the remittance tab", lambda: bulk_window().find("page tab", "差引費用および送金処理"),
                timeout=30)
     screen.click_center(tab.ext)
@@ -128,6 +130,11 @@ def journey(run):
             return remit_rows(run)
         except StepFailed:
             return None
+    ext, rows = poll("the building rows", building_rows, timeout=30)
+    # The received rent moved to the owner's slips.
+    screen.click_center(access.control(bulk_window(), "push button", "最新状態").ext)
+    time.sleep(2)
+    dismiss_boxes(run, 2)
     ext, rows = poll("the building rows", building_rows, timeout=30)
     screen.click(*centre(ext, rows[0]))
     run.shot("remit-tab")
