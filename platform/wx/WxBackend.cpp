@@ -824,8 +824,16 @@ void CWxBackend::Impl::SyncWidget(const Top& t, HWND h, wxWindow* w, const Dirty
         }
     } else if (h->IsClass("Edit")) {
         wxTextCtrl* e = static_cast<wxTextCtrl*>(w);
-        if (ModelLines(e->GetValue()) != h->strText)
-            e->ChangeValue(WidgetLines(h->strText));
+        // Compared as the widget holds it: a character typed that the program's code page has
+        // no form for is kept as 〓, and the field shows what is kept, where it was typed.
+        const wxString shown = WidgetLines(h->strText);
+        if (e->GetValue() != shown) {
+            const long nAt = e->GetInsertionPoint();
+            const bool bSameLength = e->GetValue().length() == shown.length();
+            e->ChangeValue(shown);
+            if (bSameLength)
+                e->SetInsertionPoint(nAt);
+        }
         bool bReadOnly = (h->dwStyle & ES_READONLY) != 0;
         if (e->IsEditable() == bReadOnly) {
             e->SetEditable(!bReadOnly);
@@ -1397,6 +1405,13 @@ BOOL CWxBackend::HasScreenFocus(HWND hWnd) {
             break;
     }
     return FALSE;
+}
+
+std::string CWxBackend::GetEditShownUtf8(HWND hEdit)
+{
+    auto it = m->widgets.find(hEdit);
+    wxTextCtrl* e = it == m->widgets.end() ? nullptr : dynamic_cast<wxTextCtrl*>(it->second);
+    return e ? std::string(e->GetValue().utf8_str()) : std::string();
 }
 
 CString CWxBackend::GetWidgetText(HWND hWnd)

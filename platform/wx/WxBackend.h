@@ -71,6 +71,8 @@ public:
     // The text the widget of a model window shows (CP932): what the toolkit draws, after
     // it took the ampersands of a label as key marks.
     CString GetWidgetText(HWND hWnd);
+    // An edit's text exactly as the screen shows it (UTF-8), before it meets the code page.
+    std::string GetEditShownUtf8(HWND hEdit);
     BOOL HasWidget(HWND hWnd);
     // Whether the widget of a model window shows on the screen (its window shown too).
     BOOL IsWidgetShown(HWND hWnd);
@@ -112,6 +114,8 @@ public:
     // shows a composition, and commits a text into it.
     BOOL FeedPreedit(HWND hEdit, LPCSTR lpszComposition);
     BOOL FeedCommit(HWND hEdit, LPCSTR lpszResult);
+    // The same with a text of any characters, as the widget takes it (UTF-8).
+    BOOL FeedCommitUtf8(HWND hEdit, const std::string& utf8);
 
     // Keys typed on the keyboard into whatever has the focus on the screen ('\r' is Enter).
     BOOL PressKeys(const char* pszAscii);

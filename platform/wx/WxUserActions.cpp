@@ -214,6 +214,10 @@ BOOL CWxBackend::FeedPreedit(HWND hEdit, LPCSTR lpszComposition) {
 }
 
 BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult) {
+    return FeedCommitUtf8(hEdit, CStringToUtf8(lpszResult));
+}
+
+BOOL CWxBackend::FeedCommitUtf8(HWND hEdit, const std::string& utf8) {
     wxTextCtrl* e = WidgetOf<wxTextCtrl>(m->widgets, hEdit);
     if (e && e->IsMultiLine()) {
         // The text view's commit: in at the cursor, as typing puts it.
@@ -223,7 +227,6 @@ BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult) {
         void* buffer = Impl::TextBufferOf(e);
         if (!insert || !buffer)
             return FALSE;
-        std::string utf8 = CStringToUtf8(lpszResult);
         insert(buffer, utf8.c_str(), static_cast<int>(utf8.size()), 1);
         FeedPreedit(hEdit, "");
         Pump();
@@ -233,7 +236,6 @@ BOOL CWxBackend::FeedCommit(HWND hEdit, LPCSTR lpszResult) {
     auto insert = reinterpret_cast<InsertFn>(dlsym(RTLD_DEFAULT, "gtk_editable_insert_text"));
     if (!e || !insert || !e->GetHandle())
         return FALSE;
-    std::string utf8 = CStringToUtf8(lpszResult);
     // The entry's commit: the text goes in at the caret, then the composition is emptied.
     int nPos = static_cast<int>(e->GetInsertionPoint());
     insert(e->GetHandle(), utf8.c_str(), static_cast<int>(utf8.size()), &nPos);

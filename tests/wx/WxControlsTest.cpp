@@ -288,6 +288,42 @@ TEST_F(WxBrowseTest, TheInputMethodReachesSingleAndMultiLineEdits)
     }
 }
 
+// A character the program's code page has no form for is kept as 〓: the field shows what is
+// kept (and so sent or saved), not what was typed, and typing goes on where it left off.
+TEST_F(WxBrowseTest, AnEditShowsACharacterWithoutACodePageFormAsTheModelKeepsIt)
+{
+    const struct {
+        const char* name;
+        UINT nIDDialog;
+        UINT nIDEdit;
+    } cases[] = {{"entry", IDD_WX_PERSON, IDC_NAME}, {"text view", IDD_WX_NOTE, IDC_NOTE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDialog dialog(c.nIDDialog);
+        ASSERT_TRUE(dialog.Create(c.nIDDialog));
+        dialog.ShowWindow(SW_SHOW);
+        Wx().Sync();
+        HWND hEdit = dialog.GetDlgItem(c.nIDEdit)->GetSafeHwnd();
+
+        ASSERT_TRUE(Wx().FeedCommitUtf8(hEdit, "\xe4\xbe\xa1\xe6\xa0\xbc\xe2\x82\xac" "100" "\xe2\x84\xa2" /* 価格€100™ in UTF-8 */));
+        Wx().Pump();
+        Wx().Sync();
+        CString text;
+        dialog.GetDlgItemText(c.nIDEdit, text);
+        EXPECT_EQ(CString("価格〓100〓"), text);
+        EXPECT_EQ(std::string("\xe4\xbe\xa1\xe6\xa0\xbc\xe3\x80\x93" "100" "\xe3\x80\x93"), Wx().GetEditShownUtf8(hEdit));
+
+        ASSERT_TRUE(Wx().FeedCommit(hEdit, "円"));
+        Wx().Pump();
+        Wx().Sync();
+        dialog.GetDlgItemText(c.nIDEdit, text);
+        EXPECT_EQ(CString("価格〓100〓円"), text) << "typing goes on at the caret";
+        EXPECT_EQ(std::string("\xe4\xbe\xa1\xe6\xa0\xbc\xe3\x80\x93" "100" "\xe3\x80\x93\xe5\x86\x86"), Wx().GetEditShownUtf8(hEdit));
+        dialog.DestroyWindow();
+        Wx().Sync();
+    }
+}
+
 // The frame's tool bar shows its buttons with their pictures, follows the update handlers
 // run at idle, and a click sends the button's command.
 class CToolFrame : public CFrameWnd {
