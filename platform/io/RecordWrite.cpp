@@ -367,12 +367,21 @@ LockResult LockContentForWrite(int fd) {
     return lock;
 }
 
+// A record that shrank leaves nothing of its longer past behind it: a tenancy emptied for
+// the next tenant keeps no name, address or bill of the last one past its new end. The
+// file is cut on the descriptor that holds it, so its locks stay as they are.
+void DropStaleTail(CFile& file, UINT nLength) {
+    if (file.GetLength() > nLength)
+        file.SetLength(nLength);
+}
+
 void WriteInPlace(CFile& file, const void* lpImage, UINT nLength) {
     int fd = file.GetDescriptor();
     LockResult lock = LockContentForWrite(fd);
     try {
         file.Seek(0, CFile::begin);
         file.Write(lpImage, nLength);
+        DropStaleTail(file, nLength);
         file.Flush();
     } catch (...) {
         if (lock == kLocked)
@@ -929,6 +938,7 @@ int CRecordWriteBatch::Commit() {
             locks[i] = LockContentForWrite(fd);
             entry.pFile->Seek(0, CFile::begin);
             entry.pFile->Write(entry.image.data(), static_cast<UINT>(entry.image.size()));
+            DropStaleTail(*entry.pFile, static_cast<UINT>(entry.image.size()));
             files[i] = fd;
         } catch (CException* e) {
             // The whole copy stays: the next writer of the file finishes the write.

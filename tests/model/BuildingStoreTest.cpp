@@ -361,8 +361,8 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     EXPECT_EQ(held, Bytes(OsBackup("80.BLD"))); // an unlock never touches the copy
     EXPECT_TRUE(Messages().empty());
 
-    // The file holds the building's image from its first byte; a shorter image leaves the
-    // tail of the longer one behind it, which no reader looks at.
+    // The file holds the building's image from its first byte, and a shorter image leaves
+    // nothing of the longer one behind it.
     ASSERT_EQ(pBuilding, store.LockBuilding(0, TRUE, FALSE));
     pBuilding->m_strText1 = CString('L', 600);
     pBuilding->m_dwFlags |= RECORD_MODIFIED;
@@ -380,9 +380,8 @@ TEST_F(BuildingStoreTest, ALockRefreshesHoldsAndWritesOnlyWhenModified) {
     const std::string image = Store(*pBuilding);
     pBuilding->m_timeStamp = stampNow;
     const std::string shorter = Bytes(OsFile("80.BLD"));
-    ASSERT_EQ(longer.size(), shorter.size());
-    EXPECT_EQ(image, shorter.substr(0, image.size()));
-    EXPECT_EQ(longer.substr(image.size()), shorter.substr(image.size()));
+    ASSERT_LT(image.size(), longer.size());
+    EXPECT_EQ(image, shorter);
     EXPECT_FALSE(Exists(OsFile("80.BLD.new")));
     TestSupport::SaveArtifact(OsFile("80.BLD"), "building");
 }

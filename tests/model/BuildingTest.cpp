@@ -451,8 +451,8 @@ TEST_F(BuildingFileTest, SaveWritesTheImageAndTakesTheFileTime) {
     EXPECT_EQ(building->m_timeStamp, building->UpdateFileTime());
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 
-    // A shorter image overwrites the start of the file; the old tail stays behind it and
-    // the file still reads as the new building.
+    // A shorter image takes the file's place from its start, nothing of the old one left
+    // behind it, and the file reads as the new building.
     while (building->m_arrRooms.GetSize() > 0) {
         delete building->m_arrRooms[0];
         building->m_arrRooms.RemoveAt(0);
@@ -461,11 +461,10 @@ TEST_F(BuildingFileTest, SaveWritesTheImageAndTakesTheFileTime) {
     std::string image = Store(*building);
     ASSERT_EQ(1, building->SaveToFile());
     std::string shorter = ReadFileBytes(OsBuildingPath(0x684F7E20));
-    ASSERT_EQ(written.size(), shorter.size());
-    EXPECT_EQ(ToHex(image), ToHex(shorter.substr(0, image.size())));
-    EXPECT_EQ(written.substr(image.size()), shorter.substr(image.size()));
+    ASSERT_LT(image.size(), written.size());
+    EXPECT_EQ(ToHex(image), ToHex(shorter));
     CBuilding again;
-    EXPECT_EQ(shorter.size() - image.size(), Load(again, shorter));
+    EXPECT_EQ(0u, Load(again, shorter));
     EXPECT_EQ(0, again.m_arrRooms.GetSize());
 }
 

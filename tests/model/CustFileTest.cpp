@@ -119,7 +119,7 @@ TEST_F(CustFileTest, ReadingTakesTheFileAsItIsWithNothingOfTheRecordBefore) {
     EXPECT_TRUE(c.m_strGuaranteeCompany.IsEmpty());
 }
 
-TEST_F(CustFileTest, AShorterRecordLeavesTheOldTailAndStillReadsBack) {
+TEST_F(CustFileTest, AShorterRecordLeavesNothingOfTheLongerAndReadsBack) {
     CCust c;
     Fill(c, "山田太郎");
     c.m_strNote = CString('x', 300);
@@ -136,7 +136,7 @@ TEST_F(CustFileTest, AShorterRecordLeavesTheOldTailAndStillReadsBack) {
     c.m_timeStamp = stampNow;
     const std::string shorter = Store(c);
     ASSERT_LT(written.size(), longer.size());
-    EXPECT_EQ(written + longer.substr(written.size()), ReadFileBytes(m_osFile));
+    EXPECT_EQ(written, ReadFileBytes(m_osFile)) << "the longer note is gone from the file";
 
     CCust back;
     back.m_nCustId = 0x1A2B;

@@ -131,16 +131,15 @@ protected:
 
 } // namespace
 
-TEST_F(RecordWriteTest, WritesInPlaceWithoutTruncatingAndLeavesNoCopy) {
+TEST_F(RecordWriteTest, WritesInPlaceAndLeavesNoCopyNorAnOlderTail) {
     const CString longText(std::string(40, 'L').c_str());
     Save(longText);
     EXPECT_EQ(ToHex(ImageOf(longText)), ToHex(ReadFileBytes(m_osFile)));
 
-    // A shorter record leaves the older image's tail behind it; readers stop at the record.
+    // A shorter record leaves nothing of the older one behind it: an emptied tenancy keeps
+    // no text of the last tenant past its end.
     Save("短い");
-    std::string shortImage = ImageOf("短い");
-    std::string expected = shortImage + ImageOf(longText).substr(shortImage.size());
-    EXPECT_EQ(ToHex(expected), ToHex(ReadFileBytes(m_osFile)));
+    EXPECT_EQ(ToHex(ImageOf("短い")), ToHex(ReadFileBytes(m_osFile)));
     EXPECT_EQ(CString("短い"), Load());
     EXPECT_FALSE(Exists(m_osCopy));
 
@@ -176,8 +175,8 @@ TEST_F(RecordWriteTest, ASaveKilledInPlaceIsFinishedByTheNextWriter) {
     CFile file;
     ASSERT_TRUE(OpenRecordForWrite(file, m_path, kWriteFlags));
     EXPECT_EQ(0u, file.GetPosition());
-    std::string finished = newImage + oldBytes.substr(newImage.size());
-    EXPECT_EQ(ToHex(finished), ToHex(ReadFileBytes(m_osFile)));
+    ASSERT_LT(newImage.size(), oldBytes.size());
+    EXPECT_EQ(ToHex(newImage), ToHex(ReadFileBytes(m_osFile))) << "nothing of the old record left";
     EXPECT_FALSE(Exists(m_osCopy));
     file.Close();
     EXPECT_EQ(CString("新しい記録"), Load());
@@ -406,11 +405,9 @@ TEST_F(RecordWriteBatchTest, WritesEveryFileInPlaceAndLeavesNoCopies) {
         EXPECT_TRUE(files[i].IsOpen()); // the locks stay the caller's
         files[i].Close();
         EXPECT_EQ(NewText(i), LoadFile(i));
-        // In place, without truncation: the longer old record's tail stays after the new one.
-        std::string newImage = ImageOf(NewText(i));
-        std::string onDisk = ReadFileBytes(m_osFiles[i]);
-        EXPECT_EQ(ToHex(newImage), ToHex(onDisk.substr(0, newImage.size())));
-        EXPECT_EQ(ImageOf(OldText(i)).size(), onDisk.size());
+        // In place, and nothing of the longer old record left after the new one.
+        ASSERT_LT(ImageOf(NewText(i)).size(), ImageOf(OldText(i)).size());
+        EXPECT_EQ(ToHex(ImageOf(NewText(i))), ToHex(ReadFileBytes(m_osFiles[i])));
         EXPECT_FALSE(Exists(m_osFiles[i] + ".new"));
     }
 }
