@@ -289,7 +289,9 @@ def paid_and_gone(run, log):
     tenant = tenant_of(room_title())
     if not tenant:
         raise StepFailed(f"no tenant in the room window's title {room_title()!r}")
-    forward = "鈴木一郎" if tenant != "鈴木一郎" else "佐藤次郎"
+    # The tenant's parent, say: a name the fixture gives nobody, so that the one tenancy
+    # file holding it is this one.
+    forward = tenant[:2] + "正雄"
     poll("the cost items listed", lambda: item_rows(run), timeout=10)
     # The date the withdrawal kept, typed again: the statement is built from it.
     run.fill(win, "退去日：", MOVE_OUT)
