@@ -113,7 +113,10 @@ def slow_mail_server():
     return sock
 
 
-def journey(run):
+def listing_site(run):
+    """The maker's web server faked on a free port (its coordinates 34.7025,135.4959 and the
+    account kv4711), the profile pointing the account's mail server at this machine and a
+    certificate the program trusts for it: (the site's folder, the server's process)."""
     site = os.path.join(run.root, "site")
     os.makedirs(site)
     with open(os.path.join(site, "latlng"), "w") as f:
@@ -128,20 +131,29 @@ def journey(run):
         run.env["NO_PROXY"] = run.env["no_proxy"] = "127.0.0.1,localhost"
         profile = os.path.join(run.env["XDG_CONFIG_HOME"], "VOR")
         os.makedirs(profile, exist_ok=True)
-        # The account's mail server is this machine on port 587, where no mail is taken: every
-        # mail fails, which is what the summary is about.
         with open(os.path.join(profile, "Tavelin.ini"), "w") as f:
             f.write("[Server]\nAllowLocalHttp=1\nListingMailServer=127.0.0.1\n"
                     "ListingMailDomain=kv.example.jp\nListingMailbox=listing@example.jp\n")
-        run.make_fixture(3, 40)
         run.env["SSL_CERT_FILE"] = make_certificate(os.path.join(run.root, "tls"))
+    except BaseException:
+        stop_server(server)
+        raise
+    return site, server
+
+
+def journey(run):
+    site, server = listing_site(run)
+    slow = None
+    try:
+        run.make_fixture(3, 40)
+        # The account's mail server is this machine on port 587, where at first no mail is
+        # taken: every mail fails, which is what the summary is about.
         slow = slow_mail_server()
         run.start()
         drive(run, site, slow)
         run.end()
     finally:
-        server.terminate()
-        server.wait(10)
+        stop_server(server)
         if slow is not None:
             slow.close()
 
@@ -182,6 +194,29 @@ def stop_upload(run):
         raise StepFailed("the dialog closed although the upload was stopped")
 
 
+def company_info(run):
+    """補助 > 会社情報...: the telephone in full-width digits, お客様番号 4711 and the web address."""
+    run.menu("補助", "会社情報...")
+    sheet = access.window(SHEET)
+    run.fill(sheet, "電話番号：", "０６－１２３４－５６７８", paste=True)
+    run.fill(sheet, "お客様番号：", "4711")
+    run.fill(sheet, "ホームページ：", "https://verquist.example.jp/")
+    time.sleep(0.3)
+    run.shot("company-info")
+    screen.click_center(access.control(sheet, "push button", "OK").ext)
+    access.gone(SHEET)
+
+
+def fetch_account(run):
+    """送信設定... of the open upload dialog fetches the account: 送信 becomes enabled."""
+    button(access.window(UPLOAD), "送信設定...")
+    box = run.box("正常に設定が終了しました。", timeout=30)
+    run.shot("account-fetched")
+    run.answer(box, "OK")
+    poll("送信 enabled", lambda: access.control(access.window(UPLOAD), "push button", "送信").enabled,
+         timeout=10)
+
+
 def drive(run, site, slow):
     run.do("open 編集 > 空室物件送信...")
     run.menu("編集(E)", "空室物件送信...")
@@ -204,15 +239,7 @@ def drive(run, site, slow):
     access.gone(UPLOAD)
 
     run.do("補助 > 会社情報...: the telephone in full-width digits, お客様番号 and the web address")
-    run.menu("補助", "会社情報...")
-    sheet = access.window(SHEET)
-    run.fill(sheet, "電話番号：", "０６－１２３４－５６７８", paste=True)
-    run.fill(sheet, "お客様番号：", "4711")
-    run.fill(sheet, "ホームページ：", "https://verquist.example.jp/")
-    time.sleep(0.3)
-    run.shot("company-info")
-    screen.click_center(access.control(sheet, "push button", "OK").ext)
-    access.gone(SHEET)
+    company_info(run)
     run.menu("補助", "会社情報...")
     sheet = access.window(SHEET)
     kept = access.field_after(sheet, "お客様番号：").text() or ""
@@ -224,12 +251,7 @@ def drive(run, site, slow):
     run.do("送信設定...: the account is fetched and 送信 enabled")
     run.menu("編集(E)", "空室物件送信...")
     win = access.window(UPLOAD)
-    button(win, "送信設定...")
-    box = run.box("正常に設定が終了しました。", timeout=30)
-    run.shot("account-fetched")
-    run.answer(box, "OK")
-    poll("送信 enabled", lambda: access.control(access.window(UPLOAD), "push button", "送信").enabled,
-         timeout=10)
+    fetch_account(run)
     with open(os.path.join(site, "requests.log"), "rb") as f:
         asked = f.read()
     if b"get_mail_account.php" not in asked or b'name="T"\r\n\r\n5678\r\n' not in asked:
