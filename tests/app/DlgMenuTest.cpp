@@ -299,7 +299,11 @@ TEST_F(DlgMenuTest, ACategoryIsRefusedWithItsReasonAndTheContractFillsTheBilling
         {CDlgMenu::CAT_TROUBLE, [](CCust&) {}, "契約がまだ開始されていません"},
         {CDlgMenu::CAT_MOVEOUT, [](CCust&) {},
          "契約が開始されていないか、退去清算が終わっています"},
-        {CDlgMenu::CAT_MOVEOUT, [](CCust& c) { c.m_settlement.m_strName = "山田太郎"; }, ""},
+        // The emptied record of a move-out still to be paid: the page has it to show; a
+        // forwarding contact's name alone says nothing.
+        {CDlgMenu::CAT_MOVEOUT, [](CCust& c) { c.m_nMoveOut = 1; }, ""},
+        {CDlgMenu::CAT_MOVEOUT, [](CCust& c) { c.m_settlement.m_strName = "山田正雄"; },
+         "契約が開始されていないか、退去清算が終わっています"},
         {CDlgMenu::CAT_RENT, [](CCust& c) { c.m_bContracted = 1; }, ""},
         {CDlgMenu::CAT_ETC, [](CCust& c) { c.m_strName.Empty(); }, ""},
     };
