@@ -97,7 +97,8 @@ BOOL CDebitRun::Collect() {
             if (!pCust || !IsDebitTenancy(*pCust))
                 continue;
             Candidate c = {b, pCust, pCust->FindBillOfMonth(m_period), FALSE};
-            if (!c.pBill && pCust->m_nMoveOut == 1 && pCust->m_settlement.m_bChargeProRata &&
+            if (!c.pBill && pCust->IsMoveOutConfirmed() &&
+                pCust->m_settlement.m_bChargeProRata &&
                 SameMonth(pCust->m_settlement.m_dateMoveOut, m_period)) {
                 for (INT_PTR s = 0; s < pBuilding->m_arrOwnerSlips.GetSize(); ++s) {
                     CBillMonth* pSlip = pBuilding->m_arrOwnerSlips[s];

@@ -184,7 +184,7 @@ TEST_F(CalcDataTest, OlderRuleVersionsAreReadAndWrittenBackAsTheCurrentOne) {
     EXPECT_EQ(current.Bytes(), TestSupport::ReadFileBytes(m_osFile));
 }
 
-TEST_F(CalcDataTest, SaveLeavesTheOldTailBehindAShorterStore) {
+TEST_F(CalcDataTest, ASaveShorterThanTheFileLeavesNothingOfTheOldBehindIt) {
     const std::string old(1000, '\xEE');
     TestSupport::WriteFileBytes(m_osFile, old);
     m_store.m_arrRules.Add(NewRule("f", "短い", "int f() { return 1; }"));
@@ -194,11 +194,9 @@ TEST_F(CalcDataTest, SaveLeavesTheOldTailBehindAShorterStore) {
     image.Byte(1).Dword(1).Byte(3).String("f").String("短い").String("int f() { return 1; }");
     image.Dword(0).Dword(0).Time(0).Dword(0);
     const std::string bytes = TestSupport::ReadFileBytes(m_osFile);
-    ASSERT_EQ(old.size(), bytes.size());
-    EXPECT_EQ(image.Bytes(), bytes.substr(0, image.Bytes().size()));
-    EXPECT_EQ(old.substr(image.Bytes().size()), bytes.substr(image.Bytes().size()));
+    ASSERT_LT(image.Bytes().size(), old.size());
+    EXPECT_EQ(image.Bytes(), bytes);
 
-    // Readers stop at the last rule and never look at the tail.
     CCalcData other;
     other.SetFolder(ProgramPath(m_dir));
     ASSERT_TRUE(other.Load());
