@@ -1,6 +1,7 @@
 // "明細表の収入明細", "明細表の収支明細" and "明細表の収支内税": the owner's income item by
 // item, room by room, and the income and expense statement of the open settlement (the
-// second with the management fee shown with its tax). Closed slips take no part.
+// second with the management fee shown with its tax). Closed slips take no part; the open
+// slips of a tenancy no room holds count after the rooms, as on the remittance tab.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -84,11 +85,13 @@ Captions CollectCaptions(const CBillMonthArray& slips, int nLimit, bool bIncomeD
 }
 
 struct RoomSlips {
-    const CRoom* pRoom;
+    const CRoom* pRoom; // NULL for a slip of a tenancy no room holds
     const CCust* pCust;
     std::vector<const CBillMonth*> slips;
 };
 
+// Room by room, then each slip of a tenancy no room holds on a row of its own: the tab and
+// the remittance count those too.
 std::vector<RoomSlips> SlipsByRoom(const CBuilding& building, const COwnerStatementSlips& slips) {
     std::vector<RoomSlips> rooms;
     for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
@@ -97,6 +100,8 @@ std::vector<RoomSlips> SlipsByRoom(const CBuilding& building, const COwnerStatem
             r < building.m_arrTenants.GetSize() ? building.m_arrTenants[r] : nullptr;
         rooms.push_back({pRoom, pCust, slips.OpenSlipsOf(pRoom->m_nCustId)});
     }
+    for (const CBillMonth* pSlip : slips.OpenRoomlessSlips(building))
+        rooms.push_back({nullptr, nullptr, {pSlip}});
     return rooms;
 }
 
@@ -155,13 +160,19 @@ int IncomeDetail(CReplaceDoc& doc, CString& strValue, const CBuilding& building)
     LONGLONG totals[kDetailItems] = {};
     int nRow = 1;
     for (const RoomSlips& room : rooms) {
-        PutText(t, nRow, 0, room.pRoom->m_strRoomNo, kAlignRight);
-        CString strName = room.pRoom->m_strName;
-        if (strName.IsEmpty() && room.pCust)
-            strName = room.pCust->m_settlement.m_strName;
-        if (strName.IsEmpty())
-            strName = "空室";
-        PutText(t, nRow, 1, strName, kAlignLeft);
+        if (room.pRoom) {
+            PutText(t, nRow, 0, room.pRoom->m_strRoomNo, kAlignRight);
+            CString strName = room.pRoom->m_strName;
+            if (strName.IsEmpty() && room.pCust)
+                strName = room.pCust->m_settlement.m_strName;
+            if (strName.IsEmpty())
+                strName = "空室";
+            PutText(t, nRow, 1, strName, kAlignLeft);
+        } else {
+            // As the payment statement shows it: no room, the slip's title.
+            PutText(t, nRow, 0, "", kAlignRight);
+            PutText(t, nRow, 1, room.slips.front()->m_strTitle, kAlignLeft);
+        }
         for (size_t s = 0; s < room.slips.size(); ++s) {
             const CBillMonth& slip = *room.slips[s];
             if (s > 0)

@@ -45,17 +45,8 @@ int Draw(CReplaceDoc& doc, CString& strValue, const CBuilding& building) {
         roomSlips.push_back(slips.OpenSlipsOf(building.m_arrRooms[r]->m_nCustId));
         n += std::max<int>(1, static_cast<int>(roomSlips.back().size()));
     }
-    // The open slips of a tenancy no room holds now (a room let again after a move-out)
-    // are money received all the same: each is a row of its own, under its title.
-    std::vector<const CBillMonth*> roomless;
-    for (INT_PTR i = 0; i < slips.GetSlips().GetSize(); ++i) {
-        const CBillMonth* pSlip = slips.GetSlips()[i];
-        bool bHeld = false;
-        for (INT_PTR r = 0; r < nRooms && !bHeld; ++r)
-            bHeld = static_cast<DWORD>(pSlip->m_nCustNo) == building.m_arrRooms[r]->m_nCustId;
-        if (IsOpenSlip(pSlip) && !bHeld)
-            roomless.push_back(pSlip);
-    }
+    // A slip of a tenancy no room holds is a row of its own, under its title.
+    const std::vector<const CBillMonth*> roomless = slips.OpenRoomlessSlips(building);
     n += static_cast<int>(roomless.size());
     n = std::max(n, kMinSlipRows);
 

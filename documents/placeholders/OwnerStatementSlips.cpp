@@ -27,6 +27,20 @@ std::vector<const CBillMonth*> COwnerStatementSlips::OpenSlipsOf(DWORD nCustId) 
     return slips;
 }
 
+std::vector<const CBillMonth*>
+COwnerStatementSlips::OpenRoomlessSlips(const CBuilding& building) const {
+    std::vector<const CBillMonth*> slips;
+    for (INT_PTR i = 0; i < m_pSlips->GetSize(); ++i) {
+        const CBillMonth* pSlip = m_pSlips->GetAt(i);
+        bool bHeld = false;
+        for (INT_PTR r = 0; r < building.m_arrRooms.GetSize() && !bHeld; ++r)
+            bHeld = static_cast<DWORD>(pSlip->m_nCustNo) == building.m_arrRooms[r]->m_nCustId;
+        if (IsOpenSlip(pSlip) && !bHeld)
+            slips.push_back(pSlip);
+    }
+    return slips;
+}
+
 bool IsManagementFeeName(const CString& strName) {
     static const char kSuffix[] = "の管理手数料";
     const int nSuffix = static_cast<int>(std::strlen(kSuffix));

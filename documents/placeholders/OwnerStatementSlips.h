@@ -16,6 +16,10 @@ public:
     const CBillMonthArray& GetSlips() const { return *m_pSlips; }
     // The open slips of one tenancy record, in list order.
     std::vector<const CBillMonth*> OpenSlipsOf(DWORD nCustId) const;
+    // The open slips of a tenancy no room of the building holds now (a room let again after
+    // a move-out), in list order: money received all the same, which the remittance tab and
+    // the remittance count, so every statement shows them after the rooms.
+    std::vector<const CBillMonth*> OpenRoomlessSlips(const CBuilding& building) const;
 
 private:
     // Holds the merged copies only; the refund merge works on a building's slip list.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "documents/ReplaceDoc.h"
+#include "ledger/RemitRows.h"
 #include "model/Env.h"
 #include "platform/core/Codepage.h"
 #include "tests/placeholders/OwnerStatementFixture.h"
@@ -94,7 +96,7 @@ TEST_F(OwnerStatementsTest, TablesOfTheBuildingCellByCell) {
 TEST_F(OwnerStatementsTest, ColumnTotalsAreTheSumsOfTheirCells) {
     SetRefundsMerged(false);
     const CString strDetail = Table(building, "明細表の収入明細");
-    ExpectColumnTotals(strDetail, 1, 7, {2, 3, 4, 5, 6, 7});
+    ExpectColumnTotals(strDetail, 1, 8, {2, 3, 4, 5, 6, 7});
     const CString strPayment = Table(building, "明細表の支払のタイプ２");
     ExpectColumnTotals(strPayment, 2, 21, {2, 3, 4, 5, 6, 7, 8, 9, 12});
     // Each slip's "合計" is the sum of its item cells.
@@ -119,7 +121,8 @@ TEST_F(OwnerStatementsTest, RefundsFoldedOnACopyWithTheOption) {
                       "<|<|>|>|>40,000|>|>|>40,000|<4/1～4/14\n"
                       ">103|<空室|<|<|<|<|<|<|<\n"
                       ">201|<佐藤　次郎|>70,000|>70,000|>|>|>156,500|>296,500|<\n"
-                      "<|^合　　計|>190,000|>70,000|>40,000|>11,000|>170,500|>481,500|<\n"),
+                      ">|<|>50,000|>|>|>|>|>50,000|<\n"
+                      "<|^合　　計|>240,000|>70,000|>40,000|>11,000|>170,500|>531,500|<\n"),
               Table(building, "明細表の収入明細"));
     const auto payment = Cells(Table(building, "明細表の支払のタイプ２"));
     ASSERT_EQ(29u, payment.size());
@@ -137,6 +140,53 @@ TEST_F(OwnerStatementsTest, RefundsFoldedOnACopyWithTheOption) {
     EXPECT_EQ(60000, building.m_arrOwnerSlips[3]->m_arrLines[0]->m_nAmount);
     EXPECT_EQ(CString(""), building.m_arrOwnerSlips[3]->m_strNote);
     EXPECT_EQ(7, building.m_arrOwnerSlips.GetSize());
+}
+
+// S7 is the open slip of a tenancy no room holds any more (its room let again after a
+// move-out): the remittance tab counts it and so does the remittance, so every owner table
+// counts it as well, received and sent, with the refunds folded or not. Each case is a cell
+// (a row from the end when negative) and the tab's figure it shows, refunds apart and folded
+// into the items they pay back.
+TEST_F(OwnerStatementsTest, ASlipOfATenancyNoRoomHoldsCountsInEveryTableAsOnTheTab) {
+    const CRemitRows::Figures tab = CRemitRows::FiguresOf(building);
+    ASSERT_EQ(551500, tab.nReceived);
+    ASSERT_EQ(438340, tab.nToRemit);
+    const long long nNet = tab.nReceived - tab.nRefunds; // the refunds among the items
+    const struct {
+        const char* pszPhrase;
+        int nRow, nCol;
+        long long nApart, nFolded;
+    } cases[] = {
+        {"明細表の支払のタイプ２", 21, 12, tab.nReceived, nNet},
+        {"明細表の支払のタイプ２", -1, 12, tab.nToRemit, tab.nToRemit},
+        {"明細表の収支のタイプ１", 1, 0, tab.nReceived, tab.nReceived},
+        {"明細表の収支のタイプ１", 1, 10, tab.nToRemit, tab.nToRemit},
+        {"明細表の収入明細", -1, 7, nNet, nNet},
+        {"明細表の収支明細", -2, 1, nNet, nNet},
+        {"明細表の収支明細", -1, 3, tab.nToRemit, tab.nToRemit},
+        {"明細表の収支内税", -2, 1, nNet, nNet},
+        {"明細表の収支内税", -1, 3, tab.nToRemit, tab.nToRemit},
+    };
+    for (bool bMerged : {false, true}) {
+        SetRefundsMerged(bMerged);
+        for (const auto& test : cases) {
+            SCOPED_TRACE(CStringToUtf8(test.pszPhrase) + " row " + std::to_string(test.nRow) +
+                         (bMerged ? ", refunds folded" : ""));
+            const auto rows = Cells(Table(building, test.pszPhrase));
+            const int nRow = test.nRow < 0 ? static_cast<int>(rows.size()) + test.nRow : test.nRow;
+            ASSERT_GE(nRow, 0);
+            ASSERT_LT(static_cast<size_t>(nRow), rows.size());
+            ASSERT_LT(static_cast<size_t>(test.nCol), rows[static_cast<size_t>(nRow)].size());
+            EXPECT_EQ(bMerged ? test.nFolded : test.nApart,
+                      AmountOf(rows[static_cast<size_t>(nRow)][static_cast<size_t>(test.nCol)]));
+        }
+    }
+    // The slip shows on a row of its own after the rooms, with no room number.
+    SetRefundsMerged(false);
+    const auto detail = Cells(Table(building, "明細表の収入明細"));
+    ASSERT_GE(detail.size(), 2u);
+    EXPECT_EQ(CString(">"), detail[detail.size() - 2][0]);
+    EXPECT_EQ(CString(">50,000"), detail[detail.size() - 2][7]);
 }
 
 // Which part of the summary line a deduction goes to, by its name.
