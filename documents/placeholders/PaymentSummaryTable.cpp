@@ -118,13 +118,16 @@ int GetPaymentSummaryTable(CReplaceDoc& doc, const CString& strName, CString& st
     }
 
     const int n = static_cast<int>(rows.size());
+    // Sixteen columns within the 14,570 twips an A4 page in landscape gives between margins
+    // of 20 mm, as the starter prints it (a wider table ran its last four columns off the
+    // paper), in a size that holds a seven-figure amount in a column.
     CTableItem& t = BeginOwnerTable(doc, {kCols,
                                           n + 2,
                                           28,
                                           -108,
-                                          {900, 3600, 4705, 5811, 6917, 8022, 9128, 10234, 11340,
-                                           12445, 13551, 14657, 15762, 16868, 17974, 19080},
-                                          21});
+                                          {600, 2100, 2995, 3890, 4785, 5680, 6575, 7470, 8365,
+                                           9260, 10155, 11050, 11945, 12840, 13735, 14630},
+                                          18});
     // The table keeps the height of its rows to the text.
     t.SetCurRow(0);
     t.SetRowHeight(0);

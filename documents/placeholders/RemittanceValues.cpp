@@ -16,7 +16,9 @@ enum { kCols = 8 };
 const BYTE kThick = 0x11; // single, 30 twips
 const BYTE kDotted = 0x05;
 
-const UINT kColumnRight[kCols] = {1247, 5272, 7199, 9183, 9863, 10813, 13548, 14795};
+// Within the 9,638 twips an A4 page in portrait gives between margins of 20 mm, as the list's
+// starter prints it: a wider table ran its account numbers, holders and amounts off the page.
+const UINT kColumnRight[kCols] = {900, 2500, 3900, 5300, 5900, 7150, 8400, 9600};
 const char* const kCaptions[kCols] = {"オーナー", "",         "銀　行",     "支　店",
                                       "種別",     "口座番号", "口座名義人", "振込金額"};
 

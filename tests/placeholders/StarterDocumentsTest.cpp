@@ -3,7 +3,8 @@
 // back by LibreOffice as text and as a PDF: what a tenant or an owner would read. No name of
 // the vocabulary is left, the record's own values are there, no unit is written twice, no
 // figure of a page contradicts another, no date or rate is left in a raw form, and every line
-// stays inside its paper.
+// stays inside its paper. The agency's lists are made from the records their windows hand
+// over and from a building whose tenancies are read back from the data folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include "documents/StarterTemplates.h"
 #include "documents/WholeFile.h"
 #include "ledger/RemitRows.h"
+#include "model/Agency.h"
+#include "model/MaintMaster.h"
+#include "model/OwnerList.h"
 #include "model/Room.h"
 #include "model/TextFile.h"
 #include "platform/core/Codepage.h"
@@ -27,6 +31,7 @@
 #include "platform/io/File.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/placeholders/AgencyPersonFixture.h"
+#include "tests/placeholders/ComplaintFixture.h"
 #include "tests/placeholders/MoveOutThroughPage.h"
 #include "tests/placeholders/TakingUi.h"
 #include "tests/placeholders/TenantFixture.h"
@@ -52,12 +57,12 @@ Context ContextOf(const CString& strScreen) {
     return kAgency;
 }
 
-bool HasOwnRecord(const CString& strScreen) {
-    for (const char* psz : {"クレームの詳細", "請求書または見積書作成", "業者支払予定表",
-                            "振込データ一覧", "一括/口座引落"})
-        if (strScreen == psz)
-            return true;
-    return false;
+// The level an agency-wide button makes its documents at, as its caller passes it: the
+// tool bar's reports, the vendor schedule and the debit list read the 明細表 and 集計 names
+// over the buildings; the complaint, estimate and transfer windows hand over a record.
+BYTE AgencyLevel(const CString& strScreen) {
+    return strScreen == "ツールバー" || strScreen == "業者支払予定表" ||
+           strScreen == "一括/口座引落";
 }
 
 // The fixture agency's tenancies: one paying by direct debit with a guarantor and a
@@ -140,6 +145,50 @@ const SentCase kCases[] = {
     {"家賃請求書.TXT", kCompany, "株式会社青葉商事　御中", "青葉商事　様", ""},
     {"入金領収書.TXT", kCompany, "株式会社青葉商事　御中", "青葉商事　様", ""},
     {"入居申込書.TXT", kCompany, "株式会社青葉商事", "歳", ""},
+    // The agency's lists: the figures and names of the records each is made from.
+    {"クレーム処理手続き表.TXT", kDebit,
+     "令和8年1月20日|受付　花子|グランドメゾン新宿御苑|101号室|山田　太郎|022-111-2222|水漏れ|"
+     "山田設備|令和8年1月28日",
+     "", ""},
+    {"管理見積書.TXT", kDebit,
+     "大家　三郎 様|51,700|令和8年2月末日|配管交換\n1\n式\n30,000\n30,000|"
+     "天井補修\n3\n㎡\n5,000\n15,000|小計（税抜）\n47,000",
+     "", ""},
+    {"管理請求書.TXT", kDebit,
+     "大家　三郎 様|51,700|養生\n1\n式\n2,000\n2,000|小計（税抜）\n47,000|お振込先|青葉銀行", "",
+     ""},
+    {"業者支払予定表.TXT", kDebit,
+     "山田設備　御中|1月15日\nグランドメゾン新宿御苑\n101\n大家　三郎\n30,000\n3,000\n33,000|"
+     "共用部\n大家　三郎\n10,000\n1,000\n11,000|40,000\n4,000\n44,000|紹介料の合計（円）\n4,000|"
+     "七十七銀行",
+     "", ""},
+    {"振込データ一覧.txt", kDebit,
+     "令和8年2月25日|青葉銀行|大家　三郎\n港銀行\n吉祥寺支店\n普通\n2222222\nｵｵﾔ ｻﾌﾞﾛｳ\n241,200|"
+     "大家　二郎|3333333\nｵｵﾔ ｼﾞﾛｳ\n80,500|321,700",
+     "", ""},
+    // Two tenancies of one name, one paying from an account in another name.
+    {"口座引落リスト.TXT", kDebit,
+     "青葉銀行|新宿支店|令和8年1月27日|2件　138,800円|ﾔﾏﾀﾞ "
+     "ﾊﾅｺ|1111111\n73,800\n65,000\n3,300\n5,500|"
+     "ﾔﾏﾀﾞ ﾀﾛｳ|7654321\n65,000\n65,000",
+     "", ""},
+    // The tool bar's reports over every building: the store's and the data folder's.
+    {"月間管理報告書.TXT", kDebit, "管理物件数\n4|家主数\n2|入居者数\n2", "", ""},
+    {"家賃管理報告書.TXT", kDebit,
+     "グランドメゾン新宿御苑\n0\n0\n0\n202,800\n\n\n176,170\n149,530|"
+     "0\n0\n0\n119,000\n\n\n119,000\n119,000",
+     "", ""},
+    {"建物請求一覧表.TXT", kDebit,
+     "B-012\nグランドメゾン新宿御苑\n163,000|B-040|＊＊ 合計 ＊＊\n163,000", "", ""},
+    // The tenancies of the data folder, read back from their files.
+    {"入金一覧表.TXT", kDebit,
+     "B-040\n鈴木　一郎\n1月分家賃\n58,000\n振込|B-040\n鈴木　一郎\n1月分家賃\n61,000\n持参|"
+     "（うち　持参合計）\n\n61,000|（うち　振込合計）\n\n58,000",
+     "", ""},
+    // Its row: rent 119,000, 合計 119,000, nothing deducted, 支払額 119,000 (no "ポ" here: its
+    // second byte is the cases' "|").
+    {"家賃支払総括表.TXT", kDebit, "B-040|119,000\n0\n0\n0\n0\n119,000\n0\n0\n0\n0\n0\n119,000", "",
+     ""},
 };
 
 // Dates and numbers as no clerk writes them: an empty era date ("R . .", "R 年 月 日"), a
@@ -210,9 +259,9 @@ long long SignedFigureAfter(const std::string& text, const std::string& caption,
         if (i == std::string::npos)
             return 0;
         const std::string triangle = CStringToUtf8("▲");
-        const bool bNegative =
-            (i > 0 && text[i - 1] == '-') ||
-            (i >= triangle.size() && text.compare(i - triangle.size(), triangle.size(), triangle) == 0);
+        const bool bNegative = (i > 0 && text[i - 1] == '-') ||
+                               (i >= triangle.size() &&
+                                text.compare(i - triangle.size(), triangle.size(), triangle) == 0);
         value = 0;
         for (; i < text.size() &&
                (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ',');
@@ -408,6 +457,26 @@ std::vector<std::string> NotPrinted(const std::string& text, const std::string& 
     return out;
 }
 
+// The vendor of the payment schedule.
+const char* const kVendor = "山田設備";
+// The building of the data folder and the name both its tenants bear.
+const char* const kFolderBuilding = "コーポ青葉";
+const char* const kSameName = "鈴木　一郎";
+
+// The clerk closes the payment summary on the 25th, the fixture's buildings' closing day.
+class StarterUi : public TakingUi {
+public:
+    using TakingUi::TakingUi;
+    BOOL AskDay(const std::vector<int>& days, BOOL bAll, int& nDay) override {
+        for (int n : days)
+            if (n == 25) {
+                nDay = n;
+                return TRUE;
+            }
+        return TakingUi::AskDay(days, bAll, nDay);
+    }
+};
+
 // The year the yearly income tab shows (今年 on 3 February 2026): not the year before, which a
 // heading of its own would give.
 const int kIncomeTabYear = 2026;
@@ -477,12 +546,198 @@ protected:
         m_tenancies[kCompany]->m_strReading = "あおばしょうじ";
         m_tenancies[kCompany]->m_dateBirth = CDate();
         m_tenancies[kCompany]->m_dateBillMonth = CDate(2026, 1, 1);
+        MakeRecordsOfTheLists();
+        WriteBuildingOfTheFolder();
         Doc().SetShell(&m_shell);
         Doc().m_script.m_pUi = &m_ui;
         Agency().m_values.SetUi(&m_valuesUi);
         AfxGetScriptedMessageBox().ClearShown();
     }
+    // The records the windows of the agency's lists hand over, of the fixture's building: a
+    // complaint of a tenant whose name another tenancy bears too, an estimate to the owner,
+    // two open payments to a vendor whose contact is not its name, a transfer to the owner
+    // and one to another, and a debit of each of the two tenancies of one name, one from an
+    // account in another name.
+    void MakeRecordsOfTheLists() {
+        CAgency& agency = TestSupport::Agency();
+        CBuilding& building = *m_store.m_arrBuildings[0];
+        building.m_nBuildingId = 0x12;
+        ComplaintFixture::SetComplaint(m_complaint);
+        m_complaint.m_dateReceived = CDate(2026, 1, 20);
+        m_complaint.m_dateDone = CDate(2026, 1, 28);
+        m_complaint.m_strBuildingName = building.m_res.m_strBuildingName;
+        m_complaint.m_strRoomNo = "101";
+        m_complaint.m_strTenantName = TenantName(kDebit);
+
+        // 30,000 + 3 × 5,000 + 2,000 = 47,000, and 51,700 with its tax as typed.
+        ComplaintFixture::SetEstimate(m_estimate, 3, "大家　三郎");
+        m_estimate.m_strDeliveryDate = "令和8年2月末日";
+        m_estimate.m_strDeliveryPlace = "グランドメゾン新宿御苑101号室";
+        m_estimate.m_nTotal = 51700;
+
+        CMaintMaster& master = agency.GetMaintMaster();
+        COutSource* pVendor = new COutSource;
+        ComplaintFixture::SetVendor(*pVendor);
+        master.m_arrOutSources.Add(pVendor);
+        ASSERT_TRUE(master.SaveOutSources(agency.m_strOtherDir));
+        const struct {
+            CDate bill;
+            const char* place;
+            int owner, fee, vendor;
+        } payments[] = {{CDate(2026, 1, 15), "101", 33000, 3000, 30000},
+                        {CDate(2026, 1, 22), "共用部", 11000, 1000, 10000}};
+        for (const auto& payment : payments) {
+            CPayOutSource* p = new CPayOutSource;
+            p->m_strVendor = kVendor;
+            p->m_dateBill = payment.bill;
+            p->m_nBuildingId = building.m_nBuildingId;
+            p->m_strPlace = payment.place;
+            p->m_nOwnerAmount = payment.owner;
+            p->m_nReferralFee = payment.fee;
+            p->m_nVendorAmount = payment.vendor;
+            Agency().m_payOutSource.m_arrPending.Add(p);
+        }
+
+        // The banks of the accounts below: the agency's, the owners' and the tenants'.
+        for (const char* pszLine :
+             {"M,青葉銀行,ｱｵﾊﾞ,0123", "S,本店,ﾎﾝﾃﾝ,001", "S,新宿支店,ｼﾝｼﾞﾕｸ,002",
+              "M,港銀行,ﾐﾅﾄ,0125", "S,吉祥寺支店,ｷﾁｼﾞﾖｳｼﾞ,101"})
+            Agency().m_bankInfo.ParseLine(pszLine);
+        COwnerList& owners = Agency().m_ownerList;
+        for (const auto& owner :
+             {std::make_pair("12", "大家　三郎"), std::make_pair("7", "大家　二郎")}) {
+            COwner* p = new COwner;
+            p->m_strMgmtNo = owner.first;
+            p->m_strName = owner.second;
+            owners.Add(p);
+        }
+        owners.Save();
+        // From the agency's account to the owners' on the 25th.
+        ComplaintFixture::SetHeader(m_transfers.m_header);
+        m_transfers.m_header.m_date = CDate(2026, 2, 25);
+        m_transfers.m_header.m_strBankCode = "0123";
+        m_transfers.m_header.m_strBranchCode = "002";
+        m_transfers.m_header.m_strAccountNumber = "1234567";
+        const struct {
+            const char *owner, *number, *holder;
+            int amount;
+        } transfers[] = {{"0000000012", "2222222", "ｵｵﾔ ｻﾌﾞﾛｳ", 241200},
+                         {"0000000007", "3333333", "ｵｵﾔ ｼﾞﾛｳ", 80500}};
+        for (const auto& transfer : transfers) {
+            CFbDataRecord* p = new CFbDataRecord;
+            p->m_strCustomerCode1 = transfer.owner;
+            p->m_strBankCode = "0125";
+            p->m_strBranchCode = "101";
+            p->m_nAccountType = 1;
+            p->m_strAccountNumber = transfer.number;
+            p->m_strName = transfer.holder;
+            p->m_nAmount = transfer.amount;
+            m_transfers.m_arrRecords.Add(p);
+        }
+        m_transfers.m_trailer.m_nCount = 2;
+        m_transfers.m_trailer.m_nTotal = 241200 + 80500;
+
+        // 65,000 rent, 3,000 + 300 common charge, 5,000 + 500 parking: 73,800 debited; the
+        // other 65,000 rent alone.
+        m_debitBills[0].reset(TotalsFixture::Slip(2026, 1, "00000601",
+                                                  {TotalsFixture::Line("家賃", 65000),
+                                                   TotalsFixture::Line("共益費", 3000, 300),
+                                                   TotalsFixture::Line("駐車料", 5000, 500)},
+                                                  CBillMonth::stateIssued));
+        m_debitBills[1].reset(TotalsFixture::Slip(
+            2026, 1, "00000602", {TotalsFixture::Line("家賃", 65000)}, CBillMonth::stateIssued));
+        CFbHeaderRecord& header = m_debits.m_header;
+        header.m_strRequesterCode = "1234567890";
+        header.m_strRequesterName = "ｱｵﾊﾞﾌﾄﾞｳｻﾝ";
+        header.m_date = CDate(2026, 1, 27);
+        header.m_strBankCode = "0123";
+        header.m_strBankName = "ｱｵﾊﾞｷﾞﾝｺｳ";
+        header.m_strBranchCode = "002";
+        header.m_strBranchName = "ｼﾝｼﾞﾕｸ";
+        header.m_nAccountType = 1;
+        header.m_strAccountNumber = "1234567";
+        const struct {
+            Tenancy tenancy;
+            const char* holder;
+            int amount;
+        } debits[] = {{kDebit, "ﾔﾏﾀﾞ ﾊﾅｺ", 73800}, {kTransfer, "ﾔﾏﾀﾞ ﾀﾛｳ", 65000}};
+        for (size_t i = 0; i < 2; ++i) {
+            CFbDataRecord* p = new CFbDataRecord;
+            p->m_strBankCode = "0123";
+            p->m_strBranchCode = "001";
+            p->m_strBranchName = "ﾎﾝﾃﾝ";
+            p->m_nAccountType = 1;
+            p->m_strAccountNumber = i ? "7654321" : "1111111";
+            p->m_strName = debits[i].holder;
+            p->m_nAmount = debits[i].amount;
+            p->m_pBill = m_debitBills[i].get();
+            p->m_dwData = reinterpret_cast<DWORD_PTR>(m_tenancies[debits[i].tenancy].get());
+            m_debits.m_arrRecords.Add(p);
+        }
+        m_debits.m_trailer.m_nCount = 2;
+        m_debits.m_trailer.m_nTotal = 73800 + 65000;
+    }
+
+    // A building of the data folder whose two tenancies bear one name, written through the
+    // model and given back once read, as the program holds a building after its start: the
+    // reports over every building read them again from their files. Each paid January's rent
+    // (58,000 by transfer, 61,000 in person), both live there under contract, and the owner
+    // has both rents open; it is settled on the 25th, as the fixture's first building is.
+    void WriteBuildingOfTheFolder() {
+        TestSupport::Agency().m_strDataDir = ProgramPath(TestSupport::MakeTempSubdir("DATA"));
+        CBuilding* pBuilding = new CBuilding;
+        m_store.m_arrBuildings.Add(pBuilding);
+        pBuilding->m_nBuildingId = 0x40;
+        pBuilding->m_strMgmtNo = "B-040";
+        pBuilding->m_res.m_strBuildingName = kFolderBuilding;
+        pBuilding->m_res.m_strStatementDay = "25";
+        pBuilding->m_owner.m_strName = "大家　二郎";
+        const struct {
+            DWORD id;
+            const char *room, *number;
+            int rent;
+            BYTE method;
+            int day;
+        } rooms[] = {{0x401, "201", "00000701", 58000, CObvention::methodTransfer, 26},
+                     {0x402, "202", "00000702", 61000, CObvention::methodInPerson, 10}};
+        for (const auto& room : rooms) {
+            CRoom* pRoom = new CRoom;
+            pRoom->m_nCustId = room.id;
+            pRoom->m_strRoomNo = room.room;
+            pRoom->m_strName = kSameName;
+            pBuilding->m_arrRooms.Add(pRoom);
+            CCust cust;
+            cust.m_nCustId = room.id;
+            cust.m_strName = kSameName;
+            cust.m_bContracted = TRUE;
+            cust.m_res.m_strBuildingName = kFolderBuilding;
+            cust.m_res.m_strRoomNo = room.room;
+            cust.m_arrBills.Add(TotalsFixture::Slip(2026, 1, room.number,
+                                                    {TotalsFixture::Line("家賃", room.rent)},
+                                                    CBillMonth::statePaid));
+            TotalsFixture::Receive(&cust, room.number, room.rent, room.method, 2026, 1, room.day);
+            CObvention& receipt = *cust.m_arrReceipts[0];
+            receipt.m_strContent = "1月分家賃";
+            receipt.m_strMemo = room.method == CObvention::methodTransfer ? "振込" : "持参";
+            ASSERT_TRUE(cust.SaveToFile());
+            pBuilding->m_arrOwnerSlips.Add(
+                TotalsFixture::Slip(2026, 1, room.number, {TotalsFixture::Line("家賃", room.rent)},
+                                    0, static_cast<int>(room.id)));
+        }
+        ASSERT_EQ(1, pBuilding->SaveToFile());
+        pBuilding->LoadTenants();
+        ASSERT_EQ(2, pBuilding->m_arrTenants.GetSize());
+        ASSERT_TRUE(pBuilding->m_arrTenants[1] &&
+                    pBuilding->m_arrTenants[1]->m_strName == kSameName);
+        ASSERT_TRUE(pBuilding->ReleaseTenants());
+    }
+
     void TearDown() override {
+        CPayOutSourceArray& pending = Agency().m_payOutSource.m_arrPending;
+        for (INT_PTR i = 0; i < pending.GetSize(); ++i)
+            delete pending[i];
+        pending.RemoveAll();
+        Doc().m_strVendorName.Empty();
         Agency().m_values.SetUi(nullptr);
         Doc().m_script.m_pUi = nullptr;
         Doc().SetShell(nullptr);
@@ -500,7 +755,36 @@ protected:
         CBuilding* pBuilding = context == kBuilding ? m_store.m_arrBuildings[0] : nullptr;
         CCust* pCust = context == kTenancy ? m_tenancies[tenancy].get() : nullptr;
         CReplaceDoc& doc = Doc();
-        doc.m_bBuildingLevel = context == kBuilding ? 1 : 0;
+        const CString strScreen = row.pszScreen;
+        doc.m_bBuildingLevel = context == kBuilding ? 1
+                               : context == kAgency ? AgencyLevel(strScreen)
+                                                    : 0;
+        // The record a list's own window hands over, with the building and tenancy its
+        // button passes.
+        CBuilding& building = *m_store.m_arrBuildings[0];
+        BYTE nKind = docRecordNone;
+        void* pRecord = nullptr;
+        if (strScreen == "クレームの詳細") {
+            nKind = docRecordComplaint;
+            pRecord = &m_complaint;
+            pBuilding = &building;
+        } else if (strScreen == "請求書または見積書作成") {
+            nKind = docRecordEstimate;
+            pRecord = &m_estimate;
+            pBuilding = &building;
+        } else if (strScreen == "振込データ一覧") {
+            nKind = docRecordTransferList;
+            pRecord = &m_transfers;
+        } else if (strScreen == "一括/口座引落") {
+            nKind = docRecordDebitFile;
+            pRecord = &m_debits;
+            pBuilding = &building;
+            pCust = building.m_arrTenants[0];
+        } else if (strScreen == "業者支払予定表") {
+            doc.m_strVendorName = kVendor;
+            pBuilding = &building;
+        }
+        CDocRecordScope record(&Agency(), nKind, pRecord);
         // Each document a run of its own, as its button makes it: the remittance tab gives
         // its month and the yearly income tab the year it shows; elsewhere they are asked.
         CDocumentRun run(doc);
@@ -510,10 +794,8 @@ protected:
             run.SetReportYear(kIncomeTabYear);
         EXPECT_TRUE(doc.LoadDefinition(row.pszDefFile, pBuilding, pCust)) << row.pszDefFile;
         EXPECT_TRUE(doc.Generate(pBuilding, pCust, 0)) << row.pszDefFile;
-        // A list whose record its own window hands over says it has none here.
-        if (!HasOwnRecord(row.pszScreen))
-            for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
-                ADD_FAILURE() << row.pszDefFile << ": " << CStringToUtf8(shown.text);
+        for (const auto& shown : AfxGetScriptedMessageBox().GetShown())
+            ADD_FAILURE() << row.pszDefFile << ": " << CStringToUtf8(shown.text);
         AfxGetScriptedMessageBox().ClearShown();
         const std::string made = OsPath(MakeRtfPath(row.pszDefFile));
         const std::string osExt = made.substr(made.rfind('.'));
@@ -521,8 +803,14 @@ protected:
         return osName + osExt;
     }
 
+    // The records of the lists made from a window of their own, and the bills the debits
+    // pay.
+    CCleme m_complaint;
+    CDemand m_estimate;
+    CFbFile m_transfers, m_debits; // own their records
+    std::unique_ptr<CBillMonth> m_debitBills[2];
     TestSupport::ScriptedValuesUi m_valuesUi;
-    TakingUi m_ui{"令和7年12月1日", "令和8年1月31日", 2026, 1};
+    StarterUi m_ui{"令和7年12月1日", "令和8年1月31日", 2026, 1};
     ScriptedDocShell m_shell;
     DocumentPauseHook m_oldHook = nullptr;
     std::string m_osTemplate, m_osDoc;
@@ -607,8 +895,7 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
         for (const std::string& twice : TwiceWritten(text))
             ADD_FAILURE() << doc << " writes twice: " << twice << "\n" << text;
         for (const std::string& alone : UnitsAlone(text))
-            ADD_FAILURE() << doc << " prints a unit without its figure: " << alone << "\n"
-                          << text;
+            ADD_FAILURE() << doc << " prints a unit without its figure: " << alone << "\n" << text;
         for (const std::string& western : WesternYears(text))
             ADD_FAILURE() << doc << " writes a Western year in a 令和 document: " << western;
         // Every line inside its paper.
@@ -638,6 +925,8 @@ TEST_F(StarterDocumentsTest, EveryBuiltInDocumentReadsBackAsOneToSend) {
                                                                                     << text;
             break;
         case kAgency:
+            // Each list of the agency is made from records of its own (below).
+            EXPECT_TRUE(m.pCase) << doc << " is checked against no record of its own";
             break;
         }
         if (!m.pCase)
