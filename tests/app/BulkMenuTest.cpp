@@ -32,6 +32,7 @@
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/remit_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/model/BuildingStoreFixture.h"
@@ -526,8 +527,23 @@ TEST_P(BulkMenuGiveBackTest, NoTabNorCommandKeepsATenancyTheMainWindowDidNotHold
                 bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
             };
             showTab(1);
-            ASSERT_NE(nullptr, dynamic_cast<CMenuPage2*>(bulk.GetVisiblePage()));
+            auto* pRemit = dynamic_cast<CMenuPage2*>(bulk.GetVisiblePage());
+            ASSERT_NE(nullptr, pRemit);
             EXPECT_EQ(c.nHeld, held()) << "the remittance tab";
+            // The building's deductions opened from its row, and a command on the selection.
+            AfxGetDialogDriver().OnDialog(IDD_MENU2_DETAIL, [&](CDialog& d) {
+                EXPECT_EQ(3, held()) << "the building is read while its deductions are open";
+                d.EndDialog(IDCANCEL);
+            });
+            pRemit->m_grid.m_nMouseRow = 1;
+            NMHDR nmRemit{pRemit->m_grid.GetSafeHwnd(), IDC_PAGE2_GRID,
+                          static_cast<UINT>(NM_DBLCLK)};
+            pRemit->SendMessage(WM_NOTIFY, IDC_PAGE2_GRID, reinterpret_cast<LPARAM>(&nmRemit));
+            EXPECT_EQ(c.nHeld, held()) << "the deductions closed";
+            pRemit->m_grid.ClearSelection();
+            pRemit->m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            pRemit->SendMessage(WM_COMMAND, ID_PAGE2_PAST_REMITTED);
+            EXPECT_EQ(c.nHeld, held()) << "先月分以前は送金済みにする";
             showTab(2);
             ASSERT_NE(nullptr, dynamic_cast<CMenuPage3*>(bulk.GetVisiblePage()));
             EXPECT_EQ(c.nHeld, held()) << "the yearly tab";
@@ -552,6 +568,9 @@ TEST_P(BulkMenuGiveBackTest, NoTabNorCommandKeepsATenancyTheMainWindowDidNotHold
             EXPECT_EQ(c.nHeld, held()) << "a bill state set by hand";
             DoubleClick(*pBilling, 2);
             EXPECT_EQ(c.nHeld, held()) << "a room's bill opened from its row";
+            // What something read by the way while the window is open goes back at its close.
+            building.LoadTenants();
+            EXPECT_EQ(3, held());
         });
         EXPECT_EQ(c.nHeld, held()) << "the window closed";
         if (c.bOpenInTree) {
