@@ -307,6 +307,14 @@ void CBillingRows::AddBuildingRows(std::vector<Row>& rows, const CBuilding& buil
 
 void CBillingRows::Fill(CBuildingStore& store, const CDate& period, const CDate& today) {
     m_rows.clear();
+    // A row a building and one a room, counted from the rooms (nothing read): the rows are
+    // made in place instead of copied as the list grows.
+    size_t nRows = 0;
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
+        if (const CBuilding* pBuilding = store.m_arrBuildings[b])
+            if (!pBuilding->m_res.m_bBrokerageOnly)
+                nRows += 1 + static_cast<size_t>(pBuilding->m_arrRooms.GetSize());
+    m_rows.reserve(nRows);
     INT_PTR b = -1;
     ForEachBuildingThroughWalk(
         store.m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
