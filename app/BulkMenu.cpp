@@ -3,6 +3,10 @@
 #include "app/MenuPage1.h"
 #include "app/MenuPage2.h"
 #include "app/MenuPage3.h"
+#include "model/Building.h"
+#include "model/BuildingStore.h"
+#include "model/TenancyWalk.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageMap.h"
@@ -48,6 +52,11 @@ CBulkMenu::CBulkMenu(CBuildingStore* pStore)
       m_pStore(pStore), m_bStarted(FALSE) {}
 
 BOOL CBulkMenu::OnInitDialog() {
+    m_heldNone.clear();
+    if (m_pStore)
+        for (INT_PTR b = 0; b < m_pStore->m_arrBuildings.GetSize(); ++b)
+            m_heldNone.push_back(m_pStore->m_arrBuildings[b] &&
+                                 HoldsNoTenancies(*m_pStore->m_arrBuildings[b]));
     GetWindowRect(&m_rcInitial);
     GetClientRect(&m_rcClientStart);
     m_rcTab = ChildRect(this, IDC_MENU_TAB);
@@ -98,7 +107,31 @@ void CBulkMenu::OnCancel() {
 
 BOOL CBulkMenu::DestroyWindow() {
     StoreWindowPlace(this, kSection);
-    return CMenuHost::DestroyWindow();
+    const BOOL bDone = CMenuHost::DestroyWindow();
+    GiveBackWhatWasRead();
+    return bDone;
+}
+
+int CBulkMenu::GiveBackWhatWasRead() {
+    int nGiven = 0;
+    if (m_pStore) {
+        CTenancyReaper reaper;
+        CBuildingArray& buildings = m_pStore->m_arrBuildings;
+        for (INT_PTR b = 0; b < buildings.GetSize() && static_cast<size_t>(b) < m_heldNone.size();
+             ++b) {
+            CBuilding* pBuilding = buildings[b];
+            if (!pBuilding || !m_heldNone[static_cast<size_t>(b)] || HoldsNoTenancies(*pBuilding))
+                continue;
+            // A row opened in the tree meanwhile keeps its building's records.
+            if (pBuilding->m_dwFlags & CBuilding::flagSearchMark)
+                continue;
+            nGiven += reaper.GiveBack(*pBuilding) ? 1 : 0;
+        }
+    }
+    m_heldNone.clear();
+    // The rows the tabs made and the records they read left holes in the heap.
+    AfxGiveFreePagesBack();
+    return nGiven;
 }
 
 void CBulkMenu::PlacePage() {

@@ -2,8 +2,13 @@
 // The bulk-processing window "一括処理": three tabs over all buildings at once, the monthly
 // billing, the remittance and the yearly income.
 // The window changes no data itself; its place is kept in the profile section "MENU".
+// The tabs hold copies of what they show, never the tenancies: what a command read of a
+// building the main window did not hold goes back when the command is done, and whatever
+// is still read when the window closes goes back then, with the heap's free pages.
 //
 // Reaches up to the application object for the profile.
+#include <vector>
+
 #include "editors/MenuHost.h"
 #include "platform/gdi/Rect.h"
 
@@ -19,8 +24,13 @@ public:
     // went.
     void OnOK() override;
     void OnCancel() override;
-    // Stores the window's place, then destroys the page and the window.
+    // Stores the window's place, destroys the page and the window, and gives back the
+    // tenancies read since the window opened (GiveBackWhatWasRead).
     BOOL DestroyWindow() override;
+    // The tenancies of the buildings that held none when the window opened go back, but for
+    // those the main window holds (an open tree row, a lock, unsaved changes); then the
+    // heap's free pages. The number of buildings given back.
+    int GiveBackWhatWasRead();
 
     CBuildingStore* m_pStore;
 
@@ -39,4 +49,5 @@ private:
     CRect m_rcNextJob;
     CRect m_rcClientStart;
     BOOL m_bStarted;
+    std::vector<bool> m_heldNone; // per building: none of its tenancies in memory at the start
 };

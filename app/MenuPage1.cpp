@@ -1,5 +1,6 @@
 #include "app/MenuPage1.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "model/DateText.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -279,13 +281,41 @@ void CMenuPage1::FillGrid() {
     m_arrRowMap.RemoveAll();
     m_grid.SetRows(static_cast<int>(m_rows.m_rows.size()) + 1);
     m_arrRowMap.SetSize(static_cast<INT_PTR>(m_rows.m_rows.size()));
+    m_rowOf.clear();
     for (size_t i = 0; i < m_rows.m_rows.size(); ++i) {
         m_arrRowMap[static_cast<INT_PTR>(i)] = m_rows.m_rows[i].dwEntry;
+        m_rowOf[m_rows.m_rows[i].dwEntry] = static_cast<int>(i) + 1;
         SetRow(static_cast<int>(i) + 1, m_rows.m_rows[i]);
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     EndWaitCursor();
+}
+
+void CMenuPage1::RefreshRoomRow(const CBuilding& building, int nBuilding, int nRoom) {
+    const DWORD dwEntry = CBillingRows::RoomEntry(nBuilding, nRoom);
+    auto found = m_rowOf.find(dwEntry);
+    if (found == m_rowOf.end() || nRoom >= building.m_arrRooms.GetSize())
+        return;
+    CBillingRows::Row& row = m_rows.m_rows[static_cast<size_t>(found->second - 1)];
+    CBillingRows::FillRoomRow(row, CachedTenancy(building, nRoom), &building,
+                              building.m_arrRooms[nRoom]->m_strRoomNo, m_datePeriod, Today());
+    row.dwEntry = dwEntry;
+    SetRow(found->second, row);
+    m_grid.Invalidate();
+}
+
+void CMenuPage1::RefreshBuildingRows(const CBuilding& building, int nBuilding) {
+    std::vector<CBillingRows::Row> rows;
+    CBillingRows::AddBuildingRows(rows, building, nBuilding, m_datePeriod, Today());
+    for (const CBillingRows::Row& row : rows) {
+        auto found = m_rowOf.find(row.dwEntry);
+        if (found == m_rowOf.end())
+            continue;
+        m_rows.m_rows[static_cast<size_t>(found->second - 1)] = row;
+        SetRow(found->second, row);
+    }
+    m_grid.Invalidate();
 }
 
 void CMenuPage1::GetSelectedRows(CUIntArray& arrRows) const {
@@ -358,7 +388,13 @@ void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
     }
     if (!HasRight(kRightReceipt))
         return;
-    CBuilding* pBuilding = m_pStore->LockBuilding(CBillingRows::BuildingOf(dwEntry), TRUE, FALSE);
+    const int nBuilding = CBillingRows::BuildingOf(dwEntry);
+    if (nBuilding >= m_pStore->m_arrBuildings.GetSize())
+        return;
+    // The row holds copies: the building's tenancies are read again for the room, and given
+    // back once it is written, unless the main window held them already.
+    CTenancyLoan loan(m_pStore->m_arrBuildings[nBuilding]);
+    CBuilding* pBuilding = m_pStore->LockBuilding(nBuilding, TRUE, FALSE);
     if (!pBuilding)
         return;
     const int nRoom = CBillingRows::RoomOf(dwEntry);
@@ -381,12 +417,7 @@ void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
             }
         }
         pBuilding->UnlockTenant(pCust);
-        CBillingRows::Row row;
-        CBillingRows::FillRoomRow(row, pCust, pBuilding, pBuilding->m_arrRooms[nRoom]->m_strRoomNo,
-                                  m_datePeriod, Today());
-        row.dwEntry = dwEntry;
-        SetRow(nRow, row);
-        m_grid.Invalidate();
+        RefreshRoomRow(*pBuilding, nBuilding, nRoom);
     }
     m_pStore->UnlockBuilding(pBuilding);
 }
@@ -394,6 +425,9 @@ void CMenuPage1::OnGridDblClk(NMHDR*, LRESULT* pResult) {
 // ---- the water readings of a building ----------------------------------------------------
 
 void CMenuPage1::OpenWaterEntry(int nBuilding) {
+    if (nBuilding >= m_pStore->m_arrBuildings.GetSize())
+        return;
+    CTenancyLoan loan(m_pStore->m_arrBuildings[nBuilding]);
     CBuilding* pBuilding = m_pStore->LockBuilding(nBuilding, TRUE, TRUE);
     if (!pBuilding)
         return;
@@ -401,7 +435,8 @@ void CMenuPage1::OpenWaterEntry(int nBuilding) {
     pBuilding->LoadTenants();
     RunWaterEntry(*pBuilding);
     m_pStore->UnlockBuilding(pBuilding);
-    FillGrid();
+    // The readings changed this building's rows only; they refresh from what was written.
+    RefreshBuildingRows(*pBuilding, nBuilding);
 }
 
 // ---- bill states set by hand ----------------------------------------------------------------
@@ -499,6 +534,10 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
     if (!m_pStore)
         return;
     CStringArray arrSkipped, arrRefused;
+    // A building's tenancies are read again for its selected rooms (one loan across its
+    // consecutive rows) and given back once the run is past it.
+    std::unique_ptr<CTenancyLoan> pLoan;
+    int nLoaned = -1;
     for (INT_PTR i = 0; i < arrRows.GetSize(); ++i) {
         const UINT nRow = arrRows[i];
         if (nRow < 1 || nRow > static_cast<UINT>(m_arrRowMap.GetSize()))
@@ -508,6 +547,12 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
             continue;
         const int nBuilding = CBillingRows::BuildingOf(dwEntry);
         const int nRoom = CBillingRows::RoomOf(dwEntry);
+        if (nBuilding != nLoaned) {
+            pLoan.reset();
+            nLoaned = nBuilding;
+            if (nBuilding < m_pStore->m_arrBuildings.GetSize())
+                pLoan.reset(new CTenancyLoan(m_pStore->m_arrBuildings[nBuilding]));
+        }
         CBuilding* pBuilding = m_pStore->LockBuilding(nBuilding, FALSE, FALSE);
         if (!pBuilding) {
             if (nCommand == cmdPaid && nBuilding < m_pStore->m_arrBuildings.GetSize()) {
@@ -547,14 +592,16 @@ void CMenuPage1::RunOnSelection(Command nCommand, int nRight) {
                 pCust->m_dwFlags |= RECORD_MODIFIED;
         }
         pBuilding->UnlockTenant(pCust);
+        // The row shows what was just written.
+        RefreshRoomRow(*pBuilding, nBuilding, nRoom);
         if (!bGoOn)
             break;
     }
+    pLoan.reset();
     TellRooms("次の部屋は他のパソコンで使用中のため、処理をスキップしました。", arrSkipped);
     if (arrRefused.GetSize() > 0)
         TellRooms("入金済みの請求書は未発行にできません。先に入金を取り消してください。",
                   arrRefused);
-    FillGrid();
 }
 
 // ---- invoices and the jump ------------------------------------------------------------------
@@ -609,23 +656,29 @@ void CMenuPage1::OnCreateInvoices() {
     // alone never asks about another PC's lock.
     std::vector<std::pair<int, int>> targets;
     if (bAll) {
-        for (INT_PTR b = 0; b < nBuildings; ++b) {
-            CBuilding& building = *m_pStore->m_arrBuildings[b];
-            building.LoadTenants();
-            for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
-                const CCust* pCust = CachedTenancy(building, static_cast<int>(r));
-                if (pCust && WantsInvoice(*pCust, m_datePeriod))
-                    targets.emplace_back(static_cast<int>(b), static_cast<int>(r));
-            }
-        }
+        // Counted through one walk that gives each building's tenancies back once past it.
+        int b = -1;
+        ForEachBuildingThroughWalk(
+            m_pStore->m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+                while (m_pStore->m_arrBuildings[++b] != &building) {
+                }
+                for (INT_PTR r = 0; r < building.m_arrRooms.GetSize(); ++r) {
+                    const CCust* pCust = CachedTenancy(building, static_cast<int>(r));
+                    if (pCust && WantsInvoice(*pCust, m_datePeriod))
+                        targets.emplace_back(b, static_cast<int>(r));
+                }
+            });
     } else {
         int nRead = -1;
+        std::unique_ptr<CTenancyLoan> pCountLoan;
         for (const auto& room : selected) {
             if (room.first >= nBuildings)
                 continue;
             if (room.first != nRead) {
                 // Another PC may have billed or paid since the rows were filled.
                 nRead = room.first;
+                pCountLoan.reset();
+                pCountLoan.reset(new CTenancyLoan(m_pStore->m_arrBuildings[room.first]));
                 if (CBuilding* pBuilding = m_pStore->LockBuilding(room.first, FALSE, FALSE))
                     pBuilding->LoadTenants();
             }
@@ -656,17 +709,22 @@ void CMenuPage1::OnCreateInvoices() {
     CBuilding* pBuilding = nullptr;
     int nHeld = -1;
     BOOL bHeldLocked = FALSE;
+    // The building's tenancies are read again while the run is at its rooms, and given back
+    // once its lock ends.
+    std::unique_ptr<CTenancyLoan> pLoan;
     auto letGo = [&]() {
         if (pBuilding && bHeldLocked)
             m_pStore->UnlockBuilding(pBuilding);
         pBuilding = nullptr;
         nHeld = -1;
+        pLoan.reset();
     };
     for (size_t t = 0; t < targets.size() && !bStopped; ++t) {
         const int nBuilding = targets[t].first, nRoom = targets[t].second;
         if (nBuilding != nHeld) {
             letGo();
             nHeld = nBuilding;
+            pLoan.reset(new CTenancyLoan(m_pStore->m_arrBuildings[nBuilding]));
             // Every room of every building: the building is taken for its rooms, and one
             // another PC keeps is left for later. Chosen rooms: the building is read again.
             bHeldLocked = bAll;
@@ -693,6 +751,7 @@ void CMenuPage1::OnCreateInvoices() {
                 bStopped = !IssueInvoice(*pBuilding, *pCust);
             }
             pBuilding->UnlockTenant(pCust);
+            RefreshRoomRow(*pBuilding, nBuilding, nRoom);
         } else {
             arrSkipped.Add(RoomLabel(*pBuilding, nRoom));
         }
@@ -703,7 +762,6 @@ void CMenuPage1::OnCreateInvoices() {
     letGo();
     progress.End();
     TellRooms("次の部屋は他のパソコンで使用中のため、請求書を作成していません。", arrSkipped);
-    FillGrid();
 }
 
 void CMenuPage1::OnJump() {
@@ -728,13 +786,12 @@ void CMenuPage1::OnJump() {
         const CBuilding& building = *m_pStore->m_arrBuildings[nBuilding];
         BOOL bHit = Folded(building.m_strMgmtNo, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
                     Folded(building.m_res.m_strBuildingName, ToHalfWidthAlnum).Find(strKeyA) >= 0;
-        const int nRoom = CBillingRows::RoomOf(dwEntry);
-        if (!bHit && CBillingRows::IsRoomEntry(dwEntry) &&
-            nRoom < building.m_arrTenants.GetSize() && building.m_arrTenants[nRoom]) {
-            const CCust& cust = *building.m_arrTenants[nRoom];
-            bHit = Folded(cust.m_strName, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
-                   Folded(cust.m_strMgmtNo, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
-                   Folded(cust.m_strReading, ToHalfWidthKana).Find(strKeyB) >= 0;
+        // A room row keeps the tenant's name, number and reading: nothing is read.
+        const CBillingRows::Row& row = m_rows.m_rows[static_cast<size_t>(nRow - 1)];
+        if (!bHit && CBillingRows::IsRoomEntry(dwEntry)) {
+            bHit = Folded(row.strCells[1], ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
+                   Folded(row.strCustNo, ToHalfWidthAlnum).Find(strKeyA) >= 0 ||
+                   Folded(row.strReading, ToHalfWidthKana).Find(strKeyB) >= 0;
         }
         if (bHit) {
             m_grid.ClearSelection();

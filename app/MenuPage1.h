@@ -7,6 +7,8 @@
 //
 // Reaches up to the application object for the operator rights (m_nRights), the grid font
 // size (m_nViewPoint) and the document generator of the invoice run.
+#include <unordered_map>
+
 #include "app/BulkTabLayout.h"
 #include "editors/MenuHost.h"
 #include "ledger/BillingRows.h"
@@ -32,7 +34,7 @@ public:
     // Every command writes what it changed at once; leaving the tab stores nothing.
     void SaveData() override {}
 
-    // Rebuilds the rows of the period from the store in memory.
+    // Rebuilds the rows of the period, the tenancies read through one walk and given back.
     void FillGrid();
     // The 1-based grid rows the user selected.
     void GetSelectedRows(CUIntArray& arrRows) const;
@@ -86,10 +88,15 @@ private:
     // One locked tenancy of a command; FALSE stops the run. bChanged says whether to write.
     BOOL ApplyCommand(Command nCommand, CCust& cust, BOOL& bChanged, CStringArray& arrRefused);
     void SetRow(int nRow, const CBillingRows::Row& row);
+    // A room's row, or a building's rows, made again from the tenancies the building holds
+    // now (read again for a command and just written).
+    void RefreshRoomRow(const CBuilding& building, int nBuilding, int nRoom);
+    void RefreshBuildingRows(const CBuilding& building, int nBuilding);
     // "建物名 101号室（山田太郎）" of a room of a building.
     static CString RoomLabel(const CBuilding& building, int nRoom);
     BOOL HasRight(int nBit) const;
 
+    std::unordered_map<DWORD, int> m_rowOf; // a row's entry → its grid row
     CBitmap m_bmpLegend[5];
     CBulkTabLayout m_layout;
 };

@@ -1,6 +1,7 @@
 #include "app/MenuPage2.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/BulkMenu.h"
 #include "app/Menu2Detail.h"
@@ -13,6 +14,7 @@
 #include "ledger/SettlementRedo.h"
 #include "model/Building.h"
 #include "model/BuildingStore.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/BitmapResource.h"
@@ -82,6 +84,20 @@ void TellBuildings(LPCSTR lpszHeading, const CStringArray& arrNames) {
 
 const char kBusy[] = "次の物件は他のパソコンで使用中のため、処理をスキップしました。";
 
+// The tenancies of the buildings a command works on, read again for it (a lock reads them)
+// and given back when it is done, but for those the main window held already.
+class CLoans {
+public:
+    CLoans(CBuildingStore& store, const std::vector<INT_PTR>& indexes) {
+        for (INT_PTR nIndex : indexes)
+            if (nIndex >= 0 && nIndex < store.m_arrBuildings.GetSize())
+                m_loans.emplace_back(new CTenancyLoan(store.m_arrBuildings[nIndex]));
+    }
+
+private:
+    std::vector<std::unique_ptr<CTenancyLoan>> m_loans;
+};
+
 } // namespace
 
 CMenuPage2::CMenuPage2(CMenuHost* pHost)
@@ -144,21 +160,43 @@ void CMenuPage2::FillGrid() {
     m_arrRowMap.SetSize(static_cast<INT_PTR>(m_rows.m_rows.size()) + 1);
     m_arrRowMap[0] = 0;
     for (size_t i = 0; i < m_rows.m_rows.size(); ++i) {
-        const CRemitRows::Row& row = m_rows.m_rows[i];
-        const COLORREF crBack = CRemitRows::ColorOf(row.nState);
-        m_arrRowMap[static_cast<INT_PTR>(i) + 1] = row.nIndex;
-        m_grid.m_nRow = static_cast<int>(i) + 1;
-        for (int c = 0; c < kCols; ++c) {
-            m_grid.m_nCol = c;
-            CFlxCellItem* pCell = m_grid.GetCell();
-            pCell->m_crBack = crBack;
-            pCell->m_nAlign = c == 0 ? kCentre : c < 4 ? kLeft : kRight;
-            m_grid.SetText(row.strCells[c]);
-        }
+        m_arrRowMap[static_cast<INT_PTR>(i) + 1] = m_rows.m_rows[i].nIndex;
+        SetRow(static_cast<int>(i) + 1, m_rows.m_rows[i]);
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     EndWaitCursor();
+}
+
+void CMenuPage2::SetRow(int nRow, const CRemitRows::Row& row) {
+    const COLORREF crBack = CRemitRows::ColorOf(row.nState);
+    m_grid.m_nRow = nRow;
+    for (int c = 0; c < kCols; ++c) {
+        m_grid.m_nCol = c;
+        CFlxCellItem* pCell = m_grid.GetCell();
+        pCell->m_crBack = crBack;
+        pCell->m_nAlign = c == 0 ? kCentre : c < 4 ? kLeft : kRight;
+        m_grid.SetText(row.strCells[c]);
+    }
+}
+
+void CMenuPage2::RefreshRows(const std::vector<INT_PTR>& indexes) {
+    if (!m_pStore)
+        return;
+    const CDate today = Today();
+    for (INT_PTR r = 1; r < m_arrRowMap.GetSize(); ++r) {
+        const INT_PTR nIndex = static_cast<INT_PTR>(m_arrRowMap[r]);
+        if (std::find(indexes.begin(), indexes.end(), nIndex) == indexes.end() ||
+            nIndex >= m_pStore->m_arrBuildings.GetSize() ||
+            static_cast<size_t>(r) > m_rows.m_rows.size())
+            continue;
+        CBuilding& building = *m_pStore->m_arrBuildings[nIndex];
+        CTenancyLoan loan(&building);
+        CRemitRows::Row& row = m_rows.m_rows[static_cast<size_t>(r - 1)];
+        CRemitRows::FillRow(row, building, static_cast<UINT>(nIndex), today);
+        SetRow(static_cast<int>(r), row);
+    }
+    m_grid.Invalidate();
 }
 
 void CMenuPage2::GetSelectedBuildings(std::vector<INT_PTR>& indexes) const {
@@ -213,9 +251,12 @@ void CMenuPage2::OnRefresh() {
         pMessage = nullptr;
     }
     CStringArray arrSkipped;
-    for (INT_PTR i = 0; i < m_pStore->m_arrBuildings.GetSize(); ++i)
+    for (INT_PTR i = 0; i < m_pStore->m_arrBuildings.GetSize(); ++i) {
+        // Each building's tenancies are read for its update and given back once past it.
+        CTenancyLoan loan(m_pStore->m_arrBuildings[i]);
         if (!UpdateSettlementIn(*m_pStore, i, TRUE))
             arrSkipped.Add(m_pStore->m_arrBuildings[i]->m_res.m_strBuildingName);
+    }
     if (pMessage)
         pMessage->DestroyWindow();
     TellBuildings(kBusy, arrSkipped);
@@ -236,8 +277,11 @@ void CMenuPage2::OnRemit() {
         for (INT_PTR r = 1; r < m_arrRowMap.GetSize(); ++r)
             indexes.push_back(static_cast<INT_PTR>(m_arrRowMap[r]));
     }
-    RemitBuildings(*m_pStore, indexes, date);
-    FillGrid();
+    {
+        CLoans loans(*m_pStore, indexes);
+        RemitBuildings(*m_pStore, indexes, date);
+        RefreshRows(indexes);
+    }
     CTavelinApp* pApp = App();
     if (!pApp || !(pApp->m_env.m_dwOptions2 & ENV2_OWNER_TRANSFER_FB))
         return;
@@ -269,6 +313,7 @@ void CMenuPage2::OnDocuments() {
     run.SetReportMonth(Today());
     const BYTE bPrint = indexes.size() > 1 ? 1 : 0;
     for (INT_PTR nIndex : indexes) {
+        CLoans loan(*m_pStore, {nIndex});
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
         if (!pBuilding)
             continue;
@@ -345,7 +390,9 @@ void CMenuPage2::OnGridDblClk(NMHDR*, LRESULT* pResult) {
     const int nRow = m_grid.m_nMouseRow;
     if (!m_pStore || nRow < 1 || nRow >= m_arrRowMap.GetSize())
         return;
-    CBuilding* pBuilding = m_pStore->LockBuilding(m_arrRowMap[nRow], TRUE, TRUE);
+    const INT_PTR nIndex = static_cast<INT_PTR>(m_arrRowMap[nRow]);
+    CLoans loan(*m_pStore, {nIndex});
+    CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
     if (!pBuilding)
         return;
     if (pBuilding->m_res.m_bBrokerageOnly) {
@@ -356,7 +403,7 @@ void CMenuPage2::OnGridDblClk(NMHDR*, LRESULT* pResult) {
         dlg.DoModal();
     }
     m_pStore->UnlockBuilding(pBuilding);
-    FillGrid();
+    RefreshRows({nIndex});
     m_grid.SelectRow(nRow);
 }
 
@@ -366,6 +413,7 @@ void CMenuPage2::OnStatements() {
     const INT_PTR nIndex = CurrentBuilding();
     if (!m_pStore || nIndex < 0)
         return;
+    CLoans loan(*m_pStore, {nIndex});
     CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
     if (!pBuilding)
         return;
@@ -375,7 +423,7 @@ void CMenuPage2::OnStatements() {
         dlg.DoModal();
     }
     m_pStore->UnlockBuilding(pBuilding);
-    FillGrid();
+    RefreshRows({nIndex});
     if (nRow >= 1)
         m_grid.SelectRow(nRow);
 }
@@ -401,8 +449,9 @@ void CMenuPage2::OnPastRemitted() {
         return;
     std::vector<INT_PTR> indexes;
     GetSelectedBuildings(indexes);
+    CLoans loans(*m_pStore, indexes);
     SetPastAsRemittedIn(*m_pStore, indexes);
-    FillGrid();
+    RefreshRows(indexes);
 }
 
 void CMenuPage2::OnMonthUnremitted() {
@@ -411,9 +460,10 @@ void CMenuPage2::OnMonthUnremitted() {
     std::vector<INT_PTR> indexes;
     GetSelectedBuildings(indexes);
     CStringArray arrSkipped;
+    CLoans loans(*m_pStore, indexes);
     ReopenMonthIn(*m_pStore, indexes, arrSkipped);
+    RefreshRows(indexes);
     TellBuildings(kBusy, arrSkipped);
-    FillGrid();
 }
 
 void CMenuPage2::OnRecalc() {
@@ -422,20 +472,22 @@ void CMenuPage2::OnRecalc() {
     std::vector<INT_PTR> indexes;
     GetSelectedBuildings(indexes);
     CStringArray arrSkipped, arrRemitted;
+    CLoans loans(*m_pStore, indexes);
     RecalcMonthIn(*m_pStore, indexes, arrSkipped, arrRemitted);
+    RefreshRows(indexes);
     TellBuildings(kBusy, arrSkipped);
     TellBuildings("次の物件の今月分は送金済みのため，送金済みの分は再計算しませんでした。"
                   "先に「今月分は未送金にする」を行ってください。",
                   arrRemitted);
-    FillGrid();
 }
 
 void CMenuPage2::OnRemake() {
     const INT_PTR nIndex = CurrentBuilding();
     if (!m_pStore || nIndex < 0)
         return;
+    CLoans loan(*m_pStore, {nIndex});
     RemakeDeductionsIn(*m_pStore, nIndex);
-    FillGrid();
+    RefreshRows({nIndex});
 }
 
 // ---- resizing -------------------------------------------------------------------------------

@@ -31,8 +31,12 @@ public:
     // Every command writes what it changed at once; leaving the tab stores nothing.
     void SaveData() override {}
 
-    // Rebuilds the rows of the chosen closing day and area from the store in memory.
+    // Rebuilds the rows of the chosen closing day and area, the tenancies read through one
+    // walk and given back.
     void FillGrid();
+    // The rows of these buildings made again after a command wrote them (their tenancies
+    // read again where the command did not hold them).
+    void RefreshRows(const std::vector<INT_PTR>& indexes);
     // The store indexes of the selected rows, in row order.
     void GetSelectedBuildings(std::vector<INT_PTR>& indexes) const;
     void Arrange(int cx, int cy);
@@ -73,6 +77,7 @@ private:
     int CurrentRow() const;
     // After the transfer file dialog: the requests written to a file leave the list.
     static void DropWrittenRequests();
+    void SetRow(int nRow, const CRemitRows::Row& row);
 
     CBitmap m_bmpLegend[4];
     CBulkTabLayout m_layout;

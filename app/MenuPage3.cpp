@@ -12,6 +12,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Money.h"
+#include "model/TenancyWalk.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
 #include "platform/ui/MessageMap.h"
@@ -171,6 +172,8 @@ void CMenuPage3::OnMakeDocuments() {
     run.SetReportYear(YearOfChoice());
     const BYTE bPrint = selected.size() > 1 ? 1 : 0;
     for (INT_PTR nIndex : selected) {
+        // The lock reads the building's tenancies; they go back once its documents are made.
+        CTenancyLoan loan(m_pStore->m_arrBuildings[nIndex]);
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
         if (!pBuilding)
             continue;

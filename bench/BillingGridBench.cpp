@@ -17,8 +17,9 @@
 
 namespace {
 
-// The program started on the folder for one benchmark, every tenancy loaded as the bulk
-// window's command does; NULL when that could not be done. Ended again by its destructor.
+// The program started on the folder for one benchmark, every tenancy loaded first, so that
+// the rows are made from memory alone (BulkWindowScaleBench times the window from the state
+// after the start); NULL when that could not be done. Ended again by its destructor.
 class CStarted {
 public:
     explicit CStarted(benchmark::State& state) : m_pView(Start(state)) {}

@@ -23,4 +23,5 @@ run 'BM_ScaleTableOverEveryBuilding/1/'
 run 'BM_ScaleBillingLedgerEveryBuilding'
 run 'BM_ScaleRunOverEveryRoom/0/'
 run 'BM_ScaleRunOverEveryRoom/1/'
+run 'BM_ScaleBulkWindow'
 echo "== done (load $(cut -d' ' -f1-3 /proc/loadavg))"

@@ -6,6 +6,7 @@
 #include "model/DateText.h"
 #include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ CDate CBillingRows::DefaultPeriod(const CDate& today) {
     return today.m_nDay > 15 ? NextMonthOf(today) : today;
 }
 
-void CBillingRows::ListPeriods(const CBuildingStore& store, const CDate& today,
+void CBillingRows::ListPeriods(CBuildingStore& store, const CDate& today,
                                CStringArray& arrTexts) {
     arrTexts.RemoveAll();
     auto add = [&arrTexts](const CString& strText) {
@@ -213,23 +214,23 @@ void CBillingRows::ListPeriods(const CBuildingStore& store, const CDate& today,
                 return;
         arrTexts.Add(strText);
     };
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        const CBuilding& building = *store.m_arrBuildings[b];
-        for (INT_PTR r = 0; r < building.m_arrTenants.GetSize(); ++r) {
-            const CCust* pCust = building.m_arrTenants[r];
-            if (!pCust || pCust->m_strName.IsEmpty())
-                continue;
-            for (INT_PTR i = 0; i < pCust->m_arrBills.GetSize(); ++i) {
-                const CBillMonth& bill = *pCust->m_arrBills[i];
-                if (bill.m_nState & CBillMonth::statePaid)
+    ForEachBuildingThroughWalk(
+        store.m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            for (INT_PTR r = 0; r < building.m_arrTenants.GetSize(); ++r) {
+                const CCust* pCust = building.m_arrTenants[r];
+                if (!pCust || pCust->m_strName.IsEmpty())
                     continue;
-                CString strText = IsEmptyMonth(bill.m_dateMonth)
-                                      ? CString()
-                                      : CString(FormatDateText(bill.m_dateMonth, TRUE));
-                add(strText.IsEmpty() ? CString(kMoveInText) : strText);
+                for (INT_PTR i = 0; i < pCust->m_arrBills.GetSize(); ++i) {
+                    const CBillMonth& bill = *pCust->m_arrBills[i];
+                    if (bill.m_nState & CBillMonth::statePaid)
+                        continue;
+                    CString strText = IsEmptyMonth(bill.m_dateMonth)
+                                          ? CString()
+                                          : CString(FormatDateText(bill.m_dateMonth, TRUE));
+                    add(strText.IsEmpty() ? CString(kMoveInText) : strText);
+                }
             }
-        }
-    }
+        });
     add(FormatDateText(NextMonthOf(today), TRUE));
 }
 
@@ -237,6 +238,8 @@ void CBillingRows::FillBuildingRow(Row& row, const CBuilding& building) {
     row.nState = stateBuilding;
     for (CString& s : row.strCells)
         s.Empty();
+    row.strCustNo.Empty();
+    row.strReading.Empty();
     row.strCells[0] = building.m_strMgmtNo + " " + building.m_res.m_strBuildingName;
     row.strCells[1] = building.m_res.m_strAddress;
 }
@@ -247,11 +250,15 @@ void CBillingRows::FillRoomRow(Row& row, const CCust* pCust, const CBuilding* pB
     for (CString& s : row.strCells)
         s.Empty();
     row.nState = stateDone;
+    row.strCustNo.Empty();
+    row.strReading.Empty();
     row.strCells[0] = pCust ? pCust->m_res.m_strRoomNo : strRoomNo;
     if (!pCust)
         return;
     const CCust& cust = *pCust;
     row.strCells[1] = cust.m_strName;
+    row.strCustNo = cust.m_strMgmtNo;
+    row.strReading = cust.m_strReading;
     if (cust.m_strName.IsEmpty() || cust.m_res.m_bBrokerageOnly || !cust.m_bContracted ||
         IsDeletedFlags(cust.m_dwFlags))
         return;
@@ -280,23 +287,40 @@ void CBillingRows::FillRoomRow(Row& row, const CCust* pCust, const CBuilding* pB
     FillExpectedCells(row, cust, today);
 }
 
-void CBillingRows::Fill(const CBuildingStore& store, const CDate& period, const CDate& today) {
-    m_rows.clear();
+void CBillingRows::AddBuildingRows(std::vector<Row>& rows, const CBuilding& building,
+                                   int nBuilding, const CDate& period, const CDate& today) {
+    if (building.m_res.m_bBrokerageOnly)
+        return;
     Row row;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        const CBuilding& building = *store.m_arrBuildings[b];
-        if (building.m_res.m_bBrokerageOnly)
-            continue;
-        FillBuildingRow(row, building);
-        row.dwEntry = static_cast<DWORD>(b);
-        m_rows.push_back(row);
-        const INT_PTR nRooms = building.m_arrRooms.GetSize();
-        for (INT_PTR r = 0; r < nRooms; ++r) {
-            const CCust* pCust =
-                r < building.m_arrTenants.GetSize() ? building.m_arrTenants[r] : nullptr;
-            FillRoomRow(row, pCust, &building, building.m_arrRooms[r]->m_strRoomNo, period, today);
-            row.dwEntry = RoomEntry(static_cast<int>(b), static_cast<int>(r));
-            m_rows.push_back(row);
-        }
+    FillBuildingRow(row, building);
+    row.dwEntry = static_cast<DWORD>(nBuilding);
+    rows.push_back(row);
+    const INT_PTR nRooms = building.m_arrRooms.GetSize();
+    for (INT_PTR r = 0; r < nRooms; ++r) {
+        const CCust* pCust =
+            r < building.m_arrTenants.GetSize() ? building.m_arrTenants[r] : nullptr;
+        FillRoomRow(row, pCust, &building, building.m_arrRooms[r]->m_strRoomNo, period, today);
+        row.dwEntry = RoomEntry(nBuilding, static_cast<int>(r));
+        rows.push_back(row);
     }
+}
+
+void CBillingRows::Fill(CBuildingStore& store, const CDate& period, const CDate& today) {
+    m_rows.clear();
+    // A row a building and one a room, counted from the rooms (nothing read): the rows are
+    // made in place instead of copied as the list grows.
+    size_t nRows = 0;
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
+        if (const CBuilding* pBuilding = store.m_arrBuildings[b])
+            if (!pBuilding->m_res.m_bBrokerageOnly)
+                nRows += 1 + static_cast<size_t>(pBuilding->m_arrRooms.GetSize());
+    m_rows.reserve(nRows);
+    INT_PTR b = -1;
+    ForEachBuildingThroughWalk(
+        store.m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            // The walk takes the buildings in the array's order and passes over none but NULL.
+            while (store.m_arrBuildings[++b] != &building) {
+            }
+            AddBuildingRows(m_rows, building, static_cast<int>(b), period, today);
+        });
 }

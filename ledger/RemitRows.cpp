@@ -8,6 +8,7 @@
 #include "model/Cust.h"
 #include "model/Money.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 
 namespace {
 
@@ -184,13 +185,19 @@ void CRemitRows::Fill(CBuildingStore& store, int nDay, const CString& strArea, c
     m_rows.clear();
     m_rows.reserve(static_cast<size_t>(store.m_arrBuildings.GetSize()));
     const bool bAllAreas = strArea == kAll;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        CBuilding& building = *store.m_arrBuildings[b];
-        if (!bAllAreas && AreaOf(building) != strArea)
-            continue;
-        if (nDay != 0 && ClosingDayOf(building) != nDay)
-            continue;
-        m_rows.emplace_back();
-        FillRow(m_rows.back(), building, static_cast<UINT>(b), today);
-    }
+    // Whether a tenant is unpaid is read from the tenancies, through one walk that gives each
+    // building's back once past it: a row keeps its figures and cells only.
+    INT_PTR b = -1;
+    ForEachBuildingThroughWalk(
+        store.m_arrBuildings, CTenancyWalk::readGivenBack, [&](CBuilding& building) {
+            // The walk takes the buildings in the array's order and passes over none but NULL.
+            while (store.m_arrBuildings[++b] != &building) {
+            }
+            if (!bAllAreas && AreaOf(building) != strArea)
+                return;
+            if (nDay != 0 && ClosingDayOf(building) != nDay)
+                return;
+            m_rows.emplace_back();
+            FillRow(m_rows.back(), building, static_cast<UINT>(b), today);
+        });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the remittance tab: one per building with the figures of its open settlement
 // slips (received, fee, deductions, to remit) and a colour for how far the month's
-// settlement has got, worked out from memory only; and the closing-day and area choices the
-// tab filters by.
+// settlement has got (the tenancies read through the walk, nothing written); and the
+// closing-day and area choices the tab filters by.
 #include <vector>
 
 #include "model/Date.h"
@@ -68,7 +68,8 @@ public:
 
     // One row of a building. The fee is worked out with the water fee line brought up to date.
     static void FillRow(Row& row, CBuilding& building, UINT nIndex, const CDate& today);
-    // The buildings of the closing day (0 all) and the area ("全て" all), in store order.
+    // The buildings of the closing day (0 all) and the area ("全て" all), in store order. The
+    // tenancies are read through one walk; the store holds those it held before, no others.
     void Fill(CBuildingStore& store, int nDay, const CString& strArea, const CDate& today);
 
     std::vector<Row> m_rows;

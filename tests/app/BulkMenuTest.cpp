@@ -13,6 +13,7 @@
 #include "app/Menu1Detail.h"
 #include "app/MenuAccountsDetail.h"
 #include "app/MenuPage1.h"
+#include "app/MenuPage2.h"
 #include "app/MenuPage3.h"
 #include "app/TavelinApp.h"
 #include "documents/GenUi.h"
@@ -23,6 +24,7 @@
 #include "model/Env.h"
 #include "model/PenaltyFee.h"
 #include "model/RecordList.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Codepage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -30,6 +32,7 @@
 #include "resources/tavelin/bill_ids.h"
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
+#include "resources/tavelin/remit_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/model/BuildingStoreFixture.h"
@@ -487,6 +490,103 @@ TEST_F(BulkMenuTest, TheBillDetailWindowWritesTheTenancyOnlyWhenItChanged) {
     ASSERT_EQ(1, cust.m_arrBills.GetSize());
     EXPECT_EQ(5, cust.m_arrBills[0]->m_dateDue.m_nDay);
 }
+
+// The window opened from the state after the start (every tenancy given back) reads through
+// the walk and keeps copies: no tab, period list, command or room opened from its row leaves
+// a tenancy in memory, and the rows show what the records hold. A building open in the tree
+// keeps its records, the same ones, through all of it.
+class BulkMenuGiveBackTest : public BulkMenuTest,
+                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BulkMenuGiveBackTest, NoTabNorCommandKeepsATenancyTheMainWindowDidNotHold) {
+    const struct {
+        bool bOpenInTree;
+        INT_PTR nHeld; // tenancies in memory all along
+    } c = {GetParam(), GetParam() ? 3 : 0};
+    {
+        LoadStore();
+        CBuilding& building = *m_store.m_arrBuildings[0];
+        const CCust* pFirst = building.m_arrTenants.Raw()[0];
+        if (c.bOpenInTree)
+            building.m_dwFlags |= CBuilding::flagSearchMark;
+        else
+            ASSERT_TRUE(building.ReleaseTenants());
+        auto held = [this] { return CountTenanciesHeld(m_store.m_arrBuildings); };
+        AfxGetDialogDriver().OnDialog(IDD_MENU1_DETAIL, [&](CDialog& d) {
+            EXPECT_EQ(3, held()) << "the room's building is read while its bill is open";
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        Run([&](CBulkMenu& bulk, CMenuPage1& page) {
+            EXPECT_EQ(c.nHeld, held()) << "the billing tab opened";
+            EXPECT_EQ(CString("山田太郎"), Cell(page, 2, 1));
+            EXPECT_EQ(CString("50,000"), Cell(page, 2, 2));
+            EXPECT_EQ(CString("50,000"), Cell(page, 4, 4));
+            auto showTab = [&bulk](int nTab) {
+                bulk.m_tab.SetCurSel(nTab);
+                NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
+                bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
+            };
+            showTab(1);
+            auto* pRemit = dynamic_cast<CMenuPage2*>(bulk.GetVisiblePage());
+            ASSERT_NE(nullptr, pRemit);
+            EXPECT_EQ(c.nHeld, held()) << "the remittance tab";
+            // The building's deductions opened from its row, and a command on the selection.
+            AfxGetDialogDriver().OnDialog(IDD_MENU2_DETAIL, [&](CDialog& d) {
+                EXPECT_EQ(3, held()) << "the building is read while its deductions are open";
+                d.EndDialog(IDCANCEL);
+            });
+            pRemit->m_grid.m_nMouseRow = 1;
+            NMHDR nmRemit{pRemit->m_grid.GetSafeHwnd(), IDC_PAGE2_GRID,
+                          static_cast<UINT>(NM_DBLCLK)};
+            pRemit->SendMessage(WM_NOTIFY, IDC_PAGE2_GRID, reinterpret_cast<LPARAM>(&nmRemit));
+            EXPECT_EQ(c.nHeld, held()) << "the deductions closed";
+            pRemit->m_grid.ClearSelection();
+            pRemit->m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            pRemit->SendMessage(WM_COMMAND, ID_PAGE2_PAST_REMITTED);
+            EXPECT_EQ(c.nHeld, held()) << "先月分以前は送金済みにする";
+            showTab(2);
+            ASSERT_NE(nullptr, dynamic_cast<CMenuPage3*>(bulk.GetVisiblePage()));
+            EXPECT_EQ(c.nHeld, held()) << "the yearly tab";
+            showTab(0);
+            auto* pBilling = dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage());
+            ASSERT_NE(nullptr, pBilling);
+            EXPECT_EQ(c.nHeld, held()) << "the billing tab again";
+
+            pBilling->m_period.SetCurSel(1); // "その他": the unpaid months of every tenancy
+            pBilling->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAGE1_PERIOD, CBN_CLOSEUP),
+                                  reinterpret_cast<LPARAM>(pBilling->m_period.GetSafeHwnd()));
+            EXPECT_EQ(CString("2025年7月"), pBilling->m_arrPeriods[0]);
+            EXPECT_EQ(c.nHeld, held()) << "the period list";
+            pBilling->m_period.SetCurSel(0);
+            pBilling->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAGE1_PERIOD, CBN_CLOSEUP),
+                                  reinterpret_cast<LPARAM>(pBilling->m_period.GetSafeHwnd()));
+
+            // 103 is billed: its row shows the written bill, no longer next month's estimate.
+            Select(*pBilling, {4});
+            pBilling->SendMessage(WM_COMMAND, ID_PAGE1_SET_ISSUED);
+            EXPECT_EQ(CString(""), Cell(*pBilling, 4, 4));
+            EXPECT_EQ(c.nHeld, held()) << "a bill state set by hand";
+            DoubleClick(*pBilling, 2);
+            EXPECT_EQ(c.nHeld, held()) << "a room's bill opened from its row";
+            // What something read by the way while the window is open goes back at its close.
+            building.LoadTenants();
+            EXPECT_EQ(3, held());
+        });
+        EXPECT_EQ(c.nHeld, held()) << "the window closed";
+        if (c.bOpenInTree) {
+            EXPECT_EQ(pFirst, building.m_arrTenants.Raw()[0]);
+        }
+        const auto pThird = Read(0x103);
+        ASSERT_EQ(1, pThird->m_arrBills.GetSize());
+        EXPECT_TRUE(pThird->m_arrBills[0]->m_nState & CBillMonth::stateIssued);
+        EXPECT_TRUE(Shown().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheStartOrOpenInTheTree, BulkMenuGiveBackTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OpenInTheTree" : "GivenBack");
+                         });
 
 // ---- 請求書作成 ------------------------------------------------------------------------------
 
