@@ -17,6 +17,8 @@ run() {
 }
 run 'BM_ScaleStartWithRefreshNothingToWrite' --benchmark_repetitions="$reps"
 run 'BM_ScaleSearchAfterStart' --benchmark_repetitions="$reps"
+run 'BM_ScaleSearchInTheProgram/0/'
+run 'BM_ScaleSearchInTheProgram/1/'
 run 'BM_ScaleMemoryAfterWalks'
 run 'BM_ScaleTableOverEveryBuilding/0/'
 run 'BM_ScaleTableOverEveryBuilding/1/'
