@@ -839,8 +839,9 @@ TEST_F(BuildingTenantsTest, AGivenBackSlotWhoseFileWentBadStaysEmptyAndIsReporte
         }
         ASSERT_EQ(1u, Shown().size());
         EXPECT_GE(Shown()[0].text.Find(c.log), 0) << CStringToUtf8(Shown()[0].text);
-        if (c.trouble != missing)
+        if (c.trouble != missing) {
             EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId))) << "nothing written";
+        }
         EXPECT_EQ(nRooms, building->m_arrRooms.GetSize());
         // Used again, the cache reads nothing more and says nothing more.
         building->m_arrTenants.GetSize();
