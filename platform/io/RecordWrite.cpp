@@ -1200,9 +1200,14 @@ const size_t kReadAhead = 16;
 
 // The threads that also parse: the parse is most of a load's work, so all but one of the
 // machine's processors, at least two and at most four.
+// Asked once: the system answers by reading a file, which a read-ahead per building paid for
+// every building.
 size_t ParseThreads() {
-    const size_t n = std::thread::hardware_concurrency();
-    return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+    static const size_t nThreads = [] {
+        const size_t n = std::thread::hardware_concurrency();
+        return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+    }();
+    return nThreads;
 }
 
 // The threads read-aheads run on, kept for the process: a walk over one building at a time
