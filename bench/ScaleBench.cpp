@@ -6,10 +6,11 @@
 // open/read/close of the same files in this process; the load as a whole process beside
 // the plain reader as a process (tavelin-plainread); the refresh writing every tenancy
 // beside one plain synced write of each file; the restore of a backup of the folder beside
-// `unzip` of the same archive; the tables over every building and the billing ledger of
-// each building, 水道料金の集計 and the invoice print run beside a plain read. The memory held
-// after the start, after 最新の状態, after each of a few searches and after a table (10 s after
-// each walk) are counters. Without the variable every figure is skipped. The refreshes write into
+// `unzip` of the same archive; the tables over every building, the billing ledger of each
+// building, the tenant search through the program's form and result, 水道料金の集計 and the
+// invoice print run, each from the state after the start, beside a plain read. The memory held
+// after the start, after 最新の状態, after each of a few searches and after a table or run
+// (10 s after each walk) are counters. Without the variable every figure is skipped. The refreshes write into
 // that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
@@ -55,11 +56,16 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiState.h"
+#include "resources/tavelin/main_ids.h"
+#include "resources/tavelin/search_ids.h"
 #include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/toolkit_ids.h"
 #include "platform/ui/Messages.h"
 #include "search/SearchEval.h"
+#include "search/SearchForm.h"
 
 namespace {
 
@@ -433,26 +439,57 @@ BENCHMARK(BM_ScaleTableOverEveryBuilding)
     ->UseRealTime()
     ->Iterations(1);
 
-// 明細表の請求台帳 of every building, one after another as a bulk run makes it, on the started
-// program with every tenancy read, beside a plain read of the tenancy files. The first pass
-// issues the coming month's missing bills (its time is "first_ms"); the later ones write
-// nothing.
+// The counters of a run from the state the program is in after its start: the memory and
+// the tenancy records held at the start (taken 10 s after it), right after the run and 10 s
+// after it, the run's time beside the plain read ("x_plain"), and the memory 10 s after over
+// the memory at the start ("x_rss_10s").
+class AfterStartFigures {
+public:
+    explicit AfterStartFigures(benchmark::State& state) : m_state(state) {}
+    // With the benchmark paused.
+    void AtStart(const CBuildingArray& buildings) {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        m_state.counters["rss_start_mb"] = ResidentMb();
+        m_state.counters["held_start"] = static_cast<double>(CountTenanciesHeld(buildings));
+    }
+    void AtEnd(const CBuildingArray& buildings, const char* lpszTime, double dRun,
+               double dPlain) {
+        m_state.counters["rss_after_mb"] = ResidentMb();
+        m_state.counters["held_after"] = static_cast<double>(CountTenanciesHeld(buildings));
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        m_state.counters["rss_10s_mb"] = ResidentMb();
+        m_state.counters["held_10s"] = static_cast<double>(CountTenanciesHeld(buildings));
+        m_state.counters["x_rss_10s"] =
+            m_state.counters["rss_10s_mb"] / m_state.counters["rss_start_mb"];
+        m_state.counters[lpszTime] = dRun * 1000.0;
+        m_state.counters["plain_ms"] = dPlain * 1000.0;
+        SetRatio(m_state, "x_plain", dRun, dPlain);
+    }
+
+private:
+    benchmark::State& m_state;
+};
+
+// 明細表の請求台帳 of every building, one after another as a bulk run makes it, from the state
+// the program is in after its start (the tenancies given back: each ledger reads its
+// building's again and gives them back once made), beside a plain read of the tenancy files;
+// memory and records held as AfterStartFigures counts them. The first ledgers of the day
+// issue the coming month's missing bills: they are made once in a start of their own
+// ("first_ms"), and the timed run writes nothing. Reads the process's memory: filter it alone.
 void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
     if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
         return;
-    if (!StartAndRefresh(state, false) || !Start(state))
+    if (!StartAndRefresh(state, false))
         return;
     state.counters.erase("rss_mb");
     int nBuildings = 0;
     std::vector<std::string> files = DataFiles(&nBuildings);
     files.erase(files.begin(), files.begin() + nBuildings);
-    CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
-    for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
-        store.m_arrBuildings[i]->LoadTenants();
-    CReplaceDoc& doc = theApp.GetReplaceDoc();
-    doc.m_nOutputKind = CReplaceDoc::kRtf;
-    doc.m_script.m_dateReport.SetToday();
     auto ledgers = [&]() {
+        CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
+        CReplaceDoc& doc = theApp.GetReplaceDoc();
+        doc.m_nOutputKind = CReplaceDoc::kRtf;
+        doc.m_script.m_dateReport.SetToday();
         long nRows = 0;
         for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
             CString strValue;
@@ -461,24 +498,100 @@ void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
         }
         return nRows;
     };
+    if (!Start(state))
+        return;
     auto start = std::chrono::steady_clock::now();
     ledgers();
     state.counters["first_ms"] = bench::SecondsSince(start) * 1000.0;
-    double dLedgers = 0, dPlain = 0;
-    long nRows = 0;
+    End();
+    AfterStartFigures figures(state);
     for (auto _ : state) {
+        state.PauseTiming();
+        if (!Start(state))
+            return;
+        const CBuildingArray& buildings = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings;
+        figures.AtStart(buildings);
+        double dPlain = 0;
+        state.ResumeTiming();
         if (!PlainReadPaused(state, files, &dPlain))
             return;
         start = std::chrono::steady_clock::now();
-        nRows = ledgers();
-        dLedgers += bench::SecondsSince(start);
+        const long nRows = ledgers();
+        const double dLedgers = bench::SecondsSince(start);
+        state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(nRows);
+        figures.AtEnd(buildings, "ledgers_ms", dLedgers, dPlain);
+        End();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(nRows);
-    state.counters["plain_ms"] = dPlain * 1000.0 / static_cast<double>(state.iterations());
-    SetRatio(state, "x_plain", dLedgers, dPlain);
-    End();
+    if (!AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("a ledger asked or reported something");
 }
-BENCHMARK(BM_ScaleBillingLedgerEveryBuilding)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScaleBillingLedgerEveryBuilding)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The tenant search as the user makes it in the started program: 検索実行 from the menu, the
+// form filled on its tenant page with a name, until 検索結果 shows its count (the tree of
+// hits filled), from the state after the start, beside a plain read of the folder; memory
+// and records held as AfterStartFigures counts them (0: "山田", most buildings' hits; 1: a
+// name found nowhere). Reads the process's memory: filter it alone.
+void BM_ScaleSearchInTheProgram(benchmark::State& state) {
+    if (!Ready(state) || !bench::PrepareStart(state, ProgramPath(OsFolder())))
+        return;
+    if (!StartAndRefresh(state, false))
+        return;
+    state.counters.erase("rss_mb");
+    const char* lpszName = state.range(0) == 0 ? "山田" : "該当者なし";
+    const std::vector<std::string> files = DataFiles();
+    AfterStartFigures figures(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTavelinView* pView = Start(state);
+        if (!pView)
+            return;
+        const CBuildingArray& buildings = theApp.GetTavelinDoc()->m_buildingStore.m_arrBuildings;
+        figures.AtStart(buildings);
+        double dPlain = 0;
+        state.ResumeTiming();
+        if (!PlainReadPaused(state, files, &dPlain))
+            return;
+        std::chrono::steady_clock::time_point shown;
+        CString strCount;
+        AfxGetDialogDriver().OnDialog(IDD_SEARCH_RESULT, [&](CDialog& d) {
+            shown = std::chrono::steady_clock::now();
+            d.GetDlgItemText(IDC_RESULT_MESSAGE, strCount);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        AfxGetDialogDriver().OnDialog(IDD_SEARCH_FORM, [&](CDialog& d) {
+            static_cast<CTabCtrl*>(d.GetDlgItem(IDC_SEARCH_TAB))->SelectByUser(1);
+            static_cast<CSearchForm&>(d).GetPage()->SetDlgItemText(IDC_SEARCH_NAME, lpszName);
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        pView->GetParentFrame()->SendMessage(WM_COMMAND, ID_SEARCH, 0);
+        state.PauseTiming();
+        if (AfxGetDialogDriver().PendingScripts() != 0) {
+            state.SkipWithError("the search form or its result did not show");
+            return;
+        }
+        state.counters["rows"] = pView->GetListCtrl().GetItemCount();
+        figures.AtEnd(buildings, "search_ms", std::chrono::duration<double>(shown - start).count(),
+                      dPlain);
+        End();
+        state.ResumeTiming();
+        state.SetLabel(CStringToUtf8(strCount));
+    }
+    if (!AfxGetScriptedMessageBox().GetShown().empty())
+        state.SkipWithError("the search asked or reported something");
+}
+BENCHMARK(BM_ScaleSearchInTheProgram)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // ---- the runs over all rooms that are not documents ----
 

@@ -11,12 +11,19 @@ folder=$(realpath "$1")
 bench=${2:-build/bench}/bench/tavelin_bench
 reps=${TAVELIN_SCALE_REPS:-3}
 export TAVELIN_SCALE_DATA=$folder
+# The program's one-instance lock lives there: a run beside another started program (a
+# journey, another benchmark) starts all the same.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 run() {
     echo "== $1 (load $(cut -d' ' -f1-3 /proc/loadavg))"
     "$bench" --benchmark_filter="$1" "${@:2}" 2>&1 | grep -E '^BM_|ERROR'
 }
 run 'BM_ScaleStartWithRefreshNothingToWrite' --benchmark_repetitions="$reps"
 run 'BM_ScaleSearchAfterStart' --benchmark_repetitions="$reps"
+run 'BM_ScaleSearchInTheProgram/0/'
+run 'BM_ScaleSearchInTheProgram/1/'
 run 'BM_ScaleMemoryAfterWalks'
 run 'BM_ScaleTableOverEveryBuilding/0/'
 run 'BM_ScaleTableOverEveryBuilding/1/'

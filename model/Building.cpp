@@ -109,6 +109,17 @@ ReadResult ReadTenancySettled(LPCSTR lpszPath, int nBufSize, BYTE* pBuffer, CCus
     return result;
 }
 
+// The read-ahead a load makes for itself where its caller gave none (a building's window,
+// a table of one building, a room's tenancy read by the way): the building's files are read
+// and parsed on its threads, as a walk's are, instead of one after another on the caller's.
+// None for a file or two, which gain nothing from threads.
+std::unique_ptr<CRecordReadAhead> OwnReadAhead(std::vector<CString> paths) {
+    if (paths.size() < 3)
+        return nullptr;
+    return std::unique_ptr<CRecordReadAhead>(
+        new CRecordReadAhead(std::move(paths), CBuilding::ParseTenancyAhead));
+}
+
 CString BusyText(LPCSTR lpszPath) {
     CString strText;
     strText.Format("ファイル%sは他のパソコンで書き込み中のため，読み込めませんでした",
@@ -520,6 +531,13 @@ void CBuilding::LoadTenants(CRecordReadAhead* pAhead) {
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
+        std::unique_ptr<CRecordReadAhead> pOwn;
+        if (!pAhead) {
+            std::vector<CString> paths;
+            AddTenancyFilesToRead(paths);
+            pOwn = OwnReadAhead(std::move(paths));
+            pAhead = pOwn.get();
+        }
         for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i) {
             if (m_arrTenants.GetAt(i))
                 continue;
@@ -564,6 +582,13 @@ int CBuilding::LoadTenantsAndRepair(CRecordReadAhead* pAhead) {
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
+        std::unique_ptr<CRecordReadAhead> pOwn;
+        if (!pAhead) {
+            std::vector<CString> paths;
+            AddTenancyFilesToRead(paths);
+            pOwn = OwnReadAhead(std::move(paths));
+            pAhead = pOwn.get();
+        }
         for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i) {
             if (m_arrTenants.GetAt(i))
                 continue;
@@ -691,9 +716,21 @@ void CBuilding::ReadReleasedTenants(CRecordReadAhead* pAhead) {
     CString strLog;
     {
         CLoadLogCapture capture(strLog);
+        auto toRead = [&](INT_PTR i) {
+            return !cache.GetAt(i) && static_cast<size_t>(i) < released.size() &&
+                   released[static_cast<size_t>(i)];
+        };
+        std::unique_ptr<CRecordReadAhead> pOwn;
+        if (!pAhead) {
+            std::vector<CString> paths;
+            for (INT_PTR i = 0; i < cache.GetSize() && i < m_arrRooms.GetSize(); ++i)
+                if (toRead(i))
+                    paths.push_back(TenancyFilePath(m_arrRooms.GetAt(i)->m_nCustId));
+            pOwn = OwnReadAhead(std::move(paths));
+            pAhead = pOwn.get();
+        }
         for (INT_PTR i = 0; i < cache.GetSize() && i < m_arrRooms.GetSize(); ++i) {
-            if (cache.GetAt(i) || static_cast<size_t>(i) >= released.size() ||
-                !released[static_cast<size_t>(i)])
+            if (!toRead(i))
                 continue;
             CString strPath = TenancyFilePath(m_arrRooms.GetAt(i)->m_nCustId);
             CCust* pCust = nullptr;

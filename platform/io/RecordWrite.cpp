@@ -1200,10 +1200,75 @@ const size_t kReadAhead = 16;
 
 // The threads that also parse: the parse is most of a load's work, so all but one of the
 // machine's processors, at least two and at most four.
+// Asked once: the system answers by reading a file, which a read-ahead per building paid for
+// every building.
 size_t ParseThreads() {
-    const size_t n = std::thread::hardware_concurrency();
-    return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+    static const size_t nThreads = [] {
+        const size_t n = std::thread::hardware_concurrency();
+        return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+    }();
+    return nThreads;
 }
+
+// The threads read-aheads run on, kept for the process: a walk over one building at a time
+// (a table of each building, a building's window) makes a read-ahead per building, and
+// starting its threads anew each time cost more than the reading. A job is only ever given
+// to a thread that waits idle, else to a new one, never queued behind another job: a
+// read-ahead's threads sleep until their taker takes, and a taker may be waiting on another
+// read-ahead made inside its walk.
+class CReadThreads {
+public:
+    // The process's threads; a child made by fork has none of its parent's and gets its own.
+    static CReadThreads& Get() {
+        static std::mutex mutex;
+        static CReadThreads* pThreads = nullptr;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!pThreads || pThreads->m_pid != getpid())
+            pThreads = new CReadThreads; // never deleted: its threads wait to the end
+        return *pThreads;
+    }
+
+    // job on nCount threads at once; how many took it (fewer when no thread could be had).
+    size_t Run(const std::function<void()>& job, size_t nCount) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size_t nStarted = 0;
+        for (; nStarted < nCount; ++nStarted) {
+            if (m_nIdle > 0) {
+                --m_nIdle;
+                m_jobs.push_back(job);
+                m_wake.notify_one();
+                continue;
+            }
+            try {
+                std::thread(&CReadThreads::Serve, this, job).detach();
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        return nStarted;
+    }
+
+private:
+    CReadThreads() : m_pid(getpid()) {}
+
+    void Serve(std::function<void()> job) {
+        for (;;) {
+            job();
+            job = nullptr;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_nIdle;
+            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+            job = std::move(m_jobs.back());
+            m_jobs.pop_back();
+        }
+    }
+
+    const pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<std::function<void()>> m_jobs; // each one already has an idle thread
+    size_t m_nIdle = 0;
+};
 
 } // namespace
 
@@ -1250,6 +1315,24 @@ struct CRecordReadAhead::Shared {
     // further on. SIZE_MAX while it does not sleep.
     std::atomic<size_t> nTakerNeeds{SIZE_MAX};
     std::atomic<size_t> nTakerWaitsFor{SIZE_MAX};
+    size_t nRunning = 0; // threads in Run, under the mutex
+    std::condition_variable finished; // the last of them left Run
+
+    // Run on a thread of CReadThreads; the read-ahead waits for it to end.
+    void RunAndLeave() {
+        Run();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (--nRunning == 0)
+            finished.notify_all();
+    }
+
+    // Stops the threads and waits until none is in Run any more.
+    void Stop() {
+        std::unique_lock<std::mutex> lock(mutex);
+        bStop.store(true);
+        readersWake.notify_all();
+        finished.wait(lock, [this] { return nRunning == 0; });
+    }
 
     void Run() {
         for (size_t i = nNextToRead++; i < slots.size(); i = nNextToRead++) {
@@ -1323,42 +1406,37 @@ CRecordReadAhead::CRecordReadAhead(std::vector<CString> paths, PFN_PARSE pfnPars
     shared.pfnParse = pfnParse;
     shared.nThreads = pfnParse ? std::min(ParseThreads(), slots.size()) : 1;
     shared.nWindow = pfnParse ? 2 * kReadAhead * shared.nThreads : kReadAhead;
-    for (size_t k = 0; k < shared.nThreads; ++k) {
-        try {
-            m_threads.emplace_back([pShared = m_pShared] { pShared->Run(); });
-        } catch (const std::system_error&) {
-            break;
-        }
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.nRunning = shared.nThreads;
     }
-    if (m_threads.size() < shared.nThreads) {
+    std::shared_ptr<Shared> pShared = m_pShared;
+    const size_t nStarted =
+        CReadThreads::Get().Run([pShared] { pShared->RunAndLeave(); }, shared.nThreads);
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.nRunning -= shared.nThreads - nStarted;
+    }
+    if (nStarted < shared.nThreads) {
         // Fewer threads to be had than slots are dealt to: those started stop, and every
         // file is opened as it is taken.
-        {
-            std::lock_guard<std::mutex> lock(shared.mutex);
-            shared.bStop.store(true);
-        }
-        shared.readersWake.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-        m_threads.clear();
+        shared.Stop();
         for (Slot& slot : slots) {
             slot.pReader.reset();
             slot.pParsed.reset();
             slot.bRead = false;
         }
+        return;
     }
+    m_bThreads = true;
 }
 
 CRecordReadAhead::~CRecordReadAhead() {
-    if (m_threads.empty())
+    if (!m_bThreads)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_pShared->mutex);
-        m_pShared->bStop.store(true);
-    }
-    m_pShared->readersWake.notify_all();
-    for (std::thread& t : m_threads)
-        t.join();
+    m_pShared->Stop();
+    // What was not taken goes here, not on the thread that lets go of the slots last.
+    m_pShared->slots.clear();
 }
 
 std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError,
@@ -1368,7 +1446,7 @@ std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileExce
         return OpenRecordReader(lpszPath, pError);
     const size_t i = m_nNext++;
     Slot& slot = shared.slots[i];
-    if (!m_threads.empty()) {
+    if (m_bThreads) {
         if (!slot.bDone.load()) {
             // Woken once a few more are done than this one, so that a caller quicker than
             // the threads does not sleep and wake for every file.

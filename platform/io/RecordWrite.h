@@ -208,6 +208,6 @@ private:
     struct Slot;
     struct Shared;
     std::shared_ptr<Shared> m_pShared;
-    std::vector<std::thread> m_threads;
+    bool m_bThreads = false; // its reads run on threads (kept for the process, see the source)
     size_t m_nNext = 0;
 };

@@ -179,14 +179,14 @@ TEST_F(BuildingTenantsTest, LoadTenantsFallsBackToTheBackupCopyAndNeverKeepsAHal
         {"cut file, no copy", cut, noCopy, noRecord,
          "ファイルの終わりを越えて読み込もうとしました。"},
     };
-    // Each case as a load of its own, as one whose files were read ahead with other
-    // buildings', and as one whose records were made ahead (the program's walks over every
-    // building).
+    // Each case as a load given nothing (which reads its three files through a read-ahead of
+    // its own), as one whose files were read ahead with other buildings', and as one whose
+    // records were made ahead (the program's walks over every building).
     enum Road { byTheLoad, readAhead, madeAhead };
     for (const Case& c : cases)
     for (Road road : {byTheLoad, readAhead, madeAhead}) {
         SCOPED_TRACE(c.what);
-        SCOPED_TRACE(road == byTheLoad ? "read by the load"
+        SCOPED_TRACE(road == byTheLoad ? "the load's own read-ahead"
                      : road == readAhead ? "read ahead"
                                          : "made ahead");
         const bool bAhead = road != byTheLoad;
@@ -790,6 +790,8 @@ TEST_F(BuildingTenantsTest, ABuildingKeepsItsTenanciesWhileOneIsLockedOrChanged)
 
 // A file that cannot be read whole when the slot is read again leaves the slot empty and
 // says so once; the repair of the listing load is left to the listing load, which writes.
+// A building of two rooms reads them one after the other, one of six through a read-ahead
+// of its own: the same records and the same one message either way.
 TEST_F(BuildingTenantsTest, AGivenBackSlotWhoseFileWentBadStaysEmptyAndIsReportedOnce) {
     enum Trouble { missing, damagedWithCopy, damagedWithoutCopy };
     struct Case {
@@ -803,13 +805,18 @@ TEST_F(BuildingTenantsTest, AGivenBackSlotWhoseFileWentBadStaysEmptyAndIsReporte
         {"damaged, copy in BACKUP", damagedWithCopy, true, "バックアップに自動切替"},
         {"damaged, no copy", damagedWithoutCopy, false, "バックアップへの自動切替に失敗"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (int nRooms : {2, 6}) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(nRooms);
         NewFolder();
-        std::unique_ptr<CBuilding> building = MakeBuilding(2);
+        std::unique_ptr<CBuilding> building = MakeBuilding(nRooms);
         PutTenancies(*building);
         building->LoadTenantsAndRepair();
         ASSERT_TRUE(building->ReleaseTenants());
+        // Another PC's save meanwhile is what the read shows.
+        std::unique_ptr<CCust> changed = MakeCust(*building->m_arrRooms[0], "新しい入居者");
+        Put(OsTenancy(CustId(0)), CustBytes(*changed));
         const CRoom& room = *building->m_arrRooms[1];
         std::unique_ptr<CCust> cust = MakeCust(room);
         std::string bad;
@@ -822,13 +829,20 @@ TEST_F(BuildingTenantsTest, AGivenBackSlotWhoseFileWentBadStaysEmptyAndIsReporte
                 Put(OsTenancy(room.m_nCustId, true), CustBytes(*cust));
         }
 
-        EXPECT_NE(nullptr, building->m_arrTenants[0]);
+        ASSERT_NE(nullptr, building->m_arrTenants[0]);
+        EXPECT_EQ(CString("新しい入居者"), building->m_arrTenants[0]->m_strName);
         EXPECT_EQ(c.bRecord, building->m_arrTenants[1] != nullptr);
+        for (int i = 2; i < nRooms; ++i) {
+            ASSERT_NE(nullptr, building->m_arrTenants[i]) << i;
+            EXPECT_EQ(CustId(i), building->m_arrTenants[i]->m_nCustId);
+            EXPECT_EQ(1, building->m_arrTenants[i]->m_arrBills.GetSize());
+        }
         ASSERT_EQ(1u, Shown().size());
         EXPECT_GE(Shown()[0].text.Find(c.log), 0) << CStringToUtf8(Shown()[0].text);
-        if (c.trouble != missing)
+        if (c.trouble != missing) {
             EXPECT_EQ(bad, ReadFileBytes(OsTenancy(room.m_nCustId))) << "nothing written";
-        EXPECT_EQ(2, building->m_arrRooms.GetSize());
+        }
+        EXPECT_EQ(nRooms, building->m_arrRooms.GetSize());
         // Used again, the cache reads nothing more and says nothing more.
         building->m_arrTenants.GetSize();
         EXPECT_EQ(1u, Shown().size());

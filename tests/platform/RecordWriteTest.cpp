@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -816,6 +819,70 @@ TEST_F(RecordReadAheadTest, RecordsMadeAheadComeInOrderAndTheRestIsLeftToTheCall
             EXPECT_EQ(NoteText(n), static_cast<CNote*>(pParsed.get())->m_strText);
         }
     }
+}
+
+namespace {
+
+// The threads the parses ran on (kernel ids, never reused soon, unlike a thread's handle).
+std::mutex g_parseMutex;
+std::set<pid_t> g_parseThreads;
+CObject* ParseNoteNoting(CRecordReader& reader) {
+    {
+        std::lock_guard<std::mutex> lock(g_parseMutex);
+        g_parseThreads.insert(static_cast<pid_t>(syscall(SYS_gettid)));
+    }
+    return ParseNote(reader);
+}
+
+} // namespace
+
+// Read-aheads made one after another (a table of each building) run on the same few
+// threads instead of starting their own each time; one made and read whole while another's
+// threads sleep at their window (a building read inside a walk) is not held up by them; and
+// a child process made by fork, which has none of its parent's threads, reads through
+// threads of its own.
+TEST_F(RecordReadAheadTest, ReadAheadsOneAfterAnotherShareTheirThreadsAndNeverWaitForEachOther) {
+    const std::vector<CString> paths = SaveNotes(300);
+    auto takeAll = [&](CRecordReadAhead& ahead, int nFrom, int nTo) {
+        for (int n = nFrom; n < nTo; ++n) {
+            std::unique_ptr<CObject> pParsed;
+            std::unique_ptr<CRecordReader> pReader = ahead.Take(PathOf(n), nullptr, &pParsed);
+            if (!pParsed)
+                return false;
+            if (static_cast<CNote*>(pParsed.get())->m_strText != NoteText(n))
+                return false;
+        }
+        return true;
+    };
+    g_parseThreads.clear();
+    for (int nRound = 0; nRound < 30; ++nRound) {
+        CRecordReadAhead ahead(std::vector<CString>(paths.begin(), paths.begin() + 8),
+                               ParseNoteNoting);
+        ASSERT_TRUE(takeAll(ahead, 0, 8)) << nRound;
+    }
+    // Threads of their own would have been some 120.
+    EXPECT_LE(g_parseThreads.size(), 16u) << "30 read-aheads of up to 4 threads each";
+
+    {
+        CRecordReadAhead outer(paths, ParseNote);
+        ASSERT_TRUE(takeAll(outer, 0, 1));
+        // Let the outer threads run to their window and sleep there.
+        usleep(50000);
+        CRecordReadAhead inner(std::vector<CString>(paths.begin() + 200, paths.end()), ParseNote);
+        EXPECT_TRUE(takeAll(inner, 200, 300));
+        EXPECT_TRUE(takeAll(outer, 1, 300));
+    }
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20); // a child waiting for its parent's threads would wait for ever
+        CRecordReadAhead ahead(std::vector<CString>(paths.begin(), paths.begin() + 50), ParseNote);
+        _exit(takeAll(ahead, 0, 50) ? 0 : 1);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(child, waitpid(child, &nStatus, 0));
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
 }
 
 // A caller that takes no record gets the file to read, and a load that stops half way
