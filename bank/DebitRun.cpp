@@ -14,6 +14,7 @@
 #include "model/TenancyBatch.h"
 #include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
+#include "platform/core/FixedAlloc.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -321,7 +322,7 @@ BOOL CDebitRun::Build(CFbFile& file) {
         }
         file.m_arrRecords.Add(pRecord);
     }
-    m_arrCandidates.clear();
+    ReleaseCandidates();
     return TRUE;
 }
 
@@ -370,8 +371,15 @@ BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
         }
         file.m_arrRecords.Add(pRecord);
     }
-    m_arrCandidates.clear();
+    ReleaseCandidates();
     return TRUE;
+}
+
+void CDebitRun::ReleaseCandidates() {
+    // A copy of every debit tenancy: their memory goes back to the system with the file
+    // built, not when the window closes.
+    std::vector<Candidate>().swap(m_arrCandidates);
+    AfxGiveFreePagesBack();
 }
 
 namespace {

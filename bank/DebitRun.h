@@ -73,6 +73,7 @@ private:
     // added and the money held taken off.
     int AmountWithoutArrears(const CCust& cust, const CBillMonth& bill, BOOL bPostal) const;
     void CollectBuilding(CBuilding& building, const CDate& today);
+    void ReleaseCandidates();
     int MarkBuilding(CBuilding& building, const std::vector<const CDebitFacts*>& marked);
     int MarkBills(const std::vector<const CDebitFacts*>& marked);
 
