@@ -1,8 +1,8 @@
 // The bank runs over a large agency's folder from the state the program is in after its
 // start: TAVELIN_SCALE_DATA is a folder made by `tavelin-fixture FOLDER BUILDINGS TENANCIES`
 // and given debit accounts by `tavelin-fixture --debit`. 0: 引落データ作成 builds the bank file
-// of this month; 1: 入金消し込み's tenancy list and the index its matching reads (what opening
-// the window and reading a bank's answer cost before any posting). Each beside a plain
+// of this month; 1: 入金消し込み's tenancy list (the window opened); 2: the index its matching
+// reads before any posting (消込実行). Each beside a plain
 // open/read/close of the same files in the same run ("x_plain"), with the memory after the
 // start, right after the run and 10 s after it, and the tenancy records held then. Reads the
 // process's memory: filter it alone. Without the variable it is skipped.
@@ -123,13 +123,15 @@ void BM_ScaleDebitRun(benchmark::State& state) {
                 return;
             }
             nRecords = static_cast<int>(file.m_arrRecords.GetSize());
-        } else {
+        } else if (state.range(0) == 1) {
             std::vector<CReconcileRows::Tenant> rows;
             CReconcileRows::Tenants(store, rows);
+            nRecords = static_cast<int>(rows.size());
+        } else {
             const CResultMatcher matcher(store);
             std::vector<CResultMatcher::Candidate> found;
             matcher.FindCandidates("ｹｲﾔｸｼｬ 1", "0005", "1", found);
-            nRecords = static_cast<int>(rows.size());
+            nRecords = static_cast<int>(found.size());
         }
         // As the command does once its window closes and the file is gone.
         AfxGiveFreePagesBack();
@@ -154,6 +156,6 @@ void BM_ScaleDebitRun(benchmark::State& state) {
     if (!AfxGetScriptedMessageBox().GetShown().empty())
         state.SkipWithError("the run asked or reported something");
 }
-BENCHMARK(BM_ScaleDebitRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ScaleDebitRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
