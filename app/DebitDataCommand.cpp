@@ -6,6 +6,7 @@
 #include "bank/DebitRun.h"
 #include "bank/SelAccount.h"
 #include "model/Account.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/ScreenPump.h"
 #include "toolkit/BoxProgress.h"
@@ -29,6 +30,10 @@ void Tell(const CStringArray& arrMessages) {
 } // namespace
 
 void RunDebitDataCommand(CBuildingStore& store, const CDate& period, CWnd* pParent) {
+    // The file's records are gone once the command ends: their pages go back with them.
+    struct GiveBackPagesAtEnd {
+        ~GiveBackPagesAtEnd() { AfxGiveFreePagesBack(); }
+    } pagesBack;
     CTavelinApp* pApp = static_cast<CTavelinApp*>(AfxGetApp());
     CEnv& env = pApp->m_env;
     const INT_PTR nAccounts = env.m_arrAccounts.GetSize();

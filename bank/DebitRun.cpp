@@ -1,6 +1,7 @@
 #include "bank/DebitRun.h"
 
 #include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "model/Money.h"
 #include "model/RecordFile.h"
 #include "model/TenancyBatch.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
+#include "platform/core/FixedAlloc.h"
 #include "toolkit/JobProgress.h"
 
 namespace {
@@ -81,6 +84,10 @@ BOOL CDebitRun::Collect() {
         m_pProgress->Begin(nBuildings);
     CDate today;
     today.SetToday();
+    // One walk reads the tenancies ahead; each building's go back once its candidates are
+    // copied (the reaper outlives the walk: every record handed over is deleted by the end).
+    CTenancyReaper reaper;
+    CTenancyWalk walk(m_store.m_arrBuildings, CTenancyWalk::readEmpty);
     for (int b = 0; b < nBuildings; ++b) {
         if (m_pProgress) {
             if (m_pProgress->IsCancelled()) {
@@ -89,51 +96,12 @@ BOOL CDebitRun::Collect() {
             }
             m_pProgress->Step(b);
         }
+        walk.Load(b);
+        // Read from its file as before; the tenancies the walk read are taken over as they are.
         CBuilding* pBuilding = m_store.LockBuilding(b, FALSE, FALSE);
-        if (!pBuilding)
-            continue;
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust || !IsDebitTenancy(*pCust))
-                continue;
-            Candidate c = {b, pCust, pCust->FindBillOfMonth(m_period), FALSE};
-            if (!c.pBill && pCust->IsMoveOutConfirmed() &&
-                pCust->m_settlement.m_bChargeProRata &&
-                SameMonth(pCust->m_settlement.m_dateMoveOut, m_period)) {
-                for (INT_PTR s = 0; s < pBuilding->m_arrOwnerSlips.GetSize(); ++s) {
-                    CBillMonth* pSlip = pBuilding->m_arrOwnerSlips[s];
-                    if (pSlip->m_strTitle == kMoveOutSlipTitle &&
-                        static_cast<DWORD>(pSlip->m_nCustNo) == pCust->m_nCustId) {
-                        c.pBill = pSlip;
-                        c.bMoveOutSlip = TRUE;
-                        break;
-                    }
-                }
-                if (!c.pBill)
-                    continue;
-            }
-            if (!c.pBill) {
-                // The month's bill is made now, under the tenancy's lock, and written.
-                CCust* pLocked = pBuilding->LockTenant(static_cast<int>(t));
-                if (!pLocked || pLocked->m_bReadOnly) {
-                    if (pLocked)
-                        pBuilding->UnlockTenant(pLocked);
-                    m_arrMessages.Add(pCust->m_strName +
-                                      "の部屋のファイルを開けないため、引落データに入れません");
-                    continue;
-                }
-                CDate month = m_period;
-                pLocked->IssueMonthlyBill(today, month, TRUE);
-                pBuilding->UnlockTenant(pLocked);
-                c.pBill = pLocked->FindBillOfMonth(m_period);
-                if (!c.pBill)
-                    continue;
-            }
-            if (!(c.pBill->m_nState & (CBillMonth::statePaid | CBillMonth::stateDebitRequested)) &&
-                c.pBill->m_dateDue.IsBefore(m_dateEarliest))
-                m_dateEarliest = c.pBill->m_dateDue;
-            m_arrCandidates.push_back(c);
-        }
+        if (pBuilding)
+            CollectBuilding(*pBuilding, today);
+        walk.GiveBack(b, &reaper);
     }
     if (m_dateEarliest.m_nYear == 2999) {
         m_strError = "作成するデータはありません";
@@ -142,6 +110,63 @@ BOOL CDebitRun::Collect() {
     m_dateDebit = m_dateEarliest;
     m_dateDebit.ToNextBusinessDay();
     return TRUE;
+}
+
+void CDebitRun::CollectBuilding(CBuilding& building, const CDate& today) {
+    for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+        CCust* pCust = building.m_arrTenants[t];
+        if (!pCust || !IsDebitTenancy(*pCust))
+            continue;
+        CBillMonth* pBill = pCust->FindBillOfMonth(m_period);
+        BOOL bMoveOutSlip = FALSE;
+        if (!pBill && pCust->IsMoveOutConfirmed() && pCust->m_settlement.m_bChargeProRata &&
+            SameMonth(pCust->m_settlement.m_dateMoveOut, m_period)) {
+            for (INT_PTR s = 0; s < building.m_arrOwnerSlips.GetSize(); ++s) {
+                CBillMonth* pSlip = building.m_arrOwnerSlips[s];
+                if (pSlip->m_strTitle == kMoveOutSlipTitle &&
+                    static_cast<DWORD>(pSlip->m_nCustNo) == pCust->m_nCustId) {
+                    pBill = pSlip;
+                    bMoveOutSlip = TRUE;
+                    break;
+                }
+            }
+            if (!pBill)
+                continue;
+        }
+        if (!pBill) {
+            // The month's bill is made now, under the tenancy's lock, and written.
+            CCust* pLocked = building.LockTenant(static_cast<int>(t));
+            if (!pLocked || pLocked->m_bReadOnly) {
+                if (pLocked)
+                    building.UnlockTenant(pLocked);
+                m_arrMessages.Add(pCust->m_strName +
+                                  "の部屋のファイルを開けないため、引落データに入れません");
+                continue;
+            }
+            CDate month = m_period;
+            pLocked->IssueMonthlyBill(today, month, TRUE);
+            building.UnlockTenant(pLocked);
+            pCust = pLocked;
+            pBill = pLocked->FindBillOfMonth(m_period);
+            if (!pBill)
+                continue;
+        }
+        if (!(pBill->m_nState & (CBillMonth::statePaid | CBillMonth::stateDebitRequested)) &&
+            pBill->m_dateDue.IsBefore(m_dateEarliest))
+            m_dateEarliest = pBill->m_dateDue;
+        Candidate c;
+        c.facts.Take(building.m_nBuildingId, *pCust, *pBill, bMoveOutSlip);
+        c.strName = pCust->m_strName;
+        c.strRoomNo = pCust->m_res.m_strRoomNo;
+        c.strBuildingName = building.m_res.m_strBuildingName;
+        c.account = pCust->m_account;
+        c.strDebitConsignor = pCust->m_strDebitConsignor;
+        c.nBillState = pBill->m_nState;
+        c.nAmountAll = pBill->GetTotal(CBillMonth::totalAll);
+        c.nAmountBank = AmountWithoutArrears(*pCust, *pBill, FALSE);
+        c.nAmountPostal = AmountWithoutArrears(*pCust, *pBill, TRUE);
+        m_arrCandidates.push_back(c);
+    }
 }
 
 namespace {
@@ -160,11 +185,7 @@ BOOL HasUnpaidBefore(const CCust& cust, const CBillMonth& bill) {
 
 } // namespace
 
-int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
-    const CCust& cust = *c.pCust;
-    const CBillMonth& bill = *c.pBill;
-    if (m_env.m_dwOptions & ENV_DEBIT_ARREARS)
-        return bill.GetTotal(CBillMonth::totalAll);
+int CDebitRun::AmountWithoutArrears(const CCust& cust, const CBillMonth& bill, BOOL bPostal) const {
     int nAmount = bill.GetTotal(CBillMonth::totalWithoutArrearsAndFees);
     if (cust.m_bParkingHalfYear || cust.m_nYearlyMonth != 0) {
         // Collected several months at once: the later bills go into this debit.
@@ -187,8 +208,14 @@ int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
     return nAmount;
 }
 
+int CDebitRun::GetAmount(const Candidate& c, BOOL bPostal) const {
+    // The settings as they stand when the file is built (Build reloads them after Collect).
+    if (m_env.m_dwOptions & ENV_DEBIT_ARREARS)
+        return c.nAmountAll;
+    return bPostal ? c.nAmountPostal : c.nAmountBank;
+}
+
 BOOL CDebitRun::Build(CFbFile& file) {
-    m_origins.clear();
     if (!Collect())
         return FALSE;
     CFbHeaderRecord& header = file.m_header;
@@ -228,15 +255,14 @@ BOOL CDebitRun::Build(CFbFile& file) {
     std::map<CString, CString> bankCodes;
     std::map<CString, CString> branchCodes;
     for (const Candidate& c : m_arrCandidates) {
-        const CCust& cust = *c.pCust;
-        const CAccount& debit = cust.m_account;
-        if (c.pBill->m_nState & CBillMonth::statePaid)
+        const CAccount& debit = c.account;
+        if (c.nBillState & CBillMonth::statePaid)
             continue;
         if (!m_bOneFile) {
             if (DecimalValue(debit.m_strBankCode) != nBankCode)
                 continue;
             if (bSeveralCodes) {
-                CString strCode = cust.m_strDebitConsignor;
+                CString strCode = c.strDebitConsignor;
                 if (strCode.IsEmpty())
                     strCode = strDefaultCode;
                 for (const CAccount* pOwn : sameBank)
@@ -249,10 +275,9 @@ BOOL CDebitRun::Build(CFbFile& file) {
         const int nAmount = GetAmount(c, FALSE);
         if (nAmount < 1)
             continue;
-        const CBuilding* pBuilding = m_store.m_arrBuildings[c.nBuilding];
         if (debit.m_strCustomerNo.IsEmpty()) {
-            m_arrMessages.Add(pBuilding->m_res.m_strBuildingName + " " + cust.m_res.m_strRoomNo +
-                              "号室 " + cust.m_strName + "の契約番号が入力されていません");
+            m_arrMessages.Add(c.strBuildingName + " " + c.strRoomNo + "号室 " + c.strName +
+                              "の契約番号が入力されていません");
             continue;
         }
         CFbDataRecord* pRecord = new CFbDataRecord;
@@ -264,10 +289,9 @@ BOOL CDebitRun::Build(CFbFile& file) {
         pRecord->m_nAccountType = AccountTypeOf(debit.m_strAccountType);
         pRecord->m_strAccountNumber = debit.m_strAccountNo;
         pRecord->m_nAmount = nAmount;
-        pRecord->m_pBill = c.pBill;
         // The debit list of the documents names the tenancy of each record.
-        pRecord->m_dwData = reinterpret_cast<DWORD_PTR>(c.pCust);
-        pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
+        pRecord->m_facts = c.facts;
+        pRecord->m_bWritten = (c.nBillState & CBillMonth::stateDebitRequested) ? 1 : 0;
         if (m_bOneFile) {
             pRecord->m_strCustomerCode1 = m_account.m_strCustomerNo;
             pRecord->m_strCustomerCode2 = debit.m_strCustomerNo;
@@ -277,8 +301,7 @@ BOOL CDebitRun::Build(CFbFile& file) {
             pRecord->m_strCustomerCode2 = strPadded.Right(10);
         }
 
-        const CString strWhere = cust.m_strName + "(物件名：" + pBuilding->m_res.m_strBuildingName +
-                                 " " + cust.m_res.m_strRoomNo;
+        const CString strWhere = c.strName + "(物件名：" + c.strBuildingName + " " + c.strRoomNo;
         auto bank = bankCodes.find(pRecord->m_strBankName);
         if (bank == bankCodes.end()) {
             bankCodes[pRecord->m_strBankName] = pRecord->m_strBankCode;
@@ -293,19 +316,17 @@ BOOL CDebitRun::Build(CFbFile& file) {
         }
 
         if (!pRecord->IsValid()) {
-            m_arrMessages.Add(cust.m_strName + "の口座情報が不正です");
+            m_arrMessages.Add(c.strName + "の口座情報が不正です");
             delete pRecord;
             continue;
         }
         file.m_arrRecords.Add(pRecord);
-        if (!c.bMoveOutSlip)
-            m_origins[pRecord] = {pBuilding->m_nBuildingId, cust.m_nCustId};
     }
+    ReleaseCandidates();
     return TRUE;
 }
 
 BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
-    m_origins.clear();
     if (!Collect())
         return FALSE;
     CFbYubinHeaderRecord& header = file.m_header;
@@ -325,9 +346,8 @@ BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
         return FALSE;
     }
     for (const Candidate& c : m_arrCandidates) {
-        const CCust& cust = *c.pCust;
-        const CAccount& debit = cust.m_account;
-        if (debit.m_strBankCode != POSTAL_BANK_CODE || (c.pBill->m_nState & CBillMonth::statePaid))
+        const CAccount& debit = c.account;
+        if (debit.m_strBankCode != POSTAL_BANK_CODE || (c.nBillState & CBillMonth::statePaid))
             continue;
         const int nAmount = GetAmount(c, TRUE);
         if (nAmount < 1)
@@ -340,83 +360,105 @@ BOOL CDebitRun::BuildPostal(CFbYubinFile& file) {
         pRecord->m_strNumber = debit.m_strAccountNo;
         pRecord->m_nAmount = nAmount;
         pRecord->m_strCustomerNumber = PadContract(debit.m_strCustomerNo);
-        pRecord->m_pBill = c.pBill;
-        pRecord->m_pCust = c.pCust;
-        pRecord->m_bWritten = (c.pBill->m_nState & CBillMonth::stateDebitRequested) ? 1 : 0;
+        pRecord->m_facts = c.facts;
+        pRecord->m_bWritten = (c.nBillState & CBillMonth::stateDebitRequested) ? 1 : 0;
         if (pRecord->m_strNumber.IsEmpty() || DecimalValue(pRecord->m_strNumber) == 0 ||
             pRecord->m_strSymbol.IsEmpty() || DecimalValue(pRecord->m_strSymbol) == 0 ||
             pRecord->m_strName.IsEmpty() || debit.m_strCustomerNo.IsEmpty()) {
-            m_arrMessages.Add(cust.m_strName + "の口座情報が不正です");
+            m_arrMessages.Add(c.strName + "の口座情報が不正です");
             delete pRecord;
             continue;
         }
         file.m_arrRecords.Add(pRecord);
-        if (!c.bMoveOutSlip)
-            m_origins[pRecord] = {m_store.m_arrBuildings[c.nBuilding]->m_nBuildingId,
-                                  cust.m_nCustId};
     }
+    ReleaseCandidates();
     return TRUE;
 }
 
-int CDebitRun::MarkWritten(const CFbFile& file) {
-    std::vector<Origin> origins;
+void CDebitRun::ReleaseCandidates() {
+    // A copy of every debit tenancy: their memory goes back to the system with the file
+    // built, not when the window closes.
+    std::vector<Candidate>().swap(m_arrCandidates);
+    AfxGiveFreePagesBack();
+}
+
+namespace {
+
+// The records of a file that went out and stand for a tenancy's own bill.
+template <class File>
+std::vector<const CDebitFacts*> WrittenBills(const File& file) {
+    std::vector<const CDebitFacts*> marked;
     for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
-        auto it = m_origins.find(file.m_arrRecords[i]);
-        if (file.m_arrRecords[i]->m_bWritten && it != m_origins.end())
-            origins.push_back(it->second);
+        const auto& r = *file.m_arrRecords[i];
+        if (r.m_bWritten && r.m_facts.nCustId != 0 && !r.m_facts.bMoveOutSlip)
+            marked.push_back(&r.m_facts);
     }
-    return MarkBills(origins);
+    return marked;
+}
+
+} // namespace
+
+int CDebitRun::MarkWritten(const CFbFile& file) {
+    return MarkBills(WrittenBills(file));
 }
 
 int CDebitRun::MarkWritten(const CFbYubinFile& file) {
-    std::vector<Origin> origins;
-    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i) {
-        auto it = m_origins.find(file.m_arrRecords[i]);
-        if (file.m_arrRecords[i]->m_bWritten && it != m_origins.end())
-            origins.push_back(it->second);
-    }
-    return MarkBills(origins);
+    return MarkBills(WrittenBills(file));
 }
 
-int CDebitRun::MarkBills(const std::vector<Origin>& origins) {
+int CDebitRun::MarkBills(const std::vector<const CDebitFacts*>& marked) {
     // The records stand for their tenancies directly: no bank code or contract number is
     // compared again, so what is marked is exactly what went out.
-    std::map<DWORD, std::vector<DWORD>> byBuilding;
-    for (const Origin& o : origins)
-        byBuilding[o.nBuildingId].push_back(o.nCustId);
-    int nMarked = 0;
-    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b) {
-        auto it = byBuilding.find(m_store.m_arrBuildings[b]->m_nBuildingId);
-        if (it == byBuilding.end())
-            continue;
-        CBuilding* pBuilding = m_store.LockBuilding(b, FALSE, FALSE);
-        if (!pBuilding)
-            continue;
-        // The building's marked tenancies are held and written together.
-        CTenancyBatch batch(pBuilding);
-        std::vector<std::pair<CCust*, BOOL>> marked; // the tenancy, whether it has the bill
-        for (DWORD nCustId : it->second) {
-            int t = -1;
-            for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k)
-                if (pBuilding->m_arrTenants[k] && pBuilding->m_arrTenants[k]->m_nCustId == nCustId)
-                    t = static_cast<int>(k);
-            CCust* pCust = t >= 0 ? batch.Lock(t, FALSE, nullptr, nullptr) : nullptr;
-            if (!pCust) {
-                m_arrMessages.Add((t >= 0 ? pBuilding->m_arrTenants[t]->m_strName : CString()) +
-                                  "の請求に引落データ作成済みの印を付けられませんでした");
-                continue;
-            }
-            CBillMonth* pBill = pCust->FindBillOfMonth(m_period);
-            if (pBill && !(pBill->m_nState & CBillMonth::stateDebitRequested)) {
-                pBill->m_nState |= CBillMonth::stateDebitRequested;
-                pCust->m_dwFlags |= RECORD_MODIFIED;
-            }
-            marked.emplace_back(pCust, pBill != nullptr);
+    std::map<DWORD, std::vector<const CDebitFacts*>> byBuilding;
+    for (const CDebitFacts* p : marked)
+        byBuilding[p->nBuildingId].push_back(p);
+    std::vector<INT_PTR> indexes; // in the store
+    CBuildingArray buildings;
+    for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b)
+        if (byBuilding.count(m_store.m_arrBuildings[b]->m_nBuildingId)) {
+            indexes.push_back(b);
+            buildings.Add(m_store.m_arrBuildings[b]);
         }
-        batch.Commit();
-        for (const auto& one : marked)
-            if (one.second && !(one.first->m_dwFlags & RECORD_MODIFIED))
-                ++nMarked;
+    int nMarked = 0;
+    // The buildings marked in are read again through one walk and given back once written.
+    CTenancyReaper reaper;
+    CTenancyWalk walk(buildings, CTenancyWalk::readEmpty);
+    for (size_t w = 0; w < indexes.size(); ++w) {
+        walk.Load(static_cast<INT_PTR>(w));
+        CBuilding* pBuilding = m_store.LockBuilding(indexes[w], FALSE, FALSE);
+        if (pBuilding)
+            nMarked += MarkBuilding(*pBuilding, byBuilding[pBuilding->m_nBuildingId]);
+        walk.GiveBack(static_cast<INT_PTR>(w), &reaper);
     }
+    return nMarked;
+}
+
+int CDebitRun::MarkBuilding(CBuilding& building, const std::vector<const CDebitFacts*>& marked) {
+    // The building's marked tenancies are held and written together.
+    CTenancyBatch batch(&building);
+    std::vector<std::pair<CCust*, BOOL>> locked; // the tenancy, whether it has the bill
+    for (const CDebitFacts* p : marked) {
+        int t = -1;
+        for (INT_PTR k = 0; k < building.m_arrTenants.GetSize(); ++k)
+            if (building.m_arrTenants[k] && building.m_arrTenants[k]->m_nCustId == p->nCustId)
+                t = static_cast<int>(k);
+        CCust* pCust = t >= 0 ? batch.Lock(t, FALSE, nullptr, nullptr) : nullptr;
+        if (!pCust) {
+            m_arrMessages.Add((t >= 0 ? building.m_arrTenants[t]->m_strName : CString()) +
+                              "の請求に引落データ作成済みの印を付けられませんでした");
+            continue;
+        }
+        CBillMonth* pBill = pCust->FindBillOfMonth(p->month);
+        if (pBill && !(pBill->m_nState & CBillMonth::stateDebitRequested)) {
+            pBill->m_nState |= CBillMonth::stateDebitRequested;
+            pCust->m_dwFlags |= RECORD_MODIFIED;
+        }
+        locked.emplace_back(pCust, pBill != nullptr);
+    }
+    batch.Commit();
+    int nMarked = 0;
+    for (const auto& one : locked)
+        if (one.second && !(one.first->m_dwFlags & RECORD_MODIFIED))
+            ++nMarked;
     return nMarked;
 }

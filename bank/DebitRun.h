@@ -3,9 +3,9 @@
 // tenancy that pays by direct debit through the chosen account of the agency, made where it
 // is missing, collected into a bank file (CFbFile) or a postal file (CFbYubinFile); and,
 // once the dialog has written that file, bit 2 on exactly the bills whose records went out.
-#include <map>
 #include <vector>
 
+#include "bank/DebitFacts.h"
 #include "bank/FbFile.h"
 #include "bank/FbYubinFile.h"
 #include "model/Account.h"
@@ -13,6 +13,7 @@
 #include "platform/core/StringArray.h"
 
 class CBillMonth;
+class CBuilding;
 class CBuildingStore;
 class CCust;
 class CEnv;
@@ -32,8 +33,10 @@ public:
     // out is always named there.
     BOOL Build(CFbFile& file);
     BOOL BuildPostal(CFbYubinFile& file);
+    // The tenancies are read through one walk and each building's given back once past it
+    // (those held before stay); the records carry copies (CDebitFacts), never the records.
     // After the file was written: bit 2 on the bill of every record flagged written, each
-    // tenancy under its lock. Returns the number of bills marked; tenancies that could not
+    // tenancy under its lock, read again for it. Returns the number of bills marked; tenancies that could not
     // be locked are named in m_arrMessages.
     int MarkWritten(const CFbFile& file);
     int MarkWritten(const CFbYubinFile& file);
@@ -46,15 +49,19 @@ public:
     CStringArray m_arrMessages;
 
 private:
+    // A tenancy to debit, copied while the run held it: the run gives the tenancies back
+    // building by building and builds the file from these.
     struct Candidate {
-        int nBuilding;
-        CCust* pCust;
-        CBillMonth* pBill;
-        BOOL bMoveOutSlip; // the bill is the building's move-out slip, not the tenancy's
-    };
-    struct Origin {
-        DWORD nBuildingId;
-        DWORD nCustId;
+        CDebitFacts facts; // identity and what the list shows
+        CString strName;
+        CString strRoomNo;
+        CString strBuildingName; // the building's own name, for the messages
+        CAccount account;        // the tenancy's debit account
+        CString strDebitConsignor;
+        BYTE nBillState;
+        int nAmountAll;    // the whole bill, when arrears are debited too
+        int nAmountBank;   // without arrears and fees, for a bank file
+        int nAmountPostal; // likewise, for a postal file
     };
 
     // The bills of the period of every debit tenancy, made where missing, and the earliest
@@ -62,7 +69,13 @@ private:
     BOOL Collect();
     // The amount to debit for a candidate; 0 or less when nothing is.
     int GetAmount(const Candidate& c, BOOL bPostal) const;
-    int MarkBills(const std::vector<Origin>& origins);
+    // The amount of a bill without its arrears and fees, the later months collected with it
+    // added and the money held taken off.
+    int AmountWithoutArrears(const CCust& cust, const CBillMonth& bill, BOOL bPostal) const;
+    void CollectBuilding(CBuilding& building, const CDate& today);
+    void ReleaseCandidates();
+    int MarkBuilding(CBuilding& building, const std::vector<const CDebitFacts*>& marked);
+    int MarkBills(const std::vector<const CDebitFacts*>& marked);
 
     CBuildingStore& m_store;
     CDate m_period;
@@ -71,6 +84,4 @@ private:
     CJobProgress* m_pProgress;
     std::vector<Candidate> m_arrCandidates;
     CDate m_dateEarliest;
-    // Where each record of the last build came from, by the record.
-    std::map<const void*, Origin> m_origins;
 };

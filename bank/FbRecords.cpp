@@ -84,7 +84,7 @@ BOOL CFbHeaderRecord::IsValid() const {
 
 CFbDataRecord::CFbDataRecord()
     : m_strPosted(" "), m_nAccountType(0), m_nAmount(0), m_nResult(0), m_bWritten(0),
-      m_pBill(nullptr), m_dwData(0), m_strNewCode("0"), m_nFlagOffset(-1) {}
+      m_strNewCode("0"), m_nFlagOffset(-1) {}
 
 void CFbDataRecord::Format() {
     Clear();

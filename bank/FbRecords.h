@@ -2,6 +2,7 @@
 // The four records of the 120-character transfer (type 21) and direct-debit (type 91)
 // files: header "1", data "2", trailer "8" and end "9". Kept together since each is a
 // handful of fields over the shared record base.
+#include "bank/DebitFacts.h"
 #include "bank/FbRecord.h"
 #include "model/Date.h"
 
@@ -52,8 +53,7 @@ public:
     CString m_strCustomerCode2; // the customer number that finds the tenancy
     BYTE m_nResult;             // 0 = debited
     BYTE m_bWritten;            // set once the record is in a closed file
-    CObject* m_pBill;           // for the builder of the record; never written
-    DWORD_PTR m_dwData;         // for the builder of the record; never written
+    CDebitFacts m_facts;        // for the builder of the record; never written
     CString m_strNewCode;       // "0"; not taken from a file read
     // Where the posted flag (its last column) stands in the file the record was read from;
     // -1 for a record made in memory or a line of the file that ends before that column.

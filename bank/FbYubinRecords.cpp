@@ -54,7 +54,7 @@ BOOL CFbYubinHeaderRecord::IsValid() const {
 
 CFbYubinDataRecord::CFbYubinDataRecord()
     : m_nValue1(0), m_nValue2(0), m_nAmount(0), m_nNewCode(0), m_nResult(0), m_strMark(" "),
-      m_bWritten(0), m_pBill(nullptr), m_pCust(nullptr) {}
+      m_bWritten(0) {}
 
 void CFbYubinDataRecord::Format() {
     Clear();

@@ -2,6 +2,7 @@
 // The records of the postal automatic-payment file (bank code 9900): the same 120-character
 // frame as the bank files with the post office's own header, data and trailer layouts.
 // Kept together since each is a handful of fields over the shared record base.
+#include "bank/DebitFacts.h"
 #include "bank/FbRecord.h"
 #include "model/Date.h"
 
@@ -49,8 +50,7 @@ public:
     CDate m_date;      // not written
     CString m_strMark; // one character, " " as made
     BYTE m_bWritten;   // set once the record is in a closed file
-    CObject* m_pBill;  // for the builder: the bill; never written
-    CObject* m_pCust;  // for the builder: the tenancy; never written
+    CDebitFacts m_facts; // for the builder: its tenancy and bill; never written
 };
 
 class CFbYubinTrailerRecord : public CFbRecord {

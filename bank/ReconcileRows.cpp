@@ -9,6 +9,7 @@
 #include "model/DateText.h"
 #include "model/Money.h"
 #include "model/Room.h"
+#include "model/TenancyWalk.h"
 
 namespace {
 
@@ -84,27 +85,26 @@ void CReconcileRows::Records(const CBankResult& result, std::vector<Record>& row
     }
 }
 
-void CReconcileRows::Tenants(const CBuildingStore& store, std::vector<Tenant>& rows) {
+void CReconcileRows::Tenants(CBuildingStore& store, std::vector<Tenant>& rows) {
     rows.clear();
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = store.m_arrBuildings[b];
-        if (!pBuilding)
-            continue;
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            const CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust || static_cast<int>(pCust->m_dwFlags) < 0 ||
-                t >= pBuilding->m_arrRooms.GetSize())
-                continue;
-            const CRoom& room = *pBuilding->m_arrRooms[t];
-            if (static_cast<int>(room.m_dwFlags) < 0 ||
-                ((room.m_dwFlags >> 24) & 0x0F) != kStageRunning)
-                continue;
-            const int nUnpaid = GetUnpaidForMatch(*pCust);
-            rows.push_back({pCust->m_strName, pCust->m_account.m_strCustomerNo,
-                            FormatMoney(nUnpaid), pBuilding->m_res.m_strBuildingName,
-                            room.m_strRoomNo, nUnpaid, nUnpaid > 0 ? kOwing : kSettled});
-        }
-    }
+    // The rows carry what the list shows; the tenancies go back building by building.
+    ForEachBuildingThroughWalk(
+        store.m_arrBuildings, CTenancyWalk::readEmpty, [&](CBuilding& building) {
+            for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+                const CCust* pCust = building.m_arrTenants[t];
+                if (!pCust || static_cast<int>(pCust->m_dwFlags) < 0 ||
+                    t >= building.m_arrRooms.GetSize())
+                    continue;
+                const CRoom& room = *building.m_arrRooms[t];
+                if (static_cast<int>(room.m_dwFlags) < 0 ||
+                    ((room.m_dwFlags >> 24) & 0x0F) != kStageRunning)
+                    continue;
+                const int nUnpaid = GetUnpaidForMatch(*pCust);
+                rows.push_back({pCust->m_strName, pCust->m_account.m_strCustomerNo,
+                                FormatMoney(nUnpaid), building.m_res.m_strBuildingName,
+                                room.m_strRoomNo, nUnpaid, nUnpaid > 0 ? kOwing : kSettled});
+            }
+        });
 }
 
 CReconcileRows::Totals CReconcileRows::Sum(const std::vector<Record>& rows) {
@@ -125,7 +125,7 @@ CReconcileRows::Totals CReconcileRows::Sum(const std::vector<Record>& rows) {
 }
 
 void CReconcileRows::FillPrint(const CBankResult& result, const std::vector<Record>& rows,
-                               const CBuildingStore& store, BOOL bByHolder, CListPrint& print) {
+                               CBuildingStore& store, BOOL bByHolder, CListPrint& print) {
     const BOOL bNotice = result.m_nMode == CBankResult::modeNotice;
     CString strBank, strLine2, strLine3, strBankCode;
     if (result.IsLoaded() && bNotice) {
@@ -169,11 +169,11 @@ void CReconcileRows::FillPrint(const CBankResult& result, const std::vector<Reco
             strNumber = result.m_pFile->m_arrRecords[static_cast<INT_PTR>(i)]->m_strCustomerCode2;
         int nBuilding = -1, nTenancy = -1;
         CStringArray arrIgnored;
-        const CCust* pCust =
+        const CResultMatcher::Tenancy* pFound =
             matcher.FindTenancy(row.strName, strBankCode, bByHolder ? "" : (LPCSTR)strNumber,
                                 ParseAmountText(row.strAmount), nBuilding, nTenancy, &arrIgnored);
         CString strBuilding = "該当なし", strRoom = "---";
-        if (pCust) {
+        if (pFound) {
             strBuilding = store.m_arrBuildings[nBuilding]->m_res.m_strBuildingName;
             strRoom = store.m_arrBuildings[nBuilding]->m_arrRooms[nTenancy]->m_strRoomNo;
         }

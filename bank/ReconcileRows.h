@@ -43,8 +43,9 @@ public:
     static CString ResultText(int nResult);
     // One row per data record of the loaded file, in file order.
     static void Records(const CBankResult& result, std::vector<Record>& rows);
-    // Every residing tenancy (processing state 3, not deleted) in store and room order.
-    static void Tenants(const CBuildingStore& store, std::vector<Tenant>& rows);
+    // Every residing tenancy (processing state 3, not deleted) in store and room order, read
+    // through one walk that gives each building's back once past it.
+    static void Tenants(CBuildingStore& store, std::vector<Tenant>& rows);
     // The printout's totals over list rows: every row counts; "振替成功" rows are the
     // successes, every other row (a deposit notice's as well) a failure.
     static Totals Sum(const std::vector<Record>& rows);
@@ -52,5 +53,5 @@ public:
     // and "---" when none is found), the heading block from the file's header and the
     // three total lines. bByHolder: the customer numbers are not used to find tenancies.
     static void FillPrint(const CBankResult& result, const std::vector<Record>& rows,
-                          const CBuildingStore& store, BOOL bByHolder, CListPrint& print);
+                          CBuildingStore& store, BOOL bByHolder, CListPrint& print);
 };

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/Obvention.h"
+#include "model/TenancyWalk.h"
 #include "model/WidthFold.h"
 
 namespace {
@@ -50,46 +53,66 @@ int GetUnpaidForMatch(const CCust& cust) {
     return nUnpaid - cust.m_nDepositBalance;
 }
 
-CResultMatcher::CResultMatcher(const CBuildingStore& store) : m_store(store) {
+CResultMatcher::CResultMatcher(CBuildingStore& store,
+                               const std::function<BOOL(CBuilding&, int)>& pfnEach) {
+    // The reaper outlives the walk: every record handed over is deleted before the end.
+    CTenancyReaper reaper;
+    CTenancyWalk walk(store.m_arrBuildings, CTenancyWalk::readEmpty);
     for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        const CBuilding* pBuilding = store.m_arrBuildings[b];
+        CBuilding* pBuilding = store.m_arrBuildings[b];
         if (!pBuilding)
             continue;
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            const CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust || !IsLive(*pCust))
-                continue;
-            const Slot slot = {static_cast<int>(b), static_cast<int>(t)};
-            const std::string strName(FoldHolderReading(pCust->m_account.m_strHolderKana));
-            m_byNameAll[strName].push_back(slot);
-            if (!pCust->m_res.m_bAutoDebit)
-                continue;
-            m_byName[strName].push_back(slot);
-            const CString& strNumber = pCust->m_account.m_strCustomerNo;
-            if (!strNumber.IsEmpty())
-                m_byNumber[NumberKey(pCust->m_account.m_strBankCode, strNumber)].push_back(slot);
+        walk.Load(b);
+        if (pfnEach && !pfnEach(*pBuilding, static_cast<int>(b))) {
+            m_bStopped = TRUE;
+            break;
         }
+        Index(*pBuilding, static_cast<int>(b));
+        walk.GiveBack(b, &reaper);
     }
 }
 
-void CResultMatcher::NotePayment(const CCust* pCust, int nAmount) {
-    m_noted[pCust] += nAmount;
+void CResultMatcher::Index(const CBuilding& building, int nBuilding) {
+    for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+        const CCust* pCust = building.m_arrTenants[t];
+        if (!pCust || !IsLive(*pCust))
+            continue;
+        Tenancy tenancy{nBuilding, static_cast<int>(t), pCust->m_nCustId,
+                        pCust->m_account.m_strCustomerNo, GetUnpaidForMatch(*pCust), {}};
+        for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r) {
+            const CObvention& receipt = *pCust->m_arrReceipts[r];
+            if (receipt.m_nMethod == CObvention::methodDebit)
+                tenancy.debitReceipts.emplace_back(receipt.m_dateReceived.GetDayNumber(),
+                                                   receipt.m_nAmount);
+        }
+        const Slot slot = m_tenancies.size();
+        m_tenancies.push_back(std::move(tenancy));
+        const std::string strName(FoldHolderReading(pCust->m_account.m_strHolderKana));
+        m_byNameAll[strName].push_back(slot);
+        if (!pCust->m_res.m_bAutoDebit)
+            continue;
+        m_byName[strName].push_back(slot);
+        const CString& strNumber = pCust->m_account.m_strCustomerNo;
+        if (!strNumber.IsEmpty())
+            m_byNumber[NumberKey(pCust->m_account.m_strBankCode, strNumber)].push_back(slot);
+    }
 }
 
-CCust* CResultMatcher::At(const Slot& slot) const {
-    return m_store.m_arrBuildings[slot.nBuilding]->m_arrTenants[slot.nTenancy];
+void CResultMatcher::NotePayment(const Tenancy* pTenancy, int nAmount) {
+    m_noted[pTenancy] += nAmount;
 }
 
-CCust* CResultMatcher::FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR lpszCustomerNo,
-                                   int nAmount, int& nBuilding, int& nTenancy,
-                                   CStringArray* pMessages) const {
+const CResultMatcher::Tenancy* CResultMatcher::FindTenancy(LPCSTR lpszName, LPCSTR lpszBankCode,
+                                                           LPCSTR lpszCustomerNo, int nAmount,
+                                                           int& nBuilding, int& nTenancy,
+                                                           CStringArray* pMessages) const {
     const CString strGiven = lpszCustomerNo ? lpszCustomerNo : "";
     if (DecimalValue(strGiven) != 0) {
         std::vector<Slot> found;
         ByNumber(strGiven, lpszBankCode, found);
         if (found.size() == 1) {
-            nBuilding = found[0].nBuilding;
-            nTenancy = found[0].nTenancy;
+            nBuilding = At(found[0])->nBuilding;
+            nTenancy = At(found[0])->nTenancy;
             return At(found[0]);
         }
         if (found.empty())
@@ -113,7 +136,7 @@ void CResultMatcher::ByNumber(const CString& strGiven, LPCSTR lpszBankCode,
     for (const Slot& slot : it->second) {
         // Padded to the given width it must be the given text exactly: "123" is
         // "0000000123", but "0123" of another width is not "123".
-        CString strOwn = At(slot)->m_account.m_strCustomerNo;
+        CString strOwn = At(slot)->strCustomerNo;
         if (strOwn.GetLength() < strGiven.GetLength())
             strOwn = CString('0', strGiven.GetLength() - strOwn.GetLength()) + strOwn;
         if (strOwn == strGiven)
@@ -133,44 +156,44 @@ void CResultMatcher::FindCandidates(LPCSTR lpszName, LPCSTR lpszBankCode, LPCSTR
     if (!key.empty() && it != m_byNameAll.end())
         slots.insert(slots.end(), it->second.begin(), it->second.end());
     for (const Slot& slot : slots) {
-        CCust* pCust = At(slot);
+        const Tenancy* pTenancy = At(slot);
         BOOL bSeen = FALSE;
         for (const Candidate& c : found)
-            bSeen = bSeen || c.pCust == pCust;
+            bSeen = bSeen || c.pTenancy == pTenancy;
         if (!bSeen)
-            found.push_back({pCust, slot.nBuilding, slot.nTenancy});
+            found.push_back({pTenancy, pTenancy->nBuilding, pTenancy->nTenancy});
     }
 }
 
-CCust* CResultMatcher::ByName(const CString& strKey, int nAmount, int& nBuilding,
-                              int& nTenancy) const {
+const CResultMatcher::Tenancy* CResultMatcher::ByName(const CString& strKey, int nAmount,
+                                                      int& nBuilding, int& nTenancy) const {
     const std::string key(strKey);
     auto it = m_byName.find(key);
     if (key.empty() || it == m_byName.end() || it->second.empty())
         return nullptr;
     if (it->second.size() == 1) {
-        nBuilding = it->second[0].nBuilding;
-        nTenancy = it->second[0].nTenancy;
+        nBuilding = At(it->second[0])->nBuilding;
+        nTenancy = At(it->second[0])->nTenancy;
         return At(it->second[0]);
     }
     // Several of that name: the one whose unpaid amount is nearest the record's, the first
     // of equals. What a tenancy owes is taken as it will stand when this record is posted,
     // after the earlier records of the run: two transfers of one family pay two rooms.
-    CCust* pBest = nullptr;
+    const Tenancy* pBest = nullptr;
     long long nBestDiff = 999999999;
     for (const Slot& slot : m_byNameAll.at(key)) {
-        CCust* pCust = At(slot);
-        const auto noted = m_noted.find(pCust);
-        const long long nOwed = static_cast<long long>(GetUnpaidForMatch(*pCust)) -
+        const Tenancy* pTenancy = At(slot);
+        const auto noted = m_noted.find(pTenancy);
+        const long long nOwed = static_cast<long long>(pTenancy->nUnpaid) -
                                 (noted == m_noted.end() ? 0 : noted->second);
         long long nDiff = nOwed - nAmount;
         if (nDiff < 0)
             nDiff = -nDiff;
         if (nDiff < nBestDiff) {
             nBestDiff = nDiff;
-            pBest = pCust;
-            nBuilding = slot.nBuilding;
-            nTenancy = slot.nTenancy;
+            pBest = pTenancy;
+            nBuilding = pTenancy->nBuilding;
+            nTenancy = pTenancy->nTenancy;
         }
     }
     return pBest;

@@ -16,6 +16,7 @@
 #include "model/Obvention.h"
 #include "model/RecordFile.h"
 #include "model/Room.h"
+#include "model/TenancyWalk.h"
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/RecordWrite.h"
@@ -37,7 +38,8 @@ BOOL IsDebitReceipt(const CObvention& receipt, const CDate& date, int nAmount) {
 // One record to post or take back, matched to its tenancy.
 struct Job {
     int nRecord;
-    CCust* pCust;
+    // The tenancy as the matcher indexed it; read again under the building's lock.
+    const CResultMatcher::Tenancy* pTenancy;
     int nTenancy; // the slot as matched; checked again under the building's lock
     CString strName;
     int nAmount;
@@ -318,27 +320,30 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     if (m_pProgress)
         m_pProgress->Begin(nBuildings * 2);
 
-    // The cached tenancies must be those on the disk before anything is matched.
-    for (int b = 0; b < nBuildings; ++b) {
+    // The buildings must be those on the disk before anything is matched: each is reloaded
+    // as the matcher's walk reaches it, and its tenancies given back once indexed.
+    CResultMatcher matcher(m_store, [this](CBuilding& building, int b) {
         if (m_pProgress) {
-            if (m_pProgress->IsCancelled()) {
-                m_bCancelled = TRUE;
+            if (m_pProgress->IsCancelled())
                 return FALSE;
-            }
             m_pProgress->Step(b);
         }
-        m_store.m_arrBuildings[b]->Reload();
+        building.Reload();
+        return TRUE;
+    });
+    if (matcher.Stopped()) {
+        m_bCancelled = TRUE;
+        return FALSE;
     }
-    CResultMatcher matcher(m_store);
 
     // Matched in file order, posted building by building so that each building is locked
     // and written once.
     std::map<int, std::vector<Job>> jobs;
     // A record's receipt is told by its tenancy, day and amount, as the redo tells it; a
     // tenancy may have two records of one amount.
-    typedef std::tuple<const CCust*, int, int> Key;
-    auto key = [](const CCust* pCust, const CDate& date, int nAmount) {
-        return Key(pCust, date.GetDayNumber(), nAmount);
+    typedef std::tuple<const CResultMatcher::Tenancy*, int, int> Key;
+    auto key = [](const CResultMatcher::Tenancy* pTenancy, const CDate& date, int nAmount) {
+        return Key(pTenancy, date.GetDayNumber(), nAmount);
     };
     // A successful record is entered already when a receipt of its day and amount stands in
     // any tenancy it could have been matched to, on this reading or an earlier one of the
@@ -353,20 +358,15 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         int nHeld = -1;                                    // the candidate holding its receipt
     };
     std::vector<Claim> claims;
-    std::map<Key, int> standing; // debit receipts of the key in the cached tenancy
+    std::map<Key, int> standing; // debit receipts of the key in the tenancy as indexed
     std::map<Key, std::vector<int>> holders;
     auto standingOf = [&](const Key& k) {
         auto it = standing.find(k);
         if (it != standing.end())
             return it->second;
-        const CCust& cust = *std::get<0>(k);
         int n = 0;
-        for (INT_PTR r = 0; r < cust.m_arrReceipts.GetSize(); ++r) {
-            const CObvention& receipt = *cust.m_arrReceipts[r];
-            n += receipt.m_nMethod == CObvention::methodDebit &&
-                 receipt.m_nAmount == std::get<2>(k) &&
-                 receipt.m_dateReceived.GetDayNumber() == std::get<1>(k);
-        }
+        for (const auto& receipt : std::get<0>(k)->debitReceipts)
+            n += receipt.second == std::get<2>(k) && receipt.first == std::get<1>(k);
         return standing[k] = n;
     };
     // One augmenting step: a receipt for claim c, another record moved to a receipt of its
@@ -393,18 +393,19 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         return false;
     };
     // The record's claim, its receipt looked for; the index of the claim.
-    auto claim = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber, CCust* pMatched,
-                     int nBuilding, int nTenancy, int nAmount, const CDate& date) {
+    auto claim = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber,
+                     const CResultMatcher::Tenancy* pMatched, int nBuilding, int nTenancy,
+                     int nAmount, const CDate& date) {
         Claim c;
         if (pMatched)
             c.candidates.push_back({pMatched, nBuilding, nTenancy});
         std::vector<CResultMatcher::Candidate> found;
         matcher.FindCandidates(lpszName, lpszBank, lpszNumber, found);
         for (const CResultMatcher::Candidate& candidate : found)
-            if (candidate.pCust != pMatched)
+            if (candidate.pTenancy != pMatched)
                 c.candidates.push_back(candidate);
         for (const CResultMatcher::Candidate& candidate : c.candidates)
-            c.keys.push_back(key(candidate.pCust, date, nAmount));
+            c.keys.push_back(key(candidate.pTenancy, date, nAmount));
         claims.push_back(std::move(c));
         std::set<Key> visited;
         take(static_cast<int>(claims.size()) - 1, visited);
@@ -414,9 +415,9 @@ BOOL CResultPoster::Run(BOOL bRedo) {
         auto flagged = [&](LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber,
                            LPCSTR lpszMatchNumber, int nAmount, const CDate& date) {
             int nBuilding = -1, nTenancy = -1;
-            CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszMatchNumber, nAmount,
-                                               nBuilding, nTenancy, nullptr);
-            claim(lpszName, lpszBank, lpszNumber, pCust, nBuilding, nTenancy, nAmount, date);
+            const CResultMatcher::Tenancy* pFound = matcher.FindTenancy(
+                lpszName, lpszBank, lpszMatchNumber, nAmount, nBuilding, nTenancy, nullptr);
+            claim(lpszName, lpszBank, lpszNumber, pFound, nBuilding, nTenancy, nAmount, date);
         };
         if (!bNotice) {
             const CFbFile& file = *m_result.m_pFile;
@@ -449,28 +450,28 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     auto match = [&](int nRecord, LPCSTR lpszName, LPCSTR lpszBank, LPCSTR lpszNumber,
                      LPCSTR lpszMatchNumber, int nAmount, const CDate& date, int nResult) {
         int nBuilding = -1, nTenancy = -1;
-        CCust* pCust = matcher.FindTenancy(lpszName, lpszBank, lpszMatchNumber, nAmount,
-                                           nBuilding, nTenancy, &m_arrMessages);
+        const CResultMatcher::Tenancy* pFound = matcher.FindTenancy(
+            lpszName, lpszBank, lpszMatchNumber, nAmount, nBuilding, nTenancy, &m_arrMessages);
         const BOOL bFailed = nResult != 0 && !bNotice;
         if (!bFailed) {
-            const int c = claim(lpszName, lpszBank, lpszNumber, pCust, nBuilding, nTenancy,
+            const int c = claim(lpszName, lpszBank, lpszNumber, pFound, nBuilding, nTenancy,
                                 nAmount, date);
             if (claims[static_cast<size_t>(c)].nHeld >= 0) {
                 // Entered already. A later record may move it to another receipt of its
                 // candidates, so where it stands is read once every record is matched.
-                entered.push_back({c, {nRecord, nullptr, -1, lpszName, nAmount, date, nResult,
-                                       FALSE, TRUE}});
+                entered.push_back(
+                    {c, {nRecord, nullptr, -1, lpszName, nAmount, date, nResult, FALSE, TRUE}});
                 return;
             }
         }
-        if (!pCust) {
+        if (!pFound) {
             m_arrMessages.Add(CString(lpszName) + "が見つかりません\n");
             return;
         }
         if (!bFailed)
-            matcher.NotePayment(pCust, nAmount);
-        jobs[nBuilding].push_back(
-            {nRecord, pCust, nTenancy, lpszName, nAmount, date, nResult, bFailed, FALSE});
+            matcher.NotePayment(pFound, nAmount);
+        jobs[nBuilding].push_back({nRecord, pFound, nTenancy, lpszName, nAmount, date,
+                                   nResult, bFailed, FALSE});
     };
     if (!bNotice) {
         CFbFile& file = *m_result.m_pFile;
@@ -508,7 +509,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     for (auto& e : entered) {
         const Claim& c = claims[static_cast<size_t>(e.first)];
         const CResultMatcher::Candidate& at = c.candidates[static_cast<size_t>(c.nHeld)];
-        e.second.pCust = at.pCust;
+        e.second.pTenancy = at.pTenancy;
         e.second.nTenancy = at.nTenancy;
         jobs[at.nBuilding].push_back(e.second);
     }
@@ -518,8 +519,16 @@ BOOL CResultPoster::Run(BOOL bRedo) {
     // Receipts found standing under the tenancy's lock, where the flagged records' own come
     // first, then those of the records found entered, then the records to post.
     std::map<Key, int> seen = flaggedHeld;
+    // The buildings posted in are read again through one walk, each given back once written.
+    CBuildingArray posted;
+    for (const auto& group : jobs)
+        posted.Add(m_store.m_arrBuildings[group.first]);
+    CTenancyReaper reaper;
+    CTenancyWalk walk(posted, CTenancyWalk::readEmpty);
+    INT_PTR nWalked = -1;
     for (auto& group : jobs) {
         const int b = group.first;
+        ++nWalked;
         if (m_pProgress) {
             if (m_pProgress->IsCancelled()) {
                 m_bCancelled = TRUE;
@@ -527,6 +536,15 @@ BOOL CResultPoster::Run(BOOL bRedo) {
             }
             m_pProgress->Step(nBuildings + b);
         }
+        walk.Load(nWalked);
+        // Given back at the end of the building's turn, however it ends (refused while a
+        // tenancy stays changed, unwritten).
+        struct GiveBackAtEnd {
+            CTenancyWalk& walk;
+            INT_PTR nIndex;
+            CTenancyReaper& reaper;
+            ~GiveBackAtEnd() { walk.GiveBack(nIndex, &reaper); }
+        } giveBack{walk, nWalked, reaper};
         auto skip = [&](const Job& job) {
             CString strMessage;
             strMessage.Format("%sの入金消込をスキップします", (LPCSTR)job.strName);
@@ -546,11 +564,15 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                               [](const Job& job) { return job.bEntered; });
         std::vector<int> done; // records whose receipt stands in their tenancy file now
         for (const Job& job : group.second) {
+            const DWORD nCustId = job.pTenancy->nCustId;
+            auto isJobs = [&](INT_PTR k) {
+                return pBuilding->m_arrTenants[k] && pBuilding->m_arrTenants[k]->m_nCustId == nCustId;
+            };
             int t = job.nTenancy;
-            if (t >= pBuilding->m_arrTenants.GetSize() || pBuilding->m_arrTenants[t] != job.pCust) {
+            if (t >= pBuilding->m_arrTenants.GetSize() || !isJobs(t)) {
                 t = -1;
                 for (INT_PTR k = 0; k < pBuilding->m_arrTenants.GetSize(); ++k)
-                    if (pBuilding->m_arrTenants[k] == job.pCust)
+                    if (isJobs(k))
                         t = static_cast<int>(k);
             }
             CCust* pCust = t >= 0 ? pBuilding->LockTenant(t) : nullptr;
@@ -578,7 +600,7 @@ BOOL CResultPoster::Run(BOOL bRedo) {
                 int nStanding = 0;
                 for (INT_PTR r = 0; r < pCust->m_arrReceipts.GetSize(); ++r)
                     nStanding += IsDebitReceipt(*pCust->m_arrReceipts[r], job.date, job.nAmount);
-                int& nSeen = seen[key(pCust, job.date, job.nAmount)];
+                int& nSeen = seen[key(job.pTenancy, job.date, job.nAmount)];
                 bPost = nStanding <= nSeen++;
             }
             if (bPost) {

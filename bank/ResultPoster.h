@@ -8,7 +8,9 @@
 // it is unlocked. A record is flagged "D" only once its tenancy file and then its building
 // were written; the flag goes into the result file at once, in place, one byte per record.
 // A record whose building or tenancy could not be locked is named in the messages and left
-// as it was, so a later run posts it.
+// as it was, so a later run posts it. The tenancies are matched from copies read through one
+// walk, and the buildings posted in read again through another; each building's tenancies
+// are given back once past it, so a run keeps none it did not hold before.
 //
 // A run stopped half-way (killed, a crash, a power cut) may leave receipts in tenancies
 // whose records carry no flag yet, and a file may be read again: a deposit notice carries no

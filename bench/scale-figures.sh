@@ -31,4 +31,8 @@ run 'BM_ScaleBillingLedgerEveryBuilding'
 run 'BM_ScaleRunOverEveryRoom/0/'
 run 'BM_ScaleRunOverEveryRoom/1/'
 run 'BM_ScaleBulkWindow'
+# Needs the folder's tenancies given debit accounts (tavelin-fixture --debit).
+run 'BM_ScaleDebitRun/0/'
+run 'BM_ScaleDebitRun/1/'
+run 'BM_ScaleDebitRun/2/'
 echo "== done (load $(cut -d' ' -f1-3 /proc/loadavg))"

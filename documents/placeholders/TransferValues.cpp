@@ -2,13 +2,12 @@
 #include <vector>
 
 #include "bank/BankInfo.h"
+#include "bank/DebitFacts.h"
 #include "bank/FbFile.h"
 #include "bank/FbYubinFile.h"
 #include "documents/ReplaceDoc.h"
 #include "documents/placeholders/PlaceholderValues.h"
 #include "model/Agency.h"
-#include "model/BillMonth.h"
-#include "model/Cust.h"
 #include "model/DateText.h"
 #include "model/Money.h"
 
@@ -28,17 +27,6 @@ const char* const kCaptions[kColumns] = {
 const BYTE kValueAlign[kColumns] = {kCentre, kLeft,  kCentre, kCentre, kCentre,
                                     kCentre, kRight, kRight,  kRight,  kRight,
                                     kRight,  kRight, kRight,  kRight,  kRight};
-// The subject families of the columns 7-12, as the bill lines name them.
-const char* const kFamilies[6] = {
-    "賃料|賃貸料|家賃|日割賃料|日割賃貸料|日割家賃|日割り賃料|日割り賃貸料|日割り家賃",
-    "共益費|日割共益費|日割り共益費",
-    "駐車場|駐車代|駐車場代|駐車料|駐車料金|駐車場料金|日割駐車場|日割駐車代|日割駐車場代|"
-    "日割駐車料|日割駐車料金|日割り駐車場|日割駐車場料金|日割り駐車代|日割り駐車場代|"
-    "日割り駐車料|日割り駐車料金",
-    "水道代|水道料|水道料金|日割水道代|日割水道料|日割水道料金",
-    "衛生費|日割衛生費",
-    "自振|自振り|振替手数料|自振手数料"};
-
 // One data record of either file, as the list shows it.
 struct DebitLine {
     CString strHolder;
@@ -47,8 +35,8 @@ struct DebitLine {
     CString strType;       // bank file only
     CString strNumber;     // account or passbook number
     int nAmount = 0;
-    const CBillMonth* pBill = nullptr;
-    const CCust* pCust = nullptr;
+    // The tenancy and bill of the record as the run copied them (columns 0, 1, 7-14).
+    CDebitFacts facts;
 };
 
 // The header and trailer fields of either file, and its records.
@@ -86,9 +74,7 @@ bool ReadDebitFile(DebitFile& f) {
             line.strType = r.m_nAccountType == 1 ? "(普)" : "(当)";
             line.strNumber = r.m_strAccountNumber;
             line.nAmount = r.m_nAmount;
-            line.pBill = static_cast<const CBillMonth*>(r.m_pBill);
-            // The builder keeps the tenancy of a bank record in its data word.
-            line.pCust = reinterpret_cast<const CCust*>(r.m_dwData);
+            line.facts = r.m_facts;
             f.lines.push_back(line);
         }
         return true;
@@ -111,8 +97,7 @@ bool ReadDebitFile(DebitFile& f) {
             line.strCode = r.m_strSymbol;
             line.strNumber = r.m_strNumber;
             line.nAmount = r.m_nAmount;
-            line.pBill = static_cast<const CBillMonth*>(r.m_pBill);
-            line.pCust = static_cast<const CCust*>(r.m_pCust);
+            line.facts = r.m_facts;
             f.lines.push_back(line);
         }
         return true;
@@ -146,11 +131,9 @@ void PutCaptions(CTableItem& t) {
 }
 
 void PutDataRow(CTableItem& t, int nRow, const DebitFile& f, const DebitLine& line,
-                const CBillMonth& bill, LONGLONG* pTotals) {
-    Put(t, 0, nRow, line.pCust ? static_cast<LPCSTR>(line.pCust->m_strMgmtNo) : "", kCentre);
-    CString strName = line.strHolder + "\r\n";
-    if (line.pCust)
-        strName += line.pCust->m_res.m_strBuildingName;
+                LONGLONG* pTotals) {
+    Put(t, 0, nRow, line.facts.strMgmtNo, kCentre);
+    CString strName = line.strHolder + "\r\n" + line.facts.strBuildingName;
     Put(t, 1, nRow, strName, kLeft);
     t.GetCell(1, nRow)->m_nLineSpacing = -240;
     Put(t, 2, nRow, line.strCode, kCentre);
@@ -161,14 +144,14 @@ void PutDataRow(CTableItem& t, int nRow, const DebitFile& f, const DebitLine& li
     pTotals[0] += line.nAmount;
     LONGLONG nOther = line.nAmount;
     for (int k = 0; k < 6; ++k) {
-        const int nPart = bill.GetTotalOfNamesText(kFamilies[k]);
+        const int nPart = line.facts.anParts[k];
         Put(t, 7 + k, nRow, FormatMoney(nPart), kRight);
         pTotals[1 + k] += nPart;
         nOther -= nPart;
     }
     Put(t, 13, nRow, FormatMoney(nOther), kRight);
     pTotals[7] += nOther;
-    Put(t, 14, nRow, FormatMoney(bill.GetTotal(CBillMonth::totalArrears)), kRight);
+    Put(t, 14, nRow, FormatMoney(line.facts.nArrears), kRight);
 }
 
 void PutTotalsRow(CTableItem& t, int nRow, int nCount, const LONGLONG* pTotals) {
@@ -197,7 +180,6 @@ void RenderDebitList(CReplaceDoc& doc, const DebitFile& f, CString& strValue) {
     CTableItem& t = doc.m_tableItem;
     t.SetNewBook();
     t.Reset(doc.m_nOutputKind);
-    const CBillMonth noBill;
     LONGLONG totals[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     const int nRecords = static_cast<int>(f.lines.size());
     bool bTotalsDone = false;
@@ -215,7 +197,7 @@ void RenderDebitList(CReplaceDoc& doc, const DebitFile& f, CString& strValue) {
             const BYTE nTop = nRow == 1 ? kSingle : kDotted;
             if (i < nRecords) {
                 const DebitLine& line = f.lines[static_cast<size_t>(i)];
-                PutDataRow(t, nRow, f, line, line.pBill ? *line.pBill : noBill, totals);
+                PutDataRow(t, nRow, f, line, totals);
             } else if (!bTotalsDone) {
                 PutTotalsRow(t, nRow, nRecords, totals);
                 bTotalsDone = true;

@@ -7,6 +7,7 @@
 
 #include "bank/DebitRun.h"
 #include "model/RecordFile.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Codepage.h"
 #include "tests/bank/BankFiles.h"
 #include "tests/bank/DebitRunFixture.h"
@@ -315,6 +316,120 @@ TEST_F(DebitRunTest, HeldMoneyCoversABillWhoseArrearsWerePaidSince) {
     EXPECT_EQ(80000, RecordOf(file, "0000000022")->m_nAmount);
     ASSERT_NE(nullptr, RecordOf(file, "0000000023"));
     EXPECT_EQ(88000, RecordOf(file, "0000000023")->m_nAmount);
+}
+
+// Tenancies given back after the start, two tenants of one name in two buildings: the run
+// reads them through the walk, keeps none once done (building the file, marking the bills),
+// and makes the same file byte for byte, its records carrying what the debit list shows, as
+// a run over tenancies held. A building held before the run stays held as it was.
+class DebitRunGiveBackTest : public DebitRunTest {
+protected:
+    void SetUp() override {
+        DebitRunTest::SetUp();
+        const auto mgmt = [](CCust& cust) {
+            cust.m_strMgmtNo.Format("K%04lX", static_cast<unsigned long>(cust.m_nCustId & 0xFFFF));
+            // 駐車場 and 水道代 lines too, for the list's columns.
+            CBill* pParking = new CBill;
+            pParking->m_nKind = CBill::kindMonthly;
+            pParking->m_strName = "駐車場";
+            pParking->m_nAmount = 8000;
+            cust.m_arrBills[0]->m_arrLines.Add(pParking);
+            CBill* pWater = new CBill;
+            pWater->m_nKind = CBill::kindMonthly;
+            pWater->m_strName = "水道代";
+            pWater->m_nAmount = 2500;
+            cust.m_arrBills[0]->m_arrLines.Add(pWater);
+        };
+        WriteBuilding(kAoba, "青葉荘",
+                      {{0x62000031, "101", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "31", 50000},
+                       {0x62000032, "102", "鈴木花子", "ｽｽﾞｷ ﾊﾅｺ", "0005", "32", 60000}},
+                      mgmt);
+        WriteBuilding(0x62000040, "けやき荘",
+                      {{0x62000041, "201", "山田太郎", "ﾔﾏﾀﾞ ﾀﾛｳ", "0005", "41", 70000},
+                       {0x62000042, "202", "田中翔", "ﾀﾅｶ ｼｮｳ", "0005", "42", 40000, 0, false}},
+                      mgmt);
+        LoadStore();
+    }
+    // The file's bytes as written, and each record's copies as the list reads them.
+    std::string Built(const char* name, std::vector<std::string>* pFacts = nullptr,
+                      CFbFile* pFile = nullptr) {
+        CFbFile own;
+        CFbFile& file = pFile ? *pFile : own;
+        CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
+        EXPECT_TRUE(run.Build(file)) << run.m_strError;
+        for (INT_PTR i = 0; pFacts && i < file.m_arrRecords.GetSize(); ++i) {
+            const CDebitFacts& f = file.m_arrRecords[i]->m_facts;
+            std::string line = std::to_string(f.nBuildingId) + "/" + std::to_string(f.nCustId) +
+                               " " + std::string(f.strMgmtNo) + " " +
+                               std::string(f.strBuildingName) + " " +
+                               std::to_string(f.month.m_nMonth);
+            for (int k = 0; k < CDebitFacts::kParts; ++k)
+                line += " " + std::to_string(f.anParts[k]);
+            pFacts->push_back(line + " " + std::to_string(f.nArrears));
+        }
+        EXPECT_TRUE(file.Write(Path(name), FALSE, 0, 1000));
+        return TestSupport::ReadFileBytes(OsPath(name));
+    }
+    void GiveBackAll() {
+        for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b)
+            ASSERT_TRUE(m_store.m_arrBuildings[b]->ReleaseTenants());
+        ASSERT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
+    }
+};
+
+TEST_F(DebitRunGiveBackTest, TheFileOfTenanciesGivenBackIsThatOfTenanciesHeldAndNoneIsKept) {
+    std::vector<std::string> heldFacts;
+    const std::string held = Built("HELD.TXT", &heldFacts);
+    ASSERT_EQ(3u, heldFacts.size());
+    EXPECT_EQ(std::to_string(kAoba) + "/" + std::to_string(0x62000031) +
+                  " K0031 青葉荘 6 50000 0 8000 2500 0 0 0",
+              heldFacts[0]);
+
+    GiveBackAll();
+    const long long nLive = CCust::GetLiveCount();
+    std::vector<std::string> givenBackFacts;
+    CFbFile file;
+    const std::string givenBack = Built("BACK.TXT", &givenBackFacts, &file);
+    EXPECT_EQ(held, givenBack);
+    EXPECT_EQ(heldFacts, givenBackFacts);
+    EXPECT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_EQ(nLive, CCust::GetLiveCount()) << "no record kept anywhere else";
+
+    // Marking reads the two 山田太郎 again by their identity, and gives them back.
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
+    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i)
+        file.m_arrRecords[i]->m_bWritten = file.m_arrRecords[i]->m_facts.nCustId != 0x62000032;
+    EXPECT_EQ(2, run.MarkWritten(file));
+    EXPECT_EQ(0, run.m_arrMessages.GetSize());
+    EXPECT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
+    for (DWORD id : {0x62000031u, 0x62000041u})
+        EXPECT_TRUE(OnDisk(id)->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested)
+            << std::hex << id;
+    for (DWORD id : {0x62000032u, 0x62000042u})
+        EXPECT_FALSE(OnDisk(id)->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested)
+            << std::hex << id;
+}
+
+TEST_F(DebitRunGiveBackTest, ABuildingHeldBeforeTheRunStaysHeld) {
+    GiveBackAll();
+    CBuilding& keyaki = *m_store.m_arrBuildings[1];
+    keyaki.LoadTenants();
+    CCust* pYamada = keyaki.m_arrTenants.Raw()[0];
+    ASSERT_NE(nullptr, pYamada);
+    CFbFile file;
+    Built("OPEN.TXT", nullptr, &file);
+    EXPECT_TRUE(m_store.m_arrBuildings[0]->m_arrTenants.IsReleased());
+    EXPECT_EQ(2, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_EQ(pYamada, keyaki.m_arrTenants.Raw()[0]);
+
+    for (INT_PTR i = 0; i < file.m_arrRecords.GetSize(); ++i)
+        file.m_arrRecords[i]->m_bWritten = 1;
+    CDebitRun run(m_store, CDate(2025, 6, 1), AgencyAccount(), TestSupport::Agency().m_env);
+    EXPECT_EQ(3, run.MarkWritten(file));
+    EXPECT_EQ(2, CountTenanciesHeld(m_store.m_arrBuildings));
+    EXPECT_EQ(pYamada, keyaki.m_arrTenants.Raw()[0]);
+    EXPECT_TRUE(pYamada->m_arrBills[0]->m_nState & CBillMonth::stateDebitRequested)
+        << "the held record is the one marked";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // stop). Tenancies share holder readings across two buildings, so a record matched by name
 // goes to another tenancy once the first is paid; the receipt is found wherever the first
 // reading put it. Each with the first posting whole or killed at a write, and with or without
-// a restart before the file is read again.
+// a restart before the file is read again, or with every tenancy given back before each
+// reading, as the program holds them after its start: the matcher and the posting read them
+// through the walk and keep none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,10 @@
 
 #include "bank/ResultMatcher.h"
 #include "bank/ResultPoster.h"
+#include "bank/ReconcileRows.h"
+#include "bank/ListPrint.h"
 #include "model/Obvention.h"
+#include "model/TenancyWalk.h"
 #include "platform/io/RecordWrite.h"
 #include "tests/bank/BankFiles.h"
 #include "tests/bank/DebitRunFixture.h"
@@ -57,6 +62,7 @@ struct Case {
     bool bNotice;
     bool bRedo;    // the second reading by 消込やり直し
     bool bRestart; // the store read again from the files before the second reading
+    bool bGivenBack = false; // every tenancy given back before each reading
 };
 
 class ReadAgainTest : public BankRun::KillFixture {
@@ -128,6 +134,17 @@ protected:
         char trailer[8];
         snprintf(trailer, sizeof trailer, "8%06d", n);
         return bytes + trailer + "0000000110000" + Sp(180) + "\r\n9" + Sp(199) + "\r\n";
+    }
+
+    // The tenancies out of memory, as the start leaves a closed building's.
+    void GiveBackAll() {
+        for (INT_PTR b = 0; b < m_store.m_arrBuildings.GetSize(); ++b)
+            ASSERT_TRUE(m_store.m_arrBuildings[b]->ReleaseTenants());
+    }
+    void ExpectNoneHeld(const Case& c) {
+        if (c.bGivenBack) {
+            EXPECT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
+        }
     }
 
     std::string FileOs() const { return m_osFb + "/R.TXT"; }
@@ -208,12 +225,15 @@ protected:
             m_store.RemoveAll();
             LoadStore();
         }
+        if (c.bGivenBack)
+            GiveBackAll();
         TestSupport::WriteFileBytes(FileOs(), m_original);
         CBankResult again;
         ASSERT_TRUE(again.Load(FilePath(), nullptr));
         CResultPoster poster(m_store, again, FALSE);
         c.bRedo ? poster.Redo() : poster.Post();
         EXPECT_EQ(0, poster.m_nSkipped);
+        ExpectNoneHeld(c);
         ExpectOnce(!c.bRedo);
         if (!c.bNotice) {
             EXPECT_TRUE(Flagged() == TestSupport::ReadFileBytes(FileOs()));
@@ -224,6 +244,7 @@ protected:
         ASSERT_TRUE(third.Load(FilePath(), nullptr));
         CResultPoster nothing(m_store, third, FALSE);
         c.bRedo ? nothing.Redo() : nothing.Post();
+        ExpectNoneHeld(c);
         EXPECT_EQ(0, nothing.m_nPosted);
         EXPECT_EQ(0, nothing.m_nSkipped);
         ExpectOnce(!c.bRedo);
@@ -254,6 +275,8 @@ const Case kCases[] = {
     {"result file", false, false, false},
     {"result file, restarted", false, false, true},
     {"result file, redone after a restart", false, true, true},
+    {"notice, tenancies given back", true, false, false, true},
+    {"result file, redone, tenancies given back", false, true, false, true},
 };
 
 TEST_F(ReadAgainTest, AFileReadAgainEntersNothingAndListsWhereEachRecordWasEntered) {
@@ -263,8 +286,11 @@ TEST_F(ReadAgainTest, AFileReadAgainEntersNothingAndListsWhereEachRecordWasEnter
         CBankResult first;
         ASSERT_TRUE(first.Load(FilePath(), nullptr));
         m_slips.clear();
+        if (c.bGivenBack)
+            GiveBackAll();
         CResultPoster poster(m_store, first, FALSE);
         ASSERT_TRUE(poster.Post());
+        ExpectNoneHeld(c);
         EXPECT_EQ(5, poster.m_nPosted);
         EXPECT_EQ(0, poster.m_arrEntered.GetSize());
         // The two equal transfers of the day to the two ｽｽﾞｷ stay two.
@@ -292,6 +318,8 @@ TEST_F(ReadAgainTest, AFirstPostingKilledAtAnyWriteThenTheFileReadAgainEntersEac
                                  << c.what << ", the first posting killed at write " << k
                                  << " step " << nStep);
                     Make(bNotice);
+                    if (c.bGivenBack)
+                        GiveBackAll();
                     CBankResult result;
                     ASSERT_TRUE(result.Load(FilePath(), nullptr));
                     EXPECT_EQ(77, PostKilledAt(k, nStep, result));
@@ -326,11 +354,44 @@ TEST_F(ReadAgainTest, TheCandidatesOfARecordAreEveryTenancyOfItsNumberAndItsRead
         matcher.FindCandidates(p.name, "0005", p.number, found);
         std::vector<DWORD> ids;
         for (const auto& c : found) {
-            EXPECT_EQ(c.pCust, m_store.m_arrBuildings[c.nBuilding]->m_arrTenants[c.nTenancy]);
-            ids.push_back(c.pCust->m_nCustId);
+            EXPECT_EQ(c.pTenancy->nCustId,
+                      m_store.m_arrBuildings[c.nBuilding]->m_arrRooms[c.nTenancy]->m_nCustId);
+            ids.push_back(c.pTenancy->nCustId);
         }
         EXPECT_EQ(p.expected, ids) << p.what;
     }
+}
+
+// The window's tenancy list and its printout over tenancies given back: the rows are those
+// over tenancies held, and none is kept.
+TEST_F(ReadAgainTest, TheTenancyListAndThePrintoutKeepNoTenancy) {
+    Make(false);
+    CBankResult result;
+    ASSERT_TRUE(result.Load(FilePath(), nullptr));
+    std::vector<CReconcileRows::Record> records;
+    CReconcileRows::Records(result, records);
+    auto listed = [&]() {
+        std::vector<std::string> rows;
+        std::vector<CReconcileRows::Tenant> tenants;
+        CReconcileRows::Tenants(m_store, tenants);
+        for (const auto& t : tenants)
+            rows.push_back(std::string(t.strBuilding) + " " + std::string(t.strRoom) + " " +
+                           std::string(t.strName) + " " + std::string(t.strUnpaid));
+        CListPrint print;
+        CReconcileRows::FillPrint(result, records, m_store, FALSE, print);
+        for (const auto& row : print.m_rows)
+            rows.push_back(std::string(row[0]) + " " + std::string(row[4]) + " " +
+                           std::string(row[5]));
+        return rows;
+    };
+    const std::vector<std::string> held = listed();
+    ASSERT_EQ(12u, held.size());
+    EXPECT_EQ("南荘 202 鈴木一 50,000", held[4]);
+    EXPECT_EQ("ｽｽﾞｷ ﾊﾅｺ 南荘 202", held[7]) << "the nearest unpaid of the two";
+
+    GiveBackAll();
+    EXPECT_EQ(held, listed());
+    EXPECT_EQ(0, CountTenanciesHeld(m_store.m_arrBuildings));
 }
 
 } // namespace ReadAgain

@@ -91,12 +91,14 @@ protected:
         return Path(name);
     }
 
-    CCust* Find(const CResultMatcher& matcher, const char* name, const char* bank,
-                const char* number, int amount, CStringArray* pMessages = nullptr) {
+    const CResultMatcher::Tenancy* Find(const CResultMatcher& matcher, const char* name,
+                                        const char* bank, const char* number, int amount,
+                                        CStringArray* pMessages = nullptr) {
         int b = -1, t = -1;
-        CCust* p = matcher.FindTenancy(name, bank, number, amount, b, t, pMessages);
+        const CResultMatcher::Tenancy* p =
+            matcher.FindTenancy(name, bank, number, amount, b, t, pMessages);
         if (p) {
-            EXPECT_EQ(p, m_store.m_arrBuildings[b]->m_arrTenants[t]);
+            EXPECT_EQ(p->nCustId, m_store.m_arrBuildings[b]->m_arrRooms[t]->m_nCustId);
         }
         return p;
     }
@@ -137,15 +139,16 @@ TEST_F(ReconcileTest, FindsByContractNumberThenByFoldedName) {
         {"no such name", "ﾜﾀﾅﾍﾞ", "", "", 1, 0},
     };
     for (const Case& c : cases) {
-        CCust* p = Find(matcher, c.name, c.bank, c.number, c.amount);
-        EXPECT_EQ(c.expected, p ? p->m_nCustId : 0u) << c.what;
+        const CResultMatcher::Tenancy* p = Find(matcher, c.name, c.bank, c.number, c.amount);
+        EXPECT_EQ(c.expected, p ? p->nCustId : 0u) << c.what;
     }
 
     // One number, two tenancies: said so, then matched by name and amount.
     CStringArray messages;
-    CCust* p = Find(matcher, "ﾀﾅｶ ｼｮｳ", "0005", "0000000777", 60000, &messages);
+    const CResultMatcher::Tenancy* p =
+        Find(matcher, "ﾀﾅｶ ｼｮｳ", "0005", "0000000777", 60000, &messages);
     ASSERT_NE(nullptr, p);
-    EXPECT_EQ(kNakamura, p->m_nCustId);
+    EXPECT_EQ(kNakamura, p->nCustId);
     ASSERT_EQ(1, messages.GetSize());
     EXPECT_EQ(
         CString("契約者番号'0000000777'の契約者が2件登録されています。名前でマッチングします。"),

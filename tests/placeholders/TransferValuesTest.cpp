@@ -75,9 +75,20 @@ protected:
         p->m_strAccountNumber = "1111111";
         p->m_strName = name;
         p->m_nAmount = amount;
-        p->m_pBill = pBill;
-        p->m_dwData = reinterpret_cast<DWORD_PTR>(pCust);
+        p->m_facts = Facts(pBill, *pCust);
         f.m_arrRecords.Add(p);
+    }
+    // What the run copies of a record's tenancy and bill (a tenancy without its bill: the
+    // list shows its names and no parts).
+    static CDebitFacts Facts(const CBillMonth* pBill, const CCust& cust) {
+        CDebitFacts facts;
+        if (pBill) {
+            facts.Take(1, cust, *pBill, FALSE);
+        } else {
+            facts.strMgmtNo = cust.m_strMgmtNo;
+            facts.strBuildingName = cust.m_res.m_strBuildingName;
+        }
+        return facts;
     }
     void FillPostal(CFbYubinFile& f, int nRecords) {
         f.m_header.m_strRequesterCode = "00012345";
@@ -95,8 +106,7 @@ protected:
             p->m_strNumber.Format("%08d", i + 1);
             p->m_strName = "ﾕｳﾋﾞﾝ";
             p->m_nAmount = 1000;
-            p->m_pBill = m_billB.get();
-            p->m_pCust = &m_b;
+            p->m_facts = Facts(m_billB.get(), m_b);
             f.m_arrRecords.Add(p);
         }
     }

@@ -286,7 +286,12 @@ void FillBankFile(CFbFile& f, CCust* pCust) {
     r->m_strAccountNumber = "1234567";
     r->m_strName = "ﾔﾏﾀﾞ ﾀﾛｳ";
     r->m_nAmount = 74000;
-    r->m_dwData = reinterpret_cast<DWORD_PTR>(pCust);
+    // What the debit run copies of the record's tenancy (no bill: no parts).
+    if (pCust) {
+        r->m_facts.nCustId = pCust->m_nCustId;
+        r->m_facts.strMgmtNo = pCust->m_strMgmtNo;
+        r->m_facts.strBuildingName = pCust->m_res.m_strBuildingName;
+    }
     f.m_arrRecords.Add(r);
     f.m_trailer.m_nCount = 1;
     f.m_trailer.m_nTotal = 74000;
