@@ -670,8 +670,8 @@ protected:
             p->m_strAccountNumber = i ? "7654321" : "1111111";
             p->m_strName = debits[i].holder;
             p->m_nAmount = debits[i].amount;
-            p->m_pBill = m_debitBills[i].get();
-            p->m_dwData = reinterpret_cast<DWORD_PTR>(m_tenancies[debits[i].tenancy].get());
+            // What the debit run copies of the tenancy and the bill the record was made from.
+            p->m_facts.Take(0, *m_tenancies[debits[i].tenancy], *m_debitBills[i], FALSE);
             m_debits.m_arrRecords.Add(p);
         }
         m_debits.m_trailer.m_nCount = 2;
