@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bank/ResultMatcher.h"
@@ -299,37 +300,44 @@ TEST_F(ReadAgainTest, AFileReadAgainEntersNothingAndListsWhereEachRecordWasEnter
     }
 }
 
-TEST_F(ReadAgainTest, AFirstPostingKilledAtAnyWriteThenTheFileReadAgainEntersEachTransferOnce) {
-    for (bool bNotice : {true, false}) {
-        Make(bNotice);
-        m_slips.clear();
-        CBankResult whole;
-        ASSERT_TRUE(whole.Load(FilePath(), nullptr));
-        const int nWrites = PostKilledAt(0, 0, whole);
-        ASSERT_GT(nWrites, 10); // five receipts, their slips, two buildings
-        ASSERT_LT(nWrites, 76);
-        ExpectOnce();
-        for (int nStep : {recordWriteStarting, recordWriteDone}) {
-            for (int k = 1; k <= nWrites && !HasFailure(); ++k) {
-                for (const Case& c : kCases) {
-                    if (c.bNotice != bNotice)
-                        continue;
-                    SCOPED_TRACE(::testing::Message()
-                                 << c.what << ", the first posting killed at write " << k
-                                 << " step " << nStep);
-                    Make(bNotice);
-                    if (c.bGivenBack)
-                        GiveBackAll();
-                    CBankResult result;
-                    ASSERT_TRUE(result.Load(FilePath(), nullptr));
-                    EXPECT_EQ(77, PostKilledAt(k, nStep, result));
-                    AfxGetScriptedMessageBox().ClearShown();
-                    ReadAgain(c);
-                }
-            }
+// One test per kind of file and kill step: each kills the first posting at every write, and
+// four short tests keep within a test's time on a slow machine where one long one did not.
+class ReadAgainKillTest : public ReadAgainTest,
+                          public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(ReadAgainKillTest, AFirstPostingKilledAtAnyWriteThenTheFileReadAgainEntersEachTransferOnce) {
+    const bool bNotice = std::get<0>(GetParam());
+    const int nStep = std::get<1>(GetParam());
+    Make(bNotice);
+    m_slips.clear();
+    CBankResult whole;
+    ASSERT_TRUE(whole.Load(FilePath(), nullptr));
+    const int nWrites = PostKilledAt(0, 0, whole);
+    ASSERT_GT(nWrites, 10); // five receipts, their slips, two buildings
+    ASSERT_LT(nWrites, 76);
+    ExpectOnce();
+    for (int k = 1; k <= nWrites && !HasFailure(); ++k) {
+        for (const Case& c : kCases) {
+            if (c.bNotice != bNotice)
+                continue;
+            SCOPED_TRACE(::testing::Message() << c.what << ", the first posting killed at write "
+                                              << k << " step " << nStep);
+            Make(bNotice);
+            if (c.bGivenBack)
+                GiveBackAll();
+            CBankResult result;
+            ASSERT_TRUE(result.Load(FilePath(), nullptr));
+            EXPECT_EQ(77, PostKilledAt(k, nStep, result));
+            AfxGetScriptedMessageBox().ClearShown();
+            ReadAgain(c);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(NoticeOrResultAtEachStep, ReadAgainKillTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(int(recordWriteStarting),
+                                                              int(recordWriteDone))));
 
 // The candidates of a record: those of its contract number and of its reading, across the
 // buildings, each once; the number's padding as the match takes it.
