@@ -144,8 +144,8 @@ public:
     // request dialog.
     afx_msg void OnSendToSupport();
     afx_msg void OnCheckVersion();
-    // "一括処理": the bulk-processing window over every building, its tenancies loaded for
-    // the list (app/TavelinViewBulk.cpp).
+    // "一括処理": the bulk-processing window over every building; its tabs read the
+    // tenancies through the walk and keep only their rows (app/TavelinViewBulk.cpp).
     afx_msg void OnBatch();
     // 請求書: next month's paper invoices of a range of buildings (app/TavelinViewPrint.cpp).
     afx_msg void OnPrintBills();
