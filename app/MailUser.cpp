@@ -8,6 +8,8 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TenancyWalk.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogRegistry.h"
@@ -101,10 +103,6 @@ BOOL CMailUser::OnInitDialog() {
         Settings().SetDefaultRules();
     FillRuleCombo();
 
-    CBuildingStore& store = m_pDoc->m_buildingStore;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
-        store.m_arrBuildings[b]->LoadTenantsAndRepair();
-
     // The address column is wider than the others need: an address cut short on the screen
     // cannot be checked before mail goes to it.
     static const CFlxColumn kColumns[] = {{3000, "物件名"},
@@ -127,62 +125,44 @@ BOOL CMailUser::OnInitDialog() {
     return TRUE;
 }
 
-LPCSTR CMailUser::StateText(const CCust& cust) const {
-    return m_sent.IsSent(Rule(), &cust) ? "送信済" : "未送信";
+LPCSTR CMailUser::StateText(const CTenantMailRow& row) const {
+    return m_sent.IsSent(Rule(), row.key) ? "送信済" : "未送信";
 }
 
-BOOL CMailUser::IsTarget(const CCust& cust) const {
-    const CMailRule* pRule = Rule();
-    return pRule && IsTenantMailTarget(*pRule, cust, m_banks);
-}
-
-CCust* CMailUser::TenantOfRow(int nRow) const {
-    if (nRow < 0 || nRow >= m_arrRowMap.GetSize())
-        return nullptr;
-    const DWORD dwEntry = m_arrRowMap[nRow];
-    const INT_PTR nBuilding = dwEntry & 0xFFFF;
-    const INT_PTR nTenant = dwEntry >> 16;
-    CBuildingStore& store = m_pDoc->m_buildingStore;
-    if (nBuilding >= store.m_arrBuildings.GetSize())
-        return nullptr;
-    CBuilding* pBuilding = store.m_arrBuildings[nBuilding];
-    return nTenant < pBuilding->m_arrTenants.GetSize() ? pBuilding->m_arrTenants[nTenant] : nullptr;
+const CTenantMailRow* CMailUser::RowAt(int nRow) const {
+    return nRow >= 0 && nRow < RowCount() ? &m_rows[static_cast<size_t>(nRow)] : nullptr;
 }
 
 void CMailUser::FillList() {
     CWaitCursor wait;
     m_grid.SetRedraw(FALSE);
-    m_arrRowMap.RemoveAll();
-    CBuildingStore& store = m_pDoc->m_buildingStore;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize() && b <= 0xFFFF; ++b) {
-        CBuilding* pBuilding = store.m_arrBuildings[b];
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize() && t <= 0xFFFF; ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (pCust && IsTarget(*pCust))
-                m_arrRowMap.Add(static_cast<DWORD>(t) << 16 | static_cast<DWORD>(b));
-        }
+    m_rows.clear();
+    if (const CMailRule* pRule = Rule()) {
+        m_rows = ChooseTenantMailRows(m_pDoc->m_buildingStore, *pRule, m_banks, m_kind);
+        m_kind = CTenancyWalk::readGivenBack;
     }
-    const int nRows = static_cast<int>(m_arrRowMap.GetSize());
+    const int nRows = RowCount();
     m_grid.SetRows(1);
     m_grid.SetRows(nRows + 1);
     for (int i = 0; i < nRows; ++i) {
-        const CCust& cust = *TenantOfRow(i);
-        SetCell(m_grid, i + 1, 0, cust.m_res.m_strBuildingName, kLeft);
-        SetCell(m_grid, i + 1, 1, cust.m_res.m_strRoomNo, kCentre);
-        SetCell(m_grid, i + 1, 2, cust.m_strName, kLeft);
-        SetCell(m_grid, i + 1, 3, StateText(cust), kCentre);
-        SetCell(m_grid, i + 1, 4, cust.m_strMail, kLeft);
+        const CTenantMailRow& row = m_rows[static_cast<size_t>(i)];
+        SetCell(m_grid, i + 1, 0, row.strBuilding, kLeft);
+        SetCell(m_grid, i + 1, 1, row.strRoom, kCentre);
+        SetCell(m_grid, i + 1, 2, row.strName, kLeft);
+        SetCell(m_grid, i + 1, 3, StateText(row), kCentre);
+        SetCell(m_grid, i + 1, 4, row.strMail, kLeft);
     }
     m_grid.SetRedraw(TRUE);
     m_grid.Invalidate();
     GetDlgItem(IDC_TMAIL_PREVIEW)->EnableWindow(nRows > 0);
 }
 
-void CMailUser::OnTenantSent(void* pContext, CCust* pCust) {
+void CMailUser::OnTenantSent(void* pContext, const CTenancyKey& key) {
     CMailUser* pThis = static_cast<CMailUser*>(pContext);
-    for (int i = 0; i < pThis->m_arrRowMap.GetSize(); ++i) {
-        if (pThis->TenantOfRow(i) == pCust) {
-            SetCell(pThis->m_grid, i + 1, 3, pThis->StateText(*pCust), kCentre);
+    for (int i = 0; i < pThis->RowCount(); ++i) {
+        if (pThis->m_rows[static_cast<size_t>(i)].key == key) {
+            SetCell(pThis->m_grid, i + 1, 3, pThis->StateText(pThis->m_rows[static_cast<size_t>(i)]),
+                    kCentre);
             pThis->m_grid.Invalidate();
             break;
         }
@@ -332,9 +312,17 @@ void CMailUser::OnDeleteRule() {
 void CMailUser::OnPreview() {
     CMailRule* pRule = Rule();
     const int nRow = m_grid.m_nMouseRow - 1 < 0 ? 0 : m_grid.m_nMouseRow - 1;
-    CCust* pCust = TenantOfRow(nRow);
-    if (!pRule || !pCust)
+    const CTenantMailRow* pRow = RowAt(nRow);
+    if (!pRule || !pRow)
         return;
+    // The row's tenancy read again as it is now, and given back when the preview is done.
+    const CTenantMailRow row = *pRow;
+    CTenancyLoan loan(BuildingOfRow(m_pDoc->m_buildingStore, row));
+    CCust* pCust = TenancyOfRow(m_pDoc->m_buildingStore, row);
+    if (!pCust) {
+        AfxMessageBox("入居者の記録が見つかりません。");
+        return;
+    }
     CString strFilled = pRule->m_strWorkBody;
     std::vector<CFilledSpan> spans;
     ExpandTenantMailPlaceholders(strFilled, *pCust, &spans);
@@ -355,8 +343,8 @@ void CMailUser::OnPreview() {
     if (dlg.DoModal() != IDOK)
         return;
     if (dlg.m_bSent) {
-        m_sent.MarkSent(pRule, pCust);
-        OnTenantSent(this, pCust);
+        m_sent.MarkSent(pRule, row.key);
+        OnTenantSent(this, row.key);
         return;
     }
     // The template of this run keeps its placeholders: the previewed tenant's figures
@@ -405,21 +393,25 @@ void RunTenantMailWindow(CTavelinDoc& doc, CWnd* pParent) {
     if (!settings.Load() || settings.m_arrRules.GetSize() == 0)
         settings.SetDefaultRules();
 
+    // Another PC may have changed a tenancy since it was read: the records in memory are
+    // read again. The slots given back are left as they are (touching one would read it):
+    // the window's walk reads them from their files.
     CBuildingStore& store = doc.m_buildingStore;
     for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        CBuilding* pBuilding = store.m_arrBuildings[b];
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (!pCust)
-                continue;
-            pCust->LoadFromFile();
-        }
+        const CCustArray& cache = store.m_arrBuildings[b]->m_arrTenants.Raw();
+        for (INT_PTR t = 0; t < cache.GetSize(); ++t)
+            if (CCust* pCust = cache.GetAt(t))
+                pCust->LoadFromFile();
     }
 
-    CMailUser dlg(pParent);
-    dlg.m_pDoc = &doc;
-    dlg.m_nRule = 0;
-    dlg.DoModal();
+    {
+        CMailUser dlg(pParent);
+        dlg.m_pDoc = &doc;
+        dlg.m_nRule = 0;
+        dlg.DoModal();
+    }
+    // The choosing passes made and freed a building's records at a time.
+    AfxGiveFreePagesBack();
 
     if (!(App().m_dwModified & kMailSettingsModified))
         return;

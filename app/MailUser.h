@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "net/TenantMail.h"
-#include "platform/core/DWordArray.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "toolkit/FlxGrid.h"
@@ -24,15 +23,17 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    BOOL IsTarget(const CCust& cust) const;
+    // The rows of the selected rule, chosen through the walk: the window holds what it
+    // shows, and no tenancy record once the list is made.
     void FillList();
-    // The tenancy of list row nRow (from 0), NULL when there is none.
-    CCust* TenantOfRow(int nRow) const;
-    // "送信済" when the tenancy was mailed under the selected rule in this run.
-    LPCSTR StateText(const CCust& cust) const;
+    // List row nRow (from 0), NULL when there is none.
+    const CTenantMailRow* RowAt(int nRow) const;
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    // "送信済" when the row's tenancy was mailed under the selected rule in this run.
+    LPCSTR StateText(const CTenantMailRow& row) const;
 
     CTavelinDoc* m_pDoc;
-    CDWordArray m_arrRowMap; // tenancy index << 16 | building index, one per row
+    std::vector<CTenantMailRow> m_rows;
     CFlxGrid m_grid;
     int m_nRule;
     CComboBox m_comboRule;
@@ -54,11 +55,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    static void OnTenantSent(void* pContext, CCust* pCust);
+    static void OnTenantSent(void* pContext, const CTenancyKey& key);
+    // The first list reads the tenancies as the listing load does (repairing a damaged
+    // file); later ones read again only what was given back.
+    CTenancyWalk::Kind m_kind = CTenancyWalk::readListing;
 };
 
 // The mail command: loads the settings (the default rules when there are none), reloads the
-// tenancies, runs the window and saves the settings when they
-// changed; a save that fails is said, and the user may try it again (the changes stay in
+// tenancies in memory (the window reads the others through the walk), runs the window, gives
+// the heap's free pages back when it closes and saves the settings when they changed; a save that fails is said, and the user may try it again (the changes stay in
 // memory either way).
 void RunTenantMailWindow(CTavelinDoc& doc, CWnd* pParent);

@@ -1,6 +1,8 @@
 #include "net/TenantMail.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "model/Building.h"
 #include "model/BuildingStore.h"
@@ -438,26 +440,79 @@ BOOL CTenantMailSender::Send(LPCSTR lpszTo, LPCSTR lpszSubject, LPCSTR lpszBody,
     return TRUE;
 }
 
-BOOL CTenantMailSentMarks::IsSent(const CMailRule* pRule, const CCust* pCust) const {
+CTenancyKey TenancyKeyOf(const CBuilding& building, const CCust& cust) {
+    return {building.m_nBuildingId, cust.m_nCustId};
+}
+
+BOOL CTenantMailSentMarks::IsSent(const CMailRule* pRule, const CTenancyKey& key) const {
     const auto it = m_marks.find(pRule);
-    return it != m_marks.end() && it->second.count(pCust) != 0;
+    return it != m_marks.end() && it->second.count(key) != 0;
 }
 
-void CTenantMailSentMarks::MarkSent(const CMailRule* pRule, const CCust* pCust) {
-    m_marks[pRule].insert(pCust);
+void CTenantMailSentMarks::MarkSent(const CMailRule* pRule, const CTenancyKey& key) {
+    m_marks[pRule].insert(key);
 }
 
-std::vector<CCust*> CTenantMailRun::Targets(CBuildingStore& store) const {
-    std::vector<CCust*> targets;
-    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
-        CBuilding* pBuilding = store.m_arrBuildings[b];
-        for (INT_PTR t = 0; t < pBuilding->m_arrTenants.GetSize(); ++t) {
-            CCust* pCust = pBuilding->m_arrTenants[t];
-            if (pCust && !m_marks.IsSent(&m_rule, pCust) &&
-                IsTenantMailTarget(m_rule, *pCust, m_banks))
-                targets.push_back(pCust);
+std::vector<CTenantMailRow> ChooseTenantMailRows(CBuildingStore& store, const CMailRule& rule,
+                                                 const CMailBankChoices& banks,
+                                                 CTenancyWalk::Kind kind) {
+    std::vector<CTenantMailRow> rows;
+    CBuildingArray& buildings = store.m_arrBuildings;
+    INT_PTR nBuilding = 0;
+    // Buildings come in array order: the index is counted beside the walk.
+    ForEachBuildingThroughWalk(buildings, kind, [&](CBuilding& building) {
+        while (nBuilding < buildings.GetSize() && buildings[nBuilding] != &building)
+            ++nBuilding;
+        for (INT_PTR t = 0; t < building.m_arrTenants.GetSize(); ++t) {
+            const CCust* pCust = building.m_arrTenants[t];
+            if (!pCust || !IsTenantMailTarget(rule, *pCust, banks))
+                continue;
+            rows.push_back({nBuilding, t, TenancyKeyOf(building, *pCust),
+                            pCust->m_res.m_strBuildingName, pCust->m_res.m_strRoomNo,
+                            pCust->m_strName, pCust->m_strMail});
         }
+    });
+    return rows;
+}
+
+CBuilding* BuildingOfRow(CBuildingStore& store, const CTenantMailRow& row) {
+    CBuildingArray& buildings = store.m_arrBuildings;
+    if (row.nBuilding < buildings.GetSize() && buildings[row.nBuilding] &&
+        buildings[row.nBuilding]->m_nBuildingId == row.key.nBuildingId)
+        return buildings[row.nBuilding];
+    // A building added or deleted since the choosing moved the others.
+    for (INT_PTR b = 0; b < buildings.GetSize(); ++b)
+        if (buildings[b] && buildings[b]->m_nBuildingId == row.key.nBuildingId)
+            return buildings[b];
+    return nullptr;
+}
+
+CCust* TenancyOfRow(CBuildingStore& store, const CTenantMailRow& row) {
+    CBuilding* pBuilding = BuildingOfRow(store, row);
+    if (!pBuilding)
+        return nullptr;
+    CTenantCache& tenants = pBuilding->m_arrTenants;
+    if (row.nTenancy < tenants.GetSize()) {
+        CCust* pCust = tenants[row.nTenancy];
+        if (pCust && pCust->m_nCustId == row.key.nCustId)
+            return pCust;
     }
+    for (INT_PTR t = 0; t < tenants.GetSize(); ++t) {
+        CCust* pCust = tenants[t];
+        if (pCust && pCust->m_nCustId == row.key.nCustId)
+            return pCust;
+    }
+    return nullptr;
+}
+
+std::vector<CTenantMailRow> CTenantMailRun::Targets(CBuildingStore& store) const {
+    std::vector<CTenantMailRow> targets =
+        ChooseTenantMailRows(store, m_rule, m_banks, CTenancyWalk::readGivenBack);
+    targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                 [&](const CTenantMailRow& row) {
+                                     return m_marks.IsSent(&m_rule, row.key);
+                                 }),
+                  targets.end());
     return targets;
 }
 
@@ -469,25 +524,39 @@ BOOL CTenantMailRun::Run(CBuildingStore& store, CTenantMailSender& sender,
                          CJobProgress* pProgress) {
     if (m_rule.m_strWorkBody.IsEmpty())
         return FALSE;
-    const std::vector<CCust*> targets = Targets(store);
+    const std::vector<CTenantMailRow> targets = Targets(store);
     if (pProgress)
         pProgress->Begin(static_cast<int>(targets.size()));
+    // One loan for the rows of a building (they come in store order): each building is read
+    // once for its mails and given back before the next one's.
+    std::unique_ptr<CTenancyLoan> pLoan;
+    const CBuilding* pLoaned = nullptr;
     for (size_t i = 0; i < targets.size(); ++i) {
         if (pProgress && pProgress->IsCancelled()) {
             m_bStopped = TRUE;
             break;
         }
-        CCust* pCust = targets[i];
+        const CTenantMailRow& row = targets[i];
+        CBuilding* pBuilding = BuildingOfRow(store, row);
+        if (pBuilding && pBuilding != pLoaned) {
+            pLoan.reset();
+            pLoan = std::make_unique<CTenancyLoan>(pBuilding);
+            pLoaned = pBuilding;
+        }
+        const CCust* pCust = pBuilding ? TenancyOfRow(store, row) : nullptr;
         CString strError;
-        // The list names the tenant; the cause says the rest once.
-        if (CheckTenantMailAddress(pCust->m_strMail, nullptr, strError)) {
+        if (!pCust) {
+            m_failures.push_back({row.strBuilding + " " + row.strRoom + " " + row.strName,
+                                  "入居者の記録が見つからないので送信しません。"});
+        } else if (CheckTenantMailAddress(pCust->m_strMail, nullptr, strError)) {
+            // The list names the tenant; the cause says the rest once.
             CString strBody = m_rule.m_strWorkBody;
             ExpandTenantMailPlaceholders(strBody, *pCust);
             if (sender.Send(pCust->m_strMail, m_rule.m_strWorkSubject, strBody, strError)) {
-                m_marks.MarkSent(&m_rule, pCust);
+                m_marks.MarkSent(&m_rule, row.key);
                 ++m_nSent;
                 if (m_pfnSent)
-                    m_pfnSent(m_pContext, pCust);
+                    m_pfnSent(m_pContext, row.key);
             } else {
                 m_failures.push_back({TenantMailName(*pCust), strError});
             }

@@ -7,9 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "model/TenancyWalk.h"
 #include "net/ManageUserMail.h"
 #include "platform/core/String.h"
 
+class CBuilding;
 class CBuildingStore;
 class CCust;
 class CJobProgress;
@@ -18,17 +20,33 @@ class CSmtpHost;
 // The bit of a tenancy's m_dwFlags set by the main view's arrears list.
 const DWORD kTenantArrearsFlag = 0x00100000;
 
+// A tenancy as the marks and the window's rows name it: its building's id and its own. A
+// record's address names nothing for long: once given back and read again, another record
+// may have it.
+struct CTenancyKey {
+    DWORD nBuildingId;
+    DWORD nCustId;
+    bool operator<(const CTenancyKey& other) const {
+        return nBuildingId != other.nBuildingId ? nBuildingId < other.nBuildingId
+                                                : nCustId < other.nCustId;
+    }
+    bool operator==(const CTenancyKey& other) const {
+        return nBuildingId == other.nBuildingId && nCustId == other.nCustId;
+    }
+};
+CTenancyKey TenancyKeyOf(const CBuilding& building, const CCust& cust);
+
 // The tenancies mailed in one opening of the tenant-mail window, kept per rule: a tenant
 // sent "お知らせ" has not been sent "家賃支払のお願い".
 class CTenantMailSentMarks {
 public:
-    BOOL IsSent(const CMailRule* pRule, const CCust* pCust) const;
-    void MarkSent(const CMailRule* pRule, const CCust* pCust);
+    BOOL IsSent(const CMailRule* pRule, const CTenancyKey& key) const;
+    void MarkSent(const CMailRule* pRule, const CTenancyKey& key);
     // A deleted rule's marks go with it: a new rule may get its address.
     void ForgetRule(const CMailRule* pRule) { m_marks.erase(pRule); }
 
 private:
-    std::map<const CMailRule*, std::set<const CCust*>> m_marks;
+    std::map<const CMailRule*, std::set<CTenancyKey>> m_marks;
 };
 
 // The banks a rule may name. They are the agency's own data: "mailbank.txt" in the settings
@@ -114,12 +132,35 @@ struct CTenantMailFailure {
     CString strCause;
 };
 
+// A tenancy a rule chose, as the window lists it: what the list shows and where the tenancy
+// is, not the record (given back once the choosing pass is past its building).
+struct CTenantMailRow {
+    INT_PTR nBuilding; // in the store, at the choosing
+    INT_PTR nTenancy;  // in the building's cache, at the choosing
+    CTenancyKey key;
+    CString strBuilding;
+    CString strRoom;
+    CString strName;
+    CString strMail;
+};
+
+// The tenancies the rule chooses, buildings in store order and each building's tenancies in
+// cache order, read through one walk of the kind that gives every building back once past it.
+std::vector<CTenantMailRow> ChooseTenantMailRows(CBuildingStore& store, const CMailRule& rule,
+                                                 const CMailBankChoices& banks,
+                                                 CTenancyWalk::Kind kind);
+// The row's building and its tenancy as it is now: the tenancy is read again when it was
+// given back, so the caller holds a CTenancyLoan on the building. NULL when gone.
+CBuilding* BuildingOfRow(CBuildingStore& store, const CTenantMailRow& row);
+CCust* TenancyOfRow(CBuildingStore& store, const CTenantMailRow& row);
+
 // The bulk send of one rule over the store's tenancies (buildings in store order, each
 // building's tenancies in cache order) not yet mailed under that rule: one mail each with
-// the rule's working subject and body filled for the tenancy. A failure does not stop the
-// run: it is kept and the run goes on with the next tenancy; the stop of the progress box
-// ends it between two mails. Mailed tenancies are marked under the rule, so a second run
-// sends only to the rest.
+// the rule's working subject and body filled for the tenancy. The tenancies are chosen
+// through the walk, and each building is read again while its mails go and given back after.
+// A failure does not stop the run: it is kept and the run goes on with the next tenancy; the
+// stop of the progress box ends it between two mails. Mailed tenancies are marked under the
+// rule, so a second run sends only to the rest.
 class CTenantMailRun {
 public:
     CTenantMailRun(const CMailRule& rule, const CMailBankChoices& banks,
@@ -131,7 +172,7 @@ public:
     // FALSE when the rule's working body is empty: nothing is sent.
     BOOL Run(CBuildingStore& store, CTenantMailSender& sender, CJobProgress* pProgress);
     // Called after each mailed tenancy (the window marks its row).
-    void (*m_pfnSent)(void* pContext, CCust* pCust) = nullptr;
+    void (*m_pfnSent)(void* pContext, const CTenancyKey& key) = nullptr;
     void* m_pContext = nullptr;
 
     int m_nSent = 0;
@@ -139,7 +180,7 @@ public:
     std::vector<CTenantMailFailure> m_failures;
 
 private:
-    std::vector<CCust*> Targets(CBuildingStore& store) const;
+    std::vector<CTenantMailRow> Targets(CBuildingStore& store) const;
 
     const CMailRule& m_rule;
     const CMailBankChoices& m_banks;

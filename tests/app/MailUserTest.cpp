@@ -19,6 +19,7 @@
 #include "model/Building.h"
 #include "model/BuildingStore.h"
 #include "model/Cust.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Codepage.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
@@ -142,7 +143,7 @@ TEST_F(MailUserTest, TheBulkSendNamesTheRefusedTenantAndMailsTheRestOnce) {
         ASSERT_EQ(4, pRules->GetCount());
         EXPECT_EQ(0, pRules->GetCurSel());
         // "お知らせ" chooses every tenant with an address, all "未送信".
-        ASSERT_EQ(m_nMailed, w.m_arrRowMap.GetSize());
+        ASSERT_EQ(m_nMailed, w.RowCount());
         EXPECT_TRUE(w.GetDlgItem(IDC_TMAIL_PREVIEW)->IsWindowEnabled());
         // Its body is empty: nothing goes out.
         w.SendMessage(WM_COMMAND, IDOK);
@@ -152,7 +153,7 @@ TEST_F(MailUserTest, TheBulkSendNamesTheRefusedTenantAndMailsTheRestOnce) {
 
         // "家賃支払のお願い" chooses only tenants in arrears: none are flagged here.
         ChooseRule(w, 3);
-        EXPECT_EQ(0, w.m_arrRowMap.GetSize());
+        EXPECT_EQ(0, w.RowCount());
         EXPECT_FALSE(w.GetDlgItem(IDC_TMAIL_PREVIEW)->IsWindowEnabled());
 
         // A rule of our own for everybody.
@@ -210,7 +211,7 @@ TEST_F(MailUserTest, ASecondSendMailsOnlyThoseStillUnsentAndThenCloses) {
     int nAfterFirst = -1;
     Window([&](CMailUser& w) {
         ChooseRule(w, 1); // "口座振替のご案内": nobody pays by debit in this folder
-        EXPECT_EQ(0, w.m_arrRowMap.GetSize());
+        EXPECT_EQ(0, w.RowCount());
         AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
             d.SetDlgItemText(IDC_TMAIL_RULE_NAME, "全員へ");
             d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "今回振替額：＠振替額\r\n");
@@ -327,7 +328,7 @@ TEST_F(MailUserTest, TextTypedForOneTenantAndSentGoesToThatTenantAloneAndOnlyOnc
         AfxGetScriptedMessageBox().ClearShown();
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
         afterPreview = Messages();
-        EXPECT_EQ(CString("送信済"), w.StateText(*mailed[1]));
+        EXPECT_EQ(CString("送信済"), w.StateText(*w.RowAt(1)));
         EXPECT_EQ(CString("送信済"), w.m_grid.m_arrCells[2 * 5 + 3]->m_strText) << "its row";
         const CMailRule& rule = *theApp.m_userMail.m_arrRules[4];
         EXPECT_EQ(CString("今回振替額：＠振替額\r\n"), rule.m_strWorkBody);
@@ -382,7 +383,7 @@ TEST_F(MailUserTest, ThePreviewNamesAStandInFirstAndStaysOpenWhenTheServerRefuse
         AfxGetScriptedMessageBox().ClearShown();
         w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_PREVIEW, BN_CLICKED));
         shown = Messages();
-        EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(0)));
+        EXPECT_EQ(CString("未送信"), w.StateText(*w.RowAt(0)));
         w.SendMessage(WM_COMMAND, IDCANCEL);
     });
     EXPECT_TRUE(bOpenAfterNo);
@@ -406,9 +407,9 @@ TEST_F(MailUserTest, TheDebitRulesListTheTenantsTickedOnTheTenantPage) {
     Window([&](CMailUser& w) {
         for (int nRule : {1, 2}) { // 口座振替のご案内, 口座振替結果のお知らせ
             ChooseRule(w, nRule);
-            ASSERT_EQ(2, w.m_arrRowMap.GetSize()) << nRule;
-            EXPECT_EQ(mailed[0]->m_strMail, w.TenantOfRow(0)->m_strMail);
-            EXPECT_EQ(mailed[2]->m_strMail, w.TenantOfRow(1)->m_strMail);
+            ASSERT_EQ(2, w.RowCount()) << nRule;
+            EXPECT_EQ(mailed[0]->m_strMail, w.RowAt(0)->strMail);
+            EXPECT_EQ(mailed[2]->m_strMail, w.RowAt(1)->strMail);
         }
         w.SendMessage(WM_COMMAND, IDCANCEL);
     });
@@ -428,12 +429,12 @@ TEST_F(MailUserTest, SentIsKeptPerRule) {
         AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
         ASSERT_EQ(m_nMailed - 1, Received());
-        EXPECT_EQ(CString("送信済"), w.StateText(*w.TenantOfRow(1)));
-        EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(0)));
+        EXPECT_EQ(CString("送信済"), w.StateText(*w.RowAt(1)));
+        EXPECT_EQ(CString("未送信"), w.StateText(*w.RowAt(0)));
         // Under the other rule nobody has had a mail yet.
         ChooseRule(w, 5);
-        for (int i = 0; i < w.m_arrRowMap.GetSize(); ++i)
-            EXPECT_EQ(CString("未送信"), w.StateText(*w.TenantOfRow(i))) << i;
+        for (int i = 0; i < w.RowCount(); ++i)
+            EXPECT_EQ(CString("未送信"), w.StateText(*w.RowAt(i))) << i;
         AfxGetScriptedMessageBox().ClearShown();
         AfxGetScriptedMessageBox().Answer(IDYES);
         w.SendMessage(WM_COMMAND, IDOK);
@@ -552,4 +553,78 @@ TEST_F(MailUserTest, ABankTheListDoesNotOfferIsKeptWhenTheRuleIsViewed) {
     ASSERT_EQ(1, stored.m_arrRules.GetSize());
     EXPECT_EQ(7, stored.m_arrRules[0]->m_wBank);
     EXPECT_EQ(CString("新しい本文"), stored.m_arrRules[0]->m_strBody);
+}
+
+TEST_F(MailUserTest, TenanciesGivenBackAreChosenSentAndMarkedByIdAndNoneStayHeld) {
+    // One name in two buildings: without an address in the first, with one in the second.
+    CBuildingStore& store = m_doc.m_buildingStore;
+    auto firstMailed = [&](INT_PTR b, int nSkip) -> CCust* {
+        CTenantCache& tenants = store.m_arrBuildings[b]->m_arrTenants;
+        for (INT_PTR t = 0; t < tenants.GetSize(); ++t)
+            if (tenants[t] && !tenants[t]->m_strMail.IsEmpty() && nSkip-- == 0)
+                return tenants[t];
+        return nullptr;
+    };
+    CCust* pSilent = firstMailed(0, 1); // the first is the refused address: it stays
+    CCust* pMailed = firstMailed(1, 0);
+    ASSERT_TRUE(pSilent && pMailed);
+    pSilent->m_strName = pMailed->m_strName = "同名太郎";
+    pSilent->m_strMail.Empty();
+    ASSERT_TRUE(pSilent->SaveToFile());
+    ASSERT_TRUE(pMailed->SaveToFile());
+    const CTenancyKey mailedKey = TenancyKeyOf(*store.m_arrBuildings[1], *pMailed);
+    const CTenancyKey silentKey = TenancyKeyOf(*store.m_arrBuildings[0], *pSilent);
+    std::vector<std::pair<CTenancyKey, CString>> expected; // in store order
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+        CTenantCache& tenants = store.m_arrBuildings[b]->m_arrTenants;
+        for (INT_PTR t = 0; t < tenants.GetSize(); ++t)
+            if (tenants[t] && !tenants[t]->m_strMail.IsEmpty())
+                expected.emplace_back(TenancyKeyOf(*store.m_arrBuildings[b], *tenants[t]),
+                                      tenants[t]->m_strMail);
+    }
+    ASSERT_EQ(static_cast<size_t>(m_nMailed - 1), expected.size());
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
+        ASSERT_TRUE(store.m_arrBuildings[b]->ReleaseTenants());
+    ASSERT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
+
+    Window([&](CMailUser& w) {
+        // "お知らせ": every tenant with an address, read through the walk and given back.
+        ASSERT_EQ(static_cast<int>(expected.size()), w.RowCount());
+        EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings)) << "after choosing";
+        for (int i = 0; i < w.RowCount(); ++i) {
+            EXPECT_TRUE(w.RowAt(i)->key == expected[static_cast<size_t>(i)].first) << i;
+            EXPECT_EQ(expected[static_cast<size_t>(i)].second, w.RowAt(i)->strMail) << i;
+            EXPECT_FALSE(w.RowAt(i)->key == silentKey) << i;
+        }
+        AfxGetDialogDriver().OnDialog(IDD_MAIL_USER_SETTING, [](CDialog& d) {
+            d.SetDlgItemText(IDC_TMAIL_RULE_NAME, "点検のお知らせ");
+            d.SetDlgItemText(IDC_TMAIL_RULE_BODY, "本文です。\r\n");
+            d.SendMessage(WM_COMMAND, IDOK);
+        });
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TMAIL_ADD_RULE, BN_CLICKED));
+        ASSERT_EQ(static_cast<int>(expected.size()), w.RowCount());
+        AfxGetScriptedMessageBox().Answer(IDYES);
+        w.SendMessage(WM_COMMAND, IDOK);
+        // The refused address keeps the window open.
+        ASSERT_EQ(static_cast<int>(expected.size()) - 1, Received());
+        EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings)) << "after the send";
+        std::vector<std::string> sentTo, received;
+        for (int i = 0; i < w.RowCount(); ++i) {
+            const bool bSent = CString("送信済") == w.StateText(*w.RowAt(i));
+            EXPECT_EQ(bSent, CString("送信済") == w.m_grid.m_arrCells[(i + 1) * 5 + 3]->m_strText)
+                << i;
+            EXPECT_EQ(i != 0, bSent) << "only the refused first is left " << i;
+            if (bSent)
+                sentTo.push_back(CStringToUtf8(w.RowAt(i)->strMail));
+            if (w.RowAt(i)->key == mailedKey) {
+                EXPECT_TRUE(bSent);
+                EXPECT_EQ(CString("同名太郎"), w.RowAt(i)->strName);
+            }
+        }
+        for (int n = 1; n <= Received(); ++n)
+            received.push_back(MailTest::ReadMail(Eml(n))["to"]);
+        EXPECT_EQ(sentTo, received);
+        w.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings)) << "after the window closed";
 }

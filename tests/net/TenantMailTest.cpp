@@ -282,6 +282,7 @@ protected:
         m_settings.m_strFromName = "ベルク不動産";
         CBuilding* pBuilding = new CBuilding;
         pBuilding->m_res.m_strBuildingName = "ベルク壱番館";
+        pBuilding->m_nBuildingId = 7;
         m_store.m_arrBuildings.Add(pBuilding);
         const struct {
             LPCSTR name, mail;
@@ -293,6 +294,7 @@ protected:
         for (const auto& t : tenants) {
             CCust* p = Tenant(t.name, t.mail, TRUE, "9900");
             p->m_arrBills.Add(Bill({{CBill::kindMonthly, t.amount}}));
+            p->m_nCustId = static_cast<DWORD>(pBuilding->m_arrTenants.GetSize() + 1);
             pBuilding->m_arrTenants.Add(p);
         }
     }
@@ -302,6 +304,7 @@ protected:
             delete p;
     }
     CCust* At(int i) { return m_store.m_arrBuildings[0]->m_arrTenants[i]; }
+    CTenancyKey Key(int i) { return TenancyKeyOf(*m_store.m_arrBuildings[0], *At(i)); }
     void SetUp() override {
         ASSERT_TRUE(m_bStarted);
         for (INT_PTR i = 0; i < m_store.m_arrBuildings[0]->m_arrTenants.GetSize(); ++i)
@@ -356,8 +359,8 @@ TEST_F(TenantMailRunTest, EachTenantGetsOneMailWithItsOwnAmount) {
             << mail["part0.text"];
         EXPECT_EQ("0", mail["defects"]);
     }
-    EXPECT_TRUE(m_marks.IsSent(&m_rule, At(0)));
-    EXPECT_FALSE(m_marks.IsSent(&m_rule, At(1)));
+    EXPECT_TRUE(m_marks.IsSent(&m_rule, Key(0)));
+    EXPECT_FALSE(m_marks.IsSent(&m_rule, Key(1)));
 
     // A second run finds nobody left.
     CTenantMailRun again(m_rule, m_banks, m_marks);
@@ -368,15 +371,15 @@ TEST_F(TenantMailRunTest, EachTenantGetsOneMailWithItsOwnAmount) {
 
     // A mail under one rule is not a mail under another: each tenant gets the other one too.
     CMailRule other(0, 0, 0, "お知らせ", "点検のお知らせです。\r\n");
-    EXPECT_FALSE(m_marks.IsSent(&other, At(0)));
+    EXPECT_FALSE(m_marks.IsSent(&other, Key(0)));
     CTenantMailRun otherRun(other, m_banks, m_marks);
     EXPECT_EQ(3, otherRun.CountToSend(m_store));
     ASSERT_TRUE(otherRun.Run(m_store, m_sender, nullptr));
     EXPECT_EQ(3, otherRun.m_nSent);
     EXPECT_EQ(6, Received());
     m_marks.ForgetRule(&other);
-    EXPECT_FALSE(m_marks.IsSent(&other, At(0)));
-    EXPECT_TRUE(m_marks.IsSent(&m_rule, At(0)));
+    EXPECT_FALSE(m_marks.IsSent(&other, Key(0)));
+    EXPECT_TRUE(m_marks.IsSent(&m_rule, Key(0)));
 }
 
 TEST_F(TenantMailRunTest, FailuresAreListedByTenantAndTheOthersStillGetTheirMail) {
@@ -402,7 +405,7 @@ TEST_F(TenantMailRunTest, FailuresAreListedByTenantAndTheOthersStillGetTheirMail
     ASSERT_EQ(1, Received());
     EXPECT_EQ("doi@example.jp", MailTest::ReadMail(Eml(1))["to"]);
     EXPECT_EQ(std::string::npos, TestSupport::ReadFileBytes(Eml(1)).find("victim"));
-    EXPECT_FALSE(m_marks.IsSent(&m_rule, At(2)));
+    EXPECT_FALSE(m_marks.IsSent(&m_rule, Key(2)));
 }
 
 TEST_F(TenantMailRunTest, AStoppedRunEndsBetweenTwoMails) {
