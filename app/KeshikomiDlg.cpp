@@ -8,6 +8,7 @@
 #include "bank/ListPrint.h"
 #include "model/BuildingStore.h"
 #include "model/TextFile.h"
+#include "platform/core/FixedAlloc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/io/File.h"
 #include "platform/shell/FileDialog.h"
@@ -93,6 +94,10 @@ void Tell(const CStringArray& arrLines, BOOL bWarn) {
 
 CKeshikomiDlg::CKeshikomiDlg(CBuildingStore* pStore, CWnd* pParent)
     : CDialog(IDD_KESHIKOMI, pParent), m_pStore(pStore), m_bLaidOut(FALSE) {}
+
+CKeshikomiDlg::CFreePagesOnClose::~CFreePagesOnClose() {
+    AfxGiveFreePagesBack();
+}
 
 void CKeshikomiDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

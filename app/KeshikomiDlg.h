@@ -24,6 +24,13 @@ class CKeshikomiDlg : public CDialog {
 public:
     explicit CKeshikomiDlg(CBuildingStore* pStore = nullptr, CWnd* pParent = nullptr);
 
+    // The first member, so the last to go: when the window is gone with its rows, its result
+    // and its grids, the heap's free pages go back to the system (the tenancy list and the
+    // matcher made and freed a building's records at a time).
+    struct CFreePagesOnClose {
+        ~CFreePagesOnClose();
+    } m_freePagesOnClose;
+
     BOOL OnInitDialog() override;
     void FillRecordList();
     void FillDebitTenantList();
