@@ -4,6 +4,9 @@
 #include "model/WidthFold.h"
 #include "platform/core/StringArray.h"
 
+#include <string>
+#include <vector>
+
 IMPLEMENT_SERIAL(CBillMonth, CObject, 1)
 IMPLEMENT_FIXED_ALLOC(CBillMonth)
 
@@ -151,11 +154,26 @@ int CBillMonth::GetTotal(BYTE nFilter) const {
 int CBillMonth::GetTotalOfNames(CString strNames) const {
     CStringArray names;
     SplitNames(strNames, names);
+    // Each listed name and each line folded once rather than both at every comparison (a debit
+    // run totals some forty names over every tenancy's bill); a name too long to fold on the
+    // stack is compared the long way.
+    char buf[256];
+    std::vector<std::string> folded(static_cast<size_t>(names.GetSize()));
+    std::vector<bool> bFolded(folded.size());
+    for (size_t j = 0; j < folded.size(); ++j)
+        if ((bFolded[j] =
+                 FoldNameInto(names.GetAt(static_cast<INT_PTR>(j)), false, buf, sizeof buf)))
+            folded[j] = buf;
     int nTotal = 0;
     for (INT_PTR i = 0; i < m_arrLines.GetSize(); ++i) {
         const CBill* pLine = m_arrLines.GetAt(i);
-        for (INT_PTR j = 0; j < names.GetSize(); ++j) {
-            if (CompareNames(pLine->m_strName, names.GetAt(j)) == 0)
+        const bool bLine = FoldNameInto(pLine->m_strName, true, buf, sizeof buf);
+        for (size_t j = 0; j < folded.size(); ++j) {
+            const bool bSame =
+                bLine && bFolded[j]
+                    ? folded[j] == buf
+                    : CompareNames(pLine->m_strName, names.GetAt(static_cast<INT_PTR>(j))) == 0;
+            if (bSame)
                 nTotal += pLine->GetValue();
         }
     }

@@ -263,10 +263,6 @@ void FoldSmallKana(CString& strText) {
     }
 }
 
-namespace {
-
-// The name as CompareNames compares it, into out: a character at a time, cut before the
-// first bracket when bCut, half- and full-width blanks left out. False when it does not fit.
 bool FoldNameInto(const char* s, bool bCut, char* out, size_t nCap) {
     size_t n = 0;
     for (size_t i = 0; s[i];) {
@@ -285,8 +281,6 @@ bool FoldNameInto(const char* s, bool bCut, char* out, size_t nCap) {
     out[n] = '\0';
     return true;
 }
-
-} // namespace
 
 int CompareNames(const CString& a, LPCSTR b) {
     // Bill lines are compared by name in every ledger over every tenancy: names fold on the

@@ -17,6 +17,10 @@ void ToFullWidth(CString& strText, UINT nFlags);
 void FoldSmallKana(CString& strText);
 // 0 when a (cut before its first bracket) and b name the same, spaces ignored.
 int CompareNames(const CString& a, LPCSTR b);
+// The name as CompareNames compares it, into out: a character at a time, cut before the
+// first bracket when bCut (the bill line's side), half- and full-width blanks left out. False
+// when it does not fit in nCap bytes. Two names whose folds are equal compare as the same.
+bool FoldNameInto(const char* s, bool bCut, char* out, size_t nCap);
 // The text without half-width and full-width spaces (function-static).
 LPCSTR RemoveSpaces(LPCSTR lpszText);
 // The address without its prefecture, cut before its first digit (function-static).

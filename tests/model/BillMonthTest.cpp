@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/BillMonth.h"
+#include "model/WidthFold.h"
 #include "tests/model/RecordTestUtil.h"
 
 namespace {
@@ -204,6 +208,42 @@ TEST(BillMonthTest, NameLists) {
     bill.m_arrLines.Add(NewLine(CBill::kindMonthly, "", 10));
     EXPECT_EQ(3, bill.FindBillByNames("家賃||", nValue));
     EXPECT_EQ(10, nValue);
+}
+
+// Totals by name agree with CompareNames line by line: blanks of either width left out,
+// the line cut before its first bracket of either width but the listed name not, and names
+// too long to fold on the stack compared all the same.
+TEST(BillMonthTest, TotalsByNameFoldAsCompareNames) {
+    const CString strLong(std::string(300, 'x').c_str());
+    const std::vector<CString> lines = {"家賃（１月分）", "家 賃",        "家賃(日割)",
+                                        "共　益費",       "共益費（込）", "",
+                                        "駐車場（）代",   strLong,        strLong + "（１月分）"};
+    CBillMonth bill;
+    int nValue = 1;
+    for (const CString& line : lines) {
+        bill.m_arrLines.Add(NewLine(CBill::kindMonthly, line, nValue));
+        nValue *= 2;
+    }
+    const std::vector<CString> lists = {"家賃",   "共益費", "家賃|共益費", "共益費（込）",
+                                        "駐車場", "|家賃",  strLong,       "x|" + strLong};
+    for (const CString& list : lists) {
+        int nExpected = 0;
+        for (int nStart = 0;;) {
+            const int nBar = list.Find('|', nStart);
+            const CString name = nBar < 0 ? list.Mid(nStart) : list.Mid(nStart, nBar - nStart);
+            for (INT_PTR i = 0; i < bill.m_arrLines.GetSize(); ++i)
+                if (CompareNames(bill.m_arrLines[i]->m_strName, name) == 0)
+                    nExpected += bill.m_arrLines[i]->GetValue();
+            if (nBar < 0)
+                break;
+            nStart = nBar + 1;
+        }
+        EXPECT_EQ(nExpected, bill.GetTotalOfNames(list)) << list.Left(20);
+    }
+    // What that is: the first three lines for 家賃, the two 共益費 lines, the long name's two.
+    EXPECT_EQ(1 + 2 + 4, bill.GetTotalOfNames("家賃"));
+    EXPECT_EQ(8 + 16, bill.GetTotalOfNames("共益費"));
+    EXPECT_EQ(128 + 256, bill.GetTotalOfNames(strLong));
 }
 
 TEST(BillMonthTest, ArrearsLine) {
