@@ -491,6 +491,8 @@ void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
         doc.m_nOutputKind = CReplaceDoc::kRtf;
         doc.m_script.m_dateReport.SetToday();
         long nRows = 0;
+        // One run over the buildings, as a bulk run makes their documents.
+        CDocumentRun run(doc);
         for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
             CString strValue;
             GetBuildingStatementTable(doc, "明細表の請求台帳", strValue, store.m_arrBuildings[i]);

@@ -2,6 +2,7 @@
 // The document generator: the entry of every document button (choice, definition, output,
 // history), the generation context shared by the engines and the placeholder providers, the
 // dispatch of placeholder names to their providers and the RTF engine.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "documents/MyScript.h"
 #include "documents/TableItem.h"
 #include "model/Agency.h"
+#include "model/TenancyWalk.h"
 #include "platform/core/Exception.h"
 #include "platform/core/StringArray.h"
 #include "platform/core/Types.h"
@@ -116,6 +118,10 @@ public:
     // the account and the subrogation claim picked, and the providers' own answers.
     void BeginRun(BOOL bChooseOnce);
     void EndRun();
+    // Where a run's tables give back the tenancies they read for a building: the records are
+    // deleted on its threads while the run goes on to the next building, and all of them by
+    // the end of the outermost run. NULL outside a run (the table then deletes them itself).
+    CTenancyReaper* RunReaper();
 
     // Before a template is rendered: the kind from its extension, compared without regard
     // to case; any other extension leaves the kind as it was.
@@ -217,6 +223,8 @@ public:
     // district code (empty for all districts). Kept for the rest of the run.
     CString m_strClaimCompany;
     CString m_strClaimDistrict;
+    // Made at a run's first give-back, ended (waiting for its deletes) with the run.
+    std::unique_ptr<CTenancyReaper> m_pRunReaper;
     // Pictures: the picture phrases of the 物件 category ("物件の間取図大" …) and the two
     // sales texts; 1 plain text, 0 markup. A phrase not its own gives 1 and leaves the value.
     int GetPropertyImage(const CString& strName, CString& strValue, CCust* pCust);

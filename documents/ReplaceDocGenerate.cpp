@@ -106,6 +106,7 @@ void CReplaceDoc::EndRun() {
     m_script.EndRun();
     if (m_script.InRun())
         return;
+    m_pRunReaper.reset();
     m_bKeepSelection = 0;
     m_nKeptSelection = -1;
     m_nChiefIndex = m_nRunChief = -1;
@@ -114,6 +115,14 @@ void CReplaceDoc::EndRun() {
     m_strClaimDistrict.Empty();
     if (m_pSource)
         m_pSource->ForgetRun();
+}
+
+CTenancyReaper* CReplaceDoc::RunReaper() {
+    if (!m_script.InRun())
+        return nullptr;
+    if (!m_pRunReaper)
+        m_pRunReaper.reset(new CTenancyReaper);
+    return m_pRunReaper.get();
 }
 
 CDocumentRun::CDocumentRun(CReplaceDoc& gen, BOOL bChooseOnce) : m_gen(gen) {

@@ -118,6 +118,8 @@ public:
     // Gives back the building's tenancies as CBuilding::ReleaseTenants does, and refuses
     // what it refuses (a lock held, a record changed or read-only): TRUE when given back.
     BOOL GiveBack(CBuilding& building);
+    // The records handed over so far.
+    size_t GetGivenCount() const { return m_nGiven; }
 
 private:
     void Run();

@@ -150,7 +150,7 @@ int BillingLedger(CReplaceDoc& doc, CString& strValue, CBuilding* pBuilding) {
         LedgerFigures f;
     };
     std::vector<Row> rows;
-    CBillingWalk walk(*pBuilding, today, month);
+    CBillingWalk walk(*pBuilding, today, month, doc.RunReaper());
     const int nSlots = static_cast<int>(pBuilding->m_arrTenants.GetSize());
     for (int i = 0; i < nSlots; ++i) {
         CCust* pCust = walk.Take(i);

@@ -41,11 +41,20 @@ void MergeBillsOfMonth(const CCust& cust, const CDate& month, CBillMonth& merged
     }
 }
 
-CBillingWalk::CBillingWalk(CBuilding& building, const CDate& today, const CDate& month)
-    : m_building(building), m_today(today), m_month(month),
+CBillingWalk::CBillingWalk(CBuilding& building, const CDate& today, const CDate& month,
+                           CTenancyReaper* pReaper)
+    : m_building(building), m_today(today), m_month(month), m_pReaper(pReaper),
       m_reads(building, CTenancyWalk::readEmpty), m_batch(&building) {
     // A slot never read would pass for an empty room.
     m_reads.Load(0);
+}
+
+CBillingWalk::~CBillingWalk() {
+    m_batch.Commit();
+    // With the locks let go, the records read for the walk can go to the reaper; what it
+    // refuses (a record left changed) the walk's end refuses too.
+    if (m_pReaper)
+        m_reads.GiveBack(0, m_pReaper);
 }
 
 CCust* CBillingWalk::Take(int nRoom) {

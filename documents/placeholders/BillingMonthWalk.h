@@ -23,9 +23,12 @@ void MergeBillsOfMonth(const CCust& cust, const CDate& month, CBillMonth& merged
 
 class CBillingWalk {
 public:
-    CBillingWalk(CBuilding& building, const CDate& today, const CDate& month);
+    // pReaper: where the tenancies read for the walk go back (a document run's), else they
+    // are deleted here when the walk ends.
+    CBillingWalk(CBuilding& building, const CDate& today, const CDate& month,
+                 CTenancyReaper* pReaper = nullptr);
     // Writes what was issued, then gives back the tenancies read for the walk.
-    ~CBillingWalk() { m_batch.Commit(); }
+    ~CBillingWalk();
     CBillingWalk(const CBillingWalk&) = delete;
     CBillingWalk& operator=(const CBillingWalk&) = delete;
 
@@ -41,6 +44,7 @@ private:
     CBuilding& m_building;
     CDate m_today;
     CDate m_month;
+    CTenancyReaper* m_pReaper;
     // Reads the building's tenancies once, when they were out of memory, and gives them back
     // when the walk ends; it outlives the batch, whose locks must be let go first.
     CTenancyWalk m_reads;

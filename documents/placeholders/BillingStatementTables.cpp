@@ -302,7 +302,7 @@ int ComingMonthLedger(CReplaceDoc& doc, CString& strValue, CBuilding& building) 
     const CDate month = ComingBillingMonth(today);
 
     std::vector<Type4Row> rows;
-    CBillingWalk walk(building, today, month);
+    CBillingWalk walk(building, today, month, doc.RunReaper());
     const int nSlots = static_cast<int>(building.m_arrTenants.GetSize());
     for (int i = 0; i < nSlots; ++i) {
         CCust* pCust = walk.Take(i);

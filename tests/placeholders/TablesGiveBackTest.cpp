@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "documents/ReplaceDoc.h"
 #include "model/Building.h"
@@ -206,6 +207,28 @@ TEST_F(TablesGiveBackTest, TheLedgerOfEveryBuildingInTurnReadsEachTenancyOnceAnd
     EXPECT_TRUE(before == Files()) << "no record written, no copy in BACKUP";
     EXPECT_EQ(3, nRead) << "each of the three tenancies read once";
     EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
+}
+
+// In a document run the ledgers hand what they read to the run's reaper: each building holds
+// nothing once its table is made, the figures are those made outside a run, and no record
+// outlives the run.
+TEST_F(TablesGiveBackTest, ARunsLedgersGiveTheirTenanciesToTheRunAndNoneOutliveIt) {
+    GiveBackAll();
+    std::vector<CString> outside;
+    for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b)
+        outside.push_back(Value("明細表の請求台帳", b));
+    const long long nLive = CCust::GetLiveCount();
+    {
+        CDocumentRun run(Doc());
+        ASSERT_NE(nullptr, Doc().RunReaper());
+        for (INT_PTR b = 0; b < store.m_arrBuildings.GetSize(); ++b) {
+            EXPECT_EQ(outside[static_cast<size_t>(b)], Value("明細表の請求台帳", b)) << b;
+            EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings)) << b;
+        }
+        EXPECT_EQ(3u, Doc().RunReaper()->GetGivenCount()) << "the three tenancies, to the run";
+    }
+    EXPECT_EQ(nullptr, Doc().RunReaper()) << "no run, no reaper";
+    EXPECT_EQ(nLive, CCust::GetLiveCount()) << "every record read in the run deleted by its end";
 }
 
 } // namespace
