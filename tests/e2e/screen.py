@@ -4,8 +4,10 @@ look-ups through AT-SPI and xwininfo that only find things (they never act)."""
 import os
 import re
 import signal
+import struct
 import subprocess
 import time
+import zlib
 
 
 class StepFailed(Exception):
@@ -325,9 +327,46 @@ class Shots:
         self.n += 1
         name = re.sub(r"[^A-Za-z0-9_.-]+", "-", step)
         path = os.path.join(self.folder, f"{self.prefix}-{self.n:02d}-{name}.png")
-        subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=30)
+        # Read and written here: ImageMagick's import took a quarter of a journey's CPU.
+        if not _shoot_root(path):
+            subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
         return path
+
+
+def _shoot_root(path):
+    """The screen as an RGB PNG, quickly deflated; False when the server cannot be read or
+    its pixels are not 32 bits."""
+    from Xlib import X, display
+    try:
+        d = display.Display()
+        try:
+            screen = d.screen()
+            w, h = screen.width_in_pixels, screen.height_in_pixels
+            data = screen.root.get_image(0, 0, w, h, X.ZPixmap, 0xffffffff).data
+        finally:
+            d.close()
+    except Exception:
+        return False
+    if len(data) != w * h * 4:
+        return False
+    rgb = bytearray(w * h * 3)
+    rgb[0::3] = data[2::4]
+    rgb[1::3] = data[1::4]
+    rgb[2::3] = data[0::4]
+    stride = w * 3
+    rows = b"".join(b"\x00" + rgb[y * stride:(y + 1) * stride] for y in range(h))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body)))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(rows, 1)))
+        f.write(chunk(b"IEND", b""))
+    return True
 
 
 def pixel_column(x, y, h):

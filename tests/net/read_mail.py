@@ -14,10 +14,13 @@ def out(key, value):
     sys.stdout.write("%s=%s\n" % (key, str(value).replace("\r\n", "\\n").replace("\n", "\\n")))
 
 
+# Each msg[...] parses its header again: a list of ten thousand takes seconds a time.
+sender = msg["from"]
+to = msg["to"]
 out("subject", msg["subject"])
-out("from", msg["from"].addresses[0].addr_spec if msg["from"] else "")
-out("to", ",".join(a.addr_spec for a in msg["to"].addresses) if msg["to"] else "")
-out("from-name", msg["from"].addresses[0].display_name if msg["from"] else "")
+out("from", sender.addresses[0].addr_spec if sender else "")
+out("to", ",".join(a.addr_spec for a in to.addresses) if to else "")
+out("from-name", sender.addresses[0].display_name if sender else "")
 out("message-id", msg["message-id"] or "")
 
 
@@ -35,7 +38,7 @@ def strict_words(raw_value):
 raw_header = raw.split(b"\r\n\r\n")[0].decode("ascii", errors="replace")
 raw_subject = email.message_from_string(raw_header + "\r\n\r\n")["subject"]
 out("subject-strict", strict_words(str(raw_subject or "")))
-out("to-names", "|".join(a.display_name for a in msg["to"].addresses) if msg["to"] else "")
+out("to-names", "|".join(a.display_name for a in to.addresses) if to else "")
 out("longest-line", max(len(line) for line in raw.split(b"\r\n")))
 out("longest-header-line", max(len(line) for line in raw.split(b"\r\n\r\n")[0].split(b"\r\n")))
 out("content-type-count", len(msg.get_all("content-type") or []))

@@ -69,13 +69,14 @@ std::string DocxBodyText(const std::string& osPath) {
                      osPath);
 }
 
+// The cells the sheet's file holds, row by row: iter_rows() would first make every empty cell
+// of the used range, seconds for a sheet of tens of thousands of rows.
 std::string XlsxCellValues(const std::string& osPath) {
     return RunPython("import sys, openpyxl\n"
                      "sys.stdout.reconfigure(encoding='utf-8')\n"
                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                     "for row in ws.iter_rows():\n"
-                     "    for c in row:\n"
-                     "        if c.value is not None: print(c.value)\n",
+                     "for _, c in sorted(ws._cells.items()):\n"
+                     "    if c.value is not None: print(c.value)\n",
                      osPath);
 }
 
@@ -83,9 +84,8 @@ std::string XlsxCellsWithPlace(const std::string& osPath) {
     return RunPython("import sys, openpyxl\n"
                      "sys.stdout.reconfigure(encoding='utf-8')\n"
                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                     "for row in ws.iter_rows():\n"
-                     "    for c in row:\n"
-                     "        if c.value is not None: print(c.coordinate, repr(c.value))\n",
+                     "for _, c in sorted(ws._cells.items()):\n"
+                     "    if c.value is not None: print(c.coordinate, repr(c.value))\n",
                      osPath);
 }
 
