@@ -23,6 +23,7 @@
 #include "app/TavelinView.h"
 #include "bench/PlainRead.h"
 #include "bench/ProgramStart.h"
+#include "bench/ScaleStart.h"
 #include "model/BuildingStore.h"
 #include "model/TenancyWalk.h"
 #include "platform/core/MessageBox.h"
@@ -35,36 +36,13 @@
 
 namespace {
 
-std::string OsFolder() {
-    const char* folder = getenv("TAVELIN_SCALE_DATA");
-    return folder && *folder ? folder : "";
-}
-
-double ResidentMb() {
-    long nPages = 0, nResident = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
-            nResident = 0;
-        fclose(f);
-    }
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
+using bench::End;
+using bench::OsFolder;
+using bench::ResidentMb;
+using bench::Start;
 
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The program started on the folder with its start's refresh run, as a user finds it.
-CTavelinView* Start(benchmark::State& state) {
-    if (!theApp.InitInstance()) {
-        state.SkipWithError("the program did not start");
-        return nullptr;
-    }
-    CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
-    CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
-    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
-    return pView;
 }
 
 void BM_ScaleBulkWindow(benchmark::State& state) {
@@ -83,7 +61,8 @@ void BM_ScaleBulkWindow(benchmark::State& state) {
         CBuildingStore& store = theApp.GetTavelinDoc()->m_buildingStore;
         std::this_thread::sleep_for(std::chrono::seconds(10));
         state.counters["rss_start_mb"] = ResidentMb();
-        state.counters["held_start"] = static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
+        state.counters["held_start"] =
+            static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
         const double dPlain = bench::PlainReadSeconds(files);
         if (dPlain <= 0) {
             state.SkipWithError("a plain read failed");
@@ -108,8 +87,8 @@ void BM_ScaleBulkWindow(benchmark::State& state) {
                 NMHDR nm{bulk.m_tab.GetSafeHwnd(), IDC_MENU_TAB, static_cast<UINT>(TCN_SELCHANGE)};
                 bulk.SendMessage(WM_NOTIFY, IDC_MENU_TAB, reinterpret_cast<LPARAM>(&nm));
                 dTabs[i + 1] = Since(tabStart);
-                dHeldOpen = std::max(dHeldOpen, static_cast<double>(CountTenanciesHeld(
-                                                    store.m_arrBuildings)));
+                dHeldOpen = std::max(dHeldOpen,
+                                     static_cast<double>(CountTenanciesHeld(store.m_arrBuildings)));
             }
             static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
         });
@@ -118,7 +97,8 @@ void BM_ScaleBulkWindow(benchmark::State& state) {
         state.PauseTiming();
         state.counters["rss_after_mb"] = ResidentMb();
         state.counters["held_open"] = dHeldOpen;
-        state.counters["held_after"] = static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
+        state.counters["held_after"] =
+            static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));
         std::this_thread::sleep_for(std::chrono::seconds(10));
         state.counters["rss_10s_mb"] = ResidentMb();
         state.counters["held_10s"] = static_cast<double>(CountTenanciesHeld(store.m_arrBuildings));

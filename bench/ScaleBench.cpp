@@ -10,8 +10,8 @@
 // building, the tenant search through the program's form and result, 水道料金の集計 and the
 // invoice print run, each from the state after the start, beside a plain read. The memory held
 // after the start, after 最新の状態, after each of a few searches and after a table or run
-// (10 s after each walk) are counters. Without the variable every figure is skipped. The refreshes write into
-// that folder (the first brings it up to the day).
+// (10 s after each walk) are counters. Without the variable every figure is skipped. The refreshes
+// write into that folder (the first brings it up to the day).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,6 +36,7 @@
 #include "bench/DataFolder.h"
 #include "bench/PlainRead.h"
 #include "bench/ProgramStart.h"
+#include "bench/ScaleStart.h"
 #include "bench/Spawn.h"
 #include "documents/DocShell.h"
 #include "documents/ReplaceDoc.h"
@@ -69,12 +70,12 @@
 
 namespace {
 
-using bench::RunQuietly;
+using bench::End;
+using bench::OsFolder;
+using bench::ResidentMb;
+using bench::Start;
 
-std::string OsFolder() {
-    const char* folder = getenv("TAVELIN_SCALE_DATA");
-    return folder && *folder ? folder : "";
-}
+using bench::RunQuietly;
 
 // The building and tenancy files of the folder (OS paths), buildings first.
 std::vector<std::string> DataFiles(int* pnBuildings = nullptr) {
@@ -111,40 +112,11 @@ void SetRatio(benchmark::State& state, const char* lpszName, double dSeconds, do
 
 // ---- the start with its refresh ----
 
-// The process's resident memory now, in megabytes.
-double ResidentMb() {
-    long nPages = 0, nResident = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
-            nResident = 0;
-        fclose(f);
-    }
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
-
 // The most the process has held so far, in megabytes.
 double PeakMb() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The program started on the folder and its one-shot timer's refresh of every tenancy run.
-CTavelinView* Start(benchmark::State& state) {
-    if (!theApp.InitInstance()) {
-        state.SkipWithError("the program did not start");
-        return nullptr;
-    }
-    CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
-    CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
-    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
-    return pView;
-}
-
-void End() {
-    theApp.GetTavelinDoc()->OnCloseDocument();
-    theApp.ExitInstance();
 }
 
 // The start and its refresh, then the program ended (the ending not timed when bTimed). The
@@ -452,8 +424,7 @@ public:
         m_state.counters["rss_start_mb"] = ResidentMb();
         m_state.counters["held_start"] = static_cast<double>(CountTenanciesHeld(buildings));
     }
-    void AtEnd(const CBuildingArray& buildings, const char* lpszTime, double dRun,
-               double dPlain) {
+    void AtEnd(const CBuildingArray& buildings, const char* lpszTime, double dRun, double dPlain) {
         m_state.counters["rss_after_mb"] = ResidentMb();
         m_state.counters["held_after"] = static_cast<double>(CountTenanciesHeld(buildings));
         std::this_thread::sleep_for(std::chrono::seconds(10));

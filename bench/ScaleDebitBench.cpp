@@ -24,6 +24,7 @@
 #include "bank/ResultMatcher.h"
 #include "bench/PlainRead.h"
 #include "bench/ProgramStart.h"
+#include "bench/ScaleStart.h"
 #include "model/BuildingStore.h"
 #include "model/TenancyWalk.h"
 #include "platform/core/FixedAlloc.h"
@@ -34,44 +35,10 @@
 
 namespace {
 
-std::string OsFolder() {
-    const char* folder = getenv("TAVELIN_SCALE_DATA");
-    return folder && *folder ? folder : "";
-}
-
-double ResidentMb() {
-    long nPages = 0, nResident = 0;
-    if (FILE* f = fopen("/proc/self/statm", "r")) {
-        if (fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
-            nResident = 0;
-        fclose(f);
-    }
-    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
-}
-
-// The program started on the folder with its start's refresh done.
-bool Start(benchmark::State& state) {
-    if (!theApp.InitInstance()) {
-        // What the start said, when it said anything.
-        const auto& shown = AfxGetScriptedMessageBox().GetShown();
-        static std::string error;
-        error = "the program did not start";
-        if (!shown.empty())
-            error += ": " + std::string(shown.back().text);
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    CFrameWnd* pFrame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
-    CTavelinView* pView = static_cast<CTavelinView*>(pFrame->GetActiveView());
-    pView->SendMessage(WM_TIMER, CTavelinView::kStartTimer, 0);
-    return true;
-}
-
-void End() {
-    theApp.GetTavelinDoc()->OnCloseDocument();
-    theApp.ExitInstance();
-}
+using bench::End;
+using bench::OsFolder;
+using bench::ResidentMb;
+using bench::Start;
 
 // The agency's account at the bank the fixture's debit tenancies pay through.
 CAccount AgencyAccount() {
@@ -156,6 +123,12 @@ void BM_ScaleDebitRun(benchmark::State& state) {
     if (!AfxGetScriptedMessageBox().GetShown().empty())
         state.SkipWithError("the run asked or reported something");
 }
-BENCHMARK(BM_ScaleDebitRun)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ScaleDebitRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace

@@ -120,6 +120,19 @@ std::unique_ptr<CRecordReadAhead> OwnReadAhead(std::vector<CString> paths) {
         new CRecordReadAhead(std::move(paths), CBuilding::ParseTenancyAhead));
 }
 
+// pAhead as the caller gave it, else a read-ahead of the building's own over its empty slots,
+// owned by what is returned.
+std::unique_ptr<CRecordReadAhead> ReadAheadUnlessGiven(const CBuilding& building,
+                                                       CRecordReadAhead*& pAhead) {
+    if (pAhead)
+        return nullptr;
+    std::vector<CString> paths;
+    building.AddTenancyFilesToRead(paths);
+    std::unique_ptr<CRecordReadAhead> pOwn = OwnReadAhead(std::move(paths));
+    pAhead = pOwn.get();
+    return pOwn;
+}
+
 CString BusyText(LPCSTR lpszPath) {
     CString strText;
     strText.Format("ファイル%sは他のパソコンで書き込み中のため，読み込めませんでした",
@@ -531,13 +544,7 @@ void CBuilding::LoadTenants(CRecordReadAhead* pAhead) {
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
-        std::unique_ptr<CRecordReadAhead> pOwn;
-        if (!pAhead) {
-            std::vector<CString> paths;
-            AddTenancyFilesToRead(paths);
-            pOwn = OwnReadAhead(std::move(paths));
-            pAhead = pOwn.get();
-        }
+        const std::unique_ptr<CRecordReadAhead> pOwn = ReadAheadUnlessGiven(*this, pAhead);
         for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i) {
             if (m_arrTenants.GetAt(i))
                 continue;
@@ -582,13 +589,7 @@ int CBuilding::LoadTenantsAndRepair(CRecordReadAhead* pAhead) {
     {
         CLoadLogCapture capture(m_strLoadLog);
         SizeTenantCache();
-        std::unique_ptr<CRecordReadAhead> pOwn;
-        if (!pAhead) {
-            std::vector<CString> paths;
-            AddTenancyFilesToRead(paths);
-            pOwn = OwnReadAhead(std::move(paths));
-            pAhead = pOwn.get();
-        }
+        const std::unique_ptr<CRecordReadAhead> pOwn = ReadAheadUnlessGiven(*this, pAhead);
         for (INT_PTR i = 0; i < m_arrRooms.GetSize(); ++i) {
             if (m_arrTenants.GetAt(i))
                 continue;
