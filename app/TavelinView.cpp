@@ -499,8 +499,9 @@ BOOL CTavelinView::RefreshAllTenancies() {
     std::vector<CString> paths;
     for (INT_PTR i = 0; i < buildings.GetSize(); ++i)
         buildings[i]->AddTenancyFilesToRead(paths);
-    // The records of closed buildings are freed on a thread of their own while the reading
-    // goes on; the refresh ends once they are all gone.
+    // The records of closed buildings are freed on the reading threads between their reads
+    // (on the reaper's once those are done) while the reading goes on; the refresh ends once
+    // they are all gone.
     CTenancyReaper reaper;
     CRecordReadAhead ahead(std::move(paths), CBuilding::ParseTenancyAhead);
     const BOOL bSearchRows = ListMode() == kListModeSearch;
@@ -548,7 +549,7 @@ BOOL CTavelinView::RefreshAllTenancies() {
         if (bSearchRows)
             m_searchHits.Update(*pBuilding);
         if (bSearchRows || !(pBuilding->m_dwFlags & kExpanded))
-            reaper.GiveBack(*pBuilding);
+            reaper.GiveBack(*pBuilding, &ahead);
     }
     if (bReenable)
         pOwner->EnableWindow(TRUE);

@@ -97,7 +97,7 @@ BOOL CTenancyWalk::GiveBack(INT_PTR nIndex, CTenancyReaper* pReaper) {
     CBuilding* pBuilding = m_buildings[nIndex];
     if (pBuilding->m_arrTenants.IsReleased())
         return FALSE;
-    if (!(pReaper ? pReaper->GiveBack(*pBuilding) : pBuilding->ReleaseTenants()))
+    if (!(pReaper ? pReaper->GiveBack(*pBuilding, m_pAhead.get()) : pBuilding->ReleaseTenants()))
         return FALSE;
     // Read again, it is the walk's to give back again.
     m_loaded[i] = false;
@@ -158,6 +158,9 @@ INT_PTR CountTenanciesHeld(const CBuildingArray& buildings) {
 namespace {
 // Records handed over and not yet deleted before a give-back waits: a few buildings' worth.
 const size_t kReaperBacklog = 256;
+// The same for records handed to a read-ahead's threads, which delete them between their
+// reads: a building's worth, so that each thread finds some before its next file.
+const size_t kAheadBacklog = 64;
 // Records a reaper takes from the queue at a time: small enough that each thread gets its
 // share of a building's, large enough that the lock is taken seldom.
 const size_t kReaperHandful = 16;
@@ -172,7 +175,10 @@ size_t ReaperThreads() {
 }
 } // namespace
 
-CTenancyReaper::CTenancyReaper() {
+CTenancyReaper::CTenancyReaper() = default;
+
+void CTenancyReaper::StartThreads() {
+    m_bStarted = true;
     const size_t nThreads = ReaperThreads();
     for (size_t n = 0; n < nThreads; ++n) {
         try {
@@ -222,7 +228,7 @@ void CTenancyReaper::Run() {
     }
 }
 
-BOOL CTenancyReaper::GiveBack(CBuilding& building) {
+BOOL CTenancyReaper::GiveBack(CBuilding& building, CRecordReadAhead* pAhead) {
     CCustArray& cache = building.m_arrTenants.Raw();
     // The records ReleaseTenants would refuse to lose are looked at before any leaves its
     // slot: with the slots emptied first, it could no longer see them.
@@ -244,6 +250,15 @@ BOOL CTenancyReaper::GiveBack(CBuilding& building) {
     }
     records.erase(std::remove(records.begin(), records.end(), nullptr), records.end());
     m_nGiven += records.size();
+    if (records.empty())
+        return TRUE;
+    if (pAhead) {
+        std::vector<CObject*> objects(records.begin(), records.end());
+        if (pAhead->DeleteOnThreads(objects, kAheadBacklog))
+            return TRUE;
+    }
+    if (!m_bStarted)
+        StartThreads();
     if (m_threads.empty()) {
         for (CCust* pCust : records)
             delete pCust;

@@ -108,6 +108,8 @@ INT_PTR CountTenanciesHeld(const CBuildingArray& buildings);
 // building before they are handed over, so nothing the program looks at reaches them.
 // Freeing a record costs about as much as reading it, so on a machine with processors to
 // spare two threads free them: one alone held back a walk whose reading runs on four.
+// A walk whose read-ahead still reads hands them to its threads instead (see GiveBack), and
+// the reaper's own threads start only when a record comes to them.
 class CTenancyReaper {
 public:
     CTenancyReaper();
@@ -117,12 +119,15 @@ public:
 
     // Gives back the building's tenancies as CBuilding::ReleaseTenants does, and refuses
     // what it refuses (a lock held, a record changed or read-only): TRUE when given back.
-    BOOL GiveBack(CBuilding& building);
+    // With pAhead (the walk's read-ahead) the records are deleted on its threads while they
+    // have files to read: they make the next records in the memory these leave.
+    BOOL GiveBack(CBuilding& building, CRecordReadAhead* pAhead = nullptr);
     // The records handed over so far.
     size_t GetGivenCount() const { return m_nGiven; }
 
 private:
     void Run();
+    void StartThreads();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -131,5 +136,6 @@ private:
     size_t m_nPending = 0; // handed over and not deleted yet
     size_t m_nGiven = 0;   // records handed over in all
     bool m_bStop = false;
+    bool m_bStarted = false;
     std::vector<std::thread> m_threads; // none when none could be had: records are deleted at once
 };

@@ -1198,6 +1198,11 @@ namespace {
 // images stay a handful.
 const size_t kReadAhead = 16;
 
+// Records given to delete that a thread deletes before each file it reads: about one for
+// each one made keeps pace with a walk that gives back what it has read, and a second lets
+// the threads catch up when the giver got ahead.
+const size_t kDeleteAtOnce = 2;
+
 // The threads that also parse: the parse is most of a load's work, so all but one of the
 // machine's processors, at least two and at most four.
 // Asked once: the system answers by reading a file, which a read-ahead per building paid for
@@ -1317,13 +1322,55 @@ struct CRecordReadAhead::Shared {
     std::atomic<size_t> nTakerWaitsFor{SIZE_MAX};
     size_t nRunning = 0; // threads in Run, under the mutex
     std::condition_variable finished; // the last of them left Run
+    // Records given to delete (DeleteOnThreads), under the mutex; the count is read without
+    // it, to pass by an empty list at no cost.
+    std::vector<CObject*> toDelete;
+    std::atomic<size_t> nToDelete{0};
+    std::condition_variable deleted; // some of them were deleted, or the threads left
 
-    // Run on a thread of CReadThreads; the read-ahead waits for it to end.
+    // Run on a thread of CReadThreads; the read-ahead waits for it to end. A thread leaves
+    // only when no record waits to be deleted: the giver hands records over only while one
+    // is still here, so none is left behind (but at a stop, when the read-ahead deletes them).
     void RunAndLeave() {
         Run();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (--nRunning == 0)
-            finished.notify_all();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (toDelete.empty() || bStop.load()) {
+                    if (--nRunning == 0)
+                        finished.notify_all();
+                    deleted.notify_all();
+                    return;
+                }
+            }
+            DeleteGiven(SIZE_MAX);
+        }
+    }
+
+    // Deletes up to nAtMost of the records given.
+    void DeleteGiven(size_t nAtMost) {
+        if (nToDelete.load() == 0)
+            return;
+        CObject* taken[kDeleteAtOnce];
+        for (;;) {
+            size_t n = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                while (n < kDeleteAtOnce && n < nAtMost && !toDelete.empty()) {
+                    taken[n++] = toDelete.back();
+                    toDelete.pop_back();
+                }
+                nToDelete.store(toDelete.size());
+            }
+            if (n == 0)
+                return;
+            for (size_t k = 0; k < n; ++k)
+                delete taken[k];
+            deleted.notify_all();
+            nAtMost -= n;
+            if (nAtMost == 0)
+                return;
+        }
     }
 
     // Stops the threads and waits until none is in Run any more.
@@ -1336,11 +1383,23 @@ struct CRecordReadAhead::Shared {
 
     void Run() {
         for (size_t i = nNextToRead++; i < slots.size(); i = nNextToRead++) {
+            DeleteGiven(kDeleteAtOnce);
             if (i >= nTaken.load() + nWindow) {
-                std::unique_lock<std::mutex> lock(mutex);
-                ++nReadersAsleep;
-                readersWake.wait(lock, [&] { return bStop.load() || i < nTaken.load() + nWindow / 2; });
-                --nReadersAsleep;
+                // Records given to delete wake a thread asleep here too: it deletes them
+                // and sleeps on until the window has moved.
+                for (;;) {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    ++nReadersAsleep;
+                    readersWake.wait(lock, [&] {
+                        return bStop.load() || i < nTaken.load() + nWindow / 2 ||
+                               !toDelete.empty();
+                    });
+                    --nReadersAsleep;
+                    if (bStop.load() || i < nTaken.load() + nWindow / 2)
+                        break;
+                    lock.unlock();
+                    DeleteGiven(SIZE_MAX);
+                }
             }
             if (bStop.load())
                 return;
@@ -1435,8 +1494,31 @@ CRecordReadAhead::~CRecordReadAhead() {
     if (!m_bThreads)
         return;
     m_pShared->Stop();
+    // Stopped threads leave records given to them: they go here.
+    for (CObject* pRecord : m_pShared->toDelete)
+        delete pRecord;
+    m_pShared->toDelete.clear();
     // What was not taken goes here, not on the thread that lets go of the slots last.
     m_pShared->slots.clear();
+}
+
+BOOL CRecordReadAhead::DeleteOnThreads(std::vector<CObject*>& records, size_t nBacklog) {
+    if (!m_bThreads)
+        return FALSE;
+    Shared& shared = *m_pShared;
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    if (shared.nRunning == 0 || shared.bStop.load())
+        return FALSE;
+    shared.toDelete.insert(shared.toDelete.end(), records.begin(), records.end());
+    shared.nToDelete.store(shared.toDelete.size());
+    records.clear();
+    if (shared.nReadersAsleep.load())
+        shared.readersWake.notify_all();
+    // The threads delete while they read on; a giver quicker than they are waits for them.
+    shared.deleted.wait(lock, [&] {
+        return shared.toDelete.size() <= nBacklog || shared.nRunning == 0 || shared.bStop.load();
+    });
+    return TRUE;
 }
 
 std::unique_ptr<CRecordReader> CRecordReadAhead::Take(LPCSTR lpszPath, CFileException* pError,

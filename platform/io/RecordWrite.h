@@ -204,6 +204,14 @@ public:
     std::unique_ptr<CRecordReader> Take(LPCSTR lpszPath, CFileException* pError = nullptr,
                                         std::unique_ptr<CObject>* pParsed = nullptr);
 
+    // Records the caller is done with, deleted on the threads between their reads: a thread
+    // then makes the next records in the blocks it has just freed, still in its own cache,
+    // where blocks freed on another thread had to come from that one's. The records must be
+    // out of everything the caller looks at; none may be given twice. Returns once at most
+    // nBacklog of them wait, so that memory stays near a few records' worth. FALSE, with
+    // nothing taken, when the threads have read every file (or there are none).
+    BOOL DeleteOnThreads(std::vector<CObject*>& records, size_t nBacklog);
+
 private:
     struct Slot;
     struct Shared;

@@ -169,6 +169,7 @@ TEST_F(TenancyWalkTest, AValueOverEveryBuildingHoldsOneBuildingAtATime) {
     MakeStore(3, 1);
     CCust* pShown = Building(1).m_arrTenants.Raw()[0];
     const long long nReadBefore = CCust::GetReadCount();
+    const long long nAliveBefore = CCust::GetLiveCount();
     std::vector<INT_PTR> held;
     std::vector<CString> names;
     ForEachBuildingThroughWalk(store.m_arrBuildings, CTenancyWalk::readGivenBack,
@@ -180,6 +181,8 @@ TEST_F(TenancyWalkTest, AValueOverEveryBuildingHoldsOneBuildingAtATime) {
     EXPECT_EQ((std::vector<CString>{NameOf(0, 2), NameOf(1, 2), NameOf(2, 2)}), names);
     EXPECT_EQ(2 * kRooms, CCust::GetReadCount() - nReadBefore) << "the closed ones, once each";
     EXPECT_EQ(kRooms, CountTenanciesHeld(store.m_arrBuildings));
+    // Whichever threads deleted them, the records given back are gone once the walk returns.
+    EXPECT_EQ(nAliveBefore, CCust::GetLiveCount());
     EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]);
 
     for (int b : {0, 1}) {
@@ -191,6 +194,31 @@ TEST_F(TenancyWalkTest, AValueOverEveryBuildingHoldsOneBuildingAtATime) {
         EXPECT_EQ(b == 1, !HoldsNoTenancies(Building(b)));
     }
     EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]);
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
+// A walk over more files than its read-ahead reads at a time: the records given back go to
+// the reading threads to delete while they read on, yet every building still reads its own
+// tenancies, holds only them while looked at, and none is left alive at the end.
+TEST_F(TenancyWalkTest, AWalkOverManyBuildingsReadsEachRightWhileItsThreadsFreeThePast) {
+    const int kBuildings = 80;
+    MakeStore(kBuildings, -1);
+    const long long nAliveBefore = CCust::GetLiveCount();
+    std::vector<CString> names, expected;
+    std::vector<INT_PTR> held;
+    ForEachBuildingThroughWalk(store.m_arrBuildings, CTenancyWalk::readGivenBack,
+                               [&](CBuilding& building) {
+                                   held.push_back(CountTenanciesHeld(store.m_arrBuildings));
+                                   for (int r = 0; r < kRooms; ++r)
+                                       names.push_back(building.m_arrTenants[r]->m_strName);
+                               });
+    for (int b = 0; b < kBuildings; ++b)
+        for (int r = 0; r < kRooms; ++r)
+            expected.push_back(NameOf(b, r));
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ(std::vector<INT_PTR>(kBuildings, kRooms), held);
+    EXPECT_EQ(0, CountTenanciesHeld(store.m_arrBuildings));
+    EXPECT_EQ(nAliveBefore, CCust::GetLiveCount());
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -900,4 +901,79 @@ TEST_F(RecordReadAheadTest, ACallerWithoutRecordsReadsTheFileAndAnEarlyEndLeaves
         CFile file;
         EXPECT_TRUE(file.Open(PathOf(n), CFile::modeReadWrite | CFile::shareExclusive)) << n;
     }
+}
+
+namespace {
+
+// Records a caller is done with, counted while they live, with the threads they die on.
+std::atomic<int> g_nGivenAlive{0};
+std::mutex g_givenMutex;
+std::set<pid_t> g_givenDeletedOn;
+class CGivenRecord : public CObject {
+public:
+    CGivenRecord() { ++g_nGivenAlive; }
+    ~CGivenRecord() override {
+        --g_nGivenAlive;
+        std::lock_guard<std::mutex> lock(g_givenMutex);
+        g_givenDeletedOn.insert(static_cast<pid_t>(syscall(SYS_gettid)));
+    }
+};
+std::vector<CObject*> GivenRecords(int n) {
+    std::vector<CObject*> records;
+    for (int i = 0; i < n; ++i)
+        records.push_back(new CGivenRecord);
+    return records;
+}
+
+} // namespace
+
+// Records given while the threads read are deleted on them, the giver waiting no longer
+// than until the backlog is down to what it allows; a read-ahead taken whole or ended half
+// way leaves none alive, and one whose threads are through (or that has none) takes none.
+TEST_F(RecordReadAheadTest, RecordsGivenToDeleteDieOnItsThreadsAndNoneOutlivesIt) {
+    const std::vector<CString> paths = SaveNotes(300);
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    for (const int nTaken : {300, 100}) {
+        SCOPED_TRACE(nTaken);
+        g_givenDeletedOn.clear();
+        {
+            CRecordReadAhead ahead(paths, ParseNote);
+            for (int n = 0; n < nTaken; ++n) {
+                std::unique_ptr<CObject> pParsed;
+                ahead.Take(PathOf(n), nullptr, &pParsed);
+                ASSERT_NE(nullptr, pParsed) << n;
+                EXPECT_EQ(NoteText(n), static_cast<CNote*>(pParsed.get())->m_strText) << n;
+                // Far fewer files taken than are read ahead: the threads are still reading.
+                if (n % 10 == 0 && n < 60) {
+                    std::vector<CObject*> given = GivenRecords(40);
+                    ASSERT_TRUE(ahead.DeleteOnThreads(given, 5)) << n;
+                    EXPECT_TRUE(given.empty());
+                    // The backlog, and what the threads have taken out of it to delete.
+                    EXPECT_LT(g_nGivenAlive.load(), 20) << n;
+                }
+            }
+            if (nTaken == 300) {
+                // Every file read: once the threads leave, records are refused and stay
+                // with the giver.
+                std::vector<CObject*> given = GivenRecords(3);
+                for (int nTry = 0; nTry < 400 && ahead.DeleteOnThreads(given, 0); ++nTry) {
+                    EXPECT_TRUE(given.empty());
+                    given = GivenRecords(3);
+                    usleep(5000);
+                }
+                EXPECT_EQ(3u, given.size());
+                for (CObject* pRecord : given)
+                    delete pRecord;
+            }
+        }
+        EXPECT_EQ(0, g_nGivenAlive.load());
+        EXPECT_TRUE(g_givenDeletedOn.size() > 1 || !g_givenDeletedOn.count(self))
+            << "none deleted on the threads";
+    }
+    CRecordReadAhead few(std::vector<CString>(paths.begin(), paths.begin() + 2), ParseNote);
+    std::vector<CObject*> given = GivenRecords(2);
+    EXPECT_FALSE(few.DeleteOnThreads(given, 0));
+    EXPECT_EQ(2u, given.size());
+    for (CObject* pRecord : given)
+        delete pRecord;
 }
