@@ -985,6 +985,26 @@ int CRecordWriteBatch::Commit() {
 // ---------------------------------------------------------------------------------------
 // CRecordImageFile
 
+namespace {
+
+// The image a thread's last record was read into, kept for its next: a load reads thousands
+// of files of much the same size, and a fresh image for each cost an allocation and the
+// zero-fill of every byte before the read wrote over it. The spare keeps its length, so that
+// sizing it for the next file fills only what that file has beyond the last.
+thread_local std::string t_spareImage;
+// A spare larger than this (a rare large file) is let go instead.
+const size_t kSpareImageAtMost = 256 * 1024;
+
+// An image of nLength bytes to read into, the thread's spare where it has one.
+std::string ImageToReadInto(size_t nLength) {
+    std::string image;
+    image.swap(t_spareImage);
+    image.resize(nLength);
+    return image;
+}
+
+} // namespace
+
 UINT CRecordImageFile::Read(void* lpBuf, UINT nCount) {
     if (!IsOpen())
         AfxThrowFileException(CFileException::invalidFile, 6, m_strFileName);
@@ -1032,9 +1052,24 @@ void CRecordImageFile::Close() {
     Abort();
 }
 
+namespace {
+
+// The image goes to the thread's spare when it is the better one, else to the heap.
+void LetGoOfImage(std::string& image) {
+    if (image.capacity() <= kSpareImageAtMost && image.capacity() > t_spareImage.capacity())
+        image.swap(t_spareImage);
+    std::string().swap(image);
+}
+
+} // namespace
+
+CRecordImageFile::~CRecordImageFile() {
+    LetGoOfImage(m_image);
+}
+
 void CRecordImageFile::Abort() {
     CFile::Abort();
-    std::string().swap(m_image);
+    LetGoOfImage(m_image);
     m_nPosition = 0;
     m_bStatusKnown = false;
     m_identity = CFileIdentity();
@@ -1108,7 +1143,8 @@ BOOL CRecordReader::Open(LPCSTR lpszPath, CFileException* pError) {
                         UnlockContent(fd);
                     return fail(CFileException::genericException, 8);
                 }
-                image.resize(static_cast<size_t>(before.st_size));
+                // Every byte is read over (or the image is not used).
+                image = ImageToReadInto(static_cast<size_t>(before.st_size));
                 bRead = ReadAt(fd, image.data(), image.size(), 0);
             }
         } catch (const std::bad_alloc&) {

@@ -106,6 +106,8 @@ extern void (*g_pfnRecordWriteStep)(LPCSTR lpszPath, int nStep);
 // a loading archive reads in place.
 class CRecordImageFile : public CFile, public CArchiveImage {
 public:
+    CRecordImageFile() = default;
+    ~CRecordImageFile() override; // the image is kept for the thread's next read
     UINT Read(void* lpBuf, UINT nCount) override;
     const BYTE* LendRest(UINT& nCount) override;
     void Write(const void* lpBuf, UINT nCount) override; // refused: the image is read-only
