@@ -65,26 +65,24 @@ CFixedAlloc& SmallBlocks()
     return *pAlloc;
 }
 
-// A block starts with its length and its capacity (32 bits each).
-void FreeBlock(char* p) noexcept
+} // namespace
+
+void CStringText::FreeOwnBlock() noexcept
 {
     // Most texts a load ends or replaces hold no block at all.
+    char* p = Block();
     if (!p)
         return;
-    uint32_t nCapacity = 0;
-    memcpy(&nCapacity, p + sizeof(uint32_t), sizeof nCapacity);
-    if (nCapacity <= kSmallCapacity)
+    if (Word() & kSmallBlockTag)
         SmallBlocks().Free(p);
     else
         free(p);
 }
 
-} // namespace
-
 CStringText::~CStringText()
 {
     if (!IsInline())
-        FreeBlock(Block());
+        FreeOwnBlock();
 }
 
 size_t CStringText::Capacity() const
@@ -121,7 +119,7 @@ void CStringText::MakeInline(const char* p, size_t n)
         bytes[1] = p[0];
     }
     if (!IsInline())
-        FreeBlock(Block());
+        FreeOwnBlock();
     memcpy(m_raw, bytes, sizeof m_raw);
 }
 
@@ -130,7 +128,8 @@ void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
     if (nCapacity > 0x7FFFFFFFu)
         throw std::length_error("CString");
     char* p;
-    if (nCapacity <= kSmallCapacity) {
+    const bool bSmall = nCapacity <= kSmallCapacity;
+    if (bSmall) {
         p = static_cast<char*>(SmallBlocks().Alloc());
         nCapacity = kSmallCapacity;
     } else {
@@ -142,8 +141,8 @@ void CStringText::Reallocate(size_t nCapacity, size_t nKeep)
         memcpy(p + sizeof(Header), c_str(), nKeep);
     p[sizeof(Header) + nKeep] = '\0';
     if (!IsInline())
-        FreeBlock(Block());
-    SetBlock(p);
+        FreeOwnBlock();
+    SetBlock(p, bSmall);
     Head(p)->nLength = static_cast<uint32_t>(nKeep);
     Head(p)->nCapacity = static_cast<uint32_t>(nCapacity);
 }
@@ -238,7 +237,7 @@ void CStringText::resize(size_t n)
 void CStringText::clear() noexcept
 {
     if (!IsInline())
-        FreeBlock(Block());
+        FreeOwnBlock();
     memset(m_raw, 0, sizeof m_raw);
 }
 

@@ -93,13 +93,24 @@ private:
     };
     enum : size_t { kInline = 6 }; // bytes held in place; the terminator takes the last one
     bool IsInline() const { return (m_raw[0] & 1) != 0; }
-    char* Block() const
+    // A block's address has its three low bits clear (blocks are aligned to 8 at least);
+    // the second marks a block of the small texts' pool, so that freeing a text need not
+    // look into its block, cold by then, to know where it goes.
+    enum : uintptr_t { kSmallBlockTag = 2, kTagBits = 7 };
+    uintptr_t Word() const
     {
-        char* p;
-        memcpy(&p, m_raw, sizeof p);
-        return p;
+        uintptr_t w;
+        memcpy(&w, m_raw, sizeof w);
+        return w;
     }
-    void SetBlock(char* p) { memcpy(m_raw, &p, sizeof p); }
+    char* Block() const { return reinterpret_cast<char*>(Word() & ~uintptr_t(kTagBits)); }
+    void SetBlock(char* p, bool bSmall)
+    {
+        uintptr_t w = reinterpret_cast<uintptr_t>(p) | (bSmall ? uintptr_t(kSmallBlockTag) : 0);
+        memcpy(m_raw, &w, sizeof w);
+    }
+    // Frees the block of a text not held in place (none is fine).
+    void FreeOwnBlock() noexcept;
     static Header* Head(char* p) { return reinterpret_cast<Header*>(p); }
     size_t Capacity() const;
     char* Bytes() { return IsInline() ? m_raw + 1 : Block() + sizeof(Header); }

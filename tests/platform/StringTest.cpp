@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 #include "platform/core/String.h"
 
@@ -168,6 +169,7 @@ TEST(StringTest, ShortTextsInPlaceAndAcrossTheirLimit)
         {"請求書", "x", "請求書x"},         // seven: a block
         {"abcdef", "abcdefgh", "abcdefabcdefgh"},
         {"0000000", "1", "00000001"},
+        {"0123456789", "abcdef", "0123456789abcdef"}, // a small block's fifteen, then the heap's
     };
     for (const Case& c : cases) {
         CString s = c.start;
@@ -181,6 +183,18 @@ TEST(StringTest, ShortTextsInPlaceAndAcrossTheirLimit)
         EXPECT_EQ(CString(c.whole).Left(3), s);
         s += static_cast<LPCSTR>(s); // its own bytes, in place or not
         EXPECT_EQ(CString(c.whole).Left(3) + CString(c.whole).Left(3), s);
+    }
+
+    // Texts in a small block and in the heap's trade places and end, each block going back
+    // where it came from (the sanitizer build sees a wrong one).
+    {
+        CString small = "0123456789", large = "0123456789abcdefghij";
+        std::swap(small, large);
+        EXPECT_EQ("0123456789abcdefghij", small);
+        EXPECT_EQ("0123456789", large);
+        large = "0123456789abcdefghijk"; // from the small block to the heap
+        small = "0123456789abcd";        // kept in the heap's block
+        EXPECT_EQ("0123456789abcd", small);
     }
 
     // The buffer of a short text is writable up to its limit and its terminator.
