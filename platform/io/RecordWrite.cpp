@@ -1427,8 +1427,7 @@ struct CRecordReadAhead::Shared {
                     std::unique_lock<std::mutex> lock(mutex);
                     ++nReadersAsleep;
                     readersWake.wait(lock, [&] {
-                        return bStop.load() || i < nTaken.load() + nWindow / 2 ||
-                               !toDelete.empty();
+                        return bStop.load() || i < nTaken.load() + nWindow / 2 || !toDelete.empty();
                     });
                     --nReadersAsleep;
                     if (bStop.load() || i < nTaken.load() + nWindow / 2)
@@ -1543,7 +1542,10 @@ BOOL CRecordReadAhead::DeleteOnThreads(std::vector<CObject*>& records, size_t nB
         return FALSE;
     Shared& shared = *m_pShared;
     std::unique_lock<std::mutex> lock(shared.mutex);
-    if (shared.nRunning == 0 || shared.bStop.load())
+    // Only while files are left to read: a read-ahead of one building read whole would have
+    // its last thread delete them all while the giver waits on it.
+    if (shared.nRunning == 0 || shared.bStop.load() ||
+        shared.nNextToRead.load() >= shared.slots.size())
         return FALSE;
     shared.toDelete.insert(shared.toDelete.end(), records.begin(), records.end());
     shared.nToDelete.store(shared.toDelete.size());

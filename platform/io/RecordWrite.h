@@ -211,7 +211,7 @@ public:
     // where blocks freed on another thread had to come from that one's. The records must be
     // out of everything the caller looks at; none may be given twice. Returns once at most
     // nBacklog of them wait, so that memory stays near a few records' worth. FALSE, with
-    // nothing taken, when the threads have read every file (or there are none).
+    // nothing taken, once the threads have no file left to read (or there are none).
     BOOL DeleteOnThreads(std::vector<CObject*>& records, size_t nBacklog);
 
 private:
