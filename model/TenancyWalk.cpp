@@ -168,10 +168,10 @@ const size_t kReaperHandful = 16;
 // buildings, not a table of one.
 const size_t kTrimAfter = 2000;
 
-// The threads that free records: two where the machine has processors to spare beside the
+// The threads that free records: two where the program has processors to spare beside the
 // walk's own thread and its (at most four) reading threads, else one.
 size_t ReaperThreads() {
-    return std::thread::hardware_concurrency() >= 7 ? 2 : 1;
+    return ProcessorsAllowed() >= 7 ? 2 : 1;
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <sched.h>
 #include <new>
 #include <set>
 #include <string>
@@ -1240,16 +1241,35 @@ const size_t kReadAhead = 16;
 const size_t kDeleteAtOnce = 2;
 
 // The threads that also parse: the parse is most of a load's work, so all but one of the
-// machine's processors, at least two and at most four.
+// processors the program may run on, at least two and at most four.
 // Asked once: the system answers by reading a file, which a read-ahead per building paid for
 // every building.
 size_t ParseThreads() {
     static const size_t nThreads = [] {
-        const size_t n = std::thread::hardware_concurrency();
+        const size_t n = ProcessorsAllowed();
         return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
     }();
     return nThreads;
 }
+
+} // namespace
+
+size_t ProcessorsAllowed() {
+    // A program held to a few processors (a container's share, taskset) that started a
+    // thread for each of the machine's had them take turns on those few, the walk's own
+    // thread among them.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0)
+            return static_cast<size_t>(n);
+    }
+    const size_t n = std::thread::hardware_concurrency();
+    return n ? n : 1;
+}
+
+namespace {
 
 // The threads read-aheads run on, kept for the process: a walk over one building at a time
 // (a table of each building, a building's window) makes a read-ahead per building, and

@@ -172,6 +172,10 @@ private:
 
 class CRecordReadAhead;
 
+// The processors this process may run on (its affinity), which the reading and freeing
+// threads are counted by; the machine's count where the system does not say.
+size_t ProcessorsAllowed();
+
 // lpszPath's reader, open: taken from pAhead where one is given, else opened now; nullptr
 // with *pError filled as CRecordReader::Open fills it. Where pAhead made the file's record
 // already (see CRecordReadAhead), *pParsed receives it and nullptr is returned.

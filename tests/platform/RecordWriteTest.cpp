@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -976,4 +977,22 @@ TEST_F(RecordReadAheadTest, RecordsGivenToDeleteDieOnItsThreadsAndNoneOutlivesIt
     EXPECT_EQ(2u, given.size());
     for (CObject* pRecord : given)
         delete pRecord;
+}
+
+// The reading and freeing threads are counted by the processors the program is held to (a
+// container's share, taskset), not the machine's: more threads than those take turns on them.
+TEST(ProcessorsAllowedTest, CountsTheProcessorsTheProgramIsHeldTo) {
+    cpu_set_t all;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof all, &all));
+    EXPECT_EQ(static_cast<size_t>(CPU_COUNT(&all)), ProcessorsAllowed());
+    int nFirst = 0;
+    while (nFirst < CPU_SETSIZE && !CPU_ISSET(nFirst, &all))
+        ++nFirst;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(nFirst, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+    const size_t nHeld = ProcessorsAllowed();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof all, &all));
+    EXPECT_EQ(1u, nHeld);
 }
