@@ -1,5 +1,7 @@
 """Finding the program's windows and controls through AT-SPI: a label and a role lead to a place
 on the screen and an enabled state. Nothing here acts on the program."""
+import time
+
 import pyatspi
 
 from screen import StepFailed, poll
@@ -145,8 +147,21 @@ def windows(title=None):
     return out
 
 
+def unplaced(node):
+    """The shown nodes of a tree that have no place yet: GTK gives a widget or a list's row that
+    is shown but not yet laid out a negative size, at the far left of the desktop."""
+    return [n for n in node.walk() if n.showing and (n.ext[2] < 0 or n.ext[3] < 0)]
+
+
+# How long a window's snapshot waits for its shown rows and controls to be laid out; past it the
+# snapshot is given as it stands (a node may keep a negative size for good).
+SETTLE = 5.0
+
+
 def window(title, timeout=20.0):
-    """The shown top window whose title is `title` (or starts with it when it ends in '*')."""
+    """The shown top window whose title is `title` (or starts with it when it ends in '*'), once
+    its shown controls and rows have their places: a window just mapped holds rows without one,
+    and a click on such a row's centre goes far off the screen."""
     if title.endswith("*"):
         want = lambda n: n.startswith(title[:-1])
     else:
@@ -157,7 +172,16 @@ def window(title, timeout=20.0):
             if want(w.name):
                 return w
         return None
-    return poll(f'the window "{title}"', look, timeout)
+    win = poll(f'the window "{title}"', look, timeout)
+    settle = time.monotonic() + SETTLE
+    while unplaced(win) and time.monotonic() < settle:
+        time.sleep(0.1)
+        win = look() or win
+    late = unplaced(win)
+    if late:
+        print(f'   the window "{win.name}" still has {len(late)} shown nodes without a place, '
+              f'first {late[0]}', flush=True)
+    return win
 
 
 def gone(title, timeout=20.0):

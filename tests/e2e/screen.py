@@ -278,6 +278,8 @@ def click(x, y, button=1, double=False):
 
 def click_center(ext, button=1, double=False):
     x, y, w, h = ext
+    if w < 0 or h < 0:
+        raise StepFailed(f"the control to click has no place on the screen yet: {ext}")
     click(x + w // 2, y + h // 2, button, double)
 
 

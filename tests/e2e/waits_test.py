@@ -10,6 +10,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import access  # noqa: E402
 import screen  # noqa: E402
 from screen import StepFailed, poll  # noqa: E402
 
@@ -80,6 +81,73 @@ class Waits(unittest.TestCase):
             self.assertEqual("LibreOffice converting doc.rtf to pdf (0s so far)",
                              screen.current_wait.describe())
         self.assertIsNone(screen.current_wait)
+
+
+class States:
+    def __init__(self, showing):
+        self.showing = showing
+
+    def contains(self, state):
+        return self.showing and state == access.pyatspi.STATE_SHOWING
+
+
+def tree(title, rows, showing=True):
+    """A window snapshot holding list rows, each (name, extent) or (name, extent, shown)."""
+    win = access.Node(None, "dialog", title, (100, 100, 400, 300), States(True))
+    for row in rows:
+        name, ext = row[:2]
+        win.children.append(access.Node(None, "table cell", name, ext, States(row[2] if len(row) > 2 else showing)))
+    return win
+
+
+class WindowPlaces(unittest.TestCase):
+    """A window is given once its shown rows have places: a click on a row of a list just mapped
+    went to the centre of (OFF, OFF, -4, 12), far off the screen."""
+
+    def setUp(self):
+        self.real = access.windows
+
+    def tearDown(self):
+        access.windows = self.real
+
+    def serve(self, snapshots):
+        """access.windows gives these snapshots one per look, the last one for good."""
+        seen = []
+
+        def windows(title=None):
+            seen.append(1)
+            return [snapshots[min(len(seen), len(snapshots)) - 1]]
+        access.windows = windows
+        return seen
+
+    def test_a_window_is_given_once_its_rows_are_laid_out(self):
+        off = access.OFF
+        unlaid = tree("書類の選択", [("家賃請求書", (off, off, -4, 12))])
+        placed = tree("書類の選択", [("家賃請求書", (120, 140, 285, 12))])
+        seen = self.serve([unlaid, unlaid, placed])
+        win = access.window("書類の選択", timeout=2)
+        self.assertEqual((120, 140, 285, 12), win.children[0].ext)
+        self.assertEqual(3, len(seen))
+        x, y = win.children[0].center()
+        self.assertGreater(x, 0)
+        self.assertGreater(y, 0)
+
+    def test_rows_that_keep_no_place_do_not_hold_the_window(self):
+        off = access.OFF
+        # A row scrolled out of the list's view, a node with no place of any kind, and a hidden
+        # node not laid out: none of them will change, and the window is given at once.
+        lasting = tree("出力項目の選択", [("面積", (120, 140, 285, 12)), ("坪単価", (off, off, 285, 12)),
+                                        ("", (off, off, 0, 0)), ("隠れた行", (off, off, -4, 12), False)])
+        self.serve([lasting])
+        began = time.monotonic()
+        win = access.window("出力項目の選択", timeout=2)
+        self.assertIs(lasting, win)
+        self.assertLess(time.monotonic() - began, 1.0)
+
+    def test_a_click_on_a_control_without_a_place_says_so(self):
+        with self.assertRaises(StepFailed) as failed:
+            screen.click_center((access.OFF, access.OFF, -4, 12))
+        self.assertIn("has no place on the screen yet", str(failed.exception))
 
 
 if __name__ == "__main__":
