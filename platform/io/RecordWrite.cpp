@@ -1228,32 +1228,6 @@ void CRecordReader::Close() {
 // ---------------------------------------------------------------------------------------
 // CRecordReadAhead
 
-namespace {
-
-// How many files a thread reads ahead of the one last taken: enough that the reading never
-// waits for a parse that takes a little longer, few enough that the open files and their
-// images stay a handful.
-const size_t kReadAhead = 16;
-
-// Records given to delete that a thread deletes before each file it reads: about one for
-// each one made keeps pace with a walk that gives back what it has read, and a second lets
-// the threads catch up when the giver got ahead.
-const size_t kDeleteAtOnce = 2;
-
-// The threads that also parse: the parse is most of a load's work, so all but one of the
-// processors the program may run on, at least two and at most four.
-// Asked once: the system answers by reading a file, which a read-ahead per building paid for
-// every building.
-size_t ParseThreads() {
-    static const size_t nThreads = [] {
-        const size_t n = ProcessorsAllowed();
-        return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
-    }();
-    return nThreads;
-}
-
-} // namespace
-
 size_t ProcessorsAllowed() {
     // A program held to a few processors (a container's share, taskset) that started a
     // thread for each of the machine's had them take turns on those few, the walk's own
@@ -1270,6 +1244,27 @@ size_t ProcessorsAllowed() {
 }
 
 namespace {
+
+// How many files a thread reads ahead of the one last taken: enough that the reading never
+// waits for a parse that takes a little longer, few enough that the open files and their
+// images stay a handful.
+const size_t kReadAhead = 16;
+
+// Records given to delete that a thread deletes before each file it reads: about one for
+// each one made keeps pace with a walk that gives back what it has read, and a second lets
+// the threads catch up when the giver got ahead.
+const size_t kDeleteAtOnce = 2;
+
+// The threads that also parse: the parse is most of a load's work, so all but one of the
+// processors the program may run on, at least two and at most four.
+// Asked once for the process, not by each building's read-ahead.
+size_t ParseThreads() {
+    static const size_t nThreads = [] {
+        const size_t n = ProcessorsAllowed();
+        return n <= 2 ? 2 : std::min<size_t>(n - 1, 4);
+    }();
+    return nThreads;
+}
 
 // The threads read-aheads run on, kept for the process: a walk over one building at a time
 // (a table of each building, a building's window) makes a read-ahead per building, and
