@@ -312,11 +312,17 @@ void CMenuPage2::OnDocuments() {
     CDocumentRun run(gen, TRUE);
     run.SetReportMonth(Today());
     const BYTE bPrint = indexes.size() > 1 ? 1 : 0;
-    for (INT_PTR nIndex : indexes) {
-        CLoans loan(*m_pStore, {nIndex});
+    // The tenancies of the buildings after the one at hand are read meanwhile; each
+    // building's go back once its documents are made.
+    CBuildingRunReads reads(*m_pStore, indexes);
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const INT_PTR nIndex = indexes[k];
+        reads.Reach(k);
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
-        if (!pBuilding)
+        if (!pBuilding) {
+            reads.Pass(k);
             continue;
+        }
         // The statements take off what the tab shows and the remittance will: this month's
         // deductions, made under the lock as 送金処理 makes them.
         KeepMonthDeductions(*pBuilding);
@@ -325,6 +331,7 @@ void CMenuPage2::OnDocuments() {
         const int nDone = gen.GenerateForButton("一括/差引費用および送金処理", "書類作成", "*.*",
                                                 pBuilding, pFirst, bPrint, 1);
         m_pStore->UnlockBuilding(pBuilding);
+        reads.Pass(k);
         if (!nDone)
             break;
     }

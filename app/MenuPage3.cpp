@@ -171,17 +171,23 @@ void CMenuPage3::OnMakeDocuments() {
     CDocumentRun run(gen, TRUE);
     run.SetReportYear(YearOfChoice());
     const BYTE bPrint = selected.size() > 1 ? 1 : 0;
-    for (INT_PTR nIndex : selected) {
-        // The lock reads the building's tenancies; they go back once its documents are made.
-        CTenancyLoan loan(m_pStore->m_arrBuildings[nIndex]);
+    // The tenancies of the buildings after the one at hand are read meanwhile; each
+    // building's go back once its documents are made.
+    CBuildingRunReads reads(*m_pStore, selected);
+    for (size_t k = 0; k < selected.size(); ++k) {
+        const INT_PTR nIndex = selected[k];
+        reads.Reach(k);
         CBuilding* pBuilding = m_pStore->LockBuilding(nIndex, TRUE, TRUE);
-        if (!pBuilding)
+        if (!pBuilding) {
+            reads.Pass(k);
             continue;
+        }
         int nDone = 1;
         if (pBuilding->m_arrTenants.GetSize() > 0)
             nDone = gen.GenerateForButton("一括/収益計算", "書類作成", "*.*", pBuilding,
                                           pBuilding->m_arrTenants[0], bPrint, 1);
         m_pStore->UnlockBuilding(pBuilding);
+        reads.Pass(k);
         if (!nDone)
             break;
     }

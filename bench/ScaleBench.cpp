@@ -462,12 +462,20 @@ void BM_ScaleBillingLedgerEveryBuilding(benchmark::State& state) {
         doc.m_nOutputKind = CReplaceDoc::kRtf;
         doc.m_script.m_dateReport.SetToday();
         long nRows = 0;
-        // One run over the buildings, as a bulk run makes their documents.
+        // One run over the buildings, as 書類作成 over every row makes their documents: their
+        // tenancies read ahead of it.
         CDocumentRun run(doc);
-        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i) {
+        std::vector<INT_PTR> indexes;
+        for (INT_PTR i = 0; i < store.m_arrBuildings.GetSize(); ++i)
+            indexes.push_back(i);
+        CBuildingRunReads reads(store, indexes);
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            reads.Reach(k);
             CString strValue;
-            GetBuildingStatementTable(doc, "明細表の請求台帳", strValue, store.m_arrBuildings[i]);
+            GetBuildingStatementTable(doc, "明細表の請求台帳", strValue,
+                                      store.m_arrBuildings[indexes[k]]);
             nRows += doc.m_tableItem.m_nRows - 2;
+            reads.Pass(k);
         }
         return nRows;
     };

@@ -273,3 +273,23 @@ BOOL CTenancyReaper::GiveBack(CBuilding& building, CRecordReadAhead* pAhead) {
     m_done.wait(lock, [this] { return m_nPending <= kReaperBacklog; });
     return TRUE;
 }
+
+CBuildingRunReads::CBuildingRunReads(CBuildingStore& store, const std::vector<INT_PTR>& indexes) {
+    for (INT_PTR nIndex : indexes)
+        m_chosen.Add(nIndex >= 0 && nIndex < store.m_arrBuildings.GetSize()
+                         ? store.m_arrBuildings[nIndex]
+                         : nullptr);
+    m_pWalk.reset(new CTenancyWalk(m_chosen, CTenancyWalk::readEmpty));
+}
+
+CBuildingRunReads::~CBuildingRunReads() {
+    m_pWalk.reset();
+}
+
+void CBuildingRunReads::Reach(size_t k) {
+    m_pWalk->Load(static_cast<INT_PTR>(k));
+}
+
+void CBuildingRunReads::Pass(size_t k) {
+    m_pWalk->GiveBack(static_cast<INT_PTR>(k), &m_reaper);
+}

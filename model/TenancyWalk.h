@@ -139,3 +139,27 @@ private:
     bool m_bStarted = false;
     std::vector<std::thread> m_threads; // none when none could be had: records are deleted at once
 };
+
+// A run that works on chosen buildings of the store one after another (書類作成 over the
+// chosen rows, each building's documents made under its lock): their tenancies are read
+// through one walk, ahead of the run, while it works on the buildings before them, where the
+// lock's reload or each table's own walk read a building's files one after another when the
+// run came to it. Reach(k) before the run's work on the k-th chosen building; Pass(k) once
+// it is done with it (its lock let go): a building that held no tenancies when the run began
+// gives them back then, as a CTenancyLoan gives them back, and what the run left reached is
+// given back at its end.
+class CBuildingRunReads {
+public:
+    CBuildingRunReads(CBuildingStore& store, const std::vector<INT_PTR>& indexes);
+    ~CBuildingRunReads();
+    CBuildingRunReads(const CBuildingRunReads&) = delete;
+    CBuildingRunReads& operator=(const CBuildingRunReads&) = delete;
+
+    void Reach(size_t k);
+    void Pass(size_t k);
+
+private:
+    CBuildingArray m_chosen; // an index outside the store stands as NULL: nothing to read
+    CTenancyReaper m_reaper;
+    std::unique_ptr<CTenancyWalk> m_pWalk; // ends before the reaper, which outlives it
+};

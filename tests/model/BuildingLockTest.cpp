@@ -4,6 +4,7 @@
 
 #include "model/BuildingStore.h"
 #include "model/TenancyBatch.h"
+#include "model/TenancyWalk.h"
 #include "platform/io/RecordWrite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
@@ -373,6 +374,32 @@ TEST_F(BuildingLockTest, ABatchThatChangesNothingReadsNothingAgainAndWritesNothi
     EXPECT_FALSE(Exists(OsBackup(otherName)));
     EXPECT_EQ(CString("一件だけ変更"), OnDisk()->m_strNote);
     EXPECT_EQ(otherBefore, Bytes(OsFile(otherName)));
+    EXPECT_TRUE(Messages().empty());
+}
+
+// 書類作成 over chosen rows reads their buildings' tenancies ahead: the building's lock then
+// reads none again and sees what another PC saved meanwhile; the run gives them back once
+// past the building. Without the run, the lock's reload reads every one of them.
+TEST_F(BuildingLockTest, ARunThatReadItsBuildingAheadLocksItWithoutReadingItsTenanciesAgain) {
+    ASSERT_TRUE(m_pBuilding->ReleaseTenants());
+    SaveOnDisk("他のPCで入力"); // while given back
+    {
+        CBuildingRunReads reads(m_store, {0});
+        reads.Reach(0);
+        const long long nRead = CCust::GetReadCount();
+        CBuilding* pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+        ASSERT_EQ(m_pBuilding, pBuilding);
+        EXPECT_EQ(nRead, CCust::GetReadCount());
+        EXPECT_EQ(CString("他のPCで入力"), Cached()->m_strNote);
+        EXPECT_TRUE(m_store.UnlockBuilding(pBuilding));
+        reads.Pass(0);
+        EXPECT_TRUE(m_pBuilding->m_arrTenants.IsReleased());
+    }
+    const long long nRead = CCust::GetReadCount();
+    CBuilding* pBuilding = m_store.LockBuilding(0, TRUE, TRUE);
+    ASSERT_EQ(m_pBuilding, pBuilding);
+    EXPECT_EQ(nRead + 2, CCust::GetReadCount());
+    EXPECT_TRUE(m_store.UnlockBuilding(pBuilding));
     EXPECT_TRUE(Messages().empty());
 }
 

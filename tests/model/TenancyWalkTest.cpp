@@ -222,6 +222,43 @@ TEST_F(TenancyWalkTest, AWalkOverManyBuildingsReadsEachRightWhileItsThreadsFreeT
     EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
 }
 
+// A run over chosen buildings (書類作成 over the chosen rows) finds each chosen building's
+// tenancies in memory when it comes to it, read once, in the order chosen; each closed one
+// goes back once passed, the open one keeps its records, an index outside the store is
+// nothing, and what the run reached but never passed goes back at its end.
+TEST_F(TenancyWalkTest, ARunOverChosenBuildingsFindsEachReadAndGivesItBackOncePassed) {
+    MakeStore(4, 1);
+    CCust* pShown = Building(1).m_arrTenants.Raw()[0];
+    const long long nAliveBefore = CCust::GetLiveCount();
+    const long long nReadBefore = CCust::GetReadCount();
+    {
+        CBuildingRunReads reads(store, {3, 1, 99, 0});
+        const int chosen[] = {3, 1, -1, 0};
+        for (size_t k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            reads.Reach(k);
+            const int b = chosen[k];
+            if (b >= 0) {
+                EXPECT_EQ(std::vector<CString>({NameOf(b, 0), NameOf(b, 1), NameOf(b, 2)}),
+                          HeldNames(b));
+                EXPECT_EQ(b == 1 ? kRooms : 2 * kRooms,
+                          CountTenanciesHeld(store.m_arrBuildings)) << "one building at a time";
+            }
+            if (k < 3)
+                reads.Pass(k);
+        }
+        EXPECT_FALSE(Building(0).m_arrTenants.IsReleased()) << "reached, not passed yet";
+        EXPECT_TRUE(Building(2).m_arrTenants.IsReleased()) << "never chosen, never read";
+        EXPECT_TRUE(Building(3).m_arrTenants.IsReleased());
+    }
+    EXPECT_EQ(2 * kRooms, CCust::GetReadCount() - nReadBefore) << "the closed ones, once each";
+    EXPECT_EQ(kRooms, CountTenanciesHeld(store.m_arrBuildings));
+    EXPECT_TRUE(Building(0).m_arrTenants.IsReleased());
+    EXPECT_EQ(pShown, Building(1).m_arrTenants.Raw()[0]);
+    EXPECT_EQ(nAliveBefore, CCust::GetLiveCount());
+    EXPECT_TRUE(AfxGetScriptedMessageBox().GetShown().empty());
+}
+
 // The reaper gives back as ReleaseTenants does, and refuses what it refuses: a changed or
 // read-only record, or a tenancy an editor holds locked, keeps every record in its slot,
 // the same objects, so no change waiting for its write is lost.
