@@ -33,6 +33,7 @@
 #include "resources/tavelin/bulk_ids.h"
 #include "resources/tavelin/menu_ids.h"
 #include "resources/tavelin/remit_ids.h"
+#include "resources/tavelin/selectdoc_ids.h"
 #include "resources/tavelin/store_ids.h"
 #include "tests/documents/ScriptedDocShell.h"
 #include "tests/model/BuildingStoreFixture.h"
@@ -544,9 +545,27 @@ TEST_P(BulkMenuGiveBackTest, NoTabNorCommandKeepsATenancyTheMainWindowDidNotHold
             pRemit->m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
             pRemit->SendMessage(WM_COMMAND, ID_PAGE2_PAST_REMITTED);
             EXPECT_EQ(c.nHeld, held()) << "先月分以前は送金済みにする";
+            // 書類作成 over the selection reads the building for its documents (the choice is
+            // asked at the first one, here given up) and gives it back once past it.
+            int nChoices = 0;
+            auto chooseNothing = [&](CDialog& d) {
+                ++nChoices;
+                EXPECT_EQ(3, held()) << "the building is read while its documents are chosen";
+                d.EndDialog(IDCANCEL);
+            };
+            AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, chooseNothing);
+            pRemit->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAGE2_DOCUMENTS, BN_CLICKED), 0);
+            EXPECT_EQ(c.nHeld, held()) << "書類作成 of the remittance tab";
             showTab(2);
-            ASSERT_NE(nullptr, dynamic_cast<CMenuPage3*>(bulk.GetVisiblePage()));
+            auto* pYearly = dynamic_cast<CMenuPage3*>(bulk.GetVisiblePage());
+            ASSERT_NE(nullptr, pYearly);
             EXPECT_EQ(c.nHeld, held()) << "the yearly tab";
+            pYearly->m_grid.ClearSelection();
+            pYearly->m_grid.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            AfxGetDialogDriver().OnDialog(IDD_SELECT_DOC, chooseNothing);
+            pYearly->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PAGE3_DOCUMENTS, BN_CLICKED), 0);
+            EXPECT_EQ(c.nHeld, held()) << "書類作成 of the yearly tab";
+            EXPECT_EQ(2, nChoices);
             showTab(0);
             auto* pBilling = dynamic_cast<CMenuPage1*>(bulk.GetVisiblePage());
             ASSERT_NE(nullptr, pBilling);
