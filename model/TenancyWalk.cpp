@@ -282,10 +282,6 @@ CBuildingRunReads::CBuildingRunReads(CBuildingStore& store, const std::vector<IN
     m_pWalk.reset(new CTenancyWalk(m_chosen, CTenancyWalk::readEmpty));
 }
 
-CBuildingRunReads::~CBuildingRunReads() {
-    m_pWalk.reset();
-}
-
 void CBuildingRunReads::Reach(size_t k) {
     m_pWalk->Load(static_cast<INT_PTR>(k));
 }

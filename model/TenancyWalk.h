@@ -151,7 +151,6 @@ private:
 class CBuildingRunReads {
 public:
     CBuildingRunReads(CBuildingStore& store, const std::vector<INT_PTR>& indexes);
-    ~CBuildingRunReads();
     CBuildingRunReads(const CBuildingRunReads&) = delete;
     CBuildingRunReads& operator=(const CBuildingRunReads&) = delete;
 
@@ -161,5 +160,7 @@ public:
 private:
     CBuildingArray m_chosen; // an index outside the store stands as NULL: nothing to read
     CTenancyReaper m_reaper;
-    std::unique_ptr<CTenancyWalk> m_pWalk; // ends before the reaper, which outlives it
+    // Made once m_chosen is filled; declared after the reaper, so it ends first and the
+    // reaper outlives every record it was handed.
+    std::unique_ptr<CTenancyWalk> m_pWalk;
 };
